@@ -1,0 +1,34 @@
+#pragma once
+
+namespace wick {
+
+// Formats into a 16 KB buffer and prints "Wick: <text>\n" to standard output.
+// Safe from any thread.
+void WKLog(const char* pszFormat, ...) __attribute__((format(printf, 1, 2)));
+
+// "wick 2.2.6"
+const char* wickVersion();
+
+}  // namespace wick
+
+// Programming-error guard: logs the failed expression, and stops a debug build.
+#ifndef NDEBUG
+#define WKAssert(cond, msg)                                                          \
+    do {                                                                             \
+        if (!(cond)) {                                                               \
+            ::wick::WKLog("Assert failed: %s (%s:%d) %s", #cond, __FILE__, __LINE__, \
+                          (msg) ? (msg) : "");                                       \
+            ::wick::wkAssertFailed();                                                \
+        }                                                                            \
+    } while (0)
+#else
+#define WKAssert(cond, msg) do { (void)sizeof(cond); } while (0)
+#endif
+
+namespace wick {
+// Aborts unless a test has switched assertions to "log only" (see wkSetAssertAborts).
+void wkAssertFailed();
+// Tests that exercise guarded misuse turn the abort off and count the failures.
+void wkSetAssertAborts(bool aborts);
+unsigned int wkAssertFailureCount();
+}  // namespace wick

@@ -1,0 +1,56 @@
+#include "base/WKObject.h"
+
+#include "base/WKDataVisitor.h"
+#include "base/WKPoolManager.h"
+#include "base/WKScriptEngineManager.h"
+
+namespace wick {
+
+WKObject* WKCopying::copyWithZone(WKZone*) {
+    return nullptr;
+}
+
+WKObject::WKObject() : m_nLuaID(0), m_uReference(1), m_uAutoReleaseCount(0) {
+    static unsigned int s_uObjectCount = 0;
+    m_uID = ++s_uObjectCount;
+}
+
+WKObject::~WKObject() {
+    if (m_uAutoReleaseCount > 0) {
+        WKPoolManager::sharedPoolManager()->removeObject(this);
+    }
+    WKScriptEngineProtocol* engine = WKScriptEngineManager::sharedManager()->getScriptEngine();
+    if (engine && (m_nLuaID != 0 || engine->getScriptType() == kScriptTypeJavascript)) {
+        engine->removeScriptObject(this);
+    }
+}
+
+void WKObject::retain() {
+    ++m_uReference;
+}
+
+void WKObject::release() {
+    --m_uReference;
+    if (m_uReference == 0) {
+        delete this;
+    }
+}
+
+WKObject* WKObject::autorelease() {
+    WKPoolManager::sharedPoolManager()->addObject(this);
+    return this;
+}
+
+WKObject* WKObject::copy() {
+    return copyWithZone(nullptr);
+}
+
+bool WKObject::isEqual(const WKObject* pObject) {
+    return this == pObject;
+}
+
+void WKObject::acceptVisitor(WKDataVisitor& visitor) {
+    visitor.visitObject(this);
+}
+
+}  // namespace wick

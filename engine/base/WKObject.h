@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+
+namespace wick {
+
+class WKObject;
+class WKDataVisitor;
+
+// Copy target handed down a class hierarchy: NULL asks for a new object, an
+// object means "fill in your base part of this one".
+class WKZone {
+public:
+    explicit WKZone(WKObject* copyObject = nullptr) : m_pCopyObject(copyObject) {}
+    WKObject* m_pCopyObject;
+};
+
+// Root of the copy protocol. A class that does not override copyWithZone
+// cannot be copied: the base returns NULL.
+class WKCopying {
+public:
+    virtual ~WKCopying() {}
+    virtual WKObject* copyWithZone(WKZone* pZone);
+};
+
+// Manually reference-counted root of every engine object. The creator holds
+// the first reference; autorelease hands one reference to the current pool.
+// Main thread only: counts are plain integers.
+class WKObject : public WKCopying {
+public:
+    WKObject();
+    virtual ~WKObject();
+
+    void retain();
+    void release();
+    WKObject* autorelease();
+    WKObject* copy();
+    unsigned int retainCount() const { return m_uReference; }
+
+    virtual bool isEqual(const WKObject* pObject);
+    virtual void acceptVisitor(WKDataVisitor& visitor);
+    virtual void update(float dt) {}
+
+    unsigned int m_uID;
+    int m_nLuaID;
+
+protected:
+    unsigned int m_uReference;
+    unsigned int m_uAutoReleaseCount;
+
+    friend class WKAutoreleasePool;
+    friend class WKPoolManager;
+
+public:
+    unsigned int autoreleaseCount() const { return m_uAutoReleaseCount; }
+};
+
+// Releases and clears a retained member; the pattern used throughout the engine.
+#define WK_SAFE_RELEASE(p) do { if (p) { (p)->release(); } } while (0)
+#define WK_SAFE_RELEASE_NULL(p) do { if (p) { (p)->release(); (p) = nullptr; } } while (0)
+#define WK_SAFE_RETAIN(p) do { if (p) { (p)->retain(); } } while (0)
+#define WK_SAFE_DELETE(p) do { delete (p); (p) = nullptr; } while (0)
+#define WK_SAFE_DELETE_ARRAY(p) do { delete[] (p); (p) = nullptr; } while (0)
+
+// Two-phase construction: allocate, init, autorelease; NULL when init fails.
+#define WK_CREATE_FUNC(__TYPE__)            \
+    static __TYPE__* create() {             \
+        __TYPE__* pRet = new __TYPE__();    \
+        if (pRet->init()) {                 \
+            pRet->autorelease();            \
+            return pRet;                    \
+        }                                   \
+        delete pRet;                        \
+        return nullptr;                     \
+    }
+
+}  // namespace wick

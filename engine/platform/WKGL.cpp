@@ -1,0 +1,22 @@
+#include "platform/WKGL.h"
+
+namespace wick {
+
+WKGLExtensionEntryPoints g_wkglExtensions = {};
+
+bool wkglLoadExtensions(void* (*getProcAddress)(const char* name)) {
+    g_wkglExtensions.genVertexArrays =
+        reinterpret_cast<PFNGLGENVERTEXARRAYSOESPROC>(getProcAddress("glGenVertexArraysOES"));
+    g_wkglExtensions.bindVertexArray =
+        reinterpret_cast<PFNGLBINDVERTEXARRAYOESPROC>(getProcAddress("glBindVertexArrayOES"));
+    g_wkglExtensions.deleteVertexArrays =
+        reinterpret_cast<PFNGLDELETEVERTEXARRAYSOESPROC>(getProcAddress("glDeleteVertexArraysOES"));
+    g_wkglExtensions.isVertexArray =
+        reinterpret_cast<PFNGLISVERTEXARRAYOESPROC>(getProcAddress("glIsVertexArrayOES"));
+    g_wkglExtensions.mapBuffer = reinterpret_cast<PFNGLMAPBUFFEROESPROC>(getProcAddress("glMapBufferOES"));
+    g_wkglExtensions.unmapBuffer = reinterpret_cast<PFNGLUNMAPBUFFEROESPROC>(getProcAddress("glUnmapBufferOES"));
+    return g_wkglExtensions.genVertexArrays && g_wkglExtensions.bindVertexArray &&
+           g_wkglExtensions.deleteVertexArrays && g_wkglExtensions.mapBuffer && g_wkglExtensions.unmapBuffer;
+}
+
+}  // namespace wick

@@ -1,0 +1,34 @@
+#pragma once
+
+// The engine's one way to reach OpenGL ES 2.0 and the two extensions it uses.
+// The extension entry points are loaded at run time by the host (see
+// wkglLoadExtensions); engine code calls them by their usual names.
+#include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
+
+namespace wick {
+
+struct WKGLExtensionEntryPoints {
+    PFNGLGENVERTEXARRAYSOESPROC genVertexArrays;
+    PFNGLBINDVERTEXARRAYOESPROC bindVertexArray;
+    PFNGLDELETEVERTEXARRAYSOESPROC deleteVertexArrays;
+    PFNGLISVERTEXARRAYOESPROC isVertexArray;
+    PFNGLMAPBUFFEROESPROC mapBuffer;
+    PFNGLUNMAPBUFFEROESPROC unmapBuffer;
+};
+
+extern WKGLExtensionEntryPoints g_wkglExtensions;
+
+// Resolves the extension entry points through the given loader (the host's
+// eglGetProcAddress). Returns false when a vertex-array or map-buffer entry
+// point is missing.
+bool wkglLoadExtensions(void* (*getProcAddress)(const char* name));
+
+}  // namespace wick
+
+#define glGenVertexArraysOES ::wick::g_wkglExtensions.genVertexArrays
+#define glBindVertexArrayOES ::wick::g_wkglExtensions.bindVertexArray
+#define glDeleteVertexArraysOES ::wick::g_wkglExtensions.deleteVertexArrays
+#define glIsVertexArrayOES ::wick::g_wkglExtensions.isVertexArray
+#define glMapBufferOES ::wick::g_wkglExtensions.mapBuffer
+#define glUnmapBufferOES ::wick::g_wkglExtensions.unmapBuffer

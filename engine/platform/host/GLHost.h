@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace wick {
+
+// A real OpenGL ES 2.0 context with somewhere to draw, as the platform gives
+// it to the engine. A backend makes its context current on creation.
+class GLHost {
+public:
+    virtual ~GLHost() {}
+
+    virtual bool makeCurrent() = 0;
+    // Shows the frame just drawn (a window swaps; the headless host keeps it).
+    virtual bool present() = 0;
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+    // The framebuffer the engine should draw into when it has none of its own.
+    virtual unsigned int defaultFramebuffer() const = 0;
+
+    // Reads the current framebuffer's pixels as RGBA, bottom row first.
+    std::vector<uint8_t> readPixels(int x, int y, int w, int h) const;
+    // One pixel as 0xRRGGBBAA.
+    uint32_t readPixel(int x, int y) const;
+};
+
+// Saves RGBA pixels (bottom row first, as GL reads them) as a PNG file.
+bool wkSavePixelsAsPNG(const std::string& path, const uint8_t* rgba, int width, int height);
+
+}  // namespace wick

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+namespace wick {
+
+// The folders the host gives the engine in place of the application bundle,
+// Documents and Caches:
+//   resource root  WICK_RESOURCE_ROOT, else "Resources" beside the executable
+//   data folder    WICK_DATA_DIR, else $XDG_DATA_HOME/tumblewick (~/.local/share/tumblewick)
+//   cache folder   WICK_CACHE_DIR, else $XDG_CACHE_HOME/tumblewick (~/.cache/tumblewick)
+// Every folder is returned with a trailing '/'. The writable folders are
+// created on first use.
+class HostPaths {
+public:
+    static std::string resourceRoot();
+    static std::string dataDirectory();
+    static std::string cacheDirectory();
+    static std::string executableDirectory();
+
+    // Creates a folder and its parents; true when it exists afterwards.
+    static bool makeDirectories(const std::string& path);
+};
+
+}  // namespace wick

@@ -1,0 +1,157 @@
+#include "platform/host/headless/HeadlessGLHost.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+
+#include <cstring>
+
+#include "base/WKLog.h"
+#include "platform/WKGL.h"
+
+namespace wick {
+
+static void* eglLoader(const char* name) {
+    return reinterpret_cast<void*>(eglGetProcAddress(name));
+}
+
+static bool hasExtension(const char* list, const char* name) {
+    if (!list) {
+        return false;
+    }
+    size_t len = std::strlen(name);
+    for (const char* p = std::strstr(list, name); p; p = std::strstr(p + 1, name)) {
+        if ((p == list || p[-1] == ' ') && (p[len] == ' ' || p[len] == '\0')) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::unique_ptr<HeadlessGLHost> HeadlessGLHost::create(int width, int height) {
+    std::unique_ptr<HeadlessGLHost> host(new HeadlessGLHost(width, height));
+    if (!host->init()) {
+        return nullptr;
+    }
+    return host;
+}
+
+HeadlessGLHost::HeadlessGLHost(int width, int height)
+    : m_width(width), m_height(height), m_display(EGL_NO_DISPLAY), m_context(EGL_NO_CONTEXT),
+      m_surface(EGL_NO_SURFACE), m_framebuffer(0), m_colorRenderbuffer(0), m_depthRenderbuffer(0),
+      m_presentCount(0) {}
+
+bool HeadlessGLHost::init() {
+    if (m_width <= 0 || m_height <= 0) {
+        WKLog("HeadlessGLHost: invalid size %dx%d", m_width, m_height);
+        return false;
+    }
+    EGLDisplay display = EGL_NO_DISPLAY;
+    bool surfaceless = false;
+    const char* clientExts = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+    if (hasExtension(clientExts, "EGL_MESA_platform_surfaceless")) {
+        auto getPlatformDisplay =
+            reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+        if (getPlatformDisplay) {
+            display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+            surfaceless = display != EGL_NO_DISPLAY;
+        }
+    }
+    EGLint major = 0, minor = 0;
+    if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor)) {
+        surfaceless = false;
+        display = eglGetDisplay(EGL_DEFAULT_DISPLAY);
+        if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor)) {
+            WKLog("HeadlessGLHost: no EGL display (error 0x%x)", eglGetError());
+            return false;
+        }
+    }
+    m_display = display;
+    eglBindAPI(EGL_OPENGL_ES_API);
+
+    const EGLint configAttribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
+                                    EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_NONE};
+    EGLConfig config = nullptr;
+    EGLint numConfigs = 0;
+    if (!eglChooseConfig(display, configAttribs, &config, 1, &numConfigs) || numConfigs < 1) {
+        // Surfaceless displays may offer configs without pbuffer support; the
+        // context draws into its own framebuffer anyway.
+        const EGLint anyAttribs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_NONE};
+        if (!eglChooseConfig(display, anyAttribs, &config, 1, &numConfigs) || numConfigs < 1) {
+            WKLog("HeadlessGLHost: no GLES2 config (error 0x%x)", eglGetError());
+            return false;
+        }
+    }
+    const EGLint contextAttribs[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+    EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttribs);
+    if (context == EGL_NO_CONTEXT) {
+        WKLog("HeadlessGLHost: cannot create a GLES2 context (error 0x%x)", eglGetError());
+        return false;
+    }
+    m_context = context;
+    if (!surfaceless) {
+        const EGLint pbufferAttribs[] = {EGL_WIDTH, 1, EGL_HEIGHT, 1, EGL_NONE};
+        m_surface = eglCreatePbufferSurface(display, config, pbufferAttribs);
+    }
+    if (!makeCurrent()) {
+        WKLog("HeadlessGLHost: cannot make the context current (error 0x%x)", eglGetError());
+        return false;
+    }
+    if (!wkglLoadExtensions(eglLoader)) {
+        WKLog("HeadlessGLHost: GL_OES_vertex_array_object or GL_OES_mapbuffer missing");
+        return false;
+    }
+
+    glGenFramebuffers(1, &m_framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+    glGenRenderbuffers(1, &m_colorRenderbuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_colorRenderbuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, m_width, m_height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colorRenderbuffer);
+    glGenRenderbuffers(1, &m_depthRenderbuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_depthRenderbuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, m_width, m_height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_depthRenderbuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_depthRenderbuffer);
+    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        WKLog("HeadlessGLHost: offscreen framebuffer incomplete (0x%x)", status);
+        return false;
+    }
+    glViewport(0, 0, m_width, m_height);
+    return true;
+}
+
+HeadlessGLHost::~HeadlessGLHost() {
+    if (m_display == EGL_NO_DISPLAY) {
+        return;
+    }
+    if (m_context != EGL_NO_CONTEXT && makeCurrent()) {
+        if (m_framebuffer) glDeleteFramebuffers(1, &m_framebuffer);
+        if (m_colorRenderbuffer) glDeleteRenderbuffers(1, &m_colorRenderbuffer);
+        if (m_depthRenderbuffer) glDeleteRenderbuffers(1, &m_depthRenderbuffer);
+    }
+    eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    if (m_surface != EGL_NO_SURFACE) eglDestroySurface(m_display, m_surface);
+    if (m_context != EGL_NO_CONTEXT) eglDestroyContext(m_display, m_context);
+    // The display is left initialised: EGL displays are process-wide and
+    // terminating one under a later host of the same process would break it.
+}
+
+bool HeadlessGLHost::makeCurrent() {
+    return eglMakeCurrent(m_display, m_surface, m_surface, m_context) == EGL_TRUE;
+}
+
+bool HeadlessGLHost::present() {
+    m_lastFrame = readPixels(0, 0, m_width, m_height);
+    ++m_presentCount;
+    return true;
+}
+
+bool HeadlessGLHost::saveLastFrame(const std::string& path) const {
+    if (m_lastFrame.empty()) {
+        return false;
+    }
+    return wkSavePixelsAsPNG(path, m_lastFrame.data(), m_width, m_height);
+}
+
+}  // namespace wick

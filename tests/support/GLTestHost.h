@@ -1,0 +1,21 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/host/headless/HeadlessGLHost.h"
+
+// One headless GL context shared by every GL test in the process: creating
+// and destroying EGL contexts per test is slow on software Mesa.
+inline wick::HeadlessGLHost* wkTestGLHost() {
+    static std::unique_ptr<wick::HeadlessGLHost> s_host = wick::HeadlessGLHost::create(256, 256);
+    if (s_host) {
+        s_host->makeCurrent();
+    }
+    return s_host.get();
+}
+
+#define WK_REQUIRE_GL(host)                                  \
+    wick::HeadlessGLHost* host = wkTestGLHost();             \
+    ASSERT_NE(host, nullptr) << "no headless GL context"
