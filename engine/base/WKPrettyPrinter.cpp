@@ -1,0 +1,164 @@
+#include "base/WKPrettyPrinter.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "base/WKArray.h"
+#include "base/WKBool.h"
+#include "base/WKDictionary.h"
+#include "base/WKDouble.h"
+#include "base/WKFloat.h"
+#include "base/WKInteger.h"
+#include "base/WKSet.h"
+#include "base/WKString.h"
+
+namespace wick {
+
+namespace {
+
+// Sized to the result, so a huge double or a long key is never cut.
+void appendFormat(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+void appendFormat(std::string& out, const char* format, ...) {
+    va_list ap;
+    va_start(ap, format);
+    va_list ap2;
+    va_copy(ap2, ap);
+    int len = std::vsnprintf(nullptr, 0, format, ap);
+    va_end(ap);
+    if (len > 0) {
+        size_t start = out.size();
+        out.resize(start + static_cast<size_t>(len) + 1);
+        std::vsnprintf(&out[start], static_cast<size_t>(len) + 1, format, ap2);
+        out.resize(start + static_cast<size_t>(len));
+    }
+    va_end(ap2);
+}
+
+// The child's whole text, as a fresh printer one level deeper sees it.
+std::string printChild(WKObject* pObj, int level) {
+    WKPrettyPrinter child(level);
+    pObj->acceptVisitor(child);
+    return child.getResult();
+}
+
+}  // namespace
+
+WKPrettyPrinter::WKPrettyPrinter(int indentLevel) : _indentLevel(0) {
+    setIndentLevel(indentLevel);
+}
+
+void WKPrettyPrinter::clear() {
+    _result.clear();
+}
+
+std::string WKPrettyPrinter::getResult() {
+    return _result;
+}
+
+void WKPrettyPrinter::setIndentLevel(int indentLevel) {
+    _indentLevel = indentLevel;
+    _indentStr.assign(indentLevel > 0 ? static_cast<size_t>(indentLevel) : 0u, '\t');
+}
+
+void WKPrettyPrinter::visitObject(const WKObject* p) {
+    appendFormat(_result, "%p", static_cast<const void*>(p));
+}
+
+void WKPrettyPrinter::visit(const WKBool* p) {
+    _result += p->getValue() ? "true" : "false";
+}
+
+void WKPrettyPrinter::visit(const WKInteger* p) {
+    appendFormat(_result, "%d", p->getValue());
+}
+
+void WKPrettyPrinter::visit(const WKFloat* p) {
+    appendFormat(_result, "%f", static_cast<double>(p->getValue()));
+}
+
+void WKPrettyPrinter::visit(const WKDouble* p) {
+    appendFormat(_result, "%lf", p->getValue());
+}
+
+void WKPrettyPrinter::visit(const WKString* p) {
+    _result += p->getCString();
+}
+
+void WKPrettyPrinter::visit(const WKArray* p) {
+    _result += "\n";
+    _result += _indentStr;
+    _result += "<array>\n";
+
+    const std::string outerIndent = _indentStr;
+    setIndentLevel(_indentLevel + 1);
+    int i = 0;
+    WKObject* obj = nullptr;
+    WK_ARRAY_FOREACH(p, obj) {
+        if (i > 0) {
+            _result += "\n";
+        }
+        _result += _indentStr;
+        appendFormat(_result, "%02d: ", i);
+        _result += printChild(obj, _indentLevel);
+        ++i;
+    }
+    setIndentLevel(_indentLevel - 1);
+
+    _result += "\n";
+    _result += outerIndent;
+    _result += "</array>";
+}
+
+void WKPrettyPrinter::visit(const WKDictionary* p) {
+    _result += "\n";
+    _result += _indentStr;
+    _result += "<dict>\n";
+
+    const std::string outerIndent = _indentStr;
+    setIndentLevel(_indentLevel + 1);
+    bool first = true;
+    WKDictElement* element = nullptr;
+    WK_DICT_FOREACH(p, element) {
+        if (!first) {
+            _result += "\n";
+        }
+        first = false;
+        _result += _indentStr;
+        _result += element->getStrKey();
+        _result += ": ";
+        _result += printChild(element->getObject(), _indentLevel);
+    }
+    setIndentLevel(_indentLevel - 1);
+
+    _result += "\n";
+    _result += outerIndent;
+    _result += "</dict>";
+}
+
+void WKPrettyPrinter::visit(const WKSet* p) {
+    _result += "\n";
+    _result += _indentStr;
+    _result += "<set>\n";
+
+    const std::string outerIndent = _indentStr;
+    setIndentLevel(_indentLevel + 1);
+    if (p != nullptr) {
+        bool first = true;
+        for (WKSetIterator it = p->begin(); it != p->end(); ++it) {
+            if (!first) {
+                _result += "\n";
+            }
+            first = false;
+            _result += _indentStr;
+            _result += printChild(*it, _indentLevel);
+        }
+    }
+    setIndentLevel(_indentLevel - 1);
+
+    _result += "\n";
+    _result += outerIndent;
+    _result += "</set>\n";
+}
+
+}  // namespace wick
