@@ -7,6 +7,7 @@
 #include "base/WKInteger.h"
 #include "base/WKLog.h"
 #include "base/WKString.h"
+#include "files/WKFileUtils.h"
 
 namespace wick {
 
@@ -235,6 +236,18 @@ WKObject* WKDictionary::copyWithZone(WKZone*) {
 
 void WKDictionary::acceptVisitor(WKDataVisitor& visitor) {
     visitor.visit(this);
+}
+
+WKDictionary* WKDictionary::newWithContentsOfFile(const char* pFileName) {
+    return WKFileUtils::sharedFileUtils()->newDictionaryWithContentsOfFile(pFileName);
+}
+
+WKDictionary* WKDictionary::createWithContentsOfFile(const char* pFileName) {
+    WKDictionary* pRet = newWithContentsOfFile(pFileName);
+    if (pRet != nullptr) {
+        pRet->autorelease();
+    }
+    return pRet;
 }
 
 }  // namespace wick

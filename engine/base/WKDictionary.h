@@ -74,6 +74,11 @@ public:
     static WKDictionary* create();
     // An autoreleased deep copy; NULL for a NULL source.
     static WKDictionary* createWithDictionary(WKDictionary* srcDict);
+    // A property-list file read through the file utilities: a new dictionary
+    // the caller owns, or NULL when the file is missing or not a dictionary.
+    static WKDictionary* newWithContentsOfFile(const char* pFileName);
+    // The same, autoreleased; NULL (nothing autoreleased) on failure.
+    static WKDictionary* createWithContentsOfFile(const char* pFileName);
 
     unsigned int count() const;
     // The keys in insertion order (WKString or WKInteger), NULL when empty.

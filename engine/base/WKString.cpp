@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/WKDataVisitor.h"
+#include "files/WKFileUtils.h"
 
 namespace wick {
 
@@ -153,23 +154,14 @@ WKString* WKString::createWithContentsOfFile(const char* pszFileName) {
     if (pszFileName == nullptr) {
         return nullptr;
     }
-    FILE* fp = std::fopen(pszFileName, "rb");
-    if (fp == nullptr) {
+    unsigned long size = 0;
+    unsigned char* pData = WKFileUtils::sharedFileUtils()->getFileData(pszFileName, "rb", &size);
+    if (pData == nullptr) {
         return nullptr;
     }
-    std::string contents;
-    char chunk[4096];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof(chunk), fp)) > 0) {
-        contents.append(chunk, got);
-    }
-    bool failed = std::ferror(fp) != 0;
-    std::fclose(fp);
-    if (failed || contents.empty()) {
-        return nullptr;
-    }
-    return createWithData(reinterpret_cast<const unsigned char*>(contents.data()),
-                          static_cast<unsigned long>(contents.size()));
+    WKString* pRet = size > 0 ? createWithData(pData, size) : nullptr;
+    delete[] pData;
+    return pRet;
 }
 
 }  // namespace wick

@@ -12,6 +12,8 @@
 #include "base/WKPoolManager.h"
 #include "base/WKSet.h"
 #include "base/WKString.h"
+#include "base/WKDictionary.h"
+#include "files/WKFileUtils.h"
 #include "support/TempDir.h"
 
 using namespace wick;
@@ -256,4 +258,23 @@ TEST_F(ContainersSetTest, CopiesRetainEachElementOnce) {
     EXPECT_EQ(b->retainCount(), 1u);
     a->release();
     b->release();
+}
+
+// Reading through the file utilities: a name relative to the resource root
+// resolves, and a directory (which fopen would happily open) gives null.
+TEST(ContainersStringFile, ContentsOfFileResolveThroughFileUtils) {
+    TempDir dir;
+    FILE* f = std::fopen(dir.file("note.txt").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("hello", f);
+    std::fclose(f);
+    wick::WKFileUtils::sharedFileUtils()->addSearchPath(dir.path().c_str());
+    wick::WKString* s = wick::WKString::createWithContentsOfFile("note.txt");
+    ASSERT_NE(s, nullptr);
+    EXPECT_STREQ(s->getCString(), "hello");
+    EXPECT_EQ(wick::WKString::createWithContentsOfFile(dir.path().c_str()), nullptr);
+    wick::WKDictionary* missing = wick::WKDictionary::createWithContentsOfFile("absent.plist");
+    EXPECT_EQ(missing, nullptr);
+    wick::WKFileUtils::purgeFileUtils();
+    wick::WKPoolManager::sharedPoolManager()->pop();
 }

@@ -1,0 +1,438 @@
+#include "actions/WKActionInterval.h"
+
+#include <algorithm>
+#include <cfloat>
+
+#include "actions/WKActionCopy.h"
+#include "actions/WKActionProperty.h"
+#include "base/WKArray.h"
+#include "base/WKLog.h"
+
+namespace wick {
+
+// ---------------------------------------------------------------- interval
+
+WKActionInterval::WKActionInterval() : m_elapsed(0.0f), m_bFirstTick(false) {}
+
+WKActionInterval::~WKActionInterval() {}
+
+bool WKActionInterval::initWithDuration(float d) {
+    m_fDuration = d;
+    // A zero duration would divide by zero in step.
+    if (m_fDuration == 0.0f) {
+        m_fDuration = FLT_EPSILON;
+    }
+    m_elapsed = 0.0f;
+    m_bFirstTick = true;
+    return true;
+}
+
+WKObject* WKActionInterval::copyWithZone(WKZone* pZone) {
+    WKCopyInto<WKActionInterval> into(pZone);
+    WKFiniteTimeAction::copyWithZone(into.zone());
+    into.object()->initWithDuration(m_fDuration);
+    return into.object();
+}
+
+bool WKActionInterval::isDone() {
+    return m_elapsed >= m_fDuration;
+}
+
+void WKActionInterval::startWithTarget(WKNode* pTarget) {
+    WKFiniteTimeAction::startWithTarget(pTarget);
+    m_elapsed = 0.0f;
+    m_bFirstTick = true;
+}
+
+void WKActionInterval::step(float dt) {
+    if (m_bFirstTick) {
+        // The delta of the frame the action started in is not its time.
+        m_bFirstTick = false;
+        m_elapsed = 0.0f;
+    } else {
+        m_elapsed += dt;
+    }
+
+    float p = m_elapsed / std::max(m_fDuration, FLT_EPSILON);
+    if (p >= 1.0f) {
+        p = 1.0f;
+    } else if (p <= 0.0f) {
+        p = 0.0f;
+    }
+    update(p);
+}
+
+WKFiniteTimeAction* WKActionInterval::reverse() {
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- extra
+
+ExtraAction* ExtraAction::create() {
+    ExtraAction* pRet = new ExtraAction();
+    pRet->autorelease();
+    return pRet;
+}
+
+WKObject* ExtraAction::copyWithZone(WKZone*) {
+    return new ExtraAction();
+}
+
+void ExtraAction::update(float) {}
+
+void ExtraAction::step(float) {}
+
+WKFiniteTimeAction* ExtraAction::reverse() {
+    return ExtraAction::create();
+}
+
+// ---------------------------------------------------------------- helpers
+
+namespace {
+
+// Folds the actions from the left into nested pairs: ((a, b), c) ...; a lone
+// action is paired with an ExtraAction.
+template <class Pair>
+Pair* foldArray(WKArray* pArray, const char* what) {
+    if (pArray == nullptr || pArray->count() == 0) {
+        return nullptr;
+    }
+    const unsigned int count = pArray->count();
+    for (unsigned int i = 0; i < count; ++i) {
+        if (dynamic_cast<WKFiniteTimeAction*>(pArray->objectAtIndex(i)) == nullptr) {
+            WKLog("%s: element %u is not a finite-time action", what, i);
+            return nullptr;
+        }
+    }
+
+    WKFiniteTimeAction* pPrev = static_cast<WKFiniteTimeAction*>(pArray->objectAtIndex(0));
+    if (count == 1) {
+        return Pair::createWithTwoActions(pPrev, ExtraAction::create());
+    }
+    Pair* pRet = nullptr;
+    for (unsigned int i = 1; i < count; ++i) {
+        pRet = Pair::createWithTwoActions(pPrev, static_cast<WKFiniteTimeAction*>(pArray->objectAtIndex(i)));
+        pPrev = pRet;
+    }
+    return pRet;
+}
+
+// The inner copy of a composite: a deep copy owned by the new composite.
+WKFiniteTimeAction* copyPart(WKFiniteTimeAction* pAction) {
+    return static_cast<WKFiniteTimeAction*>(pAction->copy()->autorelease());
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- sequence
+
+WKSequence::WKSequence() : m_pActions{nullptr, nullptr}, m_split(0.0f), m_last(-1), m_uStarts(0) {}
+
+WKSequence::~WKSequence() {
+    WK_SAFE_RELEASE(m_pActions[0]);
+    WK_SAFE_RELEASE(m_pActions[1]);
+}
+
+WKSequence* WKSequence::createWithTwoActions(WKFiniteTimeAction* pActionOne, WKFiniteTimeAction* pActionTwo) {
+    WKSequence* pRet = new WKSequence();
+    if (!pRet->initWithTwoActions(pActionOne, pActionTwo)) {
+        delete pRet;
+        return nullptr;
+    }
+    pRet->autorelease();
+    return pRet;
+}
+
+WKSequence* WKSequence::create(WKFiniteTimeAction* pAction1, ...) {
+    va_list params;
+    va_start(params, pAction1);
+    WKSequence* pRet = createWithVariableList(pAction1, params);
+    va_end(params);
+    return pRet;
+}
+
+WKSequence* WKSequence::createWithVariableList(WKFiniteTimeAction* pAction1, va_list args) {
+    if (pAction1 == nullptr) {
+        return nullptr;
+    }
+    WKFiniteTimeAction* pNow = va_arg(args, WKFiniteTimeAction*);
+    if (pNow == nullptr) {
+        return createWithTwoActions(pAction1, ExtraAction::create());
+    }
+    WKFiniteTimeAction* pPrev = pAction1;
+    while (pNow) {
+        pPrev = createWithTwoActions(pPrev, pNow);
+        pNow = va_arg(args, WKFiniteTimeAction*);
+    }
+    return static_cast<WKSequence*>(pPrev);
+}
+
+WKSequence* WKSequence::createWithArray(WKArray* pArrayOfActions) {
+    return foldArray<WKSequence>(pArrayOfActions, "WKSequence::createWithArray");
+}
+
+bool WKSequence::initWithTwoActions(WKFiniteTimeAction* pActionOne, WKFiniteTimeAction* pActionTwo) {
+    if (pActionOne == nullptr || pActionTwo == nullptr) {
+        WKLog("WKSequence: both actions must be set");
+        return false;
+    }
+    WKActionInterval::initWithDuration(pActionOne->getDuration() + pActionTwo->getDuration());
+    pActionOne->retain();
+    pActionTwo->retain();
+    WK_SAFE_RELEASE(m_pActions[0]);
+    WK_SAFE_RELEASE(m_pActions[1]);
+    m_pActions[0] = pActionOne;
+    m_pActions[1] = pActionTwo;
+    return true;
+}
+
+WKObject* WKSequence::copyWithZone(WKZone* pZone) {
+    WKCopyInto<WKSequence> into(pZone);
+    WKActionInterval::copyWithZone(into.zone());
+    if (m_pActions[0] && m_pActions[1]) {
+        into.object()->initWithTwoActions(copyPart(m_pActions[0]), copyPart(m_pActions[1]));
+    }
+    return into.object();
+}
+
+void WKSequence::startWithTarget(WKNode* pTarget) {
+    WKActionInterval::startWithTarget(pTarget);
+    m_split = m_pActions[0] ? m_pActions[0]->getDuration() / m_fDuration : 0.0f;
+    m_last = -1;
+    ++m_uStarts;
+}
+
+void WKSequence::stop() {
+    if (m_last != -1 && m_pActions[m_last]) {
+        m_pActions[m_last]->stop();
+    }
+    WKActionInterval::stop();
+}
+
+void WKSequence::update(float t) {
+    if (m_pActions[0] == nullptr || m_pActions[1] == nullptr) {
+        return;
+    }
+    // A part (a callback) may stop and re-run this very sequence; the restart
+    // must win over what this pass would otherwise record.
+    const unsigned int starts = m_uStarts;
+
+    int found;
+    float newT;
+    if (t < m_split) {
+        found = 0;
+        newT = (m_split != 0.0f) ? t / m_split : 1.0f;
+        if (m_last == 1) {
+            // Played backwards past the split.
+            m_pActions[1]->update(0.0f);
+            m_pActions[1]->stop();
+        }
+    } else {
+        found = 1;
+        newT = (m_split == 1.0f) ? 1.0f : (t - m_split) / (1.0f - m_split);
+        if (m_last == -1) {
+            // The first action never ran: run it through at once.
+            m_pActions[0]->startWithTarget(m_pTarget);
+            m_pActions[0]->update(1.0f);
+            m_pActions[0]->stop();
+        } else if (m_last == 0) {
+            m_pActions[0]->update(1.0f);
+            m_pActions[0]->stop();
+        }
+    }
+    if (starts != m_uStarts) {
+        return;
+    }
+
+    // Keeps a part that is always done (an instant action) from running again.
+    if (found == m_last && m_pActions[found]->isDone()) {
+        return;
+    }
+    if (found != m_last) {
+        m_pActions[found]->startWithTarget(m_pTarget);
+    }
+    m_pActions[found]->update(newT);
+    if (starts != m_uStarts) {
+        return;
+    }
+    m_last = found;
+}
+
+WKFiniteTimeAction* WKSequence::reverse() {
+    WKFiniteTimeAction* pTwo = m_pActions[1] ? m_pActions[1]->reverse() : nullptr;
+    WKFiniteTimeAction* pOne = m_pActions[0] ? m_pActions[0]->reverse() : nullptr;
+    if (pOne == nullptr || pTwo == nullptr) {
+        return nullptr;
+    }
+    return createWithTwoActions(pTwo, pOne);
+}
+
+// ---------------------------------------------------------------- spawn
+
+WKSpawn::WKSpawn() : m_pOne(nullptr), m_pTwo(nullptr) {}
+
+WKSpawn::~WKSpawn() {
+    WK_SAFE_RELEASE(m_pOne);
+    WK_SAFE_RELEASE(m_pTwo);
+}
+
+WKSpawn* WKSpawn::createWithTwoActions(WKFiniteTimeAction* pAction1, WKFiniteTimeAction* pAction2) {
+    WKSpawn* pRet = new WKSpawn();
+    if (!pRet->initWithTwoActions(pAction1, pAction2)) {
+        delete pRet;
+        return nullptr;
+    }
+    pRet->autorelease();
+    return pRet;
+}
+
+WKSpawn* WKSpawn::createWithArray(WKArray* pArrayOfActions) {
+    return foldArray<WKSpawn>(pArrayOfActions, "WKSpawn::createWithArray");
+}
+
+bool WKSpawn::initWithTwoActions(WKFiniteTimeAction* pAction1, WKFiniteTimeAction* pAction2) {
+    if (pAction1 == nullptr || pAction2 == nullptr) {
+        WKLog("WKSpawn: both actions must be set");
+        return false;
+    }
+    const float d1 = pAction1->getDuration();
+    const float d2 = pAction2->getDuration();
+    WKActionInterval::initWithDuration(std::max(d1, d2));
+
+    WKFiniteTimeAction* pOne = pAction1;
+    WKFiniteTimeAction* pTwo = pAction2;
+    if (d1 > d2) {
+        pTwo = WKSequence::createWithTwoActions(pAction2, WKDelayTime::create(d1 - d2));
+    } else if (d1 < d2) {
+        pOne = WKSequence::createWithTwoActions(pAction1, WKDelayTime::create(d2 - d1));
+    }
+    pOne->retain();
+    pTwo->retain();
+    WK_SAFE_RELEASE(m_pOne);
+    WK_SAFE_RELEASE(m_pTwo);
+    m_pOne = pOne;
+    m_pTwo = pTwo;
+    return true;
+}
+
+WKObject* WKSpawn::copyWithZone(WKZone* pZone) {
+    WKCopyInto<WKSpawn> into(pZone);
+    WKActionInterval::copyWithZone(into.zone());
+    if (m_pOne && m_pTwo) {
+        into.object()->initWithTwoActions(copyPart(m_pOne), copyPart(m_pTwo));
+    }
+    return into.object();
+}
+
+void WKSpawn::startWithTarget(WKNode* pTarget) {
+    WKActionInterval::startWithTarget(pTarget);
+    if (m_pOne) {
+        m_pOne->startWithTarget(pTarget);
+    }
+    if (m_pTwo) {
+        m_pTwo->startWithTarget(pTarget);
+    }
+}
+
+void WKSpawn::stop() {
+    if (m_pOne) {
+        m_pOne->stop();
+    }
+    if (m_pTwo) {
+        m_pTwo->stop();
+    }
+    WKActionInterval::stop();
+}
+
+void WKSpawn::update(float t) {
+    if (m_pOne) {
+        m_pOne->update(t);
+    }
+    if (m_pTwo) {
+        m_pTwo->update(t);
+    }
+}
+
+WKFiniteTimeAction* WKSpawn::reverse() {
+    WKFiniteTimeAction* pOne = m_pOne ? m_pOne->reverse() : nullptr;
+    WKFiniteTimeAction* pTwo = m_pTwo ? m_pTwo->reverse() : nullptr;
+    if (pOne == nullptr || pTwo == nullptr) {
+        return nullptr;
+    }
+    return createWithTwoActions(pOne, pTwo);
+}
+
+// ---------------------------------------------------------------- repeat forever
+
+WKRepeatForever::WKRepeatForever() : m_pInnerAction(nullptr) {}
+
+WKRepeatForever::~WKRepeatForever() {
+    WK_SAFE_RELEASE(m_pInnerAction);
+}
+
+WKRepeatForever* WKRepeatForever::create(WKActionInterval* pAction) {
+    WKRepeatForever* pRet = new WKRepeatForever();
+    if (!pRet->initWithAction(pAction)) {
+        delete pRet;
+        return nullptr;
+    }
+    pRet->autorelease();
+    return pRet;
+}
+
+bool WKRepeatForever::initWithAction(WKActionInterval* pAction) {
+    if (pAction == nullptr) {
+        WKLog("WKRepeatForever: the inner action must be set");
+        return false;
+    }
+    pAction->retain();
+    WK_SAFE_RELEASE(m_pInnerAction);
+    m_pInnerAction = pAction;
+    return true;
+}
+
+WKObject* WKRepeatForever::copyWithZone(WKZone* pZone) {
+    WKCopyInto<WKRepeatForever> into(pZone);
+    WKActionInterval::copyWithZone(into.zone());
+    // The interval copy turned the duration 0 into FLT_EPSILON; a copy keeps
+    // the length of its original.
+    into.object()->m_fDuration = m_fDuration;
+    if (m_pInnerAction) {
+        into.object()->initWithAction(static_cast<WKActionInterval*>(m_pInnerAction->copy()->autorelease()));
+    }
+    return into.object();
+}
+
+void WKRepeatForever::startWithTarget(WKNode* pTarget) {
+    WKActionInterval::startWithTarget(pTarget);
+    if (m_pInnerAction) {
+        m_pInnerAction->startWithTarget(pTarget);
+    }
+}
+
+void WKRepeatForever::step(float dt) {
+    if (m_pInnerAction == nullptr) {
+        return;
+    }
+    m_pInnerAction->step(dt);
+    if (m_pInnerAction->isDone()) {
+        const float surplus = m_pInnerAction->getElapsed() - m_pInnerAction->getDuration();
+        m_pInnerAction->startWithTarget(m_pTarget);
+        m_pInnerAction->step(0.0f);
+        m_pInnerAction->step(surplus);
+    }
+}
+
+bool WKRepeatForever::isDone() {
+    return false;
+}
+
+WKFiniteTimeAction* WKRepeatForever::reverse() {
+    if (m_pInnerAction == nullptr) {
+        return nullptr;
+    }
+    WKActionInterval* pInner = dynamic_cast<WKActionInterval*>(m_pInnerAction->reverse());
+    return pInner ? create(pInner) : nullptr;
+}
+
+}  // namespace wick

@@ -1,0 +1,7 @@
+#include "base/WKDrawCounter.h"
+
+namespace wick {
+
+unsigned int g_uNumberOfDraws = 0;
+
+}  // namespace wick

@@ -1,0 +1,561 @@
+#include "director/WKDirector.h"
+
+#include <cctype>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "actions/WKActionManager.h"
+#include "base/WKArray.h"
+#include "base/WKConfiguration.h"
+#include "base/WKLog.h"
+#include "base/WKPoolManager.h"
+#include "files/WKFileUtils.h"
+#include "files/WKUserDefault.h"
+#include "director/WKScheduler.h"
+#include "nodes/WKNode.h"
+#include "platform/WKGL.h"
+#include "platform/host/GLHost.h"
+#include "platform/host/HostClock.h"
+#include "render/WKShaderCache.h"
+#include "render/wkDrawingPrimitives.h"
+#include "render/wkGLStateCache.h"
+#include "wickmath/wickmath.h"
+
+namespace wick {
+
+namespace {
+
+WKDisplayLinkDirector* s_SharedDirector = nullptr;
+
+const unsigned int kStatsBufferSize = 10;
+// The interval of a paused director: frames keep coming, slowly.
+const double kPausedAnimationInterval = 0.25;
+
+// Never writes past the statistics buffer: longer results are cut.
+void formatStat(char* buffer, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void formatStat(char* buffer, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    vsnprintf(buffer, kStatsBufferSize, format, args);
+    va_end(args);
+}
+
+double hostNow() {
+    return HostClock::current()->now();
+}
+
+// Transition scenes enter the incoming scene and exit the outgoing one
+// themselves, so the director leaves those calls out around them.
+// TODO(transitions): test the dynamic type once transition scenes exist.
+bool isTransitionScene(WKNode* pScene) {
+    (void)pScene;
+    return false;
+}
+
+}  // namespace
+
+WKDirector* WKDirector::sharedDirector() {
+    if (!s_SharedDirector) {
+        s_SharedDirector = new WKDisplayLinkDirector();
+        s_SharedDirector->init();
+    }
+    return s_SharedDirector;
+}
+
+WKDirector::WKDirector()
+    : m_pScheduler(nullptr),
+      m_pActionManager(nullptr),
+      m_pTouchDispatcher(nullptr),
+      m_pKeypadDispatcher(nullptr),
+      m_pAccelerometer(nullptr),
+      m_fDeltaTime(0.0f),
+      m_bPurgeDirectorInNextLoop(false),
+      m_pobOpenGLView(nullptr),
+      m_pGLHost(nullptr),
+      m_dAnimationInterval(0.0),
+      m_dOldAnimationInterval(0.0),
+      m_bDisplayStats(false),
+      m_fAccumDt(0.0f),
+      m_fFrameRate(0.0f),
+      m_pFPSLabel(nullptr),
+      m_pSPFLabel(nullptr),
+      m_pDrawsLabel(nullptr),
+      m_bPaused(false),
+      m_uTotalFrames(0),
+      m_uFrames(0),
+      m_fSecondsPerFrame(0.0f),
+      m_pRunningScene(nullptr),
+      m_pNextScene(nullptr),
+      m_bSendCleanupToScene(false),
+      m_pobScenesStack(nullptr),
+      m_dLastUpdate(0.0),
+      m_eProjection(kWKDirectorProjection2D),
+      m_obWinSizeInPoints(),
+      m_fContentScaleFactor(1.0f),
+      m_pszFPS(nullptr) {}
+
+bool WKDirector::init() {
+    WKConfiguration* conf = WKConfiguration::sharedConfiguration();
+    m_dAnimationInterval = 1.0 / conf->getNumber("wick.fps", 60);
+    m_dOldAnimationInterval = m_dAnimationInterval;
+    m_bDisplayStats = conf->getBool("wick.display_fps", false);
+    const char* projection = conf->getCString("wick.gl.projection", "3d");
+    if (strcmp(projection, "3d") == 0) {
+        m_eProjection = kWKDirectorProjection3D;
+    } else if (strcmp(projection, "2d") == 0) {
+        m_eProjection = kWKDirectorProjection2D;
+    } else if (strcmp(projection, "custom") == 0) {
+        m_eProjection = kWKDirectorProjectionCustom;
+    }
+    // TODO(textures): apply "wick.texture.pixel_format_for_png" (rgba8888,
+    // rgba4444, rgba5551) and "wick.texture.pvrv2_has_alpha_premultiplied"
+    // (false) to the texture class's defaults once textures exist.
+
+    m_pRunningScene = nullptr;
+    m_pNextScene = nullptr;
+    m_pobScenesStack = new WKArray();
+    m_pobScenesStack->initWithCapacity(1);
+
+    m_pFPSLabel = m_pSPFLabel = m_pDrawsLabel = nullptr;
+    m_fAccumDt = 0.0f;
+    m_fFrameRate = 0.0f;
+    m_uTotalFrames = m_uFrames = 0;
+    m_pszFPS = new char[kStatsBufferSize];
+    memset(m_pszFPS, 0, kStatsBufferSize);
+    // Measured from now, so that a first frame without startAnimation does
+    // not see the whole age of the clock as its delta.
+    m_dLastUpdate = hostNow();
+    m_bPaused = false;
+    m_bPurgeDirectorInNextLoop = false;
+    m_obWinSizeInPoints = WKSizeZero;
+    m_pobOpenGLView = nullptr;
+    m_fContentScaleFactor = 1.0f;
+
+    m_pScheduler = new WKScheduler();
+    m_pActionManager = new WKActionManager();
+    m_pScheduler->scheduleUpdateForTarget(m_pActionManager, kWKPrioritySystem, false);
+
+    // TODO(input): create the touch dispatcher, the keypad dispatcher and the
+    // accelerometer once touch and keypad dispatch exist.
+
+    WKPoolManager::sharedPoolManager()->push();
+    return true;
+}
+
+WKDirector::~WKDirector() {
+    WK_SAFE_RELEASE(m_pFPSLabel);
+    WK_SAFE_RELEASE(m_pSPFLabel);
+    WK_SAFE_RELEASE(m_pDrawsLabel);
+    WK_SAFE_RELEASE(m_pRunningScene);
+    WK_SAFE_RELEASE(m_pobScenesStack);
+    WK_SAFE_RELEASE(m_pScheduler);
+    WK_SAFE_RELEASE(m_pActionManager);
+    // TODO(input): release the touch and keypad dispatchers, delete the accelerometer.
+
+    WKPoolManager::sharedPoolManager()->pop();
+    WKPoolManager::purgePoolManager();
+
+    delete[] m_pszFPS;
+    m_pszFPS = nullptr;
+    if (s_SharedDirector == this) {
+        s_SharedDirector = nullptr;
+    }
+}
+
+unsigned int WKDirector::getClassTypeInfo() {
+    static const unsigned int s_typeId = [] {
+        uint32_t h = 0;
+        for (const char* c = "N4wick10WKDirectorE"; *c; ++c) {
+            h = static_cast<uint32_t>(toupper(static_cast<unsigned char>(*c))) ^ (h * 16777619u);
+        }
+        return static_cast<unsigned int>(h);
+    }();
+    return s_typeId;
+}
+
+WKScheduler* WKDirector::getScheduler() {
+    return m_pScheduler;
+}
+
+void WKDirector::setScheduler(WKScheduler* pScheduler) {
+    if (m_pScheduler != pScheduler) {
+        WK_SAFE_RETAIN(pScheduler);
+        WK_SAFE_RELEASE(m_pScheduler);
+        m_pScheduler = pScheduler;
+    }
+}
+
+WKActionManager* WKDirector::getActionManager() {
+    return m_pActionManager;
+}
+
+void WKDirector::setActionManager(WKActionManager* pActionManager) {
+    if (m_pActionManager != pActionManager) {
+        WK_SAFE_RETAIN(pActionManager);
+        WK_SAFE_RELEASE(m_pActionManager);
+        m_pActionManager = pActionManager;
+    }
+}
+
+WKTouchDispatcher* WKDirector::getTouchDispatcher() {
+    return m_pTouchDispatcher;
+}
+
+WKKeypadDispatcher* WKDirector::getKeypadDispatcher() {
+    return m_pKeypadDispatcher;
+}
+
+WKAccelerometer* WKDirector::getAccelerometer() {
+    return m_pAccelerometer;
+}
+
+float WKDirector::getDeltaTime() {
+    return m_fDeltaTime;
+}
+
+unsigned int WKDirector::getSceneCount() {
+    return m_pobScenesStack ? m_pobScenesStack->count() : 0;
+}
+
+void WKDirector::setOpenGLView(WKEGLView* pobOpenGLView) {
+    if (m_pobOpenGLView == pobOpenGLView) {
+        return;
+    }
+    WKConfiguration::sharedConfiguration()->gatherGPUInfo();
+    // TODO(view): delete the previous view and take the window size from the
+    // new view's design resolution once the GL view protocol exists.
+    m_pobOpenGLView = pobOpenGLView;
+    createStatsLabel();
+    setGLDefaultValues();
+    // TODO(input): make the touch dispatcher the view's touch delegate and
+    // switch its event dispatching on.
+}
+
+void WKDirector::setGLHost(GLHost* pHost) {
+    m_pGLHost = pHost;
+    if (!pHost || m_pobOpenGLView) {
+        return;
+    }
+    WKConfiguration::sharedConfiguration()->gatherGPUInfo();
+    m_obWinSizeInPoints = WKSize(static_cast<float>(pHost->width()), static_cast<float>(pHost->height()));
+    createStatsLabel();
+    setGLDefaultValues();
+}
+
+WKSize WKDirector::getWinSize() {
+    return m_obWinSizeInPoints;
+}
+
+WKSize WKDirector::getWinSizeInPixels() {
+    return WKSize(m_obWinSizeInPoints.width * m_fContentScaleFactor,
+                  m_obWinSizeInPoints.height * m_fContentScaleFactor);
+}
+
+void WKDirector::setGLDefaultValues() {
+    wkGLBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_DEPTH_TEST);
+    setProjection(m_eProjection);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+}
+
+void WKDirector::setProjection(wkDirectorProjection kProjection) {
+    const WKSize size = m_obWinSizeInPoints;
+
+    if (m_pobOpenGLView) {
+        // TODO(view): the view's setViewPortInPoints(0, 0, width, height).
+    } else if (m_pGLHost) {
+        glViewport(0, 0, static_cast<GLsizei>(size.width), static_cast<GLsizei>(size.height));
+    }
+
+    switch (kProjection) {
+        case kWKDirectorProjection2D: {
+            wmGLMatrixMode(WM_GL_PROJECTION);
+            wmGLLoadIdentity();
+            wmMat4 orthoMatrix;
+            wmMat4OrthographicProjection(&orthoMatrix, 0, size.width, 0, size.height, -1024, 1024);
+            wmGLMultMatrix(&orthoMatrix);
+            wmGLMatrixMode(WM_GL_MODELVIEW);
+            wmGLLoadIdentity();
+            break;
+        }
+        case kWKDirectorProjection3D: {
+            const float zeye = size.height / 1.1566f;
+            wmMat4 matrixPerspective;
+            wmMat4 matrixLookup;
+            wmGLMatrixMode(WM_GL_PROJECTION);
+            wmGLLoadIdentity();
+            // A zero-sized window has no perspective; the identity stays.
+            if (wmMat4PerspectiveProjection(&matrixPerspective, 60, size.width / size.height, 0.1f, zeye * 2)) {
+                wmGLMultMatrix(&matrixPerspective);
+            }
+            wmGLMatrixMode(WM_GL_MODELVIEW);
+            wmGLLoadIdentity();
+            wmVec3 eye;
+            wmVec3 center;
+            wmVec3 up;
+            wmVec3Fill(&eye, size.width / 2, size.height / 2, zeye);
+            wmVec3Fill(&center, size.width / 2, size.height / 2, 0.0f);
+            wmVec3Fill(&up, 0.0f, 1.0f, 0.0f);
+            wmMat4LookAt(&matrixLookup, &eye, &center, &up);
+            wmGLMultMatrix(&matrixLookup);
+            break;
+        }
+        case kWKDirectorProjectionCustom:
+            break;
+        default:
+            WKLog("Unknown projection %d", static_cast<int>(kProjection));
+            return;
+    }
+
+    m_eProjection = kProjection;
+    wkSetProjectionMatrixDirty();
+}
+
+WKPoint WKDirector::convertToGL(const WKPoint& uiPoint) {
+    const WKSize glSize = m_obWinSizeInPoints;
+    if (glSize.width == 0.0f || glSize.height == 0.0f) {
+        WKLog("convertToGL needs a window size (no view or GL host attached)");
+        return WKPointZero;
+    }
+
+    wmMat4 projection;
+    wmMat4 modelview;
+    wmMat4 transform;
+    wmMat4 transformInv;
+    wmGLGetMatrix(WM_GL_PROJECTION, &projection);
+    wmGLGetMatrix(WM_GL_MODELVIEW, &modelview);
+    wmMat4Multiply(&transform, &projection, &modelview);
+    if (!wmMat4Inverse(&transformInv, &transform)) {
+        WKLog("convertToGL: the projection cannot be inverted");
+        return WKPointZero;
+    }
+
+    // The clip-space depth of the model-view origin.
+    const float zClip = transform.mat[14] / transform.mat[15];
+    wmVec3 clipCoord;
+    wmVec3Fill(&clipCoord, 2.0f * uiPoint.x / glSize.width - 1.0f, 1.0f - 2.0f * uiPoint.y / glSize.height, zClip);
+    wmVec3 glCoord;
+    wmVec3TransformCoord(&glCoord, &clipCoord, &transformInv);
+    return WKPoint(glCoord.x, glCoord.y);
+}
+
+void WKDirector::runWithScene(WKNode* pScene) {
+    if (!pScene) {
+        WKLog("runWithScene: the scene must not be NULL");
+        return;
+    }
+    m_bSendCleanupToScene = false;
+    m_pobScenesStack->addObject(pScene);
+    m_pNextScene = pScene;
+    startAnimation();
+}
+
+void WKDirector::replaceScene(WKNode* pScene) {
+    if (!pScene) {
+        WKLog("replaceScene: the scene must not be NULL");
+        return;
+    }
+    const unsigned int index = m_pobScenesStack->count();
+    if (index == 0) {
+        WKLog("replaceScene: no scene is running (use runWithScene first)");
+        return;
+    }
+    m_bSendCleanupToScene = true;
+    m_pobScenesStack->replaceObjectAtIndex(index - 1, pScene);
+    m_pNextScene = pScene;
+}
+
+void WKDirector::setNextScene() {
+    const bool runningIsTransition = isTransitionScene(m_pRunningScene);
+    const bool newIsTransition = isTransitionScene(m_pNextScene);
+
+    if (!newIsTransition && m_pRunningScene) {
+        m_pRunningScene->onExitTransitionDidStart();
+        m_pRunningScene->onExit();
+        if (m_bSendCleanupToScene) {
+            m_pRunningScene->cleanup();
+        }
+    }
+    WK_SAFE_RELEASE(m_pRunningScene);
+
+    m_pRunningScene = m_pNextScene;
+    m_pNextScene->retain();
+    m_pNextScene = nullptr;
+
+    if (!runningIsTransition && m_pRunningScene) {
+        m_pRunningScene->onEnter();
+        m_pRunningScene->onEnterTransitionDidFinish();
+    }
+}
+
+void WKDirector::pause() {
+    if (m_bPaused) {
+        return;
+    }
+    m_dOldAnimationInterval = m_dAnimationInterval;
+    setAnimationInterval(kPausedAnimationInterval);
+    m_bPaused = true;
+}
+
+void WKDirector::resume() {
+    if (!m_bPaused) {
+        return;
+    }
+    setAnimationInterval(m_dOldAnimationInterval);
+    m_dLastUpdate = hostNow();
+    m_bPaused = false;
+    m_fDeltaTime = 0.0f;
+}
+
+void WKDirector::calculateDeltaTime() {
+    const double now = hostNow();
+    const float dt = static_cast<float>(now - m_dLastUpdate);
+    // Also catches a clock that went backwards (and NaN).
+    m_fDeltaTime = dt > 0.0f ? dt : 0.0f;
+    m_dLastUpdate = now;
+}
+
+void WKDirector::drawScene() {
+    calculateDeltaTime();
+
+    if (!m_bPaused) {
+        m_pScheduler->update(m_fDeltaTime);
+    }
+
+    if (m_pGLHost && !m_pobOpenGLView) {
+        glBindFramebuffer(GL_FRAMEBUFFER, m_pGLHost->defaultFramebuffer());
+    }
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    if (m_pNextScene) {
+        setNextScene();
+    }
+
+    wmGLPushMatrix();
+    if (m_pRunningScene) {
+        m_pRunningScene->visit();
+    }
+    if (m_bDisplayStats) {
+        showStats();
+    }
+    wmGLPopMatrix();
+
+    m_uTotalFrames++;
+
+    presentFrame();
+
+    if (m_bDisplayStats) {
+        const float spf = static_cast<float>(hostNow() - m_dLastUpdate);
+        m_fSecondsPerFrame = spf > 0.0f ? spf : 0.0f;
+    }
+}
+
+void WKDirector::presentFrame() {
+    if (m_pobOpenGLView) {
+        // TODO(view): the view's swapBuffers.
+    } else if (m_pGLHost) {
+        m_pGLHost->present();
+    }
+}
+
+void WKDirector::showStats() {
+    m_uFrames++;
+    m_fAccumDt += m_fDeltaTime;
+
+    if (m_bDisplayStats && m_pFPSLabel && m_pSPFLabel && m_pDrawsLabel) {
+        if (m_fAccumDt > 0.5f) {
+            formatStat(m_pszFPS, "%.3f", static_cast<double>(m_fSecondsPerFrame));
+            // TODO(stats-labels): the SPF label's text = m_pszFPS.
+            m_fFrameRate = static_cast<float>(m_uFrames) / m_fAccumDt;
+            m_uFrames = 0;
+            m_fAccumDt = 0.0f;
+            formatStat(m_pszFPS, "%.1f", static_cast<double>(m_fFrameRate));
+            // TODO(stats-labels): the FPS label's text = m_pszFPS.
+            formatStat(m_pszFPS, "%4lu", static_cast<unsigned long>(g_uNumberOfDraws));
+            // TODO(stats-labels): the draws label's text = m_pszFPS.
+        }
+        m_pDrawsLabel->visit();
+        m_pFPSLabel->visit();
+        m_pSPFLabel->visit();
+    }
+
+    g_uNumberOfDraws = 0;
+}
+
+void WKDirector::createStatsLabel() {
+    // TODO(stats-labels): with character-map labels: release existing labels
+    // (and the "wk_fps_images" texture and the file utilities' cached entries),
+    // decode the built-in digits image at RGBA4444 into the texture cache under
+    // "wk_fps_images", and make the FPS ("00.0"), SPF ("0.000") and draws
+    // ("000") labels (12 x 32 cells from '.', scaled by design height / 320)
+    // at (0, 0), (0, 17 x factor) and (0, 34 x factor) from the visible origin.
+    // Until then there are no labels and showStats only counts.
+}
+
+void WKDirector::purgeDirector() {
+    m_pScheduler->unscheduleAll();
+    // TODO(input): the touch dispatcher drops every handler.
+
+    if (m_pRunningScene) {
+        m_pRunningScene->onExitTransitionDidStart();
+        m_pRunningScene->onExit();
+        m_pRunningScene->cleanup();
+        m_pRunningScene->release();
+    }
+    m_pRunningScene = nullptr;
+    m_pNextScene = nullptr;
+    m_pobScenesStack->removeAllObjects();
+
+    stopAnimation();
+
+    WK_SAFE_RELEASE_NULL(m_pFPSLabel);
+    WK_SAFE_RELEASE_NULL(m_pSPFLabel);
+    WK_SAFE_RELEASE_NULL(m_pDrawsLabel);
+
+    // TODO(caches): bitmap-font configurations first.
+    wkDrawFree();
+    // TODO(caches): animation, sprite-frame and texture caches, in that order.
+    WKShaderCache::purgeSharedShaderCache();
+    WKFileUtils::purgeFileUtils();
+    WKConfiguration::purgeConfiguration();
+    WKUserDefault::purgeSharedUserDefault();
+    wkGLInvalidateStateCache();
+
+    // TODO(view): the view's end.
+    m_pobOpenGLView = nullptr;
+
+    release();
+}
+
+void WKDisplayLinkDirector::setAnimationInterval(double dValue) {
+    m_dAnimationInterval = dValue;
+    if (!m_bInvalid) {
+        stopAnimation();
+        startAnimation();
+    }
+}
+
+void WKDisplayLinkDirector::stopAnimation() {
+    m_bInvalid = true;
+}
+
+void WKDisplayLinkDirector::startAnimation() {
+    m_dLastUpdate = hostNow();
+    m_bInvalid = false;
+    // TODO(application): hand the animation interval to the application's
+    // frame driver once it exists.
+}
+
+void WKDisplayLinkDirector::mainLoop() {
+    if (m_bPurgeDirectorInNextLoop) {
+        m_bPurgeDirectorInNextLoop = false;
+        // Destroys this director: nothing may follow.
+        purgeDirector();
+    } else if (!m_bInvalid) {
+        drawScene();
+        WKPoolManager::sharedPoolManager()->pop();
+    }
+}
+
+}  // namespace wick

@@ -1,0 +1,194 @@
+#pragma once
+
+#include "base/WKDrawCounter.h"
+#include "base/WKGeometry.h"
+#include "base/WKObject.h"
+
+namespace wick {
+
+class GLHost;
+class WKActionManager;
+class WKAccelerometer;
+class WKArray;
+class WKEGLView;
+class WKKeypadDispatcher;
+class WKNode;
+class WKScheduler;
+class WKTouchDispatcher;
+
+// Projection kinds.
+typedef enum {
+    kWKDirectorProjection2D = 0,
+    kWKDirectorProjection3D = 1,
+    kWKDirectorProjectionCustom = 2,
+    kWKDirectorProjectionDefault = kWKDirectorProjection3D,
+} wkDirectorProjection;
+
+// The process-wide owner of the running game. It owns the scheduler and the
+// action manager, holds the running scene and a stack of scenes, and runs
+// one frame per main-loop call:
+//   1. delta time since the previous frame (from HostClock::current(); never
+//      negative; measured from the last resume or animation start),
+//   2. unless paused, the scheduler's update,
+//   3. clear, then the switch to the next scene if one was set,
+//   4. push the model-view matrix, visit the running scene, statistics, pop,
+//   5. present (through the GL host), then drain the autorelease pool.
+// Scene switches requested during a frame happen at step 3 of the next one.
+//
+// Scenes are passed as nodes: any node can be the root of a running tree.
+// Main thread only.
+class WKDirector : public WKObject {
+public:
+    // The first call makes the director, publishes it, then runs init (so
+    // init may itself ask for the shared director).
+    static WKDirector* sharedDirector();
+
+    WKDirector();
+    ~WKDirector() override;
+
+    virtual bool init();
+    // A hash of the type name, computed once.
+    virtual unsigned int getClassTypeInfo();
+
+    // The frame loop, implemented by the concrete director.
+    virtual void setAnimationInterval(double dValue) = 0;
+    virtual void stopAnimation() = 0;
+    virtual void startAnimation() = 0;
+    virtual void mainLoop() = 0;
+
+    // Setters retain the new object and release the old one.
+    virtual WKScheduler* getScheduler();
+    virtual void setScheduler(WKScheduler* pScheduler);
+    virtual WKActionManager* getActionManager();
+    virtual void setActionManager(WKActionManager* pActionManager);
+    // NULL until touch, keypad and accelerometer dispatch are attached.
+    virtual WKTouchDispatcher* getTouchDispatcher();
+    virtual WKKeypadDispatcher* getKeypadDispatcher();
+    virtual WKAccelerometer* getAccelerometer();
+    virtual float getDeltaTime();
+
+    WKNode* getRunningScene() { return m_pRunningScene; }
+    // Scenes on the stack, the running (or about to run) one on top.
+    unsigned int getSceneCount();
+    bool isSendCleanupToScene() { return m_bSendCleanupToScene; }
+
+    double getAnimationInterval() { return m_dAnimationInterval; }
+    bool isDisplayStats() { return m_bDisplayStats; }
+    void setDisplayStats(bool bDisplayStats) { m_bDisplayStats = bDisplayStats; }
+    float getSecondsPerFrame() { return m_fSecondsPerFrame; }
+    float getFrameRate() { return m_fFrameRate; }
+    bool isPaused() { return m_bPaused; }
+    unsigned int getTotalFrames() { return m_uTotalFrames; }
+
+    WKEGLView* getOpenGLView() { return m_pobOpenGLView; }
+    // Probes the GPU, stores the view and applies the GL defaults; nothing
+    // when the view is the current one.
+    void setOpenGLView(WKEGLView* pobOpenGLView);
+
+    // The GL surface frames are drawn into and presented on (not owned).
+    // Its context must be current. Until a GL view is attached the host
+    // stands for it: the window size becomes the host's size, the GPU is
+    // probed and the GL defaults applied. NULL detaches it.
+    GLHost* getGLHost() { return m_pGLHost; }
+    void setGLHost(GLHost* pHost);
+
+    wkDirectorProjection getProjection() { return m_eProjection; }
+    void setProjection(wkDirectorProjection kProjection);
+    // Blending (GL_ONE, GL_ONE_MINUS_SRC_ALPHA), no depth test, the current
+    // projection, black clear colour.
+    void setGLDefaultValues();
+
+    // In points: the design resolution.
+    WKSize getWinSize();
+    WKSize getWinSizeInPixels();
+    // The window size the view's design resolution dictates.
+    void setWinSize(const WKSize& size) { m_obWinSizeInPoints = size; }
+    float getContentScaleFactor() { return m_fContentScaleFactor; }
+
+    // A point with y growing downwards from the top of the design area to
+    // GL coordinates through the current projection and model-view.
+    WKPoint convertToGL(const WKPoint& obPoint);
+
+    // Pushes the scene onto the empty stack and starts the loop; the scene
+    // enters at the next frame.
+    void runWithScene(WKNode* pScene);
+    // Replaces the top of the stack; the switch happens at the next frame and
+    // the old scene is cleaned up. With an empty stack (no scene was run) it
+    // only logs.
+    void replaceScene(WKNode* pScene);
+
+    // Frames keep being drawn while paused (4 per second), without updates.
+    void pause();
+    // The next frame's delta is measured from this moment.
+    void resume();
+
+    // Asks the next main-loop call to end the running scene and release the
+    // engine's caches instead of drawing.
+    void end() { m_bPurgeDirectorInNextLoop = true; }
+
+    // One frame: updates, scene switch, visit, present.
+    void drawScene();
+
+    // Builds the statistics labels.
+    void createStatsLabel();
+
+protected:
+    void purgeDirector();
+    void setNextScene();
+    void showStats();
+    void calculateDeltaTime();
+    void presentFrame();
+
+    WKScheduler* m_pScheduler;
+    WKActionManager* m_pActionManager;
+    WKTouchDispatcher* m_pTouchDispatcher;
+    WKKeypadDispatcher* m_pKeypadDispatcher;
+    WKAccelerometer* m_pAccelerometer;
+    float m_fDeltaTime;
+    bool m_bPurgeDirectorInNextLoop;
+    WKEGLView* m_pobOpenGLView;
+    GLHost* m_pGLHost;
+    double m_dAnimationInterval;
+    double m_dOldAnimationInterval;
+    bool m_bDisplayStats;
+    float m_fAccumDt;
+    float m_fFrameRate;
+    // Statistics labels (character-map labels); none are made yet.
+    WKNode* m_pFPSLabel;
+    WKNode* m_pSPFLabel;
+    WKNode* m_pDrawsLabel;
+    bool m_bPaused;
+    unsigned int m_uTotalFrames;
+    unsigned int m_uFrames;
+    float m_fSecondsPerFrame;
+    WKNode* m_pRunningScene;
+    WKNode* m_pNextScene;  // not retained
+    bool m_bSendCleanupToScene;
+    WKArray* m_pobScenesStack;
+    double m_dLastUpdate;  // HostClock seconds at the start of the last frame
+    wkDirectorProjection m_eProjection;
+    WKSize m_obWinSizeInPoints;
+    float m_fContentScaleFactor;
+    char* m_pszFPS;
+};
+
+// The director driven once per display refresh by the platform's frame
+// driver. Stopped, its main loop does nothing.
+class WKDisplayLinkDirector : public WKDirector {
+public:
+    WKDisplayLinkDirector() : m_bInvalid(false) {}
+
+    // Restarts a running loop so the new interval takes effect.
+    void setAnimationInterval(double dValue) override;
+    void stopAnimation() override;
+    // The next frame's delta is measured from this moment.
+    void startAnimation() override;
+    void mainLoop() override;
+
+    bool isAnimating() { return !m_bInvalid; }
+
+protected:
+    bool m_bInvalid;
+};
+
+}  // namespace wick

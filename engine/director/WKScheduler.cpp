@@ -1,0 +1,442 @@
+#include "director/WKScheduler.h"
+
+#include <cstdlib>
+
+#include "base/WKLog.h"
+
+// The tables and lists are plain C records: have uthash stop the process
+// with a log line when it cannot allocate.
+#define uthash_fatal(msg)                 \
+    do {                                  \
+        ::wick::WKLog("%s", (msg));       \
+        abort();                          \
+    } while (0)
+#include <uthash.h>
+#include <utlist.h>
+
+namespace wick {
+
+// A per-frame update in one of the three priority lists.
+struct wkSchedulerListEntry {
+    wkSchedulerListEntry* prev;
+    wkSchedulerListEntry* next;
+    WKObject* target;
+    int priority;
+    bool paused;
+    bool markedForDeletion;
+};
+
+// Finds a target's update entry; retains the target.
+struct wkSchedulerUpdateElement {
+    wkSchedulerListEntry** list;
+    wkSchedulerListEntry* entry;
+    WKObject* target;
+    UT_hash_handle hh;
+};
+
+// A target's timers; retains the target.
+struct wkSchedulerTimerElement {
+    wkArray* timers;
+    WKObject* target;
+    int timerIndex;
+    WKTimer* currentTimer;
+    bool currentTimerSalvaged;
+    bool paused;
+    UT_hash_handle hh;
+};
+
+namespace {
+
+template <typename T>
+T* callocRecord() {
+    T* p = static_cast<T*>(calloc(1, sizeof(T)));
+    if (!p) {
+        uthash_fatal("out of memory for the scheduler");
+    }
+    return p;
+}
+
+}  // namespace
+
+WKScheduler::WKScheduler()
+    : m_fTimeScale(1.0f),
+      m_pUpdatesNegList(nullptr),
+      m_pUpdates0List(nullptr),
+      m_pUpdatesPosList(nullptr),
+      m_pHashForUpdates(nullptr),
+      m_pHashForTimers(nullptr),
+      m_pCurrentTarget(nullptr),
+      m_bCurrentTargetSalvaged(false),
+      m_bUpdateHashLocked(false) {}
+
+WKScheduler::~WKScheduler() {
+    unscheduleAll();
+}
+
+void WKScheduler::removeHashElement(wkSchedulerTimerElement* pElement) {
+    WKObject* target = pElement->target;
+    wkArrayFree(pElement->timers);
+    HASH_DEL(m_pHashForTimers, pElement);
+    free(pElement);
+    // Last: the release may destroy the target, whose destructor may call back.
+    target->release();
+}
+
+void WKScheduler::scheduleSelector(SEL_SCHEDULE pfnSelector, WKObject* pTarget, float fInterval, bool bPaused) {
+    scheduleSelector(pfnSelector, pTarget, fInterval, kWKRepeatForever, 0.0f, bPaused);
+}
+
+void WKScheduler::scheduleSelector(SEL_SCHEDULE pfnSelector, WKObject* pTarget, float fInterval,
+                                   unsigned int repeat, float delay, bool bPaused) {
+    if (!pfnSelector || !pTarget) {
+        WKLog("scheduleSelector needs a target and a selector");
+        return;
+    }
+
+    wkSchedulerTimerElement* pElement = nullptr;
+    HASH_FIND_PTR(m_pHashForTimers, &pTarget, pElement);
+    if (!pElement) {
+        pElement = callocRecord<wkSchedulerTimerElement>();
+        pElement->target = pTarget;
+        pTarget->retain();
+        HASH_ADD_PTR(m_pHashForTimers, target, pElement);
+        pElement->paused = bPaused;
+    }
+    if (!pElement->timers) {
+        pElement->timers = wkArrayNew(10);
+    } else {
+        for (unsigned int i = 0; i < pElement->timers->num; ++i) {
+            WKTimer* timer = static_cast<WKTimer*>(pElement->timers->arr[i]);
+            if (timer->getSelector() == pfnSelector) {
+                timer->setInterval(fInterval);
+                return;
+            }
+        }
+        wkArrayEnsureExtraCapacity(pElement->timers, 1);
+    }
+
+    WKTimer* pTimer = new WKTimer();
+    pTimer->initWithTarget(pTarget, pfnSelector, fInterval, repeat, delay);
+    pTimer->setScheduler(this);
+    wkArrayAppendObject(pElement->timers, pTimer);
+    pTimer->release();
+}
+
+void WKScheduler::unscheduleSelector(SEL_SCHEDULE pfnSelector, WKObject* pTarget) {
+    if (!pTarget || !pfnSelector) {
+        return;
+    }
+
+    wkSchedulerTimerElement* pElement = nullptr;
+    HASH_FIND_PTR(m_pHashForTimers, &pTarget, pElement);
+    if (!pElement || !pElement->timers) {
+        return;
+    }
+
+    for (unsigned int i = 0; i < pElement->timers->num; ++i) {
+        WKTimer* pTimer = static_cast<WKTimer*>(pElement->timers->arr[i]);
+        if (pTimer->getSelector() != pfnSelector) {
+            continue;
+        }
+        if (pTimer == pElement->currentTimer && !pElement->currentTimerSalvaged) {
+            // Still inside its own update: keep it alive until that returns.
+            pElement->currentTimer->retain();
+            pElement->currentTimerSalvaged = true;
+        }
+        wkArrayRemoveObjectAtIndex(pElement->timers, i, true);
+        // The update loop continues with the timer that followed this one.
+        if (pElement->timerIndex >= static_cast<int>(i)) {
+            pElement->timerIndex--;
+        }
+        if (pElement->timers->num == 0) {
+            if (m_pCurrentTarget == pElement) {
+                m_bCurrentTargetSalvaged = true;
+            } else {
+                removeHashElement(pElement);
+            }
+        }
+        return;
+    }
+}
+
+void WKScheduler::priorityIn(wkSchedulerListEntry** ppList, WKObject* pTarget, int nPriority, bool bPaused) {
+    wkSchedulerListEntry* pListElement = callocRecord<wkSchedulerListEntry>();
+    pListElement->target = pTarget;
+    pListElement->priority = nPriority;
+    pListElement->paused = bPaused;
+    pListElement->markedForDeletion = false;
+
+    // After every entry of equal or lower priority.
+    wkSchedulerListEntry* pElement = nullptr;
+    DL_FOREACH(*ppList, pElement) {
+        if (nPriority < pElement->priority) {
+            break;
+        }
+    }
+    if (pElement) {
+        DL_PREPEND_ELEM(*ppList, pElement, pListElement);
+    } else {
+        DL_APPEND(*ppList, pListElement);
+    }
+
+    wkSchedulerUpdateElement* pHashElement = callocRecord<wkSchedulerUpdateElement>();
+    pHashElement->target = pTarget;
+    pTarget->retain();
+    pHashElement->list = ppList;
+    pHashElement->entry = pListElement;
+    HASH_ADD_PTR(m_pHashForUpdates, target, pHashElement);
+}
+
+void WKScheduler::appendIn(wkSchedulerListEntry** ppList, WKObject* pTarget, bool bPaused) {
+    wkSchedulerListEntry* pListElement = callocRecord<wkSchedulerListEntry>();
+    pListElement->target = pTarget;
+    pListElement->paused = bPaused;
+    pListElement->markedForDeletion = false;
+    DL_APPEND(*ppList, pListElement);
+
+    wkSchedulerUpdateElement* pHashElement = callocRecord<wkSchedulerUpdateElement>();
+    pHashElement->target = pTarget;
+    pTarget->retain();
+    pHashElement->list = ppList;
+    pHashElement->entry = pListElement;
+    HASH_ADD_PTR(m_pHashForUpdates, target, pHashElement);
+}
+
+void WKScheduler::scheduleUpdateForTarget(WKObject* pTarget, int nPriority, bool bPaused) {
+    if (!pTarget) {
+        WKLog("scheduleUpdateForTarget needs a target");
+        return;
+    }
+
+    wkSchedulerUpdateElement* pHashElement = nullptr;
+    HASH_FIND_PTR(m_pHashForUpdates, &pTarget, pHashElement);
+    if (pHashElement) {
+        pHashElement->entry->paused = bPaused;
+        pHashElement->entry->markedForDeletion = false;
+        return;
+    }
+
+    if (nPriority == 0) {
+        appendIn(&m_pUpdates0List, pTarget, bPaused);
+    } else if (nPriority < 0) {
+        priorityIn(&m_pUpdatesNegList, pTarget, nPriority, bPaused);
+    } else {
+        priorityIn(&m_pUpdatesPosList, pTarget, nPriority, bPaused);
+    }
+}
+
+void WKScheduler::removeUpdateFromHash(wkSchedulerListEntry* entry) {
+    wkSchedulerUpdateElement* element = nullptr;
+    HASH_FIND_PTR(m_pHashForUpdates, &entry->target, element);
+    if (!element) {
+        return;
+    }
+    WKObject* target = element->target;
+    DL_DELETE(*element->list, element->entry);
+    free(element->entry);
+    HASH_DEL(m_pHashForUpdates, element);
+    free(element);
+    // Last: the release may destroy the target, whose destructor may call back.
+    target->release();
+}
+
+void WKScheduler::unscheduleUpdateForTarget(const WKObject* pTarget) {
+    if (!pTarget) {
+        return;
+    }
+
+    wkSchedulerUpdateElement* pElement = nullptr;
+    HASH_FIND_PTR(m_pHashForUpdates, &pTarget, pElement);
+    if (!pElement) {
+        return;
+    }
+    if (m_bUpdateHashLocked) {
+        pElement->entry->markedForDeletion = true;
+    } else {
+        removeUpdateFromHash(pElement->entry);
+    }
+}
+
+void WKScheduler::removeAllTimers(wkSchedulerTimerElement* pElement) {
+    if (!pElement->timers) {
+        return;
+    }
+    if (pElement->currentTimer && !pElement->currentTimerSalvaged &&
+        wkArrayContainsObject(pElement->timers, pElement->currentTimer)) {
+        pElement->currentTimer->retain();
+        pElement->currentTimerSalvaged = true;
+    }
+    wkArrayRemoveAllObjects(pElement->timers);
+}
+
+void WKScheduler::unscheduleAllForTarget(WKObject* pTarget) {
+    if (!pTarget) {
+        return;
+    }
+
+    wkSchedulerTimerElement* pElement = nullptr;
+    HASH_FIND_PTR(m_pHashForTimers, &pTarget, pElement);
+    if (pElement) {
+        // The target stays alive through its update entry or the caller;
+        // keep it alive across the element's release in any case.
+        pTarget->retain();
+        removeAllTimers(pElement);
+        if (m_pCurrentTarget == pElement) {
+            m_bCurrentTargetSalvaged = true;
+        } else {
+            removeHashElement(pElement);
+        }
+        unscheduleUpdateForTarget(pTarget);
+        pTarget->release();
+        return;
+    }
+    unscheduleUpdateForTarget(pTarget);
+}
+
+void WKScheduler::unscheduleAll() {
+    unscheduleAllWithMinPriority(kWKPrioritySystem);
+}
+
+void WKScheduler::unscheduleAllWithMinPriority(int nMinPriority) {
+    wkSchedulerTimerElement* pElement = m_pHashForTimers;
+    while (pElement) {
+        wkSchedulerTimerElement* pNext = static_cast<wkSchedulerTimerElement*>(pElement->hh.next);
+        unscheduleAllForTarget(pElement->target);
+        pElement = pNext;
+    }
+
+    wkSchedulerListEntry* pEntry = nullptr;
+    wkSchedulerListEntry* pTmp = nullptr;
+    if (nMinPriority < 0) {
+        DL_FOREACH_SAFE(m_pUpdatesNegList, pEntry, pTmp) {
+            if (pEntry->priority >= nMinPriority) {
+                unscheduleUpdateForTarget(pEntry->target);
+            }
+        }
+    }
+    if (nMinPriority <= 0) {
+        DL_FOREACH_SAFE(m_pUpdates0List, pEntry, pTmp) {
+            unscheduleUpdateForTarget(pEntry->target);
+        }
+    }
+    DL_FOREACH_SAFE(m_pUpdatesPosList, pEntry, pTmp) {
+        if (pEntry->priority >= nMinPriority) {
+            unscheduleUpdateForTarget(pEntry->target);
+        }
+    }
+}
+
+void WKScheduler::pauseTarget(WKObject* pTarget) {
+    if (!pTarget) {
+        return;
+    }
+    wkSchedulerTimerElement* pElement = nullptr;
+    HASH_FIND_PTR(m_pHashForTimers, &pTarget, pElement);
+    if (pElement) {
+        pElement->paused = true;
+    }
+    wkSchedulerUpdateElement* pUpdate = nullptr;
+    HASH_FIND_PTR(m_pHashForUpdates, &pTarget, pUpdate);
+    if (pUpdate) {
+        pUpdate->entry->paused = true;
+    }
+}
+
+void WKScheduler::resumeTarget(WKObject* pTarget) {
+    if (!pTarget) {
+        return;
+    }
+    wkSchedulerTimerElement* pElement = nullptr;
+    HASH_FIND_PTR(m_pHashForTimers, &pTarget, pElement);
+    if (pElement) {
+        pElement->paused = false;
+    }
+    wkSchedulerUpdateElement* pUpdate = nullptr;
+    HASH_FIND_PTR(m_pHashForUpdates, &pTarget, pUpdate);
+    if (pUpdate) {
+        pUpdate->entry->paused = false;
+    }
+}
+
+bool WKScheduler::isTargetPaused(WKObject* pTarget) {
+    if (!pTarget) {
+        return false;
+    }
+    wkSchedulerTimerElement* pElement = nullptr;
+    HASH_FIND_PTR(m_pHashForTimers, &pTarget, pElement);
+    if (pElement) {
+        return pElement->paused;
+    }
+    wkSchedulerUpdateElement* pUpdate = nullptr;
+    HASH_FIND_PTR(m_pHashForUpdates, &pTarget, pUpdate);
+    return pUpdate ? pUpdate->entry->paused : false;
+}
+
+void WKScheduler::update(float dt) {
+    m_bUpdateHashLocked = true;
+    if (m_fTimeScale != 1.0f) {
+        dt *= m_fTimeScale;
+    }
+
+    wkSchedulerListEntry* pEntry = nullptr;
+    wkSchedulerListEntry* pTmp = nullptr;
+    DL_FOREACH_SAFE(m_pUpdatesNegList, pEntry, pTmp) {
+        if (!pEntry->paused && !pEntry->markedForDeletion) {
+            pEntry->target->update(dt);
+        }
+    }
+    DL_FOREACH_SAFE(m_pUpdates0List, pEntry, pTmp) {
+        if (!pEntry->paused && !pEntry->markedForDeletion) {
+            pEntry->target->update(dt);
+        }
+    }
+    DL_FOREACH_SAFE(m_pUpdatesPosList, pEntry, pTmp) {
+        if (!pEntry->paused && !pEntry->markedForDeletion) {
+            pEntry->target->update(dt);
+        }
+    }
+
+    for (wkSchedulerTimerElement* elt = m_pHashForTimers; elt != nullptr;) {
+        m_pCurrentTarget = elt;
+        m_bCurrentTargetSalvaged = false;
+
+        if (!m_pCurrentTarget->paused) {
+            // Count and array are read afresh: callbacks may add or remove timers.
+            for (elt->timerIndex = 0; elt->timerIndex < static_cast<int>(elt->timers->num); ++(elt->timerIndex)) {
+                elt->currentTimer = static_cast<WKTimer*>(elt->timers->arr[elt->timerIndex]);
+                elt->currentTimerSalvaged = false;
+                elt->currentTimer->update(dt);
+                if (elt->currentTimerSalvaged) {
+                    elt->currentTimer->release();
+                }
+                elt->currentTimer = nullptr;
+            }
+        }
+
+        elt = static_cast<wkSchedulerTimerElement*>(elt->hh.next);
+        if (m_bCurrentTargetSalvaged && m_pCurrentTarget->timers->num == 0) {
+            removeHashElement(m_pCurrentTarget);
+        }
+    }
+
+    DL_FOREACH_SAFE(m_pUpdatesNegList, pEntry, pTmp) {
+        if (pEntry->markedForDeletion) {
+            removeUpdateFromHash(pEntry);
+        }
+    }
+    DL_FOREACH_SAFE(m_pUpdates0List, pEntry, pTmp) {
+        if (pEntry->markedForDeletion) {
+            removeUpdateFromHash(pEntry);
+        }
+    }
+    DL_FOREACH_SAFE(m_pUpdatesPosList, pEntry, pTmp) {
+        if (pEntry->markedForDeletion) {
+            removeUpdateFromHash(pEntry);
+        }
+    }
+
+    m_bUpdateHashLocked = false;
+    m_pCurrentTarget = nullptr;
+}
+
+}  // namespace wick

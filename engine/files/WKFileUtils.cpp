@@ -1,0 +1,348 @@
+#include "files/WKFileUtils.h"
+
+#include <minizip/unzip.h>
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <new>
+
+#include "base/WKArray.h"
+#include "base/WKDictionary.h"
+#include "base/WKString.h"
+#include "files/WKFileUtilsLinux.h"
+#include "platform/host/HostFiles.h"
+#include "support/ZipUtils.h"
+
+namespace wick {
+
+WKFileUtils* WKFileUtils::s_sharedFileUtils = nullptr;
+bool WKFileUtils::s_popupNotify = true;
+
+WKFileUtils* WKFileUtils::sharedFileUtils() {
+    if (!s_sharedFileUtils) {
+        s_sharedFileUtils = new WKFileUtilsLinux();
+        s_sharedFileUtils->init();
+    }
+    return s_sharedFileUtils;
+}
+
+void WKFileUtils::purgeFileUtils() {
+    WK_SAFE_DELETE(s_sharedFileUtils);
+}
+
+WKFileUtils::WKFileUtils() : m_pFilenameLookupDict(nullptr) {}
+
+WKFileUtils::~WKFileUtils() {
+    WK_SAFE_RELEASE(m_pFilenameLookupDict);
+}
+
+bool WKFileUtils::init() {
+    m_searchPathArray.push_back(m_strDefaultResRootPath);
+    m_searchResolutionsOrderArray.push_back("");
+    return true;
+}
+
+unsigned int WKFileUtils::getClassTypeInfo() {
+    static const unsigned int s_id = [] {
+        unsigned int h = 0;
+        for (const char* p = "N4wick11WKFileUtilsE"; *p; ++p) {
+            h = (h * 16777619u) ^ static_cast<unsigned int>(std::toupper(static_cast<unsigned char>(*p)));
+        }
+        return h;
+    }();
+    return s_id;
+}
+
+void WKFileUtils::purgeCachedEntries() {
+    m_fullPathCache.clear();
+}
+
+static bool isReadMode(const char* mode) {
+    if (!mode || mode[0] != 'r') {
+        return false;
+    }
+    for (const char* p = mode; *p; ++p) {
+        if (*p == '+' || *p == 'w' || *p == 'a') {
+            return false;
+        }
+    }
+    return true;
+}
+
+unsigned char* WKFileUtils::getFileData(const char* pszFileName, const char* pszMode,
+                                        unsigned long* pSize) {
+    if (pSize) {
+        *pSize = 0;
+    }
+    if (!pszFileName || !isReadMode(pszMode)) {
+        return nullptr;
+    }
+    std::string fullPath = fullPathForFilename(pszFileName);
+    return HostFiles::readRegularFile(fullPath.c_str(), pSize);
+}
+
+unsigned char* WKFileUtils::getFileDataFromZip(const char* pszZipFilePath, const char* pszFileName,
+                                               unsigned long* pSize) {
+    if (pSize) {
+        *pSize = 0;
+    }
+    if (!pszZipFilePath || !pszFileName || !*pszZipFilePath ||
+        !HostFiles::isRegularFile(pszZipFilePath)) {
+        return nullptr;
+    }
+    unzFile zip = unzOpen(pszZipFilePath);
+    if (!zip) {
+        return nullptr;
+    }
+    unsigned char* buffer = nullptr;
+    unz_file_info info;
+    if (unzLocateFile(zip, pszFileName, 1) == UNZ_OK &&
+        unzGetCurrentFileInfo(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK &&
+        info.uncompressed_size <= ZipUtils::getInflateCeiling() &&
+        unzOpenCurrentFile(zip) == UNZ_OK) {
+        unsigned long size = info.uncompressed_size;
+        buffer = new (std::nothrow) unsigned char[size > 0 ? size : 1];
+        unsigned long got = 0;
+        while (buffer && got < size) {
+            unsigned long chunk = std::min<unsigned long>(size - got, INT_MAX);
+            int n = unzReadCurrentFile(zip, buffer + got, static_cast<unsigned>(chunk));
+            if (n <= 0) {
+                break;
+            }
+            got += static_cast<unsigned long>(n);
+        }
+        // Closing checks the entry's checksum once all of it has been read.
+        int closed = unzCloseCurrentFile(zip);
+        if (!buffer || got != size || closed != UNZ_OK) {
+            delete[] buffer;
+            buffer = nullptr;
+        } else if (pSize) {
+            *pSize = size;
+        }
+    }
+    unzClose(zip);
+    return buffer;
+}
+
+std::string WKFileUtils::fullPathForFilename(const char* pszFileName) {
+    if (!pszFileName) {
+        return "";
+    }
+    std::string name(pszFileName);
+    if (isAbsolutePath(name)) {
+        return name;
+    }
+    auto cached = m_fullPathCache.find(name);
+    if (cached != m_fullPathCache.end()) {
+        return cached->second;
+    }
+    std::string newName = getNewFilename(pszFileName);
+    for (const std::string& searchPath : m_searchPathArray) {
+        for (const std::string& resolution : m_searchResolutionsOrderArray) {
+            std::string fullPath = getPathForFilename(newName, resolution, searchPath);
+            if (!fullPath.empty()) {
+                m_fullPathCache[name] = fullPath;
+                return fullPath;
+            }
+        }
+    }
+    return name;
+}
+
+std::string WKFileUtils::getNewFilename(const char* pszFileName) {
+    if (!pszFileName) {
+        return "";
+    }
+    if (m_pFilenameLookupDict) {
+        WKString* renamed = dynamic_cast<WKString*>(m_pFilenameLookupDict->objectForKey(std::string(pszFileName)));
+        if (renamed && renamed->length() > 0) {
+            return renamed->getCString();
+        }
+    }
+    return pszFileName;
+}
+
+std::string WKFileUtils::getPathForFilename(const std::string& filename,
+                                            const std::string& resolutionDirectory,
+                                            const std::string& searchPath) {
+    std::string file = filename;
+    std::string filePath;
+    size_t slash = filename.rfind('/');
+    if (slash != std::string::npos) {
+        filePath = filename.substr(0, slash + 1);
+        file = filename.substr(slash + 1);
+    }
+    return getFullPathForDirectoryAndFilename(searchPath + filePath + resolutionDirectory, file);
+}
+
+std::string WKFileUtils::getFullPathForDirectoryAndFilename(const std::string& strDirectory,
+                                                            const std::string& strFilename) {
+    std::string path = strDirectory + strFilename;
+    return isFileExist(path) ? path : "";
+}
+
+void WKFileUtils::loadFilenameLookupDictionaryFromFile(const char* filename) {
+    std::string fullPath = fullPathForFilename(filename);
+    if (fullPath.empty()) {
+        return;
+    }
+    WKDictionary* dict = newDictionaryWithContentsOfFile(fullPath.c_str());
+    if (!dict) {
+        return;
+    }
+    WKDictionary* metadata = dynamic_cast<WKDictionary*>(dict->objectForKey(std::string("metadata")));
+    WKString* version = metadata ? dynamic_cast<WKString*>(metadata->objectForKey(std::string("version")))
+                                 : nullptr;
+    if (version && version->intValue() == 1) {
+        setFilenameLookupDictionary(dynamic_cast<WKDictionary*>(dict->objectForKey(std::string("filenames"))));
+    }
+    dict->release();
+}
+
+void WKFileUtils::setFilenameLookupDictionary(WKDictionary* pFilenameLookupDict) {
+    m_fullPathCache.clear();
+    WK_SAFE_RETAIN(pFilenameLookupDict);
+    WK_SAFE_RELEASE(m_pFilenameLookupDict);
+    m_pFilenameLookupDict = pFilenameLookupDict;
+}
+
+const char* WKFileUtils::fullPathFromRelativeFile(const char* pszFilename, const char* pszRelativeFile) {
+    std::string relative = pszRelativeFile ? pszRelativeFile : "";
+    std::string path = relative.substr(0, relative.rfind('/') + 1) + getNewFilename(pszFilename);
+    return WKString::create(path)->getCString();
+}
+
+std::string WKFileUtils::normalizedSearchPath(const std::string& path) {
+    std::string entry = path;
+    if (!isAbsolutePath(entry)) {
+        entry = m_strDefaultResRootPath + entry;
+    }
+    if (!entry.empty() && entry.back() != '/') {
+        entry += '/';
+    }
+    return entry;
+}
+
+void WKFileUtils::setSearchResolutionsOrder(const std::vector<std::string>& searchResolutionsOrder) {
+    m_fullPathCache.clear();
+    m_searchResolutionsOrderArray.clear();
+    bool hasEmpty = false;
+    for (std::string entry : searchResolutionsOrder) {
+        if (entry.empty()) {
+            hasEmpty = true;
+        } else if (entry.back() != '/') {
+            entry += '/';
+        }
+        m_searchResolutionsOrderArray.push_back(entry);
+    }
+    if (!hasEmpty) {
+        m_searchResolutionsOrderArray.push_back("");
+    }
+}
+
+void WKFileUtils::addSearchResolutionsOrder(const char* order) {
+    m_searchResolutionsOrderArray.push_back(order ? order : "");
+}
+
+const std::vector<std::string>& WKFileUtils::getSearchResolutionsOrder() {
+    return m_searchResolutionsOrderArray;
+}
+
+void WKFileUtils::setSearchPaths(const std::vector<std::string>& searchPaths) {
+    m_fullPathCache.clear();
+    m_searchPathArray.clear();
+    bool hasRoot = false;
+    for (const std::string& path : searchPaths) {
+        std::string entry = normalizedSearchPath(path);
+        if (entry == m_strDefaultResRootPath) {
+            hasRoot = true;
+        }
+        m_searchPathArray.push_back(entry);
+    }
+    if (!hasRoot) {
+        m_searchPathArray.push_back(m_strDefaultResRootPath);
+    }
+}
+
+void WKFileUtils::addSearchPath(const char* path) {
+    m_searchPathArray.push_back(normalizedSearchPath(path ? path : ""));
+}
+
+void WKFileUtils::removeSearchPath(const char* path) {
+    std::string entry = normalizedSearchPath(path ? path : "");
+    auto it = std::find(m_searchPathArray.begin(), m_searchPathArray.end(), entry);
+    if (it != m_searchPathArray.end()) {
+        m_searchPathArray.erase(it);
+    }
+}
+
+const std::vector<std::string>& WKFileUtils::getSearchPaths() {
+    return m_searchPathArray;
+}
+
+bool WKFileUtils::isAbsolutePath(const std::string& strPath) {
+    return !strPath.empty() && strPath[0] == '/';
+}
+
+void WKFileUtils::setPopupNotify(bool bNotify) {
+    s_popupNotify = bNotify;
+}
+
+bool WKFileUtils::isPopupNotify() {
+    return s_popupNotify;
+}
+
+WKDictionary* WKFileUtils::newDictionaryWithContentsOfFile(const char* pszFileName) {
+    return nullptr;
+}
+
+bool WKFileUtils::writeToFile(WKDictionary* dict, const std::string& fullPath) {
+    return false;
+}
+
+WKArray* WKFileUtils::newArrayWithContentsOfFile(const char* pszFileName) {
+    return nullptr;
+}
+
+bool WKFileUtils::isSafeDataFileName(const std::string& name) {
+    if (name.empty() || name[0] == '/' || name.find('\0') != std::string::npos) {
+        return false;
+    }
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find('/', start);
+        if (end == std::string::npos) {
+            end = name.size();
+        }
+        if (name.compare(start, end - start, "..") == 0) {
+            return false;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+std::string WKFileUtils::fullPathForDataFile(const char* name) {
+    if (!name || !isSafeDataFileName(name) || !isSafeDataFileName(getNewFilename(name))) {
+        return "";
+    }
+    std::string fullPath = fullPathForFilename(name);
+    // An unresolved name comes back unchanged and would be opened relative
+    // to the working folder.
+    return fullPath == name ? std::string() : fullPath;
+}
+
+std::string WKFileUtils::dataFilePathRelativeToFile(const char* name, const char* relativeFile) {
+    if (!name || !isSafeDataFileName(name)) {
+        return "";
+    }
+    std::string newName = getNewFilename(name);
+    if (!isSafeDataFileName(newName)) {
+        return "";
+    }
+    std::string relative = relativeFile ? relativeFile : "";
+    return relative.substr(0, relative.rfind('/') + 1) + newName;
+}
+
+}  // namespace wick

@@ -1,0 +1,58 @@
+#include "files/WKFileUtilsLinux.h"
+
+#include "base/WKArray.h"
+#include "files/WKPropertyList.h"
+#include "platform/host/HostFiles.h"
+#include "platform/host/HostPaths.h"
+
+namespace wick {
+
+WKFileUtilsLinux::WKFileUtilsLinux()
+    : m_strResourceRoot(HostPaths::resourceRoot()), m_strWritablePath(HostPaths::dataDirectory()) {}
+
+std::string WKFileUtilsLinux::getWritablePath() {
+    return m_strWritablePath;
+}
+
+bool WKFileUtilsLinux::isAbsolutePath(const std::string& strPath) {
+    return !strPath.empty() && strPath[0] == '/';
+}
+
+bool WKFileUtilsLinux::isFileExist(const std::string& strFilePath) {
+    if (strFilePath.empty()) {
+        return false;
+    }
+    if (isAbsolutePath(strFilePath)) {
+        return HostFiles::isRegularFile(strFilePath);
+    }
+    return HostFiles::isRegularFile(m_strResourceRoot + strFilePath);
+}
+
+std::string WKFileUtilsLinux::getFullPathForDirectoryAndFilename(const std::string& strDirectory,
+                                                                 const std::string& strFilename) {
+    std::string path = strDirectory + strFilename;
+    if (!isAbsolutePath(strDirectory)) {
+        path = m_strResourceRoot + path;
+    }
+    return HostFiles::isRegularFile(path) ? path : "";
+}
+
+WKDictionary* WKFileUtilsLinux::newDictionaryWithContentsOfFile(const char* pszFileName) {
+    if (!pszFileName) {
+        return nullptr;
+    }
+    return WKPropertyList::newDictionaryWithContentsOfFile(fullPathForFilename(pszFileName));
+}
+
+bool WKFileUtilsLinux::writeToFile(WKDictionary* dict, const std::string& fullPath) {
+    return WKPropertyList::writeDictionaryToFile(dict, fullPath);
+}
+
+WKArray* WKFileUtilsLinux::newArrayWithContentsOfFile(const char* pszFileName) {
+    WKArray* array = pszFileName ? WKPropertyList::newArrayWithContentsOfFile(
+                                       fullPathForFilename(pszFileName))
+                                 : nullptr;
+    return array ? array : new WKArray();
+}
+
+}  // namespace wick

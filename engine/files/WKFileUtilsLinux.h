@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+
+#include "files/WKFileUtils.h"
+
+namespace wick {
+
+// The file utilities on a Linux host. The host's resource root stands for
+// the application bundle: a relative directory is looked up inside it. The
+// writable path (Documents) is the host's data folder. Only regular files
+// count as existing. Property lists are XML property lists (binary ones are
+// not read).
+class WKFileUtilsLinux : public WKFileUtils {
+public:
+    std::string getWritablePath() override;
+    bool isFileExist(const std::string& strFilePath) override;
+    bool isAbsolutePath(const std::string& strPath) override;
+
+    WKDictionary* newDictionaryWithContentsOfFile(const char* pszFileName) override;
+    bool writeToFile(WKDictionary* dict, const std::string& fullPath) override;
+    WKArray* newArrayWithContentsOfFile(const char* pszFileName) override;
+
+    // The folder relative names are looked up in, ending in "/"; taken from
+    // the host when the instance is made.
+    const std::string& getResourceRoot() const { return m_strResourceRoot; }
+
+protected:
+    std::string getFullPathForDirectoryAndFilename(const std::string& strDirectory,
+                                                   const std::string& strFilename) override;
+
+private:
+    friend class WKFileUtils;
+    WKFileUtilsLinux();
+
+    std::string m_strResourceRoot;
+    std::string m_strWritablePath;
+};
+
+}  // namespace wick

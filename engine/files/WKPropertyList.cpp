@@ -1,0 +1,288 @@
+#include "files/WKPropertyList.h"
+
+#include <tinyxml2.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/WKArray.h"
+#include "base/WKDictionary.h"
+#include "base/WKString.h"
+#include "platform/host/HostFiles.h"
+
+namespace wick {
+
+using tinyxml2::XMLDocument;
+using tinyxml2::XMLElement;
+using tinyxml2::XMLNode;
+using tinyxml2::XMLPrinter;
+
+namespace {
+
+// Every text child of an element, in order (entities already replaced).
+std::string elementText(const XMLElement* e) {
+    std::string text;
+    for (const XMLNode* n = e->FirstChild(); n; n = n->NextSibling()) {
+        if (n->ToText()) {
+            text += n->Value();
+        }
+    }
+    return text;
+}
+
+std::string trimmed(const std::string& s) {
+    const char* space = " \t\r\n";
+    size_t first = s.find_first_not_of(space);
+    if (first == std::string::npos) {
+        return "";
+    }
+    size_t last = s.find_last_not_of(space);
+    return s.substr(first, last - first + 1);
+}
+
+bool integerText(const std::string& raw, std::string* out) {
+    std::string s = trimmed(raw);
+    if (s.empty()) {
+        return false;
+    }
+    size_t digits = (s[0] == '-' || s[0] == '+') ? 1 : 0;
+    if (digits >= s.size() || s.find_first_not_of("0123456789", digits) != std::string::npos) {
+        return false;
+    }
+    char buf[32];
+    errno = 0;
+    long long v = std::strtoll(s.c_str(), nullptr, 10);
+    if (errno == ERANGE) {
+        // Property lists also carry unsigned 64-bit values.
+        if (s[0] == '-') {
+            return false;
+        }
+        errno = 0;
+        unsigned long long u = std::strtoull(s.c_str(), nullptr, 10);
+        if (errno == ERANGE) {
+            return false;
+        }
+        std::snprintf(buf, sizeof(buf), "%llu", u);
+    } else {
+        std::snprintf(buf, sizeof(buf), "%lld", v);
+    }
+    *out = buf;
+    return true;
+}
+
+bool realText(const std::string& raw, std::string* out) {
+    std::string s = trimmed(raw);
+    if (s.empty()) {
+        return false;
+    }
+    char* end = nullptr;
+    double v = std::strtod(s.c_str(), &end);
+    if (end != s.c_str() + s.size()) {
+        return false;
+    }
+    // The shortest text that reads back to the same double.
+    char buf[40];
+    for (int precision = 1; precision <= 17; ++precision) {
+        std::snprintf(buf, sizeof(buf), "%.*g", precision, v);
+        if (std::strtod(buf, nullptr) == v) {
+            break;
+        }
+    }
+    *out = buf;
+    return true;
+}
+
+// A new object for one value element; null with *bad unset for a value that
+// is left out, null with *bad set for a malformed one.
+WKObject* newObjectForElement(const XMLElement* e, bool* bad);
+
+WKDictionary* newDictionaryForElement(const XMLElement* e, bool* bad) {
+    WKDictionary* dict = new WKDictionary();
+    for (const XMLElement* key = e->FirstChildElement(); key; key = key->NextSiblingElement()) {
+        const XMLElement* value = key->NextSiblingElement();
+        if (std::strcmp(key->Name(), "key") != 0 || !value) {
+            *bad = true;
+            break;
+        }
+        WKObject* object = newObjectForElement(value, bad);
+        if (*bad) {
+            break;
+        }
+        if (object) {
+            dict->setObject(object, elementText(key));
+            object->release();
+        }
+        key = value;
+    }
+    if (*bad) {
+        dict->release();
+        return nullptr;
+    }
+    return dict;
+}
+
+WKArray* newArrayForElement(const XMLElement* e, bool* bad) {
+    WKArray* array = new WKArray();
+    for (const XMLElement* item = e->FirstChildElement(); item; item = item->NextSiblingElement()) {
+        WKObject* object = newObjectForElement(item, bad);
+        if (*bad) {
+            array->release();
+            return nullptr;
+        }
+        if (object) {
+            array->addObject(object);
+            object->release();
+        }
+    }
+    return array;
+}
+
+WKObject* newObjectForElement(const XMLElement* e, bool* bad) {
+    const char* name = e->Name();
+    std::string text;
+    if (std::strcmp(name, "dict") == 0) {
+        return newDictionaryForElement(e, bad);
+    }
+    if (std::strcmp(name, "array") == 0) {
+        return newArrayForElement(e, bad);
+    }
+    if (std::strcmp(name, "string") == 0) {
+        return new WKString(elementText(e));
+    }
+    if (std::strcmp(name, "integer") == 0) {
+        if (!integerText(elementText(e), &text)) {
+            *bad = true;
+            return nullptr;
+        }
+        return new WKString(text);
+    }
+    if (std::strcmp(name, "real") == 0) {
+        if (!realText(elementText(e), &text)) {
+            *bad = true;
+            return nullptr;
+        }
+        return new WKString(text);
+    }
+    if (std::strcmp(name, "true") == 0) {
+        return new WKString("1");
+    }
+    if (std::strcmp(name, "false") == 0) {
+        return new WKString("0");
+    }
+    return nullptr;  // date, data and the unknown
+}
+
+void writeObject(XMLPrinter& printer, WKObject* object);
+
+void writeDictionary(XMLPrinter& printer, WKDictionary* dict) {
+    printer.OpenElement("dict");
+    WKDictElement* element = nullptr;
+    WK_DICT_FOREACH(dict, element) {
+        WKObject* value = element->getObject();
+        if (dynamic_cast<WKDictionary*>(value) || dynamic_cast<WKArray*>(value) ||
+            dynamic_cast<WKString*>(value)) {
+            printer.OpenElement("key");
+            printer.PushText(element->getStrKey());
+            printer.CloseElement();
+            writeObject(printer, value);
+        }
+    }
+    printer.CloseElement();
+}
+
+void writeObject(XMLPrinter& printer, WKObject* object) {
+    if (WKDictionary* dict = dynamic_cast<WKDictionary*>(object)) {
+        writeDictionary(printer, dict);
+    } else if (WKArray* array = dynamic_cast<WKArray*>(object)) {
+        printer.OpenElement("array");
+        for (unsigned int i = 0; i < array->count(); ++i) {
+            WKObject* item = array->objectAtIndex(i);
+            if (!item) {
+                break;
+            }
+            writeObject(printer, item);
+        }
+        printer.CloseElement();
+    } else if (WKString* str = dynamic_cast<WKString*>(object)) {
+        printer.OpenElement("string");
+        printer.PushText(str->getCString());
+        printer.CloseElement();
+    }
+}
+
+}  // namespace
+
+WKObject* WKPropertyList::newObjectWithData(const char* data, size_t size) {
+    if (!data || size == 0) {
+        return nullptr;
+    }
+    XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
+    if (doc.Parse(data, size) != tinyxml2::XML_SUCCESS) {
+        return nullptr;
+    }
+    const XMLElement* root = doc.RootElement();
+    if (!root) {
+        return nullptr;
+    }
+    // The value sits inside <plist>; a bare top-level value is taken too.
+    const XMLElement* top = std::strcmp(root->Name(), "plist") == 0 ? root->FirstChildElement() : root;
+    if (!top) {
+        return nullptr;
+    }
+    bool bad = false;
+    WKObject* object = newObjectForElement(top, &bad);
+    return bad ? nullptr : object;
+}
+
+static WKObject* newObjectWithContentsOfFile(const std::string& fullPath) {
+    unsigned long size = 0;
+    unsigned char* data = HostFiles::readRegularFile(fullPath.c_str(), &size);
+    WKObject* object = WKPropertyList::newObjectWithData(reinterpret_cast<const char*>(data), size);
+    delete[] data;
+    return object;
+}
+
+WKDictionary* WKPropertyList::newDictionaryWithContentsOfFile(const std::string& fullPath) {
+    WKObject* object = newObjectWithContentsOfFile(fullPath);
+    WKDictionary* dict = dynamic_cast<WKDictionary*>(object);
+    if (!dict && object) {
+        object->release();
+    }
+    return dict;
+}
+
+WKArray* WKPropertyList::newArrayWithContentsOfFile(const std::string& fullPath) {
+    WKObject* object = newObjectWithContentsOfFile(fullPath);
+    WKArray* array = dynamic_cast<WKArray*>(object);
+    if (!array && object) {
+        object->release();
+    }
+    return array;
+}
+
+std::string WKPropertyList::xmlForDictionary(WKDictionary* dict) {
+    XMLPrinter printer;
+    printer.PushHeader(false, true);
+    printer.PushUnknown(
+        "DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+        "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\"");
+    printer.OpenElement("plist");
+    printer.PushAttribute("version", "1.0");
+    if (dict) {
+        writeDictionary(printer, dict);
+    } else {
+        printer.OpenElement("dict");
+        printer.CloseElement();
+    }
+    printer.CloseElement();
+    return std::string(printer.CStr(), static_cast<size_t>(printer.CStrSize() - 1));
+}
+
+bool WKPropertyList::writeDictionaryToFile(WKDictionary* dict, const std::string& fullPath) {
+    std::string xml = xmlForDictionary(dict);
+    return HostFiles::writeFileAtomically(fullPath, xml.data(), xml.size());
+}
+
+}  // namespace wick

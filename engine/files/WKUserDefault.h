@@ -1,0 +1,94 @@
+#pragma once
+
+#include <string>
+
+#include "files/WKUserDefaultFile.h"
+
+namespace tinyxml2 {
+class XMLDocument;
+class XMLElement;
+}  // namespace tinyxml2
+
+namespace wick {
+
+// The persistent typed key-value store of the game (bool, 32-bit int, UTF-8
+// string). Values live in "UserDefault.kv" in the host's data folder (the
+// format is WKUserDefaultFile's).
+//
+// Nothing is lost: every set that changes a value writes the whole file at
+// once, atomically (temporary file, flushed to disk, renamed over the old
+// one), so a crash or a kill at any moment leaves the old or the new file
+// whole and no later call is needed for a change to be kept. flush() writes
+// again only when an earlier write failed; the application may call it when
+// it goes to the background or quits, and purgeSharedUserDefault calls it.
+//
+// A damaged file does not stop the game: the values it can still give are
+// used, the rest answer the caller's defaults, the file is kept aside as
+// "UserDefault.kv.corrupt" and a whole file is written in its place.
+//
+// Values may also sit in the legacy XML file "UserDefault.xml" in the host's
+// cache folder, which is never added to: a key found there moves into the
+// store the first time it is read or set, and the file is deleted once empty.
+// When a key is in both (a move cut short), the store's value is the newer.
+//
+// A value read with another type than it was stored with converts: a bool
+// reads as the integer 0 or 1 and the text "0" or "1", an integer as true
+// when non-zero and as its decimal text, a text as an integer by its leading
+// decimal digits and as true when it starts with Y, y, T, t or a digit 1-9.
+//
+// Main thread only; one process at a time.
+class WKUserDefault {
+public:
+    ~WKUserDefault();
+
+    bool getBoolForKey(const char* pKey);
+    bool getBoolForKey(const char* pKey, bool defaultValue);
+    int getIntegerForKey(const char* pKey);
+    int getIntegerForKey(const char* pKey, int defaultValue);
+    std::string getStringForKey(const char* pKey);
+    std::string getStringForKey(const char* pKey, const std::string& defaultValue);
+
+    void setBoolForKey(const char* pKey, bool value);
+    void setIntegerForKey(const char* pKey, int value);
+    void setStringForKey(const char* pKey, const std::string& value);
+
+    // Writes the values now if an earlier write did not succeed.
+    void flush();
+
+    static WKUserDefault* sharedUserDefault();
+    // Flushes and forgets the shared instance; the next call loads afresh.
+    static void purgeSharedUserDefault();
+
+    // The legacy file's path.
+    static const std::string& getXMLFilePath();
+    // The store's file.
+    const std::string& getStoreFilePath() const { return m_strStorePath; }
+
+    static const char* const kStoreFileName;
+    static const char* const kLegacyFileName;
+
+private:
+    WKUserDefault();
+
+    static void initXMLFilePath();
+    static bool isXMLFileExist();
+    // The key's element in a freshly parsed legacy document (owned by the
+    // caller through *doc), or null.
+    static tinyxml2::XMLElement* getXMLNodeForKey(const char* pKey, tinyxml2::XMLDocument** doc);
+    static void deleteNode(tinyxml2::XMLDocument* doc, tinyxml2::XMLElement* node);
+    static void removeLegacyKey(const char* pKey);
+
+    // The key's value, moved out of the legacy file first when it is there.
+    const WKUserDefaultValue* findValue(const char* pKey, WKUserDefaultValue::Type legacyType);
+    void storeValue(const char* pKey, const WKUserDefaultValue& value);
+    bool writeStore();
+
+    WKUserDefaultFile::Values m_values;
+    std::string m_strStorePath;
+    bool m_bDirty;
+
+    static WKUserDefault* s_pUserDefault;
+    static std::string s_strLegacyPath;
+};
+
+}  // namespace wick

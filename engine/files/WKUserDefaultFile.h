@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <string>
+
+namespace wick {
+
+// One typed value of the user defaults.
+struct WKUserDefaultValue {
+    enum Type { kBool, kInteger, kString };
+
+    Type type = kString;
+    bool boolean = false;
+    int integer = 0;
+    std::string text;
+
+    static WKUserDefaultValue makeBool(bool v);
+    static WKUserDefaultValue makeInteger(int v);
+    static WKUserDefaultValue makeString(const std::string& v);
+    bool operator==(const WKUserDefaultValue& other) const;
+};
+
+// The file the user defaults live in: a line-oriented text file
+//
+//   wick-user-defaults 1
+//   b <key> 0|1
+//   i <key> <decimal 32-bit integer>
+//   s <key> <text>
+//   end <number of records> <crc32 of everything before this line, 8 hex digits>
+//
+// with keys and texts percent-escaped (bytes up to space, "%" and DEL become
+// %XX) so that every field is free of spaces and line breaks. A file is whole
+// only with its end line, matching count and checksum; anything else is
+// damaged, and the well-formed records before the first bad line are what
+// can still be given.
+class WKUserDefaultFile {
+public:
+    typedef std::map<std::string, WKUserDefaultValue> Values;
+
+    enum Status { kMissing, kWhole, kDamaged };
+
+    // Reads the file at path into *values (emptied first).
+    static Status read(const std::string& path, Values* values);
+    static Status parse(const char* data, size_t size, Values* values);
+
+    static std::string serialize(const Values& values);
+    // Written atomically: the old file or the new one, whole, survives a crash.
+    static bool write(const std::string& path, const Values& values);
+};
+
+}  // namespace wick

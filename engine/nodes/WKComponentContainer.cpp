@@ -1,0 +1,110 @@
+#include "nodes/WKComponentContainer.h"
+
+#include "base/WKDictionary.h"
+#include "base/WKLog.h"
+#include "nodes/WKComponent.h"
+#include "nodes/WKNode.h"
+
+namespace wick {
+
+WKComponentContainer::WKComponentContainer(WKNode* owner) : m_pComponents(nullptr), m_pOwner(owner) {}
+
+WKComponentContainer::~WKComponentContainer() { WK_SAFE_RELEASE_NULL(m_pComponents); }
+
+WKComponent* WKComponentContainer::get(const char* name) const {
+    if (name == nullptr || m_pComponents == nullptr) {
+        return nullptr;
+    }
+    return dynamic_cast<WKComponent*>(m_pComponents->objectForKey(std::string(name)));
+}
+
+bool WKComponentContainer::add(WKComponent* component) {
+    if (component == nullptr) {
+        WKLog("WKComponentContainer::add: refused a NULL component");
+        return false;
+    }
+    // Held by another node it would end with two owners and a dangling key.
+    if (component->getOwner() != nullptr) {
+        WKLog("WKComponentContainer::add: component \"%s\" is already attached to a node",
+              component->getName());
+        return false;
+    }
+    if (m_pComponents == nullptr) {
+        m_pComponents = WKDictionary::create();
+        m_pComponents->retain();
+    }
+    if (get(component->getName()) != nullptr) {
+        return false;
+    }
+    component->setOwner(m_pOwner);
+    m_pComponents->setObject(component, std::string(component->getName()));
+    component->onEnter();
+    return true;
+}
+
+bool WKComponentContainer::remove(const char* name) {
+    WKComponent* component = get(name);
+    if (component == nullptr) {
+        return false;
+    }
+    // Kept alive through onExit: the dictionary's reference is the last one.
+    component->retain();
+    component->onExit();
+    component->setOwner(nullptr);
+    m_pComponents->removeObjectForKey(std::string(name));
+    component->release();
+    return true;
+}
+
+bool WKComponentContainer::removeComponent(WKComponent* component) {
+    if (m_pComponents == nullptr || component == nullptr) {
+        return false;
+    }
+    WKDictElement* element = nullptr;
+    WK_DICT_FOREACH(m_pComponents, element) {
+        if (element->getObject() == component) {
+            component->retain();
+            component->onExit();
+            component->setOwner(nullptr);
+            m_pComponents->removeObjectForElement(element);
+            component->release();
+            return true;
+        }
+    }
+    return false;
+}
+
+void WKComponentContainer::removeAll() {
+    if (m_pComponents == nullptr) {
+        return;
+    }
+    WKDictElement* element = nullptr;
+    WK_DICT_FOREACH(m_pComponents, element) {
+        WKComponent* component = static_cast<WKComponent*>(element->getObject());
+        // Unlinked first, so onExit finds the container without it.
+        component->retain();
+        m_pComponents->removeObjectForElement(element);
+        component->onExit();
+        component->setOwner(nullptr);
+        component->release();
+    }
+    if (m_pOwner) {
+        m_pOwner->unscheduleUpdate();
+    }
+}
+
+void WKComponentContainer::visit(float delta) {
+    if (m_pComponents == nullptr) {
+        return;
+    }
+    WKDictElement* element = nullptr;
+    WK_DICT_FOREACH(m_pComponents, element) {
+        static_cast<WKComponent*>(element->getObject())->update(delta);
+    }
+}
+
+bool WKComponentContainer::isEmpty() const {
+    return m_pComponents == nullptr || m_pComponents->count() == 0;
+}
+
+}  // namespace wick

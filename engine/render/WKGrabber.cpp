@@ -1,0 +1,58 @@
+#include "render/WKGrabber.h"
+
+#include "base/WKLog.h"
+#include "platform/WKGL.h"
+
+namespace wick {
+
+WKGrabber::WKGrabber() : m_uFBO(0), m_nOldFBO(0), m_oldClearColor{0.0f, 0.0f, 0.0f, 0.0f} {}
+
+WKGrabber::~WKGrabber() {
+    if (m_uFBO) {
+        GLuint fbo = m_uFBO;
+        glDeleteFramebuffers(1, &fbo);
+    }
+}
+
+bool WKGrabber::init() {
+    if (!m_uFBO) {
+        GLuint fbo = 0;
+        glGenFramebuffers(1, &fbo);
+        m_uFBO = fbo;
+    }
+    return m_uFBO != 0;
+}
+
+bool WKGrabber::grab(unsigned int textureName) {
+    if (!m_uFBO) {
+        return false;
+    }
+    GLint oldFBO = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &oldFBO);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_uFBO);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textureName, 0);
+    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(oldFBO));
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        WKLog("Frame Grabber: could not attach texture to framebuffer (status 0x%x)", status);
+        return false;
+    }
+    return true;
+}
+
+void WKGrabber::beforeRender(WKTexture2D* texture) {
+    (void)texture;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &m_nOldFBO);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_uFBO);
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, m_oldClearColor);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void WKGrabber::afterRender(WKTexture2D* texture) {
+    (void)texture;
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(m_nOldFBO));
+    glClearColor(m_oldClearColor[0], m_oldClearColor[1], m_oldClearColor[2], m_oldClearColor[3]);
+}
+
+}  // namespace wick

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "base/WKObject.h"
+
+namespace wick {
+
+class WKDictionary;
+class WKGLProgram;
+
+// Keys of the built-in programs.
+#define kWKShader_PositionTextureColor "ShaderPositionTextureColor"
+#define kWKShader_PositionTextureColorAlphaTest "ShaderPositionTextureColorAlphaTest"
+#define kWKShader_PositionColor "ShaderPositionColor"
+#define kWKShader_PositionTexture "ShaderPositionTexture"
+#define kWKShader_PositionTexture_uColor "ShaderPositionTexture_uColor"
+#define kWKShader_PositionTextureA8Color "ShaderPositionTextureA8Color"
+#define kWKShader_Position_uColor "ShaderPosition_uColor"
+#define kWKShader_PositionLengthTextureColor "ShaderPositionLengthTextureColor"
+#define kWKShader_ControlSwitch "Shader_ControlSwitch"
+
+// Built-in program types, in the order they are built.
+enum {
+    kWKShaderType_PositionTextureColor,
+    kWKShaderType_PositionTextureColorAlphaTest,
+    kWKShaderType_PositionColor,
+    kWKShaderType_PositionTexture,
+    kWKShaderType_PositionTexture_uColor,
+    kWKShaderType_PositionTextureA8Color,
+    kWKShaderType_Position_uColor,
+    kWKShaderType_PositionLengthTextureColor,
+    kWKShaderType_ControlSwitch,
+    kWKShaderType_MAX,
+};
+
+// The process-wide store of the nine built-in GL programs, built together on
+// the first call of sharedShaderCache (which needs a current GL context) and
+// kept under their keys until the purge. A program that fails to build is
+// logged and left out, so its key finds nothing.
+class WKShaderCache : public WKObject {
+public:
+    WKShaderCache();
+    virtual ~WKShaderCache();
+
+    static WKShaderCache* sharedShaderCache();
+    // Releases the cache and its hold on the programs; holders that retained
+    // a program keep it alive.
+    static void purgeSharedShaderCache();
+
+    void loadDefaultPrograms();
+    // False when the type is unknown or the program does not build.
+    bool loadDefaultProgram(WKGLProgram* program, int type);
+    // Not retained for the caller; NULL for an unknown key.
+    WKGLProgram* programForKey(const char* key);
+
+private:
+    bool init();
+
+    WKDictionary* m_pPrograms;
+};
+
+}  // namespace wick

@@ -1,0 +1,156 @@
+#include "render/wkGLStateCache.h"
+
+#include "platform/WKGL.h"
+#include "wickmath/src/GL/matrix.h"
+
+namespace wick {
+
+namespace {
+
+// All bits set: "no value known", so the first request always reaches GL.
+const unsigned int kUnknown = 0xFFFFFFFFu;
+
+struct StateCache {
+    unsigned int currentProgram = kUnknown;
+    unsigned int boundTextures[kWKMaxActiveTexture];
+    unsigned int blendSource = kUnknown;
+    unsigned int blendDest = kUnknown;
+    unsigned int vao = 0;
+    bool attribEnabled[kWKVertexAttrib_MAX] = {false, false, false};
+
+    StateCache() { reset(); }
+
+    void reset() {
+        currentProgram = kUnknown;
+        for (unsigned int i = 0; i < kWKMaxActiveTexture; ++i) {
+            boundTextures[i] = kUnknown;
+        }
+        blendSource = kUnknown;
+        blendDest = kUnknown;
+        vao = 0;
+        for (bool& enabled : attribEnabled) {
+            enabled = false;
+        }
+    }
+};
+
+StateCache s_cache;
+WKGLCallObserver s_observer = nullptr;
+void* s_observerData = nullptr;
+
+inline void noteCall(const char* name) {
+    if (s_observer) {
+        s_observer(name, s_observerData);
+    }
+}
+
+void setBlending(GLenum sfactor, GLenum dfactor) {
+    if (sfactor == GL_ONE && dfactor == GL_ZERO) {
+        noteCall("glDisable");
+        glDisable(GL_BLEND);
+    } else {
+        noteCall("glEnable");
+        glEnable(GL_BLEND);
+        noteCall("glBlendFunc");
+        glBlendFunc(sfactor, dfactor);
+    }
+}
+
+}  // namespace
+
+void wkGLSetCallObserver(WKGLCallObserver observer, void* userData) {
+    s_observer = observer;
+    s_observerData = userData;
+}
+
+void wkGLInvalidateStateCache() {
+    wmGLFreeAll();
+    s_cache.reset();
+}
+
+void wkGLUseProgram(unsigned int program) {
+    if (program != s_cache.currentProgram) {
+        s_cache.currentProgram = program;
+        noteCall("glUseProgram");
+        glUseProgram(program);
+    }
+}
+
+void wkGLDeleteProgram(unsigned int program) {
+    if (program == s_cache.currentProgram) {
+        s_cache.currentProgram = kUnknown;
+    }
+    noteCall("glDeleteProgram");
+    glDeleteProgram(program);
+}
+
+void wkGLBlendFunc(unsigned int sfactor, unsigned int dfactor) {
+    if (sfactor != s_cache.blendSource || dfactor != s_cache.blendDest) {
+        s_cache.blendSource = sfactor;
+        s_cache.blendDest = dfactor;
+        setBlending(sfactor, dfactor);
+    }
+}
+
+void wkGLBindTexture2D(unsigned int textureId) {
+    wkGLBindTexture2DN(0, textureId);
+}
+
+void wkGLBindTexture2DN(unsigned int textureUnit, unsigned int textureId) {
+    if (textureUnit < kWKMaxActiveTexture) {
+        if (s_cache.boundTextures[textureUnit] == textureId) {
+            return;
+        }
+        s_cache.boundTextures[textureUnit] = textureId;
+    }
+    noteCall("glActiveTexture");
+    glActiveTexture(GL_TEXTURE0 + textureUnit);
+    noteCall("glBindTexture");
+    glBindTexture(GL_TEXTURE_2D, textureId);
+}
+
+void wkGLDeleteTexture(unsigned int textureId) {
+    // GL unbinds a deleted texture from every unit; a unit still recording
+    // the name would skip binding a later texture that reuses it.
+    for (unsigned int i = 0; i < kWKMaxActiveTexture; ++i) {
+        if (s_cache.boundTextures[i] == textureId) {
+            s_cache.boundTextures[i] = kUnknown;
+        }
+    }
+    noteCall("glDeleteTextures");
+    GLuint name = textureId;
+    glDeleteTextures(1, &name);
+}
+
+void wkGLBindVAO(unsigned int vaoId) {
+    if (s_cache.vao != vaoId) {
+        s_cache.vao = vaoId;
+        noteCall("glBindVertexArrayOES");
+        glBindVertexArrayOES(vaoId);
+    }
+}
+
+void wkGLEnableVertexAttribs(unsigned int flags) {
+    wkGLBindVAO(0);
+    for (unsigned int i = 0; i < kWKVertexAttrib_MAX; ++i) {
+        bool wanted = (flags & (1u << i)) != 0;
+        if (wanted != s_cache.attribEnabled[i]) {
+            s_cache.attribEnabled[i] = wanted;
+            if (wanted) {
+                noteCall("glEnableVertexAttribArray");
+                glEnableVertexAttribArray(i);
+            } else {
+                noteCall("glDisableVertexAttribArray");
+                glDisableVertexAttribArray(i);
+            }
+        }
+    }
+}
+
+void wkGLEnable(unsigned int serverState) {
+    (void)serverState;
+}
+
+void wkSetProjectionMatrixDirty() {}
+
+}  // namespace wick

@@ -1,0 +1,47 @@
+#pragma once
+
+namespace wick {
+
+// Decoders of compressed resource data: memory inflate (zlib or gzip
+// wrapper, recognised from the header), gzip files and the engine's CCZ
+// container. Failures are silent: the output pointer is null and the result
+// is 0 or -1.
+//
+// Every decoder refuses output larger than the inflate ceiling (256 MiB
+// unless changed), so a small hostile input cannot exhaust memory.
+class ZipUtils {
+public:
+    // Output from new[] (release with delete[]); 0 and null on any failure,
+    // including a stream that ends before its end marker.
+    static unsigned int inflateMemory(const unsigned char* in, unsigned int inLength,
+                                      unsigned char** out);
+    // hint: the expected output size, the first buffer's size. A hint of zero
+    // or less starts from a small positive size.
+    static unsigned int inflateMemoryWithHint(const unsigned char* in, unsigned int inLength,
+                                              unsigned char** out, int outLengthHint);
+
+    // A gzip file at a path used unchanged. Output from malloc (release with
+    // free); -1 and null on failure, including a truncated or corrupt file.
+    static int inflateGZipFile(const char* path, unsigned char** out);
+
+    // A CCZ container ("CCZ!", zlib, version at most 2), name resolved through
+    // the file utilities. Output from malloc; -1 and null on failure, including
+    // a payload that does not inflate to exactly the header's length. The
+    // enciphered "CCZp" variant is refused.
+    static int inflateCCZFile(const char* filename, unsigned char** out);
+
+    // The largest output any decoder here hands out, in bytes (at least 1,
+    // at most 1 GiB).
+    static void setInflateCeiling(unsigned int bytes);
+    static unsigned int getInflateCeiling();
+
+    static const unsigned int kDefaultInflateCeiling = 256u * 1024u * 1024u;
+
+private:
+    // The zlib status of the inflate loop; *out is set even on failure.
+    static int inflateMemoryWithHintRaw(const unsigned char* in, unsigned int inLength,
+                                        unsigned char** out, unsigned int* outLength,
+                                        unsigned int outLengthHint);
+};
+
+}  // namespace wick

@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "base/WKDrawCounter.h"
+#include "base/WKPoolManager.h"
+#include "platform/WKGL.h"
+#include "render/WKDrawNode.h"
+#include "render/wkGLStateCache.h"
+#include "support/GLTestHost.h"
+#include "wickmath/src/GL/matrix.h"
+#include "wickmath/src/mat4.h"
+
+using namespace wick;
+
+namespace {
+
+const uint32_t kClear = 0x000000FFu;
+const wkColor4F kGreen = {0, 1, 0, 1};
+const wkColor4F kRed = {1, 0, 0, 1};
+
+// A square of the given side with its lower left corner at (x, y), counter-clockwise.
+std::vector<WKPoint> square(float x, float y, float side) {
+    return {WKPoint(x, y), WKPoint(x + side, y), WKPoint(x + side, y + side), WKPoint(x, y + side)};
+}
+
+// Draws into the host's framebuffer at one unit per pixel, origin bottom left.
+class DrawNode : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host = wkTestGLHost();
+        ASSERT_NE(host, nullptr) << "no headless GL context";
+        glBindFramebuffer(GL_FRAMEBUFFER, host->defaultFramebuffer());
+        glViewport(0, 0, host->width(), host->height());
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        wmGLMatrixMode(WM_GL_PROJECTION);
+        wmGLPushMatrix();
+        wmGLLoadIdentity();
+        wmMat4 ortho;
+        wmMat4OrthographicProjection(&ortho, 0, static_cast<float>(host->width()), 0,
+                                     static_cast<float>(host->height()), -1024, 1024);
+        wmGLMultMatrix(&ortho);
+        wmGLMatrixMode(WM_GL_MODELVIEW);
+        wmGLPushMatrix();
+        wmGLLoadIdentity();
+    }
+    void TearDown() override {
+        WKPoolManager::sharedPoolManager()->pop();
+        wmGLPopMatrix();
+        wmGLMatrixMode(WM_GL_PROJECTION);
+        wmGLPopMatrix();
+        wmGLMatrixMode(WM_GL_MODELVIEW);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+
+    HeadlessGLHost* host = nullptr;
+};
+
+}  // namespace
+
+TEST_F(DrawNode, BorderedSquareReadsBackBorderBandAndFill) {
+    WKDrawNode* node = WKDrawNode::create();
+    ASSERT_NE(node, nullptr);
+    std::vector<WKPoint> sq = square(98, 98, 60);
+    node->drawPolygon(sq.data(), 4, kGreen, 2, kRed);
+    EXPECT_EQ(node->getVertexCount(), 30u);
+
+    unsigned int draws = g_uNumberOfDraws;
+    node->visit();
+    EXPECT_EQ(g_uNumberOfDraws, draws + 1);
+
+    struct Probe {
+        int x, y;
+        uint32_t colour;
+    };
+    // The edges lie on x = 98, 158 and y = 98, 158; the band reaches 2 either side.
+    const Probe probes[] = {
+        {128, 128, 0xFF00FF}, {102, 128, 0xFF00FF},  // fill
+        {96, 128, 0xFF0000FF}, {99, 128, 0xFF0000FF}, {157, 128, 0xFF0000FF}, {159, 128, 0xFF0000FF},
+        {128, 96, 0xFF0000FF}, {128, 159, 0xFF0000FF}, {97, 97, 0xFF0000FF}, {159, 159, 0xFF0000FF},
+        {94, 128, kClear}, {161, 128, kClear}, {128, 94, kClear}, {128, 161, kClear},
+    };
+    for (const Probe& probe : probes) {
+        uint32_t expected = probe.colour == 0xFF00FF ? 0x00FF00FFu : probe.colour;
+        EXPECT_EQ(host->readPixel(probe.x, probe.y), expected) << probe.x << "," << probe.y;
+    }
+}
+
+TEST_F(DrawNode, VertexLayoutWithAndWithoutBorder) {
+    WKDrawNode* node = WKDrawNode::create();
+    ASSERT_NE(node, nullptr);
+    std::vector<WKPoint> sq = square(0, 0, 10);
+
+    // Without a border the fill is moved by half the corner offset and the
+    // edges get a fringe of 0.5 in the fill colour.
+    node->drawPolygon(sq.data(), 4, kGreen, 0, kRed);
+    ASSERT_EQ(node->getVertexCount(), 30u);
+    const wkV2F_C4B_T2F* v = node->getVertices();
+    // Offset at (0, 0) of a counter-clockwise square is (1, 1).
+    EXPECT_FLOAT_EQ(v[0].vertices.x, -0.5f);
+    EXPECT_FLOAT_EQ(v[0].vertices.y, -0.5f);
+    for (int i = 0; i < 30; ++i) {
+        EXPECT_EQ(v[i].colors.g, 255) << i;
+        EXPECT_EQ(v[i].colors.r, 0) << i;
+    }
+
+    // A border of alpha 0 draws no border.
+    node->clear();
+    node->drawPolygon(sq.data(), 4, kGreen, 2, wkColor4F{1, 0, 0, 0});
+    EXPECT_EQ(node->getVertices()[10].colors.r, 0);
+
+    // With a border the fill is not moved and the edges are red bands of 2.
+    node->clear();
+    node->drawPolygon(sq.data(), 4, kGreen, 2, kRed);
+    v = node->getVertices();
+    EXPECT_FLOAT_EQ(v[0].vertices.x, 0.0f);
+    EXPECT_FLOAT_EQ(v[0].vertices.y, 0.0f);
+    // First edge, (0,0)-(10,0): inner0 = p0 - 2 x (1, 1), outer0 = p0 + 2 x (1, 1).
+    const wkV2F_C4B_T2F* edge = v + 6;
+    EXPECT_FLOAT_EQ(edge[0].vertices.x, -2.0f);
+    EXPECT_FLOAT_EQ(edge[0].vertices.y, -2.0f);
+    EXPECT_FLOAT_EQ(edge[4].vertices.x, 2.0f);
+    EXPECT_FLOAT_EQ(edge[4].vertices.y, 2.0f);
+    EXPECT_EQ(edge[0].colors.r, 255);
+    EXPECT_FLOAT_EQ(edge[0].texCoords.v, -1.0f);
+    EXPECT_FLOAT_EQ(edge[4].texCoords.v, 1.0f);
+}
+
+TEST_F(DrawNode, CapacityDoublesAtTheFirstOverflow) {
+    WKDrawNode* node = WKDrawNode::create();
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->getCapacity(), 512u);
+    std::vector<WKPoint> sq = square(0, 0, 10);
+    for (int i = 0; i < 20; ++i) {
+        node->drawPolygon(sq.data(), 4, kGreen, 0, kRed);
+        EXPECT_EQ(node->getCapacity(), node->getVertexCount() <= 512 ? 512u : 1024u) << i;
+    }
+    EXPECT_EQ(node->getVertexCount(), 600u);
+
+    // A polygon bigger than the room grows it by the polygon's need.
+    WKDrawNode* other = WKDrawNode::create();
+    std::vector<WKPoint> many(100);
+    for (int i = 0; i < 100; ++i) {
+        many[i] = WKPoint(50 + 40 * std::cos(i * 0.0628f), 50 + 40 * std::sin(i * 0.0628f));
+    }
+    other->drawPolygon(many.data(), 100, kGreen, 1, kRed);
+    EXPECT_EQ(other->getVertexCount(), 894u);
+    EXPECT_EQ(other->getCapacity(), 512u + 894u);
+
+    // Fewer than two points add nothing.
+    other->drawPolygon(many.data(), 1, kGreen, 1, kRed);
+    other->drawPolygon(nullptr, 5, kGreen, 1, kRed);
+    EXPECT_EQ(other->getVertexCount(), 894u);
+}
+
+TEST_F(DrawNode, DegeneratePolygonsGiveFiniteVertices) {
+    const std::vector<std::vector<WKPoint>> polygons = {
+        // Repeated points (zero-length edges).
+        {WKPoint(10, 10), WKPoint(50, 10), WKPoint(50, 10), WKPoint(50, 50)},
+        {WKPoint(5, 5), WKPoint(5, 5), WKPoint(5, 5)},
+        // Edges that turn straight back.
+        {WKPoint(10, 10), WKPoint(50, 10), WKPoint(10, 10)},
+        {WKPoint(10, 10), WKPoint(50, 10)},
+        {WKPoint(10, 10), WKPoint(50, 10), WKPoint(30, 10), WKPoint(30, 40)},
+        // Nearly straight back.
+        {WKPoint(10, 10), WKPoint(50, 10), WKPoint(10, 10.0001f)},
+    };
+    WKDrawNode* node = WKDrawNode::create();
+    ASSERT_NE(node, nullptr);
+    for (size_t p = 0; p < polygons.size(); ++p) {
+        for (float border : {0.0f, 3.0f}) {
+            SCOPED_TRACE(testing::Message() << "polygon " << p << " border " << border);
+            node->clear();
+            node->drawPolygon(polygons[p].data(), static_cast<unsigned int>(polygons[p].size()), kGreen, border, kRed);
+            const wkV2F_C4B_T2F* v = node->getVertices();
+            // A cut miter reaches at most 10 widths (of at least 0.5) from its point.
+            for (unsigned int i = 0; i < node->getVertexCount(); ++i) {
+                for (float f : {v[i].vertices.x, v[i].vertices.y, v[i].texCoords.u, v[i].texCoords.v}) {
+                    ASSERT_TRUE(std::isfinite(f)) << "vertex " << i;
+                }
+                EXPECT_LT(std::fabs(v[i].vertices.x - 30), 20 + 10 * 3 + 1) << i;
+                EXPECT_LT(std::fabs(v[i].vertices.y - 25), 25 + 10 * 3 + 1) << i;
+            }
+            node->draw();
+        }
+    }
+}
+
+TEST_F(DrawNode, ClearThenDrawMakesAnEmptyDrawCall) {
+    WKDrawNode* node = WKDrawNode::create();
+    ASSERT_NE(node, nullptr);
+    std::vector<WKPoint> sq = square(20, 20, 40);
+    node->drawPolygon(sq.data(), 4, kGreen, 0, kRed);
+    node->draw();
+    EXPECT_EQ(host->readPixel(40, 40), 0x00FF00FFu);
+
+    node->clear();
+    glClear(GL_COLOR_BUFFER_BIT);
+    unsigned int draws = g_uNumberOfDraws;
+    node->draw();
+    EXPECT_EQ(g_uNumberOfDraws, draws + 1);
+    EXPECT_EQ(host->readPixel(40, 40), kClear);
+}
+
+TEST_F(DrawNode, DestroyingTheBoundNodeLeavesTheCacheRight) {
+    WKDrawNode* node = new WKDrawNode();
+    ASSERT_TRUE(node->init());
+    std::vector<WKPoint> sq = square(20, 20, 40);
+    node->drawPolygon(sq.data(), 4, kGreen, 0, kRed);
+    node->draw();
+    node->release();
+    GLint bound = -1;
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING_OES, &bound);
+    EXPECT_EQ(bound, 0);
+
+    // A new node may get the same array-object name; it must still draw.
+    glClear(GL_COLOR_BUFFER_BIT);
+    WKDrawNode* again = WKDrawNode::create();
+    again->drawPolygon(sq.data(), 4, kRed, 0, kRed);
+    again->draw();
+    EXPECT_EQ(host->readPixel(40, 40), 0xFF0000FFu);
+}

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include "base/WKPoolManager.h"
+#include "director/WKDirector.h"
+#include "nodes/WKCamera.h"
+#include "nodes/WKNode.h"
+#include "platform/WKGL.h"
+#include "render/WKGrabber.h"
+#include "render/WKGridBase.h"
+#include "render/wkDrawingPrimitives.h"
+#include "render/wkGLStateCache.h"
+#include "support/GLTestHost.h"
+#include "wickmath/src/GL/matrix.h"
+
+using namespace wick;
+
+namespace {
+
+GLint glInteger(GLenum name) {
+    GLint value = 0;
+    glGetIntegerv(name, &value);
+    return value;
+}
+
+// Records what GL looks like when the grid is asked to draw its texture.
+class RecordingGrid : public WKGridBase {
+public:
+    void blit() override {
+        ++blits;
+        boundTexture = glInteger(GL_TEXTURE_BINDING_2D);
+        framebuffer = glInteger(GL_FRAMEBUFFER_BINDING);
+    }
+    int blits = 0;
+    GLint boundTexture = -1;
+    GLint framebuffer = -1;
+};
+
+bool sameMatrix(const wmMat4& a, const wmMat4& b) {
+    for (int i = 0; i < 16; ++i) {
+        if (a.mat[i] != b.mat[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+TEST(RenderGrid, HooksRedirectDrawingIntoTheGridTextureAndRestoreEverything) {
+    WK_REQUIRE_GL(host);
+    glBindFramebuffer(GL_FRAMEBUFFER, host->defaultFramebuffer());
+    WKDirector* director = WKDirector::sharedDirector();
+    director->setGLHost(host);
+    director->setProjection(kWKDirectorProjection3D);
+    wmMat4 projection3D;
+    wmMat4 modelView3D;
+    wmGLGetMatrix(WM_GL_PROJECTION, &projection3D);
+    wmGLGetMatrix(WM_GL_MODELVIEW, &modelView3D);
+    glClearColor(0.25f, 0.5f, 0.75f, 1.0f);
+
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    wkGLBindTexture2D(texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, host->width(), host->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    wkGLBindTexture2D(0);
+
+    WKGrabber* grabber = new WKGrabber();
+    ASSERT_TRUE(grabber->init());
+    ASSERT_TRUE(grabber->grab(texture));
+    RecordingGrid* grid = new RecordingGrid();
+    grid->setGrabber(grabber, texture);
+    grabber->release();
+
+    grid->beforeDraw();
+    EXPECT_EQ(glInteger(GL_FRAMEBUFFER_BINDING), static_cast<GLint>(grabber->getFramebuffer()));
+    // Grabbed at one unit per pixel: a rectangle lands where its coordinates say.
+    wkGLBlendFunc(GL_ONE, GL_ZERO);
+    wkDrawSolidRect(WKPoint(10, 10), WKPoint(50, 50), wkColor4F{1, 0, 0, 1});
+    EXPECT_EQ(host->readPixel(30, 30), 0xFF0000FFu);
+    EXPECT_EQ(host->readPixel(100, 100), 0x00000000u);  // cleared to transparent black
+
+    grid->afterDraw(nullptr);
+    EXPECT_EQ(glInteger(GL_FRAMEBUFFER_BINDING), static_cast<GLint>(host->defaultFramebuffer()));
+    GLfloat clear[4] = {0, 0, 0, 0};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    EXPECT_FLOAT_EQ(clear[0], 0.25f);
+    EXPECT_FLOAT_EQ(clear[2], 0.75f);
+    EXPECT_EQ(director->getProjection(), kWKDirectorProjection3D);
+    wmMat4 projectionAfter;
+    wmMat4 modelViewAfter;
+    wmGLGetMatrix(WM_GL_PROJECTION, &projectionAfter);
+    wmGLGetMatrix(WM_GL_MODELVIEW, &modelViewAfter);
+    EXPECT_TRUE(sameMatrix(projectionAfter, projection3D));
+    EXPECT_TRUE(sameMatrix(modelViewAfter, modelView3D));
+    EXPECT_EQ(grid->blits, 1);
+    EXPECT_EQ(grid->boundTexture, static_cast<GLint>(texture));
+    EXPECT_EQ(grid->framebuffer, static_cast<GLint>(host->defaultFramebuffer()));
+
+    // A target whose camera moved is looked at through it.
+    WKNode* target = WKNode::create();
+    target->getCamera()->setEye(0, 0, 5);
+    grid->beforeDraw();
+    grid->afterDraw(target);
+    wmGLGetMatrix(WM_GL_MODELVIEW, &modelViewAfter);
+    EXPECT_FALSE(sameMatrix(modelViewAfter, modelView3D));
+    EXPECT_EQ(grid->blits, 2);
+
+    grid->release();
+    wkGLDeleteTexture(texture);
+    WKPoolManager::sharedPoolManager()->pop();
+    director->setGLHost(nullptr);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
