@@ -13,7 +13,11 @@
 #include "files/WKFileUtils.h"
 #include "files/WKUserDefault.h"
 #include "director/WKScheduler.h"
+#include "input/WKAccelerometer.h"
+#include "input/WKKeypadDispatcher.h"
+#include "input/WKTouchDispatcher.h"
 #include "nodes/WKNode.h"
+#include "nodes/WKTransitionScene.h"
 #include "platform/WKGL.h"
 #include "platform/host/GLHost.h"
 #include "platform/host/HostClock.h"
@@ -47,10 +51,8 @@ double hostNow() {
 
 // Transition scenes enter the incoming scene and exit the outgoing one
 // themselves, so the director leaves those calls out around them.
-// TODO(transitions): test the dynamic type once transition scenes exist.
 bool isTransitionScene(WKNode* pScene) {
-    (void)pScene;
-    return false;
+    return dynamic_cast<WKTransitionScene*>(pScene) != nullptr;
 }
 
 }  // namespace
@@ -136,8 +138,10 @@ bool WKDirector::init() {
     m_pActionManager = new WKActionManager();
     m_pScheduler->scheduleUpdateForTarget(m_pActionManager, kWKPrioritySystem, false);
 
-    // TODO(input): create the touch dispatcher, the keypad dispatcher and the
-    // accelerometer once touch and keypad dispatch exist.
+    m_pTouchDispatcher = new WKTouchDispatcher();
+    m_pTouchDispatcher->init();
+    m_pKeypadDispatcher = new WKKeypadDispatcher();
+    m_pAccelerometer = new WKAccelerometer();
 
     WKPoolManager::sharedPoolManager()->push();
     return true;
@@ -151,7 +155,10 @@ WKDirector::~WKDirector() {
     WK_SAFE_RELEASE(m_pobScenesStack);
     WK_SAFE_RELEASE(m_pScheduler);
     WK_SAFE_RELEASE(m_pActionManager);
-    // TODO(input): release the touch and keypad dispatchers, delete the accelerometer.
+    WK_SAFE_RELEASE(m_pTouchDispatcher);
+    WK_SAFE_RELEASE(m_pKeypadDispatcher);
+    delete m_pAccelerometer;
+    m_pAccelerometer = nullptr;
 
     WKPoolManager::sharedPoolManager()->pop();
     WKPoolManager::purgePoolManager();
@@ -495,7 +502,7 @@ void WKDirector::createStatsLabel() {
 
 void WKDirector::purgeDirector() {
     m_pScheduler->unscheduleAll();
-    // TODO(input): the touch dispatcher drops every handler.
+    m_pTouchDispatcher->removeAllDelegates();
 
     if (m_pRunningScene) {
         m_pRunningScene->onExitTransitionDidStart();

@@ -165,10 +165,10 @@ TEST_F(DirectorTest, SharedDirectorIsMadeOnceWithItsScheduler) {
     EXPECT_EQ(director->getWinSize().width, 256.0f);
     EXPECT_EQ(director->getWinSizeInPixels().height, 256.0f);
     EXPECT_EQ(director->getContentScaleFactor(), 1.0f);
-    // No input dispatchers are attached yet.
-    EXPECT_EQ(director->getTouchDispatcher(), nullptr);
-    EXPECT_EQ(director->getKeypadDispatcher(), nullptr);
-    EXPECT_EQ(director->getAccelerometer(), nullptr);
+    // Input dispatch is made with the director.
+    EXPECT_NE(director->getTouchDispatcher(), nullptr);
+    EXPECT_NE(director->getKeypadDispatcher(), nullptr);
+    EXPECT_NE(director->getAccelerometer(), nullptr);
 }
 
 TEST_F(DirectorTest, RunningASceneEntersItOnceAndFeedsItTheDeltas) {

@@ -1,0 +1,98 @@
+#include "input/WKKeypadDispatcher.h"
+
+#include "base/WKArray.h"
+#include "input/WKKeypadDelegate.h"
+#include "input/WKKeypadHandler.h"
+#include "support/wkCArray.h"
+
+namespace wick {
+
+WKKeypadDispatcher::WKKeypadDispatcher() : m_bLocked(false), m_bToAdd(false), m_bToRemove(false) {
+    m_pDelegates = new WKArray();
+    m_pHandlersToAdd = wkCArrayNew(8);
+    m_pHandlersToRemove = wkCArrayNew(8);
+}
+
+WKKeypadDispatcher::~WKKeypadDispatcher() {
+    WK_SAFE_RELEASE(m_pDelegates);
+    wkCArrayFree(m_pHandlersToAdd);
+    wkCArrayFree(m_pHandlersToRemove);
+}
+
+void WKKeypadDispatcher::addDelegate(WKKeypadDelegate* pDelegate) {
+    if (!pDelegate) {
+        return;
+    }
+    if (m_bLocked) {
+        wkCArrayAppendValue(m_pHandlersToAdd, pDelegate);
+        m_bToAdd = true;
+    } else {
+        forceAddDelegate(pDelegate);
+    }
+}
+
+void WKKeypadDispatcher::removeDelegate(WKKeypadDelegate* pDelegate) {
+    if (!pDelegate) {
+        return;
+    }
+    if (m_bLocked) {
+        wkCArrayAppendValue(m_pHandlersToRemove, pDelegate);
+        m_bToRemove = true;
+    } else {
+        forceRemoveDelegate(pDelegate);
+    }
+}
+
+void WKKeypadDispatcher::forceAddDelegate(WKKeypadDelegate* pDelegate) {
+    if (WKKeypadHandler* pHandler = WKKeypadHandler::handlerWithDelegate(pDelegate)) {
+        m_pDelegates->addObject(pHandler);
+    }
+}
+
+void WKKeypadDispatcher::forceRemoveDelegate(WKKeypadDelegate* pDelegate) {
+    WKObject* pObj = nullptr;
+    WK_ARRAY_FOREACH(m_pDelegates, pObj) {
+        WKKeypadHandler* pHandler = static_cast<WKKeypadHandler*>(pObj);
+        if (pHandler->getDelegate() == pDelegate) {
+            m_pDelegates->removeObject(pHandler);
+            break;
+        }
+    }
+}
+
+bool WKKeypadDispatcher::dispatchKeypadMSG(wkKeypadMSGType nMsgType) {
+    if (nMsgType != kTypeBackClicked && nMsgType != kTypeMenuClicked) {
+        return false;
+    }
+    m_bLocked = true;
+    WKObject* pObj = nullptr;
+    WK_ARRAY_FOREACH(m_pDelegates, pObj) {
+        WKKeypadDelegate* pDelegate = static_cast<WKKeypadHandler*>(pObj)->getDelegate();
+        if (nMsgType == kTypeBackClicked) {
+            pDelegate->keyBackClicked();
+        } else {
+            pDelegate->keyMenuClicked();
+        }
+    }
+    m_bLocked = false;
+
+    if (m_bToRemove) {
+        m_bToRemove = false;
+        for (unsigned int i = 0; i < m_pHandlersToRemove->num; ++i) {
+            forceRemoveDelegate(static_cast<WKKeypadDelegate*>(m_pHandlersToRemove->arr[i]));
+        }
+        wkCArrayRemoveAllValues(m_pHandlersToRemove);
+    }
+    if (m_bToAdd) {
+        m_bToAdd = false;
+        for (unsigned int i = 0; i < m_pHandlersToAdd->num; ++i) {
+            forceAddDelegate(static_cast<WKKeypadDelegate*>(m_pHandlersToAdd->arr[i]));
+        }
+        wkCArrayRemoveAllValues(m_pHandlersToAdd);
+    }
+    return true;
+}
+
+unsigned int WKKeypadDispatcher::getHandlerCount() { return m_pDelegates->count(); }
+
+}  // namespace wick

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "base/WKObject.h"
+
+namespace wick {
+
+class WKTouchDelegate;
+
+// One registration of a delegate with the touch dispatcher. The handler keeps
+// its delegate alive (through the delegate's WKObject side) until the handler
+// itself goes.
+class WKTouchHandler : public WKObject {
+public:
+    WKTouchHandler();
+    ~WKTouchHandler() override;
+
+    virtual bool initWithDelegate(WKTouchDelegate* pDelegate, int nPriority);
+
+    WKTouchDelegate* getDelegate() { return m_pDelegate; }
+    // Keeps the delegate alive: retains the new one, releases the old one.
+    void setDelegate(WKTouchDelegate* pDelegate);
+    int getPriority() { return m_nPriority; }
+    void setPriority(int nPriority) { m_nPriority = nPriority; }
+    // Kept for completeness; nothing reads it.
+    int getEnabledSelectors() { return m_nEnabledSelectors; }
+    void setEnabledSelectors(int nValue) { m_nEnabledSelectors = nValue; }
+
+protected:
+    WKTouchDelegate* m_pDelegate;
+    int m_nPriority;
+    int m_nEnabledSelectors;
+};
+
+}  // namespace wick

@@ -1,0 +1,315 @@
+#include "nodes/WKLayer.h"
+
+#include "base/WKScriptEngineManager.h"
+#include "director/WKDirector.h"
+#include "input/WKAccelerometer.h"
+#include "input/WKKeypadDispatcher.h"
+#include "input/WKTouchDispatcher.h"
+
+namespace wick {
+
+namespace {
+
+// Touch event codes handed to the script engine.
+enum { kScriptTouchBegan = 0, kScriptTouchMoved = 1, kScriptTouchEnded = 2, kScriptTouchCancelled = 3 };
+// Key codes handed to the script engine.
+enum { kScriptKeyBack = 1, kScriptKeyMenu = 2 };
+
+WKScriptEngineProtocol* scriptEngine() { return WKScriptEngineManager::sharedManager()->getScriptEngine(); }
+
+WKTouchDispatcher* touchDispatcher() { return WKDirector::sharedDirector()->getTouchDispatcher(); }
+
+WKKeypadDispatcher* keypadDispatcher() { return WKDirector::sharedDirector()->getKeypadDispatcher(); }
+
+WKAccelerometer* accelerometer() { return WKDirector::sharedDirector()->getAccelerometer(); }
+
+}  // namespace
+
+WKLayer::WKLayer()
+    : m_bTouchEnabled(false),
+      m_bAccelerometerEnabled(false),
+      m_bKeypadEnabled(false),
+      m_pScriptTouchHandlerEntry(nullptr),
+      m_pScriptKeypadHandlerEntry(nullptr),
+      m_pScriptAccelerateHandlerEntry(nullptr),
+      m_nTouchPriority(0),
+      m_eTouchMode(kWKTouchesAllAtOnce) {
+    m_bIgnoreAnchorPointForPosition = true;
+    setAnchorPoint(WKPoint(0.5f, 0.5f));
+}
+
+WKLayer::~WKLayer() {
+    WK_SAFE_RELEASE(m_pScriptTouchHandlerEntry);
+    WK_SAFE_RELEASE(m_pScriptKeypadHandlerEntry);
+    WK_SAFE_RELEASE(m_pScriptAccelerateHandlerEntry);
+}
+
+WKLayer* WKLayer::create() {
+    WKLayer* pRet = new WKLayer();
+    if (pRet->init()) {
+        pRet->autorelease();
+        return pRet;
+    }
+    delete pRet;
+    return nullptr;
+}
+
+bool WKLayer::init() {
+    WKDirector* pDirector = WKDirector::sharedDirector();
+    if (!pDirector) {
+        return false;
+    }
+    setContentSize(pDirector->getWinSize());
+    m_bTouchEnabled = false;
+    m_bAccelerometerEnabled = false;
+    return true;
+}
+
+// ---- touches ---------------------------------------------------------------
+
+void WKLayer::registerWithTouchDispatcher() {
+    WKTouchDispatcher* pDispatcher = touchDispatcher();
+    if (!pDispatcher) {
+        return;
+    }
+    if (m_pScriptTouchHandlerEntry) {
+        if (m_pScriptTouchHandlerEntry->isMultiTouches()) {
+            pDispatcher->addStandardDelegate(this, 0);
+        } else {
+            pDispatcher->addTargetedDelegate(this, m_pScriptTouchHandlerEntry->getPriority(),
+                                             m_pScriptTouchHandlerEntry->getSwallowsTouches());
+        }
+        return;
+    }
+    if (m_eTouchMode == kWKTouchesAllAtOnce) {
+        pDispatcher->addStandardDelegate(this, 0);
+    } else {
+        pDispatcher->addTargetedDelegate(this, m_nTouchPriority, true);
+    }
+}
+
+void WKLayer::registerScriptTouchHandler(int nHandler, bool bIsMultiTouches, int nPriority, bool bSwallowsTouches) {
+    unregisterScriptTouchHandler();
+    m_pScriptTouchHandlerEntry =
+        WKTouchScriptHandlerEntry::create(nHandler, bIsMultiTouches, nPriority, bSwallowsTouches);
+    m_pScriptTouchHandlerEntry->retain();
+}
+
+void WKLayer::unregisterScriptTouchHandler() { WK_SAFE_RELEASE_NULL(m_pScriptTouchHandlerEntry); }
+
+int WKLayer::executeScriptTouchHandler(int nEventType, WKTouch* pTouch) {
+    WKScriptEngineProtocol* pEngine = scriptEngine();
+    return pEngine ? pEngine->executeLayerTouchEvent(this, nEventType, pTouch) : 0;
+}
+
+int WKLayer::executeScriptTouchesHandler(int nEventType, WKSet* pTouches) {
+    WKScriptEngineProtocol* pEngine = scriptEngine();
+    return pEngine ? pEngine->executeLayerTouchesEvent(this, nEventType, pTouches) : 0;
+}
+
+bool WKLayer::touchBegan(WKTouch* pTouch, WKEvent* pEvent) {
+    if (m_eScriptType != kScriptTypeNone) {
+        return executeScriptTouchHandler(kScriptTouchBegan, pTouch) != 0;
+    }
+    return true;
+}
+
+void WKLayer::touchMoved(WKTouch* pTouch, WKEvent* pEvent) {
+    if (m_eScriptType != kScriptTypeNone) {
+        executeScriptTouchHandler(kScriptTouchMoved, pTouch);
+    }
+}
+
+void WKLayer::touchEnded(WKTouch* pTouch, WKEvent* pEvent) {
+    if (m_eScriptType != kScriptTypeNone) {
+        executeScriptTouchHandler(kScriptTouchEnded, pTouch);
+    }
+}
+
+void WKLayer::touchCancelled(WKTouch* pTouch, WKEvent* pEvent) {
+    if (m_eScriptType != kScriptTypeNone) {
+        executeScriptTouchHandler(kScriptTouchCancelled, pTouch);
+    }
+}
+
+void WKLayer::touchesBegan(WKSet* pTouches, WKEvent* pEvent) {
+    if (m_eScriptType != kScriptTypeNone) {
+        executeScriptTouchesHandler(kScriptTouchBegan, pTouches);
+    }
+}
+
+void WKLayer::touchesMoved(WKSet* pTouches, WKEvent* pEvent) {
+    if (m_eScriptType != kScriptTypeNone) {
+        executeScriptTouchesHandler(kScriptTouchMoved, pTouches);
+    }
+}
+
+void WKLayer::touchesEnded(WKSet* pTouches, WKEvent* pEvent) {
+    if (m_eScriptType != kScriptTypeNone) {
+        executeScriptTouchesHandler(kScriptTouchEnded, pTouches);
+    }
+}
+
+void WKLayer::touchesCancelled(WKSet* pTouches, WKEvent* pEvent) {
+    if (m_eScriptType != kScriptTypeNone) {
+        executeScriptTouchesHandler(kScriptTouchCancelled, pTouches);
+    }
+}
+
+bool WKLayer::isTouchEnabled() { return m_bTouchEnabled; }
+
+void WKLayer::setTouchEnabled(bool enabled) {
+    if (m_bTouchEnabled == enabled) {
+        return;
+    }
+    m_bTouchEnabled = enabled;
+    if (!m_bRunning) {
+        return;
+    }
+    if (enabled) {
+        registerWithTouchDispatcher();
+    } else if (WKTouchDispatcher* pDispatcher = touchDispatcher()) {
+        pDispatcher->removeDelegate(this);
+    }
+}
+
+void WKLayer::setTouchMode(wkTouchesMode mode) {
+    if (m_eTouchMode == mode) {
+        return;
+    }
+    m_eTouchMode = mode;
+    if (m_bTouchEnabled) {
+        setTouchEnabled(false);
+        setTouchEnabled(true);
+    }
+}
+
+int WKLayer::getTouchMode() { return m_eTouchMode; }
+
+void WKLayer::setTouchPriority(int priority) {
+    if (m_nTouchPriority == priority) {
+        return;
+    }
+    m_nTouchPriority = priority;
+    if (m_bTouchEnabled) {
+        setTouchEnabled(false);
+        setTouchEnabled(true);
+    }
+}
+
+int WKLayer::getTouchPriority() { return m_nTouchPriority; }
+
+// ---- accelerometer and keypad ------------------------------------------------
+
+bool WKLayer::isAccelerometerEnabled() { return m_bAccelerometerEnabled; }
+
+void WKLayer::setAccelerometerEnabled(bool enabled) {
+    if (enabled == m_bAccelerometerEnabled) {
+        return;
+    }
+    m_bAccelerometerEnabled = enabled;
+    if (m_bRunning) {
+        if (WKAccelerometer* pAccelerometer = accelerometer()) {
+            pAccelerometer->setDelegate(enabled ? this : nullptr);
+        }
+    }
+}
+
+void WKLayer::setAccelerometerInterval(double interval) {
+    if (m_bAccelerometerEnabled && m_bRunning) {
+        if (WKAccelerometer* pAccelerometer = accelerometer()) {
+            pAccelerometer->setAccelerometerInterval(static_cast<float>(interval));
+        }
+    }
+}
+
+void WKLayer::didAccelerate(WKAcceleration* pAccelerationValue) {
+    if (m_eScriptType != kScriptTypeNone) {
+        if (WKScriptEngineProtocol* pEngine = scriptEngine()) {
+            pEngine->executeAccelerometerEvent(this, pAccelerationValue);
+        }
+    }
+}
+
+bool WKLayer::isKeypadEnabled() { return m_bKeypadEnabled; }
+
+void WKLayer::setKeypadEnabled(bool enabled) {
+    if (enabled == m_bKeypadEnabled) {
+        return;
+    }
+    m_bKeypadEnabled = enabled;
+    if (m_bRunning) {
+        if (WKKeypadDispatcher* pDispatcher = keypadDispatcher()) {
+            if (enabled) {
+                pDispatcher->addDelegate(this);
+            } else {
+                pDispatcher->removeDelegate(this);
+            }
+        }
+    }
+}
+
+void WKLayer::keyBackClicked() {
+    if (m_pScriptKeypadHandlerEntry || m_eScriptType == kScriptTypeJavascript) {
+        if (WKScriptEngineProtocol* pEngine = scriptEngine()) {
+            pEngine->executeLayerKeypadEvent(this, kScriptKeyBack);
+        }
+    }
+}
+
+void WKLayer::keyMenuClicked() {
+    if (m_pScriptKeypadHandlerEntry) {
+        if (WKScriptEngineProtocol* pEngine = scriptEngine()) {
+            pEngine->executeLayerKeypadEvent(this, kScriptKeyMenu);
+        }
+    }
+}
+
+// ---- life cycle ----------------------------------------------------------------
+
+void WKLayer::onEnter() {
+    if (m_bTouchEnabled) {
+        registerWithTouchDispatcher();
+    }
+    WKNode::onEnter();
+    if (m_bAccelerometerEnabled) {
+        if (WKAccelerometer* pAccelerometer = accelerometer()) {
+            pAccelerometer->setDelegate(this);
+        }
+    }
+    if (m_bKeypadEnabled) {
+        if (WKKeypadDispatcher* pDispatcher = keypadDispatcher()) {
+            pDispatcher->addDelegate(this);
+        }
+    }
+}
+
+void WKLayer::onEnterTransitionDidFinish() {
+    if (m_bAccelerometerEnabled) {
+        if (WKAccelerometer* pAccelerometer = accelerometer()) {
+            pAccelerometer->setDelegate(this);
+        }
+    }
+    WKNode::onEnterTransitionDidFinish();
+}
+
+void WKLayer::onExit() {
+    if (m_bTouchEnabled) {
+        if (WKTouchDispatcher* pDispatcher = touchDispatcher()) {
+            pDispatcher->removeDelegate(this);
+        }
+    }
+    if (m_bAccelerometerEnabled) {
+        if (WKAccelerometer* pAccelerometer = accelerometer()) {
+            pAccelerometer->setDelegate(nullptr);
+        }
+    }
+    if (m_bKeypadEnabled) {
+        if (WKKeypadDispatcher* pDispatcher = keypadDispatcher()) {
+            pDispatcher->removeDelegate(this);
+        }
+    }
+    WKNode::onExit();
+}
+
+}  // namespace wick

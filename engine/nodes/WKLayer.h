@@ -1,0 +1,106 @@
+#pragma once
+
+#include "input/WKAccelerometerDelegate.h"
+#include "input/WKKeypadDelegate.h"
+#include "input/WKTouchDelegate.h"
+#include "nodes/WKNode.h"
+
+namespace wick {
+
+class WKScriptHandlerEntry;
+class WKTouchScriptHandlerEntry;
+
+// How a layer registers for touches.
+typedef enum {
+    // Standard registration: touch sets, priority 0.
+    kWKTouchesAllAtOnce = 0,
+    // Targeted registration: one touch at a time, swallowing, at the layer's
+    // touch priority.
+    kWKTouchesOneByOne = 1,
+} wkTouchesMode;
+
+// A window-sized node that can receive input: touches, the back and menu
+// keys, and accelerometer samples. It is registered with each input service
+// only while it is running (in the running scene) and the matching flag is
+// on; changing a flag while running registers or unregisters at once.
+//
+// A parent layer registers for touches before its children enter, and the
+// touch dispatcher serves the latest of equal priorities first, so children
+// see touches before their parent.
+//
+// Without a script engine the touch callbacks do nothing and touchBegan
+// claims every touch offered: a one-by-one layer that does not override it
+// swallows every touch that reaches it.
+class WKLayer : public WKNode, public WKTouchDelegate, public WKAccelerometerDelegate, public WKKeypadDelegate {
+public:
+    WKLayer();
+    ~WKLayer() override;
+
+    // Autoreleased; NULL when init fails.
+    static WKLayer* create();
+
+    // The window's size; no input.
+    bool init() override;
+
+    bool touchBegan(WKTouch* pTouch, WKEvent* pEvent) override;
+    void touchMoved(WKTouch* pTouch, WKEvent* pEvent) override;
+    void touchEnded(WKTouch* pTouch, WKEvent* pEvent) override;
+    void touchCancelled(WKTouch* pTouch, WKEvent* pEvent) override;
+
+    void touchesBegan(WKSet* pTouches, WKEvent* pEvent) override;
+    void touchesMoved(WKSet* pTouches, WKEvent* pEvent) override;
+    void touchesEnded(WKSet* pTouches, WKEvent* pEvent) override;
+    void touchesCancelled(WKSet* pTouches, WKEvent* pEvent) override;
+
+    void didAccelerate(WKAcceleration* pAccelerationValue) override;
+
+    // Registers with the director's touch dispatcher as the touch mode says.
+    virtual void registerWithTouchDispatcher();
+    // Effective only with a script engine installed.
+    virtual void registerScriptTouchHandler(int nHandler, bool bIsMultiTouches, int nPriority, bool bSwallowsTouches);
+    virtual void unregisterScriptTouchHandler();
+
+    virtual bool isTouchEnabled();
+    virtual void setTouchEnabled(bool value);
+    virtual void setTouchMode(wkTouchesMode mode);
+    virtual int getTouchMode();
+    // Used only in one-by-one mode.
+    virtual void setTouchPriority(int priority);
+    virtual int getTouchPriority();
+
+    virtual bool isAccelerometerEnabled();
+    virtual void setAccelerometerEnabled(bool value);
+    // Only while accelerometer input is on and the layer is running.
+    virtual void setAccelerometerInterval(double interval);
+
+    virtual bool isKeypadEnabled();
+    virtual void setKeypadEnabled(bool value);
+
+    void keyBackClicked() override;
+    void keyMenuClicked() override;
+
+    void onEnter() override;
+    void onEnterTransitionDidFinish() override;
+    void onExit() override;
+
+    WKTouchScriptHandlerEntry* getScriptTouchHandlerEntry() { return m_pScriptTouchHandlerEntry; }
+    WKScriptHandlerEntry* getScriptKeypadHandlerEntry() { return m_pScriptKeypadHandlerEntry; }
+    WKScriptHandlerEntry* getScriptAccelerateHandlerEntry() { return m_pScriptAccelerateHandlerEntry; }
+
+protected:
+    bool m_bTouchEnabled;
+    bool m_bAccelerometerEnabled;
+    bool m_bKeypadEnabled;
+    WKTouchScriptHandlerEntry* m_pScriptTouchHandlerEntry;
+    WKScriptHandlerEntry* m_pScriptKeypadHandlerEntry;
+    WKScriptHandlerEntry* m_pScriptAccelerateHandlerEntry;
+
+private:
+    int executeScriptTouchHandler(int nEventType, WKTouch* pTouch);
+    int executeScriptTouchesHandler(int nEventType, WKSet* pTouches);
+
+    int m_nTouchPriority;
+    wkTouchesMode m_eTouchMode;
+};
+
+}  // namespace wick

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdarg>
+
+#include "nodes/WKLayerRGBA.h"
+
+namespace wick {
+
+class WKArray;
+class WKMenuItem;
+
+// Default touch priority of menus: ahead of layers at 0.
+enum {
+    kWKMenuHandlerPriority = -128,
+};
+
+typedef enum {
+    kWKMenuStateWaiting = 0,
+    kWKMenuStateTrackingTouch = 1,
+} tWKMenuState;
+
+// A window-sized layer whose children are menu items. It takes single
+// touches at priority -128 and swallows those it claims: a touch that begins
+// on an enabled, visible item (the menu and all its ancestors visible, the
+// menu enabled) selects that item; while the finger moves, the item under it
+// is the selected one; lifting the finger activates the item then under it,
+// if any. A touch that begins outside every item is not claimed and passes
+// on to the handlers below. Where items overlap, the lowest z order wins.
+//
+// The selected item is not retained; the menu forgets it whenever it is
+// removed, one by one or with all the others.
+class WKMenu : public WKLayerRGBA {
+public:
+    WKMenu();
+    ~WKMenu() override;
+
+    // Items ended by NULL. Autoreleased; NULL when init fails.
+    static WKMenu* create();
+    static WKMenu* create(WKMenuItem* item, ...);
+    static WKMenu* createWithItems(WKMenuItem* firstItem, va_list args);
+    static WKMenu* createWithItem(WKMenuItem* item);
+    static WKMenu* createWithArray(WKArray* pArrayOfItems);
+
+    bool init() override;
+    // Items are added in array order with z orders 0, 1, 2, ...
+    bool initWithArray(WKArray* pArrayOfItems);
+
+    virtual bool isEnabled() { return m_bEnabled; }
+    // Does not end a touch being tracked.
+    virtual void setEnabled(bool value) { m_bEnabled = value; }
+
+    void addChild(WKNode* child) override;
+    void addChildWithZ(WKNode* child, int zOrder) override;
+    void addChildWithZTag(WKNode* child, int zOrder, int tag) override;
+    void removeChildWithCleanup(WKNode* child, bool cleanup) override;
+    void removeAllChildrenWithCleanup(bool cleanup) override;
+
+    void onExit() override;
+
+    bool touchBegan(WKTouch* touch, WKEvent* event) override;
+    void touchMoved(WKTouch* touch, WKEvent* event) override;
+    void touchEnded(WKTouch* touch, WKEvent* event) override;
+    void touchCancelled(WKTouch* touch, WKEvent* event) override;
+    void registerWithTouchDispatcher() override;
+
+    void setOpacityModifyRGB(bool bValue) override {}
+    bool isOpacityModifyRGB() override { return false; }
+
+    // The enabled, visible item under the touch, or NULL.
+    WKMenuItem* itemForTouch(WKTouch* touch);
+
+    WKMenuItem* getSelectedItem() { return m_pSelectedItem; }
+    tWKMenuState getState() { return m_eState; }
+
+protected:
+    bool m_bEnabled;
+    tWKMenuState m_eState;
+    WKMenuItem* m_pSelectedItem;
+};
+
+}  // namespace wick

@@ -1,0 +1,244 @@
+#include "platform/WKEGLViewProtocol.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "base/WKDictionary.h"
+#include "base/WKInteger.h"
+#include "base/WKSet.h"
+#include "director/WKDirector.h"
+#include "input/EGLTouchDelegate.h"
+#include "input/WKTouch.h"
+#include "platform/WKGL.h"
+
+namespace wick {
+
+WKEGLViewProtocol::WKEGLViewProtocol()
+    : m_pDelegate(nullptr),
+      m_fScaleX(1.0f),
+      m_fScaleY(1.0f),
+      m_eResolutionPolicy(kResolutionUnKnown),
+      m_uSlotMask(0) {
+    std::memset(m_szViewName, 0, sizeof(m_szViewName));
+    for (int i = 0; i < WK_MAX_TOUCHES; ++i) {
+        m_pTouches[i] = nullptr;
+    }
+    m_pTouchIdMap = new WKDictionary();
+}
+
+WKEGLViewProtocol::~WKEGLViewProtocol() {
+    for (int i = 0; i < WK_MAX_TOUCHES; ++i) {
+        WK_SAFE_RELEASE_NULL(m_pTouches[i]);
+    }
+    WK_SAFE_RELEASE(m_pTouchIdMap);
+}
+
+const WKSize& WKEGLViewProtocol::getFrameSize() const { return m_obFrameSize; }
+
+void WKEGLViewProtocol::setFrameSize(float width, float height) {
+    m_obFrameSize = WKSize(width, height);
+    m_obDesignResolutionSize = m_obFrameSize;
+}
+
+WKSize WKEGLViewProtocol::getVisibleSize() const {
+    if (m_eResolutionPolicy == kResolutionNoBorder) {
+        return WKSize(m_obFrameSize.width / m_fScaleX, m_obFrameSize.height / m_fScaleY);
+    }
+    return m_obDesignResolutionSize;
+}
+
+WKPoint WKEGLViewProtocol::getVisibleOrigin() const {
+    if (m_eResolutionPolicy == kResolutionNoBorder) {
+        return WKPoint((m_obDesignResolutionSize.width - m_obFrameSize.width / m_fScaleX) / 2,
+                       (m_obDesignResolutionSize.height - m_obFrameSize.height / m_fScaleY) / 2);
+    }
+    return WKPointZero;
+}
+
+void WKEGLViewProtocol::setDesignResolutionSize(float width, float height, ResolutionPolicy resolutionPolicy) {
+    if (width == 0.0f || height == 0.0f) {
+        return;
+    }
+    m_obDesignResolutionSize.setSize(width, height);
+    m_fScaleX = m_obFrameSize.width / m_obDesignResolutionSize.width;
+    m_fScaleY = m_obFrameSize.height / m_obDesignResolutionSize.height;
+
+    switch (resolutionPolicy) {
+        case kResolutionNoBorder:
+            m_fScaleX = m_fScaleY = std::fmax(m_fScaleX, m_fScaleY);
+            break;
+        case kResolutionShowAll:
+            m_fScaleX = m_fScaleY = std::fmin(m_fScaleX, m_fScaleY);
+            break;
+        case kResolutionFixedHeight:
+            m_fScaleX = m_fScaleY;
+            m_obDesignResolutionSize.width = std::ceil(m_obFrameSize.width / m_fScaleX);
+            break;
+        case kResolutionFixedWidth:
+            m_fScaleY = m_fScaleX;
+            m_obDesignResolutionSize.height = std::ceil(m_obFrameSize.height / m_fScaleY);
+            break;
+        default:
+            break;
+    }
+
+    const float viewPortW = m_obDesignResolutionSize.width * m_fScaleX;
+    const float viewPortH = m_obDesignResolutionSize.height * m_fScaleY;
+    m_obViewPortRect.setRect((m_obFrameSize.width - viewPortW) / 2, (m_obFrameSize.height - viewPortH) / 2,
+                             viewPortW, viewPortH);
+    m_eResolutionPolicy = resolutionPolicy;
+
+    WKDirector* pDirector = WKDirector::sharedDirector();
+    pDirector->setWinSize(m_obDesignResolutionSize);
+    pDirector->createStatsLabel();
+    pDirector->setGLDefaultValues();
+}
+
+const WKSize& WKEGLViewProtocol::getDesignResolutionSize() const { return m_obDesignResolutionSize; }
+
+void WKEGLViewProtocol::setTouchDelegate(EGLTouchDelegate* pDelegate) { m_pDelegate = pDelegate; }
+
+void WKEGLViewProtocol::setViewPortInPoints(float x, float y, float w, float h) {
+    glViewport(static_cast<GLint>(x * m_fScaleX + m_obViewPortRect.origin.x),
+               static_cast<GLint>(y * m_fScaleY + m_obViewPortRect.origin.y), static_cast<GLsizei>(w * m_fScaleX),
+               static_cast<GLsizei>(h * m_fScaleY));
+}
+
+void WKEGLViewProtocol::setScissorInPoints(float x, float y, float w, float h) {
+    glScissor(static_cast<GLint>(x * m_fScaleX + m_obViewPortRect.origin.x),
+              static_cast<GLint>(y * m_fScaleY + m_obViewPortRect.origin.y), static_cast<GLsizei>(w * m_fScaleX),
+              static_cast<GLsizei>(h * m_fScaleY));
+}
+
+bool WKEGLViewProtocol::isScissorEnabled() { return glIsEnabled(GL_SCISSOR_TEST) != GL_FALSE; }
+
+WKRect WKEGLViewProtocol::getScissorRect() {
+    GLfloat params[4] = {0, 0, 0, 0};
+    glGetFloatv(GL_SCISSOR_BOX, params);
+    return WKRect((params[0] - m_obViewPortRect.origin.x) / m_fScaleX,
+                  (params[1] - m_obViewPortRect.origin.y) / m_fScaleY, params[2] / m_fScaleX, params[3] / m_fScaleY);
+}
+
+void WKEGLViewProtocol::setViewName(const char* pszViewName) {
+    if (pszViewName && pszViewName[0] != '\0') {
+        std::strncpy(m_szViewName, pszViewName, sizeof(m_szViewName) - 1);
+        m_szViewName[sizeof(m_szViewName) - 1] = '\0';
+    }
+}
+
+WKPoint WKEGLViewProtocol::convertToDesign(float x, float y) const {
+    return WKPoint((x - m_obViewPortRect.origin.x) / m_fScaleX, (y - m_obViewPortRect.origin.y) / m_fScaleY);
+}
+
+int WKEGLViewProtocol::getLiveTouchCount() const {
+    int n = 0;
+    for (int i = 0; i < WK_MAX_TOUCHES; ++i) {
+        if (m_uSlotMask & (1u << i)) {
+            ++n;
+        }
+    }
+    return n;
+}
+
+// The live touch of a platform id's slot: -1 when the id is not live.
+static int slotOf(WKDictionary* pMap, int id) {
+    WKInteger* pSlot = static_cast<WKInteger*>(pMap->objectForKey(static_cast<intptr_t>(id)));
+    return pSlot ? pSlot->getValue() : -1;
+}
+
+void WKEGLViewProtocol::handleTouchesBegin(int num, const int ids[], const float xs[], const float ys[]) {
+    WKSet* pSet = new WKSet();
+    for (int i = 0; i < num; ++i) {
+        if (slotOf(m_pTouchIdMap, ids[i]) >= 0) {
+            continue;
+        }
+        int nSlot = -1;
+        for (int s = 0; s < WK_MAX_TOUCHES; ++s) {
+            if (!(m_uSlotMask & (1u << s))) {
+                nSlot = s;
+                break;
+            }
+        }
+        if (nSlot < 0) {
+            continue;
+        }
+        m_uSlotMask |= 1u << nSlot;
+        WKTouch* pTouch = new WKTouch();
+        m_pTouches[nSlot] = pTouch;
+        const WKPoint p = convertToDesign(xs[i], ys[i]);
+        pTouch->setTouchInfo(nSlot, p.x, p.y);
+        WKInteger* pSlot = new WKInteger(nSlot);
+        m_pTouchIdMap->setObject(pSlot, static_cast<intptr_t>(ids[i]));
+        pSlot->release();
+        pSet->addObject(pTouch);
+    }
+    if (pSet->count() > 0 && m_pDelegate) {
+        m_pDelegate->touchesBegan(pSet, nullptr);
+    }
+    pSet->release();
+}
+
+void WKEGLViewProtocol::handleTouchesMove(int num, const int ids[], const float xs[], const float ys[]) {
+    WKSet* pSet = new WKSet();
+    bool bBroken = false;
+    for (int i = 0; i < num; ++i) {
+        const int nSlot = slotOf(m_pTouchIdMap, ids[i]);
+        if (nSlot < 0) {
+            continue;
+        }
+        WKTouch* pTouch = m_pTouches[nSlot];
+        if (!pTouch) {
+            bBroken = true;
+            break;
+        }
+        const WKPoint p = convertToDesign(xs[i], ys[i]);
+        pTouch->setTouchInfo(nSlot, p.x, p.y);
+        pSet->addObject(pTouch);
+    }
+    if (!bBroken && pSet->count() > 0 && m_pDelegate) {
+        m_pDelegate->touchesMoved(pSet, nullptr);
+    }
+    pSet->release();
+}
+
+void WKEGLViewProtocol::getSetOfTouchesEndOrCancel(WKSet* set, int num, const int ids[], const float xs[],
+                                                   const float ys[]) {
+    for (int i = 0; i < num; ++i) {
+        const int nSlot = slotOf(m_pTouchIdMap, ids[i]);
+        if (nSlot < 0) {
+            continue;
+        }
+        WKTouch* pTouch = m_pTouches[nSlot];
+        if (!pTouch) {
+            return;
+        }
+        const WKPoint p = convertToDesign(xs[i], ys[i]);
+        pTouch->setTouchInfo(nSlot, p.x, p.y);
+        set->addObject(pTouch);
+        // The set keeps the touch alive until the dispatch returns.
+        pTouch->release();
+        m_pTouches[nSlot] = nullptr;
+        m_uSlotMask &= ~(1u << nSlot);
+        m_pTouchIdMap->removeObjectForKey(static_cast<intptr_t>(ids[i]));
+    }
+}
+
+void WKEGLViewProtocol::handleTouchesEnd(int num, const int ids[], const float xs[], const float ys[]) {
+    WKSet* pSet = new WKSet();
+    getSetOfTouchesEndOrCancel(pSet, num, ids, xs, ys);
+    if (m_pDelegate) {
+        m_pDelegate->touchesEnded(pSet, nullptr);
+    }
+    pSet->release();
+}
+
+void WKEGLViewProtocol::handleTouchesCancel(int num, const int ids[], const float xs[], const float ys[]) {
+    WKSet* pSet = new WKSet();
+    getSetOfTouchesEndOrCancel(pSet, num, ids, xs, ys);
+    if (m_pDelegate) {
+        m_pDelegate->touchesCancelled(pSet, nullptr);
+    }
+    pSet->release();
+}
+
+}  // namespace wick

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "base/WKGeometry.h"
+
+namespace wick {
+
+class EGLTouchDelegate;
+class WKDictionary;
+class WKSet;
+class WKTouch;
+
+// How the design resolution is fitted into the frame.
+enum ResolutionPolicy {
+    // Both axes stretched independently to fill the frame.
+    kResolutionExactFit = 0,
+    // One uniform scale that fills the frame; the overflow is cropped.
+    kResolutionNoBorder = 1,
+    // One uniform scale that shows the whole design area, letterboxed.
+    kResolutionShowAll = 2,
+    // The design height fills the frame; the design width follows the frame.
+    kResolutionFixedHeight = 3,
+    // The design width fills the frame; the design height follows the frame.
+    kResolutionFixedWidth = 4,
+    kResolutionUnKnown = 5,
+};
+
+// Maximum number of touches followed at once.
+#define WK_MAX_TOUCHES 5
+
+// The engine's view of the screen, platform-neutral.
+//
+// It maps the fixed design resolution (the space scenes are laid out in) onto
+// the frame of the GL surface (pixels) by a resolution policy, places the GL
+// viewport and scissor box from design points, and turns raw touches (platform
+// ids, positions in surface pixels, y down) into WKTouch objects in design
+// points, handed to the touch delegate as one set per event.
+//
+// At most five touches are live at once. Each live touch holds a slot 0 to 4
+// (the lowest free one when it begins) and that slot is its WKTouch id. A
+// touch that begins while all slots are taken is ignored for its whole life.
+// Events for ids that are not live are skipped.
+class WKEGLViewProtocol {
+public:
+    WKEGLViewProtocol();
+    virtual ~WKEGLViewProtocol();
+
+    // Platform duties.
+    virtual void end() = 0;
+    virtual bool isOpenGLReady() = 0;
+    virtual void swapBuffers() = 0;
+    virtual void setIMEKeyboardState(bool bOpen) = 0;
+
+    virtual const WKSize& getFrameSize() const;
+    // Sets the frame size and, with it, the design resolution size.
+    virtual void setFrameSize(float width, float height);
+    // The part of the design area that shows (smaller than the design area
+    // only with kResolutionNoBorder).
+    virtual WKSize getVisibleSize() const;
+    virtual WKPoint getVisibleOrigin() const;
+    // Nothing when either size is 0. Otherwise computes the scales and the
+    // viewport for the policy and makes the shared director's window size the
+    // (possibly adjusted) design size, re-applying its GL defaults.
+    virtual void setDesignResolutionSize(float width, float height, ResolutionPolicy resolutionPolicy);
+    virtual const WKSize& getDesignResolutionSize() const;
+    // Not owned.
+    virtual void setTouchDelegate(EGLTouchDelegate* pDelegate);
+    // A rectangle in design points to glViewport / glScissor in pixels, each
+    // value truncated toward zero.
+    virtual void setViewPortInPoints(float x, float y, float w, float h);
+    virtual void setScissorInPoints(float x, float y, float w, float h);
+    virtual bool isScissorEnabled();
+    // The GL scissor box mapped back to design points.
+    virtual WKRect getScissorRect();
+    // NULL or empty names are ignored; longer names are cut to 49 characters.
+    virtual void setViewName(const char* pszViewName);
+    const char* getViewName() const { return m_szViewName; }
+
+    // One platform event each: count touches as parallel arrays of platform
+    // ids and positions in surface pixels (y down).
+    virtual void handleTouchesBegin(int num, const int ids[], const float xs[], const float ys[]);
+    virtual void handleTouchesMove(int num, const int ids[], const float xs[], const float ys[]);
+    virtual void handleTouchesEnd(int num, const int ids[], const float xs[], const float ys[]);
+    virtual void handleTouchesCancel(int num, const int ids[], const float xs[], const float ys[]);
+
+    const WKRect& getViewPortRect() const { return m_obViewPortRect; }
+    float getScaleX() const { return m_fScaleX; }
+    float getScaleY() const { return m_fScaleY; }
+    ResolutionPolicy getResolutionPolicy() const { return m_eResolutionPolicy; }
+
+    // A surface position in design points (y still down).
+    WKPoint convertToDesign(float x, float y) const;
+    // Number of live touches.
+    int getLiveTouchCount() const;
+
+protected:
+    // Collects the touches of an ended or cancelled event and frees their slots.
+    void getSetOfTouchesEndOrCancel(WKSet* set, int num, const int ids[], const float xs[], const float ys[]);
+
+    EGLTouchDelegate* m_pDelegate;
+    WKSize m_obFrameSize;
+    WKSize m_obDesignResolutionSize;
+    WKRect m_obViewPortRect;
+    char m_szViewName[50];
+    float m_fScaleX;
+    float m_fScaleY;
+    ResolutionPolicy m_eResolutionPolicy;
+
+    WKTouch* m_pTouches[WK_MAX_TOUCHES];
+    unsigned int m_uSlotMask;
+    // Platform id -> WKInteger slot.
+    WKDictionary* m_pTouchIdMap;
+};
+
+}  // namespace wick

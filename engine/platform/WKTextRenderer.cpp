@@ -1,0 +1,584 @@
+#include "platform/WKTextRenderer.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_GLYPH_H
+#include FT_STROKER_H
+#include FT_ADVANCES_H
+
+#include <sys/stat.h>
+#include <strings.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+#include "files/WKFileUtils.h"
+
+namespace wick {
+
+namespace {
+
+// Process-wide FreeType library and open faces, one per font file. Faces
+// are few (one per font a game uses) and live until the process ends.
+struct FontCache {
+    FT_Library library = nullptr;
+    bool libraryFailed = false;
+    std::map<std::string, FT_Face> faces;
+    std::map<std::string, std::string> fileForName;
+};
+
+FontCache& fontCache() {
+    static FontCache cache;
+    return cache;
+}
+
+FT_Library library() {
+    FontCache& c = fontCache();
+    if (!c.library && !c.libraryFailed) {
+        c.libraryFailed = FT_Init_FreeType(&c.library) != 0;
+    }
+    return c.library;
+}
+
+FT_Face faceForFile(const std::string& path) {
+    FontCache& c = fontCache();
+    auto it = c.faces.find(path);
+    if (it != c.faces.end()) {
+        return it->second;
+    }
+    FT_Library lib = library();
+    FT_Face face = nullptr;
+    if (!lib || FT_New_Face(lib, path.c_str(), 0, &face) != 0) {
+        return nullptr;
+    }
+    if (!face->charmap) {
+        FT_Select_Charmap(face, FT_ENCODING_UNICODE);
+    }
+    c.faces[path] = face;
+    return face;
+}
+
+bool isRegularFile(const std::string& path) {
+    struct stat st;
+    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool hasFontExtension(const std::string& name) {
+    size_t dot = name.rfind('.');
+    size_t slash = name.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
+        return false;
+    }
+    std::string ext = name.substr(dot + 1);
+    for (char& ch : ext) {
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    }
+    return ext == "ttf" || ext == "otf" || ext == "ttc" || ext == "pfb" || ext == "woff";
+}
+
+std::string bareName(const std::string& name) {
+    size_t slash = name.rfind('/');
+    std::string last = slash == std::string::npos ? name : name.substr(slash + 1);
+    size_t dot = last.rfind('.');
+    if (dot != std::string::npos && dot > 0) {
+        last = last.substr(0, dot);
+    }
+    return last;
+}
+
+struct FcMatchResult {
+    std::string file;
+    std::string family;
+    std::string postscript;
+};
+
+// Matches a family (with an optional style), or a PostScript name when
+// family is null.
+bool fcMatch(const char* family, const char* style, FcMatchResult* out, const char* postscript = nullptr) {
+    if (!FcInit()) {
+        return false;
+    }
+    FcPattern* pattern = FcPatternCreate();
+    if (!pattern) {
+        return false;
+    }
+    if (family) {
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    }
+    if (postscript) {
+        FcPatternAddString(pattern, FC_POSTSCRIPT_NAME, reinterpret_cast<const FcChar8*>(postscript));
+    }
+    if (style) {
+        FcPatternAddString(pattern, FC_STYLE, reinterpret_cast<const FcChar8*>(style));
+    }
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match) {
+        return false;
+    }
+    FcChar8* value = nullptr;
+    bool ok = false;
+    if (FcPatternGetString(match, FC_FILE, 0, &value) == FcResultMatch && value) {
+        out->file = reinterpret_cast<const char*>(value);
+        ok = true;
+    }
+    if (FcPatternGetString(match, FC_FAMILY, 0, &value) == FcResultMatch && value) {
+        out->family = reinterpret_cast<const char*>(value);
+    }
+    if (FcPatternGetString(match, FC_POSTSCRIPT_NAME, 0, &value) == FcResultMatch && value) {
+        out->postscript = reinterpret_cast<const char*>(value);
+    }
+    FcPatternDestroy(match);
+    return ok;
+}
+
+std::string lookUpFontFile(const std::string& name) {
+    // A font shipped with the game, named by its file.
+    if (hasFontExtension(name)) {
+        if (isRegularFile(name) && faceForFile(name)) {
+            return name;
+        }
+        std::string full = WKFileUtils::sharedFileUtils()->fullPathForFilename(name.c_str());
+        if (isRegularFile(full) && faceForFile(full)) {
+            return full;
+        }
+    }
+    std::string bare = bareName(name);
+    if (!bare.empty()) {
+        FcMatchResult m;
+        if (fcMatch(bare.c_str(), nullptr, &m)) {
+            // fontconfig answers every request; an answer for another family
+            // is an alias (Helvetica -> a metric twin) or its own fallback.
+            if (strcasecmp(m.family.c_str(), bare.c_str()) == 0 ||
+                strcasecmp(m.postscript.c_str(), bare.c_str()) == 0) {
+                return m.file;
+            }
+            // Names such as "Arial-BoldMT" are PostScript names.
+            FcMatchResult byPostscript;
+            if (fcMatch(nullptr, nullptr, &byPostscript, bare.c_str()) &&
+                strcasecmp(byPostscript.postscript.c_str(), bare.c_str()) == 0) {
+                return byPostscript.file;
+            }
+            size_t dash = bare.find('-');
+            FcMatchResult styled;
+            if (dash != std::string::npos && dash > 0) {
+                std::string family = bare.substr(0, dash);
+                std::string style = bare.substr(dash + 1);
+                if (fcMatch(family.c_str(), style.c_str(), &styled) &&
+                    strcasecmp(styled.family.c_str(), family.c_str()) == 0) {
+                    return styled.file;
+                }
+            }
+            // Otherwise fontconfig's own answer: an alias it is configured
+            // with (Helvetica -> a metric twin) or the default sans font.
+            if (faceForFile(m.file)) {
+                return m.file;
+            }
+        }
+    }
+    FcMatchResult sans;
+    if (fcMatch("sans-serif", nullptr, &sans) && faceForFile(sans.file)) {
+        return sans.file;
+    }
+    // No fontconfig answer: Debian's own sans font.
+    static const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (isRegularFile(kDejaVu) && faceForFile(kDejaVu)) {
+        return kDejaVu;
+    }
+    return std::string();
+}
+
+// Lenient UTF-8: ill-formed bytes become U+FFFD one byte at a time.
+void decodeUTF8(const char* s, std::vector<uint32_t>* out) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(s);
+    while (*p) {
+        unsigned char c = *p;
+        int len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        uint32_t cp = 0xFFFD;
+        if (len == 1) {
+            cp = c;
+        } else if (len > 1) {
+            cp = c & (0x7F >> len);
+            int i = 1;
+            for (; i < len && (p[i] & 0xC0) == 0x80; ++i) {
+                cp = (cp << 6) | (p[i] & 0x3F);
+            }
+            static const uint32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
+            if (i != len || cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+                cp = 0xFFFD;
+                len = 1;
+            }
+        } else {
+            len = 1;
+        }
+        out->push_back(cp);
+        p += len;
+    }
+}
+
+struct PlacedGlyph {
+    FT_UInt index;
+    float x;  // pen position from the line's start
+};
+
+struct Line {
+    std::vector<PlacedGlyph> glyphs;
+    float width = 0.0f;
+};
+
+class Layout {
+public:
+    explicit Layout(FT_Face face) : m_face(face) {}
+
+    float advance(FT_UInt index) {
+        auto it = m_advances.find(index);
+        if (it != m_advances.end()) {
+            return it->second;
+        }
+        FT_Fixed adv = 0;
+        FT_Get_Advance(m_face, index, FT_LOAD_DEFAULT, &adv);
+        float a = static_cast<float>(adv) / 65536.0f;
+        m_advances[index] = a;
+        return a;
+    }
+
+    float kerning(FT_UInt left, FT_UInt right) {
+        if (!left || !FT_HAS_KERNING(m_face)) {
+            return 0.0f;
+        }
+        FT_Vector k = {0, 0};
+        FT_Get_Kerning(m_face, left, right, FT_KERNING_DEFAULT, &k);
+        return static_cast<float>(k.x) / 64.0f;
+    }
+
+    // Lines of one paragraph (no line feeds), wrapped at spaces within the
+    // width; a word wider than the width breaks between characters. Always
+    // at least one line.
+    void paragraph(const std::vector<uint32_t>& cps, float maxWidth, std::vector<Line>* out) {
+        const size_t n = cps.size();
+        size_t i = 0;
+        do {
+            Line line;
+            const size_t start = i;
+            size_t end = n, next = n;
+            size_t lastBreak = n;  // a space after content: where the line may end
+            bool content = false;
+            float x = 0.0f;
+            FT_UInt previous = 0;
+            std::vector<std::pair<size_t, float>> ends;  // char index -> pen x after it
+            for (size_t j = start; j < n; ++j) {
+                uint32_t cp = cps[j];
+                bool space = cp == ' ' || cp == 0x3000;
+                FT_UInt index = cp < 0x20 ? 0 : FT_Get_Char_Index(m_face, cp);
+                float adv = cp < 0x20 ? 0.0f : advance(index) + kerning(previous, index);
+                if (!space && content && x + adv > maxWidth + 0.001f) {
+                    if (lastBreak != n) {
+                        end = lastBreak;
+                        next = lastBreak;
+                        while (next < n && (cps[next] == ' ' || cps[next] == 0x3000)) ++next;
+                    } else {
+                        end = j;
+                        next = j;
+                    }
+                    break;
+                }
+                if (space && content) {
+                    lastBreak = j;
+                }
+                if (cp >= 0x20) {
+                    line.glyphs.push_back(PlacedGlyph{index, x + (adv - advance(index))});
+                    previous = index;
+                }
+                x += adv;
+                ends.push_back(std::make_pair(j, x));
+                content = content || !space;
+            }
+            // Keep the glyphs before the end; the width stops at the last
+            // non-space character.
+            size_t kept = 0;
+            float width = 0.0f;
+            size_t glyphCount = 0;
+            for (const auto& e : ends) {
+                if (e.first >= end) break;
+                ++kept;
+                uint32_t cp = cps[e.first];
+                if (cp >= 0x20) ++glyphCount;
+                if (cp != ' ' && cp != 0x3000) width = e.second;
+            }
+            (void)kept;
+            line.glyphs.resize(std::min(line.glyphs.size(), glyphCount));
+            line.width = width;
+            out->push_back(line);
+            i = next;
+        } while (i < n);
+    }
+
+    void text(const char* s, float maxWidth, std::vector<std::vector<Line>>* paragraphs) {
+        std::vector<uint32_t> cps;
+        decodeUTF8(s, &cps);
+        std::vector<uint32_t> current;
+        for (size_t k = 0; k <= cps.size(); ++k) {
+            if (k == cps.size() || cps[k] == '\n') {
+                paragraphs->emplace_back();
+                paragraph(current, maxWidth, &paragraphs->back());
+                current.clear();
+            } else {
+                current.push_back(cps[k]);
+            }
+        }
+    }
+
+private:
+    FT_Face m_face;
+    std::unordered_map<FT_UInt, float> m_advances;
+};
+
+// Coverage of 8-bit glyph bitmaps, kept as the maximum where glyphs overlap.
+struct Mask {
+    int width = 0, height = 0;
+    std::vector<uint8_t> a;
+    Mask(int w, int h) : width(w), height(h), a(static_cast<size_t>(w) * static_cast<size_t>(h), 0) {}
+
+    void blit(const FT_Bitmap& bm, int left, int top) {
+        if (bm.pixel_mode != FT_PIXEL_MODE_GRAY) {
+            return;
+        }
+        for (unsigned int row = 0; row < bm.rows; ++row) {
+            int y = top + static_cast<int>(row);
+            if (y < 0 || y >= height) continue;
+            const unsigned char* src =
+                bm.pitch >= 0 ? bm.buffer + row * static_cast<unsigned int>(bm.pitch)
+                              : bm.buffer + (bm.rows - 1 - row) * static_cast<unsigned int>(-bm.pitch);
+            for (unsigned int col = 0; col < bm.width; ++col) {
+                int x = left + static_cast<int>(col);
+                if (x < 0 || x >= width) continue;
+                uint8_t& d = a[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+                d = std::max(d, static_cast<uint8_t>(src[col]));
+            }
+        }
+    }
+};
+
+// One box-blur pass along rows (horizontal) or columns.
+void boxBlur(std::vector<float>& v, int w, int h, int r, bool horizontal) {
+    std::vector<float> out(v.size(), 0.0f);
+    const int len = horizontal ? w : h;
+    const int lines = horizontal ? h : w;
+    const float norm = 1.0f / static_cast<float>(2 * r + 1);
+    for (int l = 0; l < lines; ++l) {
+        auto at = [&](int i) -> float& {
+            return horizontal ? v[static_cast<size_t>(l) * w + i] : v[static_cast<size_t>(i) * w + l];
+        };
+        float sum = 0.0f;
+        for (int i = -r; i <= r; ++i) {
+            if (i >= 0 && i < len) sum += at(i);
+        }
+        for (int i = 0; i < len; ++i) {
+            size_t o = horizontal ? static_cast<size_t>(l) * w + i : static_cast<size_t>(i) * w + l;
+            out[o] = sum * norm;
+            int add = i + r + 1, drop = i - r;
+            if (add < len) sum += at(add);
+            if (drop >= 0) sum -= at(drop);
+        }
+    }
+    v.swap(out);
+}
+
+// Paints a colour through a coverage (0 to 1) over premultiplied RGBA.
+void paint(unsigned char* rgba, size_t pixel, float r, float g, float b, float coverage) {
+    if (!(coverage > 0.0f)) return;
+    unsigned char* p = rgba + pixel * 4;
+    auto unit = [](float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; };
+    coverage = unit(coverage);
+    float keep = 1.0f - coverage;
+    float src[4] = {unit(r) * coverage, unit(g) * coverage, unit(b) * coverage, coverage};
+    for (int c = 0; c < 4; ++c) {
+        float v = src[c] * 255.0f + static_cast<float>(p[c]) * keep;
+        p[c] = static_cast<unsigned char>(std::min(255.0f, v + 0.5f));
+    }
+}
+
+}  // namespace
+
+WKTextRenderer::WKTextRenderer() : m_face(nullptr), m_pixelSize(0) {}
+
+WKTextRenderer::~WKTextRenderer() {}
+
+std::string WKTextRenderer::findFontFile(const char* fontName) {
+    std::string name = fontName ? fontName : "";
+    FontCache& c = fontCache();
+    auto it = c.fileForName.find(name);
+    if (it != c.fileForName.end()) {
+        return it->second;
+    }
+    std::string file = lookUpFontFile(name);
+    if (!file.empty()) {
+        c.fileForName[name] = file;
+    }
+    return file;
+}
+
+std::string WKTextRenderer::familyOfFontFile(const std::string& path) {
+    FT_Face face = faceForFile(path);
+    return face && face->family_name ? std::string(face->family_name) : std::string();
+}
+
+bool WKTextRenderer::init(const char* fontName, int pixelSize) {
+    if (pixelSize < 1) {
+        return false;
+    }
+    std::string file = findFontFile(fontName);
+    FT_Face face = file.empty() ? nullptr : faceForFile(file);
+    if (!face || FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0) {
+        return false;
+    }
+    m_face = face;
+    m_pixelSize = pixelSize;
+    m_fontFile = file;
+    return true;
+}
+
+float WKTextRenderer::lineHeight() const {
+    FT_Face face = static_cast<FT_Face>(m_face);
+    if (!face) {
+        return 0.0f;
+    }
+    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(m_pixelSize));
+    return static_cast<float>(face->size->metrics.height) / 64.0f;
+}
+
+WKSize WKTextRenderer::calculateStringSize(const char* text, double boxWidth, double boxHeight) const {
+    FT_Face face = static_cast<FT_Face>(m_face);
+    if (!face || !text) {
+        return WKSize(0.0f, 0.0f);
+    }
+    const float lh = lineHeight();
+    const float maxW = boxWidth > 0 ? static_cast<float>(boxWidth) : 2147483647.0f;
+    Layout layout(face);
+    std::vector<std::vector<Line>> paragraphs;
+    layout.text(text, maxW, &paragraphs);
+    float width = 0.0f, height = 0.0f;
+    for (const std::vector<Line>& lines : paragraphs) {
+        size_t count = lines.size();
+        if (boxHeight > 0 && lh > 0.0f) {
+            // Each line is measured against the box on its own: it keeps the
+            // wrapped lines that fit, at least one.
+            size_t fit = static_cast<size_t>(std::max(1.0, std::floor(boxHeight / lh + 1e-4)));
+            count = std::min(count, fit);
+        }
+        for (size_t k = 0; k < count; ++k) {
+            width = std::max(width, lines[k].width);
+        }
+        height += static_cast<float>(count) * lh;
+    }
+    return WKSize(std::ceil(width), std::ceil(height));
+}
+
+bool WKTextRenderer::drawText(const char* text, unsigned char* rgba, int width, int height, const WKRect& rect,
+                              int hAlign, const WKTextStyle& style) const {
+    FT_Face face = static_cast<FT_Face>(m_face);
+    if (!face || !text || !rgba || width <= 0 || height <= 0) {
+        return false;
+    }
+    const float lh = lineHeight();
+    const float ascender = static_cast<float>(face->size->metrics.ascender) / 64.0f;
+    Layout layout(face);
+    std::vector<std::vector<Line>> paragraphs;
+    layout.text(text, rect.size.width, &paragraphs);
+    const size_t maxLines =
+        lh > 0.0f ? static_cast<size_t>(std::max(1.0f, std::floor(rect.size.height / lh + 1e-3f))) : 1;
+
+    Mask fill(width, height);
+    Mask outline(width, height);
+    FT_Stroker stroker = nullptr;
+    if (style.stroke && style.strokeSize > 0.0f && FT_Stroker_New(library(), &stroker) == 0) {
+        // The outline's width is centred on the glyph's edge.
+        FT_Stroker_Set(stroker, static_cast<FT_Fixed>(style.strokeSize * 0.5f * 64.0f), FT_STROKER_LINECAP_ROUND,
+                       FT_STROKER_LINEJOIN_ROUND, 0);
+    }
+    size_t drawn = 0;
+    for (const std::vector<Line>& lines : paragraphs) {
+        for (const Line& line : lines) {
+            if (drawn >= maxLines) break;
+            float lineX = rect.origin.x;
+            if (hAlign == 2) {
+                lineX += rect.size.width - line.width;
+            } else if (hAlign == 3) {
+                lineX += (rect.size.width - line.width) * 0.5f;
+            }
+            const int baseline =
+                static_cast<int>(std::lround(rect.origin.y + static_cast<float>(drawn) * lh + ascender));
+            for (const PlacedGlyph& g : line.glyphs) {
+                const int penX = static_cast<int>(std::lround(lineX + g.x));
+                if (FT_Load_Glyph(face, g.index, FT_LOAD_DEFAULT) != 0) continue;
+                if (stroker && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+                    FT_Glyph glyph = nullptr;
+                    if (FT_Get_Glyph(face->glyph, &glyph) == 0) {
+                        if (FT_Glyph_Stroke(&glyph, stroker, 1) == 0 &&
+                            FT_Glyph_To_Bitmap(&glyph, FT_RENDER_MODE_NORMAL, nullptr, 1) == 0) {
+                            FT_BitmapGlyph bg = reinterpret_cast<FT_BitmapGlyph>(glyph);
+                            outline.blit(bg->bitmap, penX + bg->left, baseline - bg->top);
+                        }
+                        FT_Done_Glyph(glyph);
+                    }
+                }
+                if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0) {
+                    fill.blit(face->glyph->bitmap, penX + face->glyph->bitmap_left,
+                              baseline - face->glyph->bitmap_top);
+                }
+            }
+            ++drawn;
+        }
+    }
+    if (stroker) {
+        FT_Stroker_Done(stroker);
+    }
+
+    const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+    if (style.shadow) {
+        // Translucent black, as the platform's default shadow colour.
+        const int dx = static_cast<int>(std::lround(style.shadowOffsetX));
+        const int dy = -static_cast<int>(std::lround(style.shadowOffsetY));
+        std::vector<float> shadow(pixels, 0.0f);
+        for (int y = 0; y < height; ++y) {
+            int sy = y - dy;
+            if (sy < 0 || sy >= height) continue;
+            for (int x = 0; x < width; ++x) {
+                int sx = x - dx;
+                if (sx < 0 || sx >= width) continue;
+                size_t s = static_cast<size_t>(sy) * width + sx;
+                shadow[static_cast<size_t>(y) * width + x] = std::max(fill.a[s], outline.a[s]) / 255.0f;
+            }
+        }
+        const int r = static_cast<int>(std::lround(std::max(0.0f, style.shadowBlur) * 0.5f));
+        if (r > 0) {
+            for (int pass = 0; pass < 3; ++pass) {
+                boxBlur(shadow, width, height, r, true);
+                boxBlur(shadow, width, height, r, false);
+            }
+        }
+        for (size_t i = 0; i < pixels; ++i) {
+            paint(rgba, i, 0.0f, 0.0f, 0.0f, shadow[i] / 3.0f);
+        }
+    }
+    for (size_t i = 0; i < pixels; ++i) {
+        paint(rgba, i, style.fillR, style.fillG, style.fillB, fill.a[i] / 255.0f);
+    }
+    if (style.stroke) {
+        for (size_t i = 0; i < pixels; ++i) {
+            paint(rgba, i, style.strokeR, style.strokeG, style.strokeB, outline.a[i] / 255.0f);
+        }
+    }
+    return true;
+}
+
+}  // namespace wick

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <string>
+
+#include "base/WKGeometry.h"
+
+namespace wick {
+
+// How text is painted: fill colour, optional outline and optional shadow.
+// Colours are 0 to 1 and opaque. The shadow offset is in pixels, positive x
+// to the right and positive y upwards; it is drawn in translucent black,
+// blurred by roughly the blur radius.
+struct WKTextStyle {
+    float fillR = 1.0f, fillG = 1.0f, fillB = 1.0f;
+    bool shadow = false;
+    float shadowOffsetX = 0.0f, shadowOffsetY = 0.0f;
+    float shadowBlur = 0.0f;
+    bool stroke = false;
+    float strokeR = 1.0f, strokeG = 1.0f, strokeB = 1.0f;
+    float strokeSize = 0.0f;
+};
+
+// The system text engine: fontconfig finds fonts, FreeType measures, wraps
+// and draws. One renderer is one font at one pixel size. Main thread only
+// (fonts are cached process-wide).
+class WKTextRenderer {
+public:
+    WKTextRenderer();
+    ~WKTextRenderer();
+
+    // The font file for a name: a font file the name itself points at (a
+    // resource name or a path), else the font fontconfig gives for the name's
+    // bare form (last path component, no extension, "Family-Style" understood),
+    // else the system sans font. Empty when there is no font at all.
+    static std::string findFontFile(const char* fontName);
+    // The family name of the font in a file ("" when it cannot be read).
+    static std::string familyOfFontFile(const std::string& path);
+
+    // Opens the font for the name at the size (pixels); false for a size
+    // below 1 or when no font can be opened.
+    bool init(const char* fontName, int pixelSize);
+    const std::string& fontFile() const { return m_fontFile; }
+    // Distance between two baselines, in pixels.
+    float lineHeight() const;
+
+    // The size of UTF-8 text: lines split at line feeds, each wrapped at
+    // words within the box width and kept within the box height (0 for no
+    // limit); the widest line by the sum of the line heights, each raised to
+    // the next whole number.
+    WKSize calculateStringSize(const char* text, double boxWidth, double boxHeight) const;
+
+    // Draws the text into a premultiplied RGBA buffer (rows from the top, row
+    // stride width x 4), laid out in the rectangle (pixels from the top-left
+    // corner): wrapped at words within its width, as many lines as fit in its
+    // height, each line aligned by hAlign (1 left, 2 right, 3 centre; other
+    // values left). Drawing is clipped to the buffer.
+    bool drawText(const char* text, unsigned char* rgba, int width, int height, const WKRect& rect, int hAlign,
+                  const WKTextStyle& style) const;
+
+private:
+    WKTextRenderer(const WKTextRenderer&) = delete;
+    WKTextRenderer& operator=(const WKTextRenderer&) = delete;
+
+    void* m_face;  // FT_Face, owned by the process-wide cache
+    int m_pixelSize;
+    std::string m_fontFile;
+};
+
+}  // namespace wick

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace wick {
+
+// Input and life-cycle events as every host backend delivers them: a window
+// pumps the system's queue, the headless host replays what a script or a test
+// pushed. All events arrive on the main thread, between frames.
+
+enum HostTouchPhase {
+    kHostTouchBegan = 0,
+    kHostTouchMoved = 1,
+    kHostTouchEnded = 2,
+    kHostTouchCancelled = 3,
+};
+
+// One touch of an event. The id is small (0 to 9), stays the same from the
+// touch's begin to its end, and is reused afterwards; the position is in
+// pixels of the GL surface, y growing downwards.
+struct HostTouchPoint {
+    int id;
+    float x;
+    float y;
+};
+
+// What the engine side (the GL view) implements. Every handler defaults to
+// doing nothing so a listener takes only what it needs.
+class HostEventListener {
+public:
+    virtual ~HostEventListener() {}
+
+    // count touches of one event, in parallel arrays.
+    virtual void hostTouches(HostTouchPhase phase, int count, const int* ids, const float* xs, const float* ys) {}
+    // Committed text (UTF-8, length in bytes); only while text input is on.
+    virtual void hostInsertText(const char* text, int length) {}
+    // Text an input method is still composing; committed later by hostInsertText.
+    virtual void hostMarkedText(const char* text, int length) {}
+    virtual void hostDeleteBackward() {}
+
+    virtual void hostWillResignActive() {}
+    virtual void hostDidBecomeActive() {}
+    virtual void hostDidEnterBackground() {}
+    virtual void hostWillEnterForeground() {}
+
+    // The drawable changed size (pixels).
+    virtual void hostSurfaceResized(int width, int height) {}
+    // The user asked to close the application.
+    virtual void hostQuitRequested() {}
+};
+
+// One event as a value: what scripts push and what tests record.
+struct HostEvent {
+    enum Type {
+        kTouches,
+        kInsertText,
+        kMarkedText,
+        kDeleteBackward,
+        kWillResignActive,
+        kDidBecomeActive,
+        kDidEnterBackground,
+        kWillEnterForeground,
+        kSurfaceResized,
+        kQuitRequested,
+    };
+
+    Type type = kQuitRequested;
+    HostTouchPhase phase = kHostTouchBegan;
+    std::vector<HostTouchPoint> touches;
+    std::string text;
+    int width = 0;
+    int height = 0;
+
+    static HostEvent touch(HostTouchPhase phase, int id, float x, float y);
+    static HostEvent touchSet(HostTouchPhase phase, const std::vector<HostTouchPoint>& points);
+    static HostEvent insertText(const std::string& text);
+    static HostEvent markedText(const std::string& text);
+    static HostEvent simple(Type type);
+    static HostEvent resized(int width, int height);
+};
+
+// Hands one event to the listener's matching handler.
+void wkDeliverHostEvent(const HostEvent& event, HostEventListener& listener);
+
+// A listener that keeps every event it receives, in order.
+class HostEventRecorder : public HostEventListener {
+public:
+    void hostTouches(HostTouchPhase phase, int count, const int* ids, const float* xs, const float* ys) override;
+    void hostInsertText(const char* text, int length) override;
+    void hostMarkedText(const char* text, int length) override;
+    void hostDeleteBackward() override;
+    void hostWillResignActive() override;
+    void hostDidBecomeActive() override;
+    void hostDidEnterBackground() override;
+    void hostWillEnterForeground() override;
+    void hostSurfaceResized(int width, int height) override;
+    void hostQuitRequested() override;
+
+    std::vector<HostEvent> events;
+};
+
+// Where the frame driver gets events from.
+class HostEventSource {
+public:
+    virtual ~HostEventSource() {}
+    // Delivers every pending event to the listener; with no listener the
+    // events are dropped.
+    virtual void pumpEvents(HostEventListener* listener) = 0;
+    // Text input follows the on-screen keyboard: typed text and Backspace
+    // reach the listener only while it is on. It starts off.
+    virtual void setTextInputActive(bool active) = 0;
+    virtual bool isTextInputActive() const = 0;
+};
+
+// The headless source: events pushed by a script or a test are delivered, in
+// order, by the next pump. Text events pushed while text input is off are
+// dropped at the pump, as a window drops keys typed with no keyboard shown.
+class HostEventQueue : public HostEventSource {
+public:
+    void push(const HostEvent& event) { m_pending.push_back(event); }
+    size_t pendingCount() const { return m_pending.size(); }
+
+    void pumpEvents(HostEventListener* listener) override;
+    void setTextInputActive(bool active) override { m_textInput = active; }
+    bool isTextInputActive() const override { return m_textInput; }
+
+private:
+    std::vector<HostEvent> m_pending;
+    bool m_textInput = false;
+};
+
+}  // namespace wick

@@ -1,0 +1,477 @@
+#include "platform/host/sdl/SDLGLHost.h"
+
+#include <EGL/egl.h>
+#include <SDL.h>
+
+#include <climits>
+#include <cstring>
+
+#include "base/WKLog.h"
+#include "platform/WKGL.h"
+
+namespace wick {
+
+// The mouse takes a device identity no touch device can have.
+static const int64_t kMouseDevice = INT64_MIN;
+
+static void* sdlLoader(const char* name) { return SDL_GL_GetProcAddress(name); }
+
+std::unique_ptr<SDLGLHost> SDLGLHost::create(const char* title, int width, int height, bool resizable) {
+    std::unique_ptr<SDLGLHost> host(new SDLGLHost());
+    if (!host->init(title ? title : "", width, height, resizable)) {
+        return nullptr;
+    }
+    return host;
+}
+
+SDLGLHost::SDLGLHost()
+    : m_window(nullptr), m_context(nullptr), m_textInput(false), m_active(true),
+      m_background(false), m_resolveProgram(0), m_resolveTexture(0), m_resolveBuffer(0), m_resolveVertexArray(0),
+      m_resolveTextureWidth(0), m_resolveTextureHeight(0), m_keepFrames(false), m_lastFrameWidth(0),
+      m_lastFrameHeight(0) {
+    for (int i = 0; i < SDLTouchIdMap::kCapacity; ++i) {
+        m_lastX[i] = m_lastY[i] = 0.0f;
+    }
+}
+
+bool SDLGLHost::init(const char* title, int width, int height, bool resizable) {
+    if (width <= 0 || height <= 0) {
+        WKLog("SDLGLHost: invalid size %dx%d", width, height);
+        return false;
+    }
+    // GLES through EGL on X11 too, so the window's context is the same kind
+    // as the headless one.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    // Each pointer is reported once: mouse as mouse, fingers as fingers.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        WKLog("SDLGLHost: no video (%s)", SDL_GetError());
+        return false;
+    }
+
+    // Loaded once and kept: the last window's destruction would otherwise
+    // terminate the EGL display and unload the driver under anything else
+    // still using GL in this process.
+    static bool s_glLoaded = false;
+    if (!s_glLoaded) {
+        if (SDL_GL_LoadLibrary(nullptr) != 0) {
+            WKLog("SDLGLHost: no GL library (%s)", SDL_GetError());
+            return false;
+        }
+        s_glLoaded = true;
+    }
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | (resizable ? static_cast<Uint32>(SDL_WINDOW_RESIZABLE) : 0u);
+    m_window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height, flags);
+    if (!m_window) {
+        WKLog("SDLGLHost: cannot open a window (%s)", SDL_GetError());
+        return false;
+    }
+    m_context = SDL_GL_CreateContext(m_window);
+    if (!m_context) {
+        WKLog("SDLGLHost: cannot create a GLES2 context (%s)", SDL_GetError());
+        return false;
+    }
+    if (!makeCurrent()) {
+        WKLog("SDLGLHost: cannot make the context current (%s)", SDL_GetError());
+        return false;
+    }
+    // The frame driver paces frames by its own clock.
+    SDL_GL_SetSwapInterval(0);
+    if (!wkglLoadExtensions(sdlLoader)) {
+        WKLog("SDLGLHost: GL_OES_vertex_array_object or GL_OES_mapbuffer missing");
+        return false;
+    }
+    // The keyboard is closed until the engine opens it.
+    SDL_StopTextInput();
+    glViewport(0, 0, this->width(), this->height());
+    return true;
+}
+
+SDLGLHost::~SDLGLHost() {
+    if (m_context && makeCurrent()) {
+        if (m_resolveProgram) glDeleteProgram(m_resolveProgram);
+        if (m_resolveTexture) glDeleteTextures(1, &m_resolveTexture);
+        if (m_resolveBuffer) glDeleteBuffers(1, &m_resolveBuffer);
+        if (m_resolveVertexArray) glDeleteVertexArraysOES(1, &m_resolveVertexArray);
+    }
+    if (m_context) {
+        SDL_GL_MakeCurrent(m_window, nullptr);
+        SDL_GL_DeleteContext(m_context);
+    }
+    if (m_window) {
+        SDL_DestroyWindow(m_window);
+    }
+    if (m_textInput) {
+        SDL_StopTextInput();
+    }
+    // SDL's video stays up for the rest of the process: quitting it unloads
+    // the X libraries it opened, and a later window would load them afresh
+    // while Mesa's EGL may still hold state from the first.
+}
+
+bool SDLGLHost::makeCurrent() {
+    // SDL skips the switch when it believes its context is still current;
+    // another host (the headless one) may have made its own current since.
+    // The window's context is an EGL context, so EGL tells the truth.
+    if (m_context && eglGetCurrentContext() != static_cast<EGLContext>(m_context)) {
+        SDL_GL_MakeCurrent(m_window, nullptr);
+    }
+    return SDL_GL_MakeCurrent(m_window, m_context) == 0;
+}
+
+int SDLGLHost::width() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(m_window, &w, &h);
+    return w;
+}
+
+int SDLGLHost::height() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(m_window, &w, &h);
+    return h;
+}
+
+float SDLGLHost::contentScale() const {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(m_window, &ww, &wh);
+    return ww > 0 ? static_cast<float>(width()) / static_cast<float>(ww) : 1.0f;
+}
+
+uint32_t SDLGLHost::windowID() const { return SDL_GetWindowID(m_window); }
+
+void SDLGLHost::boundFramebufferSize(int* width, int* height) const {
+    *width = this->width();
+    *height = this->height();
+    GLint type = GL_NONE;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+    if (type != GL_RENDERBUFFER) {
+        return;
+    }
+    GLint name = 0, previous = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
+    glGetIntegerv(GL_RENDERBUFFER_BINDING, &previous);
+    glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(name));
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, width);
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(previous));
+}
+
+static GLuint compileShader(GLenum type, const char* source) {
+    GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+bool SDLGLHost::drawBoundFramebufferIntoWindow() {
+    GLint framebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    if (framebuffer == 0) {
+        return true;
+    }
+    int w = 0, h = 0;
+    boundFramebufferSize(&w, &h);
+    return drawIntoWindow(static_cast<unsigned int>(framebuffer), w, h);
+}
+
+bool SDLGLHost::drawIntoWindow(unsigned int framebuffer, int width, int height) {
+    if (width <= 0 || height <= 0) {
+        return false;
+    }
+    if (!m_resolveProgram) {
+        static const char* vs =
+            "attribute vec2 a_position;\n"
+            "varying vec2 v_uv;\n"
+            "void main() { v_uv = a_position * 0.5 + 0.5; gl_Position = vec4(a_position, 0.0, 1.0); }\n";
+        static const char* fs =
+            "precision mediump float;\n"
+            "uniform sampler2D u_texture;\n"
+            "varying vec2 v_uv;\n"
+            "void main() { gl_FragColor = texture2D(u_texture, v_uv); }\n";
+        GLuint v = compileShader(GL_VERTEX_SHADER, vs);
+        GLuint f = compileShader(GL_FRAGMENT_SHADER, fs);
+        GLuint program = glCreateProgram();
+        if (v) glAttachShader(program, v);
+        if (f) glAttachShader(program, f);
+        glBindAttribLocation(program, 0, "a_position");
+        glLinkProgram(program);
+        if (v) glDeleteShader(v);
+        if (f) glDeleteShader(f);
+        GLint linked = GL_FALSE;
+        glGetProgramiv(program, GL_LINK_STATUS, &linked);
+        if (!linked) {
+            glDeleteProgram(program);
+            WKLog("SDLGLHost: cannot build the present program");
+            return false;
+        }
+        m_resolveProgram = program;
+        glGenTextures(1, &m_resolveTexture);
+        glGenBuffers(1, &m_resolveBuffer);
+        glGenVertexArraysOES(1, &m_resolveVertexArray);
+    }
+
+    // Everything touched here is put back: the engine's GL state cache
+    // believes it alone changes programs, textures, buffers and arrays.
+    GLint program = 0, activeTexture = 0, texture = 0, arrayBuffer = 0, vertexArray = 0, viewport[4] = {0, 0, 0, 0};
+    GLboolean colorMask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture);
+    glActiveTexture(GL_TEXTURE0);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING_OES, &vertexArray);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glGetBooleanv(GL_COLOR_WRITEMASK, colorMask);
+    static const GLenum kCaps[] = {GL_BLEND, GL_DEPTH_TEST, GL_SCISSOR_TEST, GL_STENCIL_TEST, GL_CULL_FACE};
+    GLboolean capsOn[5];
+    for (int i = 0; i < 5; ++i) {
+        capsOn[i] = glIsEnabled(kCaps[i]);
+        glDisable(kCaps[i]);
+    }
+
+    // RGB: a subset of any colour buffer the renderer may use, so the copy
+    // is always allowed.
+    glBindTexture(GL_TEXTURE_2D, m_resolveTexture);
+    if (m_resolveTextureWidth != width || m_resolveTextureHeight != height) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        m_resolveTextureWidth = width;
+        m_resolveTextureHeight = height;
+    }
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, this->width(), this->height());
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glBindVertexArrayOES(m_resolveVertexArray);
+    static const GLfloat quad[] = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
+    glBindBuffer(GL_ARRAY_BUFFER, m_resolveBuffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glUseProgram(m_resolveProgram);
+    glUniform1i(glGetUniformLocation(m_resolveProgram, "u_texture"), 0);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+
+    glUseProgram(static_cast<GLuint>(program));
+    glBindVertexArrayOES(static_cast<GLuint>(vertexArray));
+    glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(arrayBuffer));
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
+    glActiveTexture(static_cast<GLenum>(activeTexture));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    glColorMask(colorMask[0], colorMask[1], colorMask[2], colorMask[3]);
+    for (int i = 0; i < 5; ++i) {
+        if (capsOn[i]) glEnable(kCaps[i]);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    return true;
+}
+
+bool SDLGLHost::present() {
+    GLint framebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    int w = width(), h = height();
+    if (framebuffer != 0) {
+        boundFramebufferSize(&w, &h);
+    }
+    if (m_keepFrames && w > 0 && h > 0) {
+        m_lastFrame = readPixels(0, 0, w, h);
+        m_lastFrameWidth = w;
+        m_lastFrameHeight = h;
+    }
+    if (framebuffer != 0 && !drawIntoWindow(static_cast<unsigned int>(framebuffer), w, h)) {
+        return false;
+    }
+    SDL_GL_SwapWindow(m_window);
+    return true;
+}
+
+bool SDLGLHost::saveLastFrame(const std::string& path) const {
+    if (m_lastFrame.empty()) {
+        return false;
+    }
+    return wkSavePixelsAsPNG(path, m_lastFrame.data(), m_lastFrameWidth, m_lastFrameHeight);
+}
+
+void SDLGLHost::setTextInputActive(bool active) {
+    if (active == m_textInput) {
+        return;
+    }
+    m_textInput = active;
+    if (active) {
+        SDL_StartTextInput();
+    } else {
+        SDL_StopTextInput();
+    }
+}
+
+void SDLGLHost::pumpEvents(HostEventListener* listener) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        handleEvent(event, listener);
+    }
+}
+
+void SDLGLHost::touchEvent(HostTouchPhase phase, int id, float x, float y, HostEventListener* listener) {
+    if (id < 0) {
+        return;
+    }
+    m_lastX[id] = x;
+    m_lastY[id] = y;
+    if (listener) {
+        listener->hostTouches(phase, 1, &id, &x, &y);
+    }
+}
+
+void SDLGLHost::cancelLiveTouches(HostEventListener* listener) {
+    int ids[SDLTouchIdMap::kCapacity];
+    float xs[SDLTouchIdMap::kCapacity], ys[SDLTouchIdMap::kCapacity];
+    int n = m_touchIds.endAll(ids);
+    for (int i = 0; i < n; ++i) {
+        xs[i] = m_lastX[ids[i]];
+        ys[i] = m_lastY[ids[i]];
+    }
+    if (n > 0 && listener) {
+        listener->hostTouches(kHostTouchCancelled, n, ids, xs, ys);
+    }
+}
+
+void SDLGLHost::resignActive(HostEventListener* listener) {
+    if (!m_active) {
+        return;
+    }
+    m_active = false;
+    // A touch in progress when the window loses the user ends here, so the
+    // engine never keeps a slot for a touch whose end it will not see.
+    cancelLiveTouches(listener);
+    if (listener) listener->hostWillResignActive();
+}
+
+void SDLGLHost::handleEvent(const SDL_Event& event, HostEventListener* listener) {
+    const float scale = contentScale();
+    switch (event.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) {
+                break;
+            }
+            float x = static_cast<float>(event.button.x) * scale;
+            float y = static_cast<float>(event.button.y) * scale;
+            if (event.type == SDL_MOUSEBUTTONDOWN) {
+                touchEvent(kHostTouchBegan, m_touchIds.begin(kMouseDevice, 0), x, y, listener);
+            } else {
+                touchEvent(kHostTouchEnded, m_touchIds.end(kMouseDevice, 0), x, y, listener);
+            }
+            break;
+        }
+        case SDL_MOUSEMOTION: {
+            if (event.motion.which == SDL_TOUCH_MOUSEID || !(event.motion.state & SDL_BUTTON_LMASK)) {
+                break;
+            }
+            touchEvent(kHostTouchMoved, m_touchIds.find(kMouseDevice, 0), static_cast<float>(event.motion.x) * scale,
+                       static_cast<float>(event.motion.y) * scale, listener);
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            const SDL_TouchFingerEvent& f = event.tfinger;
+            if (f.touchId == SDL_MOUSE_TOUCHID) {
+                break;
+            }
+            // Finger positions come normalised to the window.
+            float x = f.x * static_cast<float>(width());
+            float y = f.y * static_cast<float>(height());
+            if (event.type == SDL_FINGERDOWN) {
+                touchEvent(kHostTouchBegan, m_touchIds.begin(f.touchId, f.fingerId), x, y, listener);
+            } else if (event.type == SDL_FINGERMOTION) {
+                touchEvent(kHostTouchMoved, m_touchIds.find(f.touchId, f.fingerId), x, y, listener);
+            } else {
+                touchEvent(kHostTouchEnded, m_touchIds.end(f.touchId, f.fingerId), x, y, listener);
+            }
+            break;
+        }
+        case SDL_TEXTINPUT:
+            if (m_textInput && listener) {
+                listener->hostInsertText(event.text.text, static_cast<int>(std::strlen(event.text.text)));
+            }
+            break;
+        case SDL_TEXTEDITING:
+            if (m_textInput && listener) {
+                listener->hostMarkedText(event.edit.text, static_cast<int>(std::strlen(event.edit.text)));
+            }
+            break;
+        case SDL_KEYDOWN:
+            if (m_textInput && listener && event.key.keysym.sym == SDLK_BACKSPACE) {
+                listener->hostDeleteBackward();
+            }
+            break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    resignActive(listener);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    if (!m_active && !m_background) {
+                        m_active = true;
+                        if (listener) listener->hostDidBecomeActive();
+                    }
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    if (!m_background) {
+                        resignActive(listener);
+                        m_background = true;
+                        if (listener) listener->hostDidEnterBackground();
+                    }
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    if (m_background) {
+                        m_background = false;
+                        if (listener) listener->hostWillEnterForeground();
+                        if (!m_active) {
+                            m_active = true;
+                            if (listener) listener->hostDidBecomeActive();
+                        }
+                    }
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    if (listener) listener->hostSurfaceResized(width(), height());
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_QUIT:
+            if (listener) listener->hostQuitRequested();
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace wick

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/host/GLHost.h"
+#include "platform/host/HostEvents.h"
+#include "platform/host/sdl/SDLTouchIdMap.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace wick {
+
+// A real window from SDL2 with an OpenGL ES 2.0 context through EGL, and the
+// window's event queue turned into host events:
+// - the left mouse button and touch-screen fingers become touches (SDL's
+//   synthetic copies between the two are switched off and ignored), with
+//   small ids from a table;
+// - typed text and Backspace reach the listener while text input is on;
+// - minimise/restore become background/foreground, losing and regaining
+//   focus resign/become active; resigning cancels the live touches so none is
+//   left held.
+// Frames are not tied to the monitor: the swap does not wait for vertical
+// sync, the frame driver paces itself.
+class SDLGLHost : public GLHost, public HostEventSource {
+public:
+    // NULL when there is no display or no GLES2 context (the reason is logged).
+    static std::unique_ptr<SDLGLHost> create(const char* title, int width, int height, bool resizable = false);
+    ~SDLGLHost() override;
+
+    bool makeCurrent() override;
+    // Swaps. When an offscreen framebuffer is bound (the renderer's), its
+    // colour is first drawn into the window, leaving the engine's GL state as
+    // it was and the offscreen framebuffer bound again.
+    bool present() override;
+    // The colour of the bound offscreen framebuffer drawn into the window's
+    // back buffer (what present does before swapping); true when framebuffer
+    // 0 is bound, as there is nothing to do.
+    bool drawBoundFramebufferIntoWindow();
+    // The drawable's size in pixels.
+    int width() const override;
+    int height() const override;
+    unsigned int defaultFramebuffer() const override { return 0; }
+
+    void pumpEvents(HostEventListener* listener) override;
+    void setTextInputActive(bool active) override;
+    bool isTextInputActive() const override { return m_textInput; }
+
+    // Drawable pixels per window point (1 without high-DPI scaling).
+    float contentScale() const;
+    uint32_t windowID() const;
+    SDL_Window* window() const { return m_window; }
+
+    // With keeping on, each present first copies the frame (RGBA, bottom row
+    // first) for read-back and saving.
+    void setKeepsFrames(bool keep) { m_keepFrames = keep; }
+    const std::vector<uint8_t>& lastFrame() const { return m_lastFrame; }
+    int lastFrameWidth() const { return m_lastFrameWidth; }
+    int lastFrameHeight() const { return m_lastFrameHeight; }
+    bool saveLastFrame(const std::string& path) const;
+
+private:
+    SDLGLHost();
+    bool init(const char* title, int width, int height, bool resizable);
+    void handleEvent(const SDL_Event& event, HostEventListener* listener);
+    void touchEvent(HostTouchPhase phase, int id, float x, float y, HostEventListener* listener);
+    void cancelLiveTouches(HostEventListener* listener);
+    void resignActive(HostEventListener* listener);
+    void boundFramebufferSize(int* width, int* height) const;
+    bool drawIntoWindow(unsigned int framebuffer, int width, int height);
+
+    SDL_Window* m_window;
+    void* m_context;
+    bool m_textInput;
+    bool m_active;
+    bool m_background;
+    SDLTouchIdMap m_touchIds;
+    float m_lastX[SDLTouchIdMap::kCapacity];
+    float m_lastY[SDLTouchIdMap::kCapacity];
+
+    // Objects of the window resolve, made on first use.
+    unsigned int m_resolveProgram;
+    unsigned int m_resolveTexture;
+    unsigned int m_resolveBuffer;
+    unsigned int m_resolveVertexArray;
+    int m_resolveTextureWidth;
+    int m_resolveTextureHeight;
+
+    bool m_keepFrames;
+    std::vector<uint8_t> m_lastFrame;
+    int m_lastFrameWidth;
+    int m_lastFrameHeight;
+};
+
+}  // namespace wick

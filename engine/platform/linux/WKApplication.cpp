@@ -1,0 +1,54 @@
+#include "platform/linux/WKApplication.h"
+
+#include "base/WKLog.h"
+#include "platform/host/GLHost.h"
+#include "platform/linux/WKDeviceInfo.h"
+#include "platform/linux/WKDirectorCaller.h"
+
+namespace wick {
+
+WKApplication* WKApplication::sm_pSharedApplication = nullptr;
+
+WKApplication::WKApplication() {
+    WKAssert(!sm_pSharedApplication, "there may be only one application");
+    sm_pSharedApplication = this;
+}
+
+WKApplication::~WKApplication() {
+    WKAssert(this == sm_pSharedApplication, "the application is not the shared one");
+    if (this == sm_pSharedApplication) {
+        sm_pSharedApplication = nullptr;
+    }
+}
+
+WKApplication* WKApplication::sharedApplication() {
+    WKAssert(sm_pSharedApplication, "no application");
+    return sm_pSharedApplication;
+}
+
+int WKApplication::run() {
+    if (applicationDidFinishLaunching()) {
+        WKDirectorCaller* driver = WKDirectorCaller::sharedDirectorCaller();
+        driver->startMainLoop();
+        driver->runLoop();
+    }
+    return 0;
+}
+
+void WKApplication::setAnimationInterval(double interval) {
+    WKDirectorCaller::sharedDirectorCaller()->setAnimationInterval(interval);
+}
+
+wkLanguageType WKApplication::getCurrentLanguage() {
+    return WKDeviceInfo::languageTypeForCode(WKDeviceInfo::preferredLanguage());
+}
+
+wkTargetPlatform WKApplication::getTargetPlatform() {
+    GLHost* host = WKDirectorCaller::sharedDirectorCaller()->getHost();
+    if (!host) {
+        return kTargetPhone;
+    }
+    return WKDeviceInfo::targetPlatformForFrame(static_cast<float>(host->width()), static_cast<float>(host->height()));
+}
+
+}  // namespace wick

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/linux/WKApplicationProtocol.h"
+
+namespace wick {
+
+// The engine's application object. The game's application delegate derives
+// from it and provides the start-up and background/foreground handlers.
+// There is at most one; it registers itself on construction.
+//
+// run() calls the start-up and, when it succeeds, starts the frame driver
+// and runs frames until the user quits (or the driver's frame limit is
+// reached); it returns 0 in every case.
+class WKApplication : public WKApplicationProtocol {
+public:
+    WKApplication();
+    virtual ~WKApplication();
+
+    // The one application; constructing one first is a programming error.
+    static WKApplication* sharedApplication();
+    // The application, or NULL while there is none.
+    static WKApplication* sharedApplicationIfAny() { return sm_pSharedApplication; }
+
+    int run();
+
+    // Hands the director's interval to the frame driver.
+    void setAnimationInterval(double interval) override;
+    // From the preferred language in the environment.
+    wkLanguageType getCurrentLanguage() override;
+    // From the size of the frame driver's drawing surface; a phone when
+    // there is none.
+    wkTargetPlatform getTargetPlatform() override;
+
+protected:
+    static WKApplication* sm_pSharedApplication;
+};
+
+}  // namespace wick

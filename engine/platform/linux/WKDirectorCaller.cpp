@@ -1,0 +1,190 @@
+#include "platform/linux/WKDirectorCaller.h"
+
+#include <chrono>
+#include <thread>
+
+#include "director/WKDirector.h"
+#include "platform/host/GLHost.h"
+#include "platform/linux/WKApplication.h"
+
+namespace wick {
+
+namespace {
+
+const double kRefreshesPerSecond = 60.0;
+// Further behind than this, the real-time loop starts afresh instead of
+// running a burst of late frames.
+const double kMaxBacklogFrames = 4.0;
+
+double realNow() {
+    static MonotonicClock s_clock;
+    return s_clock.now();
+}
+
+}  // namespace
+
+WKDirectorCaller* WKDirectorCaller::s_shared = nullptr;
+
+WKDirectorCaller* WKDirectorCaller::sharedDirectorCaller() {
+    if (!s_shared) {
+        s_shared = new WKDirectorCaller();
+    }
+    return s_shared;
+}
+
+void WKDirectorCaller::destroy() {
+    WKDirectorCaller* driver = s_shared;
+    s_shared = nullptr;
+    if (!driver) {
+        return;
+    }
+    if (driver->m_running) {
+        // Called from a frame (the director's purge): the loop still runs on
+        // this object and deletes it when it ends.
+        driver->m_linkActive = false;
+        driver->m_stopRequested = true;
+        driver->m_destroyRequested = true;
+        return;
+    }
+    delete driver;
+}
+
+WKDirectorCaller::WKDirectorCaller()
+    : m_host(nullptr), m_events(nullptr), m_viewListener(nullptr), m_router(this), m_virtualClock(false),
+      m_previousClock(nullptr), m_interval(1), m_linkActive(false), m_nextDue(0.0), m_frameLimit(0),
+      m_stopRequested(false), m_running(false), m_destroyRequested(false) {}
+
+WKDirectorCaller::~WKDirectorCaller() {
+    if (m_virtualClock && HostClock::current() == &m_clock) {
+        HostClock::setCurrent(m_previousClock);
+    }
+}
+
+void WKDirectorCaller::setHost(GLHost* host, HostEventSource* events, bool virtualClock) {
+    m_host = host;
+    m_events = events;
+    if (virtualClock && !m_virtualClock) {
+        // Continues from the engine's present time so no frame sees a jump.
+        m_previousClock = HostClock::current();
+        m_clock.set(m_previousClock->now());
+        HostClock::setCurrent(&m_clock);
+    } else if (!virtualClock && m_virtualClock && HostClock::current() == &m_clock) {
+        HostClock::setCurrent(m_previousClock);
+    }
+    m_virtualClock = virtualClock;
+}
+
+double WKDirectorCaller::framePeriod() const {
+    return static_cast<double>(m_interval) / kRefreshesPerSecond;
+}
+
+void WKDirectorCaller::installLink() {
+    // The new link fires at the next refresh.
+    m_linkActive = true;
+    m_nextDue = realNow() + 1.0 / kRefreshesPerSecond;
+}
+
+void WKDirectorCaller::startMainLoop() {
+    installLink();
+}
+
+void WKDirectorCaller::setAnimationInterval(double seconds) {
+    // Truncated to whole refreshes; a frame more often than the display
+    // refreshes cannot be shown, so shorter intervals run every refresh.
+    const double refreshes = seconds * kRefreshesPerSecond;
+    m_interval = refreshes >= 1.0 && refreshes < 2147483647.0 ? static_cast<int>(refreshes) : 1;
+    installLink();
+}
+
+void WKDirectorCaller::doCaller() {
+    if (m_host) {
+        m_host->makeCurrent();
+    }
+    WKDirector::sharedDirector()->mainLoop();
+}
+
+unsigned int WKDirectorCaller::runLoop() {
+    if (m_running) {
+        return 0;
+    }
+    m_running = true;
+    m_stopRequested = false;
+    unsigned int frames = 0;
+    while (!m_stopRequested && m_linkActive && (m_frameLimit == 0 || frames < m_frameLimit)) {
+        if (m_events) {
+            m_events->pumpEvents(&m_router);
+        }
+        if (m_stopRequested || !m_linkActive) {
+            break;
+        }
+        const double period = framePeriod();
+        if (m_virtualClock) {
+            m_clock.advance(period);
+        } else {
+            double now = realNow();
+            if (now < m_nextDue) {
+                std::this_thread::sleep_for(std::chrono::duration<double>(m_nextDue - now));
+                now = realNow();
+            }
+            m_nextDue += period;
+            if (now - m_nextDue > kMaxBacklogFrames * period) {
+                m_nextDue = now + period;
+            }
+        }
+        doCaller();
+        ++frames;
+    }
+    m_running = false;
+    if (m_destroyRequested) {
+        delete this;
+    }
+    return frames;
+}
+
+void WKDirectorCaller::Router::hostTouches(HostTouchPhase phase, int count, const int* ids, const float* xs,
+                                           const float* ys) {
+    if (m_owner->m_viewListener) m_owner->m_viewListener->hostTouches(phase, count, ids, xs, ys);
+}
+
+void WKDirectorCaller::Router::hostInsertText(const char* text, int length) {
+    if (m_owner->m_viewListener) m_owner->m_viewListener->hostInsertText(text, length);
+}
+
+void WKDirectorCaller::Router::hostMarkedText(const char* text, int length) {
+    if (m_owner->m_viewListener) m_owner->m_viewListener->hostMarkedText(text, length);
+}
+
+void WKDirectorCaller::Router::hostDeleteBackward() {
+    if (m_owner->m_viewListener) m_owner->m_viewListener->hostDeleteBackward();
+}
+
+void WKDirectorCaller::Router::hostSurfaceResized(int width, int height) {
+    if (m_owner->m_viewListener) m_owner->m_viewListener->hostSurfaceResized(width, height);
+}
+
+void WKDirectorCaller::Router::hostWillResignActive() {
+    WKDirector::sharedDirector()->pause();
+    if (m_owner->m_viewListener) m_owner->m_viewListener->hostWillResignActive();
+}
+
+void WKDirectorCaller::Router::hostDidBecomeActive() {
+    WKDirector::sharedDirector()->resume();
+    if (m_owner->m_viewListener) m_owner->m_viewListener->hostDidBecomeActive();
+}
+
+void WKDirectorCaller::Router::hostDidEnterBackground() {
+    if (WKApplication* app = WKApplication::sharedApplicationIfAny()) app->applicationDidEnterBackground();
+    if (m_owner->m_viewListener) m_owner->m_viewListener->hostDidEnterBackground();
+}
+
+void WKDirectorCaller::Router::hostWillEnterForeground() {
+    if (WKApplication* app = WKApplication::sharedApplicationIfAny()) app->applicationWillEnterForeground();
+    if (m_owner->m_viewListener) m_owner->m_viewListener->hostWillEnterForeground();
+}
+
+void WKDirectorCaller::Router::hostQuitRequested() {
+    m_owner->stop();
+    if (m_owner->m_viewListener) m_owner->m_viewListener->hostQuitRequested();
+}
+
+}  // namespace wick

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "platform/host/HostClock.h"
+#include "platform/host/HostEvents.h"
+
+namespace wick {
+
+class GLHost;
+
+// The frame driver: calls the director's main loop once per frame, pacing
+// frames at the animation interval by its own clock rather than the
+// monitor's refresh. The interval is counted in refreshes of a notional
+// 60 Hz display (1/60 s -> 1, 1/30 s -> 2, 0.25 s -> 15); anything shorter
+// than one refresh runs every refresh.
+//
+// Two clocks: in a window, real time (the driver sleeps until each frame is
+// due, and drops the backlog when it falls far behind); headless, a virtual
+// clock installed as the engine's clock, which advances exactly one frame
+// period per frame, so runs are repeatable and as fast as the drawing.
+//
+// Between frames it pumps the host's events: touches, text and resizes go
+// to the view listener (the GL view); losing and regaining the user pause
+// and resume the director; background and foreground reach the
+// application's handlers; a quit request ends the loop.
+//
+// "Display link": started by startMainLoop and replaced by every interval
+// change; only a started driver draws frames. Main thread only.
+class WKDirectorCaller {
+public:
+    static WKDirectorCaller* sharedDirectorCaller();
+    // Forgets the shared driver (the next sharedDirectorCaller makes a fresh
+    // one with interval 1 and no display link). Safe from inside a frame:
+    // a running loop ends after that frame.
+    static void destroy();
+
+    // Where frames are drawn and events come from (not owned). With a
+    // virtual clock, the clock is installed as HostClock::current() until the
+    // driver is destroyed. Set before the loop runs.
+    void setHost(GLHost* host, HostEventSource* events, bool virtualClock);
+    GLHost* getHost() const { return m_host; }
+    HostEventSource* getEventSource() const { return m_events; }
+    bool usesVirtualClock() const { return m_virtualClock; }
+    ManualClock* virtualClock() { return &m_clock; }
+    // Receives touches, text and surface changes (not owned; may be NULL).
+    void setViewListener(HostEventListener* listener) { m_viewListener = listener; }
+
+    void startMainLoop();
+    void setAnimationInterval(double seconds);
+    // One frame: makes the context current and runs the director's main loop.
+    void doCaller();
+
+    int interval() const { return m_interval; }
+    void setInterval(int interval) { m_interval = interval; }
+    bool hasDisplayLink() const { return m_linkActive; }
+    // interval / 60 seconds.
+    double framePeriod() const;
+
+    // Runs frames until a quit request, stop(), destroy(), or the frame limit
+    // (0: none). Returns at once when no display link was started. Returns
+    // the number of frames run.
+    unsigned int runLoop();
+    void setFrameLimit(unsigned int frames) { m_frameLimit = frames; }
+    // Ends a running loop after the current frame.
+    void stop() { m_stopRequested = true; }
+    bool isRunning() const { return m_running; }
+
+private:
+    WKDirectorCaller();
+    ~WKDirectorCaller();
+    WKDirectorCaller(const WKDirectorCaller&) = delete;
+    WKDirectorCaller& operator=(const WKDirectorCaller&) = delete;
+
+    // Lifecycle events handled by the driver, the rest passed to the view.
+    class Router : public HostEventListener {
+    public:
+        explicit Router(WKDirectorCaller* owner) : m_owner(owner) {}
+        void hostTouches(HostTouchPhase phase, int count, const int* ids, const float* xs, const float* ys) override;
+        void hostInsertText(const char* text, int length) override;
+        void hostMarkedText(const char* text, int length) override;
+        void hostDeleteBackward() override;
+        void hostWillResignActive() override;
+        void hostDidBecomeActive() override;
+        void hostDidEnterBackground() override;
+        void hostWillEnterForeground() override;
+        void hostSurfaceResized(int width, int height) override;
+        void hostQuitRequested() override;
+
+    private:
+        WKDirectorCaller* m_owner;
+    };
+
+    void installLink();
+
+    GLHost* m_host;
+    HostEventSource* m_events;
+    HostEventListener* m_viewListener;
+    Router m_router;
+    bool m_virtualClock;
+    ManualClock m_clock;
+    HostClock* m_previousClock;
+    int m_interval;
+    bool m_linkActive;
+    double m_nextDue;
+    unsigned int m_frameLimit;
+    bool m_stopRequested;
+    bool m_running;
+    bool m_destroyRequested;
+
+    static WKDirectorCaller* s_shared;
+};
+
+}  // namespace wick

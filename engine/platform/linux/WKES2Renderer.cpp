@@ -1,0 +1,215 @@
+#include "platform/linux/WKES2Renderer.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "base/WKLog.h"
+#include "platform/WKGL.h"
+#include "platform/host/GLHost.h"
+
+namespace wick {
+
+namespace {
+
+void checkGLError(const char* operation, int line) {
+    GLenum error = glGetError();
+    if (error != GL_NO_ERROR) {
+        std::printf("OpenGL error 0x%04X in %s %d\n", error, operation, line);
+    }
+}
+
+// Multisample storage and the resolve blit are core from version 3.0.
+bool contextHasMultisample() {
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    int major = 0;
+    return version && std::sscanf(version, "OpenGL ES %d", &major) == 1 && major >= 3;
+}
+
+}  // namespace
+
+WKES2Renderer* WKES2Renderer::create(GLHost* host, unsigned int depthFormat, unsigned int pixelFormat,
+                                     bool multiSampling, unsigned int requestedSamples) {
+    WKES2Renderer* renderer = new WKES2Renderer();
+    if (!renderer->initWithHost(host, depthFormat, pixelFormat, multiSampling, requestedSamples)) {
+        delete renderer;
+        return nullptr;
+    }
+    return renderer;
+}
+
+WKES2Renderer::WKES2Renderer()
+    : m_host(nullptr), m_defaultFramebuffer(0), m_colorRenderbuffer(0), m_depthBuffer(0), m_msaaFramebuffer(0),
+      m_msaaColorbuffer(0), m_backingWidth(0), m_backingHeight(0), m_samplesToUse(0), m_multiSampling(false),
+      m_depthFormat(0), m_pixelFormat(0) {}
+
+bool WKES2Renderer::initWithHost(GLHost* host, unsigned int depthFormat, unsigned int pixelFormat,
+                                 bool multiSampling, unsigned int requestedSamples) {
+    if (!host || !host->makeCurrent()) {
+        return false;
+    }
+    m_host = host;
+    m_depthFormat = depthFormat;
+    m_pixelFormat = pixelFormat;
+    m_multiSampling = multiSampling;
+
+    // A missing framebuffer object leaves nothing to draw into: the renderer
+    // is refused instead of stopping the program.
+    glGenFramebuffers(1, &m_defaultFramebuffer);
+    if (!m_defaultFramebuffer) {
+        WKLog("Can't create default frame buffer");
+        return false;
+    }
+    glGenRenderbuffers(1, &m_colorRenderbuffer);
+    if (!m_colorRenderbuffer) {
+        WKLog("Can't create default render buffer");
+        return false;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, m_defaultFramebuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_colorRenderbuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colorRenderbuffer);
+
+    if (m_multiSampling) {
+        GLint maxSamples = 0;
+        if (contextHasMultisample()) {
+            glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+        }
+        m_samplesToUse = std::min(requestedSamples, static_cast<unsigned int>(std::max(0, maxSamples)));
+        if (m_samplesToUse == 0) {
+            // Nothing to resolve: draw straight into the default framebuffer.
+            m_multiSampling = false;
+        } else {
+            glGenFramebuffers(1, &m_msaaFramebuffer);
+            if (!m_msaaFramebuffer) {
+                WKLog("Can't create default MSAA frame buffer");
+                return false;
+            }
+            glBindFramebuffer(GL_FRAMEBUFFER, m_msaaFramebuffer);
+        }
+    }
+    checkGLError("WKES2Renderer::initWithHost", __LINE__);
+    return true;
+}
+
+WKES2Renderer::~WKES2Renderer() {
+    WKLog("wick: deallocing %s", description().c_str());
+    if (!m_host || !m_host->makeCurrent()) {
+        return;
+    }
+    if (m_defaultFramebuffer) {
+        glDeleteFramebuffers(1, &m_defaultFramebuffer);
+        m_defaultFramebuffer = 0;
+    }
+    if (m_colorRenderbuffer) {
+        glDeleteRenderbuffers(1, &m_colorRenderbuffer);
+        m_colorRenderbuffer = 0;
+    }
+    if (m_depthBuffer) {
+        glDeleteRenderbuffers(1, &m_depthBuffer);
+        m_depthBuffer = 0;
+    }
+    if (m_msaaColorbuffer) {
+        glDeleteRenderbuffers(1, &m_msaaColorbuffer);
+        m_msaaColorbuffer = 0;
+    }
+    if (m_msaaFramebuffer) {
+        glDeleteFramebuffers(1, &m_msaaFramebuffer);
+        m_msaaFramebuffer = 0;
+    }
+}
+
+bool WKES2Renderer::resizeFromHost() {
+    if (!m_host->makeCurrent()) {
+        WKLog("failed to call context");
+    }
+    // The drawable's storage: the host's size in the colour format.
+    glBindFramebuffer(GL_FRAMEBUFFER, m_defaultFramebuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_colorRenderbuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, m_pixelFormat, m_host->width(), m_host->height());
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &m_backingWidth);
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &m_backingHeight);
+    WKLog("wick: surface size: %dx%d", m_backingWidth, m_backingHeight);
+
+    if (m_multiSampling) {
+        if (m_msaaColorbuffer) {
+            glDeleteRenderbuffers(1, &m_msaaColorbuffer);
+            m_msaaColorbuffer = 0;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, m_msaaFramebuffer);
+        glGenRenderbuffers(1, &m_msaaColorbuffer);
+        if (!m_msaaColorbuffer) {
+            WKLog("Can't create MSAA color buffer");
+            return false;
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, m_msaaColorbuffer);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, static_cast<GLsizei>(m_samplesToUse), m_pixelFormat,
+                                         m_backingWidth, m_backingHeight);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_msaaColorbuffer);
+        GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+        if (status != GL_FRAMEBUFFER_COMPLETE) {
+            WKLog("Failed to make complete framebuffer object 0x%X", status);
+            return false;
+        }
+    }
+    checkGLError("WKES2Renderer::resizeFromHost", __LINE__);
+
+    if (m_depthFormat) {
+        if (!m_depthBuffer) {
+            glGenRenderbuffers(1, &m_depthBuffer);
+            if (!m_depthBuffer) {
+                WKLog("Can't create depth buffer");
+                return false;
+            }
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, m_depthBuffer);
+        if (m_multiSampling) {
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, static_cast<GLsizei>(m_samplesToUse), m_depthFormat,
+                                             m_backingWidth, m_backingHeight);
+        } else {
+            glRenderbufferStorage(GL_RENDERBUFFER, m_depthFormat, m_backingWidth, m_backingHeight);
+        }
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_depthBuffer);
+        if (m_depthFormat == GL_DEPTH24_STENCIL8_OES) {
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_depthBuffer);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, m_colorRenderbuffer);
+    }
+    checkGLError("WKES2Renderer::resizeFromHost", __LINE__);
+
+    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        WKLog("Failed to make complete framebuffer object 0x%X", status);
+        return false;
+    }
+    return true;
+}
+
+void WKES2Renderer::resolveMultisample() {
+    if (!m_multiSampling) {
+        return;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_msaaFramebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_defaultFramebuffer);
+    glBlitFramebuffer(0, 0, m_backingWidth, m_backingHeight, 0, 0, m_backingWidth, m_backingHeight,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_defaultFramebuffer);
+}
+
+void WKES2Renderer::bindForDrawing() {
+    glBindFramebuffer(GL_FRAMEBUFFER, m_multiSampling ? m_msaaFramebuffer : m_defaultFramebuffer);
+}
+
+WKSize WKES2Renderer::backingSize() const {
+    return WKSize(static_cast<float>(m_backingWidth), static_cast<float>(m_backingHeight));
+}
+
+std::string WKES2Renderer::description() const {
+    char text[96];
+    std::snprintf(text, sizeof(text), "<WKES2Renderer = %08X | size = %ix%i>",
+                  static_cast<unsigned int>(reinterpret_cast<uintptr_t>(this)), m_backingWidth, m_backingHeight);
+    return text;
+}
+
+}  // namespace wick

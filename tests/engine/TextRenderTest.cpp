@@ -1,0 +1,293 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "platform/WKImage.h"
+#include "platform/WKTextRenderer.h"
+#include "support/TempDir.h"
+
+using namespace wick;
+
+namespace {
+
+const int kSize = 20;
+const char* const kFont = "DejaVu Sans";
+
+struct Ink {
+    int left = -1, top = -1, right = -1, bottom = -1;  // inclusive; -1 when none
+    bool any() const { return left >= 0; }
+};
+
+// Bounding box of the pixels that match (rows from the top).
+Ink inkOf(const WKImage& img, const std::function<bool(const unsigned char*)>& match) {
+    Ink ink;
+    const int w = img.getWidth(), h = img.getHeight();
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (!match(img.getData() + (static_cast<size_t>(y) * w + x) * 4)) continue;
+            if (!ink.any()) {
+                ink.left = ink.right = x;
+                ink.top = ink.bottom = y;
+            }
+            ink.left = std::min(ink.left, x);
+            ink.right = std::max(ink.right, x);
+            ink.top = std::min(ink.top, y);
+            ink.bottom = std::max(ink.bottom, y);
+        }
+    }
+    return ink;
+}
+
+bool anyInk(const unsigned char* p) { return p[3] > 0; }
+// Glyph fill in red, as opposed to the black shadow.
+bool redInk(const unsigned char* p) { return p[0] > 96; }
+bool blackInk(const unsigned char* p) { return p[3] > 40 && p[0] < 8; }
+
+WKSize measure(const char* text, double w = 0, double h = 0) {
+    WKTextRenderer r;
+    EXPECT_TRUE(r.init(kFont, kSize));
+    return r.calculateStringSize(text, w, h);
+}
+
+bool render(WKImage& img, const char* text, unsigned w, unsigned h, int align, bool shadow = false, float sx = 0,
+            float sy = 0, bool stroke = false, float strokeSize = 0, const char* font = kFont) {
+    return img.initWithString(text, w, h, align, font, kSize, 1, 0, 0, shadow, sx, sy, 1.0f, 0.0f, stroke, 0, 0, 1,
+                              strokeSize);
+}
+
+}  // namespace
+
+TEST(TextRender, MeasuresLinesAndWraps) {
+    WKTextRenderer r;
+    ASSERT_TRUE(r.init(kFont, kSize));
+    const float lh = r.lineHeight();
+    ASSERT_GT(lh, kSize * 0.9f);
+    WKSize hello = r.calculateStringSize("Hello", 0, 0);
+    WKSize wide = r.calculateStringSize("Hello wide world", 0, 0);
+    EXPECT_GT(hello.width, 30.0f);
+    EXPECT_EQ(hello.width, std::ceil(hello.width));
+    EXPECT_EQ(hello.height, std::ceil(lh));
+    // Two lines: the wider line's width, both heights.
+    WKSize two = r.calculateStringSize("Hello wide world\nHello", 0, 0);
+    EXPECT_EQ(two.width, wide.width);
+    EXPECT_EQ(two.height, std::ceil(2 * lh));
+    // An empty line between lines still takes its height.
+    EXPECT_EQ(r.calculateStringSize("a\n\nb", 0, 0).height, std::ceil(3 * lh));
+    // Wrapping at words within the box width.
+    WKSize wrapped = r.calculateStringSize("Hello wide world", 80, 0);
+    EXPECT_LE(wrapped.width, 80.0f);
+    EXPECT_EQ(wrapped.height, std::ceil(3 * lh));
+    // A word wider than the box breaks between characters rather than looping.
+    WKSize word = r.calculateStringSize("Supercalifragilistic", 30, 0);
+    EXPECT_LE(word.width, 30.0f);
+    EXPECT_GE(word.height, std::ceil(4 * lh));
+    // A box height keeps each line's wrapping within it (at least one line).
+    EXPECT_EQ(r.calculateStringSize("Hello wide world", 80, lh + 1).height, std::ceil(lh));
+}
+
+TEST(TextRender, SingleLineInNoBoxIsExactlyTheMeasuredSize) {
+    WKSize m = measure("Hello");
+    WKImage img;
+    ASSERT_TRUE(render(img, "Hello", 0, 0, WKImage::kAlignCenter));
+    EXPECT_EQ(img.getWidth(), m.width);
+    EXPECT_EQ(img.getHeight(), m.height);
+    EXPECT_EQ(img.getBitsPerComponent(), 8);
+    EXPECT_TRUE(img.hasAlpha());
+    EXPECT_TRUE(img.isPremultipliedAlpha());
+    EXPECT_EQ(img.getDataLen(), img.getWidth() * img.getHeight() * 4);
+    Ink ink = inkOf(img, anyInk);
+    ASSERT_TRUE(ink.any());
+    EXPECT_LE(ink.left, 3);
+    EXPECT_GE(ink.right, img.getWidth() - 4);
+    // Opaque red, premultiplied: no channel above alpha, no green or blue.
+    for (int i = 0; i < img.getDataLen(); i += 4) {
+        const unsigned char* p = img.getData() + i;
+        ASSERT_LE(p[0], p[3]);
+        ASSERT_EQ(p[1], 0);
+        ASSERT_EQ(p[2], 0);
+    }
+}
+
+// Start row and horizontal placement for every alignment code in a box
+// larger than the text.
+TEST(TextRender, BoxSizeAndStartRowPerAlignment) {
+    const char* text = "Hello";
+    WKSize m = measure(text);
+    WKImage plain;
+    ASSERT_TRUE(render(plain, text, 0, 0, WKImage::kAlignTopLeft));
+    const Ink ink0 = inkOf(plain, anyInk);
+    ASSERT_TRUE(ink0.any());
+    const int bw = 200, bh = 100;
+    const int th = static_cast<int>(m.height);
+    struct Case {
+        int align;
+        int start;   // rows from the top to the text block
+        int column;  // 1 left, 2 right, 3 centre
+    } cases[] = {
+        {0x11, 0, 1}, {0x12, 0, 2}, {0x13, 0, 3},
+        {0x31, (bh - th) / 2, 1}, {0x32, (bh - th) / 2, 2}, {0x33, (bh - th) / 2, 3},
+        {0x21, bh - th, 1}, {0x22, bh - th, 2}, {0x23, bh - th, 3},
+        // Unknown vertical codes align to the bottom, unknown horizontal ones left.
+        {0x04, bh - th, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "align 0x" << std::hex << c.align);
+        WKImage img;
+        ASSERT_TRUE(render(img, text, bw, bh, c.align));
+        EXPECT_EQ(img.getWidth(), bw);
+        EXPECT_EQ(img.getHeight(), bh);
+        Ink ink = inkOf(img, anyInk);
+        ASSERT_TRUE(ink.any());
+        EXPECT_EQ(ink.top, c.start + ink0.top);
+        EXPECT_EQ(ink.bottom - ink.top, ink0.bottom - ink0.top);
+        const int slack = static_cast<int>(m.width);  // the unrounded line width is within 1 of it
+        if (c.column == 1) {
+            EXPECT_EQ(ink.left, ink0.left);
+        } else if (c.column == 2) {
+            EXPECT_NEAR(ink.left, ink0.left + bw - slack, 1);
+        } else {
+            EXPECT_NEAR(ink.left, ink0.left + (bw - slack) / 2.0, 1);
+        }
+    }
+}
+
+TEST(TextRender, TextTallerThanTheBoxTakesItsHeightAndStartsAtTheTop) {
+    const char* text = "one\ntwo\nthree";
+    WKSize m = measure(text, 100, 30);
+    EXPECT_GT(m.height, 30.0f);
+    WKImage img;
+    ASSERT_TRUE(render(img, text, 100, 30, WKImage::kAlignBottom));
+    EXPECT_EQ(img.getWidth(), 100);
+    EXPECT_EQ(img.getHeight(), m.height);
+    WKImage plain;
+    ASSERT_TRUE(render(plain, text, 0, 0, WKImage::kAlignTopLeft));
+    EXPECT_EQ(inkOf(img, anyInk).top, inkOf(plain, anyInk).top);
+    // All three lines are drawn.
+    EXPECT_GT(inkOf(img, anyInk).bottom, img.getHeight() - static_cast<int>(m.height / 3));
+}
+
+// Room for the outline and the shadow, and where the text sits in it.
+TEST(TextRender, StrokeAndShadowPadding) {
+    const char* text = "Hi";
+    WKSize m = measure(text);
+    WKImage plain;
+    ASSERT_TRUE(render(plain, text, 0, 0, WKImage::kAlignTopLeft));
+    const Ink fill0 = inkOf(plain, redInk);
+    ASSERT_TRUE(fill0.any());
+
+    struct Case {
+        bool shadow;
+        float sx, sy;
+        bool stroke;
+        float strokeSize;
+        int padX, padY;
+        int fillDx, fillDy;  // where the glyph fill moves
+    } cases[] = {
+        {false, 0, 0, true, 2.5f, 3, 3, 0, 0},
+        {true, 4, -2, false, 0, 4, 2, 0, 0},
+        {true, -4, -2, false, 0, 4, 2, 4, 0},
+        {true, 3, 5, false, 0, 3, 5, 0, 5},       // shadow upwards: text moves down by padY
+        {true, 4.9f, -1.9f, false, 0, 4, 1, 0, 0},  // offsets truncate before the magnitude
+        {true, 1, -1, true, 3.0f, 3, 3, 0, 0},      // the larger of the two paddings
+        {false, -7, 9, false, 0, 0, 0, 0, 0},       // offsets without a shadow pad nothing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "shadow " << c.shadow << " (" << c.sx << ", " << c.sy << ") stroke "
+                                        << c.stroke << " " << c.strokeSize);
+        WKImage img;
+        ASSERT_TRUE(render(img, text, 0, 0, WKImage::kAlignTopLeft, c.shadow, c.sx, c.sy, c.stroke, c.strokeSize));
+        EXPECT_EQ(img.getWidth(), m.width + c.padX);
+        EXPECT_EQ(img.getHeight(), m.height + c.padY);
+        if (c.stroke) {
+            // Blue outline pixels around the red fill.
+            Ink outline = inkOf(img, [](const unsigned char* p) { return p[2] > 96; });
+            ASSERT_TRUE(outline.any());
+            EXPECT_LE(outline.left, fill0.left);
+            continue;
+        }
+        Ink fill = inkOf(img, redInk);
+        ASSERT_TRUE(fill.any());
+        EXPECT_EQ(fill.left, fill0.left + c.fillDx);
+        EXPECT_EQ(fill.top, fill0.top + c.fillDy);
+        if (c.shadow) {
+            // The unblurred shadow is the glyphs moved by the offset (y up).
+            Ink shade = inkOf(img, blackInk);
+            ASSERT_TRUE(shade.any());
+            const int right = std::min(fill.right + static_cast<int>(std::lround(c.sx)), img.getWidth() - 1);
+            const int bottom = std::min(fill.bottom - static_cast<int>(std::lround(c.sy)), img.getHeight() - 1);
+            EXPECT_NEAR(shade.right, right, 1);
+            EXPECT_NEAR(shade.bottom, bottom, 1);
+        }
+    }
+}
+
+TEST(TextRender, ShadowBlurSpreadsInk) {
+    WKImage sharp, soft;
+    ASSERT_TRUE(render(sharp, "Hi", 60, 40, WKImage::kAlignCenter, true, 2, -2));
+    ASSERT_TRUE(sharp.getWidth() == 62 && sharp.getHeight() == 42);
+    ASSERT_TRUE(soft.initWithString("Hi", 60, 40, WKImage::kAlignCenter, kFont, kSize, 1, 0, 0, true, 2, -2, 1, 6));
+    EXPECT_GT(inkOf(soft, anyInk).right, inkOf(sharp, anyInk).right);
+    EXPECT_LT(inkOf(soft, anyInk).top, inkOf(sharp, anyInk).top);
+}
+
+TEST(TextRender, FontLookupFallsBackAndFindsFilesByName) {
+    const std::string sans = WKTextRenderer::findFontFile(nullptr);
+    ASSERT_FALSE(sans.empty());
+    EXPECT_EQ(WKTextRenderer::familyOfFontFile(sans), "DejaVu Sans");
+    EXPECT_EQ(WKTextRenderer::findFontFile("NoSuchFontAnywhere"), sans);
+    EXPECT_EQ(WKTextRenderer::findFontFile("fonts/NoSuchFont.ttf"), sans);
+    // A path with folder and extension asks for the font by its bare name.
+    EXPECT_EQ(WKTextRenderer::familyOfFontFile(WKTextRenderer::findFontFile("fonts/DejaVu Serif.ttf")),
+              "DejaVu Serif");
+    // PostScript-style names.
+    EXPECT_EQ(WKTextRenderer::familyOfFontFile(WKTextRenderer::findFontFile("DejaVuSans-Bold")), "DejaVu Sans");
+    EXPECT_NE(WKTextRenderer::findFontFile("DejaVuSans-Bold"), sans);
+
+    // An unknown font draws exactly as the system sans font does.
+    WKImage unknown, system;
+    ASSERT_TRUE(render(unknown, "Fallback", 0, 0, WKImage::kAlignCenter, false, 0, 0, false, 0, "NoSuchFontAnywhere"));
+    ASSERT_TRUE(render(system, "Fallback", 0, 0, WKImage::kAlignCenter, false, 0, 0, false, 0, "DejaVu Sans"));
+    ASSERT_EQ(unknown.getWidth(), system.getWidth());
+    ASSERT_EQ(unknown.getHeight(), system.getHeight());
+    EXPECT_EQ(std::memcmp(unknown.getData(), system.getData(), unknown.getDataLen()), 0);
+}
+
+TEST(TextRender, FontFileShippedWithTheGameIsUsedDirectly) {
+    const std::string serif = WKTextRenderer::findFontFile("DejaVu Serif");
+    ASSERT_FALSE(serif.empty());
+    TempDir dir;
+    const std::string copy = dir.file("Score.ttf");
+    std::string cmd = "cp '" + serif + "' '" + copy + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    WKTextRenderer r;
+    ASSERT_TRUE(r.init(copy.c_str(), kSize));
+    EXPECT_EQ(r.fontFile(), copy);
+}
+
+TEST(TextRender, FailuresLeaveTheImageAsItWas) {
+    WKImage img;
+    ASSERT_TRUE(render(img, "keep", 0, 0, WKImage::kAlignCenter));
+    const unsigned short w = img.getWidth(), h = img.getHeight();
+    const unsigned char* data = img.getData();
+    EXPECT_FALSE(render(img, nullptr, 0, 0, WKImage::kAlignCenter));
+    EXPECT_FALSE(img.initWithString("size", 0, 0, WKImage::kAlignCenter, kFont, 0));
+    EXPECT_FALSE(render(img, "", 0, 0, WKImage::kAlignCenter));  // a zero-width bitmap
+    EXPECT_FALSE(render(img, "huge", 70000, 10, WKImage::kAlignCenter));
+    EXPECT_EQ(img.getWidth(), w);
+    EXPECT_EQ(img.getHeight(), h);
+    EXPECT_EQ(img.getData(), data);
+    // Empty text in a box is a blank bitmap of the box's size.
+    WKImage blank;
+    ASSERT_TRUE(render(blank, "", 10, 40, WKImage::kAlignCenter));
+    EXPECT_EQ(blank.getWidth(), 10);
+    EXPECT_EQ(blank.getHeight(), 40);
+    EXPECT_FALSE(inkOf(blank, anyInk).any());
+    // Ill-formed UTF-8 still draws (as replacement glyphs).
+    WKImage bad;
+    EXPECT_TRUE(render(bad, "a\xFF\xC3", 0, 0, WKImage::kAlignCenter));
+}

@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "base/WKPoolManager.h"
+#include "director/WKDirector.h"
+#include "input/WKTouchDispatcher.h"
+#include "nodes/WKCamera.h"
+#include "nodes/WKLayer.h"
+#include "nodes/WKLayerColor.h"
+#include "nodes/WKScene.h"
+#include "nodes/WKTransitionFade.h"
+#include "platform/WKEGLViewProtocol.h"
+#include "platform/host/HostClock.h"
+#include "support/GLTestHost.h"
+
+using namespace wick;
+
+namespace {
+
+class TestView : public WKEGLViewProtocol {
+public:
+    void end() override {}
+    bool isOpenGLReady() override { return true; }
+    void swapBuffers() override {}
+    void setIMEKeyboardState(bool) override {}
+};
+
+// A scene that logs its life cycle and holds a full-window colour and a
+// touch layer that logs the touches it gets.
+class LoggedScene : public WKScene {
+public:
+    class Touches : public WKLayer {
+    public:
+        Touches(const std::string& name, std::vector<std::string>* log) : m_name(name), m_log(log) {}
+        void touchesBegan(WKSet*, WKEvent*) override { m_log->push_back(m_name + ".touch"); }
+
+    private:
+        std::string m_name;
+        std::vector<std::string>* m_log;
+    };
+
+    static LoggedScene* create(const char* name, const wkColor3B& colour, std::vector<std::string>* log) {
+        LoggedScene* s = new LoggedScene(name, log);
+        s->init();
+        s->autorelease();
+        s->addChild(WKLayerColor::createWithColor(wkc4(colour.r, colour.g, colour.b, 255)));
+        Touches* t = new Touches(name, log);
+        t->init();
+        t->setTouchEnabled(true);
+        s->addChild(t);
+        t->release();
+        return s;
+    }
+    void onEnter() override {
+        record("onEnter");
+        WKScene::onEnter();
+    }
+    void onEnterTransitionDidFinish() override {
+        record("onEnterTransitionDidFinish");
+        WKScene::onEnterTransitionDidFinish();
+    }
+    void onExitTransitionDidStart() override {
+        record("onExitTransitionDidStart");
+        WKScene::onExitTransitionDidStart();
+    }
+    void onExit() override {
+        record("onExit");
+        WKScene::onExit();
+    }
+    void cleanup() override {
+        record("cleanup");
+        WKScene::cleanup();
+    }
+
+private:
+    LoggedScene(const char* name, std::vector<std::string>* log) : m_name(name), m_log(log) {}
+    void record(const char* what) { m_log->push_back(m_name + "." + what); }
+    std::string m_name;
+    std::vector<std::string>* m_log;
+};
+
+class TransitionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host = wkTestGLHost();
+        ASSERT_NE(host, nullptr) << "no headless GL context";
+        HostClock::setCurrent(&clock);
+        director = WKDirector::sharedDirector();
+        director->setGLHost(host);
+        ASSERT_NE(director->getTouchDispatcher(), nullptr);
+        view.setFrameSize(256, 256);
+        view.setDesignResolutionSize(256, 256, kResolutionExactFit);
+        view.setTouchDelegate(director->getTouchDispatcher());
+    }
+    void TearDown() override {
+        WKPoolManager::sharedPoolManager()->pop();
+        director = WKDirector::sharedDirector();
+        director->end();
+        director->mainLoop();
+        HostClock::setCurrent(nullptr);
+    }
+    void frame(double dt) {
+        clock.advance(dt);
+        director->mainLoop();
+    }
+    void tap() {
+        const int id = 1;
+        const float x = 128;
+        const float y = 128;
+        view.handleTouchesBegin(1, &id, &x, &y);
+        view.handleTouchesEnd(1, &id, &x, &y);
+    }
+    static void expectRGB(uint32_t got, int r, int g, int b) {
+        const int want[3] = {r, g, b};
+        for (int i = 0; i < 3; ++i) {
+            const int channel = static_cast<int>((got >> (24 - 8 * i)) & 0xff);
+            EXPECT_LE(std::abs(channel - want[i]), 1) << "channel " << i << " of 0x" << std::hex << got;
+        }
+    }
+
+    ManualClock clock;
+    HeadlessGLHost* host = nullptr;
+    WKDirector* director = nullptr;
+    TestView view;
+    std::vector<std::string> log;
+};
+
+typedef std::vector<std::string> Log;
+
+}  // namespace
+
+TEST_F(TransitionTest, FadeHandsOverFromAToBThroughBlack) {
+    LoggedScene* a = LoggedScene::create("A", wkRED, &log);
+    director->runWithScene(a);
+    frame(0.1);
+    tap();
+    EXPECT_EQ(log, (Log{"A.onEnter", "A.onEnterTransitionDidFinish", "A.touch"}));
+    log.clear();
+
+    LoggedScene* b = LoggedScene::create("B", wkGREEN, &log);
+    WKTransitionFade* fade = WKTransitionFade::create(1.0f, b);
+    ASSERT_NE(fade, nullptr);
+    EXPECT_EQ(fade->getOutScene(), a);
+    // Kept to look at after the director has let go of it.
+    fade->retain();
+    director->replaceScene(fade);
+    frame(0.1);  // the fade enters; its action is queued
+    EXPECT_EQ(log, (Log{"A.onExitTransitionDidStart", "B.onEnter"}));
+    log.clear();
+    frame(0.1);  // the action's first step: no time has passed for it yet
+    expectRGB(host->readPixel(128, 128), 255, 0, 0);
+
+    frame(0.25);
+    // A quarter through: the black layer is half-way into its fade-in.
+    const uint8_t opacity = static_cast<uint8_t>(255.0f * (0.25f / 0.5f));
+    WKLayerColor* cover = static_cast<WKLayerColor*>(fade->getChildByTag(kSceneFade));
+    ASSERT_NE(cover, nullptr);
+    EXPECT_EQ(cover->getOpacity(), opacity);
+    const double alpha = opacity / 255.0;
+    expectRGB(host->readPixel(128, 128), static_cast<int>(std::lround(255 * (1 - alpha))), 0, 0);
+    tap();
+
+    frame(0.5);  // three quarters: B shows under the fading cover
+    EXPECT_FALSE(a->isVisible());
+    EXPECT_TRUE(b->isVisible());
+    expectRGB(host->readPixel(128, 128), 0, static_cast<int>(std::lround(255 * (1 - alpha))), 0);
+    tap();
+
+    frame(0.25);  // the end: finish schedules the hand-over
+    EXPECT_TRUE(log.empty());
+    // The hand-over runs on a later scheduler pass and the director switches
+    // at the frame after it.
+    for (int i = 0; i < 5 && director->getRunningScene() != b; ++i) {
+        frame(0.1);
+    }
+    EXPECT_EQ(log, (Log{"A.onExit", "B.onEnterTransitionDidFinish", "A.cleanup"}));
+    EXPECT_EQ(director->getRunningScene(), b);
+    EXPECT_EQ(fade->getChildByTag(kSceneFade), nullptr);
+    EXPECT_TRUE(a->isVisible());
+    EXPECT_TRUE(b->isVisible());
+    EXPECT_EQ(b->getPosition().x, 0.0f);
+    EXPECT_EQ(b->getScale(), 1.0f);
+    EXPECT_EQ(b->getRotation(), 0.0f);
+    EXPECT_FALSE(b->getCamera()->isDirty());
+    expectRGB(host->readPixel(128, 128), 0, 255, 0);
+
+    log.clear();
+    tap();
+    EXPECT_EQ(log, Log{"B.touch"});
+    fade->release();
+}
+
+TEST_F(TransitionTest, FadeWithoutARunningSceneFadesFromAnEmptyScene) {
+    WKScene* b = WKScene::create();
+    WKTransitionFade* fade = WKTransitionFade::create(0.5f, b);
+    ASSERT_NE(fade, nullptr);
+    ASSERT_NE(fade->getOutScene(), nullptr);
+    EXPECT_NE(fade->getOutScene(), b);
+    EXPECT_EQ(fade->getOutScene()->getChildrenCount(), 0u);
+    EXPECT_TRUE(fade->isInSceneOnTop());
+}
+
+TEST_F(TransitionTest, MissingOrRunningIncomingSceneIsRefused) {
+    EXPECT_EQ(WKTransitionFade::create(1.0f, nullptr), nullptr);
+    WKScene* a = WKScene::create();
+    director->runWithScene(a);
+    frame(0.1);
+    EXPECT_EQ(WKTransitionFade::create(1.0f, a), nullptr);
+}

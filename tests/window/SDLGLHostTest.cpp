@@ -1,0 +1,331 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "platform/WKGL.h"
+#include "platform/host/sdl/SDLGLHost.h"
+#include "platform/host/sdl/SDLTouchIdMap.h"
+
+using namespace wick;
+
+namespace {
+
+const int kW = 320;
+const int kH = 240;
+
+// One window for the whole suite: opening X windows is slow. Every test
+// starts by draining what the X server sent meanwhile.
+class SDLGLHostTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (std::getenv("DISPLAY")) {
+            s_host = SDLGLHost::create("wick test", kW, kH).release();
+        }
+        // The X server sends map, focus and pointer-enter events for a while
+        // after the window appears; let them arrive before any test pushes
+        // its own, or they interleave with the constructed sequence.
+        if (s_host) {
+            for (int i = 0; i < 30; ++i) {
+                s_host->pumpEvents(nullptr);
+                SDL_Delay(10);
+            }
+        }
+    }
+    static void TearDownTestSuite() {
+        delete s_host;
+        s_host = nullptr;
+    }
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) {
+            GTEST_SKIP() << "no X display (run under xvfb-run)";
+        }
+        ASSERT_NE(s_host, nullptr) << "no SDL window";
+        ASSERT_TRUE(s_host->makeCurrent());
+        s_host->setTextInputActive(false);
+        s_host->pumpEvents(nullptr);
+    }
+    void TearDown() override {
+        if (s_host) {
+            s_host->setTextInputActive(false);
+            s_host->pumpEvents(nullptr);
+        }
+    }
+
+    void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+    void mouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
+        SDL_Event e;
+        std::memset(&e, 0, sizeof(e));
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.windowID = s_host->windowID();
+            e.motion.which = which;
+            e.motion.state = button ? SDL_BUTTON(button) : 0;
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.windowID = s_host->windowID();
+            e.button.which = which;
+            e.button.button = button;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        push(e);
+    }
+    void finger(Uint32 type, SDL_TouchID device, SDL_FingerID id, float x, float y) {
+        SDL_Event e;
+        std::memset(&e, 0, sizeof(e));
+        e.type = type;
+        e.tfinger.touchId = device;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        e.tfinger.windowID = s_host->windowID();
+        push(e);
+    }
+    void windowEvent(Uint8 what) {
+        SDL_Event e;
+        std::memset(&e, 0, sizeof(e));
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = s_host->windowID();
+        e.window.event = what;
+        push(e);
+    }
+    void text(Uint32 type, const char* utf8) {
+        SDL_Event e;
+        std::memset(&e, 0, sizeof(e));
+        e.type = type;
+        if (type == SDL_TEXTINPUT) {
+            std::strncpy(e.text.text, utf8, sizeof(e.text.text) - 1);
+        } else {
+            std::strncpy(e.edit.text, utf8, sizeof(e.edit.text) - 1);
+        }
+        push(e);
+    }
+    void key(SDL_Keycode sym) {
+        SDL_Event e;
+        std::memset(&e, 0, sizeof(e));
+        e.type = SDL_KEYDOWN;
+        e.key.windowID = s_host->windowID();
+        e.key.state = SDL_PRESSED;
+        e.key.keysym.sym = sym;
+        push(e);
+    }
+
+    static SDLGLHost* s_host;
+};
+
+SDLGLHost* SDLGLHostTest::s_host = nullptr;
+
+void expectTouch(const HostEvent& e, HostTouchPhase phase, int id, float x, float y) {
+    ASSERT_EQ(e.type, HostEvent::kTouches);
+    EXPECT_EQ(e.phase, phase);
+    ASSERT_EQ(e.touches.size(), 1u);
+    EXPECT_EQ(e.touches[0].id, id);
+    EXPECT_FLOAT_EQ(e.touches[0].x, x);
+    EXPECT_FLOAT_EQ(e.touches[0].y, y);
+}
+
+}  // namespace
+
+TEST_F(SDLGLHostTest, ClearsReadsBackAndPresents) {
+    EXPECT_EQ(s_host->width(), kW);
+    EXPECT_EQ(s_host->height(), kH);
+    EXPECT_NE(g_wkglExtensions.genVertexArrays, nullptr);
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(std::strncmp(version, "OpenGL ES 2", 11) == 0 || std::strncmp(version, "OpenGL ES 3", 11) == 0, true)
+        << version;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, kW, kH);
+    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    EXPECT_EQ(s_host->readPixel(5, 5), 0xFF0000FFu);
+    EXPECT_EQ(s_host->readPixel(kW - 1, kH - 1), 0xFF0000FFu);
+    EXPECT_TRUE(s_host->present());
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The renderer draws offscreen; presenting must bring its colour into the
+// window and leave every piece of GL state the engine caches as it was.
+TEST_F(SDLGLHostTest, OffscreenFramebufferReachesWindowAndStateSurvives) {
+    GLuint fbo = 0, rb = 0, tex = 0, buf = 0;
+    glGenFramebuffers(1, &fbo);
+    glGenRenderbuffers(1, &rb);
+    glBindRenderbuffer(GL_RENDERBUFFER, rb);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, 64, 32);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb);
+    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    glViewport(0, 0, 64, 32);
+    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+
+    glGenTextures(1, &tex);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glGenBuffers(1, &buf);
+    glBindBuffer(GL_ARRAY_BUFFER, buf);
+    glEnable(GL_BLEND);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 1, 1);
+
+    ASSERT_TRUE(s_host->drawBoundFramebufferIntoWindow());
+    GLint v = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &v);
+    EXPECT_EQ(static_cast<GLuint>(v), fbo);
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &v);
+    EXPECT_EQ(v, GL_TEXTURE1);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &v);
+    EXPECT_EQ(static_cast<GLuint>(v), tex);
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &v);
+    EXPECT_EQ(static_cast<GLuint>(v), buf);
+    glGetIntegerv(GL_CURRENT_PROGRAM, &v);
+    EXPECT_EQ(v, 0);
+    GLint vp[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, vp);
+    EXPECT_EQ(vp[2], 64);
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+
+    // The whole window shows the (stretched) offscreen colour.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    EXPECT_EQ(s_host->readPixel(0, 0) & 0xFFFFFF00u, 0x00FF0000u);
+    EXPECT_EQ(s_host->readPixel(kW - 1, kH - 1) & 0xFFFFFF00u, 0x00FF0000u);
+
+    // present keeps the offscreen frame when asked to, at its own size.
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    s_host->setKeepsFrames(true);
+    EXPECT_TRUE(s_host->present());
+    s_host->setKeepsFrames(false);
+    EXPECT_EQ(s_host->lastFrameWidth(), 64);
+    EXPECT_EQ(s_host->lastFrameHeight(), 32);
+    ASSERT_EQ(s_host->lastFrame().size(), 64u * 32u * 4u);
+    EXPECT_EQ(s_host->lastFrame()[1], 255);
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &v);
+    EXPECT_EQ(static_cast<GLuint>(v), fbo);
+
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glActiveTexture(GL_TEXTURE0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteTextures(1, &tex);
+    glDeleteBuffers(1, &buf);
+    glDeleteRenderbuffers(1, &rb);
+    glDeleteFramebuffers(1, &fbo);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(SDLGLHostTest, MouseAndFingersBecomeTouches) {
+    mouse(SDL_MOUSEMOTION, 1, 1, 0);                       // no button held: nothing
+    mouse(SDL_MOUSEBUTTONDOWN, 10, 20);                    // began, id 0
+    mouse(SDL_MOUSEBUTTONDOWN, 11, 21, SDL_BUTTON_RIGHT);  // other buttons: nothing
+    finger(SDL_FINGERDOWN, 7, 0x7FFFFFFF00000001LL, 0.5f, 0.25f);  // began, id 1
+    mouse(SDL_MOUSEMOTION, 30, 40);                        // moved, id 0
+    finger(SDL_FINGERMOTION, 7, 0x7FFFFFFF00000001LL, 0.75f, 0.5f);
+    mouse(SDL_MOUSEBUTTONDOWN, 50, 50, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID);  // synthetic copy
+    finger(SDL_FINGERDOWN, SDL_MOUSE_TOUCHID, 0, 0.1f, 0.1f);                // synthetic copy
+    mouse(SDL_MOUSEBUTTONUP, 31, 41);                      // ended, id 0
+    finger(SDL_FINGERDOWN, 8, 5, 0.0f, 1.0f);              // began, lowest free id 0
+    finger(SDL_FINGERUP, 7, 0x7FFFFFFF00000001LL, 0.75f, 0.5f);
+    finger(SDL_FINGERUP, 8, 5, 0.0f, 1.0f);
+    finger(SDL_FINGERUP, 8, 6, 0.0f, 1.0f);                // never began: nothing
+
+    HostEventRecorder rec;
+    s_host->pumpEvents(&rec);
+    ASSERT_EQ(rec.events.size(), 8u);
+    expectTouch(rec.events[0], kHostTouchBegan, 0, 10, 20);
+    expectTouch(rec.events[1], kHostTouchBegan, 1, 0.5f * kW, 0.25f * kH);
+    expectTouch(rec.events[2], kHostTouchMoved, 0, 30, 40);
+    expectTouch(rec.events[3], kHostTouchMoved, 1, 0.75f * kW, 0.5f * kH);
+    expectTouch(rec.events[4], kHostTouchEnded, 0, 31, 41);
+    expectTouch(rec.events[5], kHostTouchBegan, 0, 0, kH);
+    expectTouch(rec.events[6], kHostTouchEnded, 1, 0.75f * kW, 0.5f * kH);
+    expectTouch(rec.events[7], kHostTouchEnded, 0, 0, kH);
+    rec.events.clear();
+    s_host->pumpEvents(&rec);
+    ASSERT_EQ(rec.events.size(), 0u);
+}
+
+TEST_F(SDLGLHostTest, TextReachesListenerOnlyWhileTextInputIsOn) {
+    text(SDL_TEXTINPUT, "lost");
+    key(SDLK_BACKSPACE);
+    HostEventRecorder rec;
+    s_host->pumpEvents(&rec);
+    EXPECT_TRUE(rec.events.empty());
+
+    s_host->setTextInputActive(true);
+    EXPECT_TRUE(s_host->isTextInputActive());
+    s_host->pumpEvents(nullptr);
+    text(SDL_TEXTEDITING, "n");
+    text(SDL_TEXTINPUT, "\xC3\xB1o");
+    key(SDLK_a);
+    key(SDLK_BACKSPACE);
+    s_host->pumpEvents(&rec);
+    ASSERT_EQ(rec.events.size(), 3u);
+    EXPECT_EQ(rec.events[0].type, HostEvent::kMarkedText);
+    EXPECT_EQ(rec.events[0].text, "n");
+    EXPECT_EQ(rec.events[1].type, HostEvent::kInsertText);
+    EXPECT_EQ(rec.events[1].text, "\xC3\xB1o");
+    EXPECT_EQ(rec.events[2].type, HostEvent::kDeleteBackward);
+}
+
+TEST_F(SDLGLHostTest, FocusAndMinimiseBecomeLifecycleEvents) {
+    mouse(SDL_MOUSEBUTTONDOWN, 3, 4);
+    finger(SDL_FINGERDOWN, 9, 1, 0.5f, 0.5f);
+    windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    mouse(SDL_MOUSEBUTTONUP, 3, 4);  // its touch was cancelled: nothing
+    windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    windowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);  // still minimised: stays inactive
+    windowEvent(SDL_WINDOWEVENT_RESTORED);
+    windowEvent(SDL_WINDOWEVENT_RESTORED);
+    SDL_Event quit;
+    std::memset(&quit, 0, sizeof(quit));
+    quit.type = SDL_QUIT;
+    push(quit);
+
+    HostEventRecorder rec;
+    s_host->pumpEvents(&rec);
+    ASSERT_EQ(rec.events.size(), 10u);
+    EXPECT_EQ(rec.events[0].phase, kHostTouchBegan);
+    EXPECT_EQ(rec.events[1].phase, kHostTouchBegan);
+    ASSERT_EQ(rec.events[2].type, HostEvent::kTouches);
+    EXPECT_EQ(rec.events[2].phase, kHostTouchCancelled);
+    ASSERT_EQ(rec.events[2].touches.size(), 2u);
+    EXPECT_EQ(rec.events[2].touches[0].id, 0);
+    EXPECT_FLOAT_EQ(rec.events[2].touches[0].x, 3);
+    EXPECT_EQ(rec.events[2].touches[1].id, 1);
+    const HostEvent::Type expected[] = {HostEvent::kWillResignActive,  HostEvent::kDidBecomeActive,
+                                        HostEvent::kWillResignActive,  HostEvent::kDidEnterBackground,
+                                        HostEvent::kWillEnterForeground, HostEvent::kDidBecomeActive,
+                                        HostEvent::kQuitRequested};
+    for (size_t i = 0; i < 7; ++i) {
+        EXPECT_EQ(rec.events[3 + i].type, expected[i]) << "event " << 3 + i;
+    }
+}
+
+TEST(SDLTouchIdMap, LowestFreeIdsAndFullTable) {
+    SDLTouchIdMap map;
+    for (int i = 0; i < SDLTouchIdMap::kCapacity; ++i) {
+        EXPECT_EQ(map.begin(1, 1000 + i), i);
+    }
+    EXPECT_EQ(map.begin(1, 5000), -1);  // full: ignored for its life
+    EXPECT_EQ(map.find(1, 5000), -1);
+    EXPECT_EQ(map.end(1, 5000), -1);
+    EXPECT_EQ(map.begin(1, 1003), -1);  // repeated begin
+    EXPECT_EQ(map.end(1, 1003), 3);
+    EXPECT_EQ(map.end(1, 1003), -1);
+    EXPECT_EQ(map.begin(2, 1003), 3);  // same finger on another device is another touch
+    EXPECT_EQ(map.find(1, 1004), 4);
+    int ids[SDLTouchIdMap::kCapacity];
+    EXPECT_EQ(map.endAll(ids), SDLTouchIdMap::kCapacity);
+    EXPECT_EQ(ids[0], 0);
+    EXPECT_EQ(map.liveCount(), 0);
+}
