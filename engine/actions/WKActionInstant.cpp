@@ -136,15 +136,8 @@ void WKCallFuncN::execute() {
 }
 
 long WKCallFuncN::getClassTypeInfo() {
-    // Thread-safe one-time initialisation of a local static.
-    static const long s_id = [] {
-        uint32_t h = 0;
-        for (const char* p = "N4wick10WKCallFuncE"; *p; ++p) {
-            const uint32_t c = static_cast<uint32_t>(std::toupper(static_cast<unsigned char>(*p))) & 0xFFu;
-            h = c ^ (h * 16777619u);
-        }
-        return static_cast<long>(h);
-    }();
+    // A local static: concurrent first calls compute it once.
+    static const long s_id = static_cast<long>(wkTypeNameHash("N4wick10WKCallFuncE"));
     return s_id;
 }
 

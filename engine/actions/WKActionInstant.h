@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/TypeInfo.h"
 #include "actions/WKAction.h"
 
 namespace wick {
@@ -56,7 +57,7 @@ protected:
 };
 
 // A call-func whose member function receives the node the action runs on.
-class WKCallFuncN : public WKCallFunc {
+class WKCallFuncN : public WKCallFunc, public TypeInfo {
 public:
     static WKCallFuncN* create(WKObject* pSelectorTarget, SEL_CallFuncN selector);
 
@@ -64,7 +65,7 @@ public:
     void execute() override;
     // The engine's type id of this class: a hash of the type-name text
     // "N4wick10WKCallFuncE", computed once; 880037388.
-    virtual long getClassTypeInfo();
+    long getClassTypeInfo() override;
     virtual bool initWithTarget(WKObject* pSelectorTarget, SEL_CallFuncN selector);
 };
 

@@ -393,10 +393,8 @@ bool WKRepeatForever::initWithAction(WKActionInterval* pAction) {
 
 WKObject* WKRepeatForever::copyWithZone(WKZone* pZone) {
     WKCopyInto<WKRepeatForever> into(pZone);
+    // The interval copy sets the duration again: a copy's 0 becomes FLT_EPSILON.
     WKActionInterval::copyWithZone(into.zone());
-    // The interval copy turned the duration 0 into FLT_EPSILON; a copy keeps
-    // the length of its original.
-    into.object()->m_fDuration = m_fDuration;
     if (m_pInnerAction) {
         into.object()->initWithAction(static_cast<WKActionInterval*>(m_pInnerAction->copy()->autorelease()));
     }

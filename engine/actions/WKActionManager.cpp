@@ -69,7 +69,10 @@ void WKActionManager::removeActionAtIndex(unsigned int uIndex, WKActionTargetEle
 
     wkArrayRemoveObjectAtIndex(pElement->actions, uIndex, true);
 
-    if (pElement->actionIndex >= uIndex) {
+    // UINT_MAX stands before the first slot: a second removal in the same
+    // step must leave it there, or the wrap-around would end the loop and
+    // the actions still to come would wait a frame.
+    if (pElement->actionIndex != UINT_MAX && pElement->actionIndex >= uIndex) {
         pElement->actionIndex--;
     }
 

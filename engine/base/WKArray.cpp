@@ -229,6 +229,11 @@ WKObject* WKArray::copyWithZone(WKZone*) {
     pArray->initWithCapacity(data->num > 0 ? data->num : 1);
     for (unsigned int i = 0; i < data->num; i++) {
         WKObject* pTmpObj = data->arr[i]->copy();
+        if (pTmpObj == nullptr) {
+            // A NULL element would break every walk over the copy.
+            WKLog("WKArray: the element at index %u cannot be copied; left out of the copy", i);
+            continue;
+        }
         pArray->addObject(pTmpObj);
         pTmpObj->release();
     }

@@ -118,7 +118,16 @@ void WKDictionary::setObject(WKObject* pObject, const std::string& key) {
     if (m_eDictType == kWKDictNone) {
         m_eDictType = kWKDictStr;
     }
-    WKDictElement* pElement = findStrKey(key.c_str());
+    // Look up the key as it will be stored: a key longer than the buffer keeps
+    // only its tail, and searching by the full text would miss that entry and
+    // add a second one under the same stored key.
+    const size_t maxLen = WK_DICT_MAX_KEY_LEN - 1;
+    const char* pszStored = key.c_str();
+    const size_t len = std::strlen(pszStored);
+    if (len > maxLen) {
+        pszStored += len - maxLen;
+    }
+    WKDictElement* pElement = findStrKey(pszStored);
     if (pElement == nullptr) {
         setObjectUnSafe(pObject, key);
     } else if (pElement->m_pObject != pObject) {

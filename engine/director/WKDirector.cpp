@@ -16,14 +16,19 @@
 #include "input/WKAccelerometer.h"
 #include "input/WKKeypadDispatcher.h"
 #include "input/WKTouchDispatcher.h"
-#include "nodes/WKNode.h"
+#include "nodes/WKScene.h"
 #include "nodes/WKTransitionScene.h"
 #include "platform/WKGL.h"
 #include "platform/host/GLHost.h"
 #include "platform/host/HostClock.h"
+#include "platform/linux/WKApplication.h"
+#include "platform/linux/WKEGLView.h"
 #include "render/WKShaderCache.h"
 #include "render/wkDrawingPrimitives.h"
 #include "render/wkGLStateCache.h"
+#include "sprites/WKSpriteFrameCache.h"
+#include "textures/WKTexture2D.h"
+#include "textures/WKTextureCache.h"
 #include "wickmath/wickmath.h"
 
 namespace wick {
@@ -51,7 +56,7 @@ double hostNow() {
 
 // Transition scenes enter the incoming scene and exit the outgoing one
 // themselves, so the director leaves those calls out around them.
-bool isTransitionScene(WKNode* pScene) {
+bool isTransitionScene(WKScene* pScene) {
     return dynamic_cast<WKTransitionScene*>(pScene) != nullptr;
 }
 
@@ -110,9 +115,16 @@ bool WKDirector::init() {
     } else if (strcmp(projection, "custom") == 0) {
         m_eProjection = kWKDirectorProjectionCustom;
     }
-    // TODO(textures): apply "wick.texture.pixel_format_for_png" (rgba8888,
-    // rgba4444, rgba5551) and "wick.texture.pvrv2_has_alpha_premultiplied"
-    // (false) to the texture class's defaults once textures exist.
+    const char* pngFormat = conf->getCString("wick.texture.pixel_format_for_png", "rgba8888");
+    if (strcmp(pngFormat, "rgba8888") == 0) {
+        WKTexture2D::setDefaultAlphaPixelFormat(kWKTexture2DPixelFormat_RGBA8888);
+    } else if (strcmp(pngFormat, "rgba4444") == 0) {
+        WKTexture2D::setDefaultAlphaPixelFormat(kWKTexture2DPixelFormat_RGBA4444);
+    } else if (strcmp(pngFormat, "rgba5551") == 0) {
+        WKTexture2D::setDefaultAlphaPixelFormat(kWKTexture2DPixelFormat_RGB5A1);
+    }
+    WKTexture2D::setPVRImagesHavePremultipliedAlpha(
+        conf->getBool("wick.texture.pvrv2_has_alpha_premultiplied", false));
 
     m_pRunningScene = nullptr;
     m_pNextScene = nullptr;
@@ -170,14 +182,8 @@ WKDirector::~WKDirector() {
     }
 }
 
-unsigned int WKDirector::getClassTypeInfo() {
-    static const unsigned int s_typeId = [] {
-        uint32_t h = 0;
-        for (const char* c = "N4wick10WKDirectorE"; *c; ++c) {
-            h = static_cast<uint32_t>(toupper(static_cast<unsigned char>(*c))) ^ (h * 16777619u);
-        }
-        return static_cast<unsigned int>(h);
-    }();
+long WKDirector::getClassTypeInfo() {
+    static const long s_typeId = static_cast<long>(wkTypeNameHash("N4wick10WKDirectorE"));
     return s_typeId;
 }
 
@@ -229,14 +235,20 @@ void WKDirector::setOpenGLView(WKEGLView* pobOpenGLView) {
     if (m_pobOpenGLView == pobOpenGLView) {
         return;
     }
+    if (!pobOpenGLView) {
+        WKLog("setOpenGLView: the view must not be NULL");
+        return;
+    }
     WKConfiguration::sharedConfiguration()->gatherGPUInfo();
-    // TODO(view): delete the previous view and take the window size from the
-    // new view's design resolution once the GL view protocol exists.
+    delete m_pobOpenGLView;
     m_pobOpenGLView = pobOpenGLView;
+    m_obWinSizeInPoints = m_pobOpenGLView->getDesignResolutionSize();
     createStatsLabel();
     setGLDefaultValues();
-    // TODO(input): make the touch dispatcher the view's touch delegate and
-    // switch its event dispatching on.
+    if (m_pTouchDispatcher) {
+        m_pobOpenGLView->setTouchDelegate(m_pTouchDispatcher);
+        m_pTouchDispatcher->setDispatchEvents(true);
+    }
 }
 
 void WKDirector::setGLHost(GLHost* pHost) {
@@ -270,7 +282,7 @@ void WKDirector::setProjection(wkDirectorProjection kProjection) {
     const WKSize size = m_obWinSizeInPoints;
 
     if (m_pobOpenGLView) {
-        // TODO(view): the view's setViewPortInPoints(0, 0, width, height).
+        m_pobOpenGLView->setViewPortInPoints(0, 0, size.width, size.height);
     } else if (m_pGLHost) {
         glViewport(0, 0, static_cast<GLsizei>(size.width), static_cast<GLsizei>(size.height));
     }
@@ -347,7 +359,7 @@ WKPoint WKDirector::convertToGL(const WKPoint& uiPoint) {
     return WKPoint(glCoord.x, glCoord.y);
 }
 
-void WKDirector::runWithScene(WKNode* pScene) {
+void WKDirector::runWithScene(WKScene* pScene) {
     if (!pScene) {
         WKLog("runWithScene: the scene must not be NULL");
         return;
@@ -358,7 +370,7 @@ void WKDirector::runWithScene(WKNode* pScene) {
     startAnimation();
 }
 
-void WKDirector::replaceScene(WKNode* pScene) {
+void WKDirector::replaceScene(WKScene* pScene) {
     if (!pScene) {
         WKLog("replaceScene: the scene must not be NULL");
         return;
@@ -460,7 +472,7 @@ void WKDirector::drawScene() {
 
 void WKDirector::presentFrame() {
     if (m_pobOpenGLView) {
-        // TODO(view): the view's swapBuffers.
+        m_pobOpenGLView->swapBuffers();
     } else if (m_pGLHost) {
         m_pGLHost->present();
     }
@@ -522,14 +534,18 @@ void WKDirector::purgeDirector() {
 
     // TODO(caches): bitmap-font configurations first.
     wkDrawFree();
-    // TODO(caches): animation, sprite-frame and texture caches, in that order.
+    // TODO(caches): the animation cache, before the sprite frames.
+    WKSpriteFrameCache::purgeSharedSpriteFrameCache();
+    WKTextureCache::purgeSharedTextureCache();
     WKShaderCache::purgeSharedShaderCache();
     WKFileUtils::purgeFileUtils();
     WKConfiguration::purgeConfiguration();
     WKUserDefault::purgeSharedUserDefault();
     wkGLInvalidateStateCache();
 
-    // TODO(view): the view's end.
+    if (m_pobOpenGLView) {
+        m_pobOpenGLView->end();
+    }
     m_pobOpenGLView = nullptr;
 
     release();
@@ -550,8 +566,9 @@ void WKDisplayLinkDirector::stopAnimation() {
 void WKDisplayLinkDirector::startAnimation() {
     m_dLastUpdate = hostNow();
     m_bInvalid = false;
-    // TODO(application): hand the animation interval to the application's
-    // frame driver once it exists.
+    if (WKApplication* pApplication = WKApplication::sharedApplicationIfAny()) {
+        pApplication->setAnimationInterval(m_dAnimationInterval);
+    }
 }
 
 void WKDisplayLinkDirector::mainLoop() {

@@ -2,6 +2,7 @@
 
 #include "base/WKDrawCounter.h"
 #include "base/WKGeometry.h"
+#include "base/TypeInfo.h"
 #include "base/WKObject.h"
 
 namespace wick {
@@ -13,6 +14,7 @@ class WKArray;
 class WKEGLView;
 class WKKeypadDispatcher;
 class WKNode;
+class WKScene;
 class WKScheduler;
 class WKTouchDispatcher;
 
@@ -32,12 +34,11 @@ typedef enum {
 //   2. unless paused, the scheduler's update,
 //   3. clear, then the switch to the next scene if one was set,
 //   4. push the model-view matrix, visit the running scene, statistics, pop,
-//   5. present (through the GL host), then drain the autorelease pool.
+//   5. present (through the GL view, or the GL host while there is no view),
+//      then drain the autorelease pool.
 // Scene switches requested during a frame happen at step 3 of the next one.
-//
-// Scenes are passed as nodes: any node can be the root of a running tree.
 // Main thread only.
-class WKDirector : public WKObject {
+class WKDirector : public WKObject, public TypeInfo {
 public:
     // The first call makes the director, publishes it, then runs init (so
     // init may itself ask for the shared director).
@@ -48,7 +49,7 @@ public:
 
     virtual bool init();
     // A hash of the type name, computed once.
-    virtual unsigned int getClassTypeInfo();
+    long getClassTypeInfo() override;
 
     // The frame loop, implemented by the concrete director.
     virtual void setAnimationInterval(double dValue) = 0;
@@ -67,7 +68,7 @@ public:
     virtual WKAccelerometer* getAccelerometer();
     virtual float getDeltaTime();
 
-    WKNode* getRunningScene() { return m_pRunningScene; }
+    WKScene* getRunningScene() { return m_pRunningScene; }
     // Scenes on the stack, the running (or about to run) one on top.
     unsigned int getSceneCount();
     bool isSendCleanupToScene() { return m_bSendCleanupToScene; }
@@ -81,8 +82,10 @@ public:
     unsigned int getTotalFrames() { return m_uTotalFrames; }
 
     WKEGLView* getOpenGLView() { return m_pobOpenGLView; }
-    // Probes the GPU, stores the view and applies the GL defaults; nothing
-    // when the view is the current one.
+    // Nothing when the view is the current one (or NULL, which is logged).
+    // Otherwise probes the GPU, deletes the previous view, takes the window
+    // size from the view's design resolution, applies the GL defaults and
+    // makes the touch dispatcher the view's touch delegate, dispatching on.
     void setOpenGLView(WKEGLView* pobOpenGLView);
 
     // The GL surface frames are drawn into and presented on (not owned).
@@ -111,11 +114,11 @@ public:
 
     // Pushes the scene onto the empty stack and starts the loop; the scene
     // enters at the next frame.
-    void runWithScene(WKNode* pScene);
+    void runWithScene(WKScene* pScene);
     // Replaces the top of the stack; the switch happens at the next frame and
     // the old scene is cleaned up. With an empty stack (no scene was run) it
     // only logs.
-    void replaceScene(WKNode* pScene);
+    void replaceScene(WKScene* pScene);
 
     // Frames keep being drawn while paused (4 per second), without updates.
     void pause();
@@ -161,8 +164,8 @@ protected:
     unsigned int m_uTotalFrames;
     unsigned int m_uFrames;
     float m_fSecondsPerFrame;
-    WKNode* m_pRunningScene;
-    WKNode* m_pNextScene;  // not retained
+    WKScene* m_pRunningScene;
+    WKScene* m_pNextScene;  // not retained
     bool m_bSendCleanupToScene;
     WKArray* m_pobScenesStack;
     double m_dLastUpdate;  // HostClock seconds at the start of the last frame
@@ -181,7 +184,8 @@ public:
     // Restarts a running loop so the new interval takes effect.
     void setAnimationInterval(double dValue) override;
     void stopAnimation() override;
-    // The next frame's delta is measured from this moment.
+    // The next frame's delta is measured from this moment. Hands the
+    // animation interval to the application (its frame driver), if any.
     void startAnimation() override;
     void mainLoop() override;
 

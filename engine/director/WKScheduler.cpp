@@ -1,5 +1,6 @@
 #include "director/WKScheduler.h"
 
+#include <climits>
 #include <cstdlib>
 
 #include "base/WKLog.h"
@@ -38,7 +39,9 @@ struct wkSchedulerUpdateElement {
 struct wkSchedulerTimerElement {
     wkArray* timers;
     WKObject* target;
-    int timerIndex;
+    // The timer being run. Removing it at index 0 wraps this to UINT_MAX, so
+    // that the loop's increment lands on the timer that moved down.
+    unsigned int timerIndex;
     WKTimer* currentTimer;
     bool currentTimerSalvaged;
     bool paused;
@@ -145,7 +148,8 @@ void WKScheduler::unscheduleSelector(SEL_SCHEDULE pfnSelector, WKObject* pTarget
         }
         wkArrayRemoveObjectAtIndex(pElement->timers, i, true);
         // The update loop continues with the timer that followed this one.
-        if (pElement->timerIndex >= static_cast<int>(i)) {
+        // UINT_MAX already stands before the first slot and stays there.
+        if (pElement->timerIndex != UINT_MAX && pElement->timerIndex >= i) {
             pElement->timerIndex--;
         }
         if (pElement->timers->num == 0) {
@@ -402,7 +406,7 @@ void WKScheduler::update(float dt) {
 
         if (!m_pCurrentTarget->paused) {
             // Count and array are read afresh: callbacks may add or remove timers.
-            for (elt->timerIndex = 0; elt->timerIndex < static_cast<int>(elt->timers->num); ++(elt->timerIndex)) {
+            for (elt->timerIndex = 0; elt->timerIndex < elt->timers->num; ++(elt->timerIndex)) {
                 elt->currentTimer = static_cast<WKTimer*>(elt->timers->arr[elt->timerIndex]);
                 elt->currentTimerSalvaged = false;
                 elt->currentTimer->update(dt);
@@ -414,8 +418,14 @@ void WKScheduler::update(float dt) {
         }
 
         elt = static_cast<wkSchedulerTimerElement*>(elt->hh.next);
-        if (m_bCurrentTargetSalvaged && m_pCurrentTarget->timers->num == 0) {
-            removeHashElement(m_pCurrentTarget);
+        // Only the current element can be empty here: it lost its last timer
+        // during its turn. Freeing it may free its target, whose destructor
+        // may take the last timer of the next element; as the current one
+        // that element is then only emptied, and freed after its own turn.
+        if (m_pCurrentTarget->timers->num == 0) {
+            wkSchedulerTimerElement* pDone = m_pCurrentTarget;
+            m_pCurrentTarget = elt;
+            removeHashElement(pDone);
         }
     }
 

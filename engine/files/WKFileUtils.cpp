@@ -43,14 +43,8 @@ bool WKFileUtils::init() {
     return true;
 }
 
-unsigned int WKFileUtils::getClassTypeInfo() {
-    static const unsigned int s_id = [] {
-        unsigned int h = 0;
-        for (const char* p = "N4wick11WKFileUtilsE"; *p; ++p) {
-            h = (h * 16777619u) ^ static_cast<unsigned int>(std::toupper(static_cast<unsigned char>(*p)));
-        }
-        return h;
-    }();
+long WKFileUtils::getClassTypeInfo() {
+    static const long s_id = static_cast<long>(wkTypeNameHash("N4wick11WKFileUtilsE"));
     return s_id;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/TypeInfo.h"
 #include <map>
 #include <string>
 #include <vector>
@@ -25,7 +26,7 @@ class WKDictionary;
 //
 // One process-wide instance, made on the first sharedFileUtils; main thread
 // only.
-class WKFileUtils {
+class WKFileUtils : public TypeInfo {
 public:
     static WKFileUtils* sharedFileUtils();
     // Destroys the shared instance; the next sharedFileUtils makes a fresh one
@@ -35,7 +36,7 @@ public:
     virtual ~WKFileUtils();
 
     // Hash of the class's type-name text, the same for the platform class.
-    virtual unsigned int getClassTypeInfo();
+    long getClassTypeInfo() override;
 
     virtual void purgeCachedEntries();
 

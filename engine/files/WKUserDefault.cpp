@@ -62,9 +62,9 @@ bool textToBool(const std::string& text) {
     }
     if (*p == '-' || *p == '+') {
         ++p;
-        while (*p == '0') {
-            ++p;
-        }
+    }
+    while (*p == '0') {
+        ++p;
     }
     return *p == 'Y' || *p == 'y' || *p == 'T' || *p == 't' || (*p >= '1' && *p <= '9');
 }

@@ -106,7 +106,8 @@ static bool parseInt(const std::string& text, int* out) {
 }
 
 static bool parseRecord(const std::string& line, std::string* key, WKUserDefaultValue* value) {
-    if (line.size() < 4 || line[1] != ' ') {
+    // The shortest record, "s  ", is an empty key holding the empty text.
+    if (line.size() < 3 || line[1] != ' ') {
         return false;
     }
     size_t keyEnd = line.find(' ', 2);

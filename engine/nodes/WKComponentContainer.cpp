@@ -1,11 +1,28 @@
 #include "nodes/WKComponentContainer.h"
 
+#include <vector>
+
 #include "base/WKDictionary.h"
 #include "base/WKLog.h"
 #include "nodes/WKComponent.h"
 #include "nodes/WKNode.h"
 
 namespace wick {
+
+namespace {
+
+// The element holding the component, or NULL.
+WKDictElement* elementOf(WKDictionary* components, WKComponent* component) {
+    WKDictElement* element = nullptr;
+    WK_DICT_FOREACH(components, element) {
+        if (element->getObject() == component) {
+            return element;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
 
 WKComponentContainer::WKComponentContainer(WKNode* owner) : m_pComponents(nullptr), m_pOwner(owner) {}
 
@@ -57,33 +74,40 @@ bool WKComponentContainer::remove(const char* name) {
 }
 
 bool WKComponentContainer::removeComponent(WKComponent* component) {
-    if (m_pComponents == nullptr || component == nullptr) {
+    if (m_pComponents == nullptr || component == nullptr || elementOf(m_pComponents, component) == nullptr) {
         return false;
     }
-    WKDictElement* element = nullptr;
-    WK_DICT_FOREACH(m_pComponents, element) {
-        if (element->getObject() == component) {
-            component->retain();
-            component->onExit();
-            component->setOwner(nullptr);
-            m_pComponents->removeObjectForElement(element);
-            component->release();
-            return true;
-        }
+    component->retain();
+    component->onExit();
+    component->setOwner(nullptr);
+    // Looked up again: onExit may have removed it, or others, already.
+    if (WKDictElement* element = elementOf(m_pComponents, component)) {
+        m_pComponents->removeObjectForElement(element);
     }
-    return false;
+    component->release();
+    return true;
 }
 
 void WKComponentContainer::removeAll() {
     if (m_pComponents == nullptr) {
         return;
     }
-    WKDictElement* element = nullptr;
-    WK_DICT_FOREACH(m_pComponents, element) {
-        WKComponent* component = static_cast<WKComponent*>(element->getObject());
+    // Always the oldest element, taken afresh each time: an onExit may remove
+    // other components, so no element is held across the call.
+    for (;;) {
+        WKDictElement* head = nullptr;
+        WKDictElement* element = nullptr;
+        WK_DICT_FOREACH(m_pComponents, element) {
+            head = element;
+            break;
+        }
+        if (head == nullptr) {
+            break;
+        }
+        WKComponent* component = static_cast<WKComponent*>(head->getObject());
         // Unlinked first, so onExit finds the container without it.
         component->retain();
-        m_pComponents->removeObjectForElement(element);
+        m_pComponents->removeObjectForElement(head);
         component->onExit();
         component->setOwner(nullptr);
         component->release();
@@ -97,9 +121,24 @@ void WKComponentContainer::visit(float delta) {
     if (m_pComponents == nullptr) {
         return;
     }
+    // An update may remove components, this one's successors included: the
+    // pass runs over the components attached when it began, each kept alive
+    // until the end, and skips those that left in the meantime.
+    std::vector<WKComponent*> pass;
+    pass.reserve(m_pComponents->count());
     WKDictElement* element = nullptr;
     WK_DICT_FOREACH(m_pComponents, element) {
-        static_cast<WKComponent*>(element->getObject())->update(delta);
+        WKComponent* component = static_cast<WKComponent*>(element->getObject());
+        component->retain();
+        pass.push_back(component);
+    }
+    for (WKComponent* component : pass) {
+        if (component->getOwner() == m_pOwner) {
+            component->update(delta);
+        }
+    }
+    for (WKComponent* component : pass) {
+        component->release();
     }
 }
 

@@ -25,7 +25,8 @@ public:
     // Detaches every component and unschedules the owner's update; the
     // (now empty) table stays.
     virtual void removeAll();
-    // Updates every component in the order they were added.
+    // Updates every component in the order they were added. An update may
+    // remove components: one removed before its turn is skipped.
     virtual void visit(float delta);
 
     bool isEmpty() const;

@@ -43,7 +43,7 @@ public:
     void hideOutShowIn();
 
     WKScene* getInScene() { return m_pInScene; }
-    WKNode* getOutScene() { return m_pOutScene; }
+    WKScene* getOutScene() { return m_pOutScene; }
     float getDuration() { return m_fDuration; }
     bool isInSceneOnTop() { return m_bIsInSceneOnTop; }
 
@@ -53,8 +53,7 @@ protected:
     bool hasScenes() const { return m_pInScene && m_pOutScene; }
 
     WKScene* m_pInScene;
-    // The director runs any node as a scene, so the outgoing one is a node.
-    WKNode* m_pOutScene;
+    WKScene* m_pOutScene;
     float m_fDuration;
     bool m_bIsInSceneOnTop;
     bool m_bIsSendCleanupToScene;

@@ -56,9 +56,11 @@ std::string programInfoLog(GLuint program) {
     return std::string(text.data());
 }
 
-// rand() scaled into [0, 1).
+// rand() scaled into [0, 1). The largest rand() values round up to 2^31 as
+// floats and would give exactly 1; they take the largest float below 1.
 float random01() {
-    return static_cast<float>(std::rand()) * (1.0f / 2147483648.0f);
+    const float value = static_cast<float>(std::rand()) * (1.0f / 2147483648.0f);
+    return value < 1.0f ? value : 0x1.fffffep-1f;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/WKLog.h"
 #include "base/WKObject.h"
 
 namespace wick {
@@ -72,6 +73,7 @@ void wkArrayAppendObjectWithResize(wkArray* arr, WKObject* object) {
 }
 
 void wkArrayInsertObjectAtIndex(wkArray* arr, WKObject* object, unsigned int index) {
+    WKAssert(index <= arr->num, "index out of range in wkArrayInsertObjectAtIndex()");
     wkArrayEnsureExtraCapacity(arr, 1);
     unsigned int remaining = arr->num - index;
     if (remaining > 0) {
@@ -83,6 +85,7 @@ void wkArrayInsertObjectAtIndex(wkArray* arr, WKObject* object, unsigned int ind
 }
 
 void wkArrayRemoveObjectAtIndex(wkArray* arr, unsigned int index, bool bReleaseObj) {
+    WKAssert(index < arr->num, "index out of range in wkArrayRemoveObjectAtIndex()");
     // Released before it leaves the block: a destructor run by this release
     // still finds the element in place.
     if (bReleaseObj && arr->arr[index]) {
@@ -160,6 +163,7 @@ void wkCArrayAppendValue(wkCArray* arr, void* value) {
 }
 
 void wkCArrayInsertValueAtIndex(wkCArray* arr, void* value, unsigned int index) {
+    WKAssert(index <= arr->num, "index out of range in wkCArrayInsertValueAtIndex()");
     if (arr->num + 1 == arr->max) {
         wkCArrayDoubleCapacity(arr);
     }
@@ -172,6 +176,7 @@ void wkCArrayInsertValueAtIndex(wkCArray* arr, void* value, unsigned int index) 
 }
 
 void wkCArrayRemoveValueAtIndex(wkCArray* arr, unsigned int index) {
+    WKAssert(index < arr->num, "index out of range in wkCArrayRemoveValueAtIndex()");
     for (unsigned int last = --arr->num; index < last; index++) {
         arr->arr[index] = arr->arr[index + 1];
     }

@@ -54,10 +54,11 @@ void wkCArrayRemoveValue(wkCArray* arr, void* value);
                               **__end__ = (__array__)->data->arr + (__array__)->data->num - 1;      \
              __arr__ <= __end__ && (((__object__) = *__arr__) != nullptr); __arr__++)
 
+// The cursor stays one past the element it reads, so it never points before the block.
 #define WK_ARRAY_FOREACH_REVERSE(__array__, __object__)                                             \
     if ((__array__) && (__array__)->data->num > 0)                                                  \
-        for (::wick::WKObject **__arr__ = (__array__)->data->arr + (__array__)->data->num - 1,      \
-                              **__end__ = (__array__)->data->arr;                                   \
-             __arr__ >= __end__ && (((__object__) = *__arr__) != nullptr); __arr__--)
+        for (::wick::WKObject **__beg__ = (__array__)->data->arr,                                   \
+                              **__arr__ = (__array__)->data->arr + (__array__)->data->num;          \
+             __arr__ > __beg__ && (((__object__) = *(__arr__ - 1)) != nullptr); __arr__--)
 
 }  // namespace wick

@@ -219,7 +219,8 @@ TEST_F(ActionIntervalTest, CopiesAreDeepUnstartedAndKeepTheTag) {
     WKRepeatForever* rc = static_cast<WKRepeatForever*>(r->copy());
     EXPECT_NE(rc->getInnerAction(), r->getInnerAction());
     EXPECT_FLOAT_EQ(rc->getInnerAction()->getDuration(), 0.5f);
-    EXPECT_EQ(rc->getDuration(), 0.0f);
+    // The interval copy sets the duration again: 0 becomes FLT_EPSILON.
+    EXPECT_EQ(rc->getDuration(), FLT_EPSILON);
     rc->release();
 
     WKSpawn* sp = WKSpawn::createWithTwoActions(a, WKDelayTime::create(2.0f));

@@ -319,6 +319,25 @@ TEST_F(ActionManagerTest, ActionRemovingItselfAtTheFirstSlotLetsTheNextOneRun) {
     EXPECT_EQ(journal, (Journal{"self step", "self freed", "next step", "next isDone"}));
 }
 
+// The first removal wraps the running index below the first slot; the second
+// must not move it further back, or everything after would wait a frame.
+TEST_F(ActionManagerTest, ActionRemovingItselfAndTheNextAtTheFirstSlotSkipsNothing) {
+    WKNode* n = node();
+    ProbeAction* self = nullptr;
+    ProbeAction* next = ProbeAction::create("next", &journal);
+    self = ProbeAction::create("self", &journal, 0, [&] {
+        n->stopAction(self);
+        n->stopAction(next);
+    });
+    run(self, n);
+    run(next, n);
+    run(ProbeAction::create("last", &journal), n);
+    WKPoolManager::sharedPoolManager()->pop();
+
+    manager->update(0.1f);
+    EXPECT_EQ(journal, (Journal{"self step", "next freed", "self freed", "last step", "last isDone"}));
+}
+
 TEST_F(ActionManagerTest, CallFuncReRunningItsSequenceStartsItOverOnce) {
     WKNode* n = node();
     Receiver* receiver = new Receiver();

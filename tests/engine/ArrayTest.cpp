@@ -134,6 +134,21 @@ TEST_F(ArrayTest, VariadicCreateAndDeepCopy) {
     EXPECT_EQ(log.size(), 6u);
 }
 
+TEST_F(ArrayTest, DeepCopyLeavesOutWhatCannotBeCopied) {
+    std::vector<int> log;
+    Tracked* a = new Tracked(&log, 1);
+    WKObject* plain = new WKObject();
+    WKArray* arr = WKArray::create(a, plain, nullptr);
+    WKArray* copy = WKArray::createWithArray(arr);
+    ASSERT_EQ(copy->count(), 1u);
+    EXPECT_EQ(static_cast<Tracked*>(copy->objectAtIndex(0))->tag(), 101);
+    EXPECT_EQ(plain->retainCount(), 2u);
+    a->release();
+    plain->release();
+    WKPoolManager::sharedPoolManager()->pop();
+    EXPECT_EQ(log.size(), 2u);
+}
+
 TEST_F(ArrayTest, PointerArrayGrowth) {
     wkCArray* c = wkCArrayNew(2);
     int x = 0, y = 0, z = 0;
@@ -157,5 +172,12 @@ TEST_F(ArrayTest, OutOfRangeIndexIsCaughtInDebugBuilds) {
     WKArray* arr = WKArray::create();
     EXPECT_DEATH(arr->objectAtIndex(3), "");
     EXPECT_DEATH(arr->removeObjectAtIndex(0), "");
+    // The plain records behind the arrays are guarded the same way.
+    EXPECT_DEATH(wkArrayRemoveObjectAtIndex(arr->data, 0), "");
+    EXPECT_DEATH(wkArrayInsertObjectAtIndex(arr->data, arr, 1), "");
+    wkCArray* c = wkCArrayNew(2);
+    EXPECT_DEATH(wkCArrayRemoveValueAtIndex(c, 0), "");
+    EXPECT_DEATH(wkCArrayInsertValueAtIndex(c, c, 1), "");
+    wkCArrayFree(c);
 }
 #endif

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,16 +30,29 @@ public:
         m_journal->push_back(std::string("enter ") + getName());
         ownerAtEnter = getOwner();
     }
-    void onExit() override { m_journal->push_back(std::string("exit ") + getName()); }
+    void onExit() override {
+        m_journal->push_back(std::string("exit ") + getName());
+        runHook();
+    }
     void update(float dt) override {
         m_journal->push_back(std::string("update ") + getName());
         lastDelta = dt;
+        runHook();
     }
 
     WKNode* ownerAtEnter = nullptr;
     float lastDelta = 0;
+    // Runs once, inside the next update or exit.
+    std::function<void()> hook;
 
 private:
+    void runHook() {
+        if (hook) {
+            std::function<void()> h = hook;
+            hook = nullptr;
+            h();
+        }
+    }
     std::vector<std::string>* m_journal = nullptr;
 };
 
@@ -195,4 +209,49 @@ TEST_F(ComponentContainerTest, NodeDestructionDetachesItsComponents) {
     EXPECT_EQ(journal, (std::vector<std::string>{"exit kept", "exit dropped", "gone dropped"}));
     EXPECT_EQ(kept->getOwner(), nullptr);
     kept->release();
+}
+
+TEST_F(ComponentContainerTest, ComponentsMayRemoveOthersFromTheirOwnCallbacks) {
+    typedef std::vector<std::string> Journal;
+    enum Trigger { kUpdate, kRemoveAll, kRemoveA };
+    struct Case {
+        const char* what;
+        const char* removedByA;  // in A's next update or exit; NULL: all of them
+        Trigger trigger;
+        Journal expected;
+    };
+    const Case cases[] = {
+        {"update removes the next", "B", kUpdate, {"update A", "exit B", "update C", "gone B"}},
+        {"update removes them all", nullptr, kUpdate,
+         {"update A", "exit A", "exit B", "exit C", "gone A", "gone B", "gone C"}},
+        {"exit during remove-all removes the next", "B", kRemoveAll,
+         {"exit A", "exit B", "gone B", "gone A", "exit C", "gone C"}},
+        {"exit removes itself by name", "A", kRemoveA, {"exit A", "exit A", "gone A"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WKNode* node = WKNode::create();
+        LoggingComponent* a = LoggingComponent::create(&journal, "A");
+        node->addComponent(a);
+        node->addComponent(LoggingComponent::create(&journal, "B"));
+        node->addComponent(LoggingComponent::create(&journal, "C"));
+        const char* victim = c.removedByA;
+        a->hook = [node, victim] {
+            if (victim) {
+                node->removeComponent(victim);
+            } else {
+                node->removeAllComponents();
+            }
+        };
+        node->retain();
+        WKPoolManager::sharedPoolManager()->pop();  // the node holds the only references
+        journal.clear();
+        switch (c.trigger) {
+            case kUpdate: node->update(0.1f); break;
+            case kRemoveAll: node->removeAllComponents(); break;
+            case kRemoveA: EXPECT_TRUE(node->removeComponentObject(a)); break;
+        }
+        EXPECT_EQ(journal, c.expected);
+        node->release();
+    }
 }

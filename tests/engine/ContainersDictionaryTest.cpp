@@ -202,10 +202,22 @@ TEST_F(ContainersDictionaryTest, LongKeysKeepTheirTail) {
     EXPECT_EQ(dict->objectForKey(tail), v);
     EXPECT_EQ(dict->objectForKey(key255), w);
     EXPECT_EQ(strKeys(dict), (Keys{tail, key255}));
+    // Setting the long key again replaces the entry stored under its tail
+    // instead of adding a second entry with the same stored key.
+    WKString* v2 = WKString::create("v2");
+    dict->setObject(v2, key300);
+    EXPECT_EQ(dict->count(), 2u);
+    EXPECT_EQ(dict->objectForKey(tail), v2);
+    EXPECT_EQ(strKeys(dict), (Keys{key255, tail}));
+    dict->setObject(v, tail);
+    EXPECT_EQ(dict->count(), 2u);
+    EXPECT_EQ(dict->objectForKey(tail), v);
+
     dict->removeObjectForKey(key300);
     EXPECT_EQ(dict->count(), 2u);
     dict->removeObjectForKey(tail);
     EXPECT_EQ(dict->count(), 1u);
+    EXPECT_EQ(dict->objectForKey(tail), nullptr);
 }
 
 TEST_F(ContainersDictionaryTest, EmptyKeyAndKeysOfTheOtherKind) {

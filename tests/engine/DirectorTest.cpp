@@ -10,6 +10,7 @@
 #include "director/WKDirector.h"
 #include "director/WKScheduler.h"
 #include "nodes/WKNode.h"
+#include "nodes/WKScene.h"
 #include "platform/WKGL.h"
 #include "platform/host/HostClock.h"
 #include "render/wkGLStateCache.h"
@@ -21,7 +22,7 @@ using namespace wick;
 namespace {
 
 // A scene root that records its life-cycle calls and per-frame updates.
-class RecordingScene : public WKNode {
+class RecordingScene : public WKScene {
 public:
     RecordingScene(const char* name, std::vector<std::string>* events) : m_name(name), m_events(events) {}
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <minizip/zip.h>
 #include <zlib.h>
 
 #include <cstdlib>
@@ -128,6 +129,35 @@ TEST_F(FilesMalformedInputTest, CompressedDataAndBase64) {
                              static_cast<unsigned int>(text.size()), &out);
         EXPECT_LE(k, static_cast<int>(text.size()));
         delete[] out;
+    }
+}
+
+TEST_F(FilesMalformedInputTest, ZipEntries) {
+    std::string path = m_root + "valid.zip";
+    zipFile zf = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
+    ASSERT_NE(zf, nullptr);
+    const std::string text(3000, 'w');
+    for (int method : {Z_DEFLATED, 0}) {
+        zip_fileinfo info = {};
+        ASSERT_EQ(zipOpenNewFileInZip(zf, method ? "deflated.txt" : "stored.txt", &info, nullptr, 0, nullptr, 0,
+                                      nullptr, method, method ? Z_DEFAULT_COMPRESSION : 0), ZIP_OK);
+        ASSERT_EQ(zipWriteInFileInZip(zf, text.data(), static_cast<unsigned>(text.size())), ZIP_OK);
+        zipCloseFileInZip(zf);
+    }
+    zipClose(zf, nullptr);
+    std::string valid = slurp(path);
+    for (int i = 0; i < kRounds; ++i) {
+        put(m_root + "x.zip", mutate(valid));
+        for (const char* entry : {"deflated.txt", "stored.txt"}) {
+            unsigned long size = 9;
+            unsigned char* data = fu()->getFileDataFromZip((m_root + "x.zip").c_str(), entry, &size);
+            // Whatever comes back is the whole entry.
+            EXPECT_EQ(data ? size : 0ul, data ? text.size() : size) << entry;
+            if (data) {
+                EXPECT_EQ(std::string(reinterpret_cast<char*>(data), size), text);
+            }
+            delete[] data;
+        }
     }
 }
 

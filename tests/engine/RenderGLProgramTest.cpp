@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "base/WKPoolManager.h"
@@ -223,7 +224,25 @@ TEST(RenderGLProgram, TimeUniformsMarkTheProgram) {
     WKGLProgram* program = buildProgram(kColorVertex, fragment);
     ASSERT_NE(program, nullptr);
     EXPECT_TRUE(program->usesTime());
-    EXPECT_NE(program->getUniformLocationForBuiltin(kWKUniformRandom01), -1);
+    const GLint random = program->getUniformLocationForBuiltin(kWKUniformRandom01);
+    EXPECT_NE(random, -1);
+
+    // The random values stay below 1 even when rand() is so close to 2^31
+    // that it rounds up to 2^31 as a float (a glibc seed known to start so).
+    const unsigned int kSeed = 22100322;
+    srand(kSeed);
+    if (rand() >= 2147483584) {
+        srand(kSeed);
+        program->use();
+        program->setUniformsForBuiltins();
+        GLfloat values[4] = {-1, -1, -1, -1};
+        glGetUniformfv(program->getProgram(), random, values);
+        for (GLfloat v : values) {
+            EXPECT_GE(v, 0.0f);
+            EXPECT_LT(v, 1.0f);
+        }
+    }
+    srand(1);
     program->release();
 }
 

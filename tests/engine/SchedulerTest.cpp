@@ -20,16 +20,21 @@ public:
         if (destroyed) {
             *destroyed = true;
         }
+        if (onDestroy) {
+            onDestroy();
+        }
     }
 
     void update(float dt) override { record("update", dt); }
     void a(float dt) { record("a", dt); }
     void b(float dt) { record("b", dt); }
+    void c(float dt) { record("c", dt); }
 
     std::map<std::string, std::function<void()>> once;
     std::map<std::string, std::function<void()>> always;
     std::vector<float> values;
     bool* destroyed = nullptr;
+    std::function<void()> onDestroy;
 
 private:
     void record(const std::string& method, float dt) {
@@ -56,6 +61,7 @@ private:
 
 const SEL_SCHEDULE kA = schedule_selector(Probe::a);
 const SEL_SCHEDULE kB = schedule_selector(Probe::b);
+const SEL_SCHEDULE kC = schedule_selector(Probe::c);
 
 struct SchedulerFixture {
     SchedulerFixture() : s(new WKScheduler()) {
@@ -130,6 +136,17 @@ TEST(SchedulerTest, OrderAndReentrancyTable) {
              f.A->once["a"] = [&f] { f.s->unscheduleSelector(kA, f.A); };
          },
          3, "|A.a A.b|A.b"},
+        {"a callback unschedules its own timer and the next; the one after still runs",
+         [](SchedulerFixture& f) {
+             f.s->scheduleSelector(kA, f.A, 0, false);
+             f.s->scheduleSelector(kB, f.A, 0, false);
+             f.s->scheduleSelector(kC, f.A, 0, false);
+             f.A->once["a"] = [&f] {
+                 f.s->unscheduleSelector(kA, f.A);
+                 f.s->unscheduleSelector(kB, f.A);
+             };
+         },
+         3, "|A.a A.c|A.c"},
         {"a callback unschedules every timer of its target; none of them runs again",
          [](SchedulerFixture& f) {
              f.s->scheduleSelector(kA, f.A, 0, false);
@@ -350,6 +367,27 @@ TEST(SchedulerTest, TargetsOwnedOnlyByTheSchedulerMayRemoveThemselves) {
     EXPECT_TRUE(timerTargetDestroyed);
     EXPECT_EQ(log, "U.update T.a");
     s->release();
+}
+
+// A target freed at the end of its turn may, from its destructor, take the
+// last timer of the target whose turn comes next: that one is skipped and
+// freed after its (empty) turn, and the walk goes on past it.
+TEST(SchedulerTest, DestructorAtTheEndOfATurnMayEmptyTheNextTarget) {
+    SchedulerFixture f;
+    Probe* x = new Probe("X", &f.log);
+    bool xDestroyed = false;
+    x->destroyed = &xDestroyed;
+    f.s->scheduleSelector(kA, x, 0, false);
+    f.s->scheduleSelector(kA, f.B, 0, false);
+    f.s->scheduleSelector(kA, f.C, 0, false);
+    x->once["a"] = [&f, x] { f.s->unscheduleSelector(kA, x); };
+    x->onDestroy = [&f] { f.s->unscheduleSelector(kA, f.B); };
+    x->release();
+
+    f.frames(3);
+    EXPECT_TRUE(xDestroyed);
+    EXPECT_EQ(f.log, "|X.a C.a|C.a");
+    EXPECT_EQ(f.B->retainCount(), 1u);
 }
 
 TEST(SchedulerTest, ReleasingTheSchedulerReleasesItsTargets) {

@@ -59,8 +59,13 @@ TEST_F(UserDefaultTest, TypedValuesDefaultsAndConversions) {
     EXPECT_EQ(ud()->getStringForKey("shells"), "-2147483648");
     EXPECT_EQ(ud()->getIntegerForKey("count"), 42);
     EXPECT_FALSE(ud()->getBoolForKey("name"));
-    ud()->setStringForKey("yes", "Yes");
-    EXPECT_TRUE(ud()->getBoolForKey("yes"));
+    // Text to bool skips white space, one sign and leading zeros.
+    const std::pair<const char*, bool> texts[] = {{"Yes", true},  {"007", true},   {" +0t", true},
+                                                  {"00", false},  {"-000", false}, {"no", false}};
+    for (const auto& t : texts) {
+        ud()->setStringForKey("text", t.first);
+        EXPECT_EQ(ud()->getBoolForKey("text"), t.second) << t.first;
+    }
 }
 
 TEST_F(UserDefaultTest, ValuesSurviveAnotherProcess) {
@@ -245,11 +250,13 @@ TEST_F(UserDefaultTest, FileParserSurvivesMangledInput) {
     values["k"] = WKUserDefaultValue::makeString("v\n%");
     values["n"] = WKUserDefaultValue::makeInteger(-5);
     values["b"] = WKUserDefaultValue::makeBool(true);
+    values[""] = WKUserDefaultValue::makeString("");  // the shortest record
     std::string whole = WKUserDefaultFile::serialize(values);
     WKUserDefaultFile::Values back;
     ASSERT_EQ(WKUserDefaultFile::parse(whole.data(), whole.size(), &back), WKUserDefaultFile::kWhole);
-    EXPECT_EQ(back.size(), 3u);
+    EXPECT_EQ(back.size(), 4u);
     EXPECT_TRUE(back["k"] == values["k"]);
+    EXPECT_TRUE(back[""] == values[""]);
 
     std::mt19937 rng(7);
     for (int i = 0; i < 2000; ++i) {

@@ -238,7 +238,9 @@ TEST_F(ShellApplicationTest, RefusedStartUpRunsNoFrames) {
     const unsigned int presented = host->presentCount();
     EXPECT_EQ(app.run(), 0);
     EXPECT_EQ(host->presentCount(), presented);
-    EXPECT_FALSE(WKDirectorCaller::sharedDirectorCaller()->hasDisplayLink());
+    // The start-up's own interval changes made a display link, as they would
+    // on any platform, but no loop ran it.
+    EXPECT_EQ(WKDirector::sharedDirector()->getTotalFrames(), 0u);
 }
 
 TEST_F(ShellApplicationTest, TargetPlatformFromTheSurface) {

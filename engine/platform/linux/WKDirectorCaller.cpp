@@ -4,7 +4,9 @@
 #include <thread>
 
 #include "director/WKDirector.h"
+#include "files/WKUserDefault.h"
 #include "platform/host/GLHost.h"
+#include "platform/linux/EAGLView.h"
 #include "platform/linux/WKApplication.h"
 
 namespace wick {
@@ -96,8 +98,23 @@ void WKDirectorCaller::setAnimationInterval(double seconds) {
     installLink();
 }
 
+HostEventListener* WKDirectorCaller::viewListener() const {
+    if (m_viewListener) {
+        return m_viewListener;
+    }
+    EAGLView* view = EAGLView::sharedEGLView();
+    return view && view->isInWindow() ? view : nullptr;
+}
+
 void WKDirectorCaller::doCaller() {
-    if (m_host) {
+    // The shared view's context is the driver's host's (or the driver has
+    // none): make it current with the view's framebuffer, and let the view
+    // lay itself out if it asked to.
+    EAGLView* view = EAGLView::sharedEGLView();
+    if (view && (!m_host || view->context() == m_host)) {
+        view->makeContextCurrent();
+        view->layoutIfNeeded();
+    } else if (m_host) {
         m_host->makeCurrent();
     }
     WKDirector::sharedDirector()->mainLoop();
@@ -143,48 +160,51 @@ unsigned int WKDirectorCaller::runLoop() {
 
 void WKDirectorCaller::Router::hostTouches(HostTouchPhase phase, int count, const int* ids, const float* xs,
                                            const float* ys) {
-    if (m_owner->m_viewListener) m_owner->m_viewListener->hostTouches(phase, count, ids, xs, ys);
+    if (HostEventListener* view = m_owner->viewListener()) view->hostTouches(phase, count, ids, xs, ys);
 }
 
 void WKDirectorCaller::Router::hostInsertText(const char* text, int length) {
-    if (m_owner->m_viewListener) m_owner->m_viewListener->hostInsertText(text, length);
+    if (HostEventListener* view = m_owner->viewListener()) view->hostInsertText(text, length);
 }
 
 void WKDirectorCaller::Router::hostMarkedText(const char* text, int length) {
-    if (m_owner->m_viewListener) m_owner->m_viewListener->hostMarkedText(text, length);
+    if (HostEventListener* view = m_owner->viewListener()) view->hostMarkedText(text, length);
 }
 
 void WKDirectorCaller::Router::hostDeleteBackward() {
-    if (m_owner->m_viewListener) m_owner->m_viewListener->hostDeleteBackward();
+    if (HostEventListener* view = m_owner->viewListener()) view->hostDeleteBackward();
 }
 
 void WKDirectorCaller::Router::hostSurfaceResized(int width, int height) {
-    if (m_owner->m_viewListener) m_owner->m_viewListener->hostSurfaceResized(width, height);
+    if (HostEventListener* view = m_owner->viewListener()) view->hostSurfaceResized(width, height);
 }
 
 void WKDirectorCaller::Router::hostWillResignActive() {
     WKDirector::sharedDirector()->pause();
-    if (m_owner->m_viewListener) m_owner->m_viewListener->hostWillResignActive();
+    if (HostEventListener* view = m_owner->viewListener()) view->hostWillResignActive();
 }
 
 void WKDirectorCaller::Router::hostDidBecomeActive() {
     WKDirector::sharedDirector()->resume();
-    if (m_owner->m_viewListener) m_owner->m_viewListener->hostDidBecomeActive();
+    if (HostEventListener* view = m_owner->viewListener()) view->hostDidBecomeActive();
 }
 
 void WKDirectorCaller::Router::hostDidEnterBackground() {
+    // Saved progress must be on disk before the game may be killed.
+    WKUserDefault::sharedUserDefault()->flush();
     if (WKApplication* app = WKApplication::sharedApplicationIfAny()) app->applicationDidEnterBackground();
-    if (m_owner->m_viewListener) m_owner->m_viewListener->hostDidEnterBackground();
+    if (HostEventListener* view = m_owner->viewListener()) view->hostDidEnterBackground();
 }
 
 void WKDirectorCaller::Router::hostWillEnterForeground() {
     if (WKApplication* app = WKApplication::sharedApplicationIfAny()) app->applicationWillEnterForeground();
-    if (m_owner->m_viewListener) m_owner->m_viewListener->hostWillEnterForeground();
+    if (HostEventListener* view = m_owner->viewListener()) view->hostWillEnterForeground();
 }
 
 void WKDirectorCaller::Router::hostQuitRequested() {
+    WKUserDefault::sharedUserDefault()->flush();
     m_owner->stop();
-    if (m_owner->m_viewListener) m_owner->m_viewListener->hostQuitRequested();
+    if (HostEventListener* view = m_owner->viewListener()) view->hostQuitRequested();
 }
 
 }  // namespace wick

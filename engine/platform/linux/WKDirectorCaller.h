@@ -41,12 +41,17 @@ public:
     HostEventSource* getEventSource() const { return m_events; }
     bool usesVirtualClock() const { return m_virtualClock; }
     ManualClock* virtualClock() { return &m_clock; }
-    // Receives touches, text and surface changes (not owned; may be NULL).
+    // Receives touches, text and surface changes (not owned). While none is
+    // set, the shared platform view (EAGLView) receives them, as long as it
+    // is on the screen.
     void setViewListener(HostEventListener* listener) { m_viewListener = listener; }
+    HostEventListener* viewListener() const;
 
     void startMainLoop();
     void setAnimationInterval(double seconds);
-    // One frame: makes the context current and runs the director's main loop.
+    // One frame: makes the context current (the shared view's, with its
+    // framebuffer bound and its pending layout done, when the view is on the
+    // driver's host) and runs the director's main loop.
     void doCaller();
 
     int interval() const { return m_interval; }

@@ -1,0 +1,327 @@
+#include "platform/linux/EAGLView.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "base/WKLog.h"
+#include "director/WKDirector.h"
+#include "input/WKIMEDispatcher.h"
+#include "platform/WKGL.h"
+#include "platform/host/GLHost.h"
+#include "platform/linux/WKEGLView.h"
+#include "platform/linux/WKES2Renderer.h"
+#include "support/wkUTF8.h"
+
+namespace wick {
+
+EAGLView* EAGLView::s_sharedView = nullptr;
+
+namespace {
+
+unsigned int s_nextSerial = 1;
+
+// Text that is not well-formed UTF-8 is never handed on.
+bool isUTF8(const char* text, int length) {
+    if (!text || length < 0) {
+        return false;
+    }
+    const UTF8* p = reinterpret_cast<const UTF8*>(text);
+    return isLegalUTF8String(&p, p + length);
+}
+
+}  // namespace
+
+std::unique_ptr<EAGLView> EAGLView::create(GLHost* host, HostEventSource* events, const char* pixelFormat,
+                                           unsigned int depthFormat, bool preserveBackbuffer, bool multiSampling,
+                                           unsigned int numberOfSamples) {
+    std::unique_ptr<EAGLView> view(new EAGLView(host, events));
+    view->m_pixelFormat = pixelFormat ? pixelFormat : kEAGLColorFormatRGB565;
+    view->m_depthFormat = depthFormat;
+    view->m_preserveBackbuffer = preserveBackbuffer;
+    view->m_multiSampling = multiSampling;
+    view->m_requestedSamples = numberOfSamples;
+    if (!view->setupSurface()) {
+        return nullptr;
+    }
+    s_sharedView = view.get();
+    return view;
+}
+
+EAGLView::EAGLView(GLHost* host, HostEventSource* events)
+    : m_host(host),
+      m_events(events),
+      m_renderer(nullptr),
+      m_depthFormat(0),
+      m_preserveBackbuffer(false),
+      m_requestedSamples(0),
+      m_isUseUITextField(true),
+      m_hasMarkedText(false),
+      m_isKeyboardShown(false),
+      m_isFirstResponder(false),
+      m_multiSampling(false),
+      m_needsLayout(false),
+      m_inWindow(true),
+      m_serial(s_nextSerial++) {}
+
+EAGLView::~EAGLView() {
+    if (s_sharedView == this) {
+        s_sharedView = nullptr;
+    }
+    delete m_renderer;
+    m_renderer = nullptr;
+}
+
+EAGLView* EAGLView::sharedEGLView() {
+    return s_sharedView;
+}
+
+unsigned int EAGLView::convertPixelFormat(const char* pixelFormat) {
+    if (pixelFormat && std::strcmp(pixelFormat, kEAGLColorFormatRGB565) == 0) {
+        return GL_RGB565;
+    }
+    return GL_RGBA8_OES;
+}
+
+bool EAGLView::setupSurface() {
+    m_renderer = WKES2Renderer::create(m_host, m_depthFormat, convertPixelFormat(m_pixelFormat.c_str()),
+                                       m_multiSampling, m_requestedSamples);
+    if (!m_renderer) {
+        WKAssert(false, "OpenGL ES 2.O is required.");
+        return false;
+    }
+    // The drawable's storage exists from the start; on the system view the
+    // first layout made it before anything was drawn.
+    m_renderer->resizeFromHost();
+    m_size = m_renderer->backingSize();
+    const GLenum error = glGetError();
+    if (error != GL_NO_ERROR) {
+        std::printf("OpenGL error 0x%04X in %s %d\n", error, "EAGLView::setupSurface", __LINE__);
+    }
+    return true;
+}
+
+int EAGLView::getWidth() const {
+    return m_host ? m_host->width() : 0;
+}
+
+int EAGLView::getHeight() const {
+    return m_host ? m_host->height() : 0;
+}
+
+bool EAGLView::makeContextCurrent() {
+    if (!m_host || !m_host->makeCurrent()) {
+        return false;
+    }
+    // Something else on the context (a render target, another view) may have
+    // left its own framebuffer bound.
+    m_renderer->bindForDrawing();
+    return true;
+}
+
+void EAGLView::layoutSubviews() {
+    m_needsLayout = false;
+    m_renderer->resizeFromHost();
+    m_size = m_renderer->backingSize();
+    WKDirector* director = WKDirector::sharedDirector();
+    if (director->getOpenGLView()) {
+        director->drawScene();
+    }
+}
+
+void EAGLView::layoutIfNeeded() {
+    if (m_needsLayout) {
+        layoutSubviews();
+    }
+}
+
+void EAGLView::swapBuffers() {
+    const bool resolve = m_multiSampling && m_renderer->isMultiSampling();
+    if (resolve) {
+        m_renderer->resolveMultisample();
+    }
+    m_host->present();
+    if (resolve) {
+        m_renderer->bindForDrawing();
+    }
+}
+
+void EAGLView::removeFromSuperview() {
+    resignFirstResponder();
+    m_inWindow = false;
+    m_followed.clear();
+}
+
+// Keyboard --------------------------------------------------------------
+
+bool EAGLView::canBecomeFirstResponder() {
+    m_hasMarkedText = false;
+    m_markedText.clear();
+    return !m_isUseUITextField;
+}
+
+bool EAGLView::becomeFirstResponder() {
+    m_isUseUITextField = false;
+    if (!canBecomeFirstResponder()) {
+        return false;
+    }
+    if (m_isFirstResponder) {
+        return true;
+    }
+    m_isFirstResponder = true;
+    showKeyboard(true);
+    return m_isFirstResponder;
+}
+
+bool EAGLView::resignFirstResponder() {
+    m_isUseUITextField = true;
+    if (!m_isFirstResponder) {
+        return true;
+    }
+    m_isFirstResponder = false;
+    showKeyboard(false);
+    return true;
+}
+
+void EAGLView::showKeyboard(bool show) {
+    if (m_events) {
+        m_events->setTextInputActive(show);
+    }
+    WKIMEDispatcher* dispatcher = WKIMEDispatcher::sharedDispatcher();
+    // No keyboard is drawn on this host: it takes no room and does not move.
+    WKIMEKeyboardNotificationInfo info = {WKRectZero, WKRectZero, 0.0f};
+    WKIMEKeyboardNotificationInfo willInfo = info;
+    if (show) {
+        dispatcher->dispatchKeyboardWillShow(willInfo);
+    } else {
+        dispatcher->dispatchKeyboardWillHide(willInfo);
+    }
+    // A delegate may have turned the keyboard around from its callback; the
+    // nested call has then already finished the opposite change.
+    if (m_isFirstResponder != show) {
+        return;
+    }
+    WKIMEKeyboardNotificationInfo didInfo = info;
+    if (show) {
+        dispatcher->dispatchKeyboardDidShow(didInfo);
+    } else {
+        dispatcher->dispatchKeyboardDidHide(didInfo);
+    }
+    if (m_isFirstResponder == show) {
+        m_isKeyboardShown = show;
+    }
+}
+
+void EAGLView::handleTouchesAfterKeyboardShow() {
+    // The system view lets a platform edit box give the keyboard up here;
+    // this host has no platform edit boxes, so the tap is only swallowed.
+}
+
+// Text ------------------------------------------------------------------
+
+void EAGLView::insertText(const char* text, int length) {
+    m_hasMarkedText = false;
+    m_markedText.clear();
+    if (!isUTF8(text, length)) {
+        return;
+    }
+    WKIMEDispatcher::sharedDispatcher()->dispatchInsertText(text, length);
+}
+
+void EAGLView::deleteBackward() {
+    m_hasMarkedText = false;
+    m_markedText.clear();
+    WKIMEDispatcher::sharedDispatcher()->dispatchDeleteBackward();
+}
+
+void EAGLView::setMarkedText(const char* text, int length) {
+    if (!text || length < 0) {
+        m_hasMarkedText = false;
+        m_markedText.clear();
+        return;
+    }
+    m_hasMarkedText = true;
+    m_markedText.assign(text, static_cast<size_t>(length));
+}
+
+void EAGLView::unmarkText() {
+    if (!m_hasMarkedText) {
+        return;
+    }
+    const std::string text = m_markedText;
+    m_hasMarkedText = false;
+    m_markedText.clear();
+    if (isUTF8(text.data(), static_cast<int>(text.size()))) {
+        WKIMEDispatcher::sharedDispatcher()->dispatchInsertText(text.data(), static_cast<int>(text.size()));
+    }
+}
+
+// Touches ---------------------------------------------------------------
+
+bool EAGLView::isFollowed(int id) const {
+    return std::find(m_followed.begin(), m_followed.end(), id) != m_followed.end();
+}
+
+void EAGLView::follow(int id) {
+    if (!isFollowed(id)) {
+        m_followed.push_back(id);
+    }
+}
+
+void EAGLView::unfollow(int id) {
+    m_followed.erase(std::remove(m_followed.begin(), m_followed.end(), id), m_followed.end());
+}
+
+void EAGLView::hostTouches(HostTouchPhase phase, int count, const int* ids, const float* xs, const float* ys) {
+    if (!m_inWindow || count <= 0 || !ids || !xs || !ys) {
+        return;
+    }
+    if (phase == kHostTouchBegan && m_isKeyboardShown) {
+        handleTouchesAfterKeyboardShow();
+        return;
+    }
+    int capturedIds[kMaxTouchesPerEvent];
+    float capturedXs[kMaxTouchesPerEvent];
+    float capturedYs[kMaxTouchesPerEvent];
+    int n = 0;
+    for (int i = 0; i < count && n < kMaxTouchesPerEvent; ++i) {
+        // With the keyboard shown only touches the engine already follows
+        // get through: their moves and, above all, their end.
+        if (m_isKeyboardShown && !isFollowed(ids[i])) {
+            continue;
+        }
+        capturedIds[n] = ids[i];
+        capturedXs[n] = xs[i];
+        capturedYs[n] = ys[i];
+        ++n;
+    }
+    if (n == 0) {
+        return;
+    }
+
+    WKEGLView* view = WKEGLView::sharedOpenGLView();
+    switch (phase) {
+        case kHostTouchBegan:
+            for (int i = 0; i < n; ++i) {
+                follow(capturedIds[i]);
+            }
+            view->handleTouchesBegin(n, capturedIds, capturedXs, capturedYs);
+            break;
+        case kHostTouchMoved:
+            view->handleTouchesMove(n, capturedIds, capturedXs, capturedYs);
+            break;
+        case kHostTouchEnded:
+        case kHostTouchCancelled:
+            for (int i = 0; i < n; ++i) {
+                unfollow(capturedIds[i]);
+            }
+            if (phase == kHostTouchEnded) {
+                view->handleTouchesEnd(n, capturedIds, capturedXs, capturedYs);
+            } else {
+                view->handleTouchesCancel(n, capturedIds, capturedXs, capturedYs);
+            }
+            break;
+    }
+}
+
+}  // namespace wick

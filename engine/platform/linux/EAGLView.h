@@ -1,0 +1,150 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/WKGeometry.h"
+#include "platform/host/HostEvents.h"
+
+namespace wick {
+
+class GLHost;
+class WKES2Renderer;
+
+// Colour formats of the drawable.
+#define kEAGLColorFormatRGB565 "EAGLColorFormat565"
+#define kEAGLColorFormatRGBA8 "EAGLColorFormatRGBA8"
+
+// The platform view the engine draws in, over a GL host (a window or the
+// headless context) instead of a system view.
+//
+// Surface: it owns the GL ES 2 renderer and through it the framebuffers the
+// engine draws into; it presents each finished frame through the host
+// (resolving the multisample buffer first when there is one) and reports its
+// size in pixels. The last view made successfully is the shared view the
+// engine's WKEGLView talks to; destroying it clears the shared view. The
+// host must outlive the view.
+//
+// Input: it is the frame driver's view listener. Host touches (at most ten
+// per event, positions already in surface pixels, so the content scale is 1)
+// go to WKEGLView's touch handlers; typed text, text being composed and
+// Backspace go to the input-method dispatcher.
+//
+// Keyboard: the host has no on-screen keyboard. Becoming first responder
+// (WKEGLView::setIMEKeyboardState(true)) turns the host's text input on and
+// counts as showing the keyboard; resigning turns it off and hides it. Both
+// send the will/did notifications to every input-method delegate at once,
+// with an empty keyboard frame (a zero rectangle, before and after) and a
+// zero duration. While the keyboard is shown no new touch reaches the
+// engine, but a touch that began before keeps reaching it until it ends, so
+// no touch slot stays held.
+//
+// Main thread only.
+class EAGLView : public HostEventListener {
+public:
+    // NULL when no GL ES 2 renderer can be made on the host ("OpenGL ES 2.O
+    // is required."). The events source, when given, is the one whose text
+    // input the keyboard switches. Depth format 0 means no depth buffer.
+    static std::unique_ptr<EAGLView> create(GLHost* host, HostEventSource* events,
+                                            const char* pixelFormat = kEAGLColorFormatRGB565,
+                                            unsigned int depthFormat = 0, bool preserveBackbuffer = false,
+                                            bool multiSampling = false, unsigned int numberOfSamples = 0);
+    ~EAGLView() override;
+
+    // The last view made, or NULL.
+    static EAGLView* sharedEGLView();
+
+    // "EAGLColorFormat565" -> GL_RGB565; anything else (NULL too) -> GL_RGBA8_OES.
+    static unsigned int convertPixelFormat(const char* pixelFormat);
+
+    // The drawable's size in pixels.
+    int getWidth() const;
+    int getHeight() const;
+    // Backing size as the renderer last reported it.
+    WKSize surfaceSize() const { return m_size; }
+    const char* pixelFormat() const { return m_pixelFormat.c_str(); }
+    unsigned int depthFormat() const { return m_depthFormat; }
+    GLHost* context() const { return m_host; }
+    WKES2Renderer* renderer() const { return m_renderer; }
+    bool multiSampling() const { return m_multiSampling; }
+    void setMultiSampling(bool multiSampling) { m_multiSampling = multiSampling; }
+    // A serial number, new for every view made.
+    unsigned int serial() const { return m_serial; }
+
+    // Makes the host's context current with the engine's framebuffer bound.
+    bool makeContextCurrent();
+    // Rebuilds the framebuffer storage at the host's size and, when the
+    // director has a view, draws a frame at once so no stale frame shows.
+    void layoutSubviews();
+    // Asks for a layout before the next frame (the frame driver runs it).
+    void setNeedsLayout() { m_needsLayout = true; }
+    void layoutIfNeeded();
+    // Presents the frame drawn into the engine's framebuffer.
+    void swapBuffers();
+    // The view leaves the screen: host events no longer reach the engine
+    // through it and the keyboard is hidden.
+    void removeFromSuperview();
+    bool isInWindow() const { return m_inWindow; }
+
+    // Keyboard. becomeFirstResponder shows it, resignFirstResponder hides it.
+    bool canBecomeFirstResponder();
+    bool becomeFirstResponder();
+    bool resignFirstResponder();
+    bool isFirstResponder() const { return m_isFirstResponder; }
+    bool isKeyboardShown() const { return m_isKeyboardShown; }
+
+    // Text input.
+    bool hasText() const { return false; }
+    // Drops text being composed; the text goes to the attached delegate.
+    void insertText(const char* text, int length);
+    void deleteBackward();
+    // Holds text being composed; nothing reaches the engine yet.
+    void setMarkedText(const char* text, int length);
+    // Commits the text being composed, if any.
+    void unmarkText();
+    const std::string& markedText() const { return m_markedText; }
+
+    // Host events (forwarded by the frame driver).
+    void hostTouches(HostTouchPhase phase, int count, const int* ids, const float* xs, const float* ys) override;
+    void hostInsertText(const char* text, int length) override { insertText(text, length); }
+    void hostMarkedText(const char* text, int length) override { setMarkedText(text, length); }
+    void hostDeleteBackward() override { deleteBackward(); }
+    void hostSurfaceResized(int width, int height) override { setNeedsLayout(); }
+
+    // Touches of one event reported to the engine at most.
+    static const int kMaxTouchesPerEvent = 10;
+
+private:
+    EAGLView(GLHost* host, HostEventSource* events);
+    bool setupSurface();
+    void handleTouchesAfterKeyboardShow();
+    void showKeyboard(bool show);
+    // Host ids the engine follows (their begin was passed on).
+    bool isFollowed(int id) const;
+    void follow(int id);
+    void unfollow(int id);
+
+    GLHost* m_host;
+    HostEventSource* m_events;
+    WKES2Renderer* m_renderer;
+    std::string m_pixelFormat;
+    unsigned int m_depthFormat;
+    bool m_preserveBackbuffer;
+    WKSize m_size;
+    unsigned int m_requestedSamples;
+    bool m_isUseUITextField;
+    bool m_hasMarkedText;
+    std::string m_markedText;
+    bool m_isKeyboardShown;
+    bool m_isFirstResponder;
+    bool m_multiSampling;
+    bool m_needsLayout;
+    bool m_inWindow;
+    unsigned int m_serial;
+    std::vector<int> m_followed;
+
+    static EAGLView* s_sharedView;
+};
+
+}  // namespace wick

@@ -1,0 +1,94 @@
+#include "platform/linux/WKEGLView.h"
+
+#include "base/WKLog.h"
+#include "platform/linux/EAGLView.h"
+#include "platform/linux/WKDirectorCaller.h"
+
+namespace wick {
+
+namespace {
+
+WKEGLView* s_pEglView = nullptr;
+
+// Deletes the shared view at process exit.
+struct SharedViewReaper {
+    ~SharedViewReaper() { delete s_pEglView; }
+};
+SharedViewReaper s_reaper;
+
+}  // namespace
+
+WKEGLView* WKEGLView::sharedOpenGLView() {
+    if (!s_pEglView) {
+        s_pEglView = new WKEGLView();
+        s_pEglView->followPlatformView();
+    } else {
+        EAGLView* platformView = EAGLView::sharedEGLView();
+        if (platformView && platformView->serial() != s_pEglView->m_uPlatformSerial) {
+            s_pEglView->followPlatformView();
+        }
+    }
+    return s_pEglView;
+}
+
+WKEGLView::WKEGLView() : m_uPlatformSerial(0) {}
+
+WKEGLView::~WKEGLView() {
+    if (s_pEglView == this) {
+        s_pEglView = nullptr;
+    }
+}
+
+void WKEGLView::followPlatformView() {
+    EAGLView* platformView = EAGLView::sharedEGLView();
+    m_uPlatformSerial = platformView ? platformView->serial() : 0;
+    const float width = platformView ? static_cast<float>(platformView->getWidth()) : 0.0f;
+    const float height = platformView ? static_cast<float>(platformView->getHeight()) : 0.0f;
+    setFrameSize(width, height);
+    m_fScaleX = m_fScaleY = 1.0f;
+    m_obViewPortRect = WKRectZero;
+    m_eResolutionPolicy = kResolutionUnKnown;
+}
+
+void WKEGLView::end() {
+    WKDirectorCaller::destroy();
+    if (EAGLView* platformView = EAGLView::sharedEGLView()) {
+        platformView->removeFromSuperview();
+    }
+}
+
+bool WKEGLView::isOpenGLReady() {
+    return EAGLView::sharedEGLView() != nullptr;
+}
+
+void WKEGLView::swapBuffers() {
+    if (EAGLView* platformView = EAGLView::sharedEGLView()) {
+        platformView->swapBuffers();
+    }
+}
+
+void WKEGLView::setIMEKeyboardState(bool bOpen) {
+    EAGLView* platformView = EAGLView::sharedEGLView();
+    if (!platformView) {
+        return;
+    }
+    if (bOpen) {
+        platformView->becomeFirstResponder();
+    } else {
+        platformView->resignFirstResponder();
+    }
+}
+
+bool WKEGLView::setContentScaleFactor(float contentScaleFactor) {
+    if (m_eResolutionPolicy != kResolutionUnKnown) {
+        WKAssert(false, "setContentScaleFactor: only before a design resolution is set");
+        return false;
+    }
+    m_fScaleX = m_fScaleY = contentScaleFactor;
+    if (EAGLView* platformView = EAGLView::sharedEGLView()) {
+        platformView->setNeedsLayout();
+    }
+    return true;
+}
+
+}  // namespace wick

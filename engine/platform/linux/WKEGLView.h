@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/WKEGLViewProtocol.h"
+
+namespace wick {
+
+// The engine's view on this platform: one process-wide object that hands
+// presentation, keyboard and teardown requests to the shared platform view
+// (EAGLView). With no platform view those requests do nothing.
+//
+// It is made on first use with frame size and design resolution size both
+// the platform view's size in pixels. When a newer platform view has replaced
+// the one it was made for, the next sharedOpenGLView takes the new view's
+// size the same way (policy unknown, scales 1). It is destroyed at process
+// exit, or earlier by whoever deletes it (the director deletes a view it is
+// replacing); the next sharedOpenGLView then makes a new one.
+class WKEGLView : public WKEGLViewProtocol {
+public:
+    static WKEGLView* sharedOpenGLView();
+    ~WKEGLView() override;
+
+    // Ends the frame driver, then takes the platform view off the screen.
+    void end() override;
+    // Whether a platform view exists.
+    bool isOpenGLReady() override;
+    void swapBuffers() override;
+    // Shows (true) or hides the keyboard.
+    void setIMEKeyboardState(bool bOpen) override;
+
+    // Both scales = factor, then the platform view lays itself out. Only
+    // before a design resolution is set (false, logged, otherwise).
+    bool setContentScaleFactor(float contentScaleFactor);
+
+protected:
+    WKEGLView();
+
+private:
+    // Frame and design size from the platform view, fresh scales and policy.
+    void followPlatformView();
+
+    unsigned int m_uPlatformSerial;
+};
+
+}  // namespace wick

@@ -1,0 +1,308 @@
+#include "sprites/WKSpriteFrameCache.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "base/WKArray.h"
+#include "base/WKDictionary.h"
+#include "base/WKGeometry.h"
+#include "base/WKGeometryStrings.h"
+#include "base/WKString.h"
+#include "files/WKFileUtils.h"
+#include "sprites/WKSpriteFrame.h"
+#include "textures/WKTexture2D.h"
+#include "textures/WKTextureCache.h"
+
+namespace wick {
+
+namespace {
+
+WKSpriteFrameCache* s_sharedSpriteFrameCache = nullptr;
+
+// Sheet values are all texts; a missing key or a value of another kind
+// reads as the empty text.
+const char* textFor(WKDictionary* dict, const char* key) {
+    WKString* value = dict ? dynamic_cast<WKString*>(dict->objectForKey(std::string(key))) : nullptr;
+    return value ? value->getCString() : "";
+}
+
+float realFor(WKDictionary* dict, const char* key) {
+    return static_cast<float>(std::atof(textFor(dict, key)));
+}
+
+// Leading digits as an integer, saturated instead of overflowing: a sheet can
+// hold any text.
+long long integerFor(WKDictionary* dict, const char* key) {
+    long long value = std::strtoll(textFor(dict, key), nullptr, 10);
+    return value < INT_MIN ? INT_MIN : (value > INT_MAX ? INT_MAX : value);
+}
+
+bool flagFor(WKDictionary* dict, const char* key) {
+    const std::string text = textFor(dict, key);
+    return !(text.empty() || text == "0" || text == "false");
+}
+
+bool allFinite(const WKRect& r, const WKPoint& o, const WKSize& s) {
+    const float values[] = {r.origin.x, r.origin.y, r.size.width, r.size.height, o.x, o.y, s.width, s.height};
+    for (float v : values) {
+        if (!std::isfinite(v)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The list's name with the extension of its last segment replaced by ".png";
+// a dot in a folder name is not an extension.
+std::string defaultTexturePath(const std::string& plist) {
+    const size_t slash = plist.rfind('/');
+    const size_t dot = plist.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
+        return plist + ".png";
+    }
+    return plist.substr(0, dot) + ".png";
+}
+
+}  // namespace
+
+WKSpriteFrameCache::WKSpriteFrameCache()
+    : m_pSpriteFrames(nullptr), m_pSpriteFramesAliases(nullptr), m_pLoadedFileNames(nullptr) {}
+
+WKSpriteFrameCache::~WKSpriteFrameCache() {
+    WK_SAFE_RELEASE(m_pSpriteFrames);
+    WK_SAFE_RELEASE(m_pSpriteFramesAliases);
+    delete m_pLoadedFileNames;
+}
+
+WKSpriteFrameCache* WKSpriteFrameCache::sharedSpriteFrameCache() {
+    if (!s_sharedSpriteFrameCache) {
+        s_sharedSpriteFrameCache = new WKSpriteFrameCache();
+        s_sharedSpriteFrameCache->init();
+    }
+    return s_sharedSpriteFrameCache;
+}
+
+void WKSpriteFrameCache::purgeSharedSpriteFrameCache() {
+    WKSpriteFrameCache* cache = s_sharedSpriteFrameCache;
+    s_sharedSpriteFrameCache = nullptr;
+    WK_SAFE_RELEASE(cache);
+}
+
+bool WKSpriteFrameCache::init() {
+    WK_SAFE_RELEASE(m_pSpriteFrames);
+    WK_SAFE_RELEASE(m_pSpriteFramesAliases);
+    m_pSpriteFrames = new WKDictionary();
+    m_pSpriteFramesAliases = new WKDictionary();
+    delete m_pLoadedFileNames;
+    m_pLoadedFileNames = new std::set<std::string>();
+    return true;
+}
+
+void WKSpriteFrameCache::addSpriteFramesWithDictionary(WKDictionary* dictionary, WKTexture2D* texture) {
+    if (!dictionary) {
+        return;
+    }
+    WKDictionary* metadata = dynamic_cast<WKDictionary*>(dictionary->objectForKey(std::string("metadata")));
+    WKDictionary* frames = dynamic_cast<WKDictionary*>(dictionary->objectForKey(std::string("frames")));
+    const long long format = metadata ? integerFor(metadata, "format") : 0;
+    if (!frames || frames->getKeyType() != kWKDictStr) {
+        return;
+    }
+
+    WKDictElement* element = nullptr;
+    WK_DICT_FOREACH(frames, element) {
+        const std::string frameName = element->getStrKey();
+        WKDictionary* frameDict = dynamic_cast<WKDictionary*>(element->getObject());
+        if (!frameDict || m_pSpriteFrames->objectForKey(frameName)) {
+            continue;
+        }
+
+        WKRect rect;
+        bool rotated = false;
+        WKPoint offset;
+        WKSize originalSize;
+        WKArray* aliases = nullptr;
+        if (format == 0) {
+            rect = WKRect(realFor(frameDict, "x"), realFor(frameDict, "y"), realFor(frameDict, "width"),
+                          realFor(frameDict, "height"));
+            offset = WKPoint(realFor(frameDict, "offsetX"), realFor(frameDict, "offsetY"));
+            originalSize = WKSize(static_cast<float>(std::llabs(integerFor(frameDict, "originalWidth"))),
+                                  static_cast<float>(std::llabs(integerFor(frameDict, "originalHeight"))));
+        } else if (format == 1 || format == 2) {
+            rect = WKRectFromString(textFor(frameDict, "frame"));
+            rotated = format == 2 && flagFor(frameDict, "rotated");
+            offset = WKPointFromString(textFor(frameDict, "offset"));
+            originalSize = WKSizeFromString(textFor(frameDict, "sourceSize"));
+        } else if (format == 3) {
+            const WKSize spriteSize = WKSizeFromString(textFor(frameDict, "spriteSize"));
+            const WKRect textureRect = WKRectFromString(textFor(frameDict, "textureRect"));
+            rect = WKRect(textureRect.origin.x, textureRect.origin.y, spriteSize.width, spriteSize.height);
+            rotated = flagFor(frameDict, "textureRotated");
+            offset = WKPointFromString(textFor(frameDict, "spriteOffset"));
+            originalSize = WKSizeFromString(textFor(frameDict, "spriteSourceSize"));
+            aliases = dynamic_cast<WKArray*>(frameDict->objectForKey(std::string("aliases")));
+        } else {
+            continue;
+        }
+        if (!allFinite(rect, offset, originalSize)) {
+            continue;
+        }
+
+        if (aliases && aliases->count() > 0) {
+            WKString* target = new WKString(frameName);
+            for (unsigned int i = 0; i < aliases->count(); ++i) {
+                WKString* alias = dynamic_cast<WKString*>(aliases->objectAtIndex(i));
+                if (alias && alias->length() > 0) {
+                    m_pSpriteFramesAliases->setObject(target, std::string(alias->getCString()));
+                }
+            }
+            target->release();
+        }
+
+        WKSpriteFrame* frame = new WKSpriteFrame();
+        frame->initWithTexture(texture, rect, rotated, offset, originalSize);
+        m_pSpriteFrames->setObject(frame, frameName);
+        frame->release();
+    }
+}
+
+void WKSpriteFrameCache::addSpriteFramesWithFileTexture(const char* plist, WKTexture2D* texture) {
+    if (!plist || m_pLoadedFileNames->count(plist)) {
+        return;
+    }
+    WKFileUtils* fileUtils = WKFileUtils::sharedFileUtils();
+    const std::string fullPath = fileUtils->fullPathForFilename(plist);
+    WKDictionary* dict = fileUtils->newDictionaryWithContentsOfFile(fullPath.c_str());
+    if (!dict) {
+        return;
+    }
+    addSpriteFramesWithDictionary(dict, texture);
+    m_pLoadedFileNames->insert(plist);
+    dict->release();
+}
+
+void WKSpriteFrameCache::addSpriteFramesWithFileTextureFile(const char* plist, const char* textureFileName) {
+    WKTexture2D* texture = WKTextureCache::sharedTextureCache()->addImage(textureFileName);
+    if (texture) {
+        addSpriteFramesWithFileTexture(plist, texture);
+    }
+}
+
+void WKSpriteFrameCache::addSpriteFramesWithFile(const char* plist) {
+    if (!plist || m_pLoadedFileNames->count(plist)) {
+        return;
+    }
+    WKFileUtils* fileUtils = WKFileUtils::sharedFileUtils();
+    const std::string fullPath = fileUtils->fullPathForFilename(plist);
+    WKDictionary* dict = fileUtils->newDictionaryWithContentsOfFile(fullPath.c_str());
+    if (!dict) {
+        return;
+    }
+
+    std::string texturePath;
+    WKDictionary* metadata = dynamic_cast<WKDictionary*>(dict->objectForKey(std::string("metadata")));
+    const std::string textureFileName = textFor(metadata, "textureFileName");
+    if (!textureFileName.empty()) {
+        // The name comes from the file: it may not leave the list's folder.
+        texturePath = fileUtils->dataFilePathRelativeToFile(textureFileName.c_str(), fullPath.c_str());
+    } else {
+        texturePath = defaultTexturePath(plist);
+    }
+
+    WKTexture2D* texture =
+        texturePath.empty() ? nullptr : WKTextureCache::sharedTextureCache()->addImage(texturePath.c_str());
+    if (texture) {
+        addSpriteFramesWithDictionary(dict, texture);
+        m_pLoadedFileNames->insert(plist);
+    }
+    dict->release();
+}
+
+void WKSpriteFrameCache::addSpriteFrame(WKSpriteFrame* frame, const char* frameName) {
+    if (!frame || !frameName) {
+        return;
+    }
+    m_pSpriteFrames->setObject(frame, std::string(frameName));
+}
+
+WKSpriteFrame* WKSpriteFrameCache::spriteFrameByName(const char* name) {
+    if (!name) {
+        return nullptr;
+    }
+    WKSpriteFrame* frame = dynamic_cast<WKSpriteFrame*>(m_pSpriteFrames->objectForKey(std::string(name)));
+    if (!frame) {
+        WKString* target = dynamic_cast<WKString*>(m_pSpriteFramesAliases->objectForKey(std::string(name)));
+        if (target) {
+            frame = dynamic_cast<WKSpriteFrame*>(m_pSpriteFrames->objectForKey(std::string(target->getCString())));
+        }
+    }
+    return frame;
+}
+
+void WKSpriteFrameCache::removeSpriteFrames() {
+    m_pSpriteFrames->removeAllObjects();
+    m_pSpriteFramesAliases->removeAllObjects();
+    m_pLoadedFileNames->clear();
+}
+
+void WKSpriteFrameCache::removeUnusedSpriteFrames() {
+    bool removed = false;
+    WKDictElement* element = nullptr;
+    // The loop takes the next entry before the body runs, so removing the
+    // current one is safe.
+    WK_DICT_FOREACH(m_pSpriteFrames, element) {
+        if (element->getObject()->retainCount() == 1) {
+            m_pSpriteFrames->removeObjectForElement(element);
+            removed = true;
+        }
+    }
+    if (removed) {
+        m_pLoadedFileNames->clear();
+    }
+}
+
+void WKSpriteFrameCache::removeSpriteFramesFromFile(const char* plist) {
+    if (!plist) {
+        return;
+    }
+    WKFileUtils* fileUtils = WKFileUtils::sharedFileUtils();
+    const std::string fullPath = fileUtils->fullPathForFilename(plist);
+    WKDictionary* dict = fileUtils->newDictionaryWithContentsOfFile(fullPath.c_str());
+    if (!dict) {
+        return;
+    }
+    removeSpriteFramesFromDictionary(dict);
+    m_pLoadedFileNames->erase(plist);
+    dict->release();
+}
+
+void WKSpriteFrameCache::removeSpriteFramesFromDictionary(WKDictionary* dictionary) {
+    WKDictionary* frames =
+        dictionary ? dynamic_cast<WKDictionary*>(dictionary->objectForKey(std::string("frames"))) : nullptr;
+    if (!frames || frames->getKeyType() != kWKDictStr) {
+        return;
+    }
+    std::vector<std::string> names;
+    WKDictElement* element = nullptr;
+    WK_DICT_FOREACH(frames, element) {
+        if (m_pSpriteFrames->objectForKey(std::string(element->getStrKey()))) {
+            names.push_back(element->getStrKey());
+        }
+    }
+    for (const std::string& name : names) {
+        m_pSpriteFrames->removeObjectForKey(name);
+    }
+}
+
+unsigned int WKSpriteFrameCache::getSpriteFrameCount() const {
+    return m_pSpriteFrames->count();
+}
+
+bool WKSpriteFrameCache::isFileLoaded(const char* plist) const {
+    return plist && m_pLoadedFileNames->count(plist) > 0;
+}
+
+}  // namespace wick

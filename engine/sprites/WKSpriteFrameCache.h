@@ -1,0 +1,77 @@
+#pragma once
+
+#include <set>
+#include <string>
+
+#include "base/WKObject.h"
+
+namespace wick {
+
+class WKDictionary;
+class WKSpriteFrame;
+class WKTexture2D;
+
+// The process-wide store of named sprite frames, filled from sprite-sheet
+// property lists: one texture holding many packed images, and a list naming
+// each image with its rectangle, rotation, trim offset and original size in
+// one of four layouts ("metadata"/"format" 0 to 3; format 3 adds aliases).
+//
+// The first sheet to define a frame name keeps it. A list is read once per
+// name as passed; removing its frames by file, or removing unused frames,
+// lets it load again. Aliases outlive their frames: an alias whose frame is
+// gone finds nothing.
+//
+// Everything fails quietly: an unreadable list, a texture that cannot be
+// loaded (the list is then not recorded, so a later call tries again), a
+// texture name inside the list that is absolute or has a ".." segment, an
+// entry of an unknown format or that is not a dictionary, and an entry with
+// a number that is not finite add nothing. Main thread only.
+class WKSpriteFrameCache : public WKObject {
+public:
+    WKSpriteFrameCache();
+    virtual ~WKSpriteFrameCache();
+
+    static WKSpriteFrameCache* sharedSpriteFrameCache();
+    // Releases the cache; frames held elsewhere stay alive.
+    static void purgeSharedSpriteFrameCache();
+
+    bool init();
+
+    // Loads a sheet; its texture is "metadata"/"textureFileName" beside the
+    // list, or else the list's name with its extension replaced by ".png".
+    void addSpriteFramesWithFile(const char* plist);
+    // Loads a sheet whose frames use the given texture.
+    void addSpriteFramesWithFileTexture(const char* plist, WKTexture2D* texture);
+    // Loads a sheet with the texture cache's texture for the file; nothing
+    // when that cannot be loaded.
+    void addSpriteFramesWithFileTextureFile(const char* plist, const char* textureFileName);
+    // Adds the frames of a sheet already read.
+    void addSpriteFramesWithDictionary(WKDictionary* dictionary, WKTexture2D* texture);
+    // Stores the frame under the name, replacing any frame of that name.
+    void addSpriteFrame(WKSpriteFrame* frame, const char* frameName);
+
+    // The frame stored under the name, or under the frame name an alias maps
+    // it to; null when neither.
+    WKSpriteFrame* spriteFrameByName(const char* name);
+
+    // Empties the frames, the aliases and the loaded-list record.
+    void removeSpriteFrames();
+    // Drops every frame only the cache holds; when any went, every list may
+    // load again.
+    void removeUnusedSpriteFrames();
+    // Drops the frames the list names and lets it load again.
+    void removeSpriteFramesFromFile(const char* plist);
+    // Drops the frames the sheet's "frames" names.
+    void removeSpriteFramesFromDictionary(WKDictionary* dictionary);
+
+    // Counts, for tests and tools.
+    unsigned int getSpriteFrameCount() const;
+    bool isFileLoaded(const char* plist) const;
+
+private:
+    WKDictionary* m_pSpriteFrames;
+    WKDictionary* m_pSpriteFramesAliases;
+    std::set<std::string>* m_pLoadedFileNames;
+};
+
+}  // namespace wick

@@ -1,0 +1,398 @@
+#include "textures/WKTexture2D.h"
+
+#include <cmath>
+#include <cstdint>
+#include <new>
+
+#include "base/WKConfiguration.h"
+#include "director/WKDirector.h"
+#include "platform/WKGL.h"
+#include "platform/WKImage.h"
+#include "render/WKGLProgram.h"
+#include "render/WKShaderCache.h"
+#include "render/wkGLStateCache.h"
+#include "textures/WKTextureETC.h"
+#include "textures/WKTexturePVR.h"
+
+namespace wick {
+
+namespace {
+
+WKTexture2DPixelFormat s_defaultAlphaPixelFormat = kWKTexture2DPixelFormat_Default;
+bool s_PVRHaveAlphaPremultiplied = false;
+
+struct GLUpload {
+    GLenum format;
+    GLenum type;
+};
+
+// GL format and type of each uploadable format; the internal format equals
+// the format.
+bool uploadFor(WKTexture2DPixelFormat pixelFormat, GLUpload* out) {
+    switch (pixelFormat) {
+        case kWKTexture2DPixelFormat_RGBA8888: *out = {GL_RGBA, GL_UNSIGNED_BYTE}; return true;
+        case kWKTexture2DPixelFormat_RGB888: *out = {GL_RGB, GL_UNSIGNED_BYTE}; return true;
+        case kWKTexture2DPixelFormat_RGB565: *out = {GL_RGB, GL_UNSIGNED_SHORT_5_6_5}; return true;
+        case kWKTexture2DPixelFormat_A8: *out = {GL_ALPHA, GL_UNSIGNED_BYTE}; return true;
+        case kWKTexture2DPixelFormat_I8: *out = {GL_LUMINANCE, GL_UNSIGNED_BYTE}; return true;
+        case kWKTexture2DPixelFormat_AI88: *out = {GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE}; return true;
+        case kWKTexture2DPixelFormat_RGBA4444: *out = {GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4}; return true;
+        case kWKTexture2DPixelFormat_RGB5A1: *out = {GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1}; return true;
+        default: return false;
+    }
+}
+
+// The configuration's limit once the GPU has been probed; before that, GL's.
+unsigned int maxTextureSize() {
+    int configured = WKConfiguration::sharedConfiguration()->getMaxTextureSize();
+    if (configured > 0) {
+        return static_cast<unsigned int>(configured);
+    }
+    GLint value = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &value);
+    return value > 0 ? static_cast<unsigned int>(value) : 0;
+}
+
+void drainGLErrors() {
+    for (int i = 0; i < 64 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+}
+
+// Grey level of an RGB pixel, weights summing to 256 so white stays 255.
+inline unsigned char luminance(const unsigned char* p) {
+    return static_cast<unsigned char>((77u * p[0] + 150u * p[1] + 29u * p[2] + 128u) >> 8);
+}
+
+// Converts RGBA pixels into the format: a new[] buffer, or null when the
+// format is RGBA8888 (uploaded as it stands). *failed for a format that
+// cannot be uploaded or when memory runs out.
+unsigned char* convertRGBA(const unsigned char* src, size_t pixels, WKTexture2DPixelFormat format, bool* failed) {
+    GLUpload upload;
+    *failed = !uploadFor(format, &upload);
+    if (*failed || format == kWKTexture2DPixelFormat_RGBA8888) {
+        return nullptr;
+    }
+    const unsigned int bpp = WKTexture2D::bitsPerPixelForFormat(format);
+    unsigned char* out = new (std::nothrow) unsigned char[pixels * bpp / 8];
+    if (!out) {
+        *failed = true;
+        return nullptr;
+    }
+    uint16_t* out16 = reinterpret_cast<uint16_t*>(out);
+    for (size_t i = 0; i < pixels; ++i, src += 4) {
+        const unsigned int r = src[0], g = src[1], b = src[2], a = src[3];
+        switch (format) {
+            case kWKTexture2DPixelFormat_RGB565:
+                out16[i] = static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
+                break;
+            case kWKTexture2DPixelFormat_RGBA4444:
+                out16[i] = static_cast<uint16_t>((r >> 4) << 12 | (g >> 4) << 8 | (b >> 4) << 4 | (a >> 4));
+                break;
+            case kWKTexture2DPixelFormat_RGB5A1:
+                out16[i] = static_cast<uint16_t>((r >> 3) << 11 | (g >> 3) << 6 | (b >> 3) << 1 | (a >> 7));
+                break;
+            case kWKTexture2DPixelFormat_A8:
+                out[i] = static_cast<unsigned char>(a);
+                break;
+            case kWKTexture2DPixelFormat_I8:
+                out[i] = luminance(src);
+                break;
+            case kWKTexture2DPixelFormat_AI88:
+                out[i * 2] = luminance(src);
+                out[i * 2 + 1] = static_cast<unsigned char>(a);
+                break;
+            case kWKTexture2DPixelFormat_RGB888:
+                out[i * 3] = static_cast<unsigned char>(r);
+                out[i * 3 + 1] = static_cast<unsigned char>(g);
+                out[i * 3 + 2] = static_cast<unsigned char>(b);
+                break;
+            default:
+                break;
+        }
+    }
+    return out;
+}
+
+// Alignment codes of the text renderer: low nibble horizontal (1 left,
+// 2 right, 3 centre), high nibble vertical (1 top, 2 bottom, 3 centre).
+// -1 for a label code outside 0 to 2.
+int textAlignmentCode(int horizontal, int vertical) {
+    static const int kHorizontal[] = {0x1, 0x3, 0x2};
+    static const int kVertical[] = {0x10, 0x30, 0x20};
+    if (horizontal < 0 || horizontal > 2 || vertical < 0 || vertical > 2) {
+        return -1;
+    }
+    return kVertical[vertical] | kHorizontal[horizontal];
+}
+
+// A box side in whole pixels: negative and not-a-number become 0, and
+// anything past what an image can hold is kept just past it so that the
+// renderer refuses it rather than the conversion overflowing.
+unsigned int boxSide(float side) {
+    if (!(side > 0.0f)) {
+        return 0;
+    }
+    return side >= 65536.0f ? 65536u : static_cast<unsigned int>(side);
+}
+
+}  // namespace
+
+WKTexture2D::WKTexture2D()
+    : m_ePixelFormat(kWKTexture2DPixelFormat_Default),
+      m_uPixelsWide(0),
+      m_uPixelsHigh(0),
+      m_uName(0),
+      m_fMaxS(0.0f),
+      m_fMaxT(0.0f),
+      m_tContentSize(),
+      m_bHasPremultipliedAlpha(false),
+      m_bHasMipmaps(false),
+      m_pShaderProgram(nullptr) {}
+
+WKTexture2D::~WKTexture2D() {
+    WK_SAFE_RELEASE(m_pShaderProgram);
+    releaseGLTexture();
+}
+
+void WKTexture2D::releaseGLTexture() {
+    if (m_uName != 0) {
+        wkGLDeleteTexture(m_uName);
+        m_uName = 0;
+    }
+}
+
+WKSize WKTexture2D::getContentSize() {
+    const float scale = WKDirector::sharedDirector()->getContentScaleFactor();
+    return WKSize(m_tContentSize.width / scale, m_tContentSize.height / scale);
+}
+
+void WKTexture2D::setShaderProgram(WKGLProgram* program) {
+    WK_SAFE_RETAIN(program);
+    WK_SAFE_RELEASE(m_pShaderProgram);
+    m_pShaderProgram = program;
+}
+
+unsigned int WKTexture2D::bitsPerPixelForFormat(WKTexture2DPixelFormat format) {
+    switch (format) {
+        case kWKTexture2DPixelFormat_RGBA8888: return 32;
+        case kWKTexture2DPixelFormat_RGB888: return 24;
+        case kWKTexture2DPixelFormat_RGB565: return 16;
+        case kWKTexture2DPixelFormat_A8: return 8;
+        case kWKTexture2DPixelFormat_I8: return 8;
+        case kWKTexture2DPixelFormat_AI88: return 16;
+        case kWKTexture2DPixelFormat_RGBA4444: return 16;
+        case kWKTexture2DPixelFormat_RGB5A1: return 16;
+        case kWKTexture2DPixelFormat_PVRTC4: return 4;
+        case kWKTexture2DPixelFormat_PVRTC2: return 2;
+        default: return 0;
+    }
+}
+
+bool WKTexture2D::initWithData(const void* data, WKTexture2DPixelFormat pixelFormat, unsigned int pixelsWide,
+                               unsigned int pixelsHigh, const WKSize& contentSize) {
+    GLUpload upload;
+    // Compressed formats come only from PVR files, through their own loader.
+    if (!uploadFor(pixelFormat, &upload) || pixelsWide == 0 || pixelsHigh == 0) {
+        return false;
+    }
+    const unsigned int maxSize = maxTextureSize();
+    if (pixelsWide > maxSize || pixelsHigh > maxSize) {
+        return false;
+    }
+
+    const uint64_t bytesPerRow = static_cast<uint64_t>(pixelsWide) * bitsPerPixelForFormat(pixelFormat) / 8;
+    GLint alignment = 1;
+    if (bytesPerRow % 8 == 0) {
+        alignment = 8;
+    } else if (bytesPerRow % 4 == 0) {
+        alignment = 4;
+    } else if (bytesPerRow % 2 == 0) {
+        alignment = 2;
+    }
+
+    releaseGLTexture();
+    drainGLErrors();
+    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    m_uName = name;
+    wkGLBindTexture2D(m_uName);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(upload.format), static_cast<GLsizei>(pixelsWide),
+                 static_cast<GLsizei>(pixelsHigh), 0, upload.format, upload.type, data);
+    if (glGetError() != GL_NO_ERROR) {
+        releaseGLTexture();
+        return false;
+    }
+
+    m_tContentSize = contentSize;
+    m_uPixelsWide = pixelsWide;
+    m_uPixelsHigh = pixelsHigh;
+    m_ePixelFormat = pixelFormat;
+    m_fMaxS = contentSize.width / static_cast<float>(pixelsWide);
+    m_fMaxT = contentSize.height / static_cast<float>(pixelsHigh);
+    m_bHasPremultipliedAlpha = false;
+    m_bHasMipmaps = false;
+    setShaderProgram(WKShaderCache::sharedShaderCache()->programForKey(kWKShader_PositionTexture));
+    return true;
+}
+
+bool WKTexture2D::initWithImage(WKImage* uiImage) {
+    if (!uiImage || !uiImage->getData()) {
+        return false;
+    }
+    const unsigned int imageWidth = uiImage->getWidth();
+    const unsigned int imageHeight = uiImage->getHeight();
+    const unsigned int maxSize = maxTextureSize();
+    if (imageWidth > maxSize || imageHeight > maxSize) {
+        return false;
+    }
+    return initPremultipliedATextureWithImage(uiImage, imageWidth, imageHeight);
+}
+
+bool WKTexture2D::initPremultipliedATextureWithImage(WKImage* image, unsigned int width, unsigned int height) {
+    // The pixels are read as width x height: any other size than the image's
+    // own would read the wrong rows, or past the buffer.
+    if (!image || !image->getData() || width != image->getWidth() || height != image->getHeight()) {
+        return false;
+    }
+    WKTexture2DPixelFormat pixelFormat;
+    if (image->hasAlpha()) {
+        pixelFormat = s_defaultAlphaPixelFormat;
+    } else if (image->getBitsPerComponent() >= 8) {
+        pixelFormat = kWKTexture2DPixelFormat_RGB888;
+    } else {
+        pixelFormat = kWKTexture2DPixelFormat_RGB565;
+    }
+
+    // Every image holds 4 bytes per pixel, with or without alpha.
+    bool failed = false;
+    unsigned char* converted =
+        convertRGBA(image->getData(), static_cast<size_t>(width) * height, pixelFormat, &failed);
+    if (failed) {
+        return false;
+    }
+    const void* upload = converted ? converted : image->getData();
+    const bool ok = initWithData(upload, pixelFormat, width, height,
+                                 WKSize(static_cast<float>(width), static_cast<float>(height)));
+    delete[] converted;
+    if (ok) {
+        m_bHasPremultipliedAlpha = image->isPremultipliedAlpha();
+    }
+    return ok;
+}
+
+bool WKTexture2D::initWithString(const char* text, const _wkFontDefinition& textDefinition) {
+    if (!text) {
+        return false;
+    }
+    const int alignment = textAlignmentCode(textDefinition.m_alignment, textDefinition.m_vertAlignment);
+    if (alignment < 0) {
+        return false;
+    }
+
+    const _wkFontShadow& shadow = textDefinition.m_shadow;
+    const bool shadowEnabled = shadow.m_shadowEnabled;
+    const float shadowDX = shadowEnabled ? shadow.m_shadowOffset.width : 0.0f;
+    const float shadowDY = shadowEnabled ? shadow.m_shadowOffset.height : 0.0f;
+    const float shadowBlur = shadowEnabled ? shadow.m_shadowBlur : 0.0f;
+    const float shadowOpacity = shadowEnabled ? shadow.m_shadowOpacity : 0.0f;
+
+    const _wkFontStroke& stroke = textDefinition.m_stroke;
+    const bool strokeEnabled = stroke.m_strokeEnabled;
+    const float strokeR = strokeEnabled ? stroke.m_strokeColor.r / 255.0f : 0.0f;
+    const float strokeG = strokeEnabled ? stroke.m_strokeColor.g / 255.0f : 0.0f;
+    const float strokeB = strokeEnabled ? stroke.m_strokeColor.b / 255.0f : 0.0f;
+    const float strokeSize = strokeEnabled ? stroke.m_strokeSize : 0.0f;
+
+    const wkColor3B& fill = textDefinition.m_fontFillColor;
+    WKImage* image = new WKImage();
+    bool ok = image->initWithString(text, boxSide(textDefinition.m_dimensions.width),
+                                    boxSide(textDefinition.m_dimensions.height), alignment,
+                                    textDefinition.m_fontName.c_str(), textDefinition.m_fontSize,
+                                    static_cast<float>(fill.r / 255.0), static_cast<float>(fill.g / 255.0),
+                                    static_cast<float>(fill.b / 255.0), shadowEnabled, shadowDX, shadowDY,
+                                    shadowOpacity, shadowBlur, strokeEnabled, strokeR, strokeG, strokeB, strokeSize);
+    if (ok) {
+        ok = initWithImage(image);
+    }
+    image->release();
+    return ok;
+}
+
+bool WKTexture2D::initWithPVRFile(const char* file) {
+    WKTexturePVR* pvr = new WKTexturePVR();
+    if (!pvr->initWithContentsOfFile(file)) {
+        // The loader has released itself.
+        return false;
+    }
+    pvr->setRetainName(true);
+    releaseGLTexture();
+    m_uName = pvr->getName();
+    m_fMaxS = 1.0f;
+    m_fMaxT = 1.0f;
+    m_uPixelsWide = pvr->getWidth();
+    m_uPixelsHigh = pvr->getHeight();
+    m_tContentSize = WKSize(static_cast<float>(m_uPixelsWide), static_cast<float>(m_uPixelsHigh));
+    m_bHasPremultipliedAlpha = s_PVRHaveAlphaPremultiplied;
+    m_ePixelFormat = pvr->getFormat();
+    m_bHasMipmaps = pvr->getNumberOfMipmaps() > 1;
+    pvr->release();
+    return true;
+}
+
+bool WKTexture2D::initWithETCFile(const char* file) {
+    WKTextureETC* etc = new WKTextureETC();
+    const bool ok = etc->initWithFile(file);
+    if (ok) {
+        releaseGLTexture();
+        m_uName = etc->getName();
+        m_fMaxS = 1.0f;
+        m_fMaxT = 1.0f;
+        m_uPixelsWide = etc->getWidth();
+        m_uPixelsHigh = etc->getHeight();
+        m_tContentSize = WKSize(static_cast<float>(m_uPixelsWide), static_cast<float>(m_uPixelsHigh));
+        m_bHasPremultipliedAlpha = true;
+    }
+    etc->release();
+    return ok;
+}
+
+void WKTexture2D::setAliasTexParameters() {
+    if (m_uName == 0) {
+        return;
+    }
+    wkGLBindTexture2D(m_uName);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, m_bHasMipmaps ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+}
+
+void WKTexture2D::setAntiAliasTexParameters() {
+    if (m_uName == 0) {
+        return;
+    }
+    wkGLBindTexture2D(m_uName);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, m_bHasMipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+}
+
+void WKTexture2D::setDefaultAlphaPixelFormat(WKTexture2DPixelFormat format) {
+    s_defaultAlphaPixelFormat = format;
+}
+
+WKTexture2DPixelFormat WKTexture2D::getDefaultAlphaPixelFormat() {
+    return s_defaultAlphaPixelFormat;
+}
+
+void WKTexture2D::setPVRImagesHavePremultipliedAlpha(bool haveAlphaPremultiplied) {
+    s_PVRHaveAlphaPremultiplied = haveAlphaPremultiplied;
+}
+
+bool WKTexture2D::getPVRImagesHavePremultipliedAlpha() {
+    return s_PVRHaveAlphaPremultiplied;
+}
+
+}  // namespace wick

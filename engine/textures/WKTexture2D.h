@@ -1,0 +1,119 @@
+#pragma once
+
+#include "base/WKGeometry.h"
+#include "base/WKObject.h"
+#include "textures/wkFontDefinition.h"
+
+namespace wick {
+
+class WKGLProgram;
+class WKImage;
+
+// Pixel layouts a texture can hold. The numbers are part of the engine's
+// data: they are stored and compared, never reordered.
+typedef enum {
+    kWKTexture2DPixelFormat_RGBA8888 = 0,
+    kWKTexture2DPixelFormat_RGB888 = 1,
+    kWKTexture2DPixelFormat_RGB565 = 2,
+    kWKTexture2DPixelFormat_A8 = 3,
+    kWKTexture2DPixelFormat_I8 = 4,
+    kWKTexture2DPixelFormat_AI88 = 5,
+    kWKTexture2DPixelFormat_RGBA4444 = 6,
+    kWKTexture2DPixelFormat_RGB5A1 = 7,
+    kWKTexture2DPixelFormat_PVRTC4 = 8,
+    kWKTexture2DPixelFormat_PVRTC2 = 9,
+
+    kWKTexture2DPixelFormat_Default = kWKTexture2DPixelFormat_RGBA8888,
+} WKTexture2DPixelFormat;
+
+// One GL 2-D texture: its pixel size, the part of it that holds content, its
+// pixel format and whether its colours are premultiplied by alpha. It is made
+// once, by one of the init operations, from a decoded image (converted to
+// the process-wide default format), raw pixels, rendered text, or a PVR
+// file; the GL texture belongs to this object and dies with it.
+//
+// Every init fails quietly (false, no GL texture left behind): too large an
+// image, a format that cannot be uploaded, a GL upload error, text that
+// cannot be rendered, an unreadable PVR file, and every ETC file.
+// Main (GL) thread only.
+class WKTexture2D : public WKObject {
+public:
+    WKTexture2D();
+    virtual ~WKTexture2D();
+
+    virtual WKTexture2DPixelFormat getPixelFormat() { return m_ePixelFormat; }
+    virtual unsigned int getPixelsWide() { return m_uPixelsWide; }
+    virtual unsigned int getPixelsHigh() { return m_uPixelsHigh; }
+    virtual unsigned int getName() { return m_uName; }
+    virtual float getMaxS() { return m_fMaxS; }
+    virtual void setMaxS(float maxS) { m_fMaxS = maxS; }
+    virtual float getMaxT() { return m_fMaxT; }
+    virtual void setMaxT(float maxT) { m_fMaxT = maxT; }
+    // In points: the pixel content size divided by the content scale factor.
+    virtual WKSize getContentSize();
+    virtual WKGLProgram* getShaderProgram() { return m_pShaderProgram; }
+    // Retains the new program, releases the old one.
+    virtual void setShaderProgram(WKGLProgram* program);
+
+    const WKSize& getContentSizeInPixels() { return m_tContentSize; }
+    bool hasPremultipliedAlpha() { return m_bHasPremultipliedAlpha; }
+    bool hasMipmaps() { return m_bHasMipmaps; }
+
+    // Uploads tightly packed pixels as level 0 (the first row at t = 0).
+    // False, with no GL texture, for a zero or over-limit size, a compressed
+    // or unknown format, or an upload GL refuses. Null data makes a texture
+    // of undefined contents.
+    bool initWithData(const void* data, WKTexture2DPixelFormat pixelFormat, unsigned int pixelsWide,
+                      unsigned int pixelsHigh, const WKSize& contentSize);
+
+    // Converts the image to the default alpha pixel format and uploads it at
+    // its own size (no padding, so max S and max T are 1). False for a null
+    // image, one without pixels, or one larger than the maximum texture size.
+    bool initWithImage(WKImage* uiImage);
+    // The conversion and upload behind initWithImage.
+    bool initPremultipliedATextureWithImage(WKImage* image, unsigned int pixelsWide, unsigned int pixelsHigh);
+
+    // Renders the text through the platform's text engine; the texture has
+    // the measured (or boxed) size and premultiplied alpha. False for an
+    // alignment outside the label codes or text that cannot be rendered.
+    bool initWithString(const char* text, const _wkFontDefinition& textDefinition);
+
+    // The GL texture of a PVR file (plain, ".ccz" or ".gz"); the
+    // premultiplied flag comes from setPVRImagesHavePremultipliedAlpha.
+    bool initWithPVRFile(const char* file);
+    // ETC files never load on this platform: always false.
+    bool initWithETCFile(const char* file);
+
+    // Nearest-neighbour filtering, for pixel-exact tiles.
+    void setAliasTexParameters();
+    // Linear filtering (the filtering every texture starts with).
+    void setAntiAliasTexParameters();
+
+    // The format images with alpha are converted to; RGBA8888 until changed.
+    static void setDefaultAlphaPixelFormat(WKTexture2DPixelFormat format);
+    static WKTexture2DPixelFormat getDefaultAlphaPixelFormat();
+    // Whether textures made from PVR files are drawn as premultiplied.
+    static void setPVRImagesHavePremultipliedAlpha(bool haveAlphaPremultiplied);
+    static bool getPVRImagesHavePremultipliedAlpha();
+
+    // Bits each pixel of the format takes in an upload (RGB888 counts 24);
+    // 0 for an unknown code.
+    static unsigned int bitsPerPixelForFormat(WKTexture2DPixelFormat format);
+
+protected:
+    // Deletes the GL texture, if any, and forgets it.
+    void releaseGLTexture();
+
+    WKTexture2DPixelFormat m_ePixelFormat;
+    unsigned int m_uPixelsWide;
+    unsigned int m_uPixelsHigh;
+    unsigned int m_uName;
+    float m_fMaxS;
+    float m_fMaxT;
+    WKSize m_tContentSize;
+    bool m_bHasPremultipliedAlpha;
+    bool m_bHasMipmaps;
+    WKGLProgram* m_pShaderProgram;
+};
+
+}  // namespace wick

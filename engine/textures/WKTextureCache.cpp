@@ -1,0 +1,205 @@
+#include "textures/WKTextureCache.h"
+
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+#include "base/WKDictionary.h"
+#include "files/WKFileUtils.h"
+#include "platform/WKImage.h"
+#include "textures/WKTexture2D.h"
+
+namespace wick {
+
+namespace {
+
+WKTextureCache* s_sharedTextureCache = nullptr;
+
+std::string fullPathOf(const char* name) {
+    return name ? WKFileUtils::sharedFileUtils()->fullPathForFilename(name) : std::string();
+}
+
+bool contains(const std::string& text, const char* part) {
+    return text.find(part) != std::string::npos;
+}
+
+}  // namespace
+
+WKTextureCache::WKTextureCache() : m_pTextures(nullptr) {}
+
+WKTextureCache::~WKTextureCache() {
+    WK_SAFE_RELEASE(m_pTextures);
+}
+
+bool WKTextureCache::init() {
+    m_pTextures = new WKDictionary();
+    return true;
+}
+
+WKTextureCache* WKTextureCache::sharedTextureCache() {
+    if (!s_sharedTextureCache) {
+        s_sharedTextureCache = new WKTextureCache();
+        s_sharedTextureCache->init();
+    }
+    return s_sharedTextureCache;
+}
+
+void WKTextureCache::purgeSharedTextureCache() {
+    WK_SAFE_RELEASE_NULL(s_sharedTextureCache);
+}
+
+WKTexture2D* WKTextureCache::store(WKTexture2D* texture, const std::string& key) {
+    m_pTextures->setObject(texture, key);
+    texture->release();
+    return texture;
+}
+
+WKTexture2D* WKTextureCache::addImage(const char* path) {
+    const std::string key = fullPathOf(path);
+    if (key.empty()) {
+        return nullptr;
+    }
+    if (WKTexture2D* texture = static_cast<WKTexture2D*>(m_pTextures->objectForKey(key))) {
+        return texture;
+    }
+
+    std::string lowerCase(key);
+    std::transform(lowerCase.begin(), lowerCase.end(), lowerCase.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (contains(lowerCase, ".pvr")) {
+        return addPVRImage(key.c_str());
+    }
+    if (contains(lowerCase, ".pkm")) {
+        return addETCImage(key.c_str());
+    }
+
+    WKImage::WKImageFormat type = WKImage::kFmtUnknown;
+    if (contains(lowerCase, ".png")) {
+        type = WKImage::kFmtPng;
+    } else if (contains(lowerCase, ".jpg") || contains(lowerCase, ".jpeg")) {
+        type = WKImage::kFmtJpg;
+    } else if (contains(lowerCase, ".tif") || contains(lowerCase, ".tiff")) {
+        type = WKImage::kFmtTiff;
+    } else if (contains(lowerCase, ".webp")) {
+        type = WKImage::kFmtWebp;
+    }
+
+    WKImage* image = new WKImage();
+    WKTexture2D* result = nullptr;
+    if (image->initWithImageFile(key.c_str(), type)) {
+        WKTexture2D* texture = new WKTexture2D();
+        if (texture->initWithImage(image)) {
+            result = store(texture, key);
+        } else {
+            texture->release();
+        }
+    }
+    image->release();
+    return result;
+}
+
+WKTexture2D* WKTextureCache::addPVRImage(const char* path) {
+    // Stored under the full path, like every other entry, whichever form of
+    // the name the caller used.
+    const std::string key = fullPathOf(path);
+    if (key.empty()) {
+        return nullptr;
+    }
+    if (WKTexture2D* texture = static_cast<WKTexture2D*>(m_pTextures->objectForKey(key))) {
+        return texture;
+    }
+    WKTexture2D* texture = new WKTexture2D();
+    if (texture->initWithPVRFile(key.c_str())) {
+        return store(texture, key);
+    }
+    texture->release();
+    return nullptr;
+}
+
+WKTexture2D* WKTextureCache::addETCImage(const char* path) {
+    const std::string key = fullPathOf(path);
+    if (key.empty()) {
+        return nullptr;
+    }
+    if (WKTexture2D* texture = static_cast<WKTexture2D*>(m_pTextures->objectForKey(key))) {
+        return texture;
+    }
+    WKTexture2D* texture = new WKTexture2D();
+    if (texture->initWithETCFile(key.c_str())) {
+        return store(texture, key);
+    }
+    texture->release();
+    return nullptr;
+}
+
+WKTexture2D* WKTextureCache::addImageWithKey(WKImage* image, const char* key) {
+    std::string forKey;
+    if (key) {
+        forKey = fullPathOf(key);
+        if (WKTexture2D* texture = static_cast<WKTexture2D*>(m_pTextures->objectForKey(forKey))) {
+            return texture;
+        }
+    }
+    WKTexture2D* texture = new WKTexture2D();
+    const bool uploaded = texture->initWithImage(image);
+    if (!key) {
+        return texture;
+    }
+    if (!uploaded) {
+        // Storing the empty texture would answer every later request for the
+        // key with it; hand it out for this call only.
+        texture->autorelease();
+        return texture;
+    }
+    return store(texture, forKey);
+}
+
+WKTexture2D* WKTextureCache::textureForKey(const char* key) {
+    if (!key) {
+        return nullptr;
+    }
+    return static_cast<WKTexture2D*>(m_pTextures->objectForKey(fullPathOf(key)));
+}
+
+void WKTextureCache::removeTextureForKey(const char* textureKeyName) {
+    if (!textureKeyName) {
+        return;
+    }
+    m_pTextures->removeObjectForKey(fullPathOf(textureKeyName));
+}
+
+void WKTextureCache::removeUnusedTextures() {
+    // Collected first: removing while walking the table would skip entries.
+    std::vector<std::string> unused;
+    WKDictElement* element = nullptr;
+    WK_DICT_FOREACH(m_pTextures, element) {
+        if (element->getObject()->retainCount() == 1) {
+            unused.push_back(element->getStrKey());
+        }
+    }
+    for (const std::string& key : unused) {
+        m_pTextures->removeObjectForKey(key);
+    }
+}
+
+void WKTextureCache::removeTexture(WKTexture2D* texture) {
+    if (!texture) {
+        return;
+    }
+    std::vector<std::string> keys;
+    WKDictElement* element = nullptr;
+    WK_DICT_FOREACH(m_pTextures, element) {
+        if (element->getObject() == texture) {
+            keys.push_back(element->getStrKey());
+        }
+    }
+    for (const std::string& key : keys) {
+        m_pTextures->removeObjectForKey(key);
+    }
+}
+
+unsigned int WKTextureCache::getTextureCount() const {
+    return m_pTextures->count();
+}
+
+}  // namespace wick

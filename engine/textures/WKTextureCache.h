@@ -1,0 +1,67 @@
+#pragma once
+
+#include <string>
+
+#include "base/WKObject.h"
+
+namespace wick {
+
+class WKDictionary;
+class WKImage;
+class WKTexture2D;
+
+// The process-wide store of loaded textures, keyed by the full path the file
+// utilities give for a name, so two names that resolve to the same file
+// share one texture. The loader is chosen by what the lower-cased path
+// contains: ".pvr" (also ".pvr.ccz", ".pvr.gz"), ".pkm" (never loads here),
+// else an image type from the extension.
+//
+// The cache owns what it stores: a returned texture is not retained for the
+// caller. A failed load stores nothing, so a later request tries again.
+// Main thread only; all loading is synchronous.
+class WKTextureCache : public WKObject {
+public:
+    WKTextureCache();
+    virtual ~WKTextureCache();
+
+    static WKTextureCache* sharedTextureCache();
+    // Releases the cache and its hold on every texture; holders that retained
+    // a texture keep it alive.
+    static void purgeSharedTextureCache();
+
+    // The texture for an image file, loaded once; null for a null name, a
+    // name that cannot be read or decoded, an image larger than the maximum
+    // texture size, and any ".pkm" file.
+    WKTexture2D* addImage(const char* path);
+    // The PVR and ETC branches of addImage.
+    WKTexture2D* addPVRImage(const char* path);
+    WKTexture2D* addETCImage(const char* path);
+
+    // A texture made from an image in memory. With a key it is stored under
+    // the key's full path and owned by the cache, and a key already stored
+    // returns its texture without using the image. Without a key nothing is
+    // stored and the caller owns the new texture (not autoreleased). An image
+    // that cannot be uploaded gives an empty texture (name 0), never stored:
+    // autoreleased with a key, owned by the caller without.
+    WKTexture2D* addImageWithKey(WKImage* image, const char* key);
+
+    // The texture stored under the key's full path; null when none.
+    WKTexture2D* textureForKey(const char* key);
+    // Drops the entry stored under the key's full path; a null key does nothing.
+    void removeTextureForKey(const char* textureKeyName);
+    // Drops every texture nothing but the cache holds.
+    void removeUnusedTextures();
+    // Drops the entry holding this texture, whatever its key.
+    void removeTexture(WKTexture2D* texture);
+
+    unsigned int getTextureCount() const;
+
+private:
+    bool init();
+    // Stores a texture the caller made and gives up the caller's reference.
+    WKTexture2D* store(WKTexture2D* texture, const std::string& key);
+
+    WKDictionary* m_pTextures;
+};
+
+}  // namespace wick

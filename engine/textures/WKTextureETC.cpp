@@ -1,0 +1,20 @@
+#include "textures/WKTextureETC.h"
+
+#include "render/wkGLStateCache.h"
+
+namespace wick {
+
+WKTextureETC::WKTextureETC() : m_uName(0), m_uWidth(0), m_uHeight(0) {}
+
+WKTextureETC::~WKTextureETC() {
+    if (m_uName != 0) {
+        wkGLDeleteTexture(m_uName);
+    }
+}
+
+bool WKTextureETC::initWithFile(const char* file) {
+    (void)file;
+    return false;
+}
+
+}  // namespace wick

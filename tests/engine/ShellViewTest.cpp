@@ -1,0 +1,437 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/WKLog.h"
+#include "base/WKPoolManager.h"
+#include "base/wkTypes.h"
+#include "director/WKDirector.h"
+#include "input/WKIMEDispatcher.h"
+#include "input/WKTouchDispatcher.h"
+#include "nodes/WKLayerColor.h"
+#include "nodes/WKMenu.h"
+#include "nodes/WKMenuItemSprite.h"
+#include "nodes/WKScene.h"
+#include "platform/WKGL.h"
+#include "platform/host/HostClock.h"
+#include "platform/host/HostEvents.h"
+#include "platform/host/headless/HeadlessGLHost.h"
+#include "platform/linux/EAGLView.h"
+#include "platform/linux/WKApplication.h"
+#include "platform/linux/WKDirectorCaller.h"
+#include "platform/linux/WKEGLView.h"
+#include "platform/linux/WKES2Renderer.h"
+#include "support/GLTestHost.h"
+
+using namespace wick;
+
+namespace {
+
+const wkColor4B kColour = {0, 128, 255, 255};
+const uint32_t kColourPixel = 0x0080FFFFu;
+const uint32_t kWhitePixel = 0xFFFFFFFFu;
+const uint32_t kBlackPixel = 0x000000FFu;
+
+class Taps : public WKObject {
+public:
+    void onTap(WKObject*) { ++count; }
+    int count = 0;
+};
+
+// The game's side: a colour layer under a menu whose one item, a white
+// 40 x 20 box, sits at the centre of the design area.
+class ViewApp : public WKApplication {
+public:
+    ViewApp(float designW, float designH, ResolutionPolicy policy, Taps* taps)
+        : m_designW(designW), m_designH(designH), m_policy(policy), m_taps(taps) {}
+
+    bool applicationDidFinishLaunching() override {
+        WKDirector* director = WKDirector::sharedDirector();
+        WKEGLView* view = WKEGLView::sharedOpenGLView();
+        director->setOpenGLView(view);
+        view->setDesignResolutionSize(m_designW, m_designH, m_policy);
+        director->setAnimationInterval(1.0 / 60);
+        WKScene* scene = WKScene::create();
+        scene->addChild(WKLayerColor::createWithColor(kColour));
+        const wkColor4B white = {255, 255, 255, 255};
+        WKMenuItemSprite* item = WKMenuItemSprite::create(WKLayerColor::createWithColorSize(white, 40, 20), nullptr,
+                                                          m_taps, menu_selector(Taps::onTap));
+        scene->addChild(WKMenu::create(item, static_cast<WKMenuItem*>(nullptr)));
+        director->runWithScene(scene);
+        return true;
+    }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+
+private:
+    float m_designW, m_designH;
+    ResolutionPolicy m_policy;
+    Taps* m_taps;
+};
+
+// A text field's part in the keyboard negotiation: it opens the keyboard
+// when attached and closes it when detached, and keeps what it is told.
+class KeyboardUser : public WKIMEDelegate {
+public:
+    bool canAttachWithIME() override { return true; }
+    bool canDetachWithIME() override { return true; }
+    void didAttachWithIME() override { WKEGLView::sharedOpenGLView()->setIMEKeyboardState(true); }
+    void didDetachWithIME() override { WKEGLView::sharedOpenGLView()->setIMEKeyboardState(false); }
+    void insertText(const char* text, int len) override { typed += std::string(text, static_cast<size_t>(len)); }
+    void deleteBackward() override { ++deletes; }
+    void keyboardWillShow(WKIMEKeyboardNotificationInfo& info) override { note("willShow", info); }
+    void keyboardDidShow(WKIMEKeyboardNotificationInfo& info) override { note("didShow", info); }
+    void keyboardWillHide(WKIMEKeyboardNotificationInfo& info) override { note("willHide", info); }
+    void keyboardDidHide(WKIMEKeyboardNotificationInfo& info) override { note("didHide", info); }
+
+    std::string typed;
+    int deletes = 0;
+    std::vector<std::string> notes;
+    bool framesEmpty = true;
+
+private:
+    void note(const char* what, const WKIMEKeyboardNotificationInfo& info) {
+        notes.push_back(what);
+        framesEmpty = framesEmpty && info.begin.equals(WKRectZero) && info.end.equals(WKRectZero) &&
+                      info.duration == 0.0f;
+    }
+};
+
+// The platform view on the shared 256 x 256 headless host, with its own
+// framebuffer (RGBA8, 24-bit depth, 8-bit stencil), and the frame driver on
+// the virtual clock. Every test ends by purging the director.
+class ShellView : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host = wkTestGLHost();
+        ASSERT_NE(host, nullptr) << "no headless GL context";
+        WKDirectorCaller::destroy();
+        purgeDirector();
+        view = EAGLView::create(host, &queue, kEAGLColorFormatRGBA8, GL_DEPTH24_STENCIL8_OES);
+        ASSERT_NE(view, nullptr);
+        driver = WKDirectorCaller::sharedDirectorCaller();
+        driver->setHost(host, &queue, true);
+        taps = new Taps();
+    }
+    void TearDown() override {
+        purgeDirector();
+        WKDirectorCaller::destroy();
+        view.reset();
+        HostClock::setCurrent(nullptr);
+        if (host) {
+            host->makeCurrent();
+            glBindFramebuffer(GL_FRAMEBUFFER, host->defaultFramebuffer());
+        }
+        if (taps) taps->release();
+    }
+    static void purgeDirector() {
+        WKPoolManager::sharedPoolManager()->pop();
+        WKDirector* director = WKDirector::sharedDirector();
+        director->end();
+        director->mainLoop();
+    }
+    static uint32_t pixelOf(const std::vector<uint8_t>& frame, int width, int x, int y) {
+        const uint8_t* p = frame.data() + (static_cast<size_t>(y) * width + x) * 4;
+        return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+    }
+    // One press and release at a surface pixel (y down).
+    void tap(int id, float x, float y) {
+        queue.push(HostEvent::touch(kHostTouchBegan, id, x, y));
+        queue.push(HostEvent::touch(kHostTouchEnded, id, x, y));
+    }
+    unsigned int frames(unsigned int n) {
+        driver->setFrameLimit(n);
+        return driver->runLoop();
+    }
+    int liveTouches() { return WKEGLView::sharedOpenGLView()->getLiveTouchCount(); }
+
+    HeadlessGLHost* host = nullptr;
+    HostEventQueue queue;
+    std::unique_ptr<EAGLView> view;
+    WKDirectorCaller* driver = nullptr;
+    Taps* taps = nullptr;
+};
+
+}  // namespace
+
+// Design 128 x 64 shown whole in the 256 x 256 frame: scale 2, letterboxed
+// into the band y 64..192. The item is at the centre, 80 x 40 pixels.
+TEST_F(ShellView, ApplicationDrawsThroughTheViewOnTheVirtualClock) {
+    ViewApp app(128, 64, kResolutionShowAll, taps);
+    driver->setFrameLimit(600);
+    const unsigned int presented = host->presentCount();
+    const double start = HostClock::current()->now();
+    EXPECT_EQ(app.run(), 0);
+
+    WKDirector* director = WKDirector::sharedDirector();
+    EXPECT_EQ(director->getTotalFrames(), 600u);
+    EXPECT_EQ(host->presentCount() - presented, 600u);
+    EXPECT_NEAR(HostClock::current()->now() - start, 10.0, 1e-6);
+    EXPECT_EQ(director->getWinSize().width, 128.0f);
+    EXPECT_EQ(director->getWinSize().height, 64.0f);
+    // The engine drew into the view's own framebuffer, not the host's.
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(static_cast<unsigned int>(bound), view->renderer()->defaultFrameBuffer());
+    EXPECT_NE(static_cast<unsigned int>(bound), host->defaultFramebuffer());
+
+    const std::vector<uint8_t>& frame = host->lastFrame();
+    ASSERT_EQ(frame.size(), 256u * 256u * 4u);
+    struct Probe {
+        int x, y;
+        uint32_t pixel;
+    } probes[] = {
+        {10, 128, kColourPixel},   // the layer, left of the item
+        {250, 70, kColourPixel},   // the layer, near the band's lower edge
+        {128, 128, kWhitePixel},   // the item
+        {128, 20, kBlackPixel},    // the bar below the design area
+        {128, 230, kBlackPixel},   // the bar above it
+    };
+    for (const Probe& p : probes) {
+        EXPECT_EQ(pixelOf(frame, 256, p.x, p.y), p.pixel) << p.x << "," << p.y;
+    }
+}
+
+TEST_F(ShellView, HostTouchesReachTheMenuThroughTheView) {
+    ViewApp app(128, 64, kResolutionShowAll, taps);
+    driver->setFrameLimit(2);
+    app.run();  // the scene has entered and the menu listens
+
+    tap(3, 128, 128);
+    frames(1);
+    EXPECT_EQ(taps->count, 1);
+    EXPECT_EQ(liveTouches(), 0);
+
+    // In the bar, outside the design area: the menu does not take it.
+    tap(4, 128, 20);
+    frames(1);
+    EXPECT_EQ(taps->count, 1);
+
+    // Twelve fingers in one event: the engine keeps five, and every one's
+    // end frees its slot.
+    std::vector<HostTouchPoint> fingers;
+    for (int i = 0; i < 12; ++i) {
+        fingers.push_back(HostTouchPoint{i, 10.0f + i, 100.0f});
+    }
+    queue.push(HostEvent::touchSet(kHostTouchBegan, fingers));
+    frames(1);
+    EXPECT_EQ(liveTouches(), 5);
+    queue.push(HostEvent::touchSet(kHostTouchEnded, fingers));
+    frames(1);
+    EXPECT_EQ(liveTouches(), 0);
+
+    // A resized surface is laid out before the next frame, which draws at once.
+    const unsigned int presented = host->presentCount();
+    queue.push(HostEvent::resized(256, 256));
+    frames(1);
+    EXPECT_EQ(host->presentCount() - presented, 2u);
+}
+
+TEST_F(ShellView, MultisampledFramesAreResolvedBeforePresenting) {
+    std::unique_ptr<EAGLView> msaa =
+        EAGLView::create(host, &queue, kEAGLColorFormatRGBA8, GL_DEPTH24_STENCIL8_OES, false, true, 4);
+    ASSERT_NE(msaa, nullptr);
+    if (!msaa->renderer()->isMultiSampling()) {
+        GTEST_SKIP() << "no multisampling on this context";
+    }
+    ViewApp app(256, 256, kResolutionExactFit, taps);
+    driver->setFrameLimit(2);
+    app.run();
+    EXPECT_EQ(pixelOf(host->lastFrame(), 256, 10, 10), kColourPixel);
+    EXPECT_EQ(pixelOf(host->lastFrame(), 256, 128, 128), kWhitePixel);
+    // Drawing goes on in the multisample framebuffer.
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(static_cast<unsigned int>(bound), msaa->renderer()->msaaFrameBuffer());
+    purgeDirector();  // before the view's framebuffers go
+}
+
+TEST_F(ShellView, KeyboardHoldsNewTouchesBackButEarlierOnesStillEnd) {
+    ViewApp app(128, 64, kResolutionShowAll, taps);
+    driver->setFrameLimit(2);
+    app.run();
+    KeyboardUser field;
+
+    // A press on the item, then the keyboard comes up before the release.
+    queue.push(HostEvent::touch(kHostTouchBegan, 1, 128, 128));
+    frames(1);
+    EXPECT_EQ(liveTouches(), 1);
+    ASSERT_TRUE(field.attachWithIME());
+    EXPECT_TRUE(view->isKeyboardShown());
+    EXPECT_TRUE(queue.isTextInputActive());
+    EXPECT_EQ(field.notes, (std::vector<std::string>{"willShow", "didShow"}));
+    EXPECT_TRUE(field.framesEmpty);
+
+    // The earlier touch still ends, so its slot is free and the item fires.
+    queue.push(HostEvent::touch(kHostTouchEnded, 1, 128, 128));
+    frames(1);
+    EXPECT_EQ(liveTouches(), 0);
+    EXPECT_EQ(taps->count, 1);
+
+    // A new touch while the keyboard is shown reaches nothing.
+    queue.push(HostEvent::touch(kHostTouchBegan, 2, 128, 128));
+    frames(1);
+    EXPECT_EQ(liveTouches(), 0);
+    queue.push(HostEvent::touch(kHostTouchEnded, 2, 128, 128));
+    frames(1);
+    EXPECT_EQ(taps->count, 1);
+
+    // Typed text and Backspace reach the attached delegate.
+    queue.push(HostEvent::insertText("a\xc3\xb1"));
+    queue.push(HostEvent::simple(HostEvent::kDeleteBackward));
+    frames(1);
+    EXPECT_EQ(field.typed, "a\xc3\xb1");
+    EXPECT_EQ(field.deletes, 1);
+
+    // Detaching hides the keyboard: text stops, touches flow again.
+    ASSERT_TRUE(field.detachWithIME());
+    EXPECT_FALSE(view->isKeyboardShown());
+    EXPECT_FALSE(queue.isTextInputActive());
+    EXPECT_EQ(field.notes, (std::vector<std::string>{"willShow", "didShow", "willHide", "didHide"}));
+    EXPECT_TRUE(field.framesEmpty);
+    queue.push(HostEvent::insertText("zz"));
+    tap(5, 128, 128);
+    frames(1);
+    EXPECT_EQ(field.typed, "a\xc3\xb1");
+    EXPECT_EQ(taps->count, 2);
+}
+
+TEST_F(ShellView, ComposedTextIsSentOnceWhenCommitted) {
+    KeyboardUser field;
+    ASSERT_TRUE(field.attachWithIME());
+
+    view->setMarkedText("a", 1);
+    view->setMarkedText("ab", 2);
+    EXPECT_EQ(field.typed, "");
+    view->unmarkText();
+    view->unmarkText();
+    EXPECT_EQ(field.typed, "ab");
+
+    // Backspace drops what is being composed and deletes in the field.
+    view->setMarkedText("x", 1);
+    view->deleteBackward();
+    view->unmarkText();
+    EXPECT_EQ(field.typed, "ab");
+    EXPECT_EQ(field.deletes, 1);
+
+    // From the host: the commit replaces the composition.
+    queue.push(HostEvent::markedText("k"));
+    queue.push(HostEvent::insertText("K"));
+    queue.pumpEvents(view.get());
+    view->unmarkText();
+    EXPECT_EQ(field.typed, "abK");
+
+    // Text that is not UTF-8 is not handed on.
+    view->insertText("\xff\xfe", 2);
+    view->setMarkedText("\xc3", 1);
+    view->unmarkText();
+    EXPECT_EQ(field.typed, "abK");
+    ASSERT_TRUE(field.detachWithIME());
+}
+
+TEST_F(ShellView, DirectorTakesTheViewAndItsEndStopsTheDriver) {
+    // A view the director holds before the platform's: replacing it deletes it.
+    class OldView : public WKEGLView {
+    public:
+        explicit OldView(bool* deleted) : m_deleted(deleted) {}
+        ~OldView() override { *m_deleted = true; }
+
+    private:
+        bool* m_deleted;
+    };
+    bool deleted = false;
+    WKDirector* director = WKDirector::sharedDirector();
+    director->setOpenGLView(new OldView(&deleted));
+    WKEGLView* glView = WKEGLView::sharedOpenGLView();
+    EXPECT_EQ(glView->getFrameSize().width, 256.0f);
+    EXPECT_EQ(glView->getDesignResolutionSize().height, 256.0f);
+    EXPECT_TRUE(glView->isOpenGLReady());
+    director->getTouchDispatcher()->setDispatchEvents(false);
+    director->setOpenGLView(glView);
+    EXPECT_TRUE(deleted);
+    EXPECT_EQ(director->getOpenGLView(), glView);
+    EXPECT_EQ(director->getWinSize().width, 256.0f);
+    EXPECT_TRUE(director->getTouchDispatcher()->isDispatchEvents());
+
+    // The projection places the viewport through the view.
+    glView->setDesignResolutionSize(128, 64, kResolutionShowAll);
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[0], 0);
+    EXPECT_EQ(viewport[1], 64);
+    EXPECT_EQ(viewport[2], 256);
+    EXPECT_EQ(viewport[3], 128);
+
+    // Starting the animation hands the interval to the application's driver.
+    ViewApp app(128, 64, kResolutionShowAll, taps);
+    director->setAnimationInterval(1.0 / 30);
+    EXPECT_EQ(driver->interval(), 2);
+    EXPECT_TRUE(driver->hasDisplayLink());
+
+    // The purge ends the view: the driver is gone and the platform view off
+    // the screen (host events no longer reach it).
+    director->end();
+    director->mainLoop();
+    WKDirectorCaller* fresh = WKDirectorCaller::sharedDirectorCaller();
+    EXPECT_EQ(fresh->interval(), 1);
+    EXPECT_FALSE(fresh->hasDisplayLink());
+    EXPECT_FALSE(view->isInWindow());
+    EXPECT_EQ(fresh->viewListener(), nullptr);
+}
+
+TEST_F(ShellView, SurfaceSizeFormatsAndTheSharedView) {
+    EXPECT_EQ(EAGLView::sharedEGLView(), view.get());
+    EXPECT_EQ(view->getWidth(), 256);
+    EXPECT_EQ(view->getHeight(), 256);
+    EXPECT_EQ(view->surfaceSize().width, 256.0f);
+    EXPECT_EQ(driver->viewListener(), view.get());
+
+    struct Case {
+        const char* name;
+        unsigned int format;
+    } cases[] = {
+        {kEAGLColorFormatRGB565, 0x8D62u}, {kEAGLColorFormatRGBA8, 0x8058u}, {"anything", 0x8058u}, {nullptr, 0x8058u},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(EAGLView::convertPixelFormat(c.name), c.format) << (c.name ? c.name : "NULL");
+    }
+
+    // A newer view replaces the shared one; the engine's view takes its size.
+    std::unique_ptr<HeadlessGLHost> small = HeadlessGLHost::create(64, 48);
+    ASSERT_NE(small, nullptr);
+    {
+        std::unique_ptr<EAGLView> second = EAGLView::create(small.get(), nullptr);
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(EAGLView::sharedEGLView(), second.get());
+        WKEGLView* glView = WKEGLView::sharedOpenGLView();
+        EXPECT_EQ(glView->getFrameSize().width, 64.0f);
+        EXPECT_EQ(glView->getFrameSize().height, 48.0f);
+        EXPECT_EQ(glView->getResolutionPolicy(), kResolutionUnKnown);
+
+        // The content scale may change only before a design resolution.
+        EXPECT_TRUE(glView->setContentScaleFactor(1.0f));
+        glView->setDesignResolutionSize(32, 24, kResolutionExactFit);
+        wkSetAssertAborts(false);
+        const unsigned int failures = wkAssertFailureCount();
+        EXPECT_FALSE(glView->setContentScaleFactor(2.0f));
+        EXPECT_EQ(wkAssertFailureCount(), failures + 1);
+        wkSetAssertAborts(true);
+        EXPECT_EQ(glView->getScaleX(), 2.0f);  // from the design resolution, untouched
+    }
+    // With the shared view gone, the engine's view has nothing to drive.
+    EXPECT_EQ(EAGLView::sharedEGLView(), nullptr);
+    EXPECT_FALSE(WKEGLView::sharedOpenGLView()->isOpenGLReady());
+    WKEGLView::sharedOpenGLView()->swapBuffers();
+    WKEGLView::sharedOpenGLView()->setIMEKeyboardState(true);
+    small.reset();
+    host->makeCurrent();
+
+    // No GL ES 2 renderer, no view.
+    wkSetAssertAborts(false);
+    const unsigned int failures = wkAssertFailureCount();
+    EXPECT_EQ(EAGLView::create(nullptr, nullptr), nullptr);
+    EXPECT_EQ(wkAssertFailureCount(), failures + 1);
+    wkSetAssertAborts(true);
+}
