@@ -26,6 +26,7 @@
 #include "render/WKShaderCache.h"
 #include "render/wkDrawingPrimitives.h"
 #include "render/wkGLStateCache.h"
+#include "sprites/WKAnimationCache.h"
 #include "sprites/WKSpriteFrameCache.h"
 #include "textures/WKTexture2D.h"
 #include "textures/WKTextureCache.h"
@@ -534,7 +535,7 @@ void WKDirector::purgeDirector() {
 
     // TODO(caches): bitmap-font configurations first.
     wkDrawFree();
-    // TODO(caches): the animation cache, before the sprite frames.
+    WKAnimationCache::purgeSharedAnimationCache();
     WKSpriteFrameCache::purgeSharedSpriteFrameCache();
     WKTextureCache::purgeSharedTextureCache();
     WKShaderCache::purgeSharedShaderCache();

@@ -1,17 +1,10 @@
 #pragma once
 
 #include "base/wkTypes.h"
+#include "nodes/WKBlendProtocol.h"
 #include "nodes/WKLayerRGBA.h"
 
 namespace wick {
-
-// Set and get of the blend function of any node that has one.
-class WKBlendProtocol {
-public:
-    virtual ~WKBlendProtocol() {}
-    virtual void setBlendFunc(wkBlendFunc blendFunc) = 0;
-    virtual wkBlendFunc getBlendFunc() = 0;
-};
 
 // A layer that draws a solid rectangle of its content size in its displayed
 // colour and opacity: one triangle strip of four corners with per-corner

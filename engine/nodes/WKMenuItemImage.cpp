@@ -1,16 +1,13 @@
 #include "nodes/WKMenuItemImage.h"
 
+#include "sprites/WKSprite.h"
+
 namespace wick {
 
 namespace {
 
 // The image node for a file, or NULL when it cannot be loaded.
-// TODO(sprites): WKSprite::createWithFile once sprites exist; until then no
-// file loads and image items are made from nodes through WKMenuItemSprite.
-WKNode* imageNodeForFile(const char* file) {
-    (void)file;
-    return nullptr;
-}
+WKNode* imageNodeForFile(const char* file) { return WKSprite::createWithFile(file); }
 
 }  // namespace
 

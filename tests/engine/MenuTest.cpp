@@ -5,6 +5,7 @@
 
 #include "base/WKPoolManager.h"
 #include "director/WKDirector.h"
+#include "engine/TextureTestEnv.h"
 #include "input/WKTouchDispatcher.h"
 #include "nodes/WKLayer.h"
 #include "nodes/WKMenu.h"
@@ -14,7 +15,11 @@
 #include "nodes/WKScene.h"
 #include "platform/WKEGLViewProtocol.h"
 #include "platform/host/HostClock.h"
+#include "sprites/WKSprite.h"
 #include "support/GLTestHost.h"
+#include "support/TempDir.h"
+#include "textures/WKTexture2D.h"
+#include "textures/WKTextureCache.h"
 
 using namespace wick;
 
@@ -317,6 +322,34 @@ TEST(MenuItemTest, DisabledItemCallsNothingAndMissingImageFilesLeaveAnEmptyBox) 
     item->activate();
     EXPECT_EQ(clicks.log, Log{"A"});
     WKPoolManager::sharedPoolManager()->pop();
+}
+
+// Image files become sprite images of the item's size.
+TEST(MenuItemTest, ImageItemLoadsItsFilesAsSprites) {
+    WK_REQUIRE_GL(host);
+    TempDir dir;
+    const std::string normal = dir.file("normal.png");
+    const std::string selected = dir.file("selected.png");
+    texturetest::writeFile(normal, texturetest::encodePNG(texturetest::Bytes(6 * 4 * 4, 0xFF), 6, 4));
+    texturetest::writeFile(selected, texturetest::encodePNG(texturetest::Bytes(6 * 4 * 4, 0x80), 6, 4));
+
+    WKMenuItemImage* item = WKMenuItemImage::create(normal.c_str(), selected.c_str());
+    WKSprite* normalSprite = dynamic_cast<WKSprite*>(item->getNormalImage());
+    WKSprite* selectedSprite = dynamic_cast<WKSprite*>(item->getSelectedImage());
+    ASSERT_NE(normalSprite, nullptr);
+    ASSERT_NE(selectedSprite, nullptr);
+    EXPECT_EQ(item->getDisabledImage(), nullptr);
+    EXPECT_EQ(normalSprite->getTexture()->getPixelsWide(), 6u);
+    EXPECT_EQ(normalSprite->getTexture()->getPixelsHigh(), 4u);
+    EXPECT_NE(normalSprite->getTexture(), selectedSprite->getTexture());
+    EXPECT_EQ(item->getContentSize().width, 6.0f);
+    EXPECT_EQ(item->getContentSize().height, 4.0f);
+    item->selected();
+    EXPECT_TRUE(selectedSprite->isVisible());
+    EXPECT_FALSE(normalSprite->isVisible());
+
+    WKPoolManager::sharedPoolManager()->pop();
+    WKTextureCache::sharedTextureCache()->removeUnusedTextures();
 }
 
 TEST(MenuItemTest, EmptyMenuIsWindowSizedAndCentred) {

@@ -1,0 +1,411 @@
+#include "sprites/WKSpriteBatchNode.h"
+
+#include <climits>
+#include <utility>
+
+#include "base/WKArray.h"
+#include "base/WKLog.h"
+#include "render/WKGLProgram.h"
+#include "render/WKGridBase.h"
+#include "render/WKShaderCache.h"
+#include "render/wkGLStateCache.h"
+#include "sprites/WKSprite.h"
+#include "textures/WKTexture2D.h"
+#include "textures/WKTextureAtlas.h"
+#include "textures/WKTextureCache.h"
+#include "wickmath/src/GL/matrix.h"
+
+namespace wick {
+
+namespace {
+
+inline WKSprite* asSprite(WKObject* object) { return dynamic_cast<WKSprite*>(object); }
+
+}  // namespace
+
+WKSpriteBatchNode::WKSpriteBatchNode()
+    : m_pobTextureAtlas(nullptr), m_blendFunc(kWKBlendFuncPremultiplied), m_pobDescendants(nullptr) {}
+
+WKSpriteBatchNode::~WKSpriteBatchNode() {
+    // Sprites that outlive the batch node (someone else retains them) must not
+    // keep pointers to it or to its atlas.
+    unbatchDescendants();
+    WK_SAFE_RELEASE(m_pobTextureAtlas);
+    WK_SAFE_RELEASE(m_pobDescendants);
+}
+
+WKSpriteBatchNode* WKSpriteBatchNode::create() {
+    WKSpriteBatchNode* batchNode = new WKSpriteBatchNode();
+    batchNode->init();
+    batchNode->autorelease();
+    return batchNode;
+}
+
+WKSpriteBatchNode* WKSpriteBatchNode::createWithTexture(WKTexture2D* texture, unsigned int capacity) {
+    WKSpriteBatchNode* batchNode = new WKSpriteBatchNode();
+    batchNode->initWithTexture(texture, capacity);
+    batchNode->autorelease();
+    return batchNode;
+}
+
+WKSpriteBatchNode* WKSpriteBatchNode::createWithFile(const char* fileImage, unsigned int capacity) {
+    WKTexture2D* texture = fileImage ? WKTextureCache::sharedTextureCache()->addImage(fileImage) : nullptr;
+    if (!texture) {
+        return nullptr;
+    }
+    return createWithTexture(texture, capacity);
+}
+
+bool WKSpriteBatchNode::init() {
+    WKTexture2D* texture = new WKTexture2D();
+    texture->autorelease();
+    return initWithTexture(texture, 0);
+}
+
+bool WKSpriteBatchNode::initWithTexture(WKTexture2D* texture, unsigned int capacity) {
+    // Starting over: the children hold pointers into the old atlas and arrays.
+    if (m_pChildren && m_pChildren->count() > 0) {
+        removeAllChildrenWithCleanup(true);
+    }
+
+    m_blendFunc = kWKBlendFuncPremultiplied;
+    if (capacity == 0) {
+        capacity = kWKDefaultSpriteBatchCapacity;
+    }
+
+    WK_SAFE_RELEASE_NULL(m_pobTextureAtlas);
+    m_pobTextureAtlas = new WKTextureAtlas();
+    if (!m_pobTextureAtlas->initWithTexture(texture, capacity)) {
+        WKLog("WKSpriteBatchNode: no room for %u quads; the batch node holds none", capacity);
+        m_pobTextureAtlas->initWithTexture(texture, 0);
+    }
+
+    WKTexture2D* atlasTexture = m_pobTextureAtlas->getTexture();
+    if (atlasTexture && !atlasTexture->hasPremultipliedAlpha()) {
+        m_blendFunc = kWKBlendFuncStraightAlpha;
+    }
+
+    WK_SAFE_RELEASE(m_pChildren);
+    m_pChildren = new WKArray(capacity);
+    WK_SAFE_RELEASE(m_pobDescendants);
+    m_pobDescendants = new WKArray(capacity);
+
+    setShaderProgram(WKShaderCache::sharedShaderCache()->programForKey(kWKShader_PositionTextureColor));
+    return true;
+}
+
+// ---- texture and blending -----------------------------------------------
+
+WKTexture2D* WKSpriteBatchNode::getTexture() {
+    return m_pobTextureAtlas ? m_pobTextureAtlas->getTexture() : nullptr;
+}
+
+void WKSpriteBatchNode::setTexture(WKTexture2D* texture) {
+    if (!m_pobTextureAtlas) {
+        return;
+    }
+    m_pobTextureAtlas->setTexture(texture);
+    WKTexture2D* atlasTexture = m_pobTextureAtlas->getTexture();
+    if (!atlasTexture || !atlasTexture->hasPremultipliedAlpha()) {
+        m_blendFunc = kWKBlendFuncStraightAlpha;
+    }
+}
+
+void WKSpriteBatchNode::setBlendFunc(wkBlendFunc blendFunc) { m_blendFunc = blendFunc; }
+wkBlendFunc WKSpriteBatchNode::getBlendFunc() { return m_blendFunc; }
+
+void WKSpriteBatchNode::reorderBatch(bool reorder) { m_bReorderChildDirty = reorder; }
+
+// ---- children -----------------------------------------------------------
+
+void WKSpriteBatchNode::addChildWithZTag(WKNode* child, int zOrder, int tag) {
+    if (child && !asSprite(child)) {
+        WKLog("WKSpriteBatchNode::addChild: a batch node takes only sprites as children");
+        WKAssert(false, "WKSpriteBatchNode only supports WKSprites as children");
+        return;
+    }
+    WKNode::addChildWithZTag(child, zOrder, tag);
+    // The node refuses a null child, one with another parent and an ancestor;
+    // only a child it adopted may join the atlas.
+    if (child && child->getParent() == this) {
+        appendChild(static_cast<WKSprite*>(child));
+    }
+}
+
+void WKSpriteBatchNode::reorderChild(WKNode* child, int zOrder) {
+    if (child && zOrder == child->getZOrder()) {
+        return;
+    }
+    WKNode::reorderChild(child, zOrder);
+}
+
+void WKSpriteBatchNode::removeChildWithCleanup(WKNode* child, bool cleanup) {
+    // Another node's child has no quad here; removing "its" index would take
+    // some other sprite's quad out of the atlas.
+    if (!child || !m_pChildren || !m_pChildren->containsObject(child)) {
+        return;
+    }
+    if (WKSprite* sprite = asSprite(child)) {
+        removeSpriteFromAtlas(sprite);
+    }
+    WKNode::removeChildWithCleanup(child, cleanup);
+}
+
+void WKSpriteBatchNode::removeAllChildrenWithCleanup(bool cleanup) {
+    unbatchDescendants();
+    WKNode::removeAllChildrenWithCleanup(cleanup);
+    if (m_pobDescendants) {
+        m_pobDescendants->removeAllObjects();
+    }
+    if (m_pobTextureAtlas) {
+        m_pobTextureAtlas->removeAllQuads();
+    }
+}
+
+void WKSpriteBatchNode::unbatchDescendants() {
+    if (!m_pobDescendants) {
+        return;
+    }
+    for (unsigned int i = 0; i < m_pobDescendants->data->num; ++i) {
+        static_cast<WKSprite*>(m_pobDescendants->data->arr[i])->setBatchNode(nullptr);
+    }
+}
+
+bool WKSpriteBatchNode::increaseAtlasCapacity() {
+    const unsigned int capacity = m_pobTextureAtlas->getCapacity();
+    // Quads past this one would need indices beyond 16 bits: they would wrap
+    // round and draw other quads' corners.
+    if (capacity >= kWKMaxSpriteBatchCapacity) {
+        WKLog("WKSpriteBatchNode: the atlas is full at %u quads", capacity);
+        return false;
+    }
+    unsigned int quantity = (capacity + 1) * 4 / 3;
+    if (quantity > kWKMaxSpriteBatchCapacity) {
+        quantity = kWKMaxSpriteBatchCapacity;
+    }
+    if (!m_pobTextureAtlas->resizeCapacity(quantity)) {
+        WKLog("WKSpriteBatchNode: the atlas cannot grow to %u quads", quantity);
+        return false;
+    }
+    return true;
+}
+
+void WKSpriteBatchNode::appendChild(WKSprite* sprite) {
+    if (!sprite || !m_pobTextureAtlas) {
+        return;
+    }
+    m_bReorderChildDirty = true;
+    sprite->setBatchNode(this);
+    sprite->setDirty(true);
+
+    if (m_pobTextureAtlas->getTotalQuads() == m_pobTextureAtlas->getCapacity() && !increaseAtlasCapacity()) {
+        // Not drawn, but consistent: the sprite holds no place it does not have.
+        sprite->setBatchNode(nullptr);
+        return;
+    }
+
+    m_pobDescendants->addObject(sprite);
+    const unsigned int index = m_pobDescendants->count() - 1;
+    sprite->setAtlasIndex(index);
+    m_pobTextureAtlas->insertQuad(&sprite->getQuad(), index);
+
+    WKArray* children = sprite->getChildren();
+    for (unsigned int i = 0; children && i < children->data->num; ++i) {
+        WKObject* child = children->data->arr[i];
+        if (!child) {
+            break;
+        }
+        if (WKSprite* childSprite = asSprite(child)) {
+            appendChild(childSprite);
+        }
+    }
+}
+
+void WKSpriteBatchNode::removeSpriteFromAtlas(WKSprite* sprite) {
+    if (!sprite || !m_pobTextureAtlas) {
+        return;
+    }
+    // Held while the descendants array lets go of it.
+    sprite->retain();
+
+    const unsigned int atlasIndex = sprite->getAtlasIndex();
+    if (atlasIndex < m_pobTextureAtlas->getTotalQuads()) {
+        m_pobTextureAtlas->removeQuadAtIndex(atlasIndex);
+    }
+    sprite->setBatchNode(nullptr);
+
+    const unsigned int position = m_pobDescendants->indexOfObject(sprite);
+    if (position != UINT_MAX) {
+        m_pobDescendants->removeObjectAtIndex(position);
+        for (unsigned int i = position; i < m_pobDescendants->data->num; ++i) {
+            WKSprite* later = static_cast<WKSprite*>(m_pobDescendants->data->arr[i]);
+            later->setAtlasIndex(later->getAtlasIndex() - 1);
+        }
+    }
+
+    WKArray* children = sprite->getChildren();
+    for (unsigned int i = 0; children && i < children->data->num; ++i) {
+        WKObject* child = children->data->arr[i];
+        if (!child) {
+            break;
+        }
+        if (WKSprite* childSprite = asSprite(child)) {
+            removeSpriteFromAtlas(childSprite);
+        }
+    }
+    sprite->release();
+}
+
+// ---- ordering -----------------------------------------------------------
+
+void WKSpriteBatchNode::sortAllChildren() {
+    if (!m_bReorderChildDirty) {
+        return;
+    }
+    WKNode::sortAllChildren();
+    if (m_pChildren && m_pChildren->data->num > 0) {
+        for (unsigned int i = 0; i < m_pChildren->data->num; ++i) {
+            WKNode* child = static_cast<WKNode*>(m_pChildren->data->arr[i]);
+            if (!child) {
+                break;
+            }
+            child->sortAllChildren();
+        }
+        unsigned int index = 0;
+        for (unsigned int i = 0; i < m_pChildren->data->num; ++i) {
+            WKObject* child = m_pChildren->data->arr[i];
+            if (!child) {
+                break;
+            }
+            updateAtlasIndex(static_cast<WKSprite*>(child), &index);
+        }
+    }
+    m_bReorderChildDirty = false;
+}
+
+void WKSpriteBatchNode::swap(unsigned int oldIndex, unsigned int newIndex) {
+    WKObject** descendants = m_pobDescendants->data->arr;
+    wkV3F_C4B_T2F_Quad* quads = m_pobTextureAtlas->getQuads();
+    static_cast<WKSprite*>(descendants[newIndex])->setAtlasIndex(oldIndex);
+    std::swap(descendants[oldIndex], descendants[newIndex]);
+    std::swap(quads[oldIndex], quads[newIndex]);
+}
+
+void WKSpriteBatchNode::assignAtlasIndex(WKSprite* sprite, unsigned int* curIndex) {
+    const unsigned int oldIndex = sprite->getAtlasIndex();
+    sprite->setAtlasIndex(*curIndex);
+    sprite->setOrderOfArrival(0);
+    const unsigned int count = m_pobDescendants->count();
+    // Both places must be in the array; a sprite outside it keeps no quad here.
+    if (oldIndex != *curIndex && oldIndex < count && *curIndex < count) {
+        swap(oldIndex, *curIndex);
+    }
+    *curIndex += 1;
+}
+
+void WKSpriteBatchNode::updateAtlasIndex(WKSprite* sprite, unsigned int* curIndex) {
+    WKArray* children = sprite->getChildren();
+    const unsigned int count = children ? children->count() : 0;
+    if (count == 0) {
+        assignAtlasIndex(sprite, curIndex);
+        return;
+    }
+
+    bool needNewIndex = true;
+    if (static_cast<WKNode*>(children->data->arr[0])->getZOrder() >= 0) {
+        // Every child is drawn after its parent.
+        assignAtlasIndex(sprite, curIndex);
+        needNewIndex = false;
+    }
+    for (unsigned int i = 0; i < children->data->num; ++i) {
+        WKObject* object = children->data->arr[i];
+        if (!object) {
+            break;
+        }
+        WKSprite* child = asSprite(object);
+        if (!child) {
+            continue;
+        }
+        if (needNewIndex && child->getZOrder() >= 0) {
+            assignAtlasIndex(sprite, curIndex);
+            needNewIndex = false;
+        }
+        updateAtlasIndex(child, curIndex);
+    }
+    if (needNewIndex) {
+        // Every child is drawn before its parent.
+        assignAtlasIndex(sprite, curIndex);
+    }
+}
+
+void WKSpriteBatchNode::insertQuadFromSprite(WKSprite* sprite, unsigned int index) {
+    if (!sprite || !m_pobTextureAtlas) {
+        return;
+    }
+    if (index > m_pobTextureAtlas->getTotalQuads()) {
+        WKLog("WKSpriteBatchNode::insertQuadFromSprite: index %u is past the %u quads", index,
+              m_pobTextureAtlas->getTotalQuads());
+        WKAssert(index <= m_pobTextureAtlas->getTotalQuads(), "Invalid index");
+        return;
+    }
+    while (index >= m_pobTextureAtlas->getCapacity() ||
+           m_pobTextureAtlas->getCapacity() == m_pobTextureAtlas->getTotalQuads()) {
+        if (!increaseAtlasCapacity()) {
+            return;
+        }
+    }
+    sprite->setBatchNode(this);
+    sprite->setAtlasIndex(index);
+    m_pobTextureAtlas->insertQuad(&sprite->getQuad(), index);
+    sprite->setDirty(true);
+    sprite->updateTransform();
+}
+
+// ---- drawing ------------------------------------------------------------
+
+void WKSpriteBatchNode::visit() {
+    if (!m_bVisible) {
+        return;
+    }
+    wmGLPushMatrix();
+    WKGridBase* grid = (m_pGrid && m_pGrid->isActive()) ? m_pGrid : nullptr;
+    if (grid) {
+        grid->retain();
+        grid->beforeDraw();
+        transformAncestors();
+    }
+    sortAllChildren();
+    transform();
+    draw();
+    if (grid) {
+        grid->afterDraw(this);
+        grid->release();
+    }
+    wmGLPopMatrix();
+    setOrderOfArrival(0);
+}
+
+void WKSpriteBatchNode::draw() {
+    if (!m_pobTextureAtlas || m_pobTextureAtlas->getTotalQuads() == 0 || !m_pShaderProgram) {
+        return;
+    }
+    m_pShaderProgram->use();
+    m_pShaderProgram->setUniformsForBuiltins();
+
+    for (unsigned int i = 0; m_pChildren && i < m_pChildren->data->num; ++i) {
+        WKNode* child = static_cast<WKNode*>(m_pChildren->data->arr[i]);
+        if (!child) {
+            break;
+        }
+        child->updateTransform();
+    }
+
+    // Without a texture there is nothing to sample.
+    if (!m_pobTextureAtlas->getTexture()) {
+        return;
+    }
+    wkGLBlendFunc(m_blendFunc.src, m_blendFunc.dst);
+    m_pobTextureAtlas->drawQuads();
+}
+
+}  // namespace wick
