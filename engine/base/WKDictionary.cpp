@@ -127,18 +127,7 @@ void WKDictionary::setObject(WKObject* pObject, const std::string& key) {
     if (len > maxLen) {
         pszStored += len - maxLen;
     }
-    WKDictElement* pElement = findStrKey(pszStored);
-    if (pElement == nullptr) {
-        setObjectUnSafe(pObject, key);
-    } else if (pElement->m_pObject != pObject) {
-        // Keep the old value alive until the new entry is in: it may be what
-        // owns the new value.
-        WKObject* pTmpObj = pElement->m_pObject;
-        pTmpObj->retain();
-        removeObjectForElement(pElement);
-        setObjectUnSafe(pObject, key);
-        pTmpObj->release();
-    }
+    putObject(findStrKey(pszStored), pObject, key);
 }
 
 void WKDictionary::setObject(WKObject* pObject, intptr_t key) {
@@ -149,10 +138,16 @@ void WKDictionary::setObject(WKObject* pObject, intptr_t key) {
     if (m_eDictType == kWKDictNone) {
         m_eDictType = kWKDictInt;
     }
-    WKDictElement* pElement = findIntKey(key);
+    putObject(findIntKey(key), pObject, key);
+}
+
+template <typename Key>
+void WKDictionary::putObject(WKDictElement* pElement, WKObject* pObject, const Key& key) {
     if (pElement == nullptr) {
         setObjectUnSafe(pObject, key);
     } else if (pElement->m_pObject != pObject) {
+        // Keep the old value alive until the new entry is in: it may be what
+        // owns the new value.
         WKObject* pTmpObj = pElement->m_pObject;
         pTmpObj->retain();
         removeObjectForElement(pElement);

@@ -111,6 +111,9 @@ public:
 private:
     void setObjectUnSafe(WKObject* pObject, const std::string& key);
     void setObjectUnSafe(WKObject* pObject, intptr_t key);
+    // Inserts under the key, or replaces the value of the element found for it.
+    template <typename Key>
+    void putObject(WKDictElement* pElement, WKObject* pObject, const Key& key);
     WKDictElement* findStrKey(const char* pszKey);
     WKDictElement* findIntKey(intptr_t key);
 

@@ -47,30 +47,34 @@ bool splitBracedPair(const std::string& content, std::vector<std::string>& strs)
     return true;
 }
 
+// The two numbers of a braced pair as splitBracedPair accepts it; false, with
+// the numbers untouched, for any other text.
+bool readBracedPair(const std::string& content, float& first, float& second) {
+    std::vector<std::string> strs;
+    if (!splitBracedPair(content, strs)) {
+        return false;
+    }
+    first = static_cast<float>(atof(strs[0].c_str()));
+    second = static_cast<float>(atof(strs[1].c_str()));
+    return true;
+}
+
 }  // namespace
 
 WKPoint WKPointFromString(const char* pszContent) {
-    if (pszContent == nullptr) {
+    float x = 0.0f, y = 0.0f;
+    if (pszContent == nullptr || !readBracedPair(pszContent, x, y)) {
         return WKPointZero;
     }
-    std::vector<std::string> strs;
-    if (!splitBracedPair(pszContent, strs)) {
-        return WKPointZero;
-    }
-    return WKPoint(static_cast<float>(atof(strs[0].c_str())),
-                   static_cast<float>(atof(strs[1].c_str())));
+    return WKPoint(x, y);
 }
 
 WKSize WKSizeFromString(const char* pszContent) {
-    if (pszContent == nullptr) {
+    float width = 0.0f, height = 0.0f;
+    if (pszContent == nullptr || !readBracedPair(pszContent, width, height)) {
         return WKSizeZero;
     }
-    std::vector<std::string> strs;
-    if (!splitBracedPair(pszContent, strs)) {
-        return WKSizeZero;
-    }
-    return WKSize(static_cast<float>(atof(strs[0].c_str())),
-                  static_cast<float>(atof(strs[1].c_str())));
+    return WKSize(width, height);
 }
 
 WKRect WKRectFromString(const char* pszContent) {
@@ -106,17 +110,12 @@ WKRect WKRectFromString(const char* pszContent) {
         return WKRectZero;
     }
 
-    std::vector<std::string> pointStrs;
-    std::vector<std::string> sizeStrs;
-    if (!splitBracedPair(body.substr(0, separator), pointStrs) ||
-        !splitBracedPair(body.substr(separator + 1), sizeStrs)) {
+    float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
+    if (!readBracedPair(body.substr(0, separator), x, y) ||
+        !readBracedPair(body.substr(separator + 1), width, height)) {
         return WKRectZero;
     }
-
-    return WKRect(static_cast<float>(atof(pointStrs[0].c_str())),
-                  static_cast<float>(atof(pointStrs[1].c_str())),
-                  static_cast<float>(atof(sizeStrs[0].c_str())),
-                  static_cast<float>(atof(sizeStrs[1].c_str())));
+    return WKRect(x, y, width, height);
 }
 
 }  // namespace wick

@@ -1,5 +1,7 @@
 #include "base/WKObject.h"
 
+#include <atomic>
+
 #include "base/WKDataVisitor.h"
 #include "base/WKPoolManager.h"
 #include "base/WKScriptEngineManager.h"
@@ -11,7 +13,8 @@ WKObject* WKCopying::copyWithZone(WKZone*) {
 }
 
 WKObject::WKObject() : m_nLuaID(0), m_uReference(1), m_uAutoReleaseCount(0) {
-    static unsigned int s_uObjectCount = 0;
+    // Atomic: the audio engine may build its objects on a loader thread.
+    static std::atomic<unsigned int> s_uObjectCount{0};
     m_uID = ++s_uObjectCount;
 }
 

@@ -85,80 +85,62 @@ void WKPrettyPrinter::visit(const WKString* p) {
     _result += p->getCString();
 }
 
-void WKPrettyPrinter::visit(const WKArray* p) {
+template <typename Entries>
+void WKPrettyPrinter::printContainer(const char* open, const char* close, Entries entries) {
     _result += "\n";
     _result += _indentStr;
-    _result += "<array>\n";
-
-    const std::string outerIndent = _indentStr;
-    setIndentLevel(_indentLevel + 1);
-    int i = 0;
-    WKObject* obj = nullptr;
-    WK_ARRAY_FOREACH(p, obj) {
-        if (i > 0) {
-            _result += "\n";
-        }
-        _result += _indentStr;
-        appendFormat(_result, "%02d: ", i);
-        _result += printChild(obj, _indentLevel);
-        ++i;
-    }
-    setIndentLevel(_indentLevel - 1);
-
+    _result += open;
     _result += "\n";
-    _result += outerIndent;
-    _result += "</array>";
-}
-
-void WKPrettyPrinter::visit(const WKDictionary* p) {
-    _result += "\n";
-    _result += _indentStr;
-    _result += "<dict>\n";
 
     const std::string outerIndent = _indentStr;
     setIndentLevel(_indentLevel + 1);
     bool first = true;
-    WKDictElement* element = nullptr;
-    WK_DICT_FOREACH(p, element) {
+    entries([&](const std::string& label, WKObject* value) {
         if (!first) {
             _result += "\n";
         }
         first = false;
         _result += _indentStr;
-        _result += element->getStrKey();
-        _result += ": ";
-        _result += printChild(element->getObject(), _indentLevel);
-    }
+        _result += label;
+        _result += printChild(value, _indentLevel);
+    });
     setIndentLevel(_indentLevel - 1);
 
     _result += "\n";
     _result += outerIndent;
-    _result += "</dict>";
+    _result += close;
+}
+
+void WKPrettyPrinter::visit(const WKArray* p) {
+    printContainer("<array>", "</array>", [p](auto entry) {
+        int i = 0;
+        WKObject* obj = nullptr;
+        WK_ARRAY_FOREACH(p, obj) {
+            std::string label;
+            appendFormat(label, "%02d: ", i);
+            entry(label, obj);
+            ++i;
+        }
+    });
+}
+
+void WKPrettyPrinter::visit(const WKDictionary* p) {
+    printContainer("<dict>", "</dict>", [p](auto entry) {
+        WKDictElement* element = nullptr;
+        WK_DICT_FOREACH(p, element) {
+            entry(std::string(element->getStrKey()) + ": ", element->getObject());
+        }
+    });
 }
 
 void WKPrettyPrinter::visit(const WKSet* p) {
-    _result += "\n";
-    _result += _indentStr;
-    _result += "<set>\n";
-
-    const std::string outerIndent = _indentStr;
-    setIndentLevel(_indentLevel + 1);
-    if (p != nullptr) {
-        bool first = true;
-        for (WKSetIterator it = p->begin(); it != p->end(); ++it) {
-            if (!first) {
-                _result += "\n";
+    printContainer("<set>", "</set>\n", [p](auto entry) {
+        if (p != nullptr) {
+            for (WKSetIterator it = p->begin(); it != p->end(); ++it) {
+                entry(std::string(), *it);
             }
-            first = false;
-            _result += _indentStr;
-            _result += printChild(*it, _indentLevel);
         }
-    }
-    setIndentLevel(_indentLevel - 1);
-
-    _result += "\n";
-    _result += outerIndent;
-    _result += "</set>\n";
+    });
 }
 
 }  // namespace wick

@@ -28,6 +28,12 @@ public:
     void visit(const WKSet* p) override;
 
 private:
+    // "<open>" on a line of its own, the entries one level deeper one to a
+    // line, then the closing text at the outer indent. `entries` is called
+    // with a function that prints one entry: its label, then its value.
+    template <typename Entries>
+    void printContainer(const char* open, const char* close, Entries entries);
+
     int _indentLevel;
     std::string _indentStr;
     std::string _result;

@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "actions/WKActionManager.h"
 #include "base/WKArray.h"
@@ -16,9 +17,12 @@
 #include "input/WKAccelerometer.h"
 #include "input/WKKeypadDispatcher.h"
 #include "input/WKTouchDispatcher.h"
+#include "labels/WKBMFontConfiguration.h"
+#include "labels/WKLabelAtlas.h"
 #include "nodes/WKScene.h"
 #include "nodes/WKTransitionScene.h"
 #include "platform/WKGL.h"
+#include "platform/WKImage.h"
 #include "platform/host/GLHost.h"
 #include "platform/host/HostClock.h"
 #include "platform/linux/WKApplication.h"
@@ -49,6 +53,77 @@ void formatStat(char* buffer, const char* format, ...) {
     va_start(args, format);
     vsnprintf(buffer, kStatsBufferSize, format, args);
     va_end(args);
+}
+
+// The statistics digits image: a 256 x 32 RGBA image whose first twelve
+// cells of 12 x 32 pixels hold '.', '/' and '0' to '9' in white with a dark,
+// half-transparent outline; everything else is transparent.
+const char* const kStatsImageKey = "wk_fps_images";
+const int kStatsImageWide = 256;
+const int kStatsImageHigh = 32;
+const int kStatsCellWide = 12;
+const int kStatsCellHigh = 32;
+const unsigned int kStatsFirstChar = '.';
+// Where the labels stand, in units of the design height over 320.
+const float kStatsLineStep = 17.0f;
+const float kStatsDesignHeight = 320.0f;
+
+// Each glyph on a 5 x 7 grid, rows from the top, bit 4 the left column.
+const unsigned char kStatsGlyphs[12][7] = {
+    {0x00, 0x00, 0x00, 0x00, 0x00, 0x0C, 0x0C},  // .
+    {0x01, 0x02, 0x02, 0x04, 0x08, 0x08, 0x10},  // /
+    {0x0E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E},  // 0
+    {0x04, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x0E},  // 1
+    {0x0E, 0x11, 0x01, 0x02, 0x04, 0x08, 0x1F},  // 2
+    {0x1E, 0x01, 0x01, 0x0E, 0x01, 0x01, 0x1E},  // 3
+    {0x02, 0x06, 0x0A, 0x12, 0x1F, 0x02, 0x02},  // 4
+    {0x1F, 0x10, 0x1E, 0x01, 0x01, 0x11, 0x0E},  // 5
+    {0x06, 0x08, 0x10, 0x1E, 0x11, 0x11, 0x0E},  // 6
+    {0x1F, 0x01, 0x02, 0x04, 0x08, 0x08, 0x08},  // 7
+    {0x0E, 0x11, 0x11, 0x0E, 0x11, 0x11, 0x0E},  // 8
+    {0x0E, 0x11, 0x11, 0x0F, 0x01, 0x02, 0x0C},  // 9
+};
+// A grid dot is 2 x 2 pixels. The glyph (10 x 14) and its one-pixel outline
+// fill the bottom 16 rows of the cell, so labels stacked 17 cell-units
+// apart never overlap.
+const int kStatsDot = 2;
+const int kStatsGlyphLeft = 1;
+const int kStatsGlyphTop = kStatsCellHigh - 1 - 7 * kStatsDot;
+const unsigned char kStatsOutlineAlpha = 160;
+
+bool statsGlyphCovers(int glyph, int x, int y) {
+    const int gx = x - kStatsGlyphLeft;
+    const int gy = y - kStatsGlyphTop;
+    if (gx < 0 || gy < 0 || gx >= 5 * kStatsDot || gy >= 7 * kStatsDot) {
+        return false;
+    }
+    return (kStatsGlyphs[glyph][gy / kStatsDot] >> (4 - gx / kStatsDot)) & 1;
+}
+
+// Straight (not premultiplied) RGBA, rows from the top.
+std::vector<unsigned char> makeStatsDigitsImage() {
+    std::vector<unsigned char> pixels(static_cast<size_t>(kStatsImageWide) * kStatsImageHigh * 4, 0);
+    for (int glyph = 0; glyph < 12; ++glyph) {
+        for (int y = 0; y < kStatsCellHigh; ++y) {
+            for (int x = 0; x < kStatsCellWide; ++x) {
+                bool fill = statsGlyphCovers(glyph, x, y);
+                bool edge = false;
+                for (int dy = -1; dy <= 1 && !fill && !edge; ++dy) {
+                    for (int dx = -1; dx <= 1 && !edge; ++dx) {
+                        edge = statsGlyphCovers(glyph, x + dx, y + dy);
+                    }
+                }
+                if (!fill && !edge) {
+                    continue;
+                }
+                unsigned char* p = &pixels[(static_cast<size_t>(y) * kStatsImageWide + glyph * kStatsCellWide + x) * 4];
+                const unsigned char shade = fill ? 255 : 0;
+                p[0] = p[1] = p[2] = shade;
+                p[3] = fill ? 255 : kStatsOutlineAlpha;
+            }
+        }
+    }
+    return pixels;
 }
 
 double hostNow() {
@@ -486,14 +561,14 @@ void WKDirector::showStats() {
     if (m_bDisplayStats && m_pFPSLabel && m_pSPFLabel && m_pDrawsLabel) {
         if (m_fAccumDt > 0.5f) {
             formatStat(m_pszFPS, "%.3f", static_cast<double>(m_fSecondsPerFrame));
-            // TODO(stats-labels): the SPF label's text = m_pszFPS.
+            m_pSPFLabel->setString(m_pszFPS);
             m_fFrameRate = static_cast<float>(m_uFrames) / m_fAccumDt;
             m_uFrames = 0;
             m_fAccumDt = 0.0f;
             formatStat(m_pszFPS, "%.1f", static_cast<double>(m_fFrameRate));
-            // TODO(stats-labels): the FPS label's text = m_pszFPS.
+            m_pFPSLabel->setString(m_pszFPS);
             formatStat(m_pszFPS, "%4lu", static_cast<unsigned long>(g_uNumberOfDraws));
-            // TODO(stats-labels): the draws label's text = m_pszFPS.
+            m_pDrawsLabel->setString(m_pszFPS);
         }
         m_pDrawsLabel->visit();
         m_pFPSLabel->visit();
@@ -504,13 +579,58 @@ void WKDirector::showStats() {
 }
 
 void WKDirector::createStatsLabel() {
-    // TODO(stats-labels): with character-map labels: release existing labels
-    // (and the "wk_fps_images" texture and the file utilities' cached entries),
-    // decode the built-in digits image at RGBA4444 into the texture cache under
-    // "wk_fps_images", and make the FPS ("00.0"), SPF ("0.000") and draws
-    // ("000") labels (12 x 32 cells from '.', scaled by design height / 320)
-    // at (0, 0), (0, 17 x factor) and (0, 34 x factor) from the visible origin.
-    // Until then there are no labels and showStats only counts.
+    WKTextureCache* textureCache = WKTextureCache::sharedTextureCache();
+    const bool hadLabels = m_pFPSLabel && m_pSPFLabel;
+    WK_SAFE_RELEASE_NULL(m_pFPSLabel);
+    WK_SAFE_RELEASE_NULL(m_pSPFLabel);
+    WK_SAFE_RELEASE_NULL(m_pDrawsLabel);
+    if (hadLabels) {
+        textureCache->removeTextureForKey(kStatsImageKey);
+        WKFileUtils::sharedFileUtils()->purgeCachedEntries();
+    }
+
+    const WKTexture2DPixelFormat currentFormat = WKTexture2D::getDefaultAlphaPixelFormat();
+    WKTexture2D::setDefaultAlphaPixelFormat(kWKTexture2DPixelFormat_RGBA4444);
+
+    WKTexture2D* texture = nullptr;
+    WKImage* image = new WKImage();
+    const std::vector<unsigned char> pixels = makeStatsDigitsImage();
+    if (image->initWithImageData(pixels.data(), static_cast<int>(pixels.size()), WKImage::kFmtRawData,
+                                 kStatsImageWide, kStatsImageHigh, 8)) {
+        texture = textureCache->addImageWithKey(image, kStatsImageKey);
+    }
+    image->release();
+
+    // An image that did not decode or upload leaves the statistics without labels.
+    if (texture && texture->getName() != 0) {
+        const float factor = m_obWinSizeInPoints.height / kStatsDesignHeight;
+        WKLabelAtlas** labels[3] = {&m_pFPSLabel, &m_pSPFLabel, &m_pDrawsLabel};
+        const char* texts[3] = {"00.0", "0.000", "000"};
+        bool made = true;
+        for (int i = 0; i < 3; ++i) {
+            WKLabelAtlas* label = new WKLabelAtlas();
+            label->setIgnoreContentScaleFactor(true);
+            if (label->initWithStringTexture(texts[i], texture, kStatsCellWide, kStatsCellHigh, kStatsFirstChar)) {
+                label->setScale(factor);
+                *labels[i] = label;
+            } else {
+                label->release();
+                made = false;
+            }
+        }
+        if (made) {
+            const WKPoint origin = m_pobOpenGLView ? m_pobOpenGLView->getVisibleOrigin() : WKPointZero;
+            m_pDrawsLabel->setPosition(origin + WKPoint(0.0f, 2.0f * kStatsLineStep * factor));
+            m_pSPFLabel->setPosition(origin + WKPoint(0.0f, kStatsLineStep * factor));
+            m_pFPSLabel->setPosition(origin);
+        } else {
+            WK_SAFE_RELEASE_NULL(m_pFPSLabel);
+            WK_SAFE_RELEASE_NULL(m_pSPFLabel);
+            WK_SAFE_RELEASE_NULL(m_pDrawsLabel);
+        }
+    }
+
+    WKTexture2D::setDefaultAlphaPixelFormat(currentFormat);
 }
 
 void WKDirector::purgeDirector() {
@@ -533,7 +653,7 @@ void WKDirector::purgeDirector() {
     WK_SAFE_RELEASE_NULL(m_pSPFLabel);
     WK_SAFE_RELEASE_NULL(m_pDrawsLabel);
 
-    // TODO(caches): bitmap-font configurations first.
+    purgeFntConfigurationCache();
     wkDrawFree();
     WKAnimationCache::purgeSharedAnimationCache();
     WKSpriteFrameCache::purgeSharedSpriteFrameCache();

@@ -13,6 +13,7 @@ class WKAccelerometer;
 class WKArray;
 class WKEGLView;
 class WKKeypadDispatcher;
+class WKLabelAtlas;
 class WKNode;
 class WKScene;
 class WKScheduler;
@@ -132,8 +133,20 @@ public:
     // One frame: updates, scene switch, visit, present.
     void drawScene();
 
-    // Builds the statistics labels.
+    // Builds the statistics labels: frames per second, seconds per frame and
+    // draw calls, character-map labels over the built-in digits image kept
+    // in the texture cache under "wk_fps_images" (cells of 12 x 32 texture
+    // pixels holding '.', '/' and '0' to '9'), scaled by the design height
+    // over 320 and stacked in the bottom-left corner of the visible area.
+    // Made again (image included) on every call.
     void createStatsLabel();
+    // The statistics labels; NULL until a view or GL host is attached.
+    // While statistics are on their texts are refreshed at most twice a
+    // second: "%.1f" frames per second, "%.3f" seconds per frame and "%4lu"
+    // draw calls of the frame.
+    WKLabelAtlas* getFPSLabel() { return m_pFPSLabel; }
+    WKLabelAtlas* getSPFLabel() { return m_pSPFLabel; }
+    WKLabelAtlas* getDrawsLabel() { return m_pDrawsLabel; }
 
 protected:
     void purgeDirector();
@@ -156,10 +169,9 @@ protected:
     bool m_bDisplayStats;
     float m_fAccumDt;
     float m_fFrameRate;
-    // Statistics labels (character-map labels); none are made yet.
-    WKNode* m_pFPSLabel;
-    WKNode* m_pSPFLabel;
-    WKNode* m_pDrawsLabel;
+    WKLabelAtlas* m_pFPSLabel;
+    WKLabelAtlas* m_pSPFLabel;
+    WKLabelAtlas* m_pDrawsLabel;
     bool m_bPaused;
     unsigned int m_uTotalFrames;
     unsigned int m_uFrames;

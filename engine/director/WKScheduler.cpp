@@ -85,6 +85,11 @@ void WKScheduler::removeHashElement(wkSchedulerTimerElement* pElement) {
     target->release();
 }
 
+wkSchedulerListEntry** WKScheduler::updateList(int index) {
+    wkSchedulerListEntry** const lists[] = {&m_pUpdatesNegList, &m_pUpdates0List, &m_pUpdatesPosList};
+    return lists[index];
+}
+
 void WKScheduler::scheduleSelector(SEL_SCHEDULE pfnSelector, WKObject* pTarget, float fInterval, bool bPaused) {
     scheduleSelector(pfnSelector, pTarget, fInterval, kWKRepeatForever, 0.0f, bPaused);
 }
@@ -170,11 +175,14 @@ void WKScheduler::priorityIn(wkSchedulerListEntry** ppList, WKObject* pTarget, i
     pListElement->paused = bPaused;
     pListElement->markedForDeletion = false;
 
-    // After every entry of equal or lower priority.
+    // After every entry of equal or lower priority. Priority 0 has a list of
+    // its own, all equal: a new entry there goes to the end without a walk.
     wkSchedulerListEntry* pElement = nullptr;
-    DL_FOREACH(*ppList, pElement) {
-        if (nPriority < pElement->priority) {
-            break;
+    if (nPriority != 0) {
+        DL_FOREACH(*ppList, pElement) {
+            if (nPriority < pElement->priority) {
+                break;
+            }
         }
     }
     if (pElement) {
@@ -182,21 +190,6 @@ void WKScheduler::priorityIn(wkSchedulerListEntry** ppList, WKObject* pTarget, i
     } else {
         DL_APPEND(*ppList, pListElement);
     }
-
-    wkSchedulerUpdateElement* pHashElement = callocRecord<wkSchedulerUpdateElement>();
-    pHashElement->target = pTarget;
-    pTarget->retain();
-    pHashElement->list = ppList;
-    pHashElement->entry = pListElement;
-    HASH_ADD_PTR(m_pHashForUpdates, target, pHashElement);
-}
-
-void WKScheduler::appendIn(wkSchedulerListEntry** ppList, WKObject* pTarget, bool bPaused) {
-    wkSchedulerListEntry* pListElement = callocRecord<wkSchedulerListEntry>();
-    pListElement->target = pTarget;
-    pListElement->paused = bPaused;
-    pListElement->markedForDeletion = false;
-    DL_APPEND(*ppList, pListElement);
 
     wkSchedulerUpdateElement* pHashElement = callocRecord<wkSchedulerUpdateElement>();
     pHashElement->target = pTarget;
@@ -220,13 +213,9 @@ void WKScheduler::scheduleUpdateForTarget(WKObject* pTarget, int nPriority, bool
         return;
     }
 
-    if (nPriority == 0) {
-        appendIn(&m_pUpdates0List, pTarget, bPaused);
-    } else if (nPriority < 0) {
-        priorityIn(&m_pUpdatesNegList, pTarget, nPriority, bPaused);
-    } else {
-        priorityIn(&m_pUpdatesPosList, pTarget, nPriority, bPaused);
-    }
+    wkSchedulerListEntry** ppList =
+        nPriority == 0 ? &m_pUpdates0List : (nPriority < 0 ? &m_pUpdatesNegList : &m_pUpdatesPosList);
+    priorityIn(ppList, pTarget, nPriority, bPaused);
 }
 
 void WKScheduler::removeUpdateFromHash(wkSchedulerListEntry* entry) {
@@ -309,56 +298,38 @@ void WKScheduler::unscheduleAllWithMinPriority(int nMinPriority) {
         pElement = pNext;
     }
 
-    wkSchedulerListEntry* pEntry = nullptr;
-    wkSchedulerListEntry* pTmp = nullptr;
-    if (nMinPriority < 0) {
-        DL_FOREACH_SAFE(m_pUpdatesNegList, pEntry, pTmp) {
+    for (int i = 0; i < 3; ++i) {
+        wkSchedulerListEntry* pEntry = nullptr;
+        wkSchedulerListEntry* pTmp = nullptr;
+        DL_FOREACH_SAFE(*updateList(i), pEntry, pTmp) {
             if (pEntry->priority >= nMinPriority) {
                 unscheduleUpdateForTarget(pEntry->target);
             }
         }
     }
-    if (nMinPriority <= 0) {
-        DL_FOREACH_SAFE(m_pUpdates0List, pEntry, pTmp) {
-            unscheduleUpdateForTarget(pEntry->target);
-        }
-    }
-    DL_FOREACH_SAFE(m_pUpdatesPosList, pEntry, pTmp) {
-        if (pEntry->priority >= nMinPriority) {
-            unscheduleUpdateForTarget(pEntry->target);
-        }
-    }
 }
 
 void WKScheduler::pauseTarget(WKObject* pTarget) {
-    if (!pTarget) {
-        return;
-    }
-    wkSchedulerTimerElement* pElement = nullptr;
-    HASH_FIND_PTR(m_pHashForTimers, &pTarget, pElement);
-    if (pElement) {
-        pElement->paused = true;
-    }
-    wkSchedulerUpdateElement* pUpdate = nullptr;
-    HASH_FIND_PTR(m_pHashForUpdates, &pTarget, pUpdate);
-    if (pUpdate) {
-        pUpdate->entry->paused = true;
-    }
+    setTargetPaused(pTarget, true);
 }
 
 void WKScheduler::resumeTarget(WKObject* pTarget) {
+    setTargetPaused(pTarget, false);
+}
+
+void WKScheduler::setTargetPaused(WKObject* pTarget, bool bPaused) {
     if (!pTarget) {
         return;
     }
     wkSchedulerTimerElement* pElement = nullptr;
     HASH_FIND_PTR(m_pHashForTimers, &pTarget, pElement);
     if (pElement) {
-        pElement->paused = false;
+        pElement->paused = bPaused;
     }
     wkSchedulerUpdateElement* pUpdate = nullptr;
     HASH_FIND_PTR(m_pHashForUpdates, &pTarget, pUpdate);
     if (pUpdate) {
-        pUpdate->entry->paused = false;
+        pUpdate->entry->paused = bPaused;
     }
 }
 
@@ -384,19 +355,13 @@ void WKScheduler::update(float dt) {
 
     wkSchedulerListEntry* pEntry = nullptr;
     wkSchedulerListEntry* pTmp = nullptr;
-    DL_FOREACH_SAFE(m_pUpdatesNegList, pEntry, pTmp) {
-        if (!pEntry->paused && !pEntry->markedForDeletion) {
-            pEntry->target->update(dt);
-        }
-    }
-    DL_FOREACH_SAFE(m_pUpdates0List, pEntry, pTmp) {
-        if (!pEntry->paused && !pEntry->markedForDeletion) {
-            pEntry->target->update(dt);
-        }
-    }
-    DL_FOREACH_SAFE(m_pUpdatesPosList, pEntry, pTmp) {
-        if (!pEntry->paused && !pEntry->markedForDeletion) {
-            pEntry->target->update(dt);
+    // Each list's head is read when its turn comes: an update registered by
+    // an earlier list's callback runs in this step.
+    for (int i = 0; i < 3; ++i) {
+        DL_FOREACH_SAFE(*updateList(i), pEntry, pTmp) {
+            if (!pEntry->paused && !pEntry->markedForDeletion) {
+                pEntry->target->update(dt);
+            }
         }
     }
 
@@ -429,19 +394,11 @@ void WKScheduler::update(float dt) {
         }
     }
 
-    DL_FOREACH_SAFE(m_pUpdatesNegList, pEntry, pTmp) {
-        if (pEntry->markedForDeletion) {
-            removeUpdateFromHash(pEntry);
-        }
-    }
-    DL_FOREACH_SAFE(m_pUpdates0List, pEntry, pTmp) {
-        if (pEntry->markedForDeletion) {
-            removeUpdateFromHash(pEntry);
-        }
-    }
-    DL_FOREACH_SAFE(m_pUpdatesPosList, pEntry, pTmp) {
-        if (pEntry->markedForDeletion) {
-            removeUpdateFromHash(pEntry);
+    for (int i = 0; i < 3; ++i) {
+        DL_FOREACH_SAFE(*updateList(i), pEntry, pTmp) {
+            if (pEntry->markedForDeletion) {
+                removeUpdateFromHash(pEntry);
+            }
         }
     }
 

@@ -74,7 +74,9 @@ private:
     void removeHashElement(wkSchedulerTimerElement* pElement);
     void removeUpdateFromHash(wkSchedulerListEntry* entry);
     void priorityIn(wkSchedulerListEntry** ppList, WKObject* pTarget, int nPriority, bool bPaused);
-    void appendIn(wkSchedulerListEntry** ppList, WKObject* pTarget, bool bPaused);
+    // The update lists in the order they run: negative, zero, positive (0-2).
+    wkSchedulerListEntry** updateList(int index);
+    void setTargetPaused(WKObject* pTarget, bool bPaused);
     // Removes every timer of the element, keeping a running one alive.
     void removeAllTimers(wkSchedulerTimerElement* pElement);
 

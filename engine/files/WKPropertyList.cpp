@@ -244,22 +244,23 @@ static WKObject* newObjectWithContentsOfFile(const std::string& fullPath) {
     return object;
 }
 
-WKDictionary* WKPropertyList::newDictionaryWithContentsOfFile(const std::string& fullPath) {
-    WKObject* object = newObjectWithContentsOfFile(fullPath);
-    WKDictionary* dict = dynamic_cast<WKDictionary*>(object);
-    if (!dict && object) {
+// The file's root when it is a T (the caller owns it); null, with the root
+// released, for a root of any other kind.
+template <typename T>
+static T* rootOfKind(WKObject* object) {
+    T* root = dynamic_cast<T*>(object);
+    if (!root && object) {
         object->release();
     }
-    return dict;
+    return root;
+}
+
+WKDictionary* WKPropertyList::newDictionaryWithContentsOfFile(const std::string& fullPath) {
+    return rootOfKind<WKDictionary>(newObjectWithContentsOfFile(fullPath));
 }
 
 WKArray* WKPropertyList::newArrayWithContentsOfFile(const std::string& fullPath) {
-    WKObject* object = newObjectWithContentsOfFile(fullPath);
-    WKArray* array = dynamic_cast<WKArray*>(object);
-    if (!array && object) {
-        object->release();
-    }
-    return array;
+    return rootOfKind<WKArray>(newObjectWithContentsOfFile(fullPath));
 }
 
 std::string WKPropertyList::xmlForDictionary(WKDictionary* dict) {

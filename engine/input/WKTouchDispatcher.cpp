@@ -69,28 +69,23 @@ void WKTouchDispatcher::addStandardDelegate(WKTouchDelegate* pDelegate, int nPri
     if (!pDelegate) {
         return;
     }
-    WKTouchHandler* pHandler = WKStandardTouchHandler::handlerWithDelegate(pDelegate, nPriority);
-    if (!m_bLocked) {
-        forceAddHandler(pHandler, m_pStandardHandlers);
-        return;
-    }
-    if (wkCArrayContainsValue(m_pHandlersToRemove, pDelegate)) {
-        wkCArrayRemoveValue(m_pHandlersToRemove, pDelegate);
-        return;
-    }
-    m_pHandlersToAdd->addObject(pHandler);
-    m_bToAdd = true;
+    addHandler(WKStandardTouchHandler::handlerWithDelegate(pDelegate, nPriority), m_pStandardHandlers);
 }
 
 void WKTouchDispatcher::addTargetedDelegate(WKTouchDelegate* pDelegate, int nPriority, bool bSwallowsTouches) {
     if (!pDelegate) {
         return;
     }
-    WKTouchHandler* pHandler = WKTargetedTouchHandler::handlerWithDelegate(pDelegate, nPriority, bSwallowsTouches);
+    addHandler(WKTargetedTouchHandler::handlerWithDelegate(pDelegate, nPriority, bSwallowsTouches),
+               m_pTargetedHandlers);
+}
+
+void WKTouchDispatcher::addHandler(WKTouchHandler* pHandler, WKArray* pArray) {
     if (!m_bLocked) {
-        forceAddHandler(pHandler, m_pTargetedHandlers);
+        forceAddHandler(pHandler, pArray);
         return;
     }
+    WKTouchDelegate* pDelegate = pHandler->getDelegate();
     if (wkCArrayContainsValue(m_pHandlersToRemove, pDelegate)) {
         wkCArrayRemoveValue(m_pHandlersToRemove, pDelegate);
         return;

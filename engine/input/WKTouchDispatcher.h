@@ -71,6 +71,9 @@ public:
 protected:
     void forceRemoveDelegate(WKTouchDelegate* pDelegate);
     void forceAddHandler(WKTouchHandler* pHandler, WKArray* pArray);
+    // Adds now, or while a dispatch runs queues the add (or cancels the
+    // delegate's queued removal instead).
+    void addHandler(WKTouchHandler* pHandler, WKArray* pArray);
     void forceRemoveAllDelegates();
     void dispatchIfEnabled(WKSet* pTouches, WKEvent* pEvent, unsigned int uIndex);
 

@@ -2,15 +2,6 @@
 
 namespace wick {
 
-namespace {
-
-// (own x parent) / 255: an integer product, a division in double, truncated.
-inline uint8_t scaleChannel(uint8_t own, uint8_t parent) {
-    return static_cast<uint8_t>(static_cast<int>(own) * static_cast<int>(parent) / 255.0);
-}
-
-}  // namespace
-
 WKLayerRGBA::WKLayerRGBA()
     : _displayedOpacity(255),
       _realOpacity(255),
@@ -48,27 +39,15 @@ uint8_t WKLayerRGBA::getDisplayedOpacity() { return _displayedOpacity; }
 
 void WKLayerRGBA::setOpacity(uint8_t opacity) {
     _displayedOpacity = _realOpacity = opacity;
-    if (!_cascadeOpacityEnabled) {
-        return;
+    if (_cascadeOpacityEnabled) {
+        updateDisplayedOpacity(wkCascadedOpacityFrom(m_pParent));
     }
-    uint8_t parentOpacity = 255;
-    WKRGBAProtocol* pParent = dynamic_cast<WKRGBAProtocol*>(m_pParent);
-    if (pParent && pParent->isCascadeOpacityEnabled()) {
-        parentOpacity = pParent->getDisplayedOpacity();
-    }
-    updateDisplayedOpacity(parentOpacity);
 }
 
 void WKLayerRGBA::updateDisplayedOpacity(uint8_t parentOpacity) {
-    _displayedOpacity = scaleChannel(_realOpacity, parentOpacity);
-    if (!_cascadeOpacityEnabled) {
-        return;
-    }
-    WKObject* pObj = nullptr;
-    WK_ARRAY_FOREACH(m_pChildren, pObj) {
-        if (WKRGBAProtocol* pItem = dynamic_cast<WKRGBAProtocol*>(pObj)) {
-            pItem->updateDisplayedOpacity(_displayedOpacity);
-        }
+    _displayedOpacity = wkScaledOpacity(_realOpacity, parentOpacity);
+    if (_cascadeOpacityEnabled) {
+        wkCascadeOpacityToChildren(m_pChildren, _displayedOpacity);
     }
 }
 
@@ -82,29 +61,15 @@ const wkColor3B& WKLayerRGBA::getDisplayedColor() { return _displayedColor; }
 
 void WKLayerRGBA::setColor(const wkColor3B& color) {
     _displayedColor = _realColor = color;
-    if (!_cascadeColorEnabled) {
-        return;
+    if (_cascadeColorEnabled) {
+        updateDisplayedColor(wkCascadedColorFrom(m_pParent));
     }
-    wkColor3B parentColor = wkWHITE;
-    WKRGBAProtocol* pParent = dynamic_cast<WKRGBAProtocol*>(m_pParent);
-    if (pParent && pParent->isCascadeColorEnabled()) {
-        parentColor = pParent->getDisplayedColor();
-    }
-    updateDisplayedColor(parentColor);
 }
 
 void WKLayerRGBA::updateDisplayedColor(const wkColor3B& parentColor) {
-    _displayedColor.r = scaleChannel(_realColor.r, parentColor.r);
-    _displayedColor.g = scaleChannel(_realColor.g, parentColor.g);
-    _displayedColor.b = scaleChannel(_realColor.b, parentColor.b);
-    if (!_cascadeColorEnabled) {
-        return;
-    }
-    WKObject* pObj = nullptr;
-    WK_ARRAY_FOREACH(m_pChildren, pObj) {
-        if (WKRGBAProtocol* pItem = dynamic_cast<WKRGBAProtocol*>(pObj)) {
-            pItem->updateDisplayedColor(_displayedColor);
-        }
+    _displayedColor = wkScaledColor(_realColor, parentColor);
+    if (_cascadeColorEnabled) {
+        wkCascadeColorToChildren(m_pChildren, _displayedColor);
     }
 }
 

@@ -14,6 +14,23 @@ static bool acceptImage(WKNode* pImage) {
     return true;
 }
 
+// Puts an accepted image in the role's slot as a child of the item, in place
+// of the slot's old image; false, with nothing changed, for a refused one.
+static bool placeImage(WKNode* pItem, WKNode*& pSlot, WKNode* pImage, int nTag) {
+    if (!acceptImage(pImage)) {
+        return false;
+    }
+    if (pImage) {
+        pItem->addChildWithZTag(pImage, 0, nTag);
+        pImage->setAnchorPoint(WKPoint(0.0f, 0.0f));
+    }
+    if (pSlot) {
+        pItem->removeChildWithCleanup(pSlot, true);
+    }
+    pSlot = pImage;
+    return true;
+}
+
 WKMenuItemSprite::WKMenuItemSprite() : m_pNormalImage(nullptr), m_pSelectedImage(nullptr), m_pDisabledImage(nullptr) {}
 
 WKMenuItemSprite::~WKMenuItemSprite() {}
@@ -53,58 +70,27 @@ WKNode* WKMenuItemSprite::getSelectedImage() { return m_pSelectedImage; }
 WKNode* WKMenuItemSprite::getDisabledImage() { return m_pDisabledImage; }
 
 void WKMenuItemSprite::setNormalImage(WKNode* pImage) {
-    if (pImage == m_pNormalImage) {
+    if (pImage == m_pNormalImage || !placeImage(this, m_pNormalImage, pImage, kNormalTag)) {
         return;
     }
-    if (!acceptImage(pImage)) {
-        return;
-    }
-    if (pImage) {
-        addChildWithZTag(pImage, 0, kNormalTag);
-        pImage->setAnchorPoint(WKPoint(0.0f, 0.0f));
-    }
-    if (m_pNormalImage) {
-        removeChildWithCleanup(m_pNormalImage, true);
-    }
-    m_pNormalImage = pImage;
     // Without a normal image nothing gives the box a size.
     setContentSize(m_pNormalImage ? m_pNormalImage->getContentSize() : WKSizeZero);
     updateImagesVisibility();
 }
 
 void WKMenuItemSprite::setSelectedImage(WKNode* pImage) {
-    if (pImage == m_pNormalImage || pImage == m_pSelectedImage) {
+    if (pImage == m_pNormalImage || pImage == m_pSelectedImage ||
+        !placeImage(this, m_pSelectedImage, pImage, kSelectedTag)) {
         return;
     }
-    if (!acceptImage(pImage)) {
-        return;
-    }
-    if (pImage) {
-        addChildWithZTag(pImage, 0, kSelectedTag);
-        pImage->setAnchorPoint(WKPoint(0.0f, 0.0f));
-    }
-    if (m_pSelectedImage) {
-        removeChildWithCleanup(m_pSelectedImage, true);
-    }
-    m_pSelectedImage = pImage;
     updateImagesVisibility();
 }
 
 void WKMenuItemSprite::setDisabledImage(WKNode* pImage) {
-    if (pImage == m_pNormalImage || pImage == m_pDisabledImage) {
+    if (pImage == m_pNormalImage || pImage == m_pDisabledImage ||
+        !placeImage(this, m_pDisabledImage, pImage, kDisableTag)) {
         return;
     }
-    if (!acceptImage(pImage)) {
-        return;
-    }
-    if (pImage) {
-        addChildWithZTag(pImage, 0, kDisableTag);
-        pImage->setAnchorPoint(WKPoint(0.0f, 0.0f));
-    }
-    if (m_pDisabledImage) {
-        removeChildWithCleanup(m_pDisabledImage, true);
-    }
-    m_pDisabledImage = pImage;
     updateImagesVisibility();
 }
 

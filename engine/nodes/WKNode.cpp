@@ -581,13 +581,7 @@ void WKNode::visit() {
         return;
     }
     wmGLPushMatrix();
-    // Read once: a draw that switched the grid on or off must not unbalance
-    // the grab.
-    WKGridBase* grid = (m_pGrid && m_pGrid->isActive()) ? m_pGrid : nullptr;
-    if (grid) {
-        grid->retain();
-        grid->beforeDraw();
-    }
+    WKGridBase* grid = beginGridGrab();
     transform();
 
     if (m_pChildren && m_pChildren->data->num > 0) {
@@ -615,11 +609,24 @@ void WKNode::visit() {
 
     // Siblings of one z order keep their array order at the next sort.
     m_uOrderOfArrival = 0;
+    endGridGrab(grid);
+    wmGLPopMatrix();
+}
+
+WKGridBase* WKNode::beginGridGrab() {
+    WKGridBase* grid = (m_pGrid && m_pGrid->isActive()) ? m_pGrid : nullptr;
+    if (grid) {
+        grid->retain();
+        grid->beforeDraw();
+    }
+    return grid;
+}
+
+void WKNode::endGridGrab(WKGridBase* grid) {
     if (grid) {
         grid->afterDraw(this);
         grid->release();
     }
-    wmGLPopMatrix();
 }
 
 void WKNode::transform() {

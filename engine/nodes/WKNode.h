@@ -188,6 +188,12 @@ protected:
     void detachChild(WKNode* child, bool doCleanup);
     void markTransformDirty() { m_bTransformDirty = m_bInverseDirty = true; }
     void sendScriptNodeEvent(int event);
+    // Inside visit, after the matrix push: starts the grab of an active grid
+    // and returns the grid, retained, for endGridGrab after drawing; null
+    // without one. Read once per visit, so that a draw that switches the grid
+    // on or off cannot unbalance the grab.
+    WKGridBase* beginGridGrab();
+    void endGridGrab(WKGridBase* grid);
 
     float m_fRotationX;
     float m_fRotationY;

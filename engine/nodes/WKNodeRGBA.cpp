@@ -4,13 +4,48 @@ namespace wick {
 
 namespace {
 
-// (own x parent) / 255, the product an integer, the division in double,
-// truncated toward zero.
-inline uint8_t scaleChannel(uint8_t own, uint8_t parent) {
-    return static_cast<uint8_t>(static_cast<int>(own) * static_cast<int>(parent) / 255.0);
+template <typename Apply>
+void eachRGBAChild(WKArray* children, Apply apply) {
+    for (unsigned int i = 0; children && i < children->data->num; ++i) {
+        WKObject* child = children->data->arr[i];
+        if (!child) {
+            break;
+        }
+        if (WKRGBAProtocol* item = dynamic_cast<WKRGBAProtocol*>(child)) {
+            apply(item);
+        }
+    }
 }
 
 }  // namespace
+
+uint8_t wkCascadedOpacityFrom(WKNode* parent) {
+    WKRGBAProtocol* rgba = dynamic_cast<WKRGBAProtocol*>(parent);
+    return rgba && rgba->isCascadeOpacityEnabled() ? rgba->getDisplayedOpacity() : 255;
+}
+
+wkColor3B wkCascadedColorFrom(WKNode* parent) {
+    WKRGBAProtocol* rgba = dynamic_cast<WKRGBAProtocol*>(parent);
+    return rgba && rgba->isCascadeColorEnabled() ? rgba->getDisplayedColor() : wkWHITE;
+}
+
+uint8_t wkScaledOpacity(uint8_t own, uint8_t parent) {
+    return static_cast<uint8_t>(static_cast<int>(own) * static_cast<int>(parent) / 255.0);
+}
+
+wkColor3B wkScaledColor(const wkColor3B& own, const wkColor3B& parent) {
+    return wkColor3B{wkScaledOpacity(own.r, parent.r), wkScaledOpacity(own.g, parent.g),
+                     wkScaledOpacity(own.b, parent.b)};
+}
+
+void wkCascadeOpacityToChildren(WKArray* children, uint8_t displayedOpacity) {
+    eachRGBAChild(children,
+                  [displayedOpacity](WKRGBAProtocol* item) { item->updateDisplayedOpacity(displayedOpacity); });
+}
+
+void wkCascadeColorToChildren(WKArray* children, const wkColor3B& displayedColor) {
+    eachRGBAChild(children, [&displayedColor](WKRGBAProtocol* item) { item->updateDisplayedColor(displayedColor); });
+}
 
 WKNodeRGBA::WKNodeRGBA()
     : _displayedOpacity(255),
@@ -47,30 +82,15 @@ uint8_t WKNodeRGBA::getDisplayedOpacity() { return _displayedOpacity; }
 
 void WKNodeRGBA::setOpacity(uint8_t opacity) {
     _displayedOpacity = _realOpacity = opacity;
-    if (!_cascadeOpacityEnabled) {
-        return;
+    if (_cascadeOpacityEnabled) {
+        updateDisplayedOpacity(wkCascadedOpacityFrom(m_pParent));
     }
-    uint8_t parentOpacity = 255;
-    WKRGBAProtocol* parent = dynamic_cast<WKRGBAProtocol*>(m_pParent);
-    if (parent && parent->isCascadeOpacityEnabled()) {
-        parentOpacity = parent->getDisplayedOpacity();
-    }
-    updateDisplayedOpacity(parentOpacity);
 }
 
 void WKNodeRGBA::updateDisplayedOpacity(uint8_t parentOpacity) {
-    _displayedOpacity = scaleChannel(_realOpacity, parentOpacity);
-    if (!_cascadeOpacityEnabled || m_pChildren == nullptr) {
-        return;
-    }
-    for (unsigned int i = 0; i < m_pChildren->data->num; ++i) {
-        WKObject* child = m_pChildren->data->arr[i];
-        if (!child) {
-            break;
-        }
-        if (WKRGBAProtocol* item = dynamic_cast<WKRGBAProtocol*>(child)) {
-            item->updateDisplayedOpacity(_displayedOpacity);
-        }
+    _displayedOpacity = wkScaledOpacity(_realOpacity, parentOpacity);
+    if (_cascadeOpacityEnabled) {
+        wkCascadeOpacityToChildren(m_pChildren, _displayedOpacity);
     }
 }
 
@@ -84,32 +104,15 @@ const wkColor3B& WKNodeRGBA::getDisplayedColor() { return _displayedColor; }
 
 void WKNodeRGBA::setColor(const wkColor3B& color) {
     _displayedColor = _realColor = color;
-    if (!_cascadeColorEnabled) {
-        return;
+    if (_cascadeColorEnabled) {
+        updateDisplayedColor(wkCascadedColorFrom(m_pParent));
     }
-    wkColor3B parentColor = wkWHITE;
-    WKRGBAProtocol* parent = dynamic_cast<WKRGBAProtocol*>(m_pParent);
-    if (parent && parent->isCascadeColorEnabled()) {
-        parentColor = parent->getDisplayedColor();
-    }
-    updateDisplayedColor(parentColor);
 }
 
 void WKNodeRGBA::updateDisplayedColor(const wkColor3B& parentColor) {
-    _displayedColor.r = scaleChannel(_realColor.r, parentColor.r);
-    _displayedColor.g = scaleChannel(_realColor.g, parentColor.g);
-    _displayedColor.b = scaleChannel(_realColor.b, parentColor.b);
-    if (!_cascadeColorEnabled || m_pChildren == nullptr) {
-        return;
-    }
-    for (unsigned int i = 0; i < m_pChildren->data->num; ++i) {
-        WKObject* child = m_pChildren->data->arr[i];
-        if (!child) {
-            break;
-        }
-        if (WKRGBAProtocol* item = dynamic_cast<WKRGBAProtocol*>(child)) {
-            item->updateDisplayedColor(_displayedColor);
-        }
+    _displayedColor = wkScaledColor(_realColor, parentColor);
+    if (_cascadeColorEnabled) {
+        wkCascadeColorToChildren(m_pChildren, _displayedColor);
     }
 }
 

@@ -29,6 +29,23 @@ public:
     virtual void updateDisplayedOpacity(uint8_t parentOpacity) = 0;
 };
 
+// The cascade both RGBA node kinds (WKNodeRGBA, WKLayerRGBA) run.
+//
+// What a node's parent hands down: its displayed opacity or colour when it
+// implements the interface and cascades, else full opacity or white.
+uint8_t wkCascadedOpacityFrom(WKNode* parent);
+wkColor3B wkCascadedColorFrom(WKNode* parent);
+// A node's own value scaled by its parent's, channel by channel:
+// own x parent / 255, the product an integer, the division in double,
+// truncated toward zero.
+uint8_t wkScaledOpacity(uint8_t own, uint8_t parent);
+wkColor3B wkScaledColor(const wkColor3B& own, const wkColor3B& parent);
+// Hands a displayed value on to every child that implements the interface,
+// up to the first empty slot. The count and block are read afresh at every
+// step, so a child that changes its siblings is never read past.
+void wkCascadeOpacityToChildren(WKArray* children, uint8_t displayedOpacity);
+void wkCascadeColorToChildren(WKArray* children, const wkColor3B& displayedColor);
+
 // A node with colour and opacity that can cascade down the tree.
 //
 // With cascading off a node displays exactly its own values and tells its

@@ -34,26 +34,24 @@ const char* const kBuiltinUniformNames[kWKUniform_MAX] = {
 };
 
 // The GL info log of a shader or program, or "" when it has none.
-std::string shaderInfoLog(GLuint shader) {
+std::string infoLog(GLuint object, void (*getObjectiv)(GLuint, GLenum, GLint*),
+                    void (*getInfoLog)(GLuint, GLsizei, GLsizei*, GLchar*)) {
     GLint length = 0;
-    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    getObjectiv(object, GL_INFO_LOG_LENGTH, &length);
     if (length <= 0) {
         return std::string();
     }
     std::vector<char> text(static_cast<size_t>(length) + 1, '\0');
-    glGetShaderInfoLog(shader, length, nullptr, text.data());
+    getInfoLog(object, length, nullptr, text.data());
     return std::string(text.data());
 }
 
+std::string shaderInfoLog(GLuint shader) {
+    return infoLog(shader, glGetShaderiv, glGetShaderInfoLog);
+}
+
 std::string programInfoLog(GLuint program) {
-    GLint length = 0;
-    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-    if (length <= 0) {
-        return std::string();
-    }
-    std::vector<char> text(static_cast<size_t>(length) + 1, '\0');
-    glGetProgramInfoLog(program, length, nullptr, text.data());
-    return std::string(text.data());
+    return infoLog(program, glGetProgramiv, glGetProgramInfoLog);
 }
 
 // rand() scaled into [0, 1). The largest rand() values round up to 2^31 as

@@ -69,6 +69,20 @@ unsigned int clampSegments(unsigned int segments) {
     return segments > kMaxSegments ? kMaxSegments : segments;
 }
 
+// A line strip through the curve's points at t = 0, 1/segments, ..., 1.
+template <typename PointAt>
+void drawCurve(unsigned int segments, PointAt pointAt) {
+    segments = clampSegments(segments);
+    if (segments == 0) {
+        return;
+    }
+    std::vector<WKPoint> vertices(segments + 1);
+    for (unsigned int i = 0; i <= segments; ++i) {
+        vertices[i] = pointAt(static_cast<float>(i) / static_cast<float>(segments));
+    }
+    drawVertices(GL_LINE_STRIP, vertices.data(), segments + 1, s_state.color);
+}
+
 }  // namespace
 
 void wkDrawFree() {
@@ -146,38 +160,24 @@ void wkDrawSolidCircle(const WKPoint& center, float radius, float angle, unsigne
 
 void wkDrawQuadBezier(const WKPoint& origin, const WKPoint& control, const WKPoint& destination,
                       unsigned int segments) {
-    segments = clampSegments(segments);
-    if (segments == 0) {
-        return;
-    }
-    std::vector<WKPoint> vertices(segments + 1);
-    for (unsigned int i = 0; i <= segments; ++i) {
-        float t = static_cast<float>(i) / static_cast<float>(segments);
+    drawCurve(segments, [&](float t) {
         float u = 1.0f - t;
-        vertices[i] = WKPoint(u * u * origin.x + 2.0f * u * t * control.x + t * t * destination.x,
-                              u * u * origin.y + 2.0f * u * t * control.y + t * t * destination.y);
-    }
-    drawVertices(GL_LINE_STRIP, vertices.data(), segments + 1, s_state.color);
+        return WKPoint(u * u * origin.x + 2.0f * u * t * control.x + t * t * destination.x,
+                       u * u * origin.y + 2.0f * u * t * control.y + t * t * destination.y);
+    });
 }
 
 void wkDrawCubicBezier(const WKPoint& origin, const WKPoint& control1, const WKPoint& control2,
                        const WKPoint& destination, unsigned int segments) {
-    segments = clampSegments(segments);
-    if (segments == 0) {
-        return;
-    }
-    std::vector<WKPoint> vertices(segments + 1);
-    for (unsigned int i = 0; i <= segments; ++i) {
-        float t = static_cast<float>(i) / static_cast<float>(segments);
+    drawCurve(segments, [&](float t) {
         float u = 1.0f - t;
         float b0 = u * u * u;
         float b1 = 3.0f * u * u * t;
         float b2 = 3.0f * u * t * t;
         float b3 = t * t * t;
-        vertices[i] = WKPoint(b0 * origin.x + b1 * control1.x + b2 * control2.x + b3 * destination.x,
-                              b0 * origin.y + b1 * control1.y + b2 * control2.y + b3 * destination.y);
-    }
-    drawVertices(GL_LINE_STRIP, vertices.data(), segments + 1, s_state.color);
+        return WKPoint(b0 * origin.x + b1 * control1.x + b2 * control2.x + b3 * destination.x,
+                       b0 * origin.y + b1 * control1.y + b2 * control2.y + b3 * destination.y);
+    });
 }
 
 void wkDrawColor4F(float r, float g, float b, float a) {

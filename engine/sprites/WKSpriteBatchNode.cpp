@@ -6,7 +6,6 @@
 #include "base/WKArray.h"
 #include "base/WKLog.h"
 #include "render/WKGLProgram.h"
-#include "render/WKGridBase.h"
 #include "render/WKShaderCache.h"
 #include "render/wkGLStateCache.h"
 #include "sprites/WKSprite.h"
@@ -20,6 +19,22 @@ namespace wick {
 namespace {
 
 inline WKSprite* asSprite(WKObject* object) { return dynamic_cast<WKSprite*>(object); }
+
+// Calls `apply` for each child of the sprite that is a sprite, in array
+// order up to the first empty slot; the count is read at every step.
+template <typename Apply>
+void eachChildSprite(WKSprite* sprite, Apply apply) {
+    WKArray* children = sprite->getChildren();
+    for (unsigned int i = 0; children && i < children->data->num; ++i) {
+        WKObject* child = children->data->arr[i];
+        if (!child) {
+            break;
+        }
+        if (WKSprite* childSprite = asSprite(child)) {
+            apply(childSprite);
+        }
+    }
+}
 
 }  // namespace
 
@@ -209,16 +224,7 @@ void WKSpriteBatchNode::appendChild(WKSprite* sprite) {
     sprite->setAtlasIndex(index);
     m_pobTextureAtlas->insertQuad(&sprite->getQuad(), index);
 
-    WKArray* children = sprite->getChildren();
-    for (unsigned int i = 0; children && i < children->data->num; ++i) {
-        WKObject* child = children->data->arr[i];
-        if (!child) {
-            break;
-        }
-        if (WKSprite* childSprite = asSprite(child)) {
-            appendChild(childSprite);
-        }
-    }
+    eachChildSprite(sprite, [this](WKSprite* child) { appendChild(child); });
 }
 
 void WKSpriteBatchNode::removeSpriteFromAtlas(WKSprite* sprite) {
@@ -243,16 +249,7 @@ void WKSpriteBatchNode::removeSpriteFromAtlas(WKSprite* sprite) {
         }
     }
 
-    WKArray* children = sprite->getChildren();
-    for (unsigned int i = 0; children && i < children->data->num; ++i) {
-        WKObject* child = children->data->arr[i];
-        if (!child) {
-            break;
-        }
-        if (WKSprite* childSprite = asSprite(child)) {
-            removeSpriteFromAtlas(childSprite);
-        }
-    }
+    eachChildSprite(sprite, [this](WKSprite* child) { removeSpriteFromAtlas(child); });
     sprite->release();
 }
 
@@ -317,21 +314,13 @@ void WKSpriteBatchNode::updateAtlasIndex(WKSprite* sprite, unsigned int* curInde
         assignAtlasIndex(sprite, curIndex);
         needNewIndex = false;
     }
-    for (unsigned int i = 0; i < children->data->num; ++i) {
-        WKObject* object = children->data->arr[i];
-        if (!object) {
-            break;
-        }
-        WKSprite* child = asSprite(object);
-        if (!child) {
-            continue;
-        }
+    eachChildSprite(sprite, [&](WKSprite* child) {
         if (needNewIndex && child->getZOrder() >= 0) {
             assignAtlasIndex(sprite, curIndex);
             needNewIndex = false;
         }
         updateAtlasIndex(child, curIndex);
-    }
+    });
     if (needNewIndex) {
         // Every child is drawn before its parent.
         assignAtlasIndex(sprite, curIndex);
@@ -368,19 +357,14 @@ void WKSpriteBatchNode::visit() {
         return;
     }
     wmGLPushMatrix();
-    WKGridBase* grid = (m_pGrid && m_pGrid->isActive()) ? m_pGrid : nullptr;
+    WKGridBase* grid = beginGridGrab();
     if (grid) {
-        grid->retain();
-        grid->beforeDraw();
         transformAncestors();
     }
     sortAllChildren();
     transform();
     draw();
-    if (grid) {
-        grid->afterDraw(this);
-        grid->release();
-    }
+    endGridGrab(grid);
     wmGLPopMatrix();
     setOrderOfArrival(0);
 }

@@ -66,6 +66,18 @@ std::string defaultTexturePath(const std::string& plist) {
     return plist.substr(0, dot) + ".png";
 }
 
+// The list file read through the file utilities from the full path they give
+// for its name: a new dictionary the caller releases, or null when the file
+// is missing or not a dictionary. The path is handed back when asked for.
+WKDictionary* newListDictionary(const char* plist, std::string* fullPathOut = nullptr) {
+    WKFileUtils* fileUtils = WKFileUtils::sharedFileUtils();
+    const std::string fullPath = fileUtils->fullPathForFilename(plist);
+    if (fullPathOut) {
+        *fullPathOut = fullPath;
+    }
+    return fileUtils->newDictionaryWithContentsOfFile(fullPath.c_str());
+}
+
 }  // namespace
 
 WKSpriteFrameCache::WKSpriteFrameCache()
@@ -173,9 +185,7 @@ void WKSpriteFrameCache::addSpriteFramesWithFileTexture(const char* plist, WKTex
     if (!plist || m_pLoadedFileNames->count(plist)) {
         return;
     }
-    WKFileUtils* fileUtils = WKFileUtils::sharedFileUtils();
-    const std::string fullPath = fileUtils->fullPathForFilename(plist);
-    WKDictionary* dict = fileUtils->newDictionaryWithContentsOfFile(fullPath.c_str());
+    WKDictionary* dict = newListDictionary(plist);
     if (!dict) {
         return;
     }
@@ -195,9 +205,8 @@ void WKSpriteFrameCache::addSpriteFramesWithFile(const char* plist) {
     if (!plist || m_pLoadedFileNames->count(plist)) {
         return;
     }
-    WKFileUtils* fileUtils = WKFileUtils::sharedFileUtils();
-    const std::string fullPath = fileUtils->fullPathForFilename(plist);
-    WKDictionary* dict = fileUtils->newDictionaryWithContentsOfFile(fullPath.c_str());
+    std::string fullPath;
+    WKDictionary* dict = newListDictionary(plist, &fullPath);
     if (!dict) {
         return;
     }
@@ -207,7 +216,8 @@ void WKSpriteFrameCache::addSpriteFramesWithFile(const char* plist) {
     const std::string textureFileName = textFor(metadata, "textureFileName");
     if (!textureFileName.empty()) {
         // The name comes from the file: it may not leave the list's folder.
-        texturePath = fileUtils->dataFilePathRelativeToFile(textureFileName.c_str(), fullPath.c_str());
+        texturePath =
+            WKFileUtils::sharedFileUtils()->dataFilePathRelativeToFile(textureFileName.c_str(), fullPath.c_str());
     } else {
         texturePath = defaultTexturePath(plist);
     }
@@ -268,9 +278,7 @@ void WKSpriteFrameCache::removeSpriteFramesFromFile(const char* plist) {
     if (!plist) {
         return;
     }
-    WKFileUtils* fileUtils = WKFileUtils::sharedFileUtils();
-    const std::string fullPath = fileUtils->fullPathForFilename(plist);
-    WKDictionary* dict = fileUtils->newDictionaryWithContentsOfFile(fullPath.c_str());
+    WKDictionary* dict = newListDictionary(plist);
     if (!dict) {
         return;
     }

@@ -58,6 +58,96 @@ ConversionResult decodeNext(const UTF8** source, const UTF8* sourceEnd, UTF32* c
     return conversionOK;
 }
 
+// Writes a code point as one UTF-16 unit, or a surrogate pair above the BMP.
+// Surrogates and values past U+10FFFF have no UTF-16 form: illegal when
+// strict, else the replacement character.
+ConversionResult putUTF16(UTF32 ch, UTF16*& target, UTF16* targetEnd, ConversionFlags flags) {
+    if (ch <= kMaxBMP) {
+        if (ch >= kSurrogateHighStart && ch <= kSurrogateLowEnd) {
+            if (flags == strictConversion) {
+                return sourceIllegal;
+            }
+            *target++ = static_cast<UTF16>(kReplacementChar);
+        } else {
+            *target++ = static_cast<UTF16>(ch);
+        }
+    } else if (ch > kMaxUTF16) {
+        if (flags == strictConversion) {
+            return sourceIllegal;
+        }
+        *target++ = static_cast<UTF16>(kReplacementChar);
+    } else {
+        if (targetEnd - target < 2) {
+            return targetExhausted;
+        }
+        ch -= kHalfBase;
+        *target++ = static_cast<UTF16>((ch >> kHalfShift) + kSurrogateHighStart);
+        *target++ = static_cast<UTF16>((ch & kHalfMask) + kSurrogateLowStart);
+    }
+    return conversionOK;
+}
+
+// The same rule for UTF-32, where every other code point is one unit.
+ConversionResult putUTF32(UTF32 ch, UTF32*& target, UTF32* /*targetEnd*/, ConversionFlags flags) {
+    const bool surrogate = ch >= kSurrogateHighStart && ch <= kSurrogateLowEnd;
+    if (surrogate || ch > kMaxLegalUTF32) {
+        if (flags == strictConversion) {
+            return sourceIllegal;
+        }
+        *target++ = kReplacementChar;
+    } else {
+        *target++ = ch;
+    }
+    return conversionOK;
+}
+
+// Decodes sequence after sequence and has `put` write each code point at
+// target, where there is room for at least one unit. The source stops at the
+// first sequence that is not written.
+template <typename Unit>
+ConversionResult convertFromUTF8(const UTF8** sourceStart, const UTF8* sourceEnd, Unit** targetStart,
+                                 Unit* targetEnd, ConversionFlags flags,
+                                 ConversionResult (*put)(UTF32, Unit*&, Unit*, ConversionFlags)) {
+    ConversionResult result = conversionOK;
+    const UTF8* source = *sourceStart;
+    Unit* target = *targetStart;
+    while (source < sourceEnd) {
+        const UTF8* sequenceStart = source;
+        UTF32 ch = 0;
+        result = decodeNext(&source, sourceEnd, &ch);
+        if (result != conversionOK) {
+            break;
+        }
+        result = target >= targetEnd ? targetExhausted : put(ch, target, targetEnd, flags);
+        if (result != conversionOK) {
+            source = sequenceStart;
+            break;
+        }
+    }
+    *sourceStart = source;
+    *targetStart = target;
+    return result;
+}
+
+// One unit per source byte is the room the caller promises; a UTF-8 text of
+// n bytes never needs more than n units.
+template <typename Unit>
+ConversionResult convertIntoWide(ConversionResult (*convert)(const UTF8**, const UTF8*, Unit**, Unit*,
+                                                             ConversionFlags),
+                                 const std::string& Source, char*& ResultPtr, const UTF8*& ErrorPtr) {
+    const UTF8* source = reinterpret_cast<const UTF8*>(Source.data());
+    Unit* targetStart = reinterpret_cast<Unit*>(ResultPtr);
+    Unit* target = targetStart;
+    const ConversionResult result =
+        convert(&source, source + Source.size(), &target, targetStart + Source.size(), strictConversion);
+    if (result == conversionOK) {
+        ResultPtr = reinterpret_cast<char*>(target);
+    } else {
+        ErrorPtr = source;
+    }
+    return result;
+}
+
 }  // namespace
 
 bool isLegalUTF8(const UTF8* source, int length) {
@@ -105,87 +195,12 @@ bool isLegalUTF8String(const UTF8** source, const UTF8* sourceEnd) {
 
 ConversionResult ConvertUTF8toUTF16(const UTF8** sourceStart, const UTF8* sourceEnd,
                                     UTF16** targetStart, UTF16* targetEnd, ConversionFlags flags) {
-    ConversionResult result = conversionOK;
-    const UTF8* source = *sourceStart;
-    UTF16* target = *targetStart;
-    while (source < sourceEnd) {
-        const UTF8* sequenceStart = source;
-        UTF32 ch = 0;
-        result = decodeNext(&source, sourceEnd, &ch);
-        if (result != conversionOK) {
-            break;
-        }
-        if (target >= targetEnd) {
-            source = sequenceStart;
-            result = targetExhausted;
-            break;
-        }
-        if (ch <= kMaxBMP) {
-            if (ch >= kSurrogateHighStart && ch <= kSurrogateLowEnd) {
-                if (flags == strictConversion) {
-                    source = sequenceStart;
-                    result = sourceIllegal;
-                    break;
-                }
-                *target++ = static_cast<UTF16>(kReplacementChar);
-            } else {
-                *target++ = static_cast<UTF16>(ch);
-            }
-        } else if (ch > kMaxUTF16) {
-            if (flags == strictConversion) {
-                source = sequenceStart;
-                result = sourceIllegal;
-                break;
-            }
-            *target++ = static_cast<UTF16>(kReplacementChar);
-        } else {
-            if (targetEnd - target < 2) {
-                source = sequenceStart;
-                result = targetExhausted;
-                break;
-            }
-            ch -= kHalfBase;
-            *target++ = static_cast<UTF16>((ch >> kHalfShift) + kSurrogateHighStart);
-            *target++ = static_cast<UTF16>((ch & kHalfMask) + kSurrogateLowStart);
-        }
-    }
-    *sourceStart = source;
-    *targetStart = target;
-    return result;
+    return convertFromUTF8(sourceStart, sourceEnd, targetStart, targetEnd, flags, &putUTF16);
 }
 
 ConversionResult ConvertUTF8toUTF32(const UTF8** sourceStart, const UTF8* sourceEnd,
                                     UTF32** targetStart, UTF32* targetEnd, ConversionFlags flags) {
-    ConversionResult result = conversionOK;
-    const UTF8* source = *sourceStart;
-    UTF32* target = *targetStart;
-    while (source < sourceEnd) {
-        const UTF8* sequenceStart = source;
-        UTF32 ch = 0;
-        result = decodeNext(&source, sourceEnd, &ch);
-        if (result != conversionOK) {
-            break;
-        }
-        if (target >= targetEnd) {
-            source = sequenceStart;
-            result = targetExhausted;
-            break;
-        }
-        const bool surrogate = ch >= kSurrogateHighStart && ch <= kSurrogateLowEnd;
-        if (surrogate || ch > kMaxLegalUTF32) {
-            if (flags == strictConversion) {
-                source = sequenceStart;
-                result = sourceIllegal;
-                break;
-            }
-            *target++ = kReplacementChar;
-        } else {
-            *target++ = ch;
-        }
-    }
-    *sourceStart = source;
-    *targetStart = target;
-    return result;
+    return convertFromUTF8(sourceStart, sourceEnd, targetStart, targetEnd, flags, &putUTF32);
 }
 
 bool ConvertUTF8toWide(unsigned WideCharWidth, const std::string& Source, char*& ResultPtr,
@@ -208,30 +223,10 @@ bool ConvertUTF8toWide(unsigned WideCharWidth, const std::string& Source, char*&
         return true;
     }
 
-    // The target end is set at one unit per source byte, the room the caller
-    // promises; a UTF-8 text of n bytes never needs more than n units.
     if (WideCharWidth == 2) {
-        const UTF8* source = sourceStart;
-        UTF16* targetStart = reinterpret_cast<UTF16*>(ResultPtr);
-        UTF16* target = targetStart;
-        result = ConvertUTF8toUTF16(&source, sourceEnd, &target, targetStart + Source.size(),
-                                    strictConversion);
-        if (result == conversionOK) {
-            ResultPtr = reinterpret_cast<char*>(target);
-        } else {
-            ErrorPtr = source;
-        }
+        result = convertIntoWide(&ConvertUTF8toUTF16, Source, ResultPtr, ErrorPtr);
     } else if (WideCharWidth == 4) {
-        const UTF8* source = sourceStart;
-        UTF32* targetStart = reinterpret_cast<UTF32*>(ResultPtr);
-        UTF32* target = targetStart;
-        result = ConvertUTF8toUTF32(&source, sourceEnd, &target, targetStart + Source.size(),
-                                    strictConversion);
-        if (result == conversionOK) {
-            ResultPtr = reinterpret_cast<char*>(target);
-        } else {
-            ErrorPtr = source;
-        }
+        result = convertIntoWide(&ConvertUTF8toUTF32, Source, ResultPtr, ErrorPtr);
     } else {
         ErrorPtr = sourceStart;
         return false;

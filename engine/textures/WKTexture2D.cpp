@@ -323,6 +323,18 @@ bool WKTexture2D::initWithString(const char* text, const _wkFontDefinition& text
     return ok;
 }
 
+void WKTexture2D::adoptLoadedTexture(unsigned int name, unsigned int width, unsigned int height,
+                                     bool premultiplied) {
+    releaseGLTexture();
+    m_uName = name;
+    m_fMaxS = 1.0f;
+    m_fMaxT = 1.0f;
+    m_uPixelsWide = width;
+    m_uPixelsHigh = height;
+    m_tContentSize = WKSize(static_cast<float>(m_uPixelsWide), static_cast<float>(m_uPixelsHigh));
+    m_bHasPremultipliedAlpha = premultiplied;
+}
+
 bool WKTexture2D::initWithPVRFile(const char* file) {
     WKTexturePVR* pvr = new WKTexturePVR();
     if (!pvr->initWithContentsOfFile(file)) {
@@ -330,14 +342,7 @@ bool WKTexture2D::initWithPVRFile(const char* file) {
         return false;
     }
     pvr->setRetainName(true);
-    releaseGLTexture();
-    m_uName = pvr->getName();
-    m_fMaxS = 1.0f;
-    m_fMaxT = 1.0f;
-    m_uPixelsWide = pvr->getWidth();
-    m_uPixelsHigh = pvr->getHeight();
-    m_tContentSize = WKSize(static_cast<float>(m_uPixelsWide), static_cast<float>(m_uPixelsHigh));
-    m_bHasPremultipliedAlpha = s_PVRHaveAlphaPremultiplied;
+    adoptLoadedTexture(pvr->getName(), pvr->getWidth(), pvr->getHeight(), s_PVRHaveAlphaPremultiplied);
     m_ePixelFormat = pvr->getFormat();
     m_bHasMipmaps = pvr->getNumberOfMipmaps() > 1;
     pvr->release();
@@ -348,14 +353,7 @@ bool WKTexture2D::initWithETCFile(const char* file) {
     WKTextureETC* etc = new WKTextureETC();
     const bool ok = etc->initWithFile(file);
     if (ok) {
-        releaseGLTexture();
-        m_uName = etc->getName();
-        m_fMaxS = 1.0f;
-        m_fMaxT = 1.0f;
-        m_uPixelsWide = etc->getWidth();
-        m_uPixelsHigh = etc->getHeight();
-        m_tContentSize = WKSize(static_cast<float>(m_uPixelsWide), static_cast<float>(m_uPixelsHigh));
-        m_bHasPremultipliedAlpha = true;
+        adoptLoadedTexture(etc->getName(), etc->getWidth(), etc->getHeight(), true);
     }
     etc->release();
     return ok;

@@ -114,6 +114,10 @@ protected:
     bool m_bHasPremultipliedAlpha;
     bool m_bHasMipmaps;
     WKGLProgram* m_pShaderProgram;
+
+private:
+    // Takes over a GL texture a file loader made, drawn whole at its size.
+    void adoptLoadedTexture(unsigned int name, unsigned int width, unsigned int height, bool premultiplied);
 };
 
 }  // namespace wick

@@ -23,6 +23,22 @@ bool contains(const std::string& text, const char* part) {
     return text.find(part) != std::string::npos;
 }
 
+// Drops every entry whose texture passes the test. The keys are collected
+// first: removing while walking the table would skip entries.
+template <typename Test>
+void removeWhere(WKDictionary* textures, Test test) {
+    std::vector<std::string> keys;
+    WKDictElement* element = nullptr;
+    WK_DICT_FOREACH(textures, element) {
+        if (test(element->getObject())) {
+            keys.push_back(element->getStrKey());
+        }
+    }
+    for (const std::string& key : keys) {
+        textures->removeObjectForKey(key);
+    }
+}
+
 }  // namespace
 
 WKTextureCache::WKTextureCache() : m_pTextures(nullptr) {}
@@ -54,12 +70,16 @@ WKTexture2D* WKTextureCache::store(WKTexture2D* texture, const std::string& key)
     return texture;
 }
 
+WKTexture2D* WKTextureCache::storedAt(const std::string& key) {
+    return static_cast<WKTexture2D*>(m_pTextures->objectForKey(key));
+}
+
 WKTexture2D* WKTextureCache::addImage(const char* path) {
     const std::string key = fullPathOf(path);
     if (key.empty()) {
         return nullptr;
     }
-    if (WKTexture2D* texture = static_cast<WKTexture2D*>(m_pTextures->objectForKey(key))) {
+    if (WKTexture2D* texture = storedAt(key)) {
         return texture;
     }
 
@@ -99,33 +119,25 @@ WKTexture2D* WKTextureCache::addImage(const char* path) {
 }
 
 WKTexture2D* WKTextureCache::addPVRImage(const char* path) {
+    return addFileImage(path, &WKTexture2D::initWithPVRFile);
+}
+
+WKTexture2D* WKTextureCache::addETCImage(const char* path) {
+    return addFileImage(path, &WKTexture2D::initWithETCFile);
+}
+
+WKTexture2D* WKTextureCache::addFileImage(const char* path, bool (WKTexture2D::*initWithFile)(const char*)) {
     // Stored under the full path, like every other entry, whichever form of
     // the name the caller used.
     const std::string key = fullPathOf(path);
     if (key.empty()) {
         return nullptr;
     }
-    if (WKTexture2D* texture = static_cast<WKTexture2D*>(m_pTextures->objectForKey(key))) {
+    if (WKTexture2D* texture = storedAt(key)) {
         return texture;
     }
     WKTexture2D* texture = new WKTexture2D();
-    if (texture->initWithPVRFile(key.c_str())) {
-        return store(texture, key);
-    }
-    texture->release();
-    return nullptr;
-}
-
-WKTexture2D* WKTextureCache::addETCImage(const char* path) {
-    const std::string key = fullPathOf(path);
-    if (key.empty()) {
-        return nullptr;
-    }
-    if (WKTexture2D* texture = static_cast<WKTexture2D*>(m_pTextures->objectForKey(key))) {
-        return texture;
-    }
-    WKTexture2D* texture = new WKTexture2D();
-    if (texture->initWithETCFile(key.c_str())) {
+    if ((texture->*initWithFile)(key.c_str())) {
         return store(texture, key);
     }
     texture->release();
@@ -136,7 +148,7 @@ WKTexture2D* WKTextureCache::addImageWithKey(WKImage* image, const char* key) {
     std::string forKey;
     if (key) {
         forKey = fullPathOf(key);
-        if (WKTexture2D* texture = static_cast<WKTexture2D*>(m_pTextures->objectForKey(forKey))) {
+        if (WKTexture2D* texture = storedAt(forKey)) {
             return texture;
         }
     }
@@ -158,7 +170,7 @@ WKTexture2D* WKTextureCache::textureForKey(const char* key) {
     if (!key) {
         return nullptr;
     }
-    return static_cast<WKTexture2D*>(m_pTextures->objectForKey(fullPathOf(key)));
+    return storedAt(fullPathOf(key));
 }
 
 void WKTextureCache::removeTextureForKey(const char* textureKeyName) {
@@ -169,33 +181,14 @@ void WKTextureCache::removeTextureForKey(const char* textureKeyName) {
 }
 
 void WKTextureCache::removeUnusedTextures() {
-    // Collected first: removing while walking the table would skip entries.
-    std::vector<std::string> unused;
-    WKDictElement* element = nullptr;
-    WK_DICT_FOREACH(m_pTextures, element) {
-        if (element->getObject()->retainCount() == 1) {
-            unused.push_back(element->getStrKey());
-        }
-    }
-    for (const std::string& key : unused) {
-        m_pTextures->removeObjectForKey(key);
-    }
+    removeWhere(m_pTextures, [](WKObject* texture) { return texture->retainCount() == 1; });
 }
 
 void WKTextureCache::removeTexture(WKTexture2D* texture) {
     if (!texture) {
         return;
     }
-    std::vector<std::string> keys;
-    WKDictElement* element = nullptr;
-    WK_DICT_FOREACH(m_pTextures, element) {
-        if (element->getObject() == texture) {
-            keys.push_back(element->getStrKey());
-        }
-    }
-    for (const std::string& key : keys) {
-        m_pTextures->removeObjectForKey(key);
-    }
+    removeWhere(m_pTextures, [texture](WKObject* stored) { return stored == texture; });
 }
 
 unsigned int WKTextureCache::getTextureCount() const {

@@ -60,6 +60,10 @@ private:
     bool init();
     // Stores a texture the caller made and gives up the caller's reference.
     WKTexture2D* store(WKTexture2D* texture, const std::string& key);
+    WKTexture2D* storedAt(const std::string& fullPath);
+    // The PVR and ETC loads: cached under the full path, made by the given
+    // file initialiser.
+    WKTexture2D* addFileImage(const char* path, bool (WKTexture2D::*initWithFile)(const char*));
 
     WKDictionary* m_pTextures;
 };

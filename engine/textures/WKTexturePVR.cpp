@@ -66,7 +66,7 @@ const wkPVRTexturePixelFormatInfo kPixelFormatInfo[] = {
 // Version 2 pixel types, in search order; the compressed ones come last so
 // that a device without PVRTC searches only the first nine.
 struct V2Format {
-    uint32_t type;
+    uint32_t id;
     const wkPVRTexturePixelFormatInfo* info;
 };
 const V2Format kV2Formats[] = {
@@ -79,7 +79,7 @@ const V2Format kV2Formats[] = {
 };
 
 struct V3Format {
-    uint64_t code;
+    uint64_t id;
     const wkPVRTexturePixelFormatInfo* info;
 };
 const V3Format kV3Formats[] = {
@@ -144,6 +144,34 @@ unsigned int searchableFormats(unsigned int total) {
     return WKConfiguration::sharedConfiguration()->supportsPVRTC() ? total : kUncompressedFormatCount;
 }
 
+// The format a header names, when this GL can take it; null otherwise.
+template <typename Format, size_t N, typename Id>
+const wkPVRTexturePixelFormatInfo* usableFormat(const Format (&formats)[N], Id id) {
+    const unsigned int count = searchableFormats(static_cast<unsigned int>(N));
+    for (unsigned int i = 0; i < count; ++i) {
+        if (formats[i].id == id) {
+            return bgraAllowed(formats[i].info) ? formats[i].info : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+bool sidesAllowed(uint32_t width, uint32_t height) {
+    return width != 0 && height != 0 && width <= kMaxSide && height <= kMaxSide;
+}
+
+// Records the level of the given size that starts at `at`, cut short by the
+// bytes left, and steps the size down for the next level. Returns its length.
+uint64_t takeLevel(const wkPVRTexturePixelFormatInfo* info, const unsigned char* at, uint64_t left, uint32_t& w,
+                   uint32_t& h, WKPVRMipmap& level) {
+    const uint64_t length = std::min<uint64_t>(levelSize(info, w, h), left);
+    level.address = at;
+    level.len = static_cast<unsigned int>(length);
+    w = halve(w);
+    h = halve(h);
+    return length;
+}
+
 void drainGLErrors() {
     for (int i = 0; i < 64 && glGetError() != GL_NO_ERROR; ++i) {
     }
@@ -187,18 +215,8 @@ bool WKTexturePVR::unpackPVRv2Data(const unsigned char* data, unsigned int len) 
     }
 
     const uint32_t pixelType = flags & 0xFF;
-    const wkPVRTexturePixelFormatInfo* info = nullptr;
-    const unsigned int count = searchableFormats(sizeof(kV2Formats) / sizeof(kV2Formats[0]));
-    for (unsigned int i = 0; i < count; ++i) {
-        if (kV2Formats[i].type == pixelType) {
-            info = kV2Formats[i].info;
-            break;
-        }
-    }
-    if (!info || !bgraAllowed(info)) {
-        return false;
-    }
-    if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) {
+    const wkPVRTexturePixelFormatInfo* info = usableFormat(kV2Formats, pixelType);
+    if (!info || !sidesAllowed(width, height)) {
         return false;
     }
     // The header's data length must lie within the bytes read.
@@ -214,22 +232,12 @@ bool WKTexturePVR::unpackPVRv2Data(const unsigned char* data, unsigned int len) 
         if (levelCount == kWKPVRMipmapMax) {
             return false;
         }
-        const uint64_t length = std::min<uint64_t>(levelSize(info, w, h), dataLength - consumed);
-        levels[levelCount].address = data + kHeaderLength + consumed;
-        levels[levelCount].len = static_cast<unsigned int>(length);
+        consumed += takeLevel(info, data + kHeaderLength + consumed, dataLength - consumed, w, h, levels[levelCount]);
         ++levelCount;
-        consumed += length;
-        w = halve(w);
-        h = halve(h);
     }
 
-    m_pPixelFormatInfo = info;
-    m_eFormat = info->pixelFormat;
-    m_uWidth = width;
-    m_uHeight = height;
+    adoptLevels(info, width, height, levels, levelCount);
     m_bHasAlpha = alphaMask != 0;
-    m_uNumberOfMipmaps = levelCount;
-    std::copy(levels, levels + levelCount, m_asMipmaps);
     return true;
 }
 
@@ -244,18 +252,8 @@ bool WKTexturePVR::unpackPVRv3Data(const unsigned char* dataPointer, unsigned in
     const uint32_t mipmapCount = readU32(dataPointer + 44);
     const uint32_t metadataLength = readU32(dataPointer + 48);
 
-    const wkPVRTexturePixelFormatInfo* info = nullptr;
-    const unsigned int count = searchableFormats(sizeof(kV3Formats) / sizeof(kV3Formats[0]));
-    for (unsigned int i = 0; i < count; ++i) {
-        if (kV3Formats[i].code == formatCode) {
-            info = kV3Formats[i].info;
-            break;
-        }
-    }
-    if (!info || !bgraAllowed(info)) {
-        return false;
-    }
-    if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide || mipmapCount > kWKPVRMipmapMax) {
+    const wkPVRTexturePixelFormatInfo* info = usableFormat(kV3Formats, formatCode);
+    if (!info || !sidesAllowed(width, height) || mipmapCount > kWKPVRMipmapMax) {
         return false;
     }
     uint64_t offset = static_cast<uint64_t>(kHeaderLength) + metadataLength;
@@ -266,24 +264,24 @@ bool WKTexturePVR::unpackPVRv3Data(const unsigned char* dataPointer, unsigned in
     WKPVRMipmap levels[kWKPVRMipmapMax];
     uint32_t w = width, h = height;
     for (uint32_t i = 0; i < mipmapCount; ++i) {
-        const uint64_t length = std::min<uint64_t>(levelSize(info, w, h), dataLength - offset);
-        levels[i].address = dataPointer + offset;
-        levels[i].len = static_cast<unsigned int>(length);
-        offset += length;
-        w = halve(w);
-        h = halve(h);
+        offset += takeLevel(info, dataPointer + offset, dataLength - offset, w, h, levels[i]);
     }
 
+    adoptLevels(info, width, height, levels, mipmapCount);
+    m_bHasAlpha = info->alpha;
+    m_bForcePremultipliedAlpha = true;
+    m_bHasPremultipliedAlpha = (flags & 2) != 0;
+    return true;
+}
+
+void WKTexturePVR::adoptLevels(const wkPVRTexturePixelFormatInfo* info, unsigned int width, unsigned int height,
+                               const WKPVRMipmap* levels, unsigned int count) {
     m_pPixelFormatInfo = info;
     m_eFormat = info->pixelFormat;
     m_uWidth = width;
     m_uHeight = height;
-    m_bHasAlpha = info->alpha;
-    m_bForcePremultipliedAlpha = true;
-    m_bHasPremultipliedAlpha = (flags & 2) != 0;
-    m_uNumberOfMipmaps = mipmapCount;
-    std::copy(levels, levels + mipmapCount, m_asMipmaps);
-    return true;
+    m_uNumberOfMipmaps = count;
+    std::copy(levels, levels + count, m_asMipmaps);
 }
 
 bool WKTexturePVR::createGLTexture() {

@@ -79,6 +79,11 @@ protected:
     bool m_bRetainName;
     WKTexture2DPixelFormat m_eFormat;
     const wkPVRTexturePixelFormatInfo* m_pPixelFormatInfo;
+
+private:
+    // Takes the format, size and levels both header versions yield.
+    void adoptLevels(const wkPVRTexturePixelFormatInfo* info, unsigned int width, unsigned int height,
+                     const WKPVRMipmap* levels, unsigned int count);
 };
 
 }  // namespace wick

@@ -3,20 +3,13 @@
 #include <cmath>
 
 #include "base/WKAffineTransform.h"
+#include "support/TransformExpect.h"
 
 using namespace wick;
 
 namespace {
 
-void expectTransformNear(const WKAffineTransform& t, const WKAffineTransform& expected,
-                         float tolerance) {
-    EXPECT_NEAR(t.a, expected.a, tolerance);
-    EXPECT_NEAR(t.b, expected.b, tolerance);
-    EXPECT_NEAR(t.c, expected.c, tolerance);
-    EXPECT_NEAR(t.d, expected.d, tolerance);
-    EXPECT_NEAR(t.tx, expected.tx, tolerance);
-    EXPECT_NEAR(t.ty, expected.ty, tolerance);
-}
+using wktest::expectTransformNear;
 
 const float kHalfPi = static_cast<float>(M_PI / 2);
 

@@ -6,15 +6,13 @@
 
 #include "actions/WKActionManager.h"
 #include "base/WKConfiguration.h"
-#include "base/WKPoolManager.h"
 #include "director/WKDirector.h"
 #include "director/WKScheduler.h"
 #include "nodes/WKNode.h"
 #include "nodes/WKScene.h"
 #include "platform/WKGL.h"
-#include "platform/host/HostClock.h"
 #include "render/wkGLStateCache.h"
-#include "support/GLTestHost.h"
+#include "support/DirectorTestEnv.h"
 #include "wickmath/wickmath.h"
 
 using namespace wick;
@@ -118,34 +116,10 @@ const uint32_t kBlack = 0x000000ff;
 const uint32_t kRed = 0xff0000ff;
 const uint32_t kGreen = 0x00ff00ff;
 
-// A fresh director on the headless GL host and a manual clock; the director
-// is purged (and so destroyed) at the end of each test.
-class DirectorTest : public ::testing::Test {
+class DirectorTest : public DirectorTestEnv {
 protected:
-    void SetUp() override {
-        host = wkTestGLHost();
-        ASSERT_NE(host, nullptr) << "no headless GL context";
-        HostClock::setCurrent(&clock);
-        director = WKDirector::sharedDirector();
-        director->setGLHost(host);
-    }
-    void TearDown() override {
-        WKPoolManager::sharedPoolManager()->pop();
-        director = WKDirector::sharedDirector();
-        director->end();
-        director->mainLoop();
-        HostClock::setCurrent(nullptr);
-    }
-    // One display refresh after dt seconds.
-    void frame(double dt = 1.0 / 60) {
-        clock.advance(dt);
-        director->mainLoop();
-    }
     RecordingScene* makeScene(const char* name) { return new RecordingScene(name, &events); }
 
-    ManualClock clock;
-    HeadlessGLHost* host = nullptr;
-    WKDirector* director = nullptr;
     std::vector<std::string> events;
 };
 
@@ -155,8 +129,9 @@ TEST_F(DirectorTest, SharedDirectorIsMadeOnceWithItsScheduler) {
     EXPECT_EQ(WKDirector::sharedDirector(), director);
     EXPECT_NE(director->getScheduler(), nullptr);
     ASSERT_NE(director->getActionManager(), nullptr);
-    // Held by the director and by its scheduled update.
-    EXPECT_EQ(director->getActionManager()->retainCount(), 2u);
+    // Held by the director, by its scheduled update, and by each of the three
+    // statistics labels the director builds when it is given its surface.
+    EXPECT_EQ(director->getActionManager()->retainCount(), 5u);
     EXPECT_EQ(director->getClassTypeInfo(), director->getClassTypeInfo());
     EXPECT_NE(director->getClassTypeInfo(), 0u);
     // Configuration defaults: 60 frames per second, 3-D projection, no stats.

@@ -8,9 +8,7 @@
 #include "platform/WKGL.h"
 #include "render/WKDrawNode.h"
 #include "render/wkGLStateCache.h"
-#include "support/GLTestHost.h"
-#include "wickmath/src/GL/matrix.h"
-#include "wickmath/src/mat4.h"
+#include "support/GLTestDraw.h"
 
 using namespace wick;
 
@@ -26,36 +24,12 @@ std::vector<WKPoint> square(float x, float y, float side) {
 }
 
 // Draws into the host's framebuffer at one unit per pixel, origin bottom left.
-class DrawNode : public ::testing::Test {
+class DrawNode : public GL2DTestEnv {
 protected:
-    void SetUp() override {
-        host = wkTestGLHost();
-        ASSERT_NE(host, nullptr) << "no headless GL context";
-        glBindFramebuffer(GL_FRAMEBUFFER, host->defaultFramebuffer());
-        glViewport(0, 0, host->width(), host->height());
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        wmGLMatrixMode(WM_GL_PROJECTION);
-        wmGLPushMatrix();
-        wmGLLoadIdentity();
-        wmMat4 ortho;
-        wmMat4OrthographicProjection(&ortho, 0, static_cast<float>(host->width()), 0,
-                                     static_cast<float>(host->height()), -1024, 1024);
-        wmGLMultMatrix(&ortho);
-        wmGLMatrixMode(WM_GL_MODELVIEW);
-        wmGLPushMatrix();
-        wmGLLoadIdentity();
-    }
     void TearDown() override {
         WKPoolManager::sharedPoolManager()->pop();
-        wmGLPopMatrix();
-        wmGLMatrixMode(WM_GL_PROJECTION);
-        wmGLPopMatrix();
-        wmGLMatrixMode(WM_GL_MODELVIEW);
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        GL2DTestEnv::TearDown();
     }
-
-    HeadlessGLHost* host = nullptr;
 };
 
 }  // namespace
@@ -71,21 +45,13 @@ TEST_F(DrawNode, BorderedSquareReadsBackBorderBandAndFill) {
     node->visit();
     EXPECT_EQ(g_uNumberOfDraws, draws + 1);
 
-    struct Probe {
-        int x, y;
-        uint32_t colour;
-    };
     // The edges lie on x = 98, 158 and y = 98, 158; the band reaches 2 either side.
-    const Probe probes[] = {
-        {128, 128, 0xFF00FF}, {102, 128, 0xFF00FF},  // fill
-        {96, 128, 0xFF0000FF}, {99, 128, 0xFF0000FF}, {157, 128, 0xFF0000FF}, {159, 128, 0xFF0000FF},
-        {128, 96, 0xFF0000FF}, {128, 159, 0xFF0000FF}, {97, 97, 0xFF0000FF}, {159, 159, 0xFF0000FF},
+    expectPixels({
+        {128, 128, 0x00FF00FFu}, {102, 128, 0x00FF00FFu},  // fill
+        {96, 128, 0xFF0000FFu}, {99, 128, 0xFF0000FFu}, {157, 128, 0xFF0000FFu}, {159, 128, 0xFF0000FFu},
+        {128, 96, 0xFF0000FFu}, {128, 159, 0xFF0000FFu}, {97, 97, 0xFF0000FFu}, {159, 159, 0xFF0000FFu},
         {94, 128, kClear}, {161, 128, kClear}, {128, 94, kClear}, {128, 161, kClear},
-    };
-    for (const Probe& probe : probes) {
-        uint32_t expected = probe.colour == 0xFF00FF ? 0x00FF00FFu : probe.colour;
-        EXPECT_EQ(host->readPixel(probe.x, probe.y), expected) << probe.x << "," << probe.y;
-    }
+    });
 }
 
 TEST_F(DrawNode, VertexLayoutWithAndWithoutBorder) {

@@ -1,84 +1,29 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-// jpeglib needs size_t and FILE declared before it.
-#include <jpeglib.h>
-#include <png.h>
 #include <tiffio.h>
 #include <webp/encode.h>
 #include <zlib.h>
 
 #include "platform/WKImage.h"
 #include "support/TempDir.h"
+#include "support/TestImages.h"
 
 using namespace wick;
 
 namespace {
 
-typedef std::vector<unsigned char> Bytes;
+typedef wktest::Bytes Bytes;
+using wktest::encodePNG;
+using wktest::readFile;
 
-// Real encoders make the inputs, so the decoders meet files as tools write them.
-Bytes encodePNG(const Bytes& rgba, int w, int h, bool alpha) {
-    png_image image;
-    std::memset(&image, 0, sizeof(image));
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(w);
-    image.height = static_cast<png_uint_32>(h);
-    image.format = PNG_FORMAT_RGBA;
-    Bytes src = rgba;
-    if (!alpha) {
-        image.format = PNG_FORMAT_RGB;
-        src.clear();
-        for (size_t i = 0; i < rgba.size(); i += 4) src.insert(src.end(), rgba.begin() + i, rgba.begin() + i + 3);
-    }
-    png_alloc_size_t size = 0;
-    EXPECT_TRUE(png_image_write_to_memory(&image, nullptr, &size, 0, src.data(), 0, nullptr));
-    Bytes out(size);
-    EXPECT_TRUE(png_image_write_to_memory(&image, out.data(), &size, 0, src.data(), 0, nullptr));
-    out.resize(size);
-    return out;
-}
-
-Bytes encodeJPEG(const Bytes& rgb, int w, int h, int components) {
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* mem = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &mem, &size);
-    cinfo.image_width = static_cast<JDIMENSION>(w);
-    cinfo.image_height = static_cast<JDIMENSION>(h);
-    cinfo.input_components = components;
-    cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 95, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<unsigned char*>(rgb.data()) + cinfo.next_scanline * w * components;
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    Bytes out(mem, mem + size);
-    jpeg_destroy_compress(&cinfo);
-    free(mem);
-    return out;
-}
-
-Bytes readFile(const std::string& path) {
-    Bytes out;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return out;
-    unsigned char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof(buf), f)) > 0) out.insert(out.end(), buf, buf + n);
-    std::fclose(f);
-    return out;
+// The decoder is tested below full quality, where colours come back within a few steps.
+Bytes encodeJPEG(const Bytes& samples, int w, int h, int components) {
+    return wktest::encodeJPEG(samples, w, h, components, 95);
 }
 
 Bytes encodeTIFF(const TempDir& dir, const Bytes& rgba, int w, int h) {
@@ -272,10 +217,7 @@ TEST(ImageDecode, ImageFileIsReadThroughTheFileUtilities) {
     TempDir dir;
     const Bytes png = encodePNG(samplePixels(), 4, 2, true);
     const std::string path = dir.file("sample.png");
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    ASSERT_EQ(std::fwrite(png.data(), 1, png.size(), f), png.size());
-    std::fclose(f);
+    ASSERT_NO_FATAL_FAILURE(wktest::writeFile(path, png));
     WKImage img;
     ASSERT_TRUE(img.initWithImageFile(path.c_str(), WKImage::kFmtPng));
     expectPixel(img, 0, 0, 128, 0, 0, 128);
@@ -283,9 +225,7 @@ TEST(ImageDecode, ImageFileIsReadThroughTheFileUtilities) {
     EXPECT_FALSE(missing.initWithImageFile(dir.file("none.png").c_str(), WKImage::kFmtPng));
     EXPECT_FALSE(missing.initWithImageFile(nullptr, WKImage::kFmtPng));
     // An empty file is no image.
-    f = std::fopen(dir.file("empty.png").c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fclose(f);
+    ASSERT_NO_FATAL_FAILURE(wktest::writeFile(dir.file("empty.png"), Bytes()));
     EXPECT_FALSE(missing.initWithImageFile(dir.file("empty.png").c_str(), WKImage::kFmtPng));
     EXPECT_EQ(missing.getData(), nullptr);
 }

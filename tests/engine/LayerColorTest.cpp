@@ -1,15 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 
-#include "base/WKPoolManager.h"
 #include "director/WKDirector.h"
 #include "nodes/WKLayerColor.h"
 #include "nodes/WKLayerGradient.h"
 #include "nodes/WKScene.h"
-#include "platform/host/HostClock.h"
-#include "support/GLTestHost.h"
+#include "support/DirectorTestEnv.h"
+#include "support/GLTestDraw.h"
 
 using namespace wick;
 
@@ -17,26 +15,8 @@ namespace {
 
 // Colour layers need the shader cache, hence a GL context; drawing tests run
 // a scene on the 256 x 256 host.
-class LayerColorTest : public ::testing::Test {
+class LayerColorTest : public DirectorTestEnv {
 protected:
-    void SetUp() override {
-        host = wkTestGLHost();
-        ASSERT_NE(host, nullptr) << "no headless GL context";
-        HostClock::setCurrent(&clock);
-        director = WKDirector::sharedDirector();
-        director->setGLHost(host);
-    }
-    void TearDown() override {
-        WKPoolManager::sharedPoolManager()->pop();
-        director = WKDirector::sharedDirector();
-        director->end();
-        director->mainLoop();
-        HostClock::setCurrent(nullptr);
-    }
-    void frame() {
-        clock.advance(1.0 / 60);
-        director->mainLoop();
-    }
     void show(WKNode* node) {
         WKScene* scene = WKScene::create();
         scene->addChild(node);
@@ -51,16 +31,8 @@ protected:
     }
     // RGB within a tolerance; alpha ignored.
     static void expectPixel(uint32_t got, uint32_t want, int tolerance = 2) {
-        for (int shift = 8; shift <= 24; shift += 8) {
-            const int g = static_cast<int>((got >> shift) & 0xff);
-            const int w = static_cast<int>((want >> shift) & 0xff);
-            EXPECT_LE(std::abs(g - w), tolerance) << std::hex << "pixel 0x" << got << " want 0x" << want;
-        }
+        wktest::expectNearRGB(got, want, tolerance);
     }
-
-    ManualClock clock;
-    HeadlessGLHost* host = nullptr;
-    WKDirector* director = nullptr;
 };
 
 }  // namespace

@@ -16,8 +16,7 @@
 #include "nodes/WKLayer.h"
 #include "nodes/WKLayerRGBA.h"
 #include "nodes/WKScene.h"
-#include "platform/host/HostClock.h"
-#include "support/GLTestHost.h"
+#include "support/DirectorTestEnv.h"
 
 using namespace wick;
 
@@ -51,14 +50,10 @@ public:
 };
 
 // Layers register with the director's dispatchers while they run.
-class LayerInputTest : public ::testing::Test {
+class LayerInputTest : public DirectorTestEnv {
 protected:
     void SetUp() override {
-        host = wkTestGLHost();
-        ASSERT_NE(host, nullptr) << "no headless GL context";
-        HostClock::setCurrent(&clock);
-        director = WKDirector::sharedDirector();
-        director->setGLHost(host);
+        ASSERT_NO_FATAL_FAILURE(DirectorTestEnv::SetUp());
         ASSERT_NE(director->getTouchDispatcher(), nullptr);
         ASSERT_NE(director->getKeypadDispatcher(), nullptr);
         ASSERT_NE(director->getAccelerometer(), nullptr);
@@ -68,21 +63,10 @@ protected:
     }
     void TearDown() override {
         AccelerometerDispatcher::sharedAccelerometerDispather()->addDelegate(nullptr);
-        WKPoolManager::sharedPoolManager()->pop();
-        director = WKDirector::sharedDirector();
-        director->end();
-        director->mainLoop();
-        HostClock::setCurrent(nullptr);
-    }
-    void frame() {
-        clock.advance(1.0 / 60);
-        director->mainLoop();
+        DirectorTestEnv::TearDown();
     }
     WKTouchDispatcher* touches() { return director->getTouchDispatcher(); }
 
-    ManualClock clock;
-    HeadlessGLHost* host = nullptr;
-    WKDirector* director = nullptr;
     WKScene* scene = nullptr;
 };
 

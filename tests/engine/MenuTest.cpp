@@ -5,7 +5,6 @@
 
 #include "base/WKPoolManager.h"
 #include "director/WKDirector.h"
-#include "engine/TextureTestEnv.h"
 #include "input/WKTouchDispatcher.h"
 #include "nodes/WKLayer.h"
 #include "nodes/WKMenu.h"
@@ -13,25 +12,16 @@
 #include "nodes/WKMenuItemImage.h"
 #include "nodes/WKMenuItemSprite.h"
 #include "nodes/WKScene.h"
-#include "platform/WKEGLViewProtocol.h"
-#include "platform/host/HostClock.h"
 #include "sprites/WKSprite.h"
-#include "support/GLTestHost.h"
+#include "support/DirectorTestEnv.h"
 #include "support/TempDir.h"
+#include "support/TestImages.h"
 #include "textures/WKTexture2D.h"
 #include "textures/WKTextureCache.h"
 
 using namespace wick;
 
 namespace {
-
-class TestView : public WKEGLViewProtocol {
-public:
-    void end() override {}
-    bool isOpenGLReady() override { return true; }
-    void swapBuffers() override {}
-    void setIMEKeyboardState(bool) override {}
-};
 
 // The menu callbacks' target.
 class Clicks : public WKObject {
@@ -67,19 +57,10 @@ WKNode* box(float w, float h) {
 // two 60 x 60 items, A centred at (64, 128) and B at (192, 128) in window
 // coordinates. Touches go in through the view's handlers, in surface pixels
 // with y down.
-class MenuTest : public ::testing::Test {
+class MenuTest : public DirectorViewTestEnv {
 protected:
     void SetUp() override {
-        host = wkTestGLHost();
-        ASSERT_NE(host, nullptr) << "no headless GL context";
-        HostClock::setCurrent(&clock);
-        director = WKDirector::sharedDirector();
-        director->setGLHost(host);
-        ASSERT_NE(director->getTouchDispatcher(), nullptr);
-        view.setFrameSize(256, 256);
-        view.setDesignResolutionSize(256, 256, kResolutionExactFit);
-        view.setTouchDelegate(director->getTouchDispatcher());
-
+        ASSERT_NO_FATAL_FAILURE(DirectorViewTestEnv::SetUp());
         clicks = new Clicks();
         scene = WKScene::create();
         layer = TouchLog::create();
@@ -95,16 +76,8 @@ protected:
         frame();
     }
     void TearDown() override {
-        WKPoolManager::sharedPoolManager()->pop();
-        director = WKDirector::sharedDirector();
-        director->end();
-        director->mainLoop();
-        HostClock::setCurrent(nullptr);
+        DirectorViewTestEnv::TearDown();
         clicks->release();
-    }
-    void frame() {
-        clock.advance(1.0 / 60);
-        director->mainLoop();
     }
     // Window point (y up) to a surface pixel (y down).
     void touch(char phase, float x, float y, int id = 1) {
@@ -118,10 +91,6 @@ protected:
         }
     }
 
-    ManualClock clock;
-    HeadlessGLHost* host = nullptr;
-    WKDirector* director = nullptr;
-    TestView view;
     Clicks* clicks = nullptr;
     WKScene* scene = nullptr;
     TouchLog* layer = nullptr;
@@ -330,8 +299,8 @@ TEST(MenuItemTest, ImageItemLoadsItsFilesAsSprites) {
     TempDir dir;
     const std::string normal = dir.file("normal.png");
     const std::string selected = dir.file("selected.png");
-    texturetest::writeFile(normal, texturetest::encodePNG(texturetest::Bytes(6 * 4 * 4, 0xFF), 6, 4));
-    texturetest::writeFile(selected, texturetest::encodePNG(texturetest::Bytes(6 * 4 * 4, 0x80), 6, 4));
+    wktest::writeFile(normal, wktest::encodePNG(wktest::Bytes(6 * 4 * 4, 0xFF), 6, 4));
+    wktest::writeFile(selected, wktest::encodePNG(wktest::Bytes(6 * 4 * 4, 0x80), 6, 4));
 
     WKMenuItemImage* item = WKMenuItemImage::create(normal.c_str(), selected.c_str());
     WKSprite* normalSprite = dynamic_cast<WKSprite*>(item->getNormalImage());

@@ -6,9 +6,8 @@
 #include "render/WKGridBase.h"
 #include "render/wkDrawingPrimitives.h"
 #include "render/wkGLStateCache.h"
-#include "support/GLTestHost.h"
+#include "support/GLTestDraw.h"
 #include "wickmath/src/GL/matrix.h"
-#include "wickmath/src/mat4.h"
 
 using namespace wick;
 
@@ -41,51 +40,19 @@ private:
 };
 
 // One pixel per unit, origin at the bottom left, blending off.
-class NodeDrawTest : public ::testing::Test {
+class NodeDrawTest : public GL2DTestEnv {
 protected:
     void SetUp() override {
-        host = wkTestGLHost();
-        ASSERT_NE(host, nullptr) << "no headless GL context";
-        glBindFramebuffer(GL_FRAMEBUFFER, host->defaultFramebuffer());
-        glViewport(0, 0, host->width(), host->height());
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        wmGLMatrixMode(WM_GL_PROJECTION);
-        wmGLPushMatrix();
-        wmGLLoadIdentity();
-        wmMat4 ortho;
-        wmMat4OrthographicProjection(&ortho, 0, static_cast<float>(host->width()), 0,
-                                     static_cast<float>(host->height()), -1024, 1024);
-        wmGLMultMatrix(&ortho);
-        wmGLMatrixMode(WM_GL_MODELVIEW);
-        wmGLPushMatrix();
-        wmGLLoadIdentity();
+        ASSERT_NO_FATAL_FAILURE(GL2DTestEnv::SetUp());
         wkGLBlendFunc(GL_ONE, GL_ZERO);
     }
     void TearDown() override {
         if (host) {
-            wmGLMatrixMode(WM_GL_MODELVIEW);
-            wmGLPopMatrix();
-            wmGLMatrixMode(WM_GL_PROJECTION);
-            wmGLPopMatrix();
-            wmGLMatrixMode(WM_GL_MODELVIEW);
             glViewport(0, 0, host->width(), host->height());
-            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         }
+        GL2DTestEnv::TearDown();
         WKPoolManager::sharedPoolManager()->pop();
     }
-
-    struct Probe {
-        int x, y;
-        uint32_t colour;
-    };
-    void expectPixels(std::initializer_list<Probe> probes) {
-        for (const Probe& p : probes) {
-            EXPECT_EQ(host->readPixel(p.x, p.y), p.colour) << "at " << p.x << "," << p.y;
-        }
-    }
-
-    HeadlessGLHost* host = nullptr;
 };
 
 }  // namespace

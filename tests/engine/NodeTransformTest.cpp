@@ -7,6 +7,7 @@
 #include "base/WKPoolManager.h"
 #include "nodes/WKCamera.h"
 #include "nodes/WKNode.h"
+#include "support/TransformExpect.h"
 #include "wickmath/src/GL/matrix.h"
 
 using namespace wick;
@@ -32,13 +33,8 @@ public:
     std::vector<wmMat4> drawnWith;
 };
 
-void expectTransform(const WKAffineTransform& t, const WKAffineTransform& e, float tol = 1e-4f) {
-    EXPECT_NEAR(t.a, e.a, tol);
-    EXPECT_NEAR(t.b, e.b, tol);
-    EXPECT_NEAR(t.c, e.c, tol);
-    EXPECT_NEAR(t.d, e.d, tol);
-    EXPECT_NEAR(t.tx, e.tx, tol);
-    EXPECT_NEAR(t.ty, e.ty, tol);
+void expectTransform(const WKAffineTransform& t, const WKAffineTransform& e) {
+    wktest::expectTransformNear(t, e, 1e-4f);
 }
 
 class NodeTransformTest : public ::testing::Test {

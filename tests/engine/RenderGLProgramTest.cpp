@@ -8,7 +8,7 @@
 #include "render/WKGLProgram.h"
 #include "render/WKShaderCache.h"
 #include "render/wkGLStateCache.h"
-#include "support/GLTestHost.h"
+#include "support/GLTestDraw.h"
 #include "wickmath/src/GL/matrix.h"
 #include "wickmath/src/mat4.h"
 
@@ -177,15 +177,7 @@ TEST(RenderGLProgram, BuiltinMatricesFollowTheStacksAndUploadOnlyChanges) {
         return m;
     };
 
-    wmGLMatrixMode(WM_GL_PROJECTION);
-    wmGLPushMatrix();
-    wmGLLoadIdentity();
-    wmMat4 ortho;
-    wmMat4OrthographicProjection(&ortho, 0, 100, 0, 50, -1, 1);
-    wmGLMultMatrix(&ortho);
-    wmGLMatrixMode(WM_GL_MODELVIEW);
-    wmGLPushMatrix();
-    wmGLLoadIdentity();
+    const wmMat4 ortho = wktest::pushOrtho(100, 50, -1, 1);
     wmGLTranslatef(10, 20, 0);
 
     program->use();
@@ -210,10 +202,7 @@ TEST(RenderGLProgram, BuiltinMatricesFollowTheStacksAndUploadOnlyChanges) {
     program->setUniformsForBuiltins();
     EXPECT_FLOAT_EQ(uploaded().mat[12], expected.mat[12] + 5 * ortho.mat[0]);
 
-    wmGLPopMatrix();
-    wmGLMatrixMode(WM_GL_PROJECTION);
-    wmGLPopMatrix();
-    wmGLMatrixMode(WM_GL_MODELVIEW);
+    wktest::popOrtho();
     program->release();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

@@ -8,9 +8,7 @@
 #include "render/WKShaderCache.h"
 #include "render/wkDrawingPrimitives.h"
 #include "render/wkGLStateCache.h"
-#include "support/GLTestHost.h"
-#include "wickmath/src/GL/matrix.h"
-#include "wickmath/src/mat4.h"
+#include "support/GLTestDraw.h"
 
 using namespace wick;
 
@@ -22,38 +20,16 @@ const uint32_t kWhite = 0xFFFFFFFFu;
 
 // The host's framebuffer cleared, one unit per pixel with the origin at the
 // bottom left (a 2-D orthographic projection), blending off.
-class RenderPrimitives : public ::testing::Test {
+class RenderPrimitives : public GL2DTestEnv {
 protected:
+    RenderPrimitives() : GL2DTestEnv(kClear) {}
+
     void SetUp() override {
-        host = wkTestGLHost();
-        ASSERT_NE(host, nullptr) << "no headless GL context";
-        glBindFramebuffer(GL_FRAMEBUFFER, host->defaultFramebuffer());
-        glViewport(0, 0, host->width(), host->height());
-        glClearColor(0x10 / 255.0f, 0x20 / 255.0f, 0x30 / 255.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        wmGLMatrixMode(WM_GL_PROJECTION);
-        wmGLPushMatrix();
-        wmGLLoadIdentity();
-        wmMat4 ortho;
-        wmMat4OrthographicProjection(&ortho, 0, static_cast<float>(host->width()), 0,
-                                     static_cast<float>(host->height()), -1024, 1024);
-        wmGLMultMatrix(&ortho);
-        wmGLMatrixMode(WM_GL_MODELVIEW);
-        wmGLPushMatrix();
-        wmGLLoadIdentity();
+        ASSERT_NO_FATAL_FAILURE(GL2DTestEnv::SetUp());
         wkGLBlendFunc(GL_ONE, GL_ZERO);
         wkDrawColor4F(1, 1, 1, 1);
         wkPointSize(1);
     }
-    void TearDown() override {
-        wmGLPopMatrix();
-        wmGLMatrixMode(WM_GL_PROJECTION);
-        wmGLPopMatrix();
-        wmGLMatrixMode(WM_GL_MODELVIEW);
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    }
-
-    HeadlessGLHost* host = nullptr;
 };
 
 }  // namespace
@@ -63,18 +39,11 @@ TEST_F(RenderPrimitives, SolidRectFillsItsAreaInOneDrawCall) {
     wkDrawSolidRect(WKPoint(50, 60), WKPoint(150, 120), wkColor4F{1, 0, 0, 1});
     EXPECT_EQ(g_uNumberOfDraws, draws + 1);
 
-    struct Probe {
-        int x, y;
-        uint32_t colour;
-    };
-    const Probe probes[] = {
+    expectPixels({
         {100, 90, kRed},   {50, 60, kRed},    {149, 119, kRed},  {50, 119, kRed},
         {49, 90, kClear},  {150, 90, kClear}, {100, 59, kClear}, {100, 120, kClear},
         {10, 10, kClear},  {200, 200, kClear},
-    };
-    for (const Probe& probe : probes) {
-        EXPECT_EQ(host->readPixel(probe.x, probe.y), probe.colour) << probe.x << "," << probe.y;
-    }
+    });
 }
 
 TEST_F(RenderPrimitives, ShapesReadBack) {

@@ -5,99 +5,28 @@
 #include <vector>
 
 #include "base/WKLog.h"
-#include "base/WKPoolManager.h"
-#include "base/wkTypes.h"
 #include "director/WKDirector.h"
-#include "input/WKIMEDispatcher.h"
 #include "input/WKTouchDispatcher.h"
-#include "nodes/WKLayerColor.h"
-#include "nodes/WKMenu.h"
-#include "nodes/WKMenuItemSprite.h"
-#include "nodes/WKScene.h"
 #include "platform/WKGL.h"
 #include "platform/host/HostClock.h"
 #include "platform/host/HostEvents.h"
 #include "platform/host/headless/HeadlessGLHost.h"
 #include "platform/linux/EAGLView.h"
-#include "platform/linux/WKApplication.h"
 #include "platform/linux/WKDirectorCaller.h"
 #include "platform/linux/WKEGLView.h"
 #include "platform/linux/WKES2Renderer.h"
+#include "support/DirectorTestEnv.h"
+#include "support/GLTestDraw.h"
 #include "support/GLTestHost.h"
+#include "support/TapMenuApp.h"
 
 using namespace wick;
 
 namespace {
 
-const wkColor4B kColour = {0, 128, 255, 255};
 const uint32_t kColourPixel = 0x0080FFFFu;
 const uint32_t kWhitePixel = 0xFFFFFFFFu;
 const uint32_t kBlackPixel = 0x000000FFu;
-
-class Taps : public WKObject {
-public:
-    void onTap(WKObject*) { ++count; }
-    int count = 0;
-};
-
-// The game's side: a colour layer under a menu whose one item, a white
-// 40 x 20 box, sits at the centre of the design area.
-class ViewApp : public WKApplication {
-public:
-    ViewApp(float designW, float designH, ResolutionPolicy policy, Taps* taps)
-        : m_designW(designW), m_designH(designH), m_policy(policy), m_taps(taps) {}
-
-    bool applicationDidFinishLaunching() override {
-        WKDirector* director = WKDirector::sharedDirector();
-        WKEGLView* view = WKEGLView::sharedOpenGLView();
-        director->setOpenGLView(view);
-        view->setDesignResolutionSize(m_designW, m_designH, m_policy);
-        director->setAnimationInterval(1.0 / 60);
-        WKScene* scene = WKScene::create();
-        scene->addChild(WKLayerColor::createWithColor(kColour));
-        const wkColor4B white = {255, 255, 255, 255};
-        WKMenuItemSprite* item = WKMenuItemSprite::create(WKLayerColor::createWithColorSize(white, 40, 20), nullptr,
-                                                          m_taps, menu_selector(Taps::onTap));
-        scene->addChild(WKMenu::create(item, static_cast<WKMenuItem*>(nullptr)));
-        director->runWithScene(scene);
-        return true;
-    }
-    void applicationDidEnterBackground() override {}
-    void applicationWillEnterForeground() override {}
-
-private:
-    float m_designW, m_designH;
-    ResolutionPolicy m_policy;
-    Taps* m_taps;
-};
-
-// A text field's part in the keyboard negotiation: it opens the keyboard
-// when attached and closes it when detached, and keeps what it is told.
-class KeyboardUser : public WKIMEDelegate {
-public:
-    bool canAttachWithIME() override { return true; }
-    bool canDetachWithIME() override { return true; }
-    void didAttachWithIME() override { WKEGLView::sharedOpenGLView()->setIMEKeyboardState(true); }
-    void didDetachWithIME() override { WKEGLView::sharedOpenGLView()->setIMEKeyboardState(false); }
-    void insertText(const char* text, int len) override { typed += std::string(text, static_cast<size_t>(len)); }
-    void deleteBackward() override { ++deletes; }
-    void keyboardWillShow(WKIMEKeyboardNotificationInfo& info) override { note("willShow", info); }
-    void keyboardDidShow(WKIMEKeyboardNotificationInfo& info) override { note("didShow", info); }
-    void keyboardWillHide(WKIMEKeyboardNotificationInfo& info) override { note("willHide", info); }
-    void keyboardDidHide(WKIMEKeyboardNotificationInfo& info) override { note("didHide", info); }
-
-    std::string typed;
-    int deletes = 0;
-    std::vector<std::string> notes;
-    bool framesEmpty = true;
-
-private:
-    void note(const char* what, const WKIMEKeyboardNotificationInfo& info) {
-        notes.push_back(what);
-        framesEmpty = framesEmpty && info.begin.equals(WKRectZero) && info.end.equals(WKRectZero) &&
-                      info.duration == 0.0f;
-    }
-};
 
 // The platform view on the shared 256 x 256 headless host, with its own
 // framebuffer (RGBA8, 24-bit depth, 8-bit stencil), and the frame driver on
@@ -108,15 +37,15 @@ protected:
         host = wkTestGLHost();
         ASSERT_NE(host, nullptr) << "no headless GL context";
         WKDirectorCaller::destroy();
-        purgeDirector();
+        wktest::purgeDirector();
         view = EAGLView::create(host, &queue, kEAGLColorFormatRGBA8, GL_DEPTH24_STENCIL8_OES);
         ASSERT_NE(view, nullptr);
         driver = WKDirectorCaller::sharedDirectorCaller();
         driver->setHost(host, &queue, true);
-        taps = new Taps();
+        taps = new wktest::Taps();
     }
     void TearDown() override {
-        purgeDirector();
+        wktest::purgeDirector();
         WKDirectorCaller::destroy();
         view.reset();
         HostClock::setCurrent(nullptr);
@@ -125,16 +54,6 @@ protected:
             glBindFramebuffer(GL_FRAMEBUFFER, host->defaultFramebuffer());
         }
         if (taps) taps->release();
-    }
-    static void purgeDirector() {
-        WKPoolManager::sharedPoolManager()->pop();
-        WKDirector* director = WKDirector::sharedDirector();
-        director->end();
-        director->mainLoop();
-    }
-    static uint32_t pixelOf(const std::vector<uint8_t>& frame, int width, int x, int y) {
-        const uint8_t* p = frame.data() + (static_cast<size_t>(y) * width + x) * 4;
-        return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
     }
     // One press and release at a surface pixel (y down).
     void tap(int id, float x, float y) {
@@ -151,7 +70,7 @@ protected:
     HostEventQueue queue;
     std::unique_ptr<EAGLView> view;
     WKDirectorCaller* driver = nullptr;
-    Taps* taps = nullptr;
+    wktest::Taps* taps = nullptr;
 };
 
 }  // namespace
@@ -159,7 +78,7 @@ protected:
 // Design 128 x 64 shown whole in the 256 x 256 frame: scale 2, letterboxed
 // into the band y 64..192. The item is at the centre, 80 x 40 pixels.
 TEST_F(ShellView, ApplicationDrawsThroughTheViewOnTheVirtualClock) {
-    ViewApp app(128, 64, kResolutionShowAll, taps);
+    wktest::TapMenuApp app(128, 64, kResolutionShowAll, taps);
     driver->setFrameLimit(600);
     const unsigned int presented = host->presentCount();
     const double start = HostClock::current()->now();
@@ -190,12 +109,12 @@ TEST_F(ShellView, ApplicationDrawsThroughTheViewOnTheVirtualClock) {
         {128, 230, kBlackPixel},   // the bar above it
     };
     for (const Probe& p : probes) {
-        EXPECT_EQ(pixelOf(frame, 256, p.x, p.y), p.pixel) << p.x << "," << p.y;
+        EXPECT_EQ(wktest::pixelOf(frame, 256, p.x, p.y), p.pixel) << p.x << "," << p.y;
     }
 }
 
 TEST_F(ShellView, HostTouchesReachTheMenuThroughTheView) {
-    ViewApp app(128, 64, kResolutionShowAll, taps);
+    wktest::TapMenuApp app(128, 64, kResolutionShowAll, taps);
     driver->setFrameLimit(2);
     app.run();  // the scene has entered and the menu listens
 
@@ -236,23 +155,23 @@ TEST_F(ShellView, MultisampledFramesAreResolvedBeforePresenting) {
     if (!msaa->renderer()->isMultiSampling()) {
         GTEST_SKIP() << "no multisampling on this context";
     }
-    ViewApp app(256, 256, kResolutionExactFit, taps);
+    wktest::TapMenuApp app(256, 256, kResolutionExactFit, taps);
     driver->setFrameLimit(2);
     app.run();
-    EXPECT_EQ(pixelOf(host->lastFrame(), 256, 10, 10), kColourPixel);
-    EXPECT_EQ(pixelOf(host->lastFrame(), 256, 128, 128), kWhitePixel);
+    EXPECT_EQ(wktest::pixelOf(host->lastFrame(), 256, 10, 10), kColourPixel);
+    EXPECT_EQ(wktest::pixelOf(host->lastFrame(), 256, 128, 128), kWhitePixel);
     // Drawing goes on in the multisample framebuffer.
     GLint bound = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
     EXPECT_EQ(static_cast<unsigned int>(bound), msaa->renderer()->msaaFrameBuffer());
-    purgeDirector();  // before the view's framebuffers go
+    wktest::purgeDirector();  // before the view's framebuffers go
 }
 
 TEST_F(ShellView, KeyboardHoldsNewTouchesBackButEarlierOnesStillEnd) {
-    ViewApp app(128, 64, kResolutionShowAll, taps);
+    wktest::TapMenuApp app(128, 64, kResolutionShowAll, taps);
     driver->setFrameLimit(2);
     app.run();
-    KeyboardUser field;
+    wktest::KeyboardUser field;
 
     // A press on the item, then the keyboard comes up before the release.
     queue.push(HostEvent::touch(kHostTouchBegan, 1, 128, 128));
@@ -299,7 +218,7 @@ TEST_F(ShellView, KeyboardHoldsNewTouchesBackButEarlierOnesStillEnd) {
 }
 
 TEST_F(ShellView, ComposedTextIsSentOnceWhenCommitted) {
-    KeyboardUser field;
+    wktest::KeyboardUser field;
     ASSERT_TRUE(field.attachWithIME());
 
     view->setMarkedText("a", 1);
@@ -365,7 +284,7 @@ TEST_F(ShellView, DirectorTakesTheViewAndItsEndStopsTheDriver) {
     EXPECT_EQ(viewport[3], 128);
 
     // Starting the animation hands the interval to the application's driver.
-    ViewApp app(128, 64, kResolutionShowAll, taps);
+    wktest::TapMenuApp app(128, 64, kResolutionShowAll, taps);
     director->setAnimationInterval(1.0 / 30);
     EXPECT_EQ(driver->interval(), 2);
     EXPECT_TRUE(driver->hasDisplayLink());

@@ -13,7 +13,9 @@
 #include "sprites/WKAnimationCache.h"
 #include "sprites/WKSprite.h"
 #include "sprites/WKSpriteFrameCache.h"
+#include "support/GLTestDraw.h"
 #include "support/GLTestHost.h"
+#include "support/TestImages.h"
 #include "textures/WKTexture2D.h"
 #include "textures/WKTextureCache.h"
 #include "wickmath/src/GL/matrix.h"
@@ -30,16 +32,7 @@ protected:
         host = wkTestGLHost();
         ASSERT_NE(host, nullptr) << "no headless GL context";
         purgeCaches();
-        wmGLMatrixMode(WM_GL_PROJECTION);
-        wmGLPushMatrix();
-        wmGLLoadIdentity();
-        wmMat4 ortho;
-        wmMat4OrthographicProjection(&ortho, 0, static_cast<float>(host->width()), 0,
-                                     static_cast<float>(host->height()), -1024, 1024);
-        wmGLMultMatrix(&ortho);
-        wmGLMatrixMode(WM_GL_MODELVIEW);
-        wmGLPushMatrix();
-        wmGLLoadIdentity();
+        wktest::pushPixelOrtho(host);
         clear();
     }
 
@@ -47,10 +40,7 @@ protected:
         if (host) {
             wick::WKPoolManager::sharedPoolManager()->pop();
             purgeCaches();
-            wmGLPopMatrix();
-            wmGLMatrixMode(WM_GL_PROJECTION);
-            wmGLPopMatrix();
-            wmGLMatrixMode(WM_GL_MODELVIEW);
+            wktest::popOrtho();
             EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         }
         FilesTestEnv::TearDown();
@@ -62,21 +52,11 @@ protected:
         wick::WKTextureCache::purgeSharedTextureCache();
     }
 
-    void clear() {
-        glBindFramebuffer(GL_FRAMEBUFFER, host->defaultFramebuffer());
-        glViewport(0, 0, host->width(), host->height());
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
+    void clear() { wktest::bindAndClear(host, kClear); }
 
     // An RGBA PNG under the resource root; texels as 0xRRGGBBAA, rows top first.
     std::string putPNG(const std::string& name, int w, int h, const std::vector<uint32_t>& texels) {
-        texturetest::Bytes rgba;
-        for (uint32_t t : texels) {
-            rgba.insert(rgba.end(), {static_cast<unsigned char>(t >> 24), static_cast<unsigned char>(t >> 16),
-                                     static_cast<unsigned char>(t >> 8), static_cast<unsigned char>(t)});
-        }
-        const texturetest::Bytes png = texturetest::encodePNG(rgba, w, h);
+        const wktest::Bytes png = wktest::encodePNG(wktest::rgbaBytes(texels), w, h);
         put(m_root + name, std::string(png.begin(), png.end()));
         return name;
     }

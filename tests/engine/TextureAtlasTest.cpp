@@ -10,11 +10,9 @@
 #include "render/WKGLProgram.h"
 #include "render/WKShaderCache.h"
 #include "render/wkGLStateCache.h"
-#include "support/GLTestHost.h"
+#include "support/GLTestDraw.h"
 #include "textures/WKTexture2D.h"
 #include "textures/WKTextureAtlas.h"
-#include "wickmath/src/GL/matrix.h"
-#include "wickmath/src/mat4.h"
 
 using namespace wick;
 
@@ -60,25 +58,12 @@ std::vector<float> tags(WKTextureAtlas* atlas) {
 
 // Draws at one unit per pixel, origin bottom left, with the textured-colour
 // program and no blending, over a white texture.
-class TextureAtlasGL : public ::testing::Test {
+class TextureAtlasGL : public GL2DTestEnv {
 protected:
-    void SetUp() override {
-        host = wkTestGLHost();
-        ASSERT_NE(host, nullptr) << "no headless GL context";
-        glBindFramebuffer(GL_FRAMEBUFFER, host->defaultFramebuffer());
-        glViewport(0, 0, host->width(), host->height());
-        clear();
-        wmGLMatrixMode(WM_GL_PROJECTION);
-        wmGLPushMatrix();
-        wmGLLoadIdentity();
-        wmMat4 ortho;
-        wmMat4OrthographicProjection(&ortho, 0, static_cast<float>(host->width()), 0,
-                                     static_cast<float>(host->height()), -1, 1);
-        wmGLMultMatrix(&ortho);
-        wmGLMatrixMode(WM_GL_MODELVIEW);
-        wmGLPushMatrix();
-        wmGLLoadIdentity();
+    TextureAtlasGL() : GL2DTestEnv(kClear, -1, 1) {}
 
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(GL2DTestEnv::SetUp());
         white = new WKTexture2D();
         const std::vector<unsigned char> pixels(2 * 2 * 4, 0xFF);
         ASSERT_TRUE(white->initWithData(pixels.data(), kWKTexture2DPixelFormat_RGBA8888, 2, 2, WKSize(2, 2)));
@@ -86,17 +71,10 @@ protected:
     void TearDown() override {
         WKPoolManager::sharedPoolManager()->pop();
         WK_SAFE_RELEASE(white);
-        wmGLPopMatrix();
-        wmGLMatrixMode(WM_GL_PROJECTION);
-        wmGLPopMatrix();
-        wmGLMatrixMode(WM_GL_MODELVIEW);
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        GL2DTestEnv::TearDown();
     }
 
-    void clear() {
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
+    static void clear() { wktest::clearTo(kClear); }
     void useProgram() {
         WKGLProgram* program = WKShaderCache::sharedShaderCache()->programForKey(kWKShader_PositionTextureColor);
         program->use();
@@ -115,7 +93,6 @@ protected:
         }
     }
 
-    HeadlessGLHost* host = nullptr;
     WKTexture2D* white = nullptr;
 };
 

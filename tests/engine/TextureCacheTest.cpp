@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/WKPoolManager.h"
 #include "engine/FilesTestEnv.h"
 #include "engine/TextureTestEnv.h"
 #include "platform/WKImage.h"
+#include "support/TestImages.h"
 #include "textures/WKTexture2D.h"
 #include "textures/WKTextureCache.h"
 
@@ -29,12 +32,7 @@ protected:
 
     // A 2 x 2 PNG of one colour (0xRRGGBBAA) at a path under the root.
     void putPNG(const std::string& name, uint32_t colour = 0x336699FF) {
-        Bytes rgba;
-        for (int i = 0; i < 4; ++i) {
-            rgba.insert(rgba.end(), {static_cast<unsigned char>(colour >> 24), static_cast<unsigned char>(colour >> 16),
-                                     static_cast<unsigned char>(colour >> 8), static_cast<unsigned char>(colour)});
-        }
-        const Bytes png = encodePNG(rgba, 2, 2);
+        const Bytes png = encodePNG(wktest::rgbaBytes(std::vector<uint32_t>(4, colour)), 2, 2);
         put(m_root + name, std::string(png.begin(), png.end()));
     }
 };

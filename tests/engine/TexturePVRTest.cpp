@@ -9,6 +9,7 @@
 #include "files/WKFileUtils.h"
 #include "support/TempDir.h"
 #include "engine/TextureTestEnv.h"
+#include "support/TestImages.h"
 #include "textures/WKTexture2D.h"
 #include "textures/WKTextureETC.h"
 #include "textures/WKTexturePVR.h"
@@ -208,11 +209,7 @@ TEST_F(TexturePVR, UncompressedFormatsUploadTheirTexels) {
 TEST_F(TexturePVR, Version3SkipsItsMetadataAndKeepsTheTexelOrder) {
     WK_REQUIRE_GL(host);
     const uint32_t texels[6] = {0xFF0000FF, 0x00FF00FF, 0x0000FFFF, 0x102030FF, 0xFFFFFF80, 0x00000000};
-    Bytes payload;
-    for (uint32_t t : texels) {
-        payload.insert(payload.end(), {static_cast<unsigned char>(t >> 24), static_cast<unsigned char>(t >> 16),
-                                       static_cast<unsigned char>(t >> 8), static_cast<unsigned char>(t)});
-    }
+    const Bytes payload = wktest::rgbaBytes(texels);
     const Bytes file = pvr3(0x0808080861626772ULL, 3, 2, 1, Bytes(15, 0xEE), payload, 2);
 
     WKTexturePVR* loader = new WKTexturePVR();

@@ -11,6 +11,7 @@
 #include "platform/WKImage.h"
 #include "platform/WKTextRenderer.h"
 #include "engine/TextureTestEnv.h"
+#include "support/TestImages.h"
 #include "textures/WKTexture2D.h"
 
 using namespace wick;
@@ -44,11 +45,7 @@ TEST_F(TextureImage, ImagesConvertToEachPixelFormat) {
     WK_REQUIRE_GL(host);
     const uint32_t P = 0xFF80107F, W = 0xFFFFFFFF, C = 0x08040200;
     const uint32_t texels[6] = {P, W, C, C, W, P};
-    Bytes rgba;
-    for (uint32_t t : texels) {
-        rgba.insert(rgba.end(), {static_cast<unsigned char>(t >> 24), static_cast<unsigned char>(t >> 16),
-                                 static_cast<unsigned char>(t >> 8), static_cast<unsigned char>(t)});
-    }
+    const Bytes rgba = wktest::rgbaBytes(texels);
     struct Case {
         WKTexture2DPixelFormat format;
         const char* name;

@@ -2,84 +2,35 @@
 
 #include <gtest/gtest.h>
 
-#include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
-
-// jpeglib needs size_t and FILE declared before it.
-#include <jpeglib.h>
-#include <png.h>
 
 #include "base/wkTypes.h"
 #include "platform/WKGL.h"
 #include "render/WKGLProgram.h"
 #include "render/WKShaderCache.h"
 #include "render/wkGLStateCache.h"
+#include "support/GLTestDraw.h"
 #include "support/GLTestHost.h"
+#include "support/TestImages.h"
 #include "textures/WKTexture2D.h"
-#include "wickmath/src/GL/matrix.h"
 
 // Helpers shared by the texture tests: real encoders for the image files,
 // and a draw of a texture at one texel per pixel so that what GL samples can
-// be read back.
+// be read back. The encoders and pixel helpers are those of support/, under
+// the names these tests know them by.
 namespace texturetest {
 
-typedef std::vector<unsigned char> Bytes;
+typedef wktest::Bytes Bytes;
 
-inline Bytes encodePNG(const Bytes& rgba, int w, int h) {
-    png_image image;
-    std::memset(&image, 0, sizeof(image));
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(w);
-    image.height = static_cast<png_uint_32>(h);
-    image.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    EXPECT_TRUE(png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr));
-    Bytes out(size);
-    EXPECT_TRUE(png_image_write_to_memory(&image, out.data(), &size, 0, rgba.data(), 0, nullptr));
-    out.resize(size);
-    return out;
-}
+// RGBA rows, top first.
+inline Bytes encodePNG(const Bytes& rgba, int w, int h) { return wktest::encodePNG(rgba, w, h); }
 
-// RGB rows, top first.
-inline Bytes encodeJPEG(const Bytes& rgb, int w, int h) {
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* mem = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &mem, &size);
-    cinfo.image_width = static_cast<JDIMENSION>(w);
-    cinfo.image_height = static_cast<JDIMENSION>(h);
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 100, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<unsigned char*>(rgb.data()) + cinfo.next_scanline * w * 3;
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    Bytes out(mem, mem + size);
-    jpeg_destroy_compress(&cinfo);
-    free(mem);
-    return out;
-}
+// RGB rows, top first, at the highest quality.
+inline Bytes encodeJPEG(const Bytes& rgb, int w, int h) { return wktest::encodeJPEG(rgb, w, h); }
 
-inline void writeFile(const std::string& path, const Bytes& bytes) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr) << path;
-    if (!bytes.empty()) {
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-    }
-    std::fclose(f);
-}
+inline void writeFile(const std::string& path, const Bytes& bytes) { wktest::writeFile(path, bytes); }
 
 // Draws the texture's w x h texels onto as many pixels of the host's
 // framebuffer, over the clear colour, with the given blend factors, and reads
@@ -88,20 +39,8 @@ inline void writeFile(const std::string& path, const Bytes& bytes) {
 inline std::vector<uint32_t> drawTexture(wick::HeadlessGLHost* host, wick::WKTexture2D* texture, int w, int h,
                                          wick::wkBlendFunc blend = {GL_ONE, GL_ZERO},
                                          uint32_t clearColour = 0x00000000u) {
-    glBindFramebuffer(GL_FRAMEBUFFER, host->defaultFramebuffer());
-    glViewport(0, 0, host->width(), host->height());
-    glClearColor((clearColour >> 24) / 255.0f, ((clearColour >> 16) & 0xFF) / 255.0f,
-                 ((clearColour >> 8) & 0xFF) / 255.0f, (clearColour & 0xFF) / 255.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-
-    wmMat4 ortho;
-    wmMat4OrthographicProjection(&ortho, 0, static_cast<float>(host->width()), 0,
-                                 static_cast<float>(host->height()), -1, 1);
-    wmGLMatrixMode(WM_GL_PROJECTION);
-    wmGLLoadIdentity();
-    wmGLMultMatrix(&ortho);
-    wmGLMatrixMode(WM_GL_MODELVIEW);
-    wmGLLoadIdentity();
+    wktest::bindAndClear(host, clearColour);
+    wktest::loadOrtho(static_cast<float>(host->width()), static_cast<float>(host->height()), -1, 1);
 
     wick::WKGLProgram* program = texture->getShaderProgram();
     if (!program) {
@@ -121,32 +60,12 @@ inline std::vector<uint32_t> drawTexture(wick::HeadlessGLHost* host, wick::WKTex
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
-    const std::vector<uint8_t> rgba = host->readPixels(0, 0, w, h);
-    std::vector<uint32_t> out;
-    for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
-        out.push_back(static_cast<uint32_t>(rgba[i]) << 24 | static_cast<uint32_t>(rgba[i + 1]) << 16 |
-                      static_cast<uint32_t>(rgba[i + 2]) << 8 | rgba[i + 3]);
-    }
-    return out;
+    return wktest::readPixels(host, 0, 0, w, h);
 }
 
-// Channels within one step of each other (GL may round expansions of 5- and
-// 6-bit channels either way).
-inline bool nearColour(uint32_t a, uint32_t b, int tolerance = 1) {
-    for (int shift = 0; shift < 32; shift += 8) {
-        int ca = static_cast<int>((a >> shift) & 0xFF), cb = static_cast<int>((b >> shift) & 0xFF);
-        if (ca - cb > tolerance || cb - ca > tolerance) {
-            return false;
-        }
-    }
-    return true;
-}
+inline bool nearColour(uint32_t a, uint32_t b, int tolerance = 1) { return wktest::nearColour(a, b, tolerance); }
 
-inline std::string hex(uint32_t v) {
-    char buf[16];
-    std::snprintf(buf, sizeof(buf), "%08X", v);
-    return buf;
-}
+inline std::string hex(uint32_t v) { return wktest::hex(v); }
 
 inline GLint textureParameter(unsigned int name, GLenum parameter) {
     wick::wkGLBindTexture2D(name);

@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "base/WKPoolManager.h"
 #include "director/WKDirector.h"
 #include "input/WKTouchDispatcher.h"
 #include "nodes/WKCamera.h"
@@ -13,21 +11,12 @@
 #include "nodes/WKLayerColor.h"
 #include "nodes/WKScene.h"
 #include "nodes/WKTransitionFade.h"
-#include "platform/WKEGLViewProtocol.h"
-#include "platform/host/HostClock.h"
-#include "support/GLTestHost.h"
+#include "support/DirectorTestEnv.h"
+#include "support/GLTestDraw.h"
 
 using namespace wick;
 
 namespace {
-
-class TestView : public WKEGLViewProtocol {
-public:
-    void end() override {}
-    bool isOpenGLReady() override { return true; }
-    void swapBuffers() override {}
-    void setIMEKeyboardState(bool) override {}
-};
 
 // A scene that logs its life cycle and holds a full-window colour and a
 // touch layer that logs the touches it gets.
@@ -83,30 +72,8 @@ private:
     std::vector<std::string>* m_log;
 };
 
-class TransitionTest : public ::testing::Test {
+class TransitionTest : public DirectorViewTestEnv {
 protected:
-    void SetUp() override {
-        host = wkTestGLHost();
-        ASSERT_NE(host, nullptr) << "no headless GL context";
-        HostClock::setCurrent(&clock);
-        director = WKDirector::sharedDirector();
-        director->setGLHost(host);
-        ASSERT_NE(director->getTouchDispatcher(), nullptr);
-        view.setFrameSize(256, 256);
-        view.setDesignResolutionSize(256, 256, kResolutionExactFit);
-        view.setTouchDelegate(director->getTouchDispatcher());
-    }
-    void TearDown() override {
-        WKPoolManager::sharedPoolManager()->pop();
-        director = WKDirector::sharedDirector();
-        director->end();
-        director->mainLoop();
-        HostClock::setCurrent(nullptr);
-    }
-    void frame(double dt) {
-        clock.advance(dt);
-        director->mainLoop();
-    }
     void tap() {
         const int id = 1;
         const float x = 128;
@@ -115,17 +82,11 @@ protected:
         view.handleTouchesEnd(1, &id, &x, &y);
     }
     static void expectRGB(uint32_t got, int r, int g, int b) {
-        const int want[3] = {r, g, b};
-        for (int i = 0; i < 3; ++i) {
-            const int channel = static_cast<int>((got >> (24 - 8 * i)) & 0xff);
-            EXPECT_LE(std::abs(channel - want[i]), 1) << "channel " << i << " of 0x" << std::hex << got;
-        }
+        const uint32_t want =
+            static_cast<uint32_t>(r) << 24 | static_cast<uint32_t>(g) << 16 | static_cast<uint32_t>(b) << 8;
+        wktest::expectNearRGB(got, want, 1);
     }
 
-    ManualClock clock;
-    HeadlessGLHost* host = nullptr;
-    WKDirector* director = nullptr;
-    TestView view;
     std::vector<std::string> log;
 };
 

@@ -12,18 +12,11 @@
 #include "platform/WKEGLViewProtocol.h"
 #include "platform/WKGL.h"
 #include "support/GLTestHost.h"
+#include "support/StubEGLView.h"
 
 using namespace wick;
 
 namespace {
-
-class TestView : public WKEGLViewProtocol {
-public:
-    void end() override {}
-    bool isOpenGLReady() override { return true; }
-    void swapBuffers() override {}
-    void setIMEKeyboardState(bool) override {}
-};
 
 // One delivered event: its kind and, per touch, slot id and design point.
 struct SeenTouch {
@@ -94,7 +87,7 @@ protected:
 
     HeadlessGLHost* host = nullptr;
     WKSize savedWinSize;
-    TestView view;
+    wktest::StubEGLView view;
     RecordingTouchDelegate delegate;
 };
 
@@ -128,7 +121,7 @@ TEST_F(ViewProtocolTest, PoliciesScaleTheDesignAreaIntoTheFrameAndConvertTouches
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TestView v;
+        wktest::StubEGLView v;
         RecordingTouchDelegate d;
         v.setTouchDelegate(&d);
         v.setFrameSize(1136, 640);

@@ -12,6 +12,7 @@
 
 #include "engine/FilesTestEnv.h"
 #include "files/WKFileUtils.h"
+#include "support/TestDeflate.h"
 #include "support/ZipUtils.h"
 #include "support/base64.h"
 
@@ -37,22 +38,6 @@ std::string sample(size_t size) {
     return s;
 }
 
-// windowBits 15: zlib wrapper; 31: gzip wrapper.
-std::string deflateWith(const std::string& data, int windowBits) {
-    z_stream s;
-    std::memset(&s, 0, sizeof(s));
-    EXPECT_EQ(deflateInit2(&s, 9, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    std::string out(deflateBound(&s, data.size()) + 32, '\0');
-    s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    s.avail_in = static_cast<uInt>(data.size());
-    s.next_out = reinterpret_cast<Bytef*>(&out[0]);
-    s.avail_out = static_cast<uInt>(out.size());
-    EXPECT_EQ(deflate(&s, Z_FINISH), Z_STREAM_END);
-    out.resize(s.total_out);
-    deflateEnd(&s);
-    return out;
-}
-
 std::string inflated(const std::string& in, int hint) {
     unsigned char* out = reinterpret_cast<unsigned char*>(1);
     unsigned int n = ZipUtils::inflateMemoryWithHint(reinterpret_cast<const unsigned char*>(in.data()),
@@ -75,13 +60,13 @@ std::string ccz(const std::string& payload, unsigned type, unsigned version, uns
     be16(version);
     be32(reserved);
     be32(length);
-    return h + deflateWith(payload, 15);
+    return h + wktest::deflated(payload, 15);
 }
 
 TEST_F(ZipUtilsTest, MemoryInflateOfBothWrappersAndHints) {
     std::string data = sample(300000);
-    std::string zlibbed = deflateWith(data, 15);
-    std::string gzipped = deflateWith(data, 31);
+    std::string zlibbed = wktest::deflated(data, 15);
+    std::string gzipped = wktest::deflated(data, 31);
     EXPECT_EQ(inflated(zlibbed, 262144), data);
     EXPECT_EQ(inflated(gzipped, 262144), data);
 
@@ -92,17 +77,17 @@ TEST_F(ZipUtilsTest, MemoryInflateOfBothWrappersAndHints) {
 
     // Three times the hint: the buffer grows twice and the length is exact.
     std::string triple = sample(3000);
-    EXPECT_EQ(inflated(deflateWith(triple, 15), 1000), triple);
+    EXPECT_EQ(inflated(wktest::deflated(triple, 15), 1000), triple);
     for (int hint : {0, -5, 1, 3000, 1 << 30}) {
-        EXPECT_EQ(inflated(deflateWith(triple, 15), hint), triple) << hint;
+        EXPECT_EQ(inflated(wktest::deflated(triple, 15), hint), triple) << hint;
     }
-    EXPECT_EQ(inflated(deflateWith("", 15), 0), "");
+    EXPECT_EQ(inflated(wktest::deflated("", 15), 0), "");
 }
 
 TEST_F(ZipUtilsTest, BrokenStreamsFailWithoutHanging) {
     std::string data = sample(100000);
-    std::string zlibbed = deflateWith(data, 15);
-    std::string gzipped = deflateWith(data, 31);
+    std::string zlibbed = wktest::deflated(data, 15);
+    std::string gzipped = wktest::deflated(data, 31);
     for (size_t cut : {size_t(0), size_t(1), size_t(2), zlibbed.size() / 2, zlibbed.size() - 1}) {
         EXPECT_EQ(inflated(zlibbed.substr(0, cut), 1024), "<failed>") << cut;
         EXPECT_EQ(inflated(gzipped.substr(0, cut), 1024), "<failed>") << cut;
@@ -119,15 +104,15 @@ TEST_F(ZipUtilsTest, BrokenStreamsFailWithoutHanging) {
 TEST_F(ZipUtilsTest, CeilingStopsABomb) {
     ZipUtils::setInflateCeiling(64 * 1024);
     std::string zeros(1 << 20, '\0');
-    std::string bomb = deflateWith(zeros, 31);
+    std::string bomb = wktest::deflated(zeros, 31);
     EXPECT_LT(bomb.size(), 2048u);
     EXPECT_EQ(inflated(bomb, 1024), "<failed>");
     EXPECT_EQ(inflated(bomb, 1 << 30), "<failed>");
     std::string exact(64 * 1024, 'z');
-    EXPECT_EQ(inflated(deflateWith(exact, 15), 1024), exact);
+    EXPECT_EQ(inflated(wktest::deflated(exact, 15), 1024), exact);
 
     put(m_root + "bomb.gz", bomb);
-    put(m_root + "exact.gz", deflateWith(exact, 31));
+    put(m_root + "exact.gz", wktest::deflated(exact, 31));
     unsigned char* out = reinterpret_cast<unsigned char*>(1);
     EXPECT_EQ(ZipUtils::inflateGZipFile((m_root + "bomb.gz").c_str(), &out), -1);
     EXPECT_EQ(out, nullptr);
@@ -147,13 +132,13 @@ TEST_F(ZipUtilsTest, GZipFiles) {
     };
     std::string exact = sample(524288);  // fills the first read exactly
     std::string big = sample(1700000);   // needs the buffer to grow twice
-    std::string gz = deflateWith(big, 31);
+    std::string gz = wktest::deflated(big, 31);
     std::string badCrc = gz;
     badCrc[badCrc.size() - 6] ^= 1;
     const Case cases[] = {
-        {"exact.gz", deflateWith(exact, 31), 524288},
+        {"exact.gz", wktest::deflated(exact, 31), 524288},
         {"big.gz", gz, static_cast<int>(big.size())},
-        {"empty.gz", deflateWith("", 31), 0},
+        {"empty.gz", wktest::deflated("", 31), 0},
         {"cut.gz", gz.substr(0, gz.size() / 2), -1},
         {"cut-trailer.gz", gz.substr(0, gz.size() - 4), -1},
         {"badcrc.gz", badCrc, -1},

@@ -9,6 +9,7 @@
 #include "platform/WKGL.h"
 #include "platform/host/sdl/SDLGLHost.h"
 #include "platform/host/sdl/SDLTouchIdMap.h"
+#include "support/SDLTestEvents.h"
 
 using namespace wick;
 
@@ -55,66 +56,17 @@ protected:
         }
     }
 
-    void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
-    void mouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
-        SDL_Event e;
-        std::memset(&e, 0, sizeof(e));
-        e.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            e.motion.windowID = s_host->windowID();
-            e.motion.which = which;
-            e.motion.state = button ? SDL_BUTTON(button) : 0;
-            e.motion.x = x;
-            e.motion.y = y;
-        } else {
-            e.button.windowID = s_host->windowID();
-            e.button.which = which;
-            e.button.button = button;
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.button.x = x;
-            e.button.y = y;
-        }
-        push(e);
+    // Events for the suite's window.
+    static void push(SDL_Event e) { wktest::pushSDLEvent(e); }
+    static void mouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
+        wktest::pushMouse(type, s_host->windowID(), x, y, button, which);
     }
-    void finger(Uint32 type, SDL_TouchID device, SDL_FingerID id, float x, float y) {
-        SDL_Event e;
-        std::memset(&e, 0, sizeof(e));
-        e.type = type;
-        e.tfinger.touchId = device;
-        e.tfinger.fingerId = id;
-        e.tfinger.x = x;
-        e.tfinger.y = y;
-        e.tfinger.windowID = s_host->windowID();
-        push(e);
+    static void finger(Uint32 type, SDL_TouchID device, SDL_FingerID id, float x, float y) {
+        wktest::pushFinger(type, s_host->windowID(), device, id, x, y);
     }
-    void windowEvent(Uint8 what) {
-        SDL_Event e;
-        std::memset(&e, 0, sizeof(e));
-        e.type = SDL_WINDOWEVENT;
-        e.window.windowID = s_host->windowID();
-        e.window.event = what;
-        push(e);
-    }
-    void text(Uint32 type, const char* utf8) {
-        SDL_Event e;
-        std::memset(&e, 0, sizeof(e));
-        e.type = type;
-        if (type == SDL_TEXTINPUT) {
-            std::strncpy(e.text.text, utf8, sizeof(e.text.text) - 1);
-        } else {
-            std::strncpy(e.edit.text, utf8, sizeof(e.edit.text) - 1);
-        }
-        push(e);
-    }
-    void key(SDL_Keycode sym) {
-        SDL_Event e;
-        std::memset(&e, 0, sizeof(e));
-        e.type = SDL_KEYDOWN;
-        e.key.windowID = s_host->windowID();
-        e.key.state = SDL_PRESSED;
-        e.key.keysym.sym = sym;
-        push(e);
-    }
+    static void windowEvent(Uint8 what) { wktest::pushWindowEvent(s_host->windowID(), what); }
+    static void text(Uint32 type, const char* utf8) { wktest::pushText(type, s_host->windowID(), utf8); }
+    static void key(SDL_Keycode sym) { wktest::pushKeyDown(s_host->windowID(), sym); }
 
     static SDLGLHost* s_host;
 };

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <memory>
 
-#include "base/WKPoolManager.h"
 #include "base/wkTypes.h"
 #include "director/WKDirector.h"
 #include "nodes/WKLayerColor.h"
@@ -19,6 +18,8 @@
 #include "platform/host/sdl/SDLGLHost.h"
 #include "platform/linux/WKApplication.h"
 #include "platform/linux/WKDirectorCaller.h"
+#include "support/DirectorTestEnv.h"
+#include "support/GLTestDraw.h"
 #include "support/GLTestHost.h"
 
 using namespace wick;
@@ -84,22 +85,12 @@ protected:
     void SetUp() override {
         WKDirectorCaller::destroy();
         wkTestGLHost();
-        purgeDirector();
+        wktest::purgeDirector();
     }
     void TearDown() override {
-        purgeDirector();
+        wktest::purgeDirector();
         WKDirectorCaller::destroy();
         HostClock::setCurrent(nullptr);
-    }
-    static void purgeDirector() {
-        WKPoolManager::sharedPoolManager()->pop();
-        WKDirector* director = WKDirector::sharedDirector();
-        director->end();
-        director->mainLoop();
-    }
-    static uint32_t pixelOf(const std::vector<uint8_t>& frame, int width, int x, int y) {
-        const uint8_t* p = frame.data() + (static_cast<size_t>(y) * width + x) * 4;
-        return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
     }
 };
 
@@ -128,7 +119,7 @@ TEST_F(ShellApplicationTest, HeadlessRunsTheSceneOnTheVirtualClock) {
     EXPECT_FLOAT_EQ(director->getDeltaTime(), 1.0f / 60);
     EXPECT_LT(wall, 10.0);
     ASSERT_FALSE(host->lastFrame().empty());
-    const uint32_t pixel = pixelOf(host->lastFrame(), host->width(), host->width() / 2, host->height() / 2);
+    const uint32_t pixel = wktest::pixelOf(host->lastFrame(), host->width(), host->width() / 2, host->height() / 2);
     EXPECT_EQ(pixel, 0x0080FFFFu) << std::hex << pixel;
 }
 
@@ -292,14 +283,14 @@ TEST_F(ShellApplicationTest, WindowRunsTheSceneOnTheRealClock) {
     EXPECT_GE(elapsed, 11.0 / 60 - 0.005);
     EXPECT_EQ(WKDirector::sharedDirector()->getTotalFrames(), 12u);
     ASSERT_EQ(window->lastFrameWidth(), 200);
-    EXPECT_EQ(pixelOf(window->lastFrame(), 200, 100, 75), 0x0080FFFFu);
+    EXPECT_EQ(wktest::pixelOf(window->lastFrame(), 200, 100, 75), 0x0080FFFFu);
     int touches = 0;
     for (const HostEvent& ev : view.events) {
         touches += ev.type == HostEvent::kTouches ? 1 : 0;
     }
     EXPECT_EQ(touches, 2);
 
-    purgeDirector();  // the caches belong to the window's context
+    wktest::purgeDirector();  // the caches belong to the window's context
     WKDirectorCaller::destroy();
     window.reset();
     wkTestGLHost();

@@ -6,6 +6,7 @@
 #include "director/WKDirector.h"
 #include "files/WKUserDefault.h"
 #include "platform/host/GLHost.h"
+#include "platform/host/HostMainQueue.h"
 #include "platform/linux/EAGLView.h"
 #include "platform/linux/WKApplication.h"
 
@@ -117,6 +118,9 @@ void WKDirectorCaller::doCaller() {
     } else if (m_host) {
         m_host->makeCurrent();
     }
+    // Work that background threads handed to the main thread (the end of
+    // background music, for one) runs here, between frames.
+    HostMainQueue::drain();
     WKDirector::sharedDirector()->mainLoop();
 }
 

@@ -28,6 +28,21 @@ bool contextHasMultisample() {
     return version && std::sscanf(version, "OpenGL ES %d", &major) == 1 && major >= 3;
 }
 
+// Deletes a GL object that exists and zeroes its name.
+void deleteFramebuffer(GLuint& name) {
+    if (name) {
+        glDeleteFramebuffers(1, &name);
+        name = 0;
+    }
+}
+
+void deleteRenderbuffer(GLuint& name) {
+    if (name) {
+        glDeleteRenderbuffers(1, &name);
+        name = 0;
+    }
+}
+
 }  // namespace
 
 WKES2Renderer* WKES2Renderer::create(GLHost* host, unsigned int depthFormat, unsigned int pixelFormat,
@@ -98,26 +113,11 @@ WKES2Renderer::~WKES2Renderer() {
     if (!m_host || !m_host->makeCurrent()) {
         return;
     }
-    if (m_defaultFramebuffer) {
-        glDeleteFramebuffers(1, &m_defaultFramebuffer);
-        m_defaultFramebuffer = 0;
-    }
-    if (m_colorRenderbuffer) {
-        glDeleteRenderbuffers(1, &m_colorRenderbuffer);
-        m_colorRenderbuffer = 0;
-    }
-    if (m_depthBuffer) {
-        glDeleteRenderbuffers(1, &m_depthBuffer);
-        m_depthBuffer = 0;
-    }
-    if (m_msaaColorbuffer) {
-        glDeleteRenderbuffers(1, &m_msaaColorbuffer);
-        m_msaaColorbuffer = 0;
-    }
-    if (m_msaaFramebuffer) {
-        glDeleteFramebuffers(1, &m_msaaFramebuffer);
-        m_msaaFramebuffer = 0;
-    }
+    deleteFramebuffer(m_defaultFramebuffer);
+    deleteRenderbuffer(m_colorRenderbuffer);
+    deleteRenderbuffer(m_depthBuffer);
+    deleteRenderbuffer(m_msaaColorbuffer);
+    deleteFramebuffer(m_msaaFramebuffer);
 }
 
 bool WKES2Renderer::resizeFromHost() {
@@ -133,10 +133,7 @@ bool WKES2Renderer::resizeFromHost() {
     WKLog("wick: surface size: %dx%d", m_backingWidth, m_backingHeight);
 
     if (m_multiSampling) {
-        if (m_msaaColorbuffer) {
-            glDeleteRenderbuffers(1, &m_msaaColorbuffer);
-            m_msaaColorbuffer = 0;
-        }
+        deleteRenderbuffer(m_msaaColorbuffer);
         glBindFramebuffer(GL_FRAMEBUFFER, m_msaaFramebuffer);
         glGenRenderbuffers(1, &m_msaaColorbuffer);
         if (!m_msaaColorbuffer) {

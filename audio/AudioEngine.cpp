@@ -1,0 +1,241 @@
+#include "audio/AudioEngine.h"
+
+#include <mutex>
+
+#include "audio/WAAudioManager.h"
+#include "audio/WABufferManager.h"
+#include "audio/WADefinitions.h"
+#include "audio/WALongAudioSource.h"
+#include "audio/WASoundEngine.h"
+#include "audio/WASoundSource.h"
+
+namespace wick {
+
+namespace {
+
+std::recursive_mutex& classLock() {
+    static std::recursive_mutex s_lock;
+    return s_lock;
+}
+
+AudioEngine* s_sharedEngine = nullptr;
+WAAudioManager* s_audioManager = nullptr;
+WASoundEngine* s_soundEngine = nullptr;
+WABufferManager* s_bufferManager = nullptr;
+
+}  // namespace
+
+AudioEngine* AudioEngine::sharedEngine() {
+    std::lock_guard<std::recursive_mutex> lock(classLock());
+    if (!s_sharedEngine) {
+        AudioEngine* engine = new AudioEngine();
+        engine->init();
+        s_sharedEngine = engine;
+    }
+    return s_sharedEngine;
+}
+
+void AudioEngine::end() {
+    std::lock_guard<std::recursive_mutex> lock(classLock());
+    s_audioManager = nullptr;
+    WAAudioManager::end();
+    WK_SAFE_RELEASE_NULL(s_bufferManager);
+    WK_SAFE_RELEASE_NULL(s_sharedEngine);
+}
+
+WAAudioManager* AudioEngine::audioManager() {
+    return s_audioManager;
+}
+
+WASoundEngine* AudioEngine::soundEngine() {
+    return s_soundEngine;
+}
+
+WABufferManager* AudioEngine::bufferManager() {
+    return s_bufferManager;
+}
+
+AudioEngine::AudioEngine() : mute_(false), enabled_(true) {}
+
+AudioEngine::~AudioEngine() {
+    s_audioManager = nullptr;
+    s_soundEngine = nullptr;
+    WK_SAFE_RELEASE_NULL(s_bufferManager);
+}
+
+bool AudioEngine::init() {
+    s_audioManager = WAAudioManager::sharedManager();
+    s_soundEngine = s_audioManager->soundEngine();
+    WK_SAFE_RELEASE_NULL(s_bufferManager);
+    s_bufferManager = new WABufferManager();
+    s_bufferManager->initWithEngine(s_soundEngine);
+    mute_ = false;
+    enabled_ = true;
+    return true;
+}
+
+// Every forwarding call checks the references: after end() they are gone.
+
+void AudioEngine::preloadBackgroundMusic(const std::string& filePath) {
+    if (s_audioManager) {
+        s_audioManager->preloadBackgroundMusic(filePath);
+    }
+}
+
+void AudioEngine::playBackgroundMusic(const std::string& filePath) {
+    playBackgroundMusic(filePath, true);
+}
+
+void AudioEngine::playBackgroundMusic(const std::string& filePath, bool loop) {
+    if (s_audioManager) {
+        s_audioManager->playBackgroundMusic(filePath, loop);
+    }
+}
+
+void AudioEngine::stopBackgroundMusic() {
+    if (s_audioManager) {
+        s_audioManager->stopBackgroundMusic();
+    }
+}
+
+void AudioEngine::pauseBackgroundMusic() {
+    if (s_audioManager) {
+        s_audioManager->pauseBackgroundMusic();
+    }
+}
+
+void AudioEngine::resumeBackgroundMusic() {
+    if (s_audioManager) {
+        s_audioManager->resumeBackgroundMusic();
+    }
+}
+
+void AudioEngine::rewindBackgroundMusic() {
+    if (s_audioManager) {
+        s_audioManager->rewindBackgroundMusic();
+    }
+}
+
+bool AudioEngine::isBackgroundMusicPlaying() {
+    return s_audioManager && s_audioManager->isBackgroundMusicPlaying();
+}
+
+bool AudioEngine::willPlayBackgroundMusic() {
+    return s_audioManager && s_audioManager->willPlayBackgroundMusic();
+}
+
+unsigned int AudioEngine::playEffect(const std::string& filePath, bool loop) {
+    return playEffect(filePath, loop, 1.0f, 0.0f, 1.0f);
+}
+
+unsigned int AudioEngine::playEffect(const std::string& filePath, bool loop, float pitch, float pan, float gain) {
+    if (!s_bufferManager || !s_soundEngine) {
+        return kWAPlayRefused;
+    }
+    int soundId = s_bufferManager->bufferForFile(filePath, true);
+    if (soundId == -1) {
+        return kWAPlayRefused;
+    }
+    return s_soundEngine->playSound(soundId, 0, pitch, pan, gain, loop);
+}
+
+void AudioEngine::stopEffect(unsigned int soundId) {
+    if (s_soundEngine) {
+        s_soundEngine->stopSound(soundId);
+    }
+}
+
+void AudioEngine::pauseEffect(unsigned int soundId) {
+    if (s_soundEngine) {
+        s_soundEngine->pauseSound(soundId);
+    }
+}
+
+void AudioEngine::resumeEffect(unsigned int soundId) {
+    if (s_soundEngine) {
+        s_soundEngine->resumeSound(soundId);
+    }
+}
+
+void AudioEngine::stopAllEffects() {
+    if (s_soundEngine) {
+        s_soundEngine->stopAllSounds();
+    }
+}
+
+void AudioEngine::pauseAllEffects() {
+    if (s_soundEngine) {
+        s_soundEngine->pauseAllSounds();
+    }
+}
+
+void AudioEngine::resumeAllEffects() {
+    if (s_soundEngine) {
+        s_soundEngine->resumeAllSounds();
+    }
+}
+
+void AudioEngine::preloadEffect(const std::string& filePath) {
+    if (s_bufferManager) {
+        s_bufferManager->bufferForFile(filePath, true);
+    }
+}
+
+void AudioEngine::unloadEffect(const std::string& filePath) {
+    if (s_bufferManager) {
+        s_bufferManager->releaseBufferForFile(filePath);
+    }
+}
+
+void AudioEngine::setMute(bool muteValue) {
+    if (muteValue == mute_) {
+        return;
+    }
+    mute_ = muteValue;
+    if (s_audioManager) {
+        s_audioManager->setMute(muteValue);
+    }
+}
+
+void AudioEngine::setEnabled(bool enabledValue) {
+    if (enabledValue == enabled_) {
+        return;
+    }
+    enabled_ = enabledValue;
+    if (s_audioManager) {
+        s_audioManager->setEnabled(enabledValue);
+    }
+}
+
+float AudioEngine::backgroundMusicVolume() {
+    return s_audioManager ? s_audioManager->backgroundMusic()->volume() : 0.0f;
+}
+
+void AudioEngine::setBackgroundMusicVolume(float volume) {
+    if (s_audioManager) {
+        s_audioManager->backgroundMusic()->setVolume(volume);
+    }
+}
+
+float AudioEngine::effectsVolume() {
+    return s_soundEngine ? s_soundEngine->masterGain() : 0.0f;
+}
+
+void AudioEngine::setEffectsVolume(float volume) {
+    if (s_soundEngine) {
+        s_soundEngine->setMasterGain(volume);
+    }
+}
+
+WASoundSource* AudioEngine::soundSourceForFile(const std::string& filePath) {
+    if (!s_bufferManager || !s_soundEngine) {
+        return nullptr;
+    }
+    int soundId = s_bufferManager->bufferForFile(filePath, true);
+    if (soundId == -1) {
+        return nullptr;
+    }
+    return s_soundEngine->soundSourceForSound(soundId, 0);
+}
+
+}  // namespace wick

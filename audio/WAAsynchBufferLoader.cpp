@@ -1,0 +1,43 @@
+#include "audio/WAAsynchBufferLoader.h"
+
+#include "audio/WABufferLoadRequest.h"
+#include "audio/WADefinitions.h"
+#include "audio/WASoundEngine.h"
+#include "base/WKArray.h"
+#include "platform/host/HostNotificationCenter.h"
+
+namespace wick {
+
+WAAsynchBufferLoader::WAAsynchBufferLoader() : _soundEngine(nullptr) {}
+
+bool WAAsynchBufferLoader::init(WKArray* loadRequests, WASoundEngine* theSoundEngine) {
+    _soundEngine = theSoundEngine;
+    _loadRequests.clear();
+    for (unsigned int i = 0; loadRequests && i < loadRequests->count(); ++i) {
+        WABufferLoadRequest* request = dynamic_cast<WABufferLoadRequest*>(loadRequests->objectAtIndex(i));
+        if (request) {
+            _loadRequests.emplace_back(request->soundId(), request->filePath());
+        }
+    }
+    return true;
+}
+
+void WAAsynchBufferLoader::main() {
+    if (!_soundEngine) {
+        return;
+    }
+    float progress = 0.0f;
+    _soundEngine->setAsynchLoadProgress(progress);
+    if (!_loadRequests.empty()) {
+        float step = 1.0f / static_cast<float>(_loadRequests.size());
+        for (const auto& request : _loadRequests) {
+            _soundEngine->loadBuffer(request.first, request.second);
+            progress += step;
+            _soundEngine->setAsynchLoadProgress(progress);
+        }
+    }
+    _soundEngine->setAsynchLoadProgress(1.0f);
+    HostNotificationCenter::defaultCenter()->postNotification(kWAN_AsynchLoadComplete, nullptr);
+}
+
+}  // namespace wick

@@ -1,0 +1,39 @@
+#include "audio/WAUtilities.h"
+
+#include <vector>
+
+#include "platform/host/HostFiles.h"
+#include "platform/host/HostPaths.h"
+
+namespace wick {
+
+std::string WAUtilities::fullPathFromRelativePath(const std::string& relPath) {
+    if (!relPath.empty() && relPath[0] == '/') {
+        return relPath;
+    }
+    // Split into components; the last is the resource's name, the others its
+    // folder inside the resource root.
+    std::vector<std::string> components;
+    size_t start = 0;
+    while (start <= relPath.size()) {
+        size_t slash = relPath.find('/', start);
+        if (slash == std::string::npos) {
+            slash = relPath.size();
+        }
+        if (slash > start) {
+            components.push_back(relPath.substr(start, slash - start));
+        }
+        start = slash + 1;
+    }
+    if (components.empty()) {
+        return relPath;
+    }
+    std::string candidate = HostPaths::resourceRoot();
+    for (size_t i = 0; i + 1 < components.size(); ++i) {
+        candidate += components[i] + "/";
+    }
+    candidate += components.back();
+    return HostFiles::isRegularFile(candidate) ? candidate : relPath;
+}
+
+}  // namespace wick

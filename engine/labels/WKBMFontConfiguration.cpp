@@ -1,0 +1,318 @@
+#include "labels/WKBMFontConfiguration.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "base/WKDictionary.h"
+#include "base/WKString.h"
+#include "files/WKFileUtils.h"
+
+namespace wick {
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+bool startsWith(const std::string& line, const char* prefix) {
+    return line.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+// The value of `key` (which ends in '='): the text after the key up to the
+// next blank or the end of the line. The key must start a word, so that
+// "x=" is not found inside some other key ending in "x=".
+bool valueForKey(const std::string& line, const char* key, std::string* value) {
+    const size_t keyLength = std::strlen(key);
+    size_t pos = 0;
+    while ((pos = line.find(key, pos)) != std::string::npos) {
+        if (pos == 0 || isBlank(line[pos - 1])) {
+            const size_t start = pos + keyLength;
+            size_t end = start;
+            while (end < line.size() && !isBlank(line[end])) {
+                ++end;
+            }
+            value->assign(line, start, end - start);
+            return true;
+        }
+        pos += 1;
+    }
+    return false;
+}
+
+// A whole decimal integer within [lo, hi]; anything else (empty, trailing
+// characters, overflow) is refused.
+bool parseInteger(const std::string& text, long long lo, long long hi, long long* out) {
+    if (text.empty()) {
+        return false;
+    }
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (!((c >= '0' && c <= '9') || (i == 0 && (c == '-' || c == '+')))) {
+            return false;
+        }
+    }
+    errno = 0;
+    char* end = nullptr;
+    const long long v = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || end == text.c_str() || *end != '\0' || v < lo || v > hi) {
+        return false;
+    }
+    *out = v;
+    return true;
+}
+
+template <typename T>
+bool integerForKey(const std::string& line, const char* key, long long lo, long long hi, T* out) {
+    std::string value;
+    long long v = 0;
+    if (!valueForKey(line, key, &value) || !parseInteger(value, lo, hi, &v)) {
+        return false;
+    }
+    *out = static_cast<T>(v);
+    return true;
+}
+
+// A finite, non-negative decimal number (pixel coordinates and sizes).
+bool pixelsForKey(const std::string& line, const char* key, float* out) {
+    std::string value;
+    if (!valueForKey(line, key, &value) || value.empty()) {
+        return false;
+    }
+    for (char c : value) {
+        if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-')) {
+            return false;
+        }
+    }
+    errno = 0;
+    char* end = nullptr;
+    const float v = std::strtof(value.c_str(), &end);
+    if (errno != 0 || *end != '\0' || !std::isfinite(v) || v < 0.0f) {
+        return false;
+    }
+    *out = v;
+    return true;
+}
+
+const long long kShortMin = -32768;
+const long long kShortMax = 32767;
+const long long kIntMin = -2147483647LL - 1;
+const long long kIntMax = 2147483647LL;
+
+WKDictionary* s_pConfigurations = nullptr;
+
+}  // namespace
+
+// ---- cache --------------------------------------------------------------------
+
+WKBMFontConfiguration* loadFntConfiguration(const char* fntFile) {
+    if (!fntFile || !*fntFile) {
+        return nullptr;
+    }
+    if (!s_pConfigurations) {
+        s_pConfigurations = new WKDictionary();
+    }
+    // The dictionary keeps only the tail of a key this long, so two long
+    // names could meet under one key and one font stand in for the other.
+    const bool cacheable = std::strlen(fntFile) < WK_DICT_MAX_KEY_LEN;
+    if (cacheable) {
+        if (WKObject* cached = s_pConfigurations->objectForKey(std::string(fntFile))) {
+            return static_cast<WKBMFontConfiguration*>(cached);
+        }
+    }
+    WKBMFontConfiguration* configuration = WKBMFontConfiguration::create(fntFile);
+    if (configuration && cacheable) {
+        s_pConfigurations->setObject(configuration, std::string(fntFile));
+    }
+    return configuration;
+}
+
+void purgeFntConfigurationCache() {
+    if (s_pConfigurations) {
+        s_pConfigurations->removeAllObjects();
+        WK_SAFE_RELEASE_NULL(s_pConfigurations);
+    }
+}
+
+// ---- configuration -----------------------------------------------------------
+
+WKBMFontConfiguration::WKBMFontConfiguration()
+    : m_nCommonHeight(0), m_tPadding{0, 0, 0, 0}, m_pCharacterSet(nullptr) {}
+
+WKBMFontConfiguration::~WKBMFontConfiguration() {
+    purgeFontDefDictionary();
+    purgeKerningDictionary();
+    m_sAtlasName.clear();
+    delete m_pCharacterSet;
+    m_pCharacterSet = nullptr;
+}
+
+WKBMFontConfiguration* WKBMFontConfiguration::create(const char* fntFile) {
+    WKBMFontConfiguration* configuration = new WKBMFontConfiguration();
+    if (configuration->initWithFNTfile(fntFile)) {
+        configuration->autorelease();
+        return configuration;
+    }
+    delete configuration;
+    return nullptr;
+}
+
+bool WKBMFontConfiguration::initWithFNTfile(const char* fntFile) {
+    std::set<unsigned int>* charSet = parseConfigFile(fntFile);
+    if (!charSet) {
+        return false;
+    }
+    delete m_pCharacterSet;
+    m_pCharacterSet = charSet;
+    return true;
+}
+
+void WKBMFontConfiguration::purgeFontDefDictionary() { m_fontDefDictionary.clear(); }
+
+void WKBMFontConfiguration::purgeKerningDictionary() { m_kerningDictionary.clear(); }
+
+const wkBMFontDef* WKBMFontConfiguration::fontDefForCharacter(unsigned int charID) const {
+    auto it = m_fontDefDictionary.find(charID);
+    return it == m_fontDefDictionary.end() ? nullptr : &it->second;
+}
+
+int WKBMFontConfiguration::kerningAmountForPair(unsigned int first, unsigned int second) const {
+    if (m_kerningDictionary.empty()) {
+        return 0;
+    }
+    auto it = m_kerningDictionary.find(kerningKey(first, second));
+    return it == m_kerningDictionary.end() ? 0 : it->second;
+}
+
+std::set<unsigned int>* WKBMFontConfiguration::parseConfigFile(const char* fntFile) {
+    if (!fntFile) {
+        return nullptr;
+    }
+    const std::string fullPath = WKFileUtils::sharedFileUtils()->fullPathForFilename(fntFile);
+    WKString* contents = WKString::createWithContentsOfFile(fullPath.c_str());
+    if (!contents) {
+        return nullptr;
+    }
+
+    std::set<unsigned int>* charSet = new std::set<unsigned int>();
+    const std::string& text = contents->m_sString;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        parseLine(text.substr(start, end - start), fullPath, charSet);
+        start = end + 1;
+    }
+
+    // Without its page a font has nothing to draw its glyphs from.
+    if (m_sAtlasName.empty()) {
+        delete charSet;
+        return nullptr;
+    }
+    return charSet;
+}
+
+void WKBMFontConfiguration::parseLine(const std::string& line, const std::string& fontPath,
+                                      std::set<unsigned int>* charSet) {
+    if (startsWith(line, "info face")) {
+        parseInfoArguments(line);
+    } else if (startsWith(line, "common lineHeight")) {
+        parseCommonArguments(line);
+    } else if (startsWith(line, "page id")) {
+        parseImageFileName(line, fontPath);
+    } else if (startsWith(line, "chars c")) {
+        // The glyph count: the "char" lines say it all.
+    } else if (startsWith(line, "char")) {
+        parseCharacterDefinition(line, charSet);
+    } else if (startsWith(line, "kerning first")) {
+        parseKerningEntry(line);
+    }
+}
+
+void WKBMFontConfiguration::parseInfoArguments(const std::string& line) {
+    // "padding=up,right,down,left"
+    std::string value;
+    if (!valueForKey(line, "padding=", &value)) {
+        return;
+    }
+    long long parts[4];
+    size_t start = 0;
+    for (int i = 0; i < 4; ++i) {
+        size_t comma = value.find(',', start);
+        if ((i < 3) != (comma != std::string::npos)) {
+            return;
+        }
+        if (comma == std::string::npos) {
+            comma = value.size();
+        }
+        if (!parseInteger(value.substr(start, comma - start), kIntMin, kIntMax, &parts[i])) {
+            return;
+        }
+        start = comma + 1;
+    }
+    m_tPadding.top = static_cast<int>(parts[0]);
+    m_tPadding.right = static_cast<int>(parts[1]);
+    m_tPadding.bottom = static_cast<int>(parts[2]);
+    m_tPadding.left = static_cast<int>(parts[3]);
+}
+
+void WKBMFontConfiguration::parseCommonArguments(const std::string& line) {
+    // scaleW, scaleH and pages are not needed: one page is assumed.
+    int height = 0;
+    if (integerForKey(line, "lineHeight=", 0, kIntMax, &height)) {
+        m_nCommonHeight = height;
+    }
+}
+
+void WKBMFontConfiguration::parseImageFileName(const std::string& line, const std::string& fontPath) {
+    const size_t open = line.find('"');
+    if (open == std::string::npos) {
+        return;
+    }
+    const size_t close = line.find('"', open + 1);
+    if (close == std::string::npos) {
+        return;
+    }
+    const std::string imageName = line.substr(open + 1, close - open - 1);
+    // The name is data: it may not climb out of the font's folder or point
+    // anywhere else on the machine.
+    std::string atlasName =
+        WKFileUtils::sharedFileUtils()->dataFilePathRelativeToFile(imageName.c_str(), fontPath.c_str());
+    if (!atlasName.empty()) {
+        m_sAtlasName = atlasName;
+    }
+}
+
+void WKBMFontConfiguration::parseCharacterDefinition(const std::string& line, std::set<unsigned int>* charSet) {
+    wkBMFontDef def;
+    if (!integerForKey(line, "id=", 0, 0xFFFFFFFFLL, &def.charID) ||
+        !pixelsForKey(line, "x=", &def.rect.origin.x) || !pixelsForKey(line, "y=", &def.rect.origin.y) ||
+        !pixelsForKey(line, "width=", &def.rect.size.width) ||
+        !pixelsForKey(line, "height=", &def.rect.size.height) ||
+        !integerForKey(line, "xoffset=", kShortMin, kShortMax, &def.xOffset) ||
+        !integerForKey(line, "yoffset=", kShortMin, kShortMax, &def.yOffset) ||
+        !integerForKey(line, "xadvance=", kShortMin, kShortMax, &def.xAdvance)) {
+        return;
+    }
+    // A glyph defined twice keeps its last definition.
+    m_fontDefDictionary[def.charID] = def;
+    charSet->insert(def.charID);
+}
+
+void WKBMFontConfiguration::parseKerningEntry(const std::string& line) {
+    // The pair key keeps 16 bits of each character: wider ids would alias
+    // some other pair.
+    unsigned int first = 0;
+    unsigned int second = 0;
+    int amount = 0;
+    if (!integerForKey(line, "first=", 0, 0xFFFF, &first) || !integerForKey(line, "second=", 0, 0xFFFF, &second) ||
+        !integerForKey(line, "amount=", kIntMin, kIntMax, &amount)) {
+        return;
+    }
+    m_kerningDictionary[kerningKey(first, second)] = amount;
+}
+
+}  // namespace wick

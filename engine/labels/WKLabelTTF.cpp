@@ -1,0 +1,301 @@
+#include "labels/WKLabelTTF.h"
+
+#include "base/WKLog.h"
+#include "director/WKDirector.h"
+#include "render/WKShaderCache.h"
+#include "textures/WKTexture2D.h"
+
+namespace wick {
+
+namespace {
+
+const char* const kDefaultFontName = "Helvetica";
+const float kDefaultFontSize = 12.0f;
+
+bool isAlignmentCode(int code) { return code >= 0 && code <= 2; }
+
+bool sameSize(const WKSize& a, const WKSize& b) { return a.width == b.width && a.height == b.height; }
+
+// Points to whole pixels, truncated toward zero. Values that are not a
+// positive number become 0 (which the renderer refuses) and huge ones are
+// held where the conversion stays defined.
+int pixelFontSize(float points, float scale) {
+    const float pixels = points * scale;
+    if (!(pixels > 0.0f)) {
+        return 0;
+    }
+    return pixels >= 1048576.0f ? 1048576 : static_cast<int>(pixels);
+}
+
+template <class InitFn>
+WKLabelTTF* makeLabel(InitFn init) {
+    WKLabelTTF* label = new WKLabelTTF();
+    if (init(label)) {
+        label->autorelease();
+        return label;
+    }
+    delete label;
+    return nullptr;
+}
+
+}  // namespace
+
+WKLabelTTF::WKLabelTTF()
+    : m_tDimensions(WKSizeZero),
+      m_hAlignment(1),
+      m_vAlignment(0),
+      m_fFontSize(0.0f),
+      m_shadowEnabled(false),
+      m_shadowOffset(WKSizeZero),
+      m_shadowOpacity(0.0f),
+      m_shadowBlur(0.0f),
+      m_strokeEnabled(false),
+      m_strokeColor(wkBLACK),
+      m_strokeSize(0.0f),
+      m_textFillColor(wkWHITE) {}
+
+WKLabelTTF::~WKLabelTTF() {}
+
+WKLabelTTF* WKLabelTTF::create() {
+    return makeLabel([](WKLabelTTF* l) { return l->init(); });
+}
+
+WKLabelTTF* WKLabelTTF::create(const char* string, const char* fontName, float fontSize) {
+    return makeLabel([=](WKLabelTTF* l) { return l->initWithString(string, fontName, fontSize); });
+}
+
+WKLabelTTF* WKLabelTTF::create(const char* string, const char* fontName, float fontSize, const WKSize& dimensions,
+                               int hAlignment, int vAlignment) {
+    return makeLabel([&](WKLabelTTF* l) {
+        return l->initWithStringDimensions(string, fontName, fontSize, dimensions, hAlignment, vAlignment);
+    });
+}
+
+WKLabelTTF* WKLabelTTF::createWithFontDefinition(const char* string, const _wkFontDefinition& textDefinition) {
+    return makeLabel([&](WKLabelTTF* l) { return l->initWithStringAndTextDefinition(string, textDefinition); });
+}
+
+bool WKLabelTTF::init() { return initWithStringDimensions("", kDefaultFontName, kDefaultFontSize, WKSizeZero, 0, 0); }
+
+bool WKLabelTTF::initWithString(const char* string, const char* fontName, float fontSize) {
+    return initWithStringDimensions(string, fontName, fontSize, WKSizeZero, 0, 0);
+}
+
+bool WKLabelTTF::initWithStringDimensions(const char* string, const char* fontName, float fontSize,
+                                          const WKSize& dimensions, int hAlignment, int vAlignment) {
+    if (!isAlignmentCode(hAlignment) || !isAlignmentCode(vAlignment)) {
+        WKLog("WKLabelTTF: unknown alignment %d, %d", hAlignment, vAlignment);
+        return false;
+    }
+    if (!WKSprite::init()) {
+        return false;
+    }
+    setShaderProgram(WKShaderCache::sharedShaderCache()->programForKey(kWKShader_PositionTextureColor));
+    m_tDimensions = dimensions;
+    m_hAlignment = hAlignment;
+    m_vAlignment = vAlignment;
+    m_fontName = fontName ? fontName : "";
+    m_fFontSize = fontSize;
+    // Through the override: a subclass decides what its initial text means.
+    setString(string);
+    return true;
+}
+
+bool WKLabelTTF::initWithStringAndTextDefinition(const char* string, const _wkFontDefinition& textDefinition) {
+    if (!isAlignmentCode(textDefinition.m_alignment) || !isAlignmentCode(textDefinition.m_vertAlignment)) {
+        WKLog("WKLabelTTF: unknown alignment %d, %d", textDefinition.m_alignment, textDefinition.m_vertAlignment);
+        return false;
+    }
+    if (!WKSprite::init()) {
+        return false;
+    }
+    setShaderProgram(WKShaderCache::sharedShaderCache()->programForKey(kWKShader_PositionTextureColor));
+    applyTextDefinition(textDefinition);
+    // Through the override: a subclass decides what its initial text means.
+    setString(string);
+    return true;
+}
+
+void WKLabelTTF::setString(const char* string) {
+    const char* text = string ? string : "";
+    if (m_string == text) {
+        return;
+    }
+    m_string = text;
+    updateTexture();
+}
+
+const char* WKLabelTTF::getString() { return m_string.c_str(); }
+
+void WKLabelTTF::setHorizontalAlignment(int alignment) {
+    if (!isAlignmentCode(alignment)) {
+        WKLog("WKLabelTTF: unknown horizontal alignment %d", alignment);
+        return;
+    }
+    if (alignment != m_hAlignment) {
+        m_hAlignment = alignment;
+        updateTextureIfShowing();
+    }
+}
+
+void WKLabelTTF::setVerticalAlignment(int alignment) {
+    if (!isAlignmentCode(alignment)) {
+        WKLog("WKLabelTTF: unknown vertical alignment %d", alignment);
+        return;
+    }
+    if (alignment != m_vAlignment) {
+        m_vAlignment = alignment;
+        updateTextureIfShowing();
+    }
+}
+
+void WKLabelTTF::setDimensions(const WKSize& dimensions) {
+    if (!sameSize(dimensions, m_tDimensions)) {
+        m_tDimensions = dimensions;
+        updateTextureIfShowing();
+    }
+}
+
+void WKLabelTTF::setFontSize(float fontSize) {
+    if (fontSize != m_fFontSize) {
+        m_fFontSize = fontSize;
+        updateTextureIfShowing();
+    }
+}
+
+void WKLabelTTF::setFontName(const char* fontName) {
+    if (fontName && m_fontName != fontName) {
+        m_fontName = fontName;
+        updateTextureIfShowing();
+    }
+}
+
+void WKLabelTTF::enableShadow(const WKSize& shadowOffset, float shadowOpacity, float shadowBlur) {
+    _wkFontDefinition definition = getTextDefinition();
+    definition.m_shadow.m_shadowEnabled = true;
+    definition.m_shadow.m_shadowOffset = shadowOffset;
+    definition.m_shadow.m_shadowOpacity = shadowOpacity;
+    definition.m_shadow.m_shadowBlur = shadowBlur;
+    setTextDefinition(definition);
+}
+
+void WKLabelTTF::disableShadow() {
+    if (m_shadowEnabled) {
+        m_shadowEnabled = false;
+        updateTextureIfShowing();
+    }
+}
+
+void WKLabelTTF::enableStroke(const wkColor3B& strokeColor, float strokeSize) {
+    _wkFontDefinition definition = getTextDefinition();
+    definition.m_stroke.m_strokeEnabled = true;
+    definition.m_stroke.m_strokeColor = strokeColor;
+    definition.m_stroke.m_strokeSize = strokeSize;
+    setTextDefinition(definition);
+}
+
+void WKLabelTTF::disableStroke() {
+    if (m_strokeEnabled) {
+        m_strokeEnabled = false;
+        updateTextureIfShowing();
+    }
+}
+
+void WKLabelTTF::setFontFillColor(const wkColor3B& tintColor) {
+    if (!wkc3BEqual(tintColor, m_textFillColor)) {
+        m_textFillColor = tintColor;
+        updateTextureIfShowing();
+    }
+}
+
+_wkFontDefinition WKLabelTTF::getTextDefinition() { return prepareTextDefinition(false); }
+
+void WKLabelTTF::setTextDefinition(const _wkFontDefinition& textDefinition) {
+    if (!isAlignmentCode(textDefinition.m_alignment) || !isAlignmentCode(textDefinition.m_vertAlignment)) {
+        WKLog("WKLabelTTF: unknown alignment %d, %d", textDefinition.m_alignment, textDefinition.m_vertAlignment);
+        return;
+    }
+    if (applyTextDefinition(textDefinition)) {
+        updateTextureIfShowing();
+    }
+}
+
+bool WKLabelTTF::applyTextDefinition(const _wkFontDefinition& d) {
+    // Disabled effects keep their settings out of the comparison: they do
+    // not reach the renderer.
+    const _wkFontShadow& shadow = d.m_shadow;
+    const _wkFontStroke& stroke = d.m_stroke;
+    const bool changed =
+        m_fontName != d.m_fontName || m_fFontSize != static_cast<float>(d.m_fontSize) ||
+        m_hAlignment != d.m_alignment || m_vAlignment != d.m_vertAlignment ||
+        !sameSize(m_tDimensions, d.m_dimensions) || !wkc3BEqual(m_textFillColor, d.m_fontFillColor) ||
+        m_shadowEnabled != shadow.m_shadowEnabled ||
+        (shadow.m_shadowEnabled &&
+         (!sameSize(m_shadowOffset, shadow.m_shadowOffset) || m_shadowOpacity != shadow.m_shadowOpacity ||
+          m_shadowBlur != shadow.m_shadowBlur)) ||
+        m_strokeEnabled != stroke.m_strokeEnabled ||
+        (stroke.m_strokeEnabled &&
+         (!wkc3BEqual(m_strokeColor, stroke.m_strokeColor) || m_strokeSize != stroke.m_strokeSize));
+
+    m_fontName = d.m_fontName;
+    m_fFontSize = static_cast<float>(d.m_fontSize);
+    m_hAlignment = d.m_alignment;
+    m_vAlignment = d.m_vertAlignment;
+    m_tDimensions = d.m_dimensions;
+    m_textFillColor = d.m_fontFillColor;
+    m_shadowEnabled = shadow.m_shadowEnabled;
+    if (m_shadowEnabled) {
+        m_shadowOffset = shadow.m_shadowOffset;
+        m_shadowOpacity = shadow.m_shadowOpacity;
+        m_shadowBlur = shadow.m_shadowBlur;
+    }
+    m_strokeEnabled = stroke.m_strokeEnabled;
+    if (m_strokeEnabled) {
+        m_strokeColor = stroke.m_strokeColor;
+        m_strokeSize = stroke.m_strokeSize;
+    }
+    return changed;
+}
+
+void WKLabelTTF::updateTextureIfShowing() {
+    if (!m_string.empty()) {
+        updateTexture();
+    }
+}
+
+_wkFontDefinition WKLabelTTF::prepareTextDefinition(bool adjustForResolution) {
+    const float scale = adjustForResolution ? WKDirector::sharedDirector()->getContentScaleFactor() : 1.0f;
+    _wkFontDefinition d;
+    d.m_fontSize = pixelFontSize(m_fFontSize, scale);
+    d.m_fontName = m_fontName;
+    d.m_alignment = m_hAlignment;
+    d.m_vertAlignment = m_vAlignment;
+    d.m_dimensions = WKSize(m_tDimensions.width * scale, m_tDimensions.height * scale);
+    d.m_stroke.m_strokeEnabled = m_strokeEnabled;
+    if (m_strokeEnabled) {
+        d.m_stroke.m_strokeColor = m_strokeColor;
+        d.m_stroke.m_strokeSize = m_strokeSize * scale;
+    }
+    d.m_shadow.m_shadowEnabled = m_shadowEnabled;
+    if (m_shadowEnabled) {
+        d.m_shadow.m_shadowOffset = WKSize(m_shadowOffset.width * scale, m_shadowOffset.height * scale);
+        d.m_shadow.m_shadowOpacity = m_shadowOpacity;
+        d.m_shadow.m_shadowBlur = m_shadowBlur;
+    }
+    d.m_fontFillColor = m_textFillColor;
+    return d;
+}
+
+bool WKLabelTTF::updateTexture() {
+    WKTexture2D* texture = new WKTexture2D();
+    // A failed rendering leaves the texture empty (no GL texture, zero
+    // size); it is installed all the same so the old text disappears.
+    texture->initWithString(m_string.c_str(), prepareTextDefinition(true));
+    const WKSize size = texture->getContentSize();
+    setTexture(texture);
+    texture->release();
+    setTextureRect(WKRect(0.0f, 0.0f, size.width, size.height));
+    return true;
+}
+
+}  // namespace wick

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <string>
+
+#include "base/WKGeometry.h"
+#include "base/wkTypes.h"
+#include "labels/WKLabelProtocol.h"
+#include "sprites/WKSprite.h"
+#include "textures/wkFontDefinition.h"
+
+namespace wick {
+
+// Text in a font of the platform: a sprite whose texture is the whole text,
+// rendered by the platform's text engine into one bitmap.
+//
+// Every effective change of the text, the font or the layout renders a new
+// texture (the sprite releases the old one); setting a value equal to the
+// stored one renders nothing, so between changes the label costs no more
+// than a sprite. Layout and font setters only store while the text is empty;
+// the next non-empty text renders with everything stored.
+//
+// The label's content size is the rendered text's size in points: the text's
+// own size when the dimensions are (0, 0), else the dimensions (plus whatever
+// room a stroke or shadow needs). Sizes are given in points and rendered in
+// pixels at the director's content scale factor.
+//
+// Alignment codes: horizontal 0 left, 1 centre, 2 right; vertical 0 top,
+// 1 centre, 2 bottom. Other codes are refused (logged).
+//
+// When the text cannot be rendered (no font, a size below one pixel) the
+// label installs an empty texture and shows nothing.
+class WKLabelTTF : public WKSprite, public WKLabelProtocol {
+public:
+    WKLabelTTF();
+    ~WKLabelTTF() override;
+
+    // Empty text, "Helvetica" at 12, no box, left and top alignment.
+    static WKLabelTTF* create();
+    static WKLabelTTF* create(const char* string, const char* fontName, float fontSize);
+    static WKLabelTTF* create(const char* string, const char* fontName, float fontSize, const WKSize& dimensions,
+                              int hAlignment, int vAlignment = 0);
+    // Everything from a definition given in points.
+    static WKLabelTTF* createWithFontDefinition(const char* string, const _wkFontDefinition& textDefinition);
+
+    bool init() override;
+    // No box, left and top alignment.
+    virtual bool initWithString(const char* string, const char* fontName, float fontSize);
+    // False when the sprite cannot be set up or an alignment code is unknown.
+    virtual bool initWithStringDimensions(const char* string, const char* fontName, float fontSize,
+                                          const WKSize& dimensions, int hAlignment, int vAlignment);
+    virtual bool initWithStringAndTextDefinition(const char* string, const _wkFontDefinition& textDefinition);
+
+    // The text shown (UTF-8); NULL is the empty text.
+    void setString(const char* string) override;
+    const char* getString() override;
+
+    int getHorizontalAlignment() const { return m_hAlignment; }
+    void setHorizontalAlignment(int alignment);
+    int getVerticalAlignment() const { return m_vAlignment; }
+    void setVerticalAlignment(int alignment);
+    // The text box in points; (0, 0) is as large as the text.
+    WKSize getDimensions() const { return m_tDimensions; }
+    void setDimensions(const WKSize& dimensions);
+    float getFontSize() const { return m_fFontSize; }
+    void setFontSize(float fontSize);
+    const char* getFontName() const { return m_fontName.c_str(); }
+    // NULL is ignored.
+    void setFontName(const char* fontName);
+
+    // Shadow offset in points; opacity and blur go to the renderer as given.
+    void enableShadow(const WKSize& shadowOffset, float shadowOpacity, float shadowBlur);
+    void disableShadow();
+    // Outline width in points.
+    void enableStroke(const wkColor3B& strokeColor, float strokeSize);
+    void disableStroke();
+    // Colour of the glyphs themselves (white until changed).
+    void setFontFillColor(const wkColor3B& tintColor);
+    const wkColor3B& getFontFillColor() const { return m_textFillColor; }
+
+    // Everything that shapes the rendering, in points. Setting it renders at
+    // most once, and only when something differs.
+    _wkFontDefinition getTextDefinition();
+    void setTextDefinition(const _wkFontDefinition& textDefinition);
+
+protected:
+    // Renders the text into a new texture and shows all of it. Always true:
+    // a text that cannot be rendered leaves an empty texture installed.
+    bool updateTexture();
+    // The definition handed to the texture; with adjustForResolution the
+    // sizes are multiplied by the content scale factor (pixels).
+    _wkFontDefinition prepareTextDefinition(bool adjustForResolution);
+    // Stores a definition in points; true when anything changed.
+    bool applyTextDefinition(const _wkFontDefinition& textDefinition);
+    // Re-renders after a layout change unless the text is empty.
+    void updateTextureIfShowing();
+
+    WKSize m_tDimensions;
+    int m_hAlignment;
+    int m_vAlignment;
+    std::string m_fontName;
+    float m_fFontSize;
+    std::string m_string;
+
+    bool m_shadowEnabled;
+    WKSize m_shadowOffset;
+    float m_shadowOpacity;
+    float m_shadowBlur;
+
+    bool m_strokeEnabled;
+    wkColor3B m_strokeColor;
+    float m_strokeSize;
+
+    wkColor3B m_textFillColor;
+};
+
+}  // namespace wick

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <string>
+
+#include "input/WKIMEDelegate.h"
+#include "labels/WKLabelTTF.h"
+
+namespace wick {
+
+class WKTextFieldTTF;
+
+// What a text field asks before it acts. Every answer of the base is false;
+// true refuses the attach, the detach, the insertion or the deletion, or (for
+// onDraw) says the delegate has drawn the field itself.
+class WKTextFieldDelegate {
+public:
+    virtual ~WKTextFieldDelegate() {}
+
+    virtual bool onTextFieldAttachWithIME(WKTextFieldTTF* sender) { return false; }
+    virtual bool onTextFieldDetachWithIME(WKTextFieldTTF* sender) { return false; }
+    // text holds len bytes of UTF-8 (zero-terminated); the line feed that
+    // ends the input is offered on its own, as "\n" with len 1.
+    virtual bool onTextFieldInsertText(WKTextFieldTTF* sender, const char* text, int len) { return false; }
+    // delText points at the last character's len bytes inside the field's
+    // text; valid during the call only.
+    virtual bool onTextFieldDeleteBackward(WKTextFieldTTF* sender, const char* delText, int len) { return false; }
+    virtual bool onDraw(WKTextFieldTTF* sender) { return false; }
+};
+
+// An editable single-line label that takes the keyboard's text.
+//
+// It is an input-method delegate, registered with the dispatcher for its
+// whole life. While attached it receives typed text and deletions, keeps its
+// own copy of the entered text (the input text) and shows it, or one bullet
+// per character for secure entry, or, while nothing has been entered, the
+// placeholder drawn in the placeholder colour. Deletion removes one UTF-8
+// character whole. A line feed in typed text ends the input: what comes
+// before it is inserted, the rest dropped, and unless the delegate takes the
+// line feed the field detaches.
+//
+// Attaching opens the keyboard and detaching closes it, through the
+// director's GL view when there is one. A field destroyed while attached
+// closes the keyboard too.
+//
+// The optional delegate (not retained) may refuse attaching, detaching and
+// each insertion and deletion, and may draw the field itself.
+class WKTextFieldTTF : public WKLabelTTF, public WKIMEDelegate {
+public:
+    WKTextFieldTTF();
+    ~WKTextFieldTTF() override;
+
+    // A field with the placeholder (NULL for none) in the font at the size,
+    // no box, left and top alignment; autoreleased, NULL on failure.
+    static WKTextFieldTTF* create(const char* placeholder, const char* fontName, float fontSize);
+    static WKTextFieldTTF* create(const char* placeholder, const WKSize& dimensions, int hAlignment,
+                                  const char* fontName, float fontSize);
+
+    void draw() override;
+
+    // The input text; NULL empties it. The label shows it (or bullets), or
+    // the placeholder when it is empty.
+    void setString(const char* text) override;
+    const char* getString() override;
+
+    // Through the input-method dispatcher; true when attached / detached.
+    bool attachWithIME() override;
+    bool detachWithIME() override;
+    bool canAttachWithIME() override;
+    bool canDetachWithIME() override;
+    // text is UTF-8; at most len bytes are read, and none past a zero byte.
+    void insertText(const char* text, int len) override;
+    void deleteBackward() override;
+    const char* getContentText() override;
+
+    virtual WKTextFieldDelegate* getDelegate() { return m_pDelegate; }
+    virtual void setDelegate(WKTextFieldDelegate* delegate) { m_pDelegate = delegate; }
+    // UTF-8 characters of the input text.
+    virtual int getCharCount() { return m_nCharCount; }
+    virtual const wkColor3B& getPlaceHolderColor() { return m_placeHolderColor; }
+    virtual void setPlaceHolderColor(const wkColor3B& color) { m_placeHolderColor = color; }
+    // NULL is the empty placeholder.
+    virtual void setPlaceHolder(const char* text);
+    virtual const char* getPlaceHolder() { return m_placeHolder.c_str(); }
+    virtual void setSecureTextEntry(bool value);
+    virtual bool isSecureTextEntry() { return m_bSecureTextEntry; }
+
+protected:
+    WKTextFieldDelegate* m_pDelegate;
+    int m_nCharCount;
+    std::string m_inputText;
+    std::string m_placeHolder;
+    wkColor3B m_placeHolderColor;
+    bool m_bSecureTextEntry;
+};
+
+}  // namespace wick

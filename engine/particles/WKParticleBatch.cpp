@@ -1,0 +1,219 @@
+#include "particles/WKParticleBatch.h"
+
+#include <cstring>
+#include <vector>
+
+#include "base/WKArray.h"
+#include "base/WKLog.h"
+#include "particles/WKParticleSystem.h"
+#include "platform/WKGL.h"
+#include "render/WKGLProgram.h"
+#include "render/WKShaderCache.h"
+#include "render/wkGLStateCache.h"
+#include "textures/WKTexture2D.h"
+#include "textures/WKTextureAtlas.h"
+
+namespace wick {
+
+namespace {
+
+const size_t kQuadBytes = sizeof(wkV3F_C4B_T2F_Quad);
+
+// The child systems, collected first: detaching one may call back into the
+// node tree while a loop over the children would be running.
+std::vector<WKParticleSystem*> systemsOf(WKArray* children) {
+    std::vector<WKParticleSystem*> systems;
+    for (unsigned int i = 0; children && i < children->count(); ++i) {
+        if (WKParticleSystem* system = dynamic_cast<WKParticleSystem*>(children->objectAtIndex(i))) {
+            systems.push_back(system);
+        }
+    }
+    return systems;
+}
+
+}  // namespace
+
+WKParticleBatch::WKParticleBatch()
+    : m_pTextureAtlas(nullptr), m_tBlendFunc(kWKBlendFuncPremultiplied), m_uUsedQuads(0) {}
+
+WKParticleBatch::~WKParticleBatch() {
+    // Systems that outlive the batch (held elsewhere) must not keep writing
+    // into its atlas.
+    for (WKParticleSystem* system : systemsOf(m_pChildren)) {
+        if (system->getBatchNode() == this) {
+            system->setBatchNode(nullptr);
+        }
+    }
+    WK_SAFE_RELEASE_NULL(m_pTextureAtlas);
+}
+
+WKParticleBatch* WKParticleBatch::createWithTexture(WKTexture2D* texture, unsigned int capacity) {
+    WKParticleBatch* batch = new WKParticleBatch();
+    if (batch->initWithTexture(texture, capacity)) {
+        batch->autorelease();
+        return batch;
+    }
+    batch->release();
+    return nullptr;
+}
+
+bool WKParticleBatch::initWithTexture(WKTexture2D* texture, unsigned int capacity) {
+    if (!WKNode::init()) {
+        return false;
+    }
+    WK_SAFE_RELEASE_NULL(m_pTextureAtlas);
+    m_pTextureAtlas = new WKTextureAtlas();
+    if (!m_pTextureAtlas->initWithTexture(texture, capacity ? capacity : 1u)) {
+        WK_SAFE_RELEASE_NULL(m_pTextureAtlas);
+        return false;
+    }
+    m_uUsedQuads = 0;
+    m_tBlendFunc = kWKBlendFuncPremultiplied;
+    updateBlendFuncFromTexture();
+    setShaderProgram(WKShaderCache::sharedShaderCache()->programForKey(kWKShader_PositionTextureColor));
+    return true;
+}
+
+WKTexture2D* WKParticleBatch::getTexture() {
+    return m_pTextureAtlas ? m_pTextureAtlas->getTexture() : nullptr;
+}
+
+void WKParticleBatch::setTexture(WKTexture2D* texture) {
+    if (!m_pTextureAtlas) {
+        return;
+    }
+    m_pTextureAtlas->setTexture(texture);
+    updateBlendFuncFromTexture();
+}
+
+void WKParticleBatch::updateBlendFuncFromTexture() {
+    WKTexture2D* texture = getTexture();
+    if (texture && !texture->hasPremultipliedAlpha() && m_tBlendFunc.src == kWKBlendFuncPremultiplied.src &&
+        m_tBlendFunc.dst == kWKBlendFuncPremultiplied.dst) {
+        m_tBlendFunc = kWKBlendFuncStraightAlpha;
+    }
+}
+
+void WKParticleBatch::clearParticleQuad(unsigned int index) {
+    if (!m_pTextureAtlas || index >= m_pTextureAtlas->getCapacity() || !m_pTextureAtlas->getQuads()) {
+        return;
+    }
+    wkV3F_C4B_T2F_Quad& quad = m_pTextureAtlas->getQuads()[index];
+    quad.tl.vertices.x = quad.tl.vertices.y = 0.0f;
+    quad.bl.vertices.x = quad.bl.vertices.y = 0.0f;
+    quad.tr.vertices.x = quad.tr.vertices.y = 0.0f;
+    quad.br.vertices.x = quad.br.vertices.y = 0.0f;
+}
+
+void WKParticleBatch::addChildWithZTag(WKNode* child, int zOrder, int tag) {
+    WKParticleSystem* system = dynamic_cast<WKParticleSystem*>(child);
+    if (!system || child->getParent()) {
+        if (child && !system) {
+            WKLog("WKParticleBatch: only particle systems can be added");
+            return;
+        }
+        // The node's own refusals (null child, child with a parent).
+        WKNode::addChildWithZTag(child, zOrder, tag);
+        return;
+    }
+    WKTexture2D* mine = getTexture();
+    WKTexture2D* theirs = system->getTexture();
+    if (!mine || !theirs || mine->getName() != theirs->getName()) {
+        WKLog("WKParticleBatch: a particle system must use the batch's texture");
+        return;
+    }
+
+    const unsigned int run = system->getAllocatedParticles();
+    if (run > WKParticleSystem::kMaxTotalParticles || m_uUsedQuads > WKParticleSystem::kMaxTotalParticles) {
+        WKLog("WKParticleBatch: no room for %u more particles", run);
+        return;
+    }
+    const unsigned int needed = m_uUsedQuads + run;
+    if (needed > m_pTextureAtlas->getCapacity()) {
+        // A failed resize frees the atlas arrays; every writer checks for that.
+        const unsigned int grown = needed + needed / 3;
+        if (!m_pTextureAtlas->resizeCapacity(grown)) {
+            WKLog("WKParticleBatch: could not make room for %u quads", grown);
+            return;
+        }
+    }
+
+    WKNode::addChildWithZTag(child, zOrder, tag);
+    if (child->getParent() != this) {
+        return;
+    }
+    wkV3F_C4B_T2F_Quad* quads = m_pTextureAtlas->getQuads();
+    std::memset(quads + m_uUsedQuads, 0, static_cast<size_t>(run) * kQuadBytes);
+    system->setAtlasIndex(m_uUsedQuads);
+    m_uUsedQuads = needed;
+    m_pTextureAtlas->removeAllQuads();
+    m_pTextureAtlas->increaseTotalQuadsWith(m_uUsedQuads);
+    system->setBatchNode(this);
+}
+
+void WKParticleBatch::detachSystem(WKParticleSystem* system) {
+    if (system->getBatchNode() != this) {
+        return;
+    }
+    const unsigned int start = system->getAtlasIndex();
+    const unsigned int run = system->getAllocatedParticles();
+    system->setBatchNode(nullptr);
+
+    wkV3F_C4B_T2F_Quad* quads = m_pTextureAtlas ? m_pTextureAtlas->getQuads() : nullptr;
+    if (start > m_uUsedQuads || run > m_uUsedQuads - start) {
+        return;
+    }
+    const unsigned int after = m_uUsedQuads - start - run;
+    if (quads) {
+        std::memmove(quads + start, quads + start + run, static_cast<size_t>(after) * kQuadBytes);
+        std::memset(quads + start + after, 0, static_cast<size_t>(run) * kQuadBytes);
+    }
+    m_uUsedQuads -= run;
+    if (m_pTextureAtlas) {
+        m_pTextureAtlas->removeAllQuads();
+        m_pTextureAtlas->increaseTotalQuadsWith(m_uUsedQuads);
+    }
+    for (WKParticleSystem* other : systemsOf(m_pChildren)) {
+        if (other != system && other->getBatchNode() == this && other->getAtlasIndex() > start) {
+            other->setAtlasIndex(other->getAtlasIndex() - run);
+        }
+    }
+}
+
+void WKParticleBatch::removeChildWithCleanup(WKNode* child, bool cleanup) {
+    if (!child || !m_pChildren || !m_pChildren->containsObject(child)) {
+        return;
+    }
+    if (WKParticleSystem* system = dynamic_cast<WKParticleSystem*>(child)) {
+        detachSystem(system);
+    }
+    WKNode::removeChildWithCleanup(child, cleanup);
+}
+
+void WKParticleBatch::removeAllChildrenWithCleanup(bool cleanup) {
+    for (WKParticleSystem* system : systemsOf(m_pChildren)) {
+        if (system->getBatchNode() == this) {
+            system->setBatchNode(nullptr);
+        }
+    }
+    if (m_pTextureAtlas && m_pTextureAtlas->getQuads()) {
+        std::memset(m_pTextureAtlas->getQuads(), 0, static_cast<size_t>(m_uUsedQuads) * kQuadBytes);
+    }
+    m_uUsedQuads = 0;
+    if (m_pTextureAtlas) {
+        m_pTextureAtlas->removeAllQuads();
+    }
+    WKNode::removeAllChildrenWithCleanup(cleanup);
+}
+
+void WKParticleBatch::draw() {
+    if (!m_pTextureAtlas || m_pTextureAtlas->getTotalQuads() == 0 || !m_pShaderProgram) {
+        return;
+    }
+    m_pShaderProgram->use();
+    m_pShaderProgram->setUniformsForBuiltins();
+    wkGLBlendFunc(m_tBlendFunc.src, m_tBlendFunc.dst);
+    m_pTextureAtlas->drawQuads();
+}
+
+}  // namespace wick

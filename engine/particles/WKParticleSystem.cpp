@@ -1,0 +1,654 @@
+#include "particles/WKParticleSystem.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "base/WKDictionary.h"
+#include "base/WKLog.h"
+#include "base/WKString.h"
+#include "files/WKFileUtils.h"
+#include "particles/WKParticleBatch.h"
+#include "platform/WKGL.h"
+#include "platform/WKImage.h"
+#include "support/ZipUtils.h"
+#include "support/base64.h"
+#include "textures/WKTexture2D.h"
+#include "textures/WKTextureCache.h"
+
+namespace wick {
+
+namespace {
+
+const float kDegreesToRadians = 0.0174532925f;
+const float kRadiansToDegreesClockwise = -57.29578f;
+
+// A fresh value in [-1, 1] from the process-wide C generator, in float
+// throughout so that a seeded run gives the same particles everywhere.
+float randomMinus1To1() {
+    const float draw = static_cast<float>(std::rand());
+    return 2.0f * (draw * (1.0f / 2147483648.0f)) - 1.0f;
+}
+
+float floatFor(WKDictionary* dictionary, const char* key) {
+    return dictionary->valueForKey(key)->floatValue();
+}
+
+int intFor(WKDictionary* dictionary, const char* key) {
+    return dictionary->valueForKey(key)->intValue();
+}
+
+}  // namespace
+
+WKParticleSystem::WKParticleSystem()
+    : m_fElapsed(0.0f),
+      m_tGravity(),
+      m_fSpeed(0.0f),
+      m_fSpeedVar(0.0f),
+      m_fTangentialAccel(0.0f),
+      m_fTangentialAccelVar(0.0f),
+      m_fRadialAccel(0.0f),
+      m_fRadialAccelVar(0.0f),
+      m_bRotationIsDir(false),
+      m_fStartRadius(0.0f),
+      m_fStartRadiusVar(0.0f),
+      m_fEndRadius(0.0f),
+      m_fEndRadiusVar(0.0f),
+      m_fRotatePerSecond(0.0f),
+      m_fRotatePerSecondVar(0.0f),
+      m_pParticles(nullptr),
+      m_fEmitCounter(0.0f),
+      m_uParticleIndex(0),
+      m_pBatchNode(nullptr),
+      m_uAtlasIndex(0),
+      m_bTransformSystemDirty(false),
+      m_uAllocatedParticles(0),
+      m_bIsActive(true),
+      m_uParticleCount(0),
+      m_fDuration(0.0f),
+      m_tSourcePosition(),
+      m_tPosVar(),
+      m_fLife(0.0f),
+      m_fLifeVar(0.0f),
+      m_fAngle(0.0f),
+      m_fAngleVar(0.0f),
+      m_fStartSize(0.0f),
+      m_fStartSizeVar(0.0f),
+      m_fEndSize(0.0f),
+      m_fEndSizeVar(0.0f),
+      m_tStartColor{0, 0, 0, 0},
+      m_tStartColorVar{0, 0, 0, 0},
+      m_tEndColor{0, 0, 0, 0},
+      m_tEndColorVar{0, 0, 0, 0},
+      m_fStartSpin(0.0f),
+      m_fStartSpinVar(0.0f),
+      m_fEndSpin(0.0f),
+      m_fEndSpinVar(0.0f),
+      m_fEmissionRate(0.0f),
+      m_uTotalParticles(0),
+      m_pTexture(nullptr),
+      m_tBlendFunc(kWKBlendFuncPremultiplied),
+      m_bOpacityModifyRGB(false),
+      m_ePositionType(kWKPositionTypeFree),
+      m_bIsAutoRemoveOnFinish(false),
+      m_eEmitterMode(kWKParticleModeGravity) {}
+
+WKParticleSystem::~WKParticleSystem() {
+    std::free(m_pParticles);
+    m_pParticles = nullptr;
+    WK_SAFE_RELEASE_NULL(m_pTexture);
+    m_sPlistFile.clear();
+}
+
+// ---- initialisation -----------------------------------------------------
+
+bool WKParticleSystem::init() {
+    return initWithTotalParticles(150);
+}
+
+bool WKParticleSystem::initWithFile(const char* plistFile) {
+    if (!plistFile) {
+        return false;
+    }
+    m_sPlistFile = WKFileUtils::sharedFileUtils()->fullPathForFilename(plistFile);
+    WKDictionary* dictionary = WKDictionary::newWithContentsOfFile(m_sPlistFile.c_str());
+    if (!dictionary) {
+        return false;
+    }
+    const std::string name(plistFile);
+    const size_t slash = name.rfind('/');
+    const std::string dirname = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+    const bool ok = initWithDictionary(dictionary, dirname.c_str());
+    dictionary->release();
+    return ok;
+}
+
+bool WKParticleSystem::initWithDictionary(WKDictionary* dictionary, const char* dirname) {
+    if (!dictionary) {
+        return false;
+    }
+    // A negative count reads as a huge unsigned one, which the allocation refuses.
+    const unsigned int maxParticles = static_cast<unsigned int>(intFor(dictionary, "maxParticles"));
+    if (!initWithTotalParticles(maxParticles)) {
+        return false;
+    }
+
+    m_fAngle = floatFor(dictionary, "angle");
+    m_fAngleVar = floatFor(dictionary, "angleVariance");
+    m_fDuration = floatFor(dictionary, "duration");
+    m_tBlendFunc.src = static_cast<uint32_t>(intFor(dictionary, "blendFuncSource"));
+    m_tBlendFunc.dst = static_cast<uint32_t>(intFor(dictionary, "blendFuncDestination"));
+
+    m_tStartColor.r = floatFor(dictionary, "startColorRed");
+    m_tStartColor.g = floatFor(dictionary, "startColorGreen");
+    m_tStartColor.b = floatFor(dictionary, "startColorBlue");
+    m_tStartColor.a = floatFor(dictionary, "startColorAlpha");
+    m_tStartColorVar.r = floatFor(dictionary, "startColorVarianceRed");
+    m_tStartColorVar.g = floatFor(dictionary, "startColorVarianceGreen");
+    m_tStartColorVar.b = floatFor(dictionary, "startColorVarianceBlue");
+    m_tStartColorVar.a = floatFor(dictionary, "startColorVarianceAlpha");
+    m_tEndColor.r = floatFor(dictionary, "finishColorRed");
+    m_tEndColor.g = floatFor(dictionary, "finishColorGreen");
+    m_tEndColor.b = floatFor(dictionary, "finishColorBlue");
+    m_tEndColor.a = floatFor(dictionary, "finishColorAlpha");
+    m_tEndColorVar.r = floatFor(dictionary, "finishColorVarianceRed");
+    m_tEndColorVar.g = floatFor(dictionary, "finishColorVarianceGreen");
+    m_tEndColorVar.b = floatFor(dictionary, "finishColorVarianceBlue");
+    m_tEndColorVar.a = floatFor(dictionary, "finishColorVarianceAlpha");
+
+    m_fStartSize = floatFor(dictionary, "startParticleSize");
+    m_fStartSizeVar = floatFor(dictionary, "startParticleSizeVariance");
+    m_fEndSize = floatFor(dictionary, "finishParticleSize");
+    m_fEndSizeVar = floatFor(dictionary, "finishParticleSizeVariance");
+
+    // The source position in a file places the node itself; the emitter's
+    // own source position stays at the node's origin.
+    const float x = floatFor(dictionary, "sourcePositionx");
+    const float y = floatFor(dictionary, "sourcePositiony");
+    setPosition(WKPoint(x, y));
+    m_tPosVar.x = floatFor(dictionary, "sourcePositionVariancex");
+    m_tPosVar.y = floatFor(dictionary, "sourcePositionVariancey");
+
+    m_fStartSpin = floatFor(dictionary, "rotationStart");
+    m_fStartSpinVar = floatFor(dictionary, "rotationStartVariance");
+    m_fEndSpin = floatFor(dictionary, "rotationEnd");
+    m_fEndSpinVar = floatFor(dictionary, "rotationEndVariance");
+
+    const int emitterType = intFor(dictionary, "emitterType");
+    if (emitterType == kWKParticleModeGravity) {
+        m_eEmitterMode = kWKParticleModeGravity;
+        m_tGravity.x = floatFor(dictionary, "gravityx");
+        m_tGravity.y = floatFor(dictionary, "gravityy");
+        m_fSpeed = floatFor(dictionary, "speed");
+        m_fSpeedVar = floatFor(dictionary, "speedVariance");
+        m_fRadialAccel = floatFor(dictionary, "radialAcceleration");
+        m_fRadialAccelVar = floatFor(dictionary, "radialAccelVariance");
+        m_fTangentialAccel = floatFor(dictionary, "tangentialAcceleration");
+        m_fTangentialAccelVar = floatFor(dictionary, "tangentialAccelVariance");
+        m_bRotationIsDir = dictionary->valueForKey("rotationIsDir")->boolValue();
+    } else if (emitterType == kWKParticleModeRadius) {
+        m_eEmitterMode = kWKParticleModeRadius;
+        m_fStartRadius = floatFor(dictionary, "maxRadius");
+        m_fStartRadiusVar = floatFor(dictionary, "maxRadiusVariance");
+        m_fEndRadius = floatFor(dictionary, "minRadius");
+        m_fEndRadiusVar = 0.0f;
+        m_fRotatePerSecond = floatFor(dictionary, "rotatePerSecond");
+        m_fRotatePerSecondVar = floatFor(dictionary, "rotatePerSecondVariance");
+    } else {
+        return false;
+    }
+
+    m_fLife = floatFor(dictionary, "particleLifespan");
+    m_fLifeVar = floatFor(dictionary, "particleLifespanVariance");
+    // A life of 0 gives an infinite rate: the system fills in one update.
+    m_fEmissionRate = static_cast<float>(m_uTotalParticles) / m_fLife;
+
+    if (m_pBatchNode) {
+        return true;
+    }
+    return initTextureFromDictionary(dictionary, dirname);
+}
+
+bool WKParticleSystem::initTextureFromDictionary(WKDictionary* dictionary, const char* dirname) {
+    m_bOpacityModifyRGB = false;
+
+    // Only the last component of the name comes from the file; it is looked
+    // for in the particle file's own folder. That keeps a name written in
+    // the file from reaching any other folder, and an empty or ".." last
+    // component names no file at all.
+    const std::string textureName = dictionary->valueForKey("textureFileName")->getCString();
+    const size_t slash = textureName.rfind('/');
+    const std::string lastComponent = slash == std::string::npos ? textureName : textureName.substr(slash + 1);
+    const bool nameUsable = WKFileUtils::isSafeDataFileName(lastComponent);
+    const std::string key = nameUsable ? std::string(dirname ? dirname : "") + lastComponent : std::string();
+
+    WKTextureCache* cache = WKTextureCache::sharedTextureCache();
+    if (nameUsable) {
+        WKFileUtils* fileUtils = WKFileUtils::sharedFileUtils();
+        const bool notify = fileUtils->isPopupNotify();
+        fileUtils->setPopupNotify(false);
+        WKTexture2D* texture = cache->addImage(key.c_str());
+        fileUtils->setPopupNotify(notify);
+        if (texture) {
+            setTexture(texture);
+            return true;
+        }
+    }
+
+    WKString* embedded = dictionary->valueForKey("textureImageData");
+    if (embedded->length() == 0) {
+        return true;
+    }
+
+    unsigned char* decoded = nullptr;
+    const int decodedLength =
+        base64Decode(reinterpret_cast<const unsigned char*>(embedded->getCString()), embedded->length(), &decoded);
+    if (!decoded) {
+        return false;
+    }
+    unsigned char* inflated = nullptr;
+    const unsigned int inflatedLength =
+        decodedLength > 0 ? ZipUtils::inflateMemory(decoded, static_cast<unsigned int>(decodedLength), &inflated) : 0;
+    delete[] decoded;
+    if (!inflated || inflatedLength == 0) {
+        delete[] inflated;
+        return false;
+    }
+
+    WKImage* image = new WKImage();
+    const bool decodedImage = image->initWithImageData(inflated, static_cast<int>(inflatedLength),
+                                                       WKImage::kFmtUnknown, 0, 0, 8);
+    delete[] inflated;
+    if (!decodedImage) {
+        image->release();
+        return false;
+    }
+
+    // An image with no usable name is not stored: a shared key would hand
+    // the first such image to every later file.
+    WKTexture2D* texture = cache->addImageWithKey(image, key.empty() ? nullptr : key.c_str());
+    image->release();
+    if (texture && texture->getName() != 0) {
+        setTexture(texture);
+    }
+    if (texture && key.empty()) {
+        texture->release();
+    }
+    return true;
+}
+
+bool WKParticleSystem::initWithTotalParticles(unsigned int numberOfParticles) {
+    m_uTotalParticles = numberOfParticles;
+
+    std::free(m_pParticles);
+    m_pParticles = nullptr;
+    m_uAllocatedParticles = 0;
+    // Live records died with the old array.
+    m_uParticleCount = 0;
+    m_uParticleIndex = 0;
+
+    if (numberOfParticles <= kMaxTotalParticles) {
+        // At least one record so that a total of 0 still has an array.
+        m_pParticles = static_cast<wkParticle*>(
+            std::calloc(numberOfParticles ? numberOfParticles : 1u, sizeof(wkParticle)));
+    }
+    if (!m_pParticles) {
+        // An emitter with no records must not think it may emit.
+        m_uTotalParticles = 0;
+        return false;
+    }
+    m_uAllocatedParticles = numberOfParticles;
+
+    if (m_pBatchNode) {
+        for (unsigned int i = 0; i < m_uAllocatedParticles; ++i) {
+            m_pParticles[i].atlasIndex = i;
+        }
+    }
+
+    m_bIsActive = true;
+    m_tBlendFunc = kWKBlendFuncPremultiplied;
+    m_ePositionType = kWKPositionTypeFree;
+    m_eEmitterMode = kWKParticleModeGravity;
+    m_bIsAutoRemoveOnFinish = false;
+    m_bTransformSystemDirty = false;
+
+    scheduleUpdateWithPriority(1);
+    return true;
+}
+
+// ---- emission -------------------------------------------------------------
+
+bool WKParticleSystem::addParticle() {
+    // Not just equality: the total may have been lowered below the live count.
+    if (m_uParticleCount >= m_uTotalParticles || m_uParticleCount >= m_uAllocatedParticles) {
+        return false;
+    }
+    initParticle(&m_pParticles[m_uParticleCount]);
+    ++m_uParticleCount;
+    return true;
+}
+
+void WKParticleSystem::initParticle(wkParticle* particle) {
+    // Every random draw is its own statement: the order of draws is part of
+    // what a seed reproduces.
+    float r = randomMinus1To1();
+    float timeToLive = m_fLife + m_fLifeVar * r;
+    particle->timeToLive = timeToLive > 0.0f ? timeToLive : 0.0f;
+
+    r = randomMinus1To1();
+    particle->pos.x = m_tSourcePosition.x + m_tPosVar.x * r;
+    r = randomMinus1To1();
+    particle->pos.y = m_tSourcePosition.y + m_tPosVar.y * r;
+
+    wkColor4F start;
+    r = randomMinus1To1();
+    start.r = wkClampf(m_tStartColor.r + m_tStartColorVar.r * r, 0.0f, 1.0f);
+    r = randomMinus1To1();
+    start.g = wkClampf(m_tStartColor.g + m_tStartColorVar.g * r, 0.0f, 1.0f);
+    r = randomMinus1To1();
+    start.b = wkClampf(m_tStartColor.b + m_tStartColorVar.b * r, 0.0f, 1.0f);
+    r = randomMinus1To1();
+    start.a = wkClampf(m_tStartColor.a + m_tStartColorVar.a * r, 0.0f, 1.0f);
+
+    wkColor4F end;
+    r = randomMinus1To1();
+    end.r = wkClampf(m_tEndColor.r + m_tEndColorVar.r * r, 0.0f, 1.0f);
+    r = randomMinus1To1();
+    end.g = wkClampf(m_tEndColor.g + m_tEndColorVar.g * r, 0.0f, 1.0f);
+    r = randomMinus1To1();
+    end.b = wkClampf(m_tEndColor.b + m_tEndColorVar.b * r, 0.0f, 1.0f);
+    r = randomMinus1To1();
+    end.a = wkClampf(m_tEndColor.a + m_tEndColorVar.a * r, 0.0f, 1.0f);
+
+    // A time to live of 0 makes these infinite or NaN; such a particle is
+    // retired before any quad is written for it.
+    const float ttl = particle->timeToLive;
+    particle->color = start;
+    particle->deltaColor.r = (end.r - start.r) / ttl;
+    particle->deltaColor.g = (end.g - start.g) / ttl;
+    particle->deltaColor.b = (end.b - start.b) / ttl;
+    particle->deltaColor.a = (end.a - start.a) / ttl;
+
+    r = randomMinus1To1();
+    float startSize = m_fStartSize + m_fStartSizeVar * r;
+    startSize = startSize > 0.0f ? startSize : 0.0f;
+    particle->size = startSize;
+    if (m_fEndSize == kWKParticleStartSizeEqualToEndSize) {
+        particle->deltaSize = 0.0f;
+    } else {
+        r = randomMinus1To1();
+        float endSize = m_fEndSize + m_fEndSizeVar * r;
+        endSize = endSize > 0.0f ? endSize : 0.0f;
+        particle->deltaSize = (endSize - startSize) / ttl;
+    }
+
+    r = randomMinus1To1();
+    const float startSpin = m_fStartSpin + m_fStartSpinVar * r;
+    r = randomMinus1To1();
+    const float endSpin = m_fEndSpin + m_fEndSpinVar * r;
+    particle->rotation = startSpin;
+    particle->deltaRotation = (endSpin - startSpin) / ttl;
+
+    if (m_ePositionType == kWKPositionTypeRelative) {
+        particle->startPos = m_obPosition;
+    } else if (m_ePositionType == kWKPositionTypeFree) {
+        particle->startPos = convertToWorldSpace(WKPointZero);
+    }
+
+    r = randomMinus1To1();
+    const float a = (m_fAngle + m_fAngleVar * r) * kDegreesToRadians;
+
+    if (m_eEmitterMode == kWKParticleModeGravity) {
+        const WKPoint unit(cosf(a), sinf(a));
+        r = randomMinus1To1();
+        const float speed = m_fSpeed + m_fSpeedVar * r;
+        particle->dir = unit * speed;
+        r = randomMinus1To1();
+        particle->radialAccel = m_fRadialAccel + m_fRadialAccelVar * r;
+        r = randomMinus1To1();
+        particle->tangentialAccel = m_fTangentialAccel + m_fTangentialAccelVar * r;
+        if (m_bRotationIsDir) {
+            particle->rotation = atan2f(particle->dir.y, particle->dir.x) * kRadiansToDegreesClockwise;
+        }
+    } else {
+        r = randomMinus1To1();
+        particle->radius = m_fStartRadius + m_fStartRadiusVar * r;
+        // Drawn even when unused, so the sequence does not depend on the end radius.
+        r = randomMinus1To1();
+        if (m_fEndRadius == kWKParticleStartRadiusEqualToEndRadius) {
+            particle->deltaRadius = 0.0f;
+        } else {
+            const float endRadius = m_fEndRadius + m_fEndRadiusVar * r;
+            particle->deltaRadius = (endRadius - particle->radius) / ttl;
+        }
+        particle->angle = a;
+        r = randomMinus1To1();
+        particle->angularSpeed = (m_fRotatePerSecond + m_fRotatePerSecondVar * r) * kDegreesToRadians;
+    }
+}
+
+void WKParticleSystem::stopSystem() {
+    m_bIsActive = false;
+    m_fElapsed = m_fDuration;
+    m_fEmitCounter = 0.0f;
+}
+
+void WKParticleSystem::resetSystem() {
+    m_bIsActive = true;
+    m_fElapsed = 0.0f;
+    for (unsigned int i = 0; i < m_uParticleCount; ++i) {
+        m_pParticles[i].timeToLive = 0.0f;
+    }
+}
+
+// ---- simulation -----------------------------------------------------------
+
+void WKParticleSystem::update(float dt) {
+    if (m_bIsActive && m_fEmissionRate != 0.0f) {
+        if (m_uParticleCount < m_uTotalParticles) {
+            // A negative or infinite rate makes the period 0 or negative: the
+            // loop then fills the system, bounded by the total.
+            const float period = 1.0f / m_fEmissionRate;
+            m_fEmitCounter += dt;
+            while (m_uParticleCount < m_uTotalParticles && m_fEmitCounter > period) {
+                if (!addParticle()) {
+                    break;
+                }
+                m_fEmitCounter -= period;
+            }
+        }
+        m_fElapsed += dt;
+        if (m_fDuration != kWKParticleDurationInfinity && m_fDuration < m_fElapsed) {
+            stopSystem();
+        }
+    }
+
+    m_uParticleIndex = 0;
+
+    WKPoint current;
+    if (m_ePositionType == kWKPositionTypeFree) {
+        current = convertToWorldSpace(WKPointZero);
+    } else if (m_ePositionType == kWKPositionTypeRelative) {
+        current = m_obPosition;
+    }
+
+    if (m_bVisible) {
+        while (m_uParticleIndex < m_uParticleCount) {
+            wkParticle* p = &m_pParticles[m_uParticleIndex];
+            p->timeToLive -= dt;
+
+            if (p->timeToLive > 0.0f) {
+                if (m_eEmitterMode == kWKParticleModeGravity) {
+                    WKPoint radial;
+                    if (p->pos.x != 0.0f || p->pos.y != 0.0f) {
+                        radial = wkPointNormalize(p->pos);
+                    }
+                    WKPoint tangential(-radial.y, radial.x);
+                    tangential = tangential * p->tangentialAccel;
+                    radial = radial * p->radialAccel;
+                    const WKPoint acceleration = radial + tangential + m_tGravity;
+                    p->dir = p->dir + acceleration * dt;
+                    p->pos = p->pos + p->dir * dt;
+                } else {
+                    p->angle += p->angularSpeed * dt;
+                    p->radius += p->deltaRadius * dt;
+                    p->pos.x = -cosf(p->angle) * p->radius;
+                    p->pos.y = -sinf(p->angle) * p->radius;
+                }
+
+                p->color.r += p->deltaColor.r * dt;
+                p->color.g += p->deltaColor.g * dt;
+                p->color.b += p->deltaColor.b * dt;
+                p->color.a += p->deltaColor.a * dt;
+
+                p->size += p->deltaSize * dt;
+                if (p->size <= 0.0f) {
+                    p->size = 0.0f;
+                }
+                p->rotation += p->deltaRotation * dt;
+
+                WKPoint drawn;
+                if (m_ePositionType == kWKPositionTypeFree || m_ePositionType == kWKPositionTypeRelative) {
+                    drawn = p->pos - (current - p->startPos);
+                } else {
+                    drawn = p->pos;
+                }
+                // A batch draws in its own space and does not apply the
+                // system's transform.
+                if (m_pBatchNode) {
+                    drawn = drawn + m_obPosition;
+                }
+                updateQuadWithParticle(p, drawn);
+                ++m_uParticleIndex;
+            } else {
+                const unsigned int freedAtlasIndex = p->atlasIndex;
+                const unsigned int last = m_uParticleCount - 1;
+                if (m_uParticleIndex != last) {
+                    m_pParticles[m_uParticleIndex] = m_pParticles[last];
+                }
+                if (m_pBatchNode) {
+                    m_pBatchNode->clearParticleQuad(m_uAtlasIndex + freedAtlasIndex);
+                    // The moved particle keeps its own quad; the freed quad
+                    // goes with the free record.
+                    m_pParticles[last].atlasIndex = freedAtlasIndex;
+                }
+                --m_uParticleCount;
+                if (m_uParticleCount == 0 && m_bIsAutoRemoveOnFinish) {
+                    unscheduleUpdate();
+                    // Removing may destroy this system: nothing runs after it.
+                    if (m_pParent) {
+                        m_pParent->removeChildWithCleanup(this, true);
+                    }
+                    return;
+                }
+            }
+        }
+        m_bTransformSystemDirty = false;
+    }
+
+    if (!m_pBatchNode) {
+        postStep();
+    }
+}
+
+void WKParticleSystem::updateWithNoTime() {
+    update(0.0f);
+}
+
+void WKParticleSystem::updateQuadWithParticle(wkParticle* /*particle*/, const WKPoint& /*newPosition*/) {}
+
+void WKParticleSystem::postStep() {}
+
+// ---- batch, total, texture and blending ----------------------------------
+
+void WKParticleSystem::setBatchNode(WKParticleBatch* batchNode) {
+    if (m_pBatchNode == batchNode) {
+        return;
+    }
+    m_pBatchNode = batchNode;
+    if (batchNode) {
+        for (unsigned int i = 0; i < m_uAllocatedParticles; ++i) {
+            m_pParticles[i].atlasIndex = i;
+        }
+    }
+}
+
+void WKParticleSystem::setTotalParticles(unsigned int totalParticles) {
+    if (totalParticles > m_uAllocatedParticles) {
+        WKLog("WKParticleSystem: a total of %u is more than the %u particles allocated", totalParticles,
+              m_uAllocatedParticles);
+        return;
+    }
+    m_uTotalParticles = totalParticles;
+}
+
+void WKParticleSystem::setTexture(WKTexture2D* texture) {
+    if (m_pTexture == texture) {
+        return;
+    }
+    WK_SAFE_RETAIN(texture);
+    WK_SAFE_RELEASE(m_pTexture);
+    m_pTexture = texture;
+    updateBlendFunc();
+}
+
+void WKParticleSystem::setBlendFunc(wkBlendFunc blendFunc) {
+    if (m_tBlendFunc.src == blendFunc.src && m_tBlendFunc.dst == blendFunc.dst) {
+        return;
+    }
+    m_tBlendFunc = blendFunc;
+    updateBlendFunc();
+}
+
+void WKParticleSystem::updateBlendFunc() {
+    if (!m_pTexture) {
+        return;
+    }
+    m_bOpacityModifyRGB = false;
+    if (m_tBlendFunc.src == GL_ONE && m_tBlendFunc.dst == GL_ONE_MINUS_SRC_ALPHA) {
+        if (m_pTexture->hasPremultipliedAlpha()) {
+            m_bOpacityModifyRGB = true;
+        } else {
+            m_tBlendFunc = kWKBlendFuncStraightAlpha;
+        }
+    }
+}
+
+bool WKParticleSystem::isBlendAdditive() {
+    return m_tBlendFunc.src == GL_SRC_ALPHA && m_tBlendFunc.dst == GL_ONE;
+}
+
+void WKParticleSystem::setBlendAdditive(bool additive) {
+    if (additive) {
+        m_tBlendFunc.src = GL_SRC_ALPHA;
+        m_tBlendFunc.dst = GL_ONE;
+    } else if (m_pTexture && !m_pTexture->hasPremultipliedAlpha()) {
+        m_tBlendFunc = kWKBlendFuncStraightAlpha;
+    } else {
+        m_tBlendFunc = kWKBlendFuncPremultiplied;
+    }
+}
+
+// ---- transform ------------------------------------------------------------
+
+void WKParticleSystem::setScaleX(float scaleX) {
+    m_bTransformSystemDirty = true;
+    WKNode::setScaleX(scaleX);
+}
+
+void WKParticleSystem::setScaleY(float scaleY) {
+    m_bTransformSystemDirty = true;
+    WKNode::setScaleY(scaleY);
+}
+
+void WKParticleSystem::setScale(float scale) {
+    m_bTransformSystemDirty = true;
+    WKNode::setScale(scale);
+}
+
+void WKParticleSystem::setRotation(float rotation) {
+    m_bTransformSystemDirty = true;
+    WKNode::setRotation(rotation);
+}
+
+}  // namespace wick

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+namespace wick {
+
+// Work that other threads hand to the main thread: post() from anywhere,
+// drain() on the main thread runs what is waiting, oldest first. The host's
+// frame loop drains once per frame; a test drains by hand.
+class HostMainQueue {
+public:
+    static void post(std::function<void()> work);
+    // Runs the work posted before this call (work posted while draining waits
+    // for the next drain). Returns how many ran.
+    static size_t drain();
+    static size_t pendingCount();
+};
+
+}  // namespace wick

@@ -1,0 +1,131 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "base/WKGeometry.h"
+#include "base/WKObject.h"
+#include "files/WKSAXParser.h"
+#include "tilemaps/WKTMXTypes.h"
+
+namespace wick {
+
+class WKArray;
+class WKDictionary;
+
+// The value of the attribute in a name -> value map built from a SAX
+// attribute list, or "" when there is no map or no such attribute.
+typedef std::map<std::string, std::string> WKTMXAttributeMap;
+const char* tmxAttributeValue(const char* name, const WKTMXAttributeMap* attributeMap);
+
+// Reads a ".tmx" tile-map file (and the external ".tsx" tileset files it
+// names) into plain records: the map's orientation, size in tiles, tile size
+// and properties, one WKTMXTilesetInfo per tileset, one WKTMXLayerInfo per
+// layer with its GIDs decoded, one WKTMXObjectGroup per object group, and the
+// properties of single tiles by GID.
+//
+// Layer data may be base64 (plain, gzip or zlib), "csv", or "tile" elements.
+// Data that cannot be decoded, or that does not hold exactly width x height
+// GIDs, leaves its layer without a grid. Names of tileset images and external
+// tilesets come from the file: they are taken relative to the file that names
+// them (an image named in a ".tsx" file is beside that file), and absolute
+// names or names with ".." are refused (no image, no tileset). An external
+// tileset file cannot name another one.
+// Reading fails only when the map file is missing or empty; a malformed
+// document gives whatever records its readable part produced. Nothing is
+// logged.
+class WKTMXMapInfo : public WKObject, public WKSAXDelegator {
+public:
+    WKTMXMapInfo();
+    ~WKTMXMapInfo() override;
+
+    // Autoreleased, or null when the file is missing or empty.
+    static WKTMXMapInfo* createWithTMXFile(const char* tmxFile);
+
+    // Empty records; the file name (resolved to its full path) and the
+    // folder used for relative names when the file name has no "/".
+    void internalInit(const char* tmxFileName, const char* resourcePath);
+    // Parses a map or tileset file into this object; false when the file is
+    // missing or empty.
+    bool parseXMLFile(const char* xmlFilename);
+
+    virtual uint32_t getOrientation();
+    virtual void setOrientation(uint32_t orientation);
+    virtual const WKSize& getMapSize();
+    virtual void setMapSize(const WKSize& mapSize);
+    virtual const WKSize& getTileSize();
+    virtual void setTileSize(const WKSize& tileSize);
+    // WKTMXLayerInfo in file order.
+    virtual WKArray* getLayers();
+    virtual void setLayers(WKArray* layers);
+    // WKTMXTilesetInfo in file order.
+    virtual WKArray* getTilesets();
+    virtual void setTilesets(WKArray* tilesets);
+    // WKTMXObjectGroup in file order.
+    virtual WKArray* getObjectGroups();
+    virtual void setObjectGroups(WKArray* groups);
+    virtual uint32_t getParentElement();
+    virtual void setParentElement(uint32_t element);
+    virtual uint32_t getParentGID();
+    virtual void setParentGID(uint32_t gid);
+    // The encoding flags (WKTMXLayerAttrib) of the last "data" element read.
+    virtual uint32_t getLayerAttribs();
+    virtual void setLayerAttribs(uint32_t attribs);
+    virtual bool isStoringCharacters();
+    virtual void setStoringCharacters(bool storing);
+    virtual WKDictionary* getProperties();
+    virtual void setProperties(WKDictionary* properties);
+
+    // SAX events.
+    void startElement(void* ctx, const char* name, const char** atts) override;
+    void endElement(void* ctx, const char* name) override;
+    void textHandler(void* ctx, const char* ch, int len) override;
+
+    // GID -> WKDictionary of that tile's WKString properties.
+    WKDictionary* getTileProperties();
+    void setTileProperties(WKDictionary* tileProperties);
+
+    const std::string& getTMXFileName() const { return m_sTMXFileName; }
+    const std::string& getResources() const { return m_sResources; }
+    const std::string& getCurrentString() const { return m_sCurrentString; }
+
+protected:
+    // A name read from the file being parsed, taken relative to that file
+    // (or to the resources folder when the file name has no "/"); "" when
+    // the name is refused.
+    std::string pathForDataName(const char* name);
+    // The collected layer data turned into the last layer's grid.
+    void finishLayerData();
+
+    uint32_t m_nOrientation;
+    WKSize m_tMapSize;
+    WKSize m_tTileSize;
+    WKArray* m_pLayers;
+    WKArray* m_pTilesets;
+    WKArray* m_pObjectGroups;
+    uint32_t m_nParentElement;
+    uint32_t m_uParentGID;
+    uint32_t m_nLayerAttribs;
+    bool m_bStoringCharacters;
+    WKDictionary* m_pProperties;
+    std::string m_sTMXFileName;
+    std::string m_sResources;
+    std::string m_sCurrentString;
+    WKDictionary* m_pTileProperties;
+    uint32_t m_uCurrentFirstGID;
+
+    // Parse state of the reader itself.
+    // Inside an external tileset file (those do not name further files).
+    int m_nExternalTilesetDepth;
+    // Between the start and end of a "data" element.
+    bool m_bInData;
+    // GIDs of "tile" elements inside an unencoded "data" element.
+    std::vector<uint32_t> m_xmlTiles;
+    // Full path of the file being parsed (the map, or an external tileset):
+    // names inside a file are relative to that file.
+    std::string m_sCurrentFile;
+};
+
+}  // namespace wick

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+
+#include "base/WKGeometry.h"
+#include "nodes/WKNode.h"
+
+namespace wick {
+
+class WKArray;
+class WKDictionary;
+class WKString;
+class WKTMXLayer;
+class WKTMXLayerInfo;
+class WKTMXMapInfo;
+class WKTMXObjectGroup;
+class WKTMXTilesetInfo;
+
+// A node showing a TMX tile map: one WKTMXLayer child per visible layer
+// (z order and tag 0, 1, 2, ... in file order), the map's size in tiles,
+// tile size, orientation, object groups and properties. Its content size
+// covers every layer.
+class WKTMXTiledMap : public WKNode {
+public:
+    WKTMXTiledMap();
+    ~WKTMXTiledMap() override;
+
+    // Autoreleased, or null when the file is missing or empty. A malformed
+    // file gives a map of whatever could be read.
+    static WKTMXTiledMap* create(const char* tmxFile);
+    bool initWithTMXFile(const char* tmxFile);
+
+    virtual const WKSize& getMapSize();
+    virtual void setMapSize(const WKSize& mapSize);
+    virtual const WKSize& getTileSize();
+    virtual void setTileSize(const WKSize& tileSize);
+    virtual uint32_t getMapOrientation();
+    virtual void setMapOrientation(uint32_t orientation);
+    // WKTMXObjectGroup in file order.
+    virtual WKArray* getObjectGroups();
+    virtual void setObjectGroups(WKArray* groups);
+    // The map's WKString properties.
+    virtual WKDictionary* getProperties();
+    virtual void setProperties(WKDictionary* properties);
+
+    // GID -> WKDictionary of that tile's properties.
+    WKDictionary* getTileProperties() { return m_pTileProperties; }
+    // The properties of one tile (flag bits ignored), or null.
+    WKDictionary* propertiesForGID(uint32_t gid);
+    // The map's property of that name, or null.
+    WKString* propertyNamed(const char* propertyName);
+    // The first layer child of that name, or null.
+    WKTMXLayer* layerNamed(const char* layerName);
+    // The first object group of that name, or null.
+    WKTMXObjectGroup* objectGroupNamed(const char* groupName);
+
+    void buildWithMapInfo(WKTMXMapInfo* mapInfo);
+    // The layer with its tiles placed, or null when it cannot be made.
+    WKTMXLayer* parseLayer(WKTMXLayerInfo* layerInfo, WKTMXMapInfo* mapInfo);
+    // The tileset of the layer's largest tile number: the last tileset in
+    // file order whose first GID is not above it. Null when the map has no
+    // tileset or the layer no tile.
+    WKTMXTilesetInfo* tilesetForLayer(WKTMXLayerInfo* layerInfo, WKTMXMapInfo* mapInfo);
+
+protected:
+    WKSize m_tMapSize;
+    WKSize m_tTileSize;
+    uint32_t m_nMapOrientation;
+    WKArray* m_pObjectGroups;
+    WKDictionary* m_pProperties;
+    WKDictionary* m_pTileProperties;
+};
+
+}  // namespace wick

@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "audio/AudioEngine.h"
+#include "audio/AudioTestSupport.h"
+#include "audio/WAAudioManager.h"
+#include "audio/WABufferManager.h"
+#include "audio/WALongAudioSource.h"
+#include "audio/WASoundEngine.h"
+#include "audio/WASoundSource.h"
+#include "audio/WickAudioEngine.h"
+#include "files/WKFileUtils.h"
+#include "platform/host/HostAudioSession.h"
+#include "platform/host/HostPaths.h"
+#include "support/TempDir.h"
+
+using namespace wick;
+
+namespace {
+
+ALint sourceInt(ALuint source, ALenum param) {
+    ALint value = -1;
+    alGetSourcei(source, param, &value);
+    return value;
+}
+
+float sourceFloat(ALuint source, ALenum param) {
+    ALfloat value = -1.0f;
+    alGetSourcef(source, param, &value);
+    return value;
+}
+
+float listenerGain() {
+    ALfloat value = -1.0f;
+    alGetListenerf(AL_GAIN, &value);
+    return value;
+}
+
+// The game's view: files under a resource folder, named relative to it.
+class AudioFacade : public ::testing::Test {
+protected:
+    void SetUp() override {
+        wick::AudioEngine::end();
+        HostAudioSession::sharedSession()->reset();
+        m_root = m_dir.file("res/");
+        HostPaths::makeDirectories(m_root + "sfx/");
+        setenv("WICK_RESOURCE_ROOT", m_root.c_str(), 1);
+        WKFileUtils::purgeFileUtils();
+        ASSERT_TRUE(audiotest::writeWav16(m_root + "sfx/jump.wav", 1, 22050, 22050 * 5));
+        ASSERT_TRUE(audiotest::writeWav16(m_root + "sfx/coin.wav", 1, 22050, 2205));
+        ASSERT_TRUE(audiotest::writeWav16(m_root + "music.wav", 2, 22050, 22050));
+        WAAudioManager::configure(2);
+    }
+    void TearDown() override {
+        audiotest::drainPool();
+        wick::AudioEngine::end();
+        HostMainQueue::drain();
+        WKFileUtils::purgeFileUtils();
+        unsetenv("WICK_RESOURCE_ROOT");
+        HostAudioSession::sharedSession()->reset();
+    }
+    static WickAudio::AudioEngine* audio() { return WickAudio::AudioEngine::sharedEngine(); }
+    static bool refused(unsigned int id) { return id == kWAPlayRefused || id == kWANoFreeSource; }
+    // The sound id the buffer manager gave a resource, or -1.
+    int soundIdOf(const std::string& name) {
+        return wick::AudioEngine::bufferManager()->bufferForFile(m_root + name, false);
+    }
+
+    TempDir m_dir;
+    std::string m_root;
+};
+
+}  // namespace
+
+TEST_F(AudioFacade, TypeHash) {
+    EXPECT_EQ(2802142922L, audio()->getClassTypeInfo());
+    EXPECT_EQ(2802142922L, audio()->getClassTypeInfo());
+    EXPECT_EQ(0xA7054ECAu, WickAudio::getHashCodeOfTypeName("N9WickAudio11AudioEngineE"));
+    EXPECT_EQ(0u, WickAudio::getHashCodeOfTypeName(""));
+    EXPECT_EQ(audio(), WickAudio::AudioEngine::sharedEngine());
+}
+
+TEST_F(AudioFacade, EffectsPlayCentredAtFullGainOnTheirSource) {
+    unsigned int id = audio()->playEffect("sfx/jump.wav");
+    ASSERT_FALSE(refused(id));
+    EXPECT_EQ(AL_PLAYING, sourceInt(id, AL_SOURCE_STATE));
+    EXPECT_FLOAT_EQ(1.0f, sourceFloat(id, AL_PITCH));
+    EXPECT_FLOAT_EQ(1.0f, sourceFloat(id, AL_GAIN));
+    EXPECT_EQ(AL_FALSE, sourceInt(id, AL_LOOPING));
+    ALfloat position[3] = {9, 9, 9};
+    alGetSourcefv(id, AL_POSITION, position);
+    EXPECT_FLOAT_EQ(0.0f, position[0]);
+    EXPECT_EQ(static_cast<ALint>(wick::AudioEngine::soundEngine()->bufferName(soundIdOf("sfx/jump.wav"))),
+              sourceInt(id, AL_BUFFER));
+
+    unsigned int looped = audio()->playEffect("sfx/jump.wav", true);
+    EXPECT_EQ(AL_TRUE, sourceInt(looped, AL_LOOPING));
+    unsigned int unlooped = audio()->playEffect("sfx/jump.wav", false);
+    EXPECT_EQ(AL_FALSE, sourceInt(unlooped, AL_LOOPING));
+
+    audio()->stopEffect(id);
+    EXPECT_EQ(AL_STOPPED, sourceInt(id, AL_SOURCE_STATE));
+    audio()->stopAllEffects();
+    EXPECT_EQ(AL_STOPPED, sourceInt(looped, AL_SOURCE_STATE));
+    // Stopping a failure result or a name that never was is harmless.
+    audio()->stopEffect(kWAPlayRefused);
+    audio()->stopEffect(kWANoFreeSource);
+    EXPECT_EQ(AL_NO_ERROR, alGetError());
+}
+
+TEST_F(AudioFacade, VolumesAreClamped) {
+    const struct {
+        float given;
+        float applied;
+    } cases[] = {{1.5f, 1.0f}, {-0.2f, 0.0f}, {0.35f, 0.35f}, {NAN, 0.0f}, {1.0f, 1.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        audio()->setEffectsVolume(c.given);
+        EXPECT_FLOAT_EQ(c.applied, listenerGain());
+        EXPECT_FLOAT_EQ(c.applied, wick::AudioEngine::sharedEngine()->effectsVolume());
+        audio()->setBackgroundMusicVolume(c.given);
+        EXPECT_FLOAT_EQ(c.applied, wick::AudioEngine::sharedEngine()->backgroundMusicVolume());
+    }
+    // The effects volume is the listener's gain: sources keep their own.
+    audio()->setEffectsVolume(0.5f);
+    unsigned int id = audio()->playEffect("sfx/coin.wav");
+    EXPECT_FLOAT_EQ(1.0f, sourceFloat(id, AL_GAIN));
+    EXPECT_FLOAT_EQ(0.5f, listenerGain());
+    // The music volume reaches the player once music is loaded.
+    audio()->setBackgroundMusicVolume(0.25f);
+    audio()->preloadBackgroundMusic("music.wav");
+    EXPECT_FLOAT_EQ(0.25f, wick::AudioEngine::audioManager()->backgroundMusic()->audioSourcePlayer()->volume());
+}
+
+TEST_F(AudioFacade, MissingEffectIsRefusedAndTriedAgainLater) {
+    EXPECT_EQ(267312043u, audio()->playEffect("sfx/later.wav"));
+    EXPECT_EQ(kWAPlayRefused, audio()->playEffect(nullptr));
+    EXPECT_EQ(kWAPlayRefused, audio()->playEffect(""));
+    audio()->preloadEffect("sfx/nothing.wav");
+    audio()->unloadEffect("sfx/nothing.wav");
+    ASSERT_TRUE(audiotest::writeWav16(m_root + "sfx/later.wav", 1, 22050, 2205));
+    EXPECT_FALSE(refused(audio()->playEffect("sfx/later.wav")));
+}
+
+TEST_F(AudioFacade, PreloadDecodesOnceAndUnloadFreesTheId) {
+    audio()->preloadEffect("sfx/coin.wav");
+    audio()->preloadEffect("sfx/jump.wav");
+    EXPECT_EQ(0, soundIdOf("sfx/coin.wav"));
+    EXPECT_EQ(1, soundIdOf("sfx/jump.wav"));
+    // With the file gone, playing it still works: it is not decoded again.
+    ASSERT_EQ(0, std::remove((m_root + "sfx/coin.wav").c_str()));
+    EXPECT_FALSE(refused(audio()->playEffect("sfx/coin.wav")));
+
+    audio()->unloadEffect("sfx/coin.wav");
+    EXPECT_EQ(-1, soundIdOf("sfx/coin.wav"));
+    EXPECT_FALSE(wick::AudioEngine::soundEngine()->validateBufferId(0));
+    EXPECT_EQ(kWAPlayRefused, audio()->playEffect("sfx/coin.wav"));  // decoded again: fails now
+    ASSERT_TRUE(audiotest::writeWav16(m_root + "sfx/coin.wav", 1, 22050, 2205));
+    EXPECT_FALSE(refused(audio()->playEffect("sfx/coin.wav")));
+    EXPECT_EQ(0, soundIdOf("sfx/coin.wav"));  // the freed id again
+}
+
+TEST_F(AudioFacade, EffectIdsNameSourcesNotSounds) {
+    std::vector<unsigned int> ids;
+    for (int i = 0; i < 33; ++i) {
+        ids.push_back(audio()->playEffect("sfx/jump.wav"));
+        ASSERT_FALSE(refused(ids.back()));
+    }
+    EXPECT_EQ(ids[0], ids[32]);
+    audio()->stopEffect(ids[0]);  // stops the 33rd effect, now on that source
+    EXPECT_EQ(AL_STOPPED, sourceInt(ids[32], AL_SOURCE_STATE));
+    EXPECT_EQ(AL_PLAYING, sourceInt(ids[1], AL_SOURCE_STATE));
+}
+
+TEST_F(AudioFacade, BackgroundMusic) {
+    audio()->playBackgroundMusic("music.wav", true);
+    WAAudioManager* manager = wick::AudioEngine::audioManager();
+    ASSERT_NE(nullptr, manager);
+    EXPECT_EQ(m_root + "music.wav", manager->backgroundMusic()->audioSourceFilePath());
+    EXPECT_EQ(-1, manager->backgroundMusic()->numberOfLoops());
+    EXPECT_TRUE(audio()->isBackgroundMusicPlaying());
+    audio()->pauseBackgroundMusic();
+    EXPECT_FALSE(audio()->isBackgroundMusicPlaying());
+    audio()->resumeBackgroundMusic();
+    EXPECT_TRUE(audio()->isBackgroundMusicPlaying());
+    audio()->stopBackgroundMusic(true);
+    EXPECT_FALSE(audio()->isBackgroundMusicPlaying());
+    audio()->playBackgroundMusic("music.wav", false);
+    EXPECT_EQ(0, manager->backgroundMusic()->numberOfLoops());
+    EXPECT_TRUE(audio()->isBackgroundMusicPlaying());
+    audio()->stopBackgroundMusic();
+    EXPECT_FALSE(audio()->isBackgroundMusicPlaying());
+    // A stopped music does not resume: only paused music does.
+    audio()->resumeBackgroundMusic();
+    EXPECT_FALSE(audio()->isBackgroundMusicPlaying());
+    audio()->playBackgroundMusic("missing.mp3", true);
+    EXPECT_FALSE(audio()->isBackgroundMusicPlaying());
+}
+
+TEST_F(AudioFacade, EngineSideSwitchesAndHeldSources) {
+    wick::AudioEngine* engine = wick::AudioEngine::sharedEngine();
+    WAAudioManager* manager = wick::AudioEngine::audioManager();
+    EXPECT_EQ(manager->soundEngine(), wick::AudioEngine::soundEngine());
+    engine->setMute(true);
+    EXPECT_TRUE(manager->mute());
+    EXPECT_TRUE(manager->soundEngine()->mute());
+    engine->setMute(false);
+    engine->setEnabled(false);
+    EXPECT_FALSE(manager->enabled());
+    EXPECT_EQ(kWAPlayRefused, engine->playEffect(m_root + "sfx/coin.wav", false));
+    engine->setEnabled(true);
+
+    unsigned int id = engine->playEffect(m_root + "sfx/jump.wav", false, 1.25f, -1.0f, 0.5f);
+    EXPECT_FLOAT_EQ(1.25f, sourceFloat(id, AL_PITCH));
+    EXPECT_FLOAT_EQ(0.5f, sourceFloat(id, AL_GAIN));
+    engine->pauseEffect(id);
+    EXPECT_EQ(AL_PAUSED, sourceInt(id, AL_SOURCE_STATE));
+    engine->resumeEffect(id);
+    EXPECT_EQ(AL_PLAYING, sourceInt(id, AL_SOURCE_STATE));
+    engine->pauseAllEffects();
+    EXPECT_EQ(AL_PAUSED, sourceInt(id, AL_SOURCE_STATE));
+    engine->resumeAllEffects();
+    EXPECT_EQ(AL_PLAYING, sourceInt(id, AL_SOURCE_STATE));
+
+    WASoundSource* held = engine->soundSourceForFile(m_root + "sfx/coin.wav");
+    ASSERT_NE(nullptr, held);
+    EXPECT_EQ(soundIdOf("sfx/coin.wav"), held->soundId());
+    EXPECT_EQ(nullptr, engine->soundSourceForFile(m_root + "sfx/none.wav"));
+    EXPECT_TRUE(engine->willPlayBackgroundMusic());
+}
+
+// After the engine side ends, the next facade call builds it again.
+TEST_F(AudioFacade, EndingTheEngineSideStartsOverCleanly) {
+    audio()->preloadEffect("sfx/coin.wav");
+    WASoundEngine* first = wick::AudioEngine::soundEngine();
+    ASSERT_NE(nullptr, first);
+    wick::AudioEngine::end();
+    EXPECT_EQ(nullptr, wick::AudioEngine::soundEngine());
+    EXPECT_EQ(nullptr, wick::AudioEngine::bufferManager());
+    EXPECT_FALSE(refused(audio()->playEffect("sfx/coin.wav")));
+    EXPECT_EQ(0, soundIdOf("sfx/coin.wav"));
+}
