@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <png.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -15,7 +13,9 @@
 #include "director/WKDirector.h"
 #include "platform/WKGL.h"
 #include "platform/WKImage.h"
+#include "support/GLTestDraw.h"
 #include "support/GLTestHost.h"
+#include "support/TestImages.h"
 #include "textures/WKTexture2D.h"
 #include "textures/WKTextureCache.h"
 #include "wickmath/src/GL/matrix.h"
@@ -25,38 +25,16 @@ namespace atlastest {
 // Texels as 0xRRGGBBAA, rows from the top.
 typedef std::vector<uint32_t> Texels;
 
-inline std::vector<unsigned char> rgbaBytes(const Texels& texels) {
-    std::vector<unsigned char> out;
-    for (uint32_t t : texels) {
-        out.insert(out.end(), {static_cast<unsigned char>(t >> 24), static_cast<unsigned char>(t >> 16),
-                               static_cast<unsigned char>(t >> 8), static_cast<unsigned char>(t)});
-    }
-    return out;
-}
+inline std::vector<unsigned char> rgbaBytes(const Texels& texels) { return wktest::rgbaBytes(texels); }
 
 inline std::vector<unsigned char> encodePNG(const Texels& texels, int w, int h) {
-    const std::vector<unsigned char> rgba = rgbaBytes(texels);
-    png_image image;
-    std::memset(&image, 0, sizeof(image));
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(w);
-    image.height = static_cast<png_uint_32>(h);
-    image.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    EXPECT_TRUE(png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr));
-    std::vector<unsigned char> out(size);
-    EXPECT_TRUE(png_image_write_to_memory(&image, out.data(), &size, 0, rgba.data(), 0, nullptr));
-    out.resize(size);
-    return out;
+    return wktest::encodePNG(wktest::rgbaBytes(texels), w, h);
 }
 
+// True when every byte landed (the shared writer fails the test otherwise).
 inline bool writeFile(const std::string& path, const std::vector<unsigned char>& bytes) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        return false;
-    }
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
+    wktest::writeFile(path, bytes);
+    return !::testing::Test::HasFatalFailure();
 }
 
 // A w x h image of cells x cells each filled with one texel of the list,
@@ -78,11 +56,7 @@ inline uint32_t rgb(const wick::wkColor3B& c) {
     return static_cast<uint32_t>(c.r) << 16 | static_cast<uint32_t>(c.g) << 8 | c.b;
 }
 
-inline std::string hex(uint32_t v) {
-    char buf[16];
-    std::snprintf(buf, sizeof(buf), "%08X", v);
-    return buf;
-}
+using wktest::hex;
 
 // Red, green and blue within the tolerance (alpha ignored).
 inline ::testing::AssertionResult nearRGB(uint32_t got, uint32_t want, int tolerance = 2) {

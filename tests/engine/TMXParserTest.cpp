@@ -11,6 +11,7 @@
 #include "base/WKDictionary.h"
 #include "base/WKString.h"
 #include "engine/FilesTestEnv.h"
+#include "support/TestDeflate.h"
 #include "tilemaps/WKTMXLayerInfo.h"
 #include "tilemaps/WKTMXMapInfo.h"
 #include "tilemaps/WKTMXObjectGroup.h"
@@ -59,20 +60,7 @@ std::string base64(const std::string& in) {
     return out;
 }
 
-// windowBits 15: zlib wrapper; 31: gzip wrapper.
-std::string deflated(const std::string& data, int windowBits) {
-    z_stream s = {};
-    EXPECT_EQ(deflateInit2(&s, 9, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    std::string out(deflateBound(&s, data.size()) + 32, '\0');
-    s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    s.avail_in = static_cast<uInt>(data.size());
-    s.next_out = reinterpret_cast<Bytef*>(&out[0]);
-    s.avail_out = static_cast<uInt>(out.size());
-    EXPECT_EQ(deflate(&s, Z_FINISH), Z_STREAM_END);
-    out.resize(s.total_out);
-    deflateEnd(&s);
-    return out;
-}
+using wktest::deflated;
 
 std::string csv(const std::vector<uint32_t>& gids) {
     std::string out = "\n";
