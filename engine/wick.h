@@ -113,6 +113,7 @@
 #include "render/WKShaderCache.h"
 #include "render/wkDrawingPrimitives.h"
 #include "render/wkGLStateCache.h"
+#include "render/wkQuadLayout.h"
 #include "render/wkShaders.h"
 #include "sprites/WKAnimation.h"
 #include "sprites/WKAnimationCache.h"

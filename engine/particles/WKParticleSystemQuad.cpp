@@ -14,6 +14,7 @@
 #include "render/WKGLProgram.h"
 #include "render/WKShaderCache.h"
 #include "render/wkGLStateCache.h"
+#include "render/wkQuadLayout.h"
 #include "textures/WKTexture2D.h"
 #include "textures/WKTextureAtlas.h"
 
@@ -105,17 +106,7 @@ void WKParticleSystemQuad::initIndices() {
     if (!m_pIndices) {
         return;
     }
-    for (unsigned int i = 0; i < m_uAllocatedParticles; ++i) {
-        // 16-bit on purpose: past 16384 quads the vertex numbers wrap.
-        const unsigned int v = i * 4;
-        unsigned short* idx = m_pIndices + static_cast<size_t>(i) * kIndicesPerQuad;
-        idx[0] = static_cast<unsigned short>(v);
-        idx[1] = static_cast<unsigned short>(v + 1);
-        idx[2] = static_cast<unsigned short>(v + 2);
-        idx[3] = static_cast<unsigned short>(v + 3);
-        idx[4] = static_cast<unsigned short>(v + 2);
-        idx[5] = static_cast<unsigned short>(v + 1);
-    }
+    wkFillQuadIndices(m_pIndices, m_uAllocatedParticles);
 }
 
 void WKParticleSystemQuad::releaseGLObjects() {
@@ -155,16 +146,10 @@ void WKParticleSystemQuad::setupVBOandVAO() {
 
     // Recorded in the array object, not in the state the cache tracks. The
     // corner's z is not fed to GL.
-    const GLsizei stride = sizeof(wkV3F_C4B_T2F);
     glEnableVertexAttribArray(kWKVertexAttrib_Position);
-    glVertexAttribPointer(kWKVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(wkV3F_C4B_T2F, vertices)));
     glEnableVertexAttribArray(kWKVertexAttrib_Color);
-    glVertexAttribPointer(kWKVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<const void*>(offsetof(wkV3F_C4B_T2F, colors)));
     glEnableVertexAttribArray(kWKVertexAttrib_TexCoords);
-    glVertexAttribPointer(kWKVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(wkV3F_C4B_T2F, texCoords)));
+    wkSetQuadVertexAttribPointers(nullptr, 2);
 
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_pBuffersVBO[1]);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,

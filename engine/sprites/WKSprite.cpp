@@ -13,6 +13,7 @@
 #include "render/WKGLProgram.h"
 #include "render/WKShaderCache.h"
 #include "render/wkGLStateCache.h"
+#include "render/wkQuadLayout.h"
 #include "sprites/WKAnimation.h"
 #include "sprites/WKAnimationCache.h"
 #include "sprites/WKAnimationFrame.h"
@@ -675,14 +676,7 @@ void WKSprite::draw() {
     // The quad lives in client memory: a buffer left bound by another node
     // would turn its address into an offset.
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    const GLsizei stride = sizeof(wkV3F_C4B_T2F);
-    const char* base = reinterpret_cast<const char*>(&m_sQuad.tl);
-    glVertexAttribPointer(kWKVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, stride,
-                          base + offsetof(wkV3F_C4B_T2F, vertices));
-    glVertexAttribPointer(kWKVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, stride,
-                          base + offsetof(wkV3F_C4B_T2F, texCoords));
-    glVertexAttribPointer(kWKVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          base + offsetof(wkV3F_C4B_T2F, colors));
+    wkSetQuadVertexAttribPointers(&m_sQuad.tl, 3);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     WK_INCREMENT_GL_DRAWS(1);
 }

@@ -9,6 +9,7 @@
 #include "base/WKLog.h"
 #include "platform/WKGL.h"
 #include "render/wkGLStateCache.h"
+#include "render/wkQuadLayout.h"
 #include "textures/WKTexture2D.h"
 
 namespace wick {
@@ -115,16 +116,7 @@ wkV3F_C4B_T2F_Quad* WKTextureAtlas::getQuads() {
 
 void WKTextureAtlas::setupIndices() {
     // Indices of quads past the 16-bit range wrap; those quads are never drawn.
-    for (unsigned int i = 0; i < m_uCapacity; ++i) {
-        const unsigned int v = i * 4;
-        unsigned short* idx = m_pIndices + static_cast<size_t>(i) * 6;
-        idx[0] = static_cast<unsigned short>(v);
-        idx[1] = static_cast<unsigned short>(v + 1);
-        idx[2] = static_cast<unsigned short>(v + 2);
-        idx[3] = static_cast<unsigned short>(v + 3);
-        idx[4] = static_cast<unsigned short>(v + 2);
-        idx[5] = static_cast<unsigned short>(v + 1);
-    }
+    wkFillQuadIndices(m_pIndices, m_uCapacity);
 }
 
 void WKTextureAtlas::setupVBOandVAO() {
@@ -143,16 +135,10 @@ void WKTextureAtlas::setupVBOandVAO() {
     m_uUploadedQuads = m_uCapacity;
 
     // These enables belong to the array object, not to the state the cache records.
-    const GLsizei stride = sizeof(wkV3F_C4B_T2F);
     glEnableVertexAttribArray(kWKVertexAttrib_Position);
-    glVertexAttribPointer(kWKVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(wkV3F_C4B_T2F, vertices)));
     glEnableVertexAttribArray(kWKVertexAttrib_Color);
-    glVertexAttribPointer(kWKVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<const void*>(offsetof(wkV3F_C4B_T2F, colors)));
     glEnableVertexAttribArray(kWKVertexAttrib_TexCoords);
-    glVertexAttribPointer(kWKVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(wkV3F_C4B_T2F, texCoords)));
+    wkSetQuadVertexAttribPointers(nullptr, 3);
 
     // Bound while the array object is, so the object records it.
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_pBuffersVBO[1]);

@@ -1,0 +1,34 @@
+#include "render/wkQuadLayout.h"
+
+#include <cstddef>
+
+#include "base/wkTypes.h"
+#include "render/wkGLStateCache.h"
+
+namespace wick {
+
+void wkFillQuadIndices(unsigned short* indices, unsigned int quadCount) {
+    for (unsigned int i = 0; i < quadCount; ++i) {
+        const unsigned int v = i * 4;
+        unsigned short* idx = indices + static_cast<size_t>(i) * 6;
+        idx[0] = static_cast<unsigned short>(v);
+        idx[1] = static_cast<unsigned short>(v + 1);
+        idx[2] = static_cast<unsigned short>(v + 2);
+        idx[3] = static_cast<unsigned short>(v + 3);
+        idx[4] = static_cast<unsigned short>(v + 2);
+        idx[5] = static_cast<unsigned short>(v + 1);
+    }
+}
+
+void wkSetQuadVertexAttribPointers(const void* base, GLint positionComponents) {
+    const GLsizei stride = sizeof(wkV3F_C4B_T2F);
+    const char* start = static_cast<const char*>(base);
+    glVertexAttribPointer(kWKVertexAttrib_Position, positionComponents, GL_FLOAT, GL_FALSE, stride,
+                          start + offsetof(wkV3F_C4B_T2F, vertices));
+    glVertexAttribPointer(kWKVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          start + offsetof(wkV3F_C4B_T2F, colors));
+    glVertexAttribPointer(kWKVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, stride,
+                          start + offsetof(wkV3F_C4B_T2F, texCoords));
+}
+
+}  // namespace wick

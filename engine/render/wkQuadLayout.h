@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/WKGL.h"
+
+namespace wick {
+
+// The GL layout shared by everything that draws wkV3F_C4B_T2F quads (sprites,
+// texture atlases, particles): two triangles per quad, and one interleaved
+// vertex of position, colour and texture coordinates.
+
+// Fills 6 indices per quad: (4q, 4q+1, 4q+2, 4q+3, 4q+2, 4q+1). Indices are
+// 16-bit, so those of quads past 16384 wrap; callers never draw them.
+void wkFillQuadIndices(unsigned short* indices, unsigned int quadCount);
+
+// Points the position, colour and texture-coordinate attributes at the
+// vertices starting at base: an address in client memory, or NULL for the
+// start of the bound array buffer. positionComponents is 3, or 2 where the
+// corner's z is not fed to GL. Enabling the arrays is the caller's.
+void wkSetQuadVertexAttribPointers(const void* base, GLint positionComponents);
+
+}  // namespace wick
