@@ -1,10 +1,10 @@
 #include "audio/WickAudioEngine.h"
 
-#include <cctype>
 #include <string>
 #include <typeinfo>
 
 #include "audio/AudioEngine.h"
+#include "base/TypeInfo.h"
 #include "files/WKFileUtils.h"
 
 namespace WickAudio {
@@ -28,11 +28,7 @@ float clampVolume(float volume) {
 }  // namespace
 
 uint32_t getHashCodeOfTypeName(const char* typeName) {
-    uint32_t h = 0;
-    for (const char* p = typeName; p && *p; ++p) {
-        h = (h * 16777619u) ^ static_cast<uint32_t>(std::toupper(static_cast<unsigned char>(*p)));
-    }
-    return h;
+    return typeName ? wick::wkTypeNameHash(typeName) : 0u;
 }
 
 AudioEngine::AudioEngine() {}
