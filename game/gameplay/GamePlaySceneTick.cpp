@@ -1,0 +1,5 @@
+#include "game/gameplay/GamePlayScene.h"
+
+void GamePlayScene::updateGame(float elapsed) {}
+
+void GamePlayScene::updateAnimations(float elapsed) {}

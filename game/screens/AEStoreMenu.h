@@ -1,0 +1,108 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/base/WKGeometry.h"
+#include "engine/nodes/WKLayer.h"
+
+namespace wick {
+class WKArray;
+class WKLabelBMFont;
+class WKMenu;
+class WKMenuItemImage;
+class WKMenuItemSprite;
+class WKObject;
+class WKScene;
+class WKSprite;
+}  // namespace wick
+
+class SaleLot;
+
+// The store: the shell balance and the five upgrades as cards in a two-by-two
+// grid on two pages, each with its icon, level bar, level counter, price and
+// buy button; around it back (main menu), play (mode selection), free coins
+// (a rewarded video) and, until used once, the free-shells board.
+class AEStoreMenu : public wick::WKLayer {
+public:
+    // The tabs; only the upgrades tab exists, none while the board is open.
+    enum Tab : int32_t {
+        kTabNone = 0,
+        kTabUpgrades = 1,
+    };
+
+    // A new scene with a new store layer; autoreleased.
+    static wick::WKScene* scene();
+    // Autoreleased; null when init fails.
+    static AEStoreMenu* create();
+    // The price of the level after the one just reached.
+    static int32_t priceForLevel(int32_t level);
+
+    AEStoreMenu();
+    ~AEStoreMenu() override;
+
+    // The periodic balance refresh, every 2 s.
+    void update(float delta) override;
+    bool init() override;
+    void onExit() override;
+
+    void selectTab(int32_t tab);
+    void hideSlots();
+    void showLotInSlot(SaleLot* lot, int32_t slot);
+    void createDefaultPowerUpLots();
+    void preloadSounds();
+    void unloadSounds();
+
+    void btnOnNext(wick::WKObject* sender);
+    void btnOnPrevious(wick::WKObject* sender);
+    void btnOnPowerUps(wick::WKObject* sender);
+    void btnOnGetFreeShells(wick::WKObject* sender);
+    void btnOnFollow(wick::WKObject* sender);
+    void btnOnFreeCoins(wick::WKObject* sender);
+    void btnOnBack(wick::WKObject* sender);
+    void btnOnPlay(wick::WKObject* sender);
+    void btnOnBuy0(wick::WKObject* sender);
+    void btnOnBuy1(wick::WKObject* sender);
+    void btnOnBuy2(wick::WKObject* sender);
+    void btnOnBuy3(wick::WKObject* sender);
+
+    // Members in declared order; "retained" ones hold one reference, the
+    // others are children of the layer or of a menu.
+    float scaleFactor;
+    wick::WKSize winSize;
+    wick::WKLabelBMFont* shellsLabel;
+    wick::WKMenu* menu;
+    // Retained.
+    wick::WKSprite* powerUpsTabImage;
+    int32_t activeTab;
+    int32_t previousTab;
+    // Retained arrays.
+    wick::WKArray* upgradeLots;
+    wick::WKArray* iconSprites;
+    wick::WKArray* priceLabels;
+    wick::WKArray* levelBars;
+    wick::WKArray* levelCounters;
+    wick::WKArray* buyButtons;
+    wick::WKArray* slotBackgrounds;
+    wick::WKMenuItemSprite* powerUpsTabButton;
+    // Id of the item last shown in each slot; -1 until one is shown.
+    int32_t slotLotIds[4];
+    // The card backgrounds and level bars once more, one member per sprite.
+    wick::WKSprite* slotBackground0;
+    wick::WKSprite* slotBackground1;
+    wick::WKSprite* slotBackground2;
+    wick::WKSprite* slotBackground3;
+    wick::WKSprite* levelBar0;
+    wick::WKSprite* levelBar1;
+    wick::WKSprite* levelBar2;
+    wick::WKSprite* levelBar3;
+    wick::WKMenuItemImage* nextArrow;
+    wick::WKMenuItemImage* previousArrow;
+    wick::WKMenu* arrowsMenu;
+    wick::WKMenuItemSprite* getFreeShellsButton;
+    wick::WKMenuItemSprite* followButton;
+    wick::WKSprite* freeShellsBoard;
+
+private:
+    // The buy rule for one card.
+    void buyInSlot(int32_t slot);
+};
