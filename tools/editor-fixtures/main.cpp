@@ -1,0 +1,20 @@
+// Writes the editor-file sample set (armature exports in every form, their
+// sprite sheet and broken binary variants) into a folder.
+#include <cstdio>
+#include <exception>
+
+#include "tools/editor-fixtures/ArmatureSample.h"
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+        return 2;
+    }
+    try {
+        editorfixtures::ArmatureSample::writeSet(argv[1]);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "editor-fixtures: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
