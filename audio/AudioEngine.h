@@ -3,7 +3,7 @@
 #include <string>
 
 #include "audio/WAAudioInterruptProtocol.h"
-#include "base/WKObject.h"
+#include "engine/base/WKObject.h"
 
 namespace wick {
 

@@ -3,8 +3,8 @@
 #include "audio/WABufferLoadRequest.h"
 #include "audio/WADefinitions.h"
 #include "audio/WASoundEngine.h"
-#include "base/WKArray.h"
-#include "platform/host/HostNotificationCenter.h"
+#include "engine/base/WKArray.h"
+#include "engine/platform/host/HostNotificationCenter.h"
 
 namespace wick {
 

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/host/HostOperationQueue.h"
+#include "engine/platform/host/HostOperationQueue.h"
 
 namespace wick {
 

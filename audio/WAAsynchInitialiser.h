@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/host/HostOperationQueue.h"
+#include "engine/platform/host/HostOperationQueue.h"
 
 namespace wick {
 

@@ -1,6 +1,6 @@
 #include "audio/WAAudioInterruptTargetGroup.h"
 
-#include "base/WKArray.h"
+#include "engine/base/WKArray.h"
 
 namespace wick {
 

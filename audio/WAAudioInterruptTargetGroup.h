@@ -1,7 +1,7 @@
 #pragma once
 
 #include "audio/WAAudioInterruptProtocol.h"
-#include "base/WKObject.h"
+#include "engine/base/WKObject.h"
 
 namespace wick {
 

@@ -10,9 +10,9 @@
 #include "audio/WADefinitions.h"
 #include "audio/WALongAudioSource.h"
 #include "audio/WASoundEngine.h"
-#include "platform/host/HostNotificationCenter.h"
-#include "platform/host/HostOperationQueue.h"
-#include "platform/host/HostSleeper.h"
+#include "engine/platform/host/HostNotificationCenter.h"
+#include "engine/platform/host/HostOperationQueue.h"
+#include "engine/platform/host/HostSleeper.h"
 
 namespace wick {
 

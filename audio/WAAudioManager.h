@@ -4,8 +4,8 @@
 
 #include "audio/WAAudioInterruptProtocol.h"
 #include "audio/WALongAudioSourceDelegate.h"
-#include "base/WKObject.h"
-#include "platform/host/HostAudioSession.h"
+#include "engine/base/WKObject.h"
+#include "engine/platform/host/HostAudioSession.h"
 
 namespace wick {
 

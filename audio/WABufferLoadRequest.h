@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "base/WKObject.h"
+#include "engine/base/WKObject.h"
 
 namespace wick {
 

@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "base/WKObject.h"
+#include "engine/base/WKObject.h"
 
 namespace wick {
 

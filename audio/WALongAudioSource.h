@@ -6,7 +6,7 @@
 #include "audio/WAAudioInterruptProtocol.h"
 #include "audio/WALongAudioSourceDelegate.h"
 #include "audio/host/HostAudioPlayer.h"
-#include "base/WKObject.h"
+#include "engine/base/WKObject.h"
 
 namespace wick {
 

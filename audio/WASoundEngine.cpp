@@ -10,13 +10,13 @@
 #include "audio/WAReadAudioFile.h"
 #include "audio/WASoundSource.h"
 #include "audio/WAUtilities.h"
-#include "base/WKArray.h"
-#include "base/WKBool.h"
-#include "base/WKDouble.h"
-#include "base/WKFloat.h"
-#include "base/WKInteger.h"
-#include "platform/host/HostNotificationCenter.h"
-#include "platform/host/HostOperationQueue.h"
+#include "engine/base/WKArray.h"
+#include "engine/base/WKBool.h"
+#include "engine/base/WKDouble.h"
+#include "engine/base/WKFloat.h"
+#include "engine/base/WKInteger.h"
+#include "engine/platform/host/HostNotificationCenter.h"
+#include "engine/platform/host/HostOperationQueue.h"
 
 namespace wick {
 

@@ -11,7 +11,7 @@
 
 #include "audio/WAAudioInterruptProtocol.h"
 #include "audio/WADefinitions.h"
-#include "base/WKObject.h"
+#include "engine/base/WKObject.h"
 
 namespace wick {
 

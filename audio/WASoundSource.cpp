@@ -2,7 +2,7 @@
 
 #include "audio/WADefinitions.h"
 #include "audio/WASoundEngine.h"
-#include "platform/host/HostNotificationCenter.h"
+#include "engine/platform/host/HostNotificationCenter.h"
 
 namespace wick {
 

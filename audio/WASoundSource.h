@@ -4,7 +4,7 @@
 
 #include "audio/WAAudioInterruptProtocol.h"
 #include "audio/WAAudioTransportProtocol.h"
-#include "base/WKObject.h"
+#include "engine/base/WKObject.h"
 
 namespace wick {
 

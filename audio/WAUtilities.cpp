@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/host/HostFiles.h"
-#include "platform/host/HostPaths.h"
+#include "engine/platform/host/HostFiles.h"
+#include "engine/platform/host/HostPaths.h"
 
 namespace wick {
 

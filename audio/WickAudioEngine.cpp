@@ -4,8 +4,8 @@
 #include <typeinfo>
 
 #include "audio/AudioEngine.h"
-#include "base/TypeInfo.h"
-#include "files/WKFileUtils.h"
+#include "engine/base/TypeInfo.h"
+#include "engine/files/WKFileUtils.h"
 
 namespace WickAudio {
 

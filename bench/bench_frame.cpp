@@ -6,10 +6,10 @@
 
 #include <vector>
 
-#include "director/WKDirector.h"
-#include "director/WKScheduler.h"
-#include "nodes/WKNode.h"
-#include "wickmath/wickmath.h"
+#include "engine/director/WKDirector.h"
+#include "engine/director/WKScheduler.h"
+#include "engine/nodes/WKNode.h"
+#include "engine/wickmath/wickmath.h"
 
 using namespace wick;
 

@@ -18,4 +18,4 @@ for folder, _, files in os.walk(ROOT):
 with open(os.path.join(ROOT, 'wick.h'), 'w') as out:
     out.write('#pragma once\n\n// Everything an engine user needs, in one include.\n\n')
     for rel in sorted(headers):
-        out.write('#include "%s"\n' % rel)
+        out.write('#include "engine/%s"\n' % rel)

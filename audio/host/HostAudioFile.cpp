@@ -3,7 +3,7 @@
 #include <sndfile.h>
 #include <unistd.h>
 
-#include "platform/host/HostFiles.h"
+#include "engine/platform/host/HostFiles.h"
 
 namespace wick {
 

@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "audio/host/HostAudioFile.h"
-#include "platform/host/HostMainQueue.h"
+#include "engine/platform/host/HostMainQueue.h"
 
 namespace wick {
 

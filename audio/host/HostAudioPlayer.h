@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/host/HostAudioSession.h"
+#include "engine/platform/host/HostAudioSession.h"
 
 namespace wick {
 

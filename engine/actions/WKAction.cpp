@@ -1,6 +1,6 @@
-#include "actions/WKAction.h"
+#include "engine/actions/WKAction.h"
 
-#include "actions/WKActionCopy.h"
+#include "engine/actions/WKActionCopy.h"
 
 namespace wick {
 

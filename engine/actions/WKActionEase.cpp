@@ -1,8 +1,8 @@
-#include "actions/WKActionEase.h"
+#include "engine/actions/WKActionEase.h"
 
 #include <cmath>
 
-#include "actions/WKActionCopy.h"
+#include "engine/actions/WKActionCopy.h"
 
 namespace wick {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "actions/WKActionInterval.h"
+#include "engine/actions/WKActionInterval.h"
 
 namespace wick {
 

@@ -1,11 +1,11 @@
-#include "actions/WKActionInstant.h"
+#include "engine/actions/WKActionInstant.h"
 
 #include <cctype>
 #include <cstdint>
 
-#include "actions/WKActionCopy.h"
-#include "base/WKScriptEngineManager.h"
-#include "nodes/WKNode.h"
+#include "engine/actions/WKActionCopy.h"
+#include "engine/base/WKScriptEngineManager.h"
+#include "engine/nodes/WKNode.h"
 
 namespace wick {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/TypeInfo.h"
-#include "actions/WKAction.h"
+#include "engine/base/TypeInfo.h"
+#include "engine/actions/WKAction.h"
 
 namespace wick {
 

@@ -1,12 +1,12 @@
-#include "actions/WKActionInterval.h"
+#include "engine/actions/WKActionInterval.h"
 
 #include <algorithm>
 #include <cfloat>
 
-#include "actions/WKActionCopy.h"
-#include "actions/WKActionProperty.h"
-#include "base/WKArray.h"
-#include "base/WKLog.h"
+#include "engine/actions/WKActionCopy.h"
+#include "engine/actions/WKActionProperty.h"
+#include "engine/base/WKArray.h"
+#include "engine/base/WKLog.h"
 
 namespace wick {
 

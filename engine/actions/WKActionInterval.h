@@ -2,7 +2,7 @@
 
 #include <cstdarg>
 
-#include "actions/WKAction.h"
+#include "engine/actions/WKAction.h"
 
 namespace wick {
 

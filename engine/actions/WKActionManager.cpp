@@ -1,14 +1,14 @@
-#include "actions/WKActionManager.h"
+#include "engine/actions/WKActionManager.h"
 
 #include <uthash.h>
 
 #include <climits>
 #include <cstdlib>
 
-#include "actions/WKAction.h"
-#include "base/WKLog.h"
-#include "nodes/WKNode.h"
-#include "support/wkCArray.h"
+#include "engine/actions/WKAction.h"
+#include "engine/base/WKLog.h"
+#include "engine/nodes/WKNode.h"
+#include "engine/support/wkCArray.h"
 
 namespace wick {
 

@@ -1,10 +1,10 @@
-#include "actions/WKActionProperty.h"
+#include "engine/actions/WKActionProperty.h"
 
 #include <cmath>
 
-#include "actions/WKActionCopy.h"
-#include "nodes/WKNode.h"
-#include "nodes/WKNodeRGBA.h"
+#include "engine/actions/WKActionCopy.h"
+#include "engine/nodes/WKNode.h"
+#include "engine/nodes/WKNodeRGBA.h"
 
 namespace wick {
 

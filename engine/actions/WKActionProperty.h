@@ -1,8 +1,8 @@
 #pragma once
 
-#include "actions/WKActionInterval.h"
-#include "base/WKGeometry.h"
-#include "base/wkTypes.h"
+#include "engine/actions/WKActionInterval.h"
+#include "engine/base/WKGeometry.h"
+#include "engine/base/wkTypes.h"
 
 namespace wick {
 

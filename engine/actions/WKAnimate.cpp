@@ -1,16 +1,16 @@
-#include "actions/WKAnimate.h"
+#include "engine/actions/WKAnimate.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 
-#include "actions/WKActionCopy.h"
-#include "base/WKArray.h"
-#include "base/WKLog.h"
-#include "sprites/WKAnimation.h"
-#include "sprites/WKAnimationFrame.h"
-#include "sprites/WKSprite.h"
-#include "sprites/WKSpriteFrame.h"
+#include "engine/actions/WKActionCopy.h"
+#include "engine/base/WKArray.h"
+#include "engine/base/WKLog.h"
+#include "engine/sprites/WKAnimation.h"
+#include "engine/sprites/WKAnimationFrame.h"
+#include "engine/sprites/WKSprite.h"
+#include "engine/sprites/WKSpriteFrame.h"
 
 namespace wick {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "actions/WKActionInterval.h"
+#include "engine/actions/WKActionInterval.h"
 
 namespace wick {
 

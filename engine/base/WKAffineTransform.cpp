@@ -1,4 +1,4 @@
-#include "base/WKAffineTransform.h"
+#include "engine/base/WKAffineTransform.h"
 
 #include <cmath>
 

@@ -1,10 +1,10 @@
-#include "base/WKArray.h"
+#include "engine/base/WKArray.h"
 
 #include <cstdarg>
 #include <cstdlib>
 
-#include "base/WKDataVisitor.h"
-#include "base/WKLog.h"
+#include "engine/base/WKDataVisitor.h"
+#include "engine/base/WKLog.h"
 
 namespace wick {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/WKObject.h"
-#include "support/wkCArray.h"
+#include "engine/base/WKObject.h"
+#include "engine/support/wkCArray.h"
 
 namespace wick {
 

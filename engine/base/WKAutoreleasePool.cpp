@@ -1,6 +1,6 @@
-#include "base/WKAutoreleasePool.h"
+#include "engine/base/WKAutoreleasePool.h"
 
-#include "base/WKArray.h"
+#include "engine/base/WKArray.h"
 
 namespace wick {
 

@@ -1,14 +1,14 @@
-#include "base/WKConfiguration.h"
+#include "engine/base/WKConfiguration.h"
 
 #include <cstring>
 
-#include "base/WKBool.h"
-#include "base/WKDictionary.h"
-#include "base/WKDouble.h"
-#include "base/WKInteger.h"
-#include "base/WKLog.h"
-#include "base/WKString.h"
-#include "platform/WKGL.h"
+#include "engine/base/WKBool.h"
+#include "engine/base/WKDictionary.h"
+#include "engine/base/WKDouble.h"
+#include "engine/base/WKInteger.h"
+#include "engine/base/WKLog.h"
+#include "engine/base/WKString.h"
+#include "engine/platform/WKGL.h"
 
 namespace wick {
 

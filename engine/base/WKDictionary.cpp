@@ -1,13 +1,13 @@
-#include "base/WKDictionary.h"
+#include "engine/base/WKDictionary.h"
 
 #include <cstring>
 
-#include "base/WKArray.h"
-#include "base/WKDataVisitor.h"
-#include "base/WKInteger.h"
-#include "base/WKLog.h"
-#include "base/WKString.h"
-#include "files/WKFileUtils.h"
+#include "engine/base/WKArray.h"
+#include "engine/base/WKDataVisitor.h"
+#include "engine/base/WKInteger.h"
+#include "engine/base/WKLog.h"
+#include "engine/base/WKString.h"
+#include "engine/files/WKFileUtils.h"
 
 namespace wick {
 

@@ -5,7 +5,7 @@
 
 #include <uthash.h>
 
-#include "base/WKObject.h"
+#include "engine/base/WKObject.h"
 
 namespace wick {
 

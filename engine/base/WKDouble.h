@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/WKDataVisitor.h"
-#include "base/WKObject.h"
+#include "engine/base/WKDataVisitor.h"
+#include "engine/base/WKObject.h"
 
 namespace wick {
 

@@ -1,4 +1,4 @@
-#include "base/WKDrawCounter.h"
+#include "engine/base/WKDrawCounter.h"
 
 namespace wick {
 

@@ -1,4 +1,4 @@
-#include "base/WKGeometry.h"
+#include "engine/base/WKGeometry.h"
 
 #include <cfloat>
 #include <cmath>

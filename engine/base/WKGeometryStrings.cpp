@@ -1,4 +1,4 @@
-#include "base/WKGeometryStrings.h"
+#include "engine/base/WKGeometryStrings.h"
 
 #include <cstdlib>
 #include <string>

@@ -1,4 +1,4 @@
-#include "base/WKLog.h"
+#include "engine/base/WKLog.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,10 +1,10 @@
-#include "base/WKObject.h"
+#include "engine/base/WKObject.h"
 
 #include <atomic>
 
-#include "base/WKDataVisitor.h"
-#include "base/WKPoolManager.h"
-#include "base/WKScriptEngineManager.h"
+#include "engine/base/WKDataVisitor.h"
+#include "engine/base/WKPoolManager.h"
+#include "engine/base/WKScriptEngineManager.h"
 
 namespace wick {
 

@@ -1,7 +1,7 @@
-#include "base/WKPoolManager.h"
+#include "engine/base/WKPoolManager.h"
 
-#include "base/WKArray.h"
-#include "base/WKAutoreleasePool.h"
+#include "engine/base/WKArray.h"
+#include "engine/base/WKAutoreleasePool.h"
 
 namespace wick {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "base/WKDataVisitor.h"
+#include "engine/base/WKDataVisitor.h"
 
 namespace wick {
 

@@ -1,4 +1,4 @@
-#include "base/WKScriptEngineManager.h"
+#include "engine/base/WKScriptEngineManager.h"
 
 namespace wick {
 

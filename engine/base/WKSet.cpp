@@ -1,6 +1,6 @@
-#include "base/WKSet.h"
+#include "engine/base/WKSet.h"
 
-#include "base/WKDataVisitor.h"
+#include "engine/base/WKDataVisitor.h"
 
 namespace wick {
 

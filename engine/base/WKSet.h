@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "base/WKObject.h"
+#include "engine/base/WKObject.h"
 
 namespace wick {
 

@@ -1,12 +1,12 @@
-#include "base/WKString.h"
+#include "engine/base/WKString.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "base/WKDataVisitor.h"
-#include "files/WKFileUtils.h"
+#include "engine/base/WKDataVisitor.h"
+#include "engine/files/WKFileUtils.h"
 
 namespace wick {
 

@@ -3,7 +3,7 @@
 #include <cstdarg>
 #include <string>
 
-#include "base/WKObject.h"
+#include "engine/base/WKObject.h"
 
 namespace wick {
 

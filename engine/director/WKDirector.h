@@ -1,9 +1,9 @@
 #pragma once
 
-#include "base/WKDrawCounter.h"
-#include "base/WKGeometry.h"
-#include "base/TypeInfo.h"
-#include "base/WKObject.h"
+#include "engine/base/WKDrawCounter.h"
+#include "engine/base/WKGeometry.h"
+#include "engine/base/TypeInfo.h"
+#include "engine/base/WKObject.h"
 
 namespace wick {
 

@@ -1,9 +1,9 @@
-#include "director/WKScheduler.h"
+#include "engine/director/WKScheduler.h"
 
 #include <climits>
 #include <cstdlib>
 
-#include "base/WKLog.h"
+#include "engine/base/WKLog.h"
 
 // The tables and lists are plain C records: have uthash stop the process
 // with a log line when it cannot allocate.

@@ -2,9 +2,9 @@
 
 #include <climits>
 
-#include "base/WKObject.h"
-#include "director/WKTimer.h"
-#include "support/wkCArray.h"
+#include "engine/base/WKObject.h"
+#include "engine/director/WKTimer.h"
+#include "engine/support/wkCArray.h"
 
 namespace wick {
 

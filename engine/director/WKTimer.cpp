@@ -1,7 +1,7 @@
-#include "director/WKTimer.h"
+#include "engine/director/WKTimer.h"
 
-#include "director/WKDirector.h"
-#include "director/WKScheduler.h"
+#include "engine/director/WKDirector.h"
+#include "engine/director/WKScheduler.h"
 
 namespace wick {
 

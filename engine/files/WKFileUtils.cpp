@@ -1,4 +1,4 @@
-#include "files/WKFileUtils.h"
+#include "engine/files/WKFileUtils.h"
 
 #include <minizip/unzip.h>
 
@@ -7,12 +7,12 @@
 #include <climits>
 #include <new>
 
-#include "base/WKArray.h"
-#include "base/WKDictionary.h"
-#include "base/WKString.h"
-#include "files/WKFileUtilsLinux.h"
-#include "platform/host/HostFiles.h"
-#include "support/ZipUtils.h"
+#include "engine/base/WKArray.h"
+#include "engine/base/WKDictionary.h"
+#include "engine/base/WKString.h"
+#include "engine/files/WKFileUtilsLinux.h"
+#include "engine/platform/host/HostFiles.h"
+#include "engine/support/ZipUtils.h"
 
 namespace wick {
 

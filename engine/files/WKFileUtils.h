@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/TypeInfo.h"
+#include "engine/base/TypeInfo.h"
 #include <map>
 #include <string>
 #include <vector>

@@ -1,9 +1,9 @@
-#include "files/WKFileUtilsLinux.h"
+#include "engine/files/WKFileUtilsLinux.h"
 
-#include "base/WKArray.h"
-#include "files/WKPropertyList.h"
-#include "platform/host/HostFiles.h"
-#include "platform/host/HostPaths.h"
+#include "engine/base/WKArray.h"
+#include "engine/files/WKPropertyList.h"
+#include "engine/platform/host/HostFiles.h"
+#include "engine/platform/host/HostPaths.h"
 
 namespace wick {
 

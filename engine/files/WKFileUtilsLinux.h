@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "files/WKFileUtils.h"
+#include "engine/files/WKFileUtils.h"
 
 namespace wick {
 

@@ -1,4 +1,4 @@
-#include "files/WKPropertyList.h"
+#include "engine/files/WKPropertyList.h"
 
 #include <tinyxml2.h>
 
@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "base/WKArray.h"
-#include "base/WKDictionary.h"
-#include "base/WKString.h"
-#include "platform/host/HostFiles.h"
+#include "engine/base/WKArray.h"
+#include "engine/base/WKDictionary.h"
+#include "engine/base/WKString.h"
+#include "engine/platform/host/HostFiles.h"
 
 namespace wick {
 

@@ -1,9 +1,9 @@
-#include "files/WKSAXParser.h"
+#include "engine/files/WKSAXParser.h"
 
 #include <cstring>
 #include <vector>
 
-#include "files/WKFileUtils.h"
+#include "engine/files/WKFileUtils.h"
 
 namespace wick {
 

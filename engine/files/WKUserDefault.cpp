@@ -1,4 +1,4 @@
-#include "files/WKUserDefault.h"
+#include "engine/files/WKUserDefault.h"
 
 #include <tinyxml2.h>
 
@@ -6,10 +6,10 @@
 #include <climits>
 #include <cstring>
 
-#include "base/WKLog.h"
-#include "files/WKFileUtils.h"
-#include "platform/host/HostFiles.h"
-#include "platform/host/HostPaths.h"
+#include "engine/base/WKLog.h"
+#include "engine/files/WKFileUtils.h"
+#include "engine/platform/host/HostFiles.h"
+#include "engine/platform/host/HostPaths.h"
 
 namespace wick {
 
@@ -72,7 +72,7 @@ bool textToBool(const std::string& text) {
 }  // namespace
 
 WKUserDefault::WKUserDefault()
-    : m_strStorePath(HostPaths::dataDirectory() + kStoreFileName), m_bDirty(false) {
+    : m_strStorePath(HostPaths::dataDirectory() + kStoreFileName), m_bDirty(false), m_nUpdateDepth(0) {
     if (WKUserDefaultFile::read(m_strStorePath, &m_values) == WKUserDefaultFile::kDamaged) {
         std::string aside = m_strStorePath + ".corrupt";
         WKLog("user defaults in %s are damaged; the file is kept as %s", m_strStorePath.c_str(),
@@ -101,7 +101,17 @@ void WKUserDefault::purgeSharedUserDefault() {
 }
 
 void WKUserDefault::flush() {
-    if (m_bDirty) {
+    if (m_bDirty && m_nUpdateDepth == 0) {
+        writeStore();
+    }
+}
+
+void WKUserDefault::beginUpdates() {
+    ++m_nUpdateDepth;
+}
+
+void WKUserDefault::endUpdates() {
+    if (m_nUpdateDepth > 0 && --m_nUpdateDepth == 0 && m_bDirty) {
         writeStore();
     }
 }
@@ -120,6 +130,12 @@ void WKUserDefault::storeValue(const char* pKey, const WKUserDefaultValue& value
         return;
     }
     m_values[pKey] = value;
+    if (m_nUpdateDepth > 0) {
+        // Written by endUpdates; until then the legacy file keeps its copy
+        // (the setters remove it only from a clean store).
+        m_bDirty = true;
+        return;
+    }
     writeStore();
 }
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "files/WKUserDefaultFile.h"
+#include "engine/files/WKUserDefaultFile.h"
 
 namespace tinyxml2 {
 class XMLDocument;
@@ -56,6 +56,13 @@ public:
     // Writes the values now if an earlier write did not succeed.
     void flush();
 
+    // Holds back the writes of the sets that follow until the matching
+    // endUpdates, which writes them all in one write: values that belong
+    // together reach the file both or neither. Pairs nest; flush waits for
+    // the outermost end.
+    void beginUpdates();
+    void endUpdates();
+
     static WKUserDefault* sharedUserDefault();
     // Flushes and forgets the shared instance; the next call loads afresh.
     static void purgeSharedUserDefault();
@@ -86,7 +93,9 @@ private:
 
     WKUserDefaultFile::Values m_values;
     std::string m_strStorePath;
+    // The file lacks values set since the last successful write.
     bool m_bDirty;
+    int m_nUpdateDepth;
 
     static WKUserDefault* s_pUserDefault;
     static std::string s_strLegacyPath;

@@ -1,4 +1,4 @@
-#include "files/WKUserDefaultFile.h"
+#include "engine/files/WKUserDefaultFile.h"
 
 #include <zlib.h>
 
@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/host/HostFiles.h"
+#include "engine/platform/host/HostFiles.h"
 
 namespace wick {
 

@@ -1,4 +1,4 @@
-#include "input/AccelerometerDispatcher.h"
+#include "engine/input/AccelerometerDispatcher.h"
 
 namespace wick {
 

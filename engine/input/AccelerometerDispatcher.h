@@ -1,6 +1,6 @@
 #pragma once
 
-#include "input/WKAccelerometerDelegate.h"
+#include "engine/input/WKAccelerometerDelegate.h"
 
 namespace wick {
 

@@ -1,6 +1,6 @@
-#include "input/WKAccelerometer.h"
+#include "engine/input/WKAccelerometer.h"
 
-#include "input/AccelerometerDispatcher.h"
+#include "engine/input/AccelerometerDispatcher.h"
 
 namespace wick {
 

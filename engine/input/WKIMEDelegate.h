@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/WKGeometry.h"
+#include "engine/base/WKGeometry.h"
 
 namespace wick {
 

@@ -1,4 +1,4 @@
-#include "input/WKIMEDispatcher.h"
+#include "engine/input/WKIMEDispatcher.h"
 
 #include <algorithm>
 #include <list>

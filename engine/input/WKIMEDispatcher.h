@@ -1,6 +1,6 @@
 #pragma once
 
-#include "input/WKIMEDelegate.h"
+#include "engine/input/WKIMEDelegate.h"
 
 namespace wick {
 

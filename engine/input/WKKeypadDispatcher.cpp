@@ -1,9 +1,9 @@
-#include "input/WKKeypadDispatcher.h"
+#include "engine/input/WKKeypadDispatcher.h"
 
-#include "base/WKArray.h"
-#include "input/WKKeypadDelegate.h"
-#include "input/WKKeypadHandler.h"
-#include "support/wkCArray.h"
+#include "engine/base/WKArray.h"
+#include "engine/input/WKKeypadDelegate.h"
+#include "engine/input/WKKeypadHandler.h"
+#include "engine/support/wkCArray.h"
 
 namespace wick {
 

@@ -1,6 +1,6 @@
-#include "input/WKKeypadHandler.h"
+#include "engine/input/WKKeypadHandler.h"
 
-#include "input/WKKeypadDelegate.h"
+#include "engine/input/WKKeypadDelegate.h"
 
 namespace wick {
 

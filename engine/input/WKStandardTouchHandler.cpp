@@ -1,4 +1,4 @@
-#include "input/WKStandardTouchHandler.h"
+#include "engine/input/WKStandardTouchHandler.h"
 
 namespace wick {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "input/WKTouchHandler.h"
+#include "engine/input/WKTouchHandler.h"
 
 namespace wick {
 

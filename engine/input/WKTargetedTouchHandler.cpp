@@ -1,6 +1,6 @@
-#include "input/WKTargetedTouchHandler.h"
+#include "engine/input/WKTargetedTouchHandler.h"
 
-#include "base/WKSet.h"
+#include "engine/base/WKSet.h"
 
 namespace wick {
 

@@ -1,6 +1,6 @@
-#include "input/WKTouch.h"
+#include "engine/input/WKTouch.h"
 
-#include "director/WKDirector.h"
+#include "engine/director/WKDirector.h"
 
 namespace wick {
 

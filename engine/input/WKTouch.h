@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/WKGeometry.h"
-#include "base/WKObject.h"
+#include "engine/base/WKGeometry.h"
+#include "engine/base/WKObject.h"
 
 namespace wick {
 

@@ -1,12 +1,12 @@
-#include "input/WKTouchDispatcher.h"
+#include "engine/input/WKTouchDispatcher.h"
 
-#include "base/WKArray.h"
-#include "base/WKSet.h"
-#include "input/WKStandardTouchHandler.h"
-#include "input/WKTargetedTouchHandler.h"
-#include "input/WKTouch.h"
-#include "input/WKTouchDelegate.h"
-#include "support/wkCArray.h"
+#include "engine/base/WKArray.h"
+#include "engine/base/WKSet.h"
+#include "engine/input/WKStandardTouchHandler.h"
+#include "engine/input/WKTargetedTouchHandler.h"
+#include "engine/input/WKTouch.h"
+#include "engine/input/WKTouchDelegate.h"
+#include "engine/support/wkCArray.h"
 
 namespace wick {
 

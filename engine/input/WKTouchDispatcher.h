@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/WKObject.h"
-#include "input/EGLTouchDelegate.h"
+#include "engine/base/WKObject.h"
+#include "engine/input/EGLTouchDelegate.h"
 
 namespace wick {
 

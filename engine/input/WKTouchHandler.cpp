@@ -1,6 +1,6 @@
-#include "input/WKTouchHandler.h"
+#include "engine/input/WKTouchHandler.h"
 
-#include "input/WKTouchDelegate.h"
+#include "engine/input/WKTouchDelegate.h"
 
 namespace wick {
 

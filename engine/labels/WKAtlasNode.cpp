@@ -1,13 +1,13 @@
-#include "labels/WKAtlasNode.h"
+#include "engine/labels/WKAtlasNode.h"
 
-#include "base/WKDrawCounter.h"
-#include "base/WKLog.h"
-#include "platform/WKGL.h"
-#include "render/WKGLProgram.h"
-#include "render/WKShaderCache.h"
-#include "render/wkGLStateCache.h"
-#include "textures/WKTexture2D.h"
-#include "textures/WKTextureAtlas.h"
+#include "engine/base/WKDrawCounter.h"
+#include "engine/base/WKLog.h"
+#include "engine/platform/WKGL.h"
+#include "engine/render/WKGLProgram.h"
+#include "engine/render/WKShaderCache.h"
+#include "engine/render/wkGLStateCache.h"
+#include "engine/textures/WKTexture2D.h"
+#include "engine/textures/WKTextureAtlas.h"
 
 namespace wick {
 

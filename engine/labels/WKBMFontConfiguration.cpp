@@ -1,4 +1,4 @@
-#include "labels/WKBMFontConfiguration.h"
+#include "engine/labels/WKBMFontConfiguration.h"
 
 #include <cerrno>
 #include <cmath>
@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "base/WKDictionary.h"
-#include "base/WKString.h"
-#include "files/WKFileUtils.h"
+#include "engine/base/WKDictionary.h"
+#include "engine/base/WKString.h"
+#include "engine/files/WKFileUtils.h"
 
 namespace wick {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "base/WKGeometry.h"
-#include "base/WKObject.h"
+#include "engine/base/WKGeometry.h"
+#include "engine/base/WKObject.h"
 
 namespace wick {
 

@@ -1,12 +1,12 @@
-#include "labels/WKLabelAtlas.h"
+#include "engine/labels/WKLabelAtlas.h"
 
 #include <cstring>
 
-#include "base/WKLog.h"
-#include "director/WKDirector.h"
-#include "textures/WKTexture2D.h"
-#include "textures/WKTextureAtlas.h"
-#include "textures/WKTextureCache.h"
+#include "engine/base/WKLog.h"
+#include "engine/director/WKDirector.h"
+#include "engine/textures/WKTexture2D.h"
+#include "engine/textures/WKTextureAtlas.h"
+#include "engine/textures/WKTextureCache.h"
 
 namespace wick {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "labels/WKAtlasNode.h"
-#include "labels/WKLabelProtocol.h"
+#include "engine/labels/WKAtlasNode.h"
+#include "engine/labels/WKLabelProtocol.h"
 
 namespace wick {
 

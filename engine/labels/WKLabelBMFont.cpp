@@ -1,16 +1,16 @@
-#include "labels/WKLabelBMFont.h"
+#include "engine/labels/WKLabelBMFont.h"
 
 #include <cstring>
 #include <set>
 #include <vector>
 
-#include "base/WKArray.h"
-#include "director/WKDirector.h"
-#include "labels/WKBMFontConfiguration.h"
-#include "sprites/WKSprite.h"
-#include "support/wkUTF8.h"
-#include "textures/WKTexture2D.h"
-#include "textures/WKTextureCache.h"
+#include "engine/base/WKArray.h"
+#include "engine/director/WKDirector.h"
+#include "engine/labels/WKBMFontConfiguration.h"
+#include "engine/sprites/WKSprite.h"
+#include "engine/support/wkUTF8.h"
+#include "engine/textures/WKTexture2D.h"
+#include "engine/textures/WKTextureCache.h"
 
 namespace wick {
 

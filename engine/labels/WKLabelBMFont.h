@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "base/WKGeometry.h"
-#include "base/wkTypes.h"
-#include "labels/WKLabelProtocol.h"
-#include "nodes/WKNodeRGBA.h"
-#include "sprites/WKSpriteBatchNode.h"
+#include "engine/base/WKGeometry.h"
+#include "engine/base/wkTypes.h"
+#include "engine/labels/WKLabelProtocol.h"
+#include "engine/nodes/WKNodeRGBA.h"
+#include "engine/sprites/WKSpriteBatchNode.h"
 
 namespace wick {
 

@@ -1,9 +1,9 @@
-#include "labels/WKLabelTTF.h"
+#include "engine/labels/WKLabelTTF.h"
 
-#include "base/WKLog.h"
-#include "director/WKDirector.h"
-#include "render/WKShaderCache.h"
-#include "textures/WKTexture2D.h"
+#include "engine/base/WKLog.h"
+#include "engine/director/WKDirector.h"
+#include "engine/render/WKShaderCache.h"
+#include "engine/textures/WKTexture2D.h"
 
 namespace wick {
 

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "base/WKGeometry.h"
-#include "base/wkTypes.h"
-#include "labels/WKLabelProtocol.h"
-#include "sprites/WKSprite.h"
-#include "textures/wkFontDefinition.h"
+#include "engine/base/WKGeometry.h"
+#include "engine/base/wkTypes.h"
+#include "engine/labels/WKLabelProtocol.h"
+#include "engine/sprites/WKSprite.h"
+#include "engine/textures/wkFontDefinition.h"
 
 namespace wick {
 

@@ -1,10 +1,10 @@
-#include "labels/WKTextFieldTTF.h"
+#include "engine/labels/WKTextFieldTTF.h"
 
 #include <cstring>
 
-#include "director/WKDirector.h"
-#include "input/WKIMEDispatcher.h"
-#include "platform/linux/WKEGLView.h"
+#include "engine/director/WKDirector.h"
+#include "engine/input/WKIMEDispatcher.h"
+#include "engine/platform/linux/WKEGLView.h"
 
 namespace wick {
 

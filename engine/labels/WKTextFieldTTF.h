@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "input/WKIMEDelegate.h"
-#include "labels/WKLabelTTF.h"
+#include "engine/input/WKIMEDelegate.h"
+#include "engine/labels/WKLabelTTF.h"
 
 namespace wick {
 

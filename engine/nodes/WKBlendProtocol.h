@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/wkTypes.h"
+#include "engine/base/wkTypes.h"
 
 namespace wick {
 

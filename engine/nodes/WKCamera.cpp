@@ -1,8 +1,8 @@
-#include "nodes/WKCamera.h"
+#include "engine/nodes/WKCamera.h"
 
 #include <cfloat>
 
-#include "wickmath/src/GL/matrix.h"
+#include "engine/wickmath/src/GL/matrix.h"
 
 namespace wick {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/WKObject.h"
-#include "wickmath/src/mat4.h"
+#include "engine/base/WKObject.h"
+#include "engine/wickmath/src/mat4.h"
 
 namespace wick {
 

@@ -1,4 +1,4 @@
-#include "nodes/WKComponent.h"
+#include "engine/nodes/WKComponent.h"
 
 namespace wick {
 

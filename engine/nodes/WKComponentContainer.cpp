@@ -1,11 +1,11 @@
-#include "nodes/WKComponentContainer.h"
+#include "engine/nodes/WKComponentContainer.h"
 
 #include <vector>
 
-#include "base/WKDictionary.h"
-#include "base/WKLog.h"
-#include "nodes/WKComponent.h"
-#include "nodes/WKNode.h"
+#include "engine/base/WKDictionary.h"
+#include "engine/base/WKLog.h"
+#include "engine/nodes/WKComponent.h"
+#include "engine/nodes/WKNode.h"
 
 namespace wick {
 

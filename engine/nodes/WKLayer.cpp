@@ -1,10 +1,10 @@
-#include "nodes/WKLayer.h"
+#include "engine/nodes/WKLayer.h"
 
-#include "base/WKScriptEngineManager.h"
-#include "director/WKDirector.h"
-#include "input/WKAccelerometer.h"
-#include "input/WKKeypadDispatcher.h"
-#include "input/WKTouchDispatcher.h"
+#include "engine/base/WKScriptEngineManager.h"
+#include "engine/director/WKDirector.h"
+#include "engine/input/WKAccelerometer.h"
+#include "engine/input/WKKeypadDispatcher.h"
+#include "engine/input/WKTouchDispatcher.h"
 
 namespace wick {
 

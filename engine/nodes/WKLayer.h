@@ -1,9 +1,9 @@
 #pragma once
 
-#include "input/WKAccelerometerDelegate.h"
-#include "input/WKKeypadDelegate.h"
-#include "input/WKTouchDelegate.h"
-#include "nodes/WKNode.h"
+#include "engine/input/WKAccelerometerDelegate.h"
+#include "engine/input/WKKeypadDelegate.h"
+#include "engine/input/WKTouchDelegate.h"
+#include "engine/nodes/WKNode.h"
 
 namespace wick {
 

@@ -1,11 +1,11 @@
-#include "nodes/WKLayerColor.h"
+#include "engine/nodes/WKLayerColor.h"
 
-#include "base/WKDrawCounter.h"
-#include "director/WKDirector.h"
-#include "platform/WKGL.h"
-#include "render/WKGLProgram.h"
-#include "render/WKShaderCache.h"
-#include "render/wkGLStateCache.h"
+#include "engine/base/WKDrawCounter.h"
+#include "engine/director/WKDirector.h"
+#include "engine/platform/WKGL.h"
+#include "engine/render/WKGLProgram.h"
+#include "engine/render/WKShaderCache.h"
+#include "engine/render/wkGLStateCache.h"
 
 namespace wick {
 

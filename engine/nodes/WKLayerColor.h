@@ -1,8 +1,8 @@
 #pragma once
 
-#include "base/wkTypes.h"
-#include "nodes/WKBlendProtocol.h"
-#include "nodes/WKLayerRGBA.h"
+#include "engine/base/wkTypes.h"
+#include "engine/nodes/WKBlendProtocol.h"
+#include "engine/nodes/WKLayerRGBA.h"
 
 namespace wick {
 

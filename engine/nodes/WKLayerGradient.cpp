@@ -1,8 +1,8 @@
-#include "nodes/WKLayerGradient.h"
+#include "engine/nodes/WKLayerGradient.h"
 
 #include <cmath>
 
-#include "director/WKDirector.h"
+#include "engine/director/WKDirector.h"
 
 namespace wick {
 

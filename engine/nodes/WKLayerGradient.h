@@ -1,6 +1,6 @@
 #pragma once
 
-#include "nodes/WKLayerColor.h"
+#include "engine/nodes/WKLayerColor.h"
 
 namespace wick {
 

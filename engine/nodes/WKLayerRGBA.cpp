@@ -1,4 +1,4 @@
-#include "nodes/WKLayerRGBA.h"
+#include "engine/nodes/WKLayerRGBA.h"
 
 namespace wick {
 

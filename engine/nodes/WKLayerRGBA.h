@@ -1,8 +1,8 @@
 #pragma once
 
-#include "base/wkTypes.h"
-#include "nodes/WKLayer.h"
-#include "nodes/WKNodeRGBA.h"
+#include "engine/base/wkTypes.h"
+#include "engine/nodes/WKLayer.h"
+#include "engine/nodes/WKNodeRGBA.h"
 
 namespace wick {
 

@@ -1,10 +1,10 @@
-#include "nodes/WKMenu.h"
+#include "engine/nodes/WKMenu.h"
 
-#include "base/WKArray.h"
-#include "director/WKDirector.h"
-#include "input/WKTouch.h"
-#include "input/WKTouchDispatcher.h"
-#include "nodes/WKMenuItem.h"
+#include "engine/base/WKArray.h"
+#include "engine/director/WKDirector.h"
+#include "engine/input/WKTouch.h"
+#include "engine/input/WKTouchDispatcher.h"
+#include "engine/nodes/WKMenuItem.h"
 
 namespace wick {
 

@@ -2,7 +2,7 @@
 
 #include <cstdarg>
 
-#include "nodes/WKLayerRGBA.h"
+#include "engine/nodes/WKLayerRGBA.h"
 
 namespace wick {
 

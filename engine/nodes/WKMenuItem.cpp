@@ -1,6 +1,6 @@
-#include "nodes/WKMenuItem.h"
+#include "engine/nodes/WKMenuItem.h"
 
-#include "base/WKScriptEngineManager.h"
+#include "engine/base/WKScriptEngineManager.h"
 
 namespace wick {
 

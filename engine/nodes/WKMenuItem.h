@@ -1,6 +1,6 @@
 #pragma once
 
-#include "nodes/WKNodeRGBA.h"
+#include "engine/nodes/WKNodeRGBA.h"
 
 namespace wick {
 

@@ -1,6 +1,6 @@
-#include "nodes/WKMenuItemImage.h"
+#include "engine/nodes/WKMenuItemImage.h"
 
-#include "sprites/WKSprite.h"
+#include "engine/sprites/WKSprite.h"
 
 namespace wick {
 

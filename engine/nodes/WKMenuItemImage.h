@@ -1,6 +1,6 @@
 #pragma once
 
-#include "nodes/WKMenuItemSprite.h"
+#include "engine/nodes/WKMenuItemSprite.h"
 
 namespace wick {
 

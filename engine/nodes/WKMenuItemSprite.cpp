@@ -1,6 +1,6 @@
-#include "nodes/WKMenuItemSprite.h"
+#include "engine/nodes/WKMenuItemSprite.h"
 
-#include "base/WKLog.h"
+#include "engine/base/WKLog.h"
 
 namespace wick {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "nodes/WKMenuItem.h"
+#include "engine/nodes/WKMenuItem.h"
 
 namespace wick {
 

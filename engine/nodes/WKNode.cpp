@@ -1,19 +1,19 @@
-#include "nodes/WKNode.h"
+#include "engine/nodes/WKNode.h"
 
 #include <cmath>
 
-#include "actions/WKAction.h"
-#include "actions/WKActionManager.h"
-#include "base/WKLog.h"
-#include "base/WKScriptEngineManager.h"
-#include "director/WKDirector.h"
-#include "director/WKScheduler.h"
-#include "nodes/WKCamera.h"
-#include "nodes/WKComponent.h"
-#include "nodes/WKComponentContainer.h"
-#include "render/WKGLProgram.h"
-#include "render/WKGridBase.h"
-#include "wickmath/src/GL/matrix.h"
+#include "engine/actions/WKAction.h"
+#include "engine/actions/WKActionManager.h"
+#include "engine/base/WKLog.h"
+#include "engine/base/WKScriptEngineManager.h"
+#include "engine/director/WKDirector.h"
+#include "engine/director/WKScheduler.h"
+#include "engine/nodes/WKCamera.h"
+#include "engine/nodes/WKComponent.h"
+#include "engine/nodes/WKComponentContainer.h"
+#include "engine/render/WKGLProgram.h"
+#include "engine/render/WKGridBase.h"
+#include "engine/wickmath/src/GL/matrix.h"
 
 namespace wick {
 

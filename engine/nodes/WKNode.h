@@ -1,10 +1,10 @@
 #pragma once
 
-#include "base/WKAffineTransform.h"
-#include "base/WKArray.h"
-#include "base/WKGeometry.h"
-#include "base/WKObject.h"
-#include "director/WKTimer.h"
+#include "engine/base/WKAffineTransform.h"
+#include "engine/base/WKArray.h"
+#include "engine/base/WKGeometry.h"
+#include "engine/base/WKObject.h"
+#include "engine/director/WKTimer.h"
 
 namespace wick {
 

@@ -1,4 +1,4 @@
-#include "nodes/WKNodeRGBA.h"
+#include "engine/nodes/WKNodeRGBA.h"
 
 namespace wick {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/wkTypes.h"
-#include "nodes/WKNode.h"
+#include "engine/base/wkTypes.h"
+#include "engine/nodes/WKNode.h"
 
 namespace wick {
 

@@ -1,6 +1,6 @@
-#include "nodes/WKScene.h"
+#include "engine/nodes/WKScene.h"
 
-#include "director/WKDirector.h"
+#include "engine/director/WKDirector.h"
 
 namespace wick {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "nodes/WKNode.h"
+#include "engine/nodes/WKNode.h"
 
 namespace wick {
 

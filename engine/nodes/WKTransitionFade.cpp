@@ -1,9 +1,9 @@
-#include "nodes/WKTransitionFade.h"
+#include "engine/nodes/WKTransitionFade.h"
 
-#include "actions/WKActionInstant.h"
-#include "actions/WKActionInterval.h"
-#include "actions/WKActionProperty.h"
-#include "nodes/WKLayerColor.h"
+#include "engine/actions/WKActionInstant.h"
+#include "engine/actions/WKActionInterval.h"
+#include "engine/actions/WKActionProperty.h"
+#include "engine/nodes/WKLayerColor.h"
 
 namespace wick {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/wkTypes.h"
-#include "nodes/WKTransitionScene.h"
+#include "engine/base/wkTypes.h"
+#include "engine/nodes/WKTransitionScene.h"
 
 namespace wick {
 

@@ -1,9 +1,9 @@
-#include "nodes/WKTransitionScene.h"
+#include "engine/nodes/WKTransitionScene.h"
 
-#include "base/WKLog.h"
-#include "director/WKDirector.h"
-#include "input/WKTouchDispatcher.h"
-#include "nodes/WKCamera.h"
+#include "engine/base/WKLog.h"
+#include "engine/director/WKDirector.h"
+#include "engine/input/WKTouchDispatcher.h"
+#include "engine/nodes/WKCamera.h"
 
 namespace wick {
 

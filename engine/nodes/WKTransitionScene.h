@@ -1,6 +1,6 @@
 #pragma once
 
-#include "nodes/WKScene.h"
+#include "engine/nodes/WKScene.h"
 
 namespace wick {
 

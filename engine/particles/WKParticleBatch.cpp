@@ -1,17 +1,17 @@
-#include "particles/WKParticleBatch.h"
+#include "engine/particles/WKParticleBatch.h"
 
 #include <cstring>
 #include <vector>
 
-#include "base/WKArray.h"
-#include "base/WKLog.h"
-#include "particles/WKParticleSystem.h"
-#include "platform/WKGL.h"
-#include "render/WKGLProgram.h"
-#include "render/WKShaderCache.h"
-#include "render/wkGLStateCache.h"
-#include "textures/WKTexture2D.h"
-#include "textures/WKTextureAtlas.h"
+#include "engine/base/WKArray.h"
+#include "engine/base/WKLog.h"
+#include "engine/particles/WKParticleSystem.h"
+#include "engine/platform/WKGL.h"
+#include "engine/render/WKGLProgram.h"
+#include "engine/render/WKShaderCache.h"
+#include "engine/render/wkGLStateCache.h"
+#include "engine/textures/WKTexture2D.h"
+#include "engine/textures/WKTextureAtlas.h"
 
 namespace wick {
 

@@ -1,20 +1,20 @@
-#include "particles/WKParticleSystem.h"
+#include "engine/particles/WKParticleSystem.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
-#include "base/WKDictionary.h"
-#include "base/WKLog.h"
-#include "base/WKString.h"
-#include "files/WKFileUtils.h"
-#include "particles/WKParticleBatch.h"
-#include "platform/WKGL.h"
-#include "platform/WKImage.h"
-#include "support/ZipUtils.h"
-#include "support/base64.h"
-#include "textures/WKTexture2D.h"
-#include "textures/WKTextureCache.h"
+#include "engine/base/WKDictionary.h"
+#include "engine/base/WKLog.h"
+#include "engine/base/WKString.h"
+#include "engine/files/WKFileUtils.h"
+#include "engine/particles/WKParticleBatch.h"
+#include "engine/platform/WKGL.h"
+#include "engine/platform/WKImage.h"
+#include "engine/support/ZipUtils.h"
+#include "engine/support/base64.h"
+#include "engine/textures/WKTexture2D.h"
+#include "engine/textures/WKTextureCache.h"
 
 namespace wick {
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "base/WKGeometry.h"
-#include "base/wkTypes.h"
-#include "nodes/WKNode.h"
-#include "sprites/WKTextureProtocol.h"
+#include "engine/base/WKGeometry.h"
+#include "engine/base/wkTypes.h"
+#include "engine/nodes/WKNode.h"
+#include "engine/sprites/WKTextureProtocol.h"
 
 namespace wick {
 

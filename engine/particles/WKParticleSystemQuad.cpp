@@ -1,4 +1,4 @@
-#include "particles/WKParticleSystemQuad.h"
+#include "engine/particles/WKParticleSystemQuad.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,17 +6,17 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "base/WKDrawCounter.h"
-#include "base/WKLog.h"
-#include "director/WKDirector.h"
-#include "particles/WKParticleBatch.h"
-#include "platform/WKGL.h"
-#include "render/WKGLProgram.h"
-#include "render/WKShaderCache.h"
-#include "render/wkGLStateCache.h"
-#include "render/wkQuadLayout.h"
-#include "textures/WKTexture2D.h"
-#include "textures/WKTextureAtlas.h"
+#include "engine/base/WKDrawCounter.h"
+#include "engine/base/WKLog.h"
+#include "engine/director/WKDirector.h"
+#include "engine/particles/WKParticleBatch.h"
+#include "engine/platform/WKGL.h"
+#include "engine/render/WKGLProgram.h"
+#include "engine/render/WKShaderCache.h"
+#include "engine/render/wkGLStateCache.h"
+#include "engine/render/wkQuadLayout.h"
+#include "engine/textures/WKTexture2D.h"
+#include "engine/textures/WKTextureAtlas.h"
 
 namespace wick {
 

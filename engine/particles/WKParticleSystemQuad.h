@@ -1,8 +1,8 @@
 #pragma once
 
-#include "base/WKGeometry.h"
-#include "base/wkTypes.h"
-#include "particles/WKParticleSystem.h"
+#include "engine/base/WKGeometry.h"
+#include "engine/base/wkTypes.h"
+#include "engine/particles/WKParticleSystem.h"
 
 namespace wick {
 

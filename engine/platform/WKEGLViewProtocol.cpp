@@ -1,15 +1,15 @@
-#include "platform/WKEGLViewProtocol.h"
+#include "engine/platform/WKEGLViewProtocol.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "base/WKDictionary.h"
-#include "base/WKInteger.h"
-#include "base/WKSet.h"
-#include "director/WKDirector.h"
-#include "input/EGLTouchDelegate.h"
-#include "input/WKTouch.h"
-#include "platform/WKGL.h"
+#include "engine/base/WKDictionary.h"
+#include "engine/base/WKInteger.h"
+#include "engine/base/WKSet.h"
+#include "engine/director/WKDirector.h"
+#include "engine/input/EGLTouchDelegate.h"
+#include "engine/input/WKTouch.h"
+#include "engine/platform/WKGL.h"
 
 namespace wick {
 

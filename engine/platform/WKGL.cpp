@@ -1,4 +1,4 @@
-#include "platform/WKGL.h"
+#include "engine/platform/WKGL.h"
 
 namespace wick {
 

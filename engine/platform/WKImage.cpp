@@ -1,4 +1,4 @@
-#include "platform/WKImage.h"
+#include "engine/platform/WKImage.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -15,8 +15,8 @@
 #include <cstring>
 #include <new>
 
-#include "files/WKFileUtils.h"
-#include "platform/WKTextRenderer.h"
+#include "engine/files/WKFileUtils.h"
+#include "engine/platform/WKTextRenderer.h"
 
 namespace wick {
 

@@ -1,4 +1,4 @@
-#include "platform/WKTextRenderer.h"
+#include "engine/platform/WKTextRenderer.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -17,7 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "files/WKFileUtils.h"
+#include "engine/files/WKFileUtils.h"
 
 namespace wick {
 

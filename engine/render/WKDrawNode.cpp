@@ -1,15 +1,15 @@
-#include "render/WKDrawNode.h"
+#include "engine/render/WKDrawNode.h"
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 
-#include "base/WKDrawCounter.h"
-#include "base/WKLog.h"
-#include "platform/WKGL.h"
-#include "render/WKGLProgram.h"
-#include "render/WKShaderCache.h"
-#include "render/wkGLStateCache.h"
+#include "engine/base/WKDrawCounter.h"
+#include "engine/base/WKLog.h"
+#include "engine/platform/WKGL.h"
+#include "engine/render/WKGLProgram.h"
+#include "engine/render/WKShaderCache.h"
+#include "engine/render/wkGLStateCache.h"
 
 namespace wick {
 

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "base/WKGeometry.h"
-#include "base/wkTypes.h"
-#include "nodes/WKNode.h"
+#include "engine/base/WKGeometry.h"
+#include "engine/base/wkTypes.h"
+#include "engine/nodes/WKNode.h"
 
 namespace wick {
 

@@ -1,16 +1,16 @@
-#include "render/WKGLProgram.h"
+#include "engine/render/WKGLProgram.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "base/WKLog.h"
-#include "director/WKDirector.h"
-#include "platform/WKGL.h"
-#include "render/wkGLStateCache.h"
-#include "wickmath/src/GL/matrix.h"
-#include "wickmath/src/mat4.h"
+#include "engine/base/WKLog.h"
+#include "engine/director/WKDirector.h"
+#include "engine/platform/WKGL.h"
+#include "engine/render/wkGLStateCache.h"
+#include "engine/wickmath/src/GL/matrix.h"
+#include "engine/wickmath/src/mat4.h"
 
 namespace wick {
 

@@ -3,7 +3,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "base/WKObject.h"
+#include "engine/base/WKObject.h"
 
 namespace wick {
 

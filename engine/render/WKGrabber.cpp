@@ -1,7 +1,7 @@
-#include "render/WKGrabber.h"
+#include "engine/render/WKGrabber.h"
 
-#include "base/WKLog.h"
-#include "platform/WKGL.h"
+#include "engine/base/WKLog.h"
+#include "engine/platform/WKGL.h"
 
 namespace wick {
 

@@ -1,13 +1,13 @@
-#include "render/WKGridBase.h"
+#include "engine/render/WKGridBase.h"
 
-#include "director/WKDirector.h"
-#include "nodes/WKCamera.h"
-#include "nodes/WKNode.h"
-#include "platform/WKGL.h"
-#include "render/WKGrabber.h"
-#include "render/wkGLStateCache.h"
-#include "wickmath/src/GL/matrix.h"
-#include "wickmath/src/mat4.h"
+#include "engine/director/WKDirector.h"
+#include "engine/nodes/WKCamera.h"
+#include "engine/nodes/WKNode.h"
+#include "engine/platform/WKGL.h"
+#include "engine/render/WKGrabber.h"
+#include "engine/render/wkGLStateCache.h"
+#include "engine/wickmath/src/GL/matrix.h"
+#include "engine/wickmath/src/mat4.h"
 
 namespace wick {
 

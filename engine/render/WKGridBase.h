@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/WKObject.h"
+#include "engine/base/WKObject.h"
 
 namespace wick {
 

@@ -1,10 +1,10 @@
-#include "render/WKShaderCache.h"
+#include "engine/render/WKShaderCache.h"
 
-#include "base/WKDictionary.h"
-#include "base/WKLog.h"
-#include "render/WKGLProgram.h"
-#include "render/wkGLStateCache.h"
-#include "render/wkShaders.h"
+#include "engine/base/WKDictionary.h"
+#include "engine/base/WKLog.h"
+#include "engine/render/WKGLProgram.h"
+#include "engine/render/wkGLStateCache.h"
+#include "engine/render/wkShaders.h"
 
 namespace wick {
 

@@ -1,14 +1,14 @@
-#include "render/wkDrawingPrimitives.h"
+#include "engine/render/wkDrawingPrimitives.h"
 
 #include <cmath>
 #include <cstddef>
 #include <vector>
 
-#include "base/WKDrawCounter.h"
-#include "platform/WKGL.h"
-#include "render/WKGLProgram.h"
-#include "render/WKShaderCache.h"
-#include "render/wkGLStateCache.h"
+#include "engine/base/WKDrawCounter.h"
+#include "engine/platform/WKGL.h"
+#include "engine/render/WKGLProgram.h"
+#include "engine/render/WKShaderCache.h"
+#include "engine/render/wkGLStateCache.h"
 
 namespace wick {
 

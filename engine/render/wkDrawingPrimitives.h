@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "base/WKGeometry.h"
-#include "base/wkTypes.h"
+#include "engine/base/WKGeometry.h"
+#include "engine/base/wkTypes.h"
 
 // Immediate drawing of untextured shapes: each call draws at once, from
 // points in client memory, with the built-in "ShaderPosition_uColor" program

@@ -1,7 +1,7 @@
-#include "render/wkGLStateCache.h"
+#include "engine/render/wkGLStateCache.h"
 
-#include "platform/WKGL.h"
-#include "wickmath/src/GL/matrix.h"
+#include "engine/platform/WKGL.h"
+#include "engine/wickmath/src/GL/matrix.h"
 
 namespace wick {
 

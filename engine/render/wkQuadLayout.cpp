@@ -1,9 +1,9 @@
-#include "render/wkQuadLayout.h"
+#include "engine/render/wkQuadLayout.h"
 
 #include <cstddef>
 
-#include "base/wkTypes.h"
-#include "render/wkGLStateCache.h"
+#include "engine/base/wkTypes.h"
+#include "engine/render/wkGLStateCache.h"
 
 namespace wick {
 

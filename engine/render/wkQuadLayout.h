@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/WKGL.h"
+#include "engine/platform/WKGL.h"
 
 namespace wick {
 

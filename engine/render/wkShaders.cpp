@@ -1,4 +1,4 @@
-#include "render/wkShaders.h"
+#include "engine/render/wkShaders.h"
 
 namespace wick {
 

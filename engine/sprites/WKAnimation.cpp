@@ -1,10 +1,10 @@
-#include "sprites/WKAnimation.h"
+#include "engine/sprites/WKAnimation.h"
 
-#include "actions/WKActionCopy.h"
-#include "base/WKArray.h"
-#include "base/WKLog.h"
-#include "sprites/WKAnimationFrame.h"
-#include "sprites/WKSpriteFrame.h"
+#include "engine/actions/WKActionCopy.h"
+#include "engine/base/WKArray.h"
+#include "engine/base/WKLog.h"
+#include "engine/sprites/WKAnimationFrame.h"
+#include "engine/sprites/WKSpriteFrame.h"
 
 namespace wick {
 

@@ -1,7 +1,7 @@
-#include "sprites/WKAnimationCache.h"
+#include "engine/sprites/WKAnimationCache.h"
 
-#include "base/WKDictionary.h"
-#include "sprites/WKAnimation.h"
+#include "engine/base/WKDictionary.h"
+#include "engine/sprites/WKAnimation.h"
 
 namespace wick {
 

@@ -1,8 +1,8 @@
-#include "sprites/WKAnimationFrame.h"
+#include "engine/sprites/WKAnimationFrame.h"
 
-#include "actions/WKActionCopy.h"
-#include "base/WKDictionary.h"
-#include "sprites/WKSpriteFrame.h"
+#include "engine/actions/WKActionCopy.h"
+#include "engine/base/WKDictionary.h"
+#include "engine/sprites/WKSpriteFrame.h"
 
 namespace wick {
 

@@ -1,28 +1,28 @@
-#include "sprites/WKSprite.h"
+#include "engine/sprites/WKSprite.h"
 
 #include <cstddef>
 #include <cstring>
 #include <utility>
 
-#include "base/WKArray.h"
-#include "base/WKDrawCounter.h"
-#include "base/WKLog.h"
-#include "director/WKDirector.h"
-#include "platform/WKGL.h"
-#include "platform/WKImage.h"
-#include "render/WKGLProgram.h"
-#include "render/WKShaderCache.h"
-#include "render/wkGLStateCache.h"
-#include "render/wkQuadLayout.h"
-#include "sprites/WKAnimation.h"
-#include "sprites/WKAnimationCache.h"
-#include "sprites/WKAnimationFrame.h"
-#include "sprites/WKSpriteBatchNode.h"
-#include "sprites/WKSpriteFrame.h"
-#include "sprites/WKSpriteFrameCache.h"
-#include "textures/WKTexture2D.h"
-#include "textures/WKTextureAtlas.h"
-#include "textures/WKTextureCache.h"
+#include "engine/base/WKArray.h"
+#include "engine/base/WKDrawCounter.h"
+#include "engine/base/WKLog.h"
+#include "engine/director/WKDirector.h"
+#include "engine/platform/WKGL.h"
+#include "engine/platform/WKImage.h"
+#include "engine/render/WKGLProgram.h"
+#include "engine/render/WKShaderCache.h"
+#include "engine/render/wkGLStateCache.h"
+#include "engine/render/wkQuadLayout.h"
+#include "engine/sprites/WKAnimation.h"
+#include "engine/sprites/WKAnimationCache.h"
+#include "engine/sprites/WKAnimationFrame.h"
+#include "engine/sprites/WKSpriteBatchNode.h"
+#include "engine/sprites/WKSpriteFrame.h"
+#include "engine/sprites/WKSpriteFrameCache.h"
+#include "engine/textures/WKTexture2D.h"
+#include "engine/textures/WKTextureAtlas.h"
+#include "engine/textures/WKTextureCache.h"
 
 namespace wick {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "base/WKAffineTransform.h"
-#include "base/wkTypes.h"
-#include "nodes/WKNodeRGBA.h"
-#include "sprites/WKTextureProtocol.h"
+#include "engine/base/WKAffineTransform.h"
+#include "engine/base/wkTypes.h"
+#include "engine/nodes/WKNodeRGBA.h"
+#include "engine/sprites/WKTextureProtocol.h"
 
 namespace wick {
 

@@ -1,18 +1,18 @@
-#include "sprites/WKSpriteBatchNode.h"
+#include "engine/sprites/WKSpriteBatchNode.h"
 
 #include <climits>
 #include <utility>
 
-#include "base/WKArray.h"
-#include "base/WKLog.h"
-#include "render/WKGLProgram.h"
-#include "render/WKShaderCache.h"
-#include "render/wkGLStateCache.h"
-#include "sprites/WKSprite.h"
-#include "textures/WKTexture2D.h"
-#include "textures/WKTextureAtlas.h"
-#include "textures/WKTextureCache.h"
-#include "wickmath/src/GL/matrix.h"
+#include "engine/base/WKArray.h"
+#include "engine/base/WKLog.h"
+#include "engine/render/WKGLProgram.h"
+#include "engine/render/WKShaderCache.h"
+#include "engine/render/wkGLStateCache.h"
+#include "engine/sprites/WKSprite.h"
+#include "engine/textures/WKTexture2D.h"
+#include "engine/textures/WKTextureAtlas.h"
+#include "engine/textures/WKTextureCache.h"
+#include "engine/wickmath/src/GL/matrix.h"
 
 namespace wick {
 

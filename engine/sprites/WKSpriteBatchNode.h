@@ -1,8 +1,8 @@
 #pragma once
 
-#include "base/wkTypes.h"
-#include "nodes/WKNode.h"
-#include "sprites/WKTextureProtocol.h"
+#include "engine/base/wkTypes.h"
+#include "engine/nodes/WKNode.h"
+#include "engine/sprites/WKTextureProtocol.h"
 
 namespace wick {
 

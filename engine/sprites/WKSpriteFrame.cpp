@@ -1,8 +1,8 @@
-#include "sprites/WKSpriteFrame.h"
+#include "engine/sprites/WKSpriteFrame.h"
 
-#include "director/WKDirector.h"
-#include "textures/WKTexture2D.h"
-#include "textures/WKTextureCache.h"
+#include "engine/director/WKDirector.h"
+#include "engine/textures/WKTexture2D.h"
+#include "engine/textures/WKTextureCache.h"
 
 namespace wick {
 

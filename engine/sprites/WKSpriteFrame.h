@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "base/WKGeometry.h"
-#include "base/WKObject.h"
+#include "engine/base/WKGeometry.h"
+#include "engine/base/WKObject.h"
 
 namespace wick {
 

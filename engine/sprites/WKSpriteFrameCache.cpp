@@ -1,4 +1,4 @@
-#include "sprites/WKSpriteFrameCache.h"
+#include "engine/sprites/WKSpriteFrameCache.h"
 
 #include <climits>
 #include <cmath>
@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "base/WKArray.h"
-#include "base/WKDictionary.h"
-#include "base/WKGeometry.h"
-#include "base/WKGeometryStrings.h"
-#include "base/WKString.h"
-#include "files/WKFileUtils.h"
-#include "sprites/WKSpriteFrame.h"
-#include "textures/WKTexture2D.h"
-#include "textures/WKTextureCache.h"
+#include "engine/base/WKArray.h"
+#include "engine/base/WKDictionary.h"
+#include "engine/base/WKGeometry.h"
+#include "engine/base/WKGeometryStrings.h"
+#include "engine/base/WKString.h"
+#include "engine/files/WKFileUtils.h"
+#include "engine/sprites/WKSpriteFrame.h"
+#include "engine/textures/WKTexture2D.h"
+#include "engine/textures/WKTextureCache.h"
 
 namespace wick {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "nodes/WKBlendProtocol.h"
+#include "engine/nodes/WKBlendProtocol.h"
 
 namespace wick {
 

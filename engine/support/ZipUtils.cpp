@@ -1,4 +1,4 @@
-#include "support/ZipUtils.h"
+#include "engine/support/ZipUtils.h"
 
 #include <zlib.h>
 
@@ -9,8 +9,8 @@
 #include <cstring>
 #include <new>
 
-#include "files/WKFileUtils.h"
-#include "platform/host/HostFiles.h"
+#include "engine/files/WKFileUtils.h"
+#include "engine/platform/host/HostFiles.h"
 
 namespace wick {
 

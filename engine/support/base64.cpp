@@ -1,4 +1,4 @@
-#include "support/base64.h"
+#include "engine/support/base64.h"
 
 #include <new>
 

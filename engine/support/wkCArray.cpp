@@ -1,10 +1,10 @@
-#include "support/wkCArray.h"
+#include "engine/support/wkCArray.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "base/WKLog.h"
-#include "base/WKObject.h"
+#include "engine/base/WKLog.h"
+#include "engine/base/WKObject.h"
 
 namespace wick {
 

@@ -1,8 +1,8 @@
-#include "support/wkUTF8.h"
+#include "engine/support/wkUTF8.h"
 
 #include <cstring>
 
-#include "base/WKLog.h"
+#include "engine/base/WKLog.h"
 
 namespace wick {
 

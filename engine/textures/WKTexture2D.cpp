@@ -1,18 +1,18 @@
-#include "textures/WKTexture2D.h"
+#include "engine/textures/WKTexture2D.h"
 
 #include <cmath>
 #include <cstdint>
 #include <new>
 
-#include "base/WKConfiguration.h"
-#include "director/WKDirector.h"
-#include "platform/WKGL.h"
-#include "platform/WKImage.h"
-#include "render/WKGLProgram.h"
-#include "render/WKShaderCache.h"
-#include "render/wkGLStateCache.h"
-#include "textures/WKTextureETC.h"
-#include "textures/WKTexturePVR.h"
+#include "engine/base/WKConfiguration.h"
+#include "engine/director/WKDirector.h"
+#include "engine/platform/WKGL.h"
+#include "engine/platform/WKImage.h"
+#include "engine/render/WKGLProgram.h"
+#include "engine/render/WKShaderCache.h"
+#include "engine/render/wkGLStateCache.h"
+#include "engine/textures/WKTextureETC.h"
+#include "engine/textures/WKTexturePVR.h"
 
 namespace wick {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "base/WKGeometry.h"
-#include "base/WKObject.h"
-#include "textures/wkFontDefinition.h"
+#include "engine/base/WKGeometry.h"
+#include "engine/base/WKObject.h"
+#include "engine/textures/wkFontDefinition.h"
 
 namespace wick {
 

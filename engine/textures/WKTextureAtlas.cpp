@@ -1,16 +1,16 @@
-#include "textures/WKTextureAtlas.h"
+#include "engine/textures/WKTextureAtlas.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
-#include "base/WKDrawCounter.h"
-#include "base/WKLog.h"
-#include "platform/WKGL.h"
-#include "render/wkGLStateCache.h"
-#include "render/wkQuadLayout.h"
-#include "textures/WKTexture2D.h"
+#include "engine/base/WKDrawCounter.h"
+#include "engine/base/WKLog.h"
+#include "engine/platform/WKGL.h"
+#include "engine/render/wkGLStateCache.h"
+#include "engine/render/wkQuadLayout.h"
+#include "engine/textures/WKTexture2D.h"
 
 namespace wick {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/WKObject.h"
-#include "base/wkTypes.h"
+#include "engine/base/WKObject.h"
+#include "engine/base/wkTypes.h"
 
 namespace wick {
 

@@ -1,13 +1,13 @@
-#include "textures/WKTextureCache.h"
+#include "engine/textures/WKTextureCache.h"
 
 #include <algorithm>
 #include <cctype>
 #include <vector>
 
-#include "base/WKDictionary.h"
-#include "files/WKFileUtils.h"
-#include "platform/WKImage.h"
-#include "textures/WKTexture2D.h"
+#include "engine/base/WKDictionary.h"
+#include "engine/files/WKFileUtils.h"
+#include "engine/platform/WKImage.h"
+#include "engine/textures/WKTexture2D.h"
 
 namespace wick {
 

@@ -1,6 +1,6 @@
-#include "textures/WKTextureETC.h"
+#include "engine/textures/WKTextureETC.h"
 
-#include "render/wkGLStateCache.h"
+#include "engine/render/wkGLStateCache.h"
 
 namespace wick {
 

@@ -1,4 +1,4 @@
-#include "textures/WKTexturePVR.h"
+#include "engine/textures/WKTexturePVR.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,12 +6,12 @@
 #include <cstring>
 #include <string>
 
-#include "base/WKConfiguration.h"
-#include "base/WKGeometry.h"
-#include "files/WKFileUtils.h"
-#include "platform/WKGL.h"
-#include "render/wkGLStateCache.h"
-#include "support/ZipUtils.h"
+#include "engine/base/WKConfiguration.h"
+#include "engine/base/WKGeometry.h"
+#include "engine/files/WKFileUtils.h"
+#include "engine/platform/WKGL.h"
+#include "engine/render/wkGLStateCache.h"
+#include "engine/support/ZipUtils.h"
 
 namespace wick {
 

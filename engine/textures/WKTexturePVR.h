@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "base/WKObject.h"
-#include "textures/WKTexture2D.h"
+#include "engine/base/WKObject.h"
+#include "engine/textures/WKTexture2D.h"
 
 namespace wick {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "base/WKGeometry.h"
-#include "base/wkTypes.h"
+#include "engine/base/WKGeometry.h"
+#include "engine/base/wkTypes.h"
 
 namespace wick {
 

@@ -1,27 +1,27 @@
-#include "tilemaps/WKTMXLayer.h"
+#include "engine/tilemaps/WKTMXLayer.h"
 
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
-#include "base/WKArray.h"
-#include "base/WKDictionary.h"
-#include "base/WKLog.h"
-#include "base/WKString.h"
-#include "director/WKDirector.h"
-#include "platform/WKGL.h"
-#include "render/WKGLProgram.h"
-#include "render/WKShaderCache.h"
-#include "sprites/WKSprite.h"
-#include "support/wkCArray.h"
-#include "textures/WKTexture2D.h"
-#include "textures/WKTextureAtlas.h"
-#include "textures/WKTextureCache.h"
-#include "tilemaps/WKTMXLayerInfo.h"
-#include "tilemaps/WKTMXMapInfo.h"
-#include "tilemaps/WKTMXTilesetInfo.h"
-#include "tilemaps/WKTMXTypes.h"
+#include "engine/base/WKArray.h"
+#include "engine/base/WKDictionary.h"
+#include "engine/base/WKLog.h"
+#include "engine/base/WKString.h"
+#include "engine/director/WKDirector.h"
+#include "engine/platform/WKGL.h"
+#include "engine/render/WKGLProgram.h"
+#include "engine/render/WKShaderCache.h"
+#include "engine/sprites/WKSprite.h"
+#include "engine/support/wkCArray.h"
+#include "engine/textures/WKTexture2D.h"
+#include "engine/textures/WKTextureAtlas.h"
+#include "engine/textures/WKTextureCache.h"
+#include "engine/tilemaps/WKTMXLayerInfo.h"
+#include "engine/tilemaps/WKTMXMapInfo.h"
+#include "engine/tilemaps/WKTMXTilesetInfo.h"
+#include "engine/tilemaps/WKTMXTypes.h"
 
 namespace wick {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "base/WKGeometry.h"
-#include "sprites/WKSpriteBatchNode.h"
+#include "engine/base/WKGeometry.h"
+#include "engine/sprites/WKSpriteBatchNode.h"
 
 namespace wick {
 

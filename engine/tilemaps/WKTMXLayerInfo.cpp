@@ -1,6 +1,6 @@
-#include "tilemaps/WKTMXLayerInfo.h"
+#include "engine/tilemaps/WKTMXLayerInfo.h"
 
-#include "base/WKDictionary.h"
+#include "engine/base/WKDictionary.h"
 
 namespace wick {
 

@@ -1,4 +1,4 @@
-#include "tilemaps/WKTMXMapInfo.h"
+#include "engine/tilemaps/WKTMXMapInfo.h"
 
 #include <cerrno>
 #include <cfloat>
@@ -7,15 +7,15 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "base/WKArray.h"
-#include "base/WKDictionary.h"
-#include "base/WKString.h"
-#include "files/WKFileUtils.h"
-#include "support/ZipUtils.h"
-#include "support/base64.h"
-#include "tilemaps/WKTMXLayerInfo.h"
-#include "tilemaps/WKTMXObjectGroup.h"
-#include "tilemaps/WKTMXTilesetInfo.h"
+#include "engine/base/WKArray.h"
+#include "engine/base/WKDictionary.h"
+#include "engine/base/WKString.h"
+#include "engine/files/WKFileUtils.h"
+#include "engine/support/ZipUtils.h"
+#include "engine/support/base64.h"
+#include "engine/tilemaps/WKTMXLayerInfo.h"
+#include "engine/tilemaps/WKTMXObjectGroup.h"
+#include "engine/tilemaps/WKTMXTilesetInfo.h"
 
 namespace wick {
 

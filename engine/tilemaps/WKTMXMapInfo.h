@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "base/WKGeometry.h"
-#include "base/WKObject.h"
-#include "files/WKSAXParser.h"
-#include "tilemaps/WKTMXTypes.h"
+#include "engine/base/WKGeometry.h"
+#include "engine/base/WKObject.h"
+#include "engine/files/WKSAXParser.h"
+#include "engine/tilemaps/WKTMXTypes.h"
 
 namespace wick {
 

@@ -1,8 +1,8 @@
-#include "tilemaps/WKTMXObjectGroup.h"
+#include "engine/tilemaps/WKTMXObjectGroup.h"
 
-#include "base/WKArray.h"
-#include "base/WKDictionary.h"
-#include "base/WKString.h"
+#include "engine/base/WKArray.h"
+#include "engine/base/WKDictionary.h"
+#include "engine/base/WKString.h"
 
 namespace wick {
 

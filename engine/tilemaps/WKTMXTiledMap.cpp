@@ -1,16 +1,16 @@
-#include "tilemaps/WKTMXTiledMap.h"
+#include "engine/tilemaps/WKTMXTiledMap.h"
 
 #include <string>
 
-#include "base/WKArray.h"
-#include "base/WKDictionary.h"
-#include "base/WKString.h"
-#include "tilemaps/WKTMXLayer.h"
-#include "tilemaps/WKTMXLayerInfo.h"
-#include "tilemaps/WKTMXMapInfo.h"
-#include "tilemaps/WKTMXObjectGroup.h"
-#include "tilemaps/WKTMXTilesetInfo.h"
-#include "tilemaps/WKTMXTypes.h"
+#include "engine/base/WKArray.h"
+#include "engine/base/WKDictionary.h"
+#include "engine/base/WKString.h"
+#include "engine/tilemaps/WKTMXLayer.h"
+#include "engine/tilemaps/WKTMXLayerInfo.h"
+#include "engine/tilemaps/WKTMXMapInfo.h"
+#include "engine/tilemaps/WKTMXObjectGroup.h"
+#include "engine/tilemaps/WKTMXTilesetInfo.h"
+#include "engine/tilemaps/WKTMXTypes.h"
 
 namespace wick {
 

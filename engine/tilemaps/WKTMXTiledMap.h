@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "base/WKGeometry.h"
-#include "nodes/WKNode.h"
+#include "engine/base/WKGeometry.h"
+#include "engine/nodes/WKNode.h"
 
 namespace wick {
 

@@ -1,8 +1,8 @@
-#include "tilemaps/WKTMXTilesetInfo.h"
+#include "engine/tilemaps/WKTMXTilesetInfo.h"
 
 #include <cmath>
 
-#include "tilemaps/WKTMXTypes.h"
+#include "engine/tilemaps/WKTMXTypes.h"
 
 namespace wick {
 

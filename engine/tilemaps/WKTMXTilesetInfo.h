@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "base/WKGeometry.h"
-#include "base/WKObject.h"
+#include "engine/base/WKGeometry.h"
+#include "engine/base/WKObject.h"
 
 namespace wick {
 

@@ -1,4 +1,4 @@
-#include "tilemaps/WKTMXTypes.h"
+#include "engine/tilemaps/WKTMXTypes.h"
 
 namespace wick {
 

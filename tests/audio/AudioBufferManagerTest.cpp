@@ -5,13 +5,13 @@
 #include <thread>
 #include <vector>
 
-#include "audio/AudioTestSupport.h"
+#include "tests/audio/AudioTestSupport.h"
 #include "audio/WABufferLoadRequest.h"
 #include "audio/WABufferManager.h"
 #include "audio/WASoundEngine.h"
-#include "base/WKArray.h"
-#include "platform/host/HostNotificationCenter.h"
-#include "support/TempDir.h"
+#include "engine/base/WKArray.h"
+#include "engine/platform/host/HostNotificationCenter.h"
+#include "tests/support/TempDir.h"
 
 using namespace wick;
 

@@ -9,10 +9,10 @@
 #include <random>
 #include <string>
 
-#include "audio/AudioTestSupport.h"
+#include "tests/audio/AudioTestSupport.h"
 #include "audio/WAReadAudioFile.h"
 #include "audio/WAUtilities.h"
-#include "support/TempDir.h"
+#include "tests/support/TempDir.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>

@@ -9,17 +9,17 @@
 #include <vector>
 
 #include "audio/AudioEngine.h"
-#include "audio/AudioTestSupport.h"
+#include "tests/audio/AudioTestSupport.h"
 #include "audio/WAAudioManager.h"
 #include "audio/WABufferManager.h"
 #include "audio/WALongAudioSource.h"
 #include "audio/WASoundEngine.h"
 #include "audio/WASoundSource.h"
 #include "audio/WickAudioEngine.h"
-#include "files/WKFileUtils.h"
-#include "platform/host/HostAudioSession.h"
-#include "platform/host/HostPaths.h"
-#include "support/TempDir.h"
+#include "engine/files/WKFileUtils.h"
+#include "engine/platform/host/HostAudioSession.h"
+#include "engine/platform/host/HostPaths.h"
+#include "tests/support/TempDir.h"
 
 using namespace wick;
 

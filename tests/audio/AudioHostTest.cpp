@@ -4,11 +4,11 @@
 #include <thread>
 #include <vector>
 
-#include "platform/host/HostAudioSession.h"
-#include "platform/host/HostMainQueue.h"
-#include "platform/host/HostNotificationCenter.h"
-#include "platform/host/HostOperationQueue.h"
-#include "platform/host/HostSleeper.h"
+#include "engine/platform/host/HostAudioSession.h"
+#include "engine/platform/host/HostMainQueue.h"
+#include "engine/platform/host/HostNotificationCenter.h"
+#include "engine/platform/host/HostOperationQueue.h"
+#include "engine/platform/host/HostSleeper.h"
 
 using namespace wick;
 

@@ -2,11 +2,11 @@
 
 #include <chrono>
 
-#include "audio/AudioTestSupport.h"
+#include "tests/audio/AudioTestSupport.h"
 #include "audio/WALongAudioSource.h"
 #include "audio/host/HostAudioPlayer.h"
-#include "platform/host/HostAudioSession.h"
-#include "support/TempDir.h"
+#include "engine/platform/host/HostAudioSession.h"
+#include "tests/support/TempDir.h"
 
 using namespace wick;
 

@@ -8,14 +8,14 @@
 #include <thread>
 #include <vector>
 
-#include "audio/AudioTestSupport.h"
+#include "tests/audio/AudioTestSupport.h"
 #include "audio/WAAudioManager.h"
 #include "audio/WALongAudioSource.h"
 #include "audio/WASoundEngine.h"
-#include "platform/host/HostAudioSession.h"
-#include "platform/host/HostNotificationCenter.h"
-#include "platform/host/HostSleeper.h"
-#include "support/TempDir.h"
+#include "engine/platform/host/HostAudioSession.h"
+#include "engine/platform/host/HostNotificationCenter.h"
+#include "engine/platform/host/HostSleeper.h"
+#include "tests/support/TempDir.h"
 
 using namespace wick;
 

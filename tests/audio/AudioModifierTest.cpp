@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "audio/AudioTestSupport.h"
+#include "tests/audio/AudioTestSupport.h"
 #include "audio/WAFloatInterpolator.h"
 #include "audio/WALongAudioSource.h"
 #include "audio/WALongAudioSourceFader.h"
@@ -15,8 +15,8 @@
 #include "audio/WASoundSourceFader.h"
 #include "audio/WASoundSourcePanner.h"
 #include "audio/WASoundSourcePitchBender.h"
-#include "base/WKInteger.h"
-#include "support/TempDir.h"
+#include "engine/base/WKInteger.h"
+#include "tests/support/TempDir.h"
 
 using namespace wick;
 

@@ -7,14 +7,14 @@
 #include <set>
 #include <vector>
 
-#include "audio/AudioTestSupport.h"
+#include "tests/audio/AudioTestSupport.h"
 #include "audio/WAAudioInterruptTargetGroup.h"
 #include "audio/WASoundEngine.h"
 #include "audio/WASoundSource.h"
-#include "base/WKArray.h"
-#include "base/WKInteger.h"
-#include "base/WKString.h"
-#include "platform/host/HostNotificationCenter.h"
+#include "engine/base/WKArray.h"
+#include "engine/base/WKInteger.h"
+#include "engine/base/WKString.h"
+#include "engine/platform/host/HostNotificationCenter.h"
 
 using namespace wick;
 

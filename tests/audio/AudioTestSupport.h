@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "base/WKPoolManager.h"
-#include "platform/host/HostMainQueue.h"
+#include "engine/base/WKPoolManager.h"
+#include "engine/platform/host/HostMainQueue.h"
 
 namespace audiotest {
 

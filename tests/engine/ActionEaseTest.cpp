@@ -10,10 +10,10 @@
 #include <functional>
 #include <typeinfo>
 
-#include "actions/WKActionEase.h"
-#include "actions/WKActionProperty.h"
-#include "base/WKPoolManager.h"
-#include "nodes/WKNode.h"
+#include "engine/actions/WKActionEase.h"
+#include "engine/actions/WKActionProperty.h"
+#include "engine/base/WKPoolManager.h"
+#include "engine/nodes/WKNode.h"
 
 using namespace wick;
 

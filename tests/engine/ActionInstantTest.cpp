@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "actions/WKActionInstant.h"
-#include "actions/WKActionInterval.h"
-#include "base/WKPoolManager.h"
-#include "base/WKScriptEngineManager.h"
-#include "nodes/WKNode.h"
+#include "engine/actions/WKActionInstant.h"
+#include "engine/actions/WKActionInterval.h"
+#include "engine/base/WKPoolManager.h"
+#include "engine/base/WKScriptEngineManager.h"
+#include "engine/nodes/WKNode.h"
 
 using namespace wick;
 

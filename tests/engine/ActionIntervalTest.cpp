@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "actions/WKActionInstant.h"
-#include "actions/WKActionInterval.h"
-#include "actions/WKActionProperty.h"
-#include "base/WKArray.h"
-#include "base/WKPoolManager.h"
-#include "nodes/WKNode.h"
+#include "engine/actions/WKActionInstant.h"
+#include "engine/actions/WKActionInterval.h"
+#include "engine/actions/WKActionProperty.h"
+#include "engine/base/WKArray.h"
+#include "engine/base/WKPoolManager.h"
+#include "engine/nodes/WKNode.h"
 
 using namespace wick;
 

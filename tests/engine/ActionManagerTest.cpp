@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "actions/WKActionInstant.h"
-#include "actions/WKActionInterval.h"
-#include "actions/WKActionManager.h"
-#include "actions/WKActionProperty.h"
-#include "base/WKLog.h"
-#include "base/WKPoolManager.h"
-#include "nodes/WKNode.h"
+#include "engine/actions/WKActionInstant.h"
+#include "engine/actions/WKActionInterval.h"
+#include "engine/actions/WKActionManager.h"
+#include "engine/actions/WKActionProperty.h"
+#include "engine/base/WKLog.h"
+#include "engine/base/WKPoolManager.h"
+#include "engine/nodes/WKNode.h"
 
 using namespace wick;
 

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "actions/WKActionInterval.h"
-#include "actions/WKActionProperty.h"
-#include "base/WKPoolManager.h"
-#include "nodes/WKNode.h"
-#include "nodes/WKNodeRGBA.h"
+#include "engine/actions/WKActionInterval.h"
+#include "engine/actions/WKActionProperty.h"
+#include "engine/base/WKPoolManager.h"
+#include "engine/nodes/WKNode.h"
+#include "engine/nodes/WKNodeRGBA.h"
 
 using namespace wick;
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "base/WKAffineTransform.h"
-#include "support/TransformExpect.h"
+#include "engine/base/WKAffineTransform.h"
+#include "tests/support/TransformExpect.h"
 
 using namespace wick;
 

@@ -4,16 +4,16 @@
 #include <cmath>
 #include <vector>
 
-#include "actions/WKActionInterval.h"
-#include "actions/WKActionManager.h"
-#include "actions/WKAnimate.h"
-#include "base/WKArray.h"
-#include "base/WKDictionary.h"
-#include "base/WKString.h"
-#include "engine/SpriteTestEnv.h"
-#include "sprites/WKAnimation.h"
-#include "sprites/WKAnimationFrame.h"
-#include "sprites/WKSpriteFrame.h"
+#include "engine/actions/WKActionInterval.h"
+#include "engine/actions/WKActionManager.h"
+#include "engine/actions/WKAnimate.h"
+#include "engine/base/WKArray.h"
+#include "engine/base/WKDictionary.h"
+#include "engine/base/WKString.h"
+#include "tests/engine/SpriteTestEnv.h"
+#include "engine/sprites/WKAnimation.h"
+#include "engine/sprites/WKAnimationFrame.h"
+#include "engine/sprites/WKSpriteFrame.h"
 
 using namespace wick;
 

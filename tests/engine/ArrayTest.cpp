@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "base/WKArray.h"
-#include "base/WKLog.h"
-#include "base/WKPoolManager.h"
+#include "engine/base/WKArray.h"
+#include "engine/base/WKLog.h"
+#include "engine/base/WKPoolManager.h"
 
 using namespace wick;
 

@@ -2,13 +2,13 @@
 
 #include <vector>
 
-#include "base/WKDrawCounter.h"
-#include "base/WKLog.h"
-#include "engine/LabelAtlasTestEnv.h"
-#include "labels/WKAtlasNode.h"
-#include "nodes/WKNodeRGBA.h"
-#include "platform/WKGL.h"
-#include "textures/WKTextureAtlas.h"
+#include "engine/base/WKDrawCounter.h"
+#include "engine/base/WKLog.h"
+#include "tests/engine/LabelAtlasTestEnv.h"
+#include "engine/labels/WKAtlasNode.h"
+#include "engine/nodes/WKNodeRGBA.h"
+#include "engine/platform/WKGL.h"
+#include "engine/textures/WKTextureAtlas.h"
 
 using namespace wick;
 using atlastest::nearRGB;

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "base/WKPoolManager.h"
-#include "engine/FilesTestEnv.h"
-#include "labels/WKBMFontConfiguration.h"
-#include "labels/WKLabelBMFont.h"
+#include "engine/base/WKPoolManager.h"
+#include "tests/engine/FilesTestEnv.h"
+#include "engine/labels/WKBMFontConfiguration.h"
+#include "engine/labels/WKLabelBMFont.h"
 
 using namespace wick;
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "base/WKArray.h"
-#include "base/WKDrawCounter.h"
-#include "base/WKLog.h"
-#include "engine/SpriteTestEnv.h"
-#include "sprites/WKSpriteBatchNode.h"
-#include "textures/WKTextureAtlas.h"
+#include "engine/base/WKArray.h"
+#include "engine/base/WKDrawCounter.h"
+#include "engine/base/WKLog.h"
+#include "tests/engine/SpriteTestEnv.h"
+#include "engine/sprites/WKSpriteBatchNode.h"
+#include "engine/textures/WKTextureAtlas.h"
 
 using namespace wick;
 using texturetest::hex;

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "base/WKPoolManager.h"
-#include "director/WKScheduler.h"
-#include "nodes/WKComponent.h"
-#include "nodes/WKComponentContainer.h"
-#include "nodes/WKNode.h"
+#include "engine/base/WKPoolManager.h"
+#include "engine/director/WKScheduler.h"
+#include "engine/nodes/WKComponent.h"
+#include "engine/nodes/WKComponentContainer.h"
+#include "engine/nodes/WKNode.h"
 
 using namespace wick;
 

@@ -2,15 +2,15 @@
 
 #include <cstring>
 
-#include "base/WKBool.h"
-#include "base/WKConfiguration.h"
-#include "base/WKDictionary.h"
-#include "base/WKDouble.h"
-#include "base/WKInteger.h"
-#include "base/WKPoolManager.h"
-#include "base/WKString.h"
-#include "platform/WKGL.h"
-#include "support/GLTestHost.h"
+#include "engine/base/WKBool.h"
+#include "engine/base/WKConfiguration.h"
+#include "engine/base/WKDictionary.h"
+#include "engine/base/WKDouble.h"
+#include "engine/base/WKInteger.h"
+#include "engine/base/WKPoolManager.h"
+#include "engine/base/WKString.h"
+#include "engine/platform/WKGL.h"
+#include "tests/support/GLTestHost.h"
 
 using namespace wick;
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "base/WKArray.h"
-#include "base/WKDictionary.h"
-#include "base/WKInteger.h"
-#include "base/WKPoolManager.h"
-#include "base/WKString.h"
+#include "engine/base/WKArray.h"
+#include "engine/base/WKDictionary.h"
+#include "engine/base/WKInteger.h"
+#include "engine/base/WKPoolManager.h"
+#include "engine/base/WKString.h"
 
 using namespace wick;
 

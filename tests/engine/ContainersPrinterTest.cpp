@@ -4,16 +4,16 @@
 #include <functional>
 #include <string>
 
-#include "base/WKArray.h"
-#include "base/WKBool.h"
-#include "base/WKDictionary.h"
-#include "base/WKDouble.h"
-#include "base/WKFloat.h"
-#include "base/WKInteger.h"
-#include "base/WKPoolManager.h"
-#include "base/WKPrettyPrinter.h"
-#include "base/WKSet.h"
-#include "base/WKString.h"
+#include "engine/base/WKArray.h"
+#include "engine/base/WKBool.h"
+#include "engine/base/WKDictionary.h"
+#include "engine/base/WKDouble.h"
+#include "engine/base/WKFloat.h"
+#include "engine/base/WKInteger.h"
+#include "engine/base/WKPoolManager.h"
+#include "engine/base/WKPrettyPrinter.h"
+#include "engine/base/WKSet.h"
+#include "engine/base/WKString.h"
 
 using namespace wick;
 

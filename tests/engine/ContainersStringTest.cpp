@@ -4,17 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "base/WKAutoreleasePool.h"
-#include "base/WKBool.h"
-#include "base/WKDouble.h"
-#include "base/WKFloat.h"
-#include "base/WKInteger.h"
-#include "base/WKPoolManager.h"
-#include "base/WKSet.h"
-#include "base/WKString.h"
-#include "base/WKDictionary.h"
-#include "files/WKFileUtils.h"
-#include "support/TempDir.h"
+#include "engine/base/WKAutoreleasePool.h"
+#include "engine/base/WKBool.h"
+#include "engine/base/WKDouble.h"
+#include "engine/base/WKFloat.h"
+#include "engine/base/WKInteger.h"
+#include "engine/base/WKPoolManager.h"
+#include "engine/base/WKSet.h"
+#include "engine/base/WKString.h"
+#include "engine/base/WKDictionary.h"
+#include "engine/files/WKFileUtils.h"
+#include "tests/support/TempDir.h"
 
 using namespace wick;
 

@@ -4,19 +4,19 @@
 #include <string>
 #include <vector>
 
-#include "base/WKBool.h"
-#include "base/WKConfiguration.h"
-#include "base/WKDrawCounter.h"
-#include "base/WKPoolManager.h"
-#include "director/WKDirector.h"
-#include "labels/WKLabelAtlas.h"
-#include "nodes/WKNode.h"
-#include "nodes/WKScene.h"
-#include "platform/WKGL.h"
-#include "platform/host/HostClock.h"
-#include "support/GLTestHost.h"
-#include "textures/WKTexture2D.h"
-#include "textures/WKTextureCache.h"
+#include "engine/base/WKBool.h"
+#include "engine/base/WKConfiguration.h"
+#include "engine/base/WKDrawCounter.h"
+#include "engine/base/WKPoolManager.h"
+#include "engine/director/WKDirector.h"
+#include "engine/labels/WKLabelAtlas.h"
+#include "engine/nodes/WKNode.h"
+#include "engine/nodes/WKScene.h"
+#include "engine/platform/WKGL.h"
+#include "engine/platform/host/HostClock.h"
+#include "tests/support/GLTestHost.h"
+#include "engine/textures/WKTexture2D.h"
+#include "engine/textures/WKTextureCache.h"
 
 using namespace wick;
 

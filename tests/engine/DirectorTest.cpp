@@ -4,16 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "actions/WKActionManager.h"
-#include "base/WKConfiguration.h"
-#include "director/WKDirector.h"
-#include "director/WKScheduler.h"
-#include "nodes/WKNode.h"
-#include "nodes/WKScene.h"
-#include "platform/WKGL.h"
-#include "render/wkGLStateCache.h"
-#include "support/DirectorTestEnv.h"
-#include "wickmath/wickmath.h"
+#include "engine/actions/WKActionManager.h"
+#include "engine/base/WKConfiguration.h"
+#include "engine/director/WKDirector.h"
+#include "engine/director/WKScheduler.h"
+#include "engine/nodes/WKNode.h"
+#include "engine/nodes/WKScene.h"
+#include "engine/platform/WKGL.h"
+#include "engine/render/wkGLStateCache.h"
+#include "tests/support/DirectorTestEnv.h"
+#include "engine/wickmath/wickmath.h"
 
 using namespace wick;
 

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <vector>
 
-#include "base/WKDrawCounter.h"
-#include "base/WKPoolManager.h"
-#include "platform/WKGL.h"
-#include "render/WKDrawNode.h"
-#include "render/wkGLStateCache.h"
-#include "support/GLTestDraw.h"
+#include "engine/base/WKDrawCounter.h"
+#include "engine/base/WKPoolManager.h"
+#include "engine/platform/WKGL.h"
+#include "engine/render/WKDrawNode.h"
+#include "engine/render/wkGLStateCache.h"
+#include "tests/support/GLTestDraw.h"
 
 using namespace wick;
 

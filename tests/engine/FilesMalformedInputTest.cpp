@@ -7,14 +7,14 @@
 #include <random>
 #include <string>
 
-#include "base/WKArray.h"
-#include "base/WKDictionary.h"
-#include "engine/FilesTestEnv.h"
-#include "files/WKPropertyList.h"
-#include "files/WKSAXParser.h"
-#include "files/WKUserDefault.h"
-#include "support/ZipUtils.h"
-#include "support/base64.h"
+#include "engine/base/WKArray.h"
+#include "engine/base/WKDictionary.h"
+#include "tests/engine/FilesTestEnv.h"
+#include "engine/files/WKPropertyList.h"
+#include "engine/files/WKSAXParser.h"
+#include "engine/files/WKUserDefault.h"
+#include "engine/support/ZipUtils.h"
+#include "engine/support/base64.h"
 
 using namespace wick;
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "base/WKDictionary.h"
-#include "base/WKString.h"
-#include "engine/FilesTestEnv.h"
-#include "files/WKFileUtils.h"
+#include "engine/base/WKDictionary.h"
+#include "engine/base/WKString.h"
+#include "tests/engine/FilesTestEnv.h"
+#include "engine/files/WKFileUtils.h"
 
 using namespace wick;
 

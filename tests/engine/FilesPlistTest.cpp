@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "base/WKArray.h"
-#include "base/WKDictionary.h"
-#include "base/WKInteger.h"
-#include "base/WKString.h"
-#include "engine/FilesTestEnv.h"
-#include "files/WKFileUtils.h"
-#include "files/WKPropertyList.h"
+#include "engine/base/WKArray.h"
+#include "engine/base/WKDictionary.h"
+#include "engine/base/WKInteger.h"
+#include "engine/base/WKString.h"
+#include "tests/engine/FilesTestEnv.h"
+#include "engine/files/WKFileUtils.h"
+#include "engine/files/WKPropertyList.h"
 
 using namespace wick;
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/FilesTestEnv.h"
-#include "files/WKSAXParser.h"
+#include "tests/engine/FilesTestEnv.h"
+#include "engine/files/WKSAXParser.h"
 
 using namespace wick;
 

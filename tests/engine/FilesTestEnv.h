@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "base/WKPoolManager.h"
-#include "files/WKFileUtils.h"
-#include "files/WKUserDefault.h"
-#include "platform/host/HostPaths.h"
-#include "support/TempDir.h"
+#include "engine/base/WKPoolManager.h"
+#include "engine/files/WKFileUtils.h"
+#include "engine/files/WKUserDefault.h"
+#include "engine/platform/host/HostPaths.h"
+#include "tests/support/TempDir.h"
 
 // A private resource root, data folder and cache folder for one test, with
 // fresh file utilities and user defaults over them.

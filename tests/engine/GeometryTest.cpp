@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "base/WKGeometry.h"
-#include "base/WKGeometryStrings.h"
+#include "engine/base/WKGeometry.h"
+#include "engine/base/WKGeometryStrings.h"
 
 using namespace wick;
 

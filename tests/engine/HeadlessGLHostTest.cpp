@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/WKGL.h"
-#include "support/GLTestHost.h"
-#include "support/TempDir.h"
+#include "engine/platform/WKGL.h"
+#include "tests/support/GLTestHost.h"
+#include "tests/support/TempDir.h"
 
 using namespace wick;
 

@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-#include "platform/host/HostClock.h"
-#include "platform/host/HostPaths.h"
-#include "support/TempDir.h"
+#include "engine/platform/host/HostClock.h"
+#include "engine/platform/host/HostPaths.h"
+#include "tests/support/TempDir.h"
 
 using namespace wick;
 

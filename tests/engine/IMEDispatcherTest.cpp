@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "input/WKIMEDispatcher.h"
+#include "engine/input/WKIMEDispatcher.h"
 
 using namespace wick;
 

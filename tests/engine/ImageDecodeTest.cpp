@@ -9,9 +9,9 @@
 #include <webp/encode.h>
 #include <zlib.h>
 
-#include "platform/WKImage.h"
-#include "support/TempDir.h"
-#include "support/TestImages.h"
+#include "engine/platform/WKImage.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestImages.h"
 
 using namespace wick;
 

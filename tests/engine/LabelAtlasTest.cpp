@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "base/WKDrawCounter.h"
-#include "engine/LabelAtlasTestEnv.h"
-#include "labels/WKLabelAtlas.h"
-#include "support/TempDir.h"
-#include "textures/WKTextureAtlas.h"
+#include "engine/base/WKDrawCounter.h"
+#include "tests/engine/LabelAtlasTestEnv.h"
+#include "engine/labels/WKLabelAtlas.h"
+#include "tests/support/TempDir.h"
+#include "engine/textures/WKTextureAtlas.h"
 
 using namespace wick;
 using atlastest::nearRGB;

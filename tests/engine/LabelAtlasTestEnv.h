@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "base/WKPoolManager.h"
-#include "base/wkTypes.h"
-#include "director/WKDirector.h"
-#include "platform/WKGL.h"
-#include "platform/WKImage.h"
-#include "support/GLTestDraw.h"
-#include "support/GLTestHost.h"
-#include "support/TestImages.h"
-#include "textures/WKTexture2D.h"
-#include "textures/WKTextureCache.h"
-#include "wickmath/src/GL/matrix.h"
+#include "engine/base/WKPoolManager.h"
+#include "engine/base/wkTypes.h"
+#include "engine/director/WKDirector.h"
+#include "engine/platform/WKGL.h"
+#include "engine/platform/WKImage.h"
+#include "tests/support/GLTestDraw.h"
+#include "tests/support/GLTestHost.h"
+#include "tests/support/TestImages.h"
+#include "engine/textures/WKTexture2D.h"
+#include "engine/textures/WKTextureCache.h"
+#include "engine/wickmath/src/GL/matrix.h"
 
 namespace atlastest {
 

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "base/WKArray.h"
-#include "base/WKDrawCounter.h"
-#include "engine/SpriteTestEnv.h"
-#include "labels/WKBMFontConfiguration.h"
-#include "labels/WKLabelBMFont.h"
-#include "nodes/WKNodeRGBA.h"
-#include "textures/WKTextureAtlas.h"
+#include "engine/base/WKArray.h"
+#include "engine/base/WKDrawCounter.h"
+#include "tests/engine/SpriteTestEnv.h"
+#include "engine/labels/WKBMFontConfiguration.h"
+#include "engine/labels/WKLabelBMFont.h"
+#include "engine/nodes/WKNodeRGBA.h"
+#include "engine/textures/WKTextureAtlas.h"
 
 using namespace wick;
 using texturetest::hex;

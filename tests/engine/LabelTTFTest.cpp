@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/SpriteTestEnv.h"
-#include "labels/WKLabelTTF.h"
-#include "platform/WKGL.h"
-#include "platform/WKTextRenderer.h"
+#include "tests/engine/SpriteTestEnv.h"
+#include "engine/labels/WKLabelTTF.h"
+#include "engine/platform/WKGL.h"
+#include "engine/platform/WKTextRenderer.h"
 
 using namespace wick;
 

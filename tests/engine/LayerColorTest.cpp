@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "director/WKDirector.h"
-#include "nodes/WKLayerColor.h"
-#include "nodes/WKLayerGradient.h"
-#include "nodes/WKScene.h"
-#include "support/DirectorTestEnv.h"
-#include "support/GLTestDraw.h"
+#include "engine/director/WKDirector.h"
+#include "engine/nodes/WKLayerColor.h"
+#include "engine/nodes/WKLayerGradient.h"
+#include "engine/nodes/WKScene.h"
+#include "tests/support/DirectorTestEnv.h"
+#include "tests/support/GLTestDraw.h"
 
 using namespace wick;
 

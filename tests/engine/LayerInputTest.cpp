@@ -3,20 +3,20 @@
 #include <string>
 #include <vector>
 
-#include "base/WKPoolManager.h"
-#include "director/WKDirector.h"
-#include "input/AccelerometerDispatcher.h"
-#include "input/WKAccelerometer.h"
-#include "input/WKKeypadDelegate.h"
-#include "input/WKKeypadDispatcher.h"
-#include "input/WKTouch.h"
-#include "base/WKSet.h"
-#include "input/WKTargetedTouchHandler.h"
-#include "input/WKTouchDispatcher.h"
-#include "nodes/WKLayer.h"
-#include "nodes/WKLayerRGBA.h"
-#include "nodes/WKScene.h"
-#include "support/DirectorTestEnv.h"
+#include "engine/base/WKPoolManager.h"
+#include "engine/director/WKDirector.h"
+#include "engine/input/AccelerometerDispatcher.h"
+#include "engine/input/WKAccelerometer.h"
+#include "engine/input/WKKeypadDelegate.h"
+#include "engine/input/WKKeypadDispatcher.h"
+#include "engine/input/WKTouch.h"
+#include "engine/base/WKSet.h"
+#include "engine/input/WKTargetedTouchHandler.h"
+#include "engine/input/WKTouchDispatcher.h"
+#include "engine/nodes/WKLayer.h"
+#include "engine/nodes/WKLayerRGBA.h"
+#include "engine/nodes/WKScene.h"
+#include "tests/support/DirectorTestEnv.h"
 
 using namespace wick;
 

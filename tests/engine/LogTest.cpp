@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "base/WKLog.h"
-#include "base/WKPoolManager.h"
-#include "base/WKScriptEngineManager.h"
+#include "engine/base/WKLog.h"
+#include "engine/base/WKPoolManager.h"
+#include "engine/base/WKScriptEngineManager.h"
 
 using namespace wick;
 

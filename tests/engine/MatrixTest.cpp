@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "base/WKLog.h"
-#include "wickmath/wickmath.h"
+#include "engine/base/WKLog.h"
+#include "engine/wickmath/wickmath.h"
 
 namespace {
 

@@ -3,21 +3,21 @@
 #include <string>
 #include <vector>
 
-#include "base/WKPoolManager.h"
-#include "director/WKDirector.h"
-#include "input/WKTouchDispatcher.h"
-#include "nodes/WKLayer.h"
-#include "nodes/WKMenu.h"
-#include "nodes/WKMenuItem.h"
-#include "nodes/WKMenuItemImage.h"
-#include "nodes/WKMenuItemSprite.h"
-#include "nodes/WKScene.h"
-#include "sprites/WKSprite.h"
-#include "support/DirectorTestEnv.h"
-#include "support/TempDir.h"
-#include "support/TestImages.h"
-#include "textures/WKTexture2D.h"
-#include "textures/WKTextureCache.h"
+#include "engine/base/WKPoolManager.h"
+#include "engine/director/WKDirector.h"
+#include "engine/input/WKTouchDispatcher.h"
+#include "engine/nodes/WKLayer.h"
+#include "engine/nodes/WKMenu.h"
+#include "engine/nodes/WKMenuItem.h"
+#include "engine/nodes/WKMenuItemImage.h"
+#include "engine/nodes/WKMenuItemSprite.h"
+#include "engine/nodes/WKScene.h"
+#include "engine/sprites/WKSprite.h"
+#include "tests/support/DirectorTestEnv.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestImages.h"
+#include "engine/textures/WKTexture2D.h"
+#include "engine/textures/WKTextureCache.h"
 
 using namespace wick;
 

@@ -2,10 +2,10 @@
 
 #include <cfloat>
 
-#include "base/WKPoolManager.h"
-#include "nodes/WKCamera.h"
-#include "nodes/WKNode.h"
-#include "wickmath/src/GL/matrix.h"
+#include "engine/base/WKPoolManager.h"
+#include "engine/nodes/WKCamera.h"
+#include "engine/nodes/WKNode.h"
+#include "engine/wickmath/src/GL/matrix.h"
 
 using namespace wick;
 

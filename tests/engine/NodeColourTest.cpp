@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "base/WKPoolManager.h"
-#include "nodes/WKNodeRGBA.h"
+#include "engine/base/WKPoolManager.h"
+#include "engine/nodes/WKNodeRGBA.h"
 
 using namespace wick;
 

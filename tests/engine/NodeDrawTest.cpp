@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "base/WKPoolManager.h"
-#include "nodes/WKNode.h"
-#include "platform/WKGL.h"
-#include "render/WKGridBase.h"
-#include "render/wkDrawingPrimitives.h"
-#include "render/wkGLStateCache.h"
-#include "support/GLTestDraw.h"
-#include "wickmath/src/GL/matrix.h"
+#include "engine/base/WKPoolManager.h"
+#include "engine/nodes/WKNode.h"
+#include "engine/platform/WKGL.h"
+#include "engine/render/WKGridBase.h"
+#include "engine/render/wkDrawingPrimitives.h"
+#include "engine/render/wkGLStateCache.h"
+#include "tests/support/GLTestDraw.h"
+#include "engine/wickmath/src/GL/matrix.h"
 
 using namespace wick;
 

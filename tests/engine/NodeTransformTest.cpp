@@ -4,11 +4,11 @@
 #include <cmath>
 #include <vector>
 
-#include "base/WKPoolManager.h"
-#include "nodes/WKCamera.h"
-#include "nodes/WKNode.h"
-#include "support/TransformExpect.h"
-#include "wickmath/src/GL/matrix.h"
+#include "engine/base/WKPoolManager.h"
+#include "engine/nodes/WKCamera.h"
+#include "engine/nodes/WKNode.h"
+#include "tests/support/TransformExpect.h"
+#include "engine/wickmath/src/GL/matrix.h"
 
 using namespace wick;
 

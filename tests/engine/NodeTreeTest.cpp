@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "actions/WKAction.h"
-#include "actions/WKActionManager.h"
-#include "base/WKLog.h"
-#include "base/WKPoolManager.h"
-#include "director/WKScheduler.h"
-#include "nodes/WKNode.h"
-#include "wickmath/src/GL/matrix.h"
+#include "engine/actions/WKAction.h"
+#include "engine/actions/WKActionManager.h"
+#include "engine/base/WKLog.h"
+#include "engine/base/WKPoolManager.h"
+#include "engine/director/WKScheduler.h"
+#include "engine/nodes/WKNode.h"
+#include "engine/wickmath/src/GL/matrix.h"
 
 using namespace wick;
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "base/WKArray.h"
-#include "base/WKAutoreleasePool.h"
-#include "base/WKPoolManager.h"
+#include "engine/base/WKArray.h"
+#include "engine/base/WKAutoreleasePool.h"
+#include "engine/base/WKPoolManager.h"
 
 using namespace wick;
 

@@ -14,10 +14,10 @@
 extern "C" size_t __sanitizer_get_current_allocated_bytes(void);
 #endif
 
-#include "engine/SpriteTestEnv.h"
-#include "particles/WKParticleSystemQuad.h"
-#include "textures/WKTexture2D.h"
-#include "textures/WKTextureCache.h"
+#include "tests/engine/SpriteTestEnv.h"
+#include "engine/particles/WKParticleSystemQuad.h"
+#include "engine/textures/WKTexture2D.h"
+#include "engine/textures/WKTextureCache.h"
 
 using namespace wick;
 

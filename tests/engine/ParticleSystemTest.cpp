@@ -7,15 +7,15 @@
 #include <cstdlib>
 #include <vector>
 
-#include "base/WKDrawCounter.h"
-#include "director/WKDirector.h"
-#include "director/WKScheduler.h"
-#include "engine/SpriteTestEnv.h"
-#include "nodes/WKNode.h"
-#include "particles/WKParticleBatch.h"
-#include "particles/WKParticleSystemQuad.h"
-#include "textures/WKTexture2D.h"
-#include "textures/WKTextureAtlas.h"
+#include "engine/base/WKDrawCounter.h"
+#include "engine/director/WKDirector.h"
+#include "engine/director/WKScheduler.h"
+#include "tests/engine/SpriteTestEnv.h"
+#include "engine/nodes/WKNode.h"
+#include "engine/particles/WKParticleBatch.h"
+#include "engine/particles/WKParticleSystemQuad.h"
+#include "engine/textures/WKTexture2D.h"
+#include "engine/textures/WKTextureAtlas.h"
 
 using namespace wick;
 

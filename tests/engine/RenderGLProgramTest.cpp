@@ -3,14 +3,14 @@
 #include <cstdlib>
 #include <string>
 
-#include "base/WKPoolManager.h"
-#include "platform/WKGL.h"
-#include "render/WKGLProgram.h"
-#include "render/WKShaderCache.h"
-#include "render/wkGLStateCache.h"
-#include "support/GLTestDraw.h"
-#include "wickmath/src/GL/matrix.h"
-#include "wickmath/src/mat4.h"
+#include "engine/base/WKPoolManager.h"
+#include "engine/platform/WKGL.h"
+#include "engine/render/WKGLProgram.h"
+#include "engine/render/WKShaderCache.h"
+#include "engine/render/wkGLStateCache.h"
+#include "tests/support/GLTestDraw.h"
+#include "engine/wickmath/src/GL/matrix.h"
+#include "engine/wickmath/src/mat4.h"
 
 using namespace wick;
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/WKGL.h"
-#include "render/wkGLStateCache.h"
-#include "support/GLTestHost.h"
+#include "engine/platform/WKGL.h"
+#include "engine/render/wkGLStateCache.h"
+#include "tests/support/GLTestHost.h"
 
 using namespace wick;
 

@@ -1,16 +1,16 @@
 #include <gtest/gtest.h>
 
-#include "base/WKPoolManager.h"
-#include "director/WKDirector.h"
-#include "nodes/WKCamera.h"
-#include "nodes/WKNode.h"
-#include "platform/WKGL.h"
-#include "render/WKGrabber.h"
-#include "render/WKGridBase.h"
-#include "render/wkDrawingPrimitives.h"
-#include "render/wkGLStateCache.h"
-#include "support/GLTestHost.h"
-#include "wickmath/src/GL/matrix.h"
+#include "engine/base/WKPoolManager.h"
+#include "engine/director/WKDirector.h"
+#include "engine/nodes/WKCamera.h"
+#include "engine/nodes/WKNode.h"
+#include "engine/platform/WKGL.h"
+#include "engine/render/WKGrabber.h"
+#include "engine/render/WKGridBase.h"
+#include "engine/render/wkDrawingPrimitives.h"
+#include "engine/render/wkGLStateCache.h"
+#include "tests/support/GLTestHost.h"
+#include "engine/wickmath/src/GL/matrix.h"
 
 using namespace wick;
 

@@ -3,12 +3,12 @@
 #include <functional>
 #include <vector>
 
-#include "base/WKDrawCounter.h"
-#include "platform/WKGL.h"
-#include "render/WKShaderCache.h"
-#include "render/wkDrawingPrimitives.h"
-#include "render/wkGLStateCache.h"
-#include "support/GLTestDraw.h"
+#include "engine/base/WKDrawCounter.h"
+#include "engine/platform/WKGL.h"
+#include "engine/render/WKShaderCache.h"
+#include "engine/render/wkDrawingPrimitives.h"
+#include "engine/render/wkGLStateCache.h"
+#include "tests/support/GLTestDraw.h"
 
 using namespace wick;
 

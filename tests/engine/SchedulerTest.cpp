@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "director/WKScheduler.h"
+#include "engine/director/WKScheduler.h"
 
 using namespace wick;
 

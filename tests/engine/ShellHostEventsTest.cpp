@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/host/HostEvents.h"
+#include "engine/platform/host/HostEvents.h"
 
 using namespace wick;
 

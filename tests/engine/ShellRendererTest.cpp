@@ -4,10 +4,10 @@
 #include <memory>
 #include <regex>
 
-#include "platform/WKGL.h"
-#include "platform/linux/WKES2Renderer.h"
-#include "render/wkGLStateCache.h"
-#include "support/GLTestHost.h"
+#include "engine/platform/WKGL.h"
+#include "engine/platform/linux/WKES2Renderer.h"
+#include "engine/render/wkGLStateCache.h"
+#include "tests/support/GLTestHost.h"
 
 using namespace wick;
 

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/linux/WKApplication.h"
-#include "platform/linux/WKDeviceInfo.h"
+#include "engine/platform/linux/WKApplication.h"
+#include "engine/platform/linux/WKDeviceInfo.h"
 
 using namespace wick;
 

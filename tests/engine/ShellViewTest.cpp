@@ -4,21 +4,21 @@
 #include <string>
 #include <vector>
 
-#include "base/WKLog.h"
-#include "director/WKDirector.h"
-#include "input/WKTouchDispatcher.h"
-#include "platform/WKGL.h"
-#include "platform/host/HostClock.h"
-#include "platform/host/HostEvents.h"
-#include "platform/host/headless/HeadlessGLHost.h"
-#include "platform/linux/EAGLView.h"
-#include "platform/linux/WKDirectorCaller.h"
-#include "platform/linux/WKEGLView.h"
-#include "platform/linux/WKES2Renderer.h"
-#include "support/DirectorTestEnv.h"
-#include "support/GLTestDraw.h"
-#include "support/GLTestHost.h"
-#include "support/TapMenuApp.h"
+#include "engine/base/WKLog.h"
+#include "engine/director/WKDirector.h"
+#include "engine/input/WKTouchDispatcher.h"
+#include "engine/platform/WKGL.h"
+#include "engine/platform/host/HostClock.h"
+#include "engine/platform/host/HostEvents.h"
+#include "engine/platform/host/headless/HeadlessGLHost.h"
+#include "engine/platform/linux/EAGLView.h"
+#include "engine/platform/linux/WKDirectorCaller.h"
+#include "engine/platform/linux/WKEGLView.h"
+#include "engine/platform/linux/WKES2Renderer.h"
+#include "tests/support/DirectorTestEnv.h"
+#include "tests/support/GLTestDraw.h"
+#include "tests/support/GLTestHost.h"
+#include "tests/support/TapMenuApp.h"
 
 using namespace wick;
 

@@ -3,15 +3,15 @@
 #include <cmath>
 #include <string>
 
-#include "base/WKDictionary.h"
-#include "base/WKPoolManager.h"
-#include "base/WKString.h"
-#include "engine/FilesTestEnv.h"
-#include "engine/TextureTestEnv.h"
-#include "sprites/WKSpriteFrame.h"
-#include "sprites/WKSpriteFrameCache.h"
-#include "textures/WKTexture2D.h"
-#include "textures/WKTextureCache.h"
+#include "engine/base/WKDictionary.h"
+#include "engine/base/WKPoolManager.h"
+#include "engine/base/WKString.h"
+#include "tests/engine/FilesTestEnv.h"
+#include "tests/engine/TextureTestEnv.h"
+#include "engine/sprites/WKSpriteFrame.h"
+#include "engine/sprites/WKSpriteFrameCache.h"
+#include "engine/textures/WKTexture2D.h"
+#include "engine/textures/WKTextureCache.h"
 
 using namespace wick;
 using namespace texturetest;

@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "base/WKPoolManager.h"
-#include "director/WKDirector.h"
-#include "engine/FilesTestEnv.h"
-#include "engine/TextureTestEnv.h"
-#include "sprites/WKSpriteFrame.h"
-#include "textures/WKTexture2D.h"
-#include "textures/WKTextureCache.h"
+#include "engine/base/WKPoolManager.h"
+#include "engine/director/WKDirector.h"
+#include "tests/engine/FilesTestEnv.h"
+#include "tests/engine/TextureTestEnv.h"
+#include "engine/sprites/WKSpriteFrame.h"
+#include "engine/textures/WKTexture2D.h"
+#include "engine/textures/WKTextureCache.h"
 
 using namespace wick;
 using namespace texturetest;

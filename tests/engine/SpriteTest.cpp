@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "base/WKDrawCounter.h"
-#include "base/WKLog.h"
-#include "engine/SpriteTestEnv.h"
-#include "sprites/WKAnimation.h"
-#include "sprites/WKSpriteFrame.h"
+#include "engine/base/WKDrawCounter.h"
+#include "engine/base/WKLog.h"
+#include "tests/engine/SpriteTestEnv.h"
+#include "engine/sprites/WKAnimation.h"
+#include "engine/sprites/WKSpriteFrame.h"
 
 using namespace wick;
 using texturetest::hex;

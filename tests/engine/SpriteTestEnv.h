@@ -6,19 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "base/WKPoolManager.h"
-#include "engine/FilesTestEnv.h"
-#include "engine/TextureTestEnv.h"
-#include "platform/WKGL.h"
-#include "sprites/WKAnimationCache.h"
-#include "sprites/WKSprite.h"
-#include "sprites/WKSpriteFrameCache.h"
-#include "support/GLTestDraw.h"
-#include "support/GLTestHost.h"
-#include "support/TestImages.h"
-#include "textures/WKTexture2D.h"
-#include "textures/WKTextureCache.h"
-#include "wickmath/src/GL/matrix.h"
+#include "engine/base/WKPoolManager.h"
+#include "tests/engine/FilesTestEnv.h"
+#include "tests/engine/TextureTestEnv.h"
+#include "engine/platform/WKGL.h"
+#include "engine/sprites/WKAnimationCache.h"
+#include "engine/sprites/WKSprite.h"
+#include "engine/sprites/WKSpriteFrameCache.h"
+#include "tests/support/GLTestDraw.h"
+#include "tests/support/GLTestHost.h"
+#include "tests/support/TestImages.h"
+#include "engine/textures/WKTexture2D.h"
+#include "engine/textures/WKTextureCache.h"
+#include "engine/wickmath/src/GL/matrix.h"
 
 // Sprites drawn into the shared headless framebuffer at one unit per pixel
 // (origin bottom left), over a private resource root and fresh texture,

@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "base/WKArray.h"
-#include "base/WKDictionary.h"
-#include "base/WKString.h"
-#include "engine/FilesTestEnv.h"
-#include "support/TestDeflate.h"
-#include "tilemaps/WKTMXLayerInfo.h"
-#include "tilemaps/WKTMXMapInfo.h"
-#include "tilemaps/WKTMXObjectGroup.h"
-#include "tilemaps/WKTMXTilesetInfo.h"
+#include "engine/base/WKArray.h"
+#include "engine/base/WKDictionary.h"
+#include "engine/base/WKString.h"
+#include "tests/engine/FilesTestEnv.h"
+#include "tests/support/TestDeflate.h"
+#include "engine/tilemaps/WKTMXLayerInfo.h"
+#include "engine/tilemaps/WKTMXMapInfo.h"
+#include "engine/tilemaps/WKTMXObjectGroup.h"
+#include "engine/tilemaps/WKTMXTilesetInfo.h"
 
 using namespace wick;
 

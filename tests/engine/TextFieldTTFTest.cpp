@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "base/WKDrawCounter.h"
-#include "director/WKDirector.h"
-#include "engine/SpriteTestEnv.h"
-#include "input/WKIMEDispatcher.h"
-#include "labels/WKTextFieldTTF.h"
-#include "platform/WKGL.h"
-#include "platform/linux/EAGLView.h"
-#include "platform/linux/WKDirectorCaller.h"
-#include "platform/linux/WKEGLView.h"
+#include "engine/base/WKDrawCounter.h"
+#include "engine/director/WKDirector.h"
+#include "tests/engine/SpriteTestEnv.h"
+#include "engine/input/WKIMEDispatcher.h"
+#include "engine/labels/WKTextFieldTTF.h"
+#include "engine/platform/WKGL.h"
+#include "engine/platform/linux/EAGLView.h"
+#include "engine/platform/linux/WKDirectorCaller.h"
+#include "engine/platform/linux/WKEGLView.h"
 
 using namespace wick;
 

@@ -7,9 +7,9 @@
 #include <functional>
 #include <string>
 
-#include "platform/WKImage.h"
-#include "platform/WKTextRenderer.h"
-#include "support/TempDir.h"
+#include "engine/platform/WKImage.h"
+#include "engine/platform/WKTextRenderer.h"
+#include "tests/support/TempDir.h"
 
 using namespace wick;
 

@@ -3,16 +3,16 @@
 #include <cstring>
 #include <vector>
 
-#include "base/WKDrawCounter.h"
-#include "base/WKLog.h"
-#include "base/WKPoolManager.h"
-#include "platform/WKGL.h"
-#include "render/WKGLProgram.h"
-#include "render/WKShaderCache.h"
-#include "render/wkGLStateCache.h"
-#include "support/GLTestDraw.h"
-#include "textures/WKTexture2D.h"
-#include "textures/WKTextureAtlas.h"
+#include "engine/base/WKDrawCounter.h"
+#include "engine/base/WKLog.h"
+#include "engine/base/WKPoolManager.h"
+#include "engine/platform/WKGL.h"
+#include "engine/render/WKGLProgram.h"
+#include "engine/render/WKShaderCache.h"
+#include "engine/render/wkGLStateCache.h"
+#include "tests/support/GLTestDraw.h"
+#include "engine/textures/WKTexture2D.h"
+#include "engine/textures/WKTextureAtlas.h"
 
 using namespace wick;
 

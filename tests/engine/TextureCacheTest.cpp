@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "base/WKPoolManager.h"
-#include "engine/FilesTestEnv.h"
-#include "engine/TextureTestEnv.h"
-#include "platform/WKImage.h"
-#include "support/TestImages.h"
-#include "textures/WKTexture2D.h"
-#include "textures/WKTextureCache.h"
+#include "engine/base/WKPoolManager.h"
+#include "tests/engine/FilesTestEnv.h"
+#include "tests/engine/TextureTestEnv.h"
+#include "engine/platform/WKImage.h"
+#include "tests/support/TestImages.h"
+#include "engine/textures/WKTexture2D.h"
+#include "engine/textures/WKTextureCache.h"
 
 using namespace wick;
 using namespace texturetest;

@@ -4,15 +4,15 @@
 
 #include <string>
 
-#include "base/WKConfiguration.h"
-#include "base/WKPoolManager.h"
-#include "files/WKFileUtils.h"
-#include "support/TempDir.h"
-#include "engine/TextureTestEnv.h"
-#include "support/TestImages.h"
-#include "textures/WKTexture2D.h"
-#include "textures/WKTextureETC.h"
-#include "textures/WKTexturePVR.h"
+#include "engine/base/WKConfiguration.h"
+#include "engine/base/WKPoolManager.h"
+#include "engine/files/WKFileUtils.h"
+#include "tests/support/TempDir.h"
+#include "tests/engine/TextureTestEnv.h"
+#include "tests/support/TestImages.h"
+#include "engine/textures/WKTexture2D.h"
+#include "engine/textures/WKTextureETC.h"
+#include "engine/textures/WKTexturePVR.h"
 
 using namespace wick;
 using namespace texturetest;

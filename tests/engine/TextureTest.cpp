@@ -6,13 +6,13 @@
 #include <initializer_list>
 #include <utility>
 
-#include "base/WKConfiguration.h"
-#include "base/WKPoolManager.h"
-#include "platform/WKImage.h"
-#include "platform/WKTextRenderer.h"
-#include "engine/TextureTestEnv.h"
-#include "support/TestImages.h"
-#include "textures/WKTexture2D.h"
+#include "engine/base/WKConfiguration.h"
+#include "engine/base/WKPoolManager.h"
+#include "engine/platform/WKImage.h"
+#include "engine/platform/WKTextRenderer.h"
+#include "tests/engine/TextureTestEnv.h"
+#include "tests/support/TestImages.h"
+#include "engine/textures/WKTexture2D.h"
 
 using namespace wick;
 using namespace texturetest;

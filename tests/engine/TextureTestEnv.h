@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "base/wkTypes.h"
-#include "platform/WKGL.h"
-#include "render/WKGLProgram.h"
-#include "render/WKShaderCache.h"
-#include "render/wkGLStateCache.h"
-#include "support/GLTestDraw.h"
-#include "support/GLTestHost.h"
-#include "support/TestImages.h"
-#include "textures/WKTexture2D.h"
+#include "engine/base/wkTypes.h"
+#include "engine/platform/WKGL.h"
+#include "engine/render/WKGLProgram.h"
+#include "engine/render/WKShaderCache.h"
+#include "engine/render/wkGLStateCache.h"
+#include "tests/support/GLTestDraw.h"
+#include "tests/support/GLTestHost.h"
+#include "tests/support/TestImages.h"
+#include "engine/textures/WKTexture2D.h"
 
 // Helpers shared by the texture tests: real encoders for the image files,
 // and a draw of a texture at one texel per pixel so that what GL samples can

@@ -9,20 +9,20 @@
 #include <string>
 #include <vector>
 
-#include "base/WKArray.h"
-#include "base/WKDictionary.h"
-#include "base/WKDrawCounter.h"
-#include "base/WKString.h"
-#include "engine/SpriteTestEnv.h"
-#include "render/WKShaderCache.h"
-#include "support/wkCArray.h"
-#include "textures/WKTextureAtlas.h"
-#include "tilemaps/WKTMXLayer.h"
-#include "tilemaps/WKTMXLayerInfo.h"
-#include "tilemaps/WKTMXMapInfo.h"
-#include "tilemaps/WKTMXObjectGroup.h"
-#include "tilemaps/WKTMXTiledMap.h"
-#include "tilemaps/WKTMXTilesetInfo.h"
+#include "engine/base/WKArray.h"
+#include "engine/base/WKDictionary.h"
+#include "engine/base/WKDrawCounter.h"
+#include "engine/base/WKString.h"
+#include "tests/engine/SpriteTestEnv.h"
+#include "engine/render/WKShaderCache.h"
+#include "engine/support/wkCArray.h"
+#include "engine/textures/WKTextureAtlas.h"
+#include "engine/tilemaps/WKTMXLayer.h"
+#include "engine/tilemaps/WKTMXLayerInfo.h"
+#include "engine/tilemaps/WKTMXMapInfo.h"
+#include "engine/tilemaps/WKTMXObjectGroup.h"
+#include "engine/tilemaps/WKTMXTiledMap.h"
+#include "engine/tilemaps/WKTMXTilesetInfo.h"
 
 using namespace wick;
 using texturetest::hex;

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "base/WKPoolManager.h"
-#include "base/WKSet.h"
-#include "input/WKStandardTouchHandler.h"
-#include "input/WKTargetedTouchHandler.h"
-#include "input/WKTouch.h"
-#include "input/WKTouchDelegate.h"
-#include "input/WKTouchDispatcher.h"
+#include "engine/base/WKPoolManager.h"
+#include "engine/base/WKSet.h"
+#include "engine/input/WKStandardTouchHandler.h"
+#include "engine/input/WKTargetedTouchHandler.h"
+#include "engine/input/WKTouch.h"
+#include "engine/input/WKTouchDelegate.h"
+#include "engine/input/WKTouchDispatcher.h"
 
 using namespace wick;
 

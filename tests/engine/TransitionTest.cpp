@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "director/WKDirector.h"
-#include "input/WKTouchDispatcher.h"
-#include "nodes/WKCamera.h"
-#include "nodes/WKLayer.h"
-#include "nodes/WKLayerColor.h"
-#include "nodes/WKScene.h"
-#include "nodes/WKTransitionFade.h"
-#include "support/DirectorTestEnv.h"
-#include "support/GLTestDraw.h"
+#include "engine/director/WKDirector.h"
+#include "engine/input/WKTouchDispatcher.h"
+#include "engine/nodes/WKCamera.h"
+#include "engine/nodes/WKLayer.h"
+#include "engine/nodes/WKLayerColor.h"
+#include "engine/nodes/WKScene.h"
+#include "engine/nodes/WKTransitionFade.h"
+#include "tests/support/DirectorTestEnv.h"
+#include "tests/support/GLTestDraw.h"
 
 using namespace wick;
 

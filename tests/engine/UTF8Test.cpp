@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "base/WKLog.h"
-#include "support/wkUTF8.h"
+#include "engine/base/WKLog.h"
+#include "engine/support/wkUTF8.h"
 
 using namespace wick;
 

@@ -1,4 +1,4 @@
-#include "wick.h"
+#include "engine/wick.h"
 
 #include <gtest/gtest.h>
 

@@ -9,9 +9,9 @@
 #include <random>
 #include <string>
 
-#include "engine/FilesTestEnv.h"
-#include "files/WKUserDefault.h"
-#include "files/WKUserDefaultFile.h"
+#include "tests/engine/FilesTestEnv.h"
+#include "engine/files/WKUserDefault.h"
+#include "engine/files/WKUserDefaultFile.h"
 
 using namespace wick;
 

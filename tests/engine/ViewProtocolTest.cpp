@@ -4,15 +4,15 @@
 #include <cmath>
 #include <vector>
 
-#include "base/WKPoolManager.h"
-#include "base/WKSet.h"
-#include "director/WKDirector.h"
-#include "input/EGLTouchDelegate.h"
-#include "input/WKTouch.h"
-#include "platform/WKEGLViewProtocol.h"
-#include "platform/WKGL.h"
-#include "support/GLTestHost.h"
-#include "support/StubEGLView.h"
+#include "engine/base/WKPoolManager.h"
+#include "engine/base/WKSet.h"
+#include "engine/director/WKDirector.h"
+#include "engine/input/EGLTouchDelegate.h"
+#include "engine/input/WKTouch.h"
+#include "engine/platform/WKEGLViewProtocol.h"
+#include "engine/platform/WKGL.h"
+#include "tests/support/GLTestHost.h"
+#include "tests/support/StubEGLView.h"
 
 using namespace wick;
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/FilesTestEnv.h"
-#include "files/WKFileUtils.h"
-#include "support/TestDeflate.h"
-#include "support/ZipUtils.h"
-#include "support/base64.h"
+#include "tests/engine/FilesTestEnv.h"
+#include "engine/files/WKFileUtils.h"
+#include "tests/support/TestDeflate.h"
+#include "engine/support/ZipUtils.h"
+#include "engine/support/base64.h"
 
 using namespace wick;
 

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "base/WKPoolManager.h"
-#include "director/WKDirector.h"
-#include "input/WKTouchDispatcher.h"
-#include "platform/host/HostClock.h"
-#include "support/GLTestHost.h"
-#include "support/StubEGLView.h"
+#include "engine/base/WKPoolManager.h"
+#include "engine/director/WKDirector.h"
+#include "engine/input/WKTouchDispatcher.h"
+#include "engine/platform/host/HostClock.h"
+#include "tests/support/GLTestHost.h"
+#include "tests/support/StubEGLView.h"
 
 namespace wktest {
 

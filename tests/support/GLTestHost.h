@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/host/headless/HeadlessGLHost.h"
+#include "engine/platform/host/headless/HeadlessGLHost.h"
 
 // One headless GL context shared by every GL test in the process: creating
 // and destroying EGL contexts per test is slow on software Mesa.

@@ -4,18 +4,18 @@
 #include <string>
 #include <vector>
 
-#include "base/WKGeometry.h"
-#include "base/WKObject.h"
-#include "base/wkTypes.h"
-#include "director/WKDirector.h"
-#include "input/WKIMEDispatcher.h"
-#include "nodes/WKLayerColor.h"
-#include "nodes/WKMenu.h"
-#include "nodes/WKMenuItemSprite.h"
-#include "nodes/WKScene.h"
-#include "platform/WKEGLViewProtocol.h"
-#include "platform/linux/WKApplication.h"
-#include "platform/linux/WKEGLView.h"
+#include "engine/base/WKGeometry.h"
+#include "engine/base/WKObject.h"
+#include "engine/base/wkTypes.h"
+#include "engine/director/WKDirector.h"
+#include "engine/input/WKIMEDispatcher.h"
+#include "engine/nodes/WKLayerColor.h"
+#include "engine/nodes/WKMenu.h"
+#include "engine/nodes/WKMenuItemSprite.h"
+#include "engine/nodes/WKScene.h"
+#include "engine/platform/WKEGLViewProtocol.h"
+#include "engine/platform/linux/WKApplication.h"
+#include "engine/platform/linux/WKEGLView.h"
 
 // A small game for the platform layer's tests: what it draws is known, it
 // counts taps on its one button and it takes typed text.

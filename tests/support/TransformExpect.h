@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "base/WKAffineTransform.h"
+#include "engine/base/WKAffineTransform.h"
 
 namespace wktest {
 

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/WKGL.h"
-#include "platform/host/sdl/SDLGLHost.h"
-#include "platform/host/sdl/SDLTouchIdMap.h"
-#include "support/SDLTestEvents.h"
+#include "engine/platform/WKGL.h"
+#include "engine/platform/host/sdl/SDLGLHost.h"
+#include "engine/platform/host/sdl/SDLTouchIdMap.h"
+#include "tests/support/SDLTestEvents.h"
 
 using namespace wick;
 

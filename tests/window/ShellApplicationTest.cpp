@@ -7,20 +7,20 @@
 #include <cstring>
 #include <memory>
 
-#include "base/wkTypes.h"
-#include "director/WKDirector.h"
-#include "nodes/WKLayerColor.h"
-#include "nodes/WKScene.h"
-#include "platform/WKGL.h"
-#include "platform/host/HostClock.h"
-#include "platform/host/HostEvents.h"
-#include "platform/host/headless/HeadlessGLHost.h"
-#include "platform/host/sdl/SDLGLHost.h"
-#include "platform/linux/WKApplication.h"
-#include "platform/linux/WKDirectorCaller.h"
-#include "support/DirectorTestEnv.h"
-#include "support/GLTestDraw.h"
-#include "support/GLTestHost.h"
+#include "engine/base/wkTypes.h"
+#include "engine/director/WKDirector.h"
+#include "engine/nodes/WKLayerColor.h"
+#include "engine/nodes/WKScene.h"
+#include "engine/platform/WKGL.h"
+#include "engine/platform/host/HostClock.h"
+#include "engine/platform/host/HostEvents.h"
+#include "engine/platform/host/headless/HeadlessGLHost.h"
+#include "engine/platform/host/sdl/SDLGLHost.h"
+#include "engine/platform/linux/WKApplication.h"
+#include "engine/platform/linux/WKDirectorCaller.h"
+#include "tests/support/DirectorTestEnv.h"
+#include "tests/support/GLTestDraw.h"
+#include "tests/support/GLTestHost.h"
 
 using namespace wick;
 

@@ -5,16 +5,16 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/WKGL.h"
-#include "platform/host/sdl/SDLGLHost.h"
-#include "platform/linux/EAGLView.h"
-#include "platform/linux/WKDirectorCaller.h"
-#include "platform/linux/WKEGLView.h"
-#include "support/DirectorTestEnv.h"
-#include "support/GLTestDraw.h"
-#include "support/GLTestHost.h"
-#include "support/SDLTestEvents.h"
-#include "support/TapMenuApp.h"
+#include "engine/platform/WKGL.h"
+#include "engine/platform/host/sdl/SDLGLHost.h"
+#include "engine/platform/linux/EAGLView.h"
+#include "engine/platform/linux/WKDirectorCaller.h"
+#include "engine/platform/linux/WKEGLView.h"
+#include "tests/support/DirectorTestEnv.h"
+#include "tests/support/GLTestDraw.h"
+#include "tests/support/GLTestHost.h"
+#include "tests/support/SDLTestEvents.h"
+#include "tests/support/TapMenuApp.h"
 
 using namespace wick;
 

@@ -20,21 +20,21 @@
 #include <utility>
 #include <vector>
 
-#include "base/WKPoolManager.h"
-#include "base/wkTypes.h"
-#include "director/WKDirector.h"
-#include "nodes/WKLayerColor.h"
-#include "nodes/WKMenu.h"
-#include "nodes/WKMenuItemSprite.h"
-#include "nodes/WKScene.h"
-#include "platform/WKGL.h"
-#include "platform/host/HostEvents.h"
-#include "platform/host/headless/HeadlessGLHost.h"
-#include "platform/host/sdl/SDLGLHost.h"
-#include "platform/linux/EAGLView.h"
-#include "platform/linux/WKApplication.h"
-#include "platform/linux/WKDirectorCaller.h"
-#include "platform/linux/WKEGLView.h"
+#include "engine/base/WKPoolManager.h"
+#include "engine/base/wkTypes.h"
+#include "engine/director/WKDirector.h"
+#include "engine/nodes/WKLayerColor.h"
+#include "engine/nodes/WKMenu.h"
+#include "engine/nodes/WKMenuItemSprite.h"
+#include "engine/nodes/WKScene.h"
+#include "engine/platform/WKGL.h"
+#include "engine/platform/host/HostEvents.h"
+#include "engine/platform/host/headless/HeadlessGLHost.h"
+#include "engine/platform/host/sdl/SDLGLHost.h"
+#include "engine/platform/linux/EAGLView.h"
+#include "engine/platform/linux/WKApplication.h"
+#include "engine/platform/linux/WKDirectorCaller.h"
+#include "engine/platform/linux/WKEGLView.h"
 
 using namespace wick;
 

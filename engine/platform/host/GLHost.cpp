@@ -1,10 +1,10 @@
-#include "platform/host/GLHost.h"
+#include "engine/platform/host/GLHost.h"
 
 #include <png.h>
 
 #include <cstdio>
 
-#include "platform/WKGL.h"
+#include "engine/platform/WKGL.h"
 
 namespace wick {
 

@@ -1,4 +1,4 @@
-#include "platform/host/HostAudioSession.h"
+#include "engine/platform/host/HostAudioSession.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/host/HostClock.h"
+#include "engine/platform/host/HostClock.h"
 
 #include <ctime>
 

@@ -1,4 +1,4 @@
-#include "platform/host/HostEvents.h"
+#include "engine/platform/host/HostEvents.h"
 
 namespace wick {
 

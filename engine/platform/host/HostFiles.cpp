@@ -1,4 +1,4 @@
-#include "platform/host/HostFiles.h"
+#include "engine/platform/host/HostFiles.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

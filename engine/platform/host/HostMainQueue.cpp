@@ -1,4 +1,4 @@
-#include "platform/host/HostMainQueue.h"
+#include "engine/platform/host/HostMainQueue.h"
 
 #include <deque>
 #include <mutex>

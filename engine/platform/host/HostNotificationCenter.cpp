@@ -1,4 +1,4 @@
-#include "platform/host/HostNotificationCenter.h"
+#include "engine/platform/host/HostNotificationCenter.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/host/HostOperationQueue.h"
+#include "engine/platform/host/HostOperationQueue.h"
 
 namespace wick {
 

@@ -1,4 +1,4 @@
-#include "platform/host/HostPaths.h"
+#include "engine/platform/host/HostPaths.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "platform/host/HostSleeper.h"
+#include "engine/platform/host/HostSleeper.h"
 
 #include <chrono>
 #include <cmath>

@@ -1,17 +1,17 @@
-#include "platform/linux/EAGLView.h"
+#include "engine/platform/linux/EAGLView.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "base/WKLog.h"
-#include "director/WKDirector.h"
-#include "input/WKIMEDispatcher.h"
-#include "platform/WKGL.h"
-#include "platform/host/GLHost.h"
-#include "platform/linux/WKEGLView.h"
-#include "platform/linux/WKES2Renderer.h"
-#include "support/wkUTF8.h"
+#include "engine/base/WKLog.h"
+#include "engine/director/WKDirector.h"
+#include "engine/input/WKIMEDispatcher.h"
+#include "engine/platform/WKGL.h"
+#include "engine/platform/host/GLHost.h"
+#include "engine/platform/linux/WKEGLView.h"
+#include "engine/platform/linux/WKES2Renderer.h"
+#include "engine/support/wkUTF8.h"
 
 namespace wick {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "base/WKGeometry.h"
-#include "platform/host/HostEvents.h"
+#include "engine/base/WKGeometry.h"
+#include "engine/platform/host/HostEvents.h"
 
 namespace wick {
 

@@ -1,9 +1,9 @@
-#include "platform/linux/WKApplication.h"
+#include "engine/platform/linux/WKApplication.h"
 
-#include "base/WKLog.h"
-#include "platform/host/GLHost.h"
-#include "platform/linux/WKDeviceInfo.h"
-#include "platform/linux/WKDirectorCaller.h"
+#include "engine/base/WKLog.h"
+#include "engine/platform/host/GLHost.h"
+#include "engine/platform/linux/WKDeviceInfo.h"
+#include "engine/platform/linux/WKDirectorCaller.h"
 
 namespace wick {
 

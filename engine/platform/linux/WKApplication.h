@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/linux/WKApplicationProtocol.h"
+#include "engine/platform/linux/WKApplicationProtocol.h"
 
 namespace wick {
 

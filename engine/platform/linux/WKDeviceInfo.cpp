@@ -1,4 +1,4 @@
-#include "platform/linux/WKDeviceInfo.h"
+#include "engine/platform/linux/WKDeviceInfo.h"
 
 #include <algorithm>
 #include <cctype>

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/linux/WKApplicationProtocol.h"
+#include "engine/platform/linux/WKApplicationProtocol.h"
 
 namespace wick {
 

@@ -1,14 +1,14 @@
-#include "platform/linux/WKDirectorCaller.h"
+#include "engine/platform/linux/WKDirectorCaller.h"
 
 #include <chrono>
 #include <thread>
 
-#include "director/WKDirector.h"
-#include "files/WKUserDefault.h"
-#include "platform/host/GLHost.h"
-#include "platform/host/HostMainQueue.h"
-#include "platform/linux/EAGLView.h"
-#include "platform/linux/WKApplication.h"
+#include "engine/director/WKDirector.h"
+#include "engine/files/WKUserDefault.h"
+#include "engine/platform/host/GLHost.h"
+#include "engine/platform/host/HostMainQueue.h"
+#include "engine/platform/linux/EAGLView.h"
+#include "engine/platform/linux/WKApplication.h"
 
 namespace wick {
 

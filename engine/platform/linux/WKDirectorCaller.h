@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/host/HostClock.h"
-#include "platform/host/HostEvents.h"
+#include "engine/platform/host/HostClock.h"
+#include "engine/platform/host/HostEvents.h"
 
 namespace wick {
 

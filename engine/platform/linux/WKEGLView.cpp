@@ -1,8 +1,8 @@
-#include "platform/linux/WKEGLView.h"
+#include "engine/platform/linux/WKEGLView.h"
 
-#include "base/WKLog.h"
-#include "platform/linux/EAGLView.h"
-#include "platform/linux/WKDirectorCaller.h"
+#include "engine/base/WKLog.h"
+#include "engine/platform/linux/EAGLView.h"
+#include "engine/platform/linux/WKDirectorCaller.h"
 
 namespace wick {
 

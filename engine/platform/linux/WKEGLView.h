@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/WKEGLViewProtocol.h"
+#include "engine/platform/WKEGLViewProtocol.h"
 
 namespace wick {
 

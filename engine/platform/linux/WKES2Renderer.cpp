@@ -1,4 +1,4 @@
-#include "platform/linux/WKES2Renderer.h"
+#include "engine/platform/linux/WKES2Renderer.h"
 
 #include <GLES3/gl3.h>
 
@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "base/WKLog.h"
-#include "platform/WKGL.h"
-#include "platform/host/GLHost.h"
+#include "engine/base/WKLog.h"
+#include "engine/platform/WKGL.h"
+#include "engine/platform/host/GLHost.h"
 
 namespace wick {
 

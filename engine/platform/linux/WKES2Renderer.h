@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "base/WKGeometry.h"
+#include "engine/base/WKGeometry.h"
 
 namespace wick {
 

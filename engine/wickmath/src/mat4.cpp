@@ -1,9 +1,9 @@
-#include "wickmath/src/mat4.h"
+#include "engine/wickmath/src/mat4.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "base/WKLog.h"
+#include "engine/base/WKLog.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "wickmath/src/utility.h"
-#include "wickmath/src/vec3.h"
-#include "wickmath/src/vec4.h"
+#include "engine/wickmath/src/utility.h"
+#include "engine/wickmath/src/vec3.h"
+#include "engine/wickmath/src/vec4.h"
 
 // A 4x4 matrix of 32-bit floats in column-major order: element (row r,
 // column c) is mat[r + 4 * c], so mat[12], mat[13], mat[14] hold the

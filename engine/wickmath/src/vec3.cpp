@@ -1,8 +1,8 @@
-#include "wickmath/src/vec3.h"
+#include "engine/wickmath/src/vec3.h"
 
 #include <cmath>
 
-#include "wickmath/src/mat4.h"
+#include "engine/wickmath/src/mat4.h"
 
 wmVec3* wmVec3Fill(wmVec3* pOut, float x, float y, float z) {
     pOut->x = x;

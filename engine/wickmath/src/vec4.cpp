@@ -1,6 +1,6 @@
-#include "wickmath/src/vec4.h"
+#include "engine/wickmath/src/vec4.h"
 
-#include "wickmath/src/mat4.h"
+#include "engine/wickmath/src/mat4.h"
 
 wmVec4* wmVec4Fill(wmVec4* pOut, float x, float y, float z, float w) {
     pOut->x = x;

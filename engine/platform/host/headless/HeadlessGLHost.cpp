@@ -1,12 +1,12 @@
-#include "platform/host/headless/HeadlessGLHost.h"
+#include "engine/platform/host/headless/HeadlessGLHost.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
 #include <cstring>
 
-#include "base/WKLog.h"
-#include "platform/WKGL.h"
+#include "engine/base/WKLog.h"
+#include "engine/platform/WKGL.h"
 
 namespace wick {
 

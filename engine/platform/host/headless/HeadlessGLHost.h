@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/host/GLHost.h"
+#include "engine/platform/host/GLHost.h"
 
 namespace wick {
 

@@ -1,4 +1,4 @@
-#include "platform/host/sdl/SDLGLHost.h"
+#include "engine/platform/host/sdl/SDLGLHost.h"
 
 #include <EGL/egl.h>
 #include <SDL.h>
@@ -6,8 +6,8 @@
 #include <climits>
 #include <cstring>
 
-#include "base/WKLog.h"
-#include "platform/WKGL.h"
+#include "engine/base/WKLog.h"
+#include "engine/platform/WKGL.h"
 
 namespace wick {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/GLHost.h"
-#include "platform/host/HostEvents.h"
-#include "platform/host/sdl/SDLTouchIdMap.h"
+#include "engine/platform/host/GLHost.h"
+#include "engine/platform/host/HostEvents.h"
+#include "engine/platform/host/sdl/SDLTouchIdMap.h"
 
 struct SDL_Window;
 union SDL_Event;

@@ -1,4 +1,4 @@
-#include "platform/host/sdl/SDLTouchIdMap.h"
+#include "engine/platform/host/sdl/SDLTouchIdMap.h"
 
 namespace wick {
 

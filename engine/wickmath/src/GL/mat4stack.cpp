@@ -1,9 +1,9 @@
-#include "wickmath/src/GL/mat4stack.h"
+#include "engine/wickmath/src/GL/mat4stack.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "base/WKLog.h"
+#include "engine/base/WKLog.h"
 
 namespace {
 const int kInitialStackSize = 30;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "wickmath/src/mat4.h"
+#include "engine/wickmath/src/mat4.h"
 
 // A growable stack of matrices. Pushing copies by value; the array grows by
 // 50 matrices whenever it fills up and never shrinks, so balanced push/pop

@@ -1,6 +1,6 @@
-#include "wickmath/src/GL/matrix.h"
+#include "engine/wickmath/src/GL/matrix.h"
 
-#include "base/WKLog.h"
+#include "engine/base/WKLog.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "wickmath/src/GL/mat4stack.h"
+#include "engine/wickmath/src/GL/mat4stack.h"
 
 // The engine's replacement for the fixed-function GL matrix state: three
 // process-wide stacks (model-view, projection, texture) that the director
