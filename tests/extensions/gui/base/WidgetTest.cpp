@@ -1,0 +1,348 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/base/WKArray.h"
+#include "engine/base/WKLog.h"
+#include "engine/nodes/WKNode.h"
+#include "extensions/gui/base/LinearLayoutParameter.h"
+#include "extensions/gui/base/RelativeLayoutParameter.h"
+#include "extensions/gui/base/Widget.h"
+#include "extensions/gui/layout/Layout.h"
+#include "tests/extensions/gui/GuiTestEnv.h"
+
+using namespace wick;
+using namespace wick::ui;
+
+namespace {
+
+typedef std::vector<std::string> Log;
+
+// A widget that records which look it is asked to show.
+class LookLog : public Widget {
+public:
+    static LookLog* create() {
+        LookLog* widget = new LookLog();
+        widget->init();
+        widget->autorelease();
+        widget->log.clear();
+        return widget;
+    }
+    void onPressStateChangedToNormal() override { log.push_back("normal"); }
+    void onPressStateChangedToPressed() override { log.push_back("pressed"); }
+    void onPressStateChangedToDisabled() override { log.push_back("disabled"); }
+    Log log;
+};
+
+// A widget of a fixed size that ignores nothing.
+Widget* sized(float w, float h) {
+    Widget* widget = Widget::create();
+    widget->ignoreContentAdaptWithSize(false);
+    widget->setSize(WKSize(w, h));
+    return widget;
+}
+
+void expectSize(const WKSize& got, float w, float h) {
+    EXPECT_FLOAT_EQ(got.width, w);
+    EXPECT_FLOAT_EQ(got.height, h);
+}
+
+void expectPoint(const WKPoint& got, float x, float y) {
+    EXPECT_FLOAT_EQ(got.x, x);
+    EXPECT_FLOAT_EQ(got.y, y);
+}
+
+using WidgetTest = GuiTestEnv;
+
+}  // namespace
+
+TEST_F(WidgetTest, NewWidgetHasTheDocumentedDefaults) {
+    Widget* widget = Widget::create();
+    ASSERT_NE(widget, nullptr);
+    EXPECT_TRUE(widget->isEnabled());
+    EXPECT_TRUE(widget->isBright());
+    EXPECT_FALSE(widget->isTouchEnabled());
+    EXPECT_FALSE(widget->isFocused());
+    EXPECT_TRUE(widget->isIgnoreContentAdaptWithSize());
+    expectSize(widget->getSize(), 0, 0);
+    expectPoint(widget->getAnchorPoint(), 0.5f, 0.5f);
+    EXPECT_STREQ(widget->getName(), "default");
+    EXPECT_EQ(widget->getWidgetType(), kWidgetKindPlain);
+    EXPECT_EQ(widget->getActionTag(), 0);
+    EXPECT_TRUE(wkc3BEqual(widget->getColor(), wkWHITE));
+    EXPECT_EQ(widget->getOpacity(), 255);
+    EXPECT_FALSE(widget->isFlipX());
+    EXPECT_FALSE(widget->isFlipY());
+    EXPECT_EQ(widget->getVirtualRenderer(), widget);
+    EXPECT_EQ(widget->getDescription(), "Widget");
+    EXPECT_EQ(widget->getChildrenCount(), 0u);
+    EXPECT_EQ(widget->getLayoutParameter(kLayoutParameterLinear), nullptr);
+    // The node's content size is never the widget's: the anchor stays at the origin.
+    expectPoint(widget->getAnchorPointInPoints(), 0, 0);
+}
+
+TEST_F(WidgetTest, IgnoreSizeKeepsTheContentSizeAndRemembersTheCustomSize) {
+    Widget* widget = Widget::create();
+    widget->setSize(WKSize(100, 50));
+    expectSize(widget->getSize(), 0, 0);
+    expectSize(widget->getCustomSize(), 100, 50);
+    widget->ignoreContentAdaptWithSize(false);
+    expectSize(widget->getSize(), 100, 50);
+}
+
+// A percent-sized child follows its parent's size on entering and on every
+// later change of the parent's size; ignoring the size it only records it.
+TEST_F(WidgetTest, PercentSizeFollowsTheParent) {
+    struct Case {
+        bool ignore;
+        float w1, h1, w2, h2;      // size on entering, after the parent's resize
+        float cw1, ch1, cw2, ch2;  // custom size likewise
+    };
+    for (const Case& c : {Case{false, 100, 100, 150, 100, 100, 100, 150, 100},
+                          Case{true, 0, 0, 0, 0, 100, 100, 150, 100}}) {
+        SCOPED_TRACE(c.ignore ? "ignoring the size" : "sized");
+        Widget* parent = sized(200, 400);
+        Widget* child = Widget::create();
+        child->ignoreContentAdaptWithSize(c.ignore);
+        child->setSizeType(kWidgetSizePercent);
+        child->setSizePercent(WKPoint(0.5f, 0.25f));
+        parent->addChild(child);
+        group->addWidget(parent);
+        expectSize(child->getSize(), c.w1, c.h1);
+        expectSize(child->getCustomSize(), c.cw1, c.ch1);
+        parent->setSize(WKSize(300, 400));
+        expectSize(child->getSize(), c.w2, c.h2);
+        expectSize(child->getCustomSize(), c.cw2, c.ch2);
+        group->clear();
+    }
+}
+
+TEST_F(WidgetTest, AbsolutePositionRecordsItsPercentOnlyAgainstAParentWithArea) {
+    struct Case {
+        float parentW, parentH, px, py;
+    };
+    for (const Case& c : {Case{200, 100, 0.25f, 0.2f}, Case{0, 100, 0, 0}, Case{200, 0, 0, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.parentW << "x" << c.parentH);
+        Widget* parent = sized(c.parentW, c.parentH);
+        Widget* child = Widget::create();
+        child->setPosition(WKPoint(50, 20));
+        parent->addChild(child);
+        group->addWidget(parent);
+        expectPoint(child->getPositionPercent(), c.px, c.py);
+        expectPoint(child->getPosition(), 50, 20);
+        group->clear();
+    }
+}
+
+TEST_F(WidgetTest, PositionPercentWaitsForTheEnterAndFollowsTheType) {
+    Widget* parent = sized(200, 100);
+    Widget* percent = Widget::create();
+    percent->setPositionType(kWidgetPositionPercent);
+    percent->setPositionPercent(WKPoint(0.5f, 0.5f));
+    expectPoint(percent->getPosition(), 0, 0);
+    Widget* absolute = Widget::create();
+    absolute->setPosition(WKPoint(20, 10));
+    absolute->setPositionPercent(WKPoint(0.5f, 0.5f));
+    parent->addChild(percent);
+    parent->addChild(absolute);
+    group->addWidget(parent);
+    expectPoint(percent->getPosition(), 100, 50);
+    expectPoint(absolute->getPosition(), 20, 10);
+    expectPoint(absolute->getPositionPercent(), 0.1f, 0.1f);
+    // Running under a widget parent, the percent places the widget at once.
+    percent->setPositionPercent(WKPoint(0.25f, 1.0f));
+    expectPoint(percent->getPosition(), 50, 100);
+}
+
+// Dark shows the disabled look, bright and focused the pressed one, bright
+// and not focused the normal one; setting bright always shows a look again.
+TEST_F(WidgetTest, BrightAndFocusDriveTheLook) {
+    struct Step {
+        const char* op;
+        Log expected;
+    };
+    LookLog* widget = LookLog::create();
+    const std::vector<Step> steps = {
+        {"dark", {"disabled"}},    {"focus", {"disabled"}},   {"unfocus", {"disabled"}},
+        {"bright", {"normal"}},    {"bright", {"normal"}},    {"focus", {"pressed"}},
+        {"focus", {}},             {"style1", {}},            {"unfocus", {"normal"}},
+        {"style0", {}},            {"style7", {}},            {"style0", {"normal"}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.op);
+        widget->log.clear();
+        const std::string op = step.op;
+        if (op == "dark") widget->setBright(false);
+        if (op == "bright") widget->setBright(true);
+        if (op == "focus") widget->setFocused(true);
+        if (op == "unfocus") widget->setFocused(false);
+        if (op == "style0") widget->setBrightStyle(kWidgetBrightNormal);
+        if (op == "style1") widget->setBrightStyle(kWidgetBrightHighlight);
+        if (op == "style7") widget->setBrightStyle(7);
+        EXPECT_EQ(widget->log, step.expected);
+    }
+}
+
+TEST_F(WidgetTest, EnabledReachesEveryDescendant) {
+    Widget* root = Widget::create();
+    Widget* child = Widget::create();
+    Widget* grandchild = Widget::create();
+    child->addChild(grandchild);
+    root->addChild(child);
+    root->setEnabled(false);
+    EXPECT_FALSE(child->isEnabled());
+    EXPECT_FALSE(grandchild->isEnabled());
+    root->setEnabled(true);
+    EXPECT_TRUE(grandchild->isEnabled());
+}
+
+// Renderers and plain nodes are node children, never widget children.
+TEST_F(WidgetTest, WidgetChildrenAndPlainNodesAreKeptApart) {
+    Widget* widget = Widget::create();
+    Widget* a = Widget::create();
+    Widget* b = Widget::create();
+    WKNode* plain = WKNode::create();
+    widget->addChild(a);
+    widget->addNodeWithZTag(plain, -3, 9);
+    widget->addChildWithZTag(b, 2, 5);
+    ASSERT_EQ(widget->getChildrenCount(), 2u);
+    EXPECT_EQ(widget->getChildren()->objectAtIndex(0), a);
+    EXPECT_EQ(widget->getChildren()->objectAtIndex(1), b);
+    EXPECT_EQ(widget->getNodes()->count(), 1u);
+    EXPECT_EQ(widget->getNodeByTag(9), plain);
+    EXPECT_EQ(widget->getChildByTag(9), nullptr);
+    EXPECT_EQ(widget->getChildByTag(5), b);
+    EXPECT_EQ(b->getZOrder(), 2);
+
+    widget->removeAllChildren();
+    EXPECT_EQ(widget->getChildrenCount(), 0u);
+    EXPECT_EQ(a->getParent(), nullptr);
+    EXPECT_EQ(plain->getParent(), widget);
+    EXPECT_EQ(widget->getNodes()->count(), 1u);
+
+    widget->removeNodeByTag(9);
+    EXPECT_EQ(plain->getParent(), nullptr);
+    EXPECT_EQ(widget->getNodes()->count(), 0u);
+}
+
+TEST_F(WidgetTest, RemovingAChildByAnyRouteUpdatesTheWidgetChildren) {
+    struct Case {
+        const char* name;
+        void (*remove)(Widget* parent, Widget* child);
+    };
+    const Case cases[] = {
+        {"removeChild", [](Widget* p, Widget* c) { p->removeChild(c); }},
+        {"removeChildByTag", [](Widget* p, Widget* c) { p->removeChildByTag(c->getTag()); }},
+        {"removeFromParent", [](Widget* p, Widget* c) { c->removeFromParent(); }},
+        {"removeFromParentWithCleanup", [](Widget* p, Widget* c) { c->removeFromParentWithCleanup(false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Widget* parent = Widget::create();
+        Widget* keep = Widget::create();
+        Widget* child = Widget::create();
+        child->setTag(4);
+        parent->addChild(keep);
+        parent->addChild(child);
+        c.remove(parent, child);
+        EXPECT_EQ(child->getParent(), nullptr);
+        ASSERT_EQ(parent->getChildrenCount(), 1u);
+        EXPECT_EQ(parent->getChildren()->objectAtIndex(0), keep);
+    }
+}
+
+TEST_F(WidgetTest, APlainNodeGivenAsWidgetChildIsRefused) {
+    Widget* widget = Widget::create();
+    WKNode* plain = WKNode::create();
+    wkSetAssertAborts(false);
+    const unsigned int asserts = wkAssertFailureCount();
+    testing::internal::CaptureStdout();
+    widget->addChild(plain);
+    widget->addChildWithZ(plain, 1);
+    widget->addChild(nullptr);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(wkAssertFailureCount(), asserts + 3);
+    wkSetAssertAborts(true);
+    EXPECT_NE(out.find("not a widget"), std::string::npos) << out;
+    EXPECT_EQ(plain->getParent(), nullptr);
+    EXPECT_EQ(widget->getChildrenCount(), 0u);
+}
+
+TEST_F(WidgetTest, SortingOrdersTheWidgetChildrenByZThenArrival) {
+    Widget* widget = Widget::create();
+    Widget* a = Widget::create();
+    Widget* b = Widget::create();
+    Widget* c = Widget::create();
+    widget->addChild(a);
+    widget->addChild(b);
+    widget->addChild(c);
+    a->setZOrder(2);
+    c->setZOrder(-1);
+    widget->sortAllChildren();
+    WKArray* children = widget->getChildren();
+    EXPECT_EQ(children->objectAtIndex(0), c);
+    EXPECT_EQ(children->objectAtIndex(1), b);
+    EXPECT_EQ(children->objectAtIndex(2), a);
+}
+
+TEST_F(WidgetTest, ASecondParameterOfOneKindReplacesTheFirst) {
+    Widget* widget = Widget::create();
+    LinearLayoutParameter* first = LinearLayoutParameter::create();
+    LinearLayoutParameter* second = LinearLayoutParameter::create();
+    RelativeLayoutParameter* relative = RelativeLayoutParameter::create();
+    widget->setLayoutParameter(first);
+    widget->setLayoutParameter(relative);
+    widget->setLayoutParameter(second);
+    widget->setLayoutParameter(nullptr);
+    EXPECT_EQ(widget->getLayoutParameter(kLayoutParameterLinear), second);
+    EXPECT_EQ(widget->getLayoutParameter(kLayoutParameterRelative), relative);
+    EXPECT_EQ(widget->getLayoutParameter(kLayoutParameterNone), nullptr);
+}
+
+TEST_F(WidgetTest, LookupsByNameTagAndActionTag) {
+    Widget* root = Widget::create();
+    Widget* a = Widget::create();
+    Widget* a1 = Widget::create();
+    Widget* b = Widget::create();
+    a->setName("a");
+    a1->setName("deep");
+    b->setName("b");
+    a1->setActionTag(7);
+    b->setActionTag(7);
+    a->addChild(a1);
+    root->addChild(a);
+    root->addChild(b);
+    EXPECT_EQ(root->getChildByName("b"), b);
+    EXPECT_EQ(root->getChildByName("deep"), nullptr);
+    EXPECT_EQ(root->getChildByName("B"), nullptr);
+    EXPECT_EQ(root->getChildByName(nullptr), nullptr);
+    // Pre-order: a's subtree is searched before b.
+    EXPECT_EQ(seekWidgetByActionTag(root, 7), a1);
+    EXPECT_EQ(seekWidgetByActionTag(root, 0), root);
+    EXPECT_EQ(seekWidgetByActionTag(root, 8), nullptr);
+    EXPECT_EQ(seekWidgetByActionTag(nullptr, 0), nullptr);
+}
+
+TEST_F(WidgetTest, AttachedObjectIsRetainedWhileSet) {
+    Widget* widget = Widget::create();
+    WKNode* object = WKNode::create();
+    const unsigned int count = object->retainCount();
+    widget->setAttachedObject(object);
+    EXPECT_EQ(object->retainCount(), count + 1);
+    widget->setAttachedObject(object);
+    EXPECT_EQ(object->retainCount(), count + 1);
+    widget->setAttachedObject(nullptr);
+    EXPECT_EQ(object->retainCount(), count);
+    EXPECT_EQ(widget->getAttachedObject(), nullptr);
+}
+
+TEST_F(WidgetTest, EdgesInParentFollowPositionAnchorAndSize) {
+    Widget* widget = sized(100, 40);
+    widget->setAnchorPoint(WKPoint(0.25f, 0.5f));
+    widget->setPosition(WKPoint(50, 60));
+    EXPECT_FLOAT_EQ(widget->getLeftInParent(), 25);
+    EXPECT_FLOAT_EQ(widget->getRightInParent(), 125);
+    EXPECT_FLOAT_EQ(widget->getBottomInParent(), 40);
+    EXPECT_FLOAT_EQ(widget->getTopInParent(), 80);
+}

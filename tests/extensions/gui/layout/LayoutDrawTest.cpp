@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/nodes/WKNode.h"
+#include "engine/platform/WKGL.h"
+#include "extensions/gui/layout/Layout.h"
+#include "tests/extensions/gui/GuiTestEnv.h"
+
+using namespace wick;
+using namespace wick::ui;
+using guitest::kBlack;
+using guitest::kBlue;
+using guitest::kGreen;
+using guitest::kRed;
+
+namespace {
+
+// A layout filled with one colour, at a place in its parent.
+Layout* filled(float x, float y, float w, float h, const wkColor3B& colour) {
+    Layout* layout = Layout::create();
+    layout->setSize(WKSize(w, h));
+    layout->setPosition(WKPoint(x, y));
+    layout->setBackGroundColor(colour);
+    layout->setBackGroundColorType(kLayoutColorSolid);
+    return layout;
+}
+
+Layout* clipping(float x, float y, float w, float h, int mode) {
+    Layout* layout = Layout::create();
+    layout->setSize(WKSize(w, h));
+    layout->setPosition(WKPoint(x, y));
+    layout->setClippingType(mode);
+    layout->setClippingEnabled(true);
+    return layout;
+}
+
+// The scissor state as GL has it.
+struct ScissorState {
+    bool enabled;
+    GLint box[4];
+    bool operator==(const ScissorState& o) const {
+        return enabled == o.enabled && box[0] == o.box[0] && box[1] == o.box[1] && box[2] == o.box[2] &&
+               box[3] == o.box[3];
+    }
+};
+
+ScissorState currentScissor() {
+    ScissorState state;
+    state.enabled = glIsEnabled(GL_SCISSOR_TEST) != GL_FALSE;
+    glGetIntegerv(GL_SCISSOR_BOX, state.box);
+    return state;
+}
+
+// A node that, when drawn, sets a scissor state of its own, or records the
+// one it finds and switches the test off for the next frame.
+class ScissorProbe : public WKNode {
+public:
+    static ScissorProbe* create(bool set) {
+        ScissorProbe* probe = new ScissorProbe();
+        probe->m_set = set;
+        probe->autorelease();
+        return probe;
+    }
+    void draw() override {
+        if (m_set) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(1, 2, 250, 251);
+            seen = currentScissor();
+        } else {
+            seen = currentScissor();
+            glDisable(GL_SCISSOR_TEST);
+        }
+    }
+    ScissorState seen = {false, {0, 0, 0, 0}};
+
+private:
+    bool m_set = false;
+};
+
+using LayoutDrawTest = GuiTestEnv;
+
+}  // namespace
+
+TEST_F(LayoutDrawTest, SolidAndGradientFillsCoverTheLayout) {
+    Layout* solid = filled(16, 16, 96, 64, wkc3(255, 0, 0));
+    Layout* gradient = Layout::create();
+    gradient->setSize(WKSize(100, 101));
+    gradient->setPosition(WKPoint(140, 100));
+    gradient->setBackGroundGradientColors(wkc3(255, 0, 0), wkc3(0, 0, 255));
+    gradient->setBackGroundColorType(kLayoutColorGradient);
+    group->addWidget(solid);
+    group->addWidget(gradient);
+    frame();
+    // The solid fill, exactly its rectangle.
+    EXPECT_EQ(pixel(16, 16), kRed);
+    EXPECT_EQ(pixel(111, 79), kRed);
+    EXPECT_EQ(pixel(15, 40), kBlack);
+    EXPECT_EQ(pixel(112, 40), kBlack);
+    EXPECT_EQ(pixel(60, 15), kBlack);
+    EXPECT_EQ(pixel(60, 80), kBlack);
+    // The gradient runs from the start colour at the top to the end colour
+    // at the bottom (vector (0, -1)), with its midpoint half way.
+    wktest::expectNearRGB(pixel(190, 200), 0xFF0000FFu, 8);
+    wktest::expectNearRGB(pixel(190, 100), 0x0000FFFFu, 8);
+    wktest::expectNearRGB(pixel(190, 150), 0x800080FFu, 8);
+    EXPECT_EQ(pixel(139, 150), kBlack);
+    EXPECT_EQ(pixel(240, 150), kBlack);
+    EXPECT_EQ(pixel(190, 201), kBlack);
+}
+
+TEST_F(LayoutDrawTest, ADisabledLayoutAndItsChildrenDrawNothing) {
+    Layout* layout = filled(0, 0, 128, 128, wkc3(255, 0, 0));
+    layout->addChild(filled(130, 130, 50, 50, wkc3(0, 255, 0)));
+    group->addWidget(layout);
+    frame();
+    EXPECT_EQ(pixel(10, 10), kRed);
+    EXPECT_EQ(pixel(150, 150), kGreen);
+    layout->setEnabled(false);
+    frame();
+    EXPECT_EQ(pixel(10, 10), kBlack);
+    EXPECT_EQ(pixel(150, 150), kBlack);
+}
+
+// Children reaching out of a clipping layout are cut at its edges, the
+// stencil and the scissor way alike.
+TEST_F(LayoutDrawTest, ChildrenAreCutExactlyAtTheClippingLayoutsEdges) {
+    for (int mode : {kLayoutClippingStencil, kLayoutClippingScissor}) {
+        SCOPED_TRACE(mode == kLayoutClippingStencil ? "stencil" : "scissor");
+        Layout* clip = clipping(64, 64, 128, 128, mode);
+        clip->addChild(filled(-32, -32, 128, 128, wkc3(255, 0, 0)));  // window 32..160
+        clip->addChild(filled(64, 64, 128, 128, wkc3(0, 0, 255)));    // window 128..256
+        group->addWidget(clip);
+        frame();
+        EXPECT_EQ(pixel(63, 100), kBlack);
+        EXPECT_EQ(pixel(64, 100), kRed);
+        EXPECT_EQ(pixel(100, 63), kBlack);
+        EXPECT_EQ(pixel(100, 64), kRed);
+        EXPECT_EQ(pixel(191, 150), kBlue);
+        EXPECT_EQ(pixel(192, 150), kBlack);
+        EXPECT_EQ(pixel(150, 191), kBlue);
+        EXPECT_EQ(pixel(150, 192), kBlack);
+        EXPECT_EQ(pixel(159, 100), kRed);
+        EXPECT_EQ(pixel(160, 100), kBlack);
+        // A child drawn after the clipping layout is not clipped.
+        group->addWidget(filled(0, 0, 8, 8, wkc3(0, 255, 0)));
+        frame();
+        EXPECT_EQ(pixel(4, 4), kGreen);
+        group->clear();
+    }
+}
+
+// With 8 stencil bits eight stencil layouts nest; a ninth inside them draws
+// without clipping of its own (its enclosing layouts still clip) and the
+// warning is written once.
+TEST_F(LayoutDrawTest, StencilNestingDeeperThanTheBitsDrawsUnclippedAndWarnsOnce) {
+    GLint bits = 0;
+    glGetIntegerv(GL_STENCIL_BITS, &bits);
+    ASSERT_EQ(bits, 8);
+    Layout* outermost = clipping(48, 48, 160, 160, kLayoutClippingStencil);  // window 48..208
+    Layout* parent = outermost;
+    for (int i = 1; i < 8; ++i) {
+        Layout* next = clipping(0, 0, 160, 160, kLayoutClippingStencil);
+        parent->addChild(next);
+        parent = next;
+    }
+    Layout* ninth = clipping(48, 48, 64, 64, kLayoutClippingStencil);  // window 96..160
+    ninth->addChild(filled(-80, -80, 224, 224, wkc3(0, 255, 0)));      // window 16..240
+    parent->addChild(ninth);
+    group->addWidget(outermost);
+
+    testing::internal::CaptureStdout();
+    frame();
+    frame();
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string warning =
+        "Nesting more than 8 stencils is not supported. Everything will be drawn without stencil for this node and "
+        "its childs.";
+    const size_t first = out.find(warning);
+    EXPECT_NE(first, std::string::npos) << out;
+    EXPECT_EQ(out.find(warning, first + 1), std::string::npos) << out;
+    EXPECT_EQ(pixel(50, 50), kGreen);    // outside the ninth, inside the eighth
+    EXPECT_EQ(pixel(205, 128), kGreen);
+    EXPECT_EQ(pixel(47, 128), kBlack);   // outside the eighth
+    EXPECT_EQ(pixel(208, 128), kBlack);
+
+    // Eight deep, the innermost clips as it should.
+    ninth->retain();
+    ninth->removeFromParent();
+    Layout* eighthChild = filled(-80, -80, 224, 224, wkc3(255, 0, 0));
+    Layout* shallow = clipping(48, 48, 64, 64, kLayoutClippingStencil);
+    shallow->addChild(eighthChild);
+    static_cast<Layout*>(parent->getWidgetParent())->addChild(shallow);
+    ninth->release();
+    frame();
+    EXPECT_EQ(pixel(128, 128), kRed);
+    EXPECT_EQ(pixel(94, 128), kBlack);
+    EXPECT_EQ(pixel(161, 128), kBlack);
+}
+
+// After a nested scissor layout the outer one's later children are clipped
+// to the outer rectangle, and whoever set a scissor box before the layouts
+// finds it again after them.
+TEST_F(LayoutDrawTest, NestedScissorLayoutsGiveTheScissorStateBack) {
+    ScissorProbe* before = ScissorProbe::create(true);
+    ScissorProbe* after = ScissorProbe::create(false);
+    scene->addChildWithZ(before, -5);
+    scene->addChildWithZ(after, 5);
+    Layout* outer = clipping(32, 32, 192, 192, kLayoutClippingScissor);
+    Layout* inner = clipping(32, 32, 64, 64, kLayoutClippingScissor);  // window 64..128
+    inner->addChild(filled(0, 0, 200, 200, wkc3(0, 0, 255)));
+    outer->addChild(inner);
+    outer->addChild(filled(100, 100, 200, 200, wkc3(255, 0, 0)));  // window 132..332, after the inner
+    group->addWidget(outer);
+    frame();
+    EXPECT_EQ(pixel(100, 100), kBlue);
+    EXPECT_EQ(pixel(129, 100), kBlack);
+    EXPECT_EQ(pixel(200, 200), kRed);
+    EXPECT_EQ(pixel(223, 223), kRed);
+    EXPECT_EQ(pixel(224, 200), kBlack);
+    EXPECT_TRUE(after->seen == before->seen);
+    EXPECT_TRUE(before->seen.enabled);
+    EXPECT_EQ(before->seen.box[2], 250);
+    // The probe's own box was in force around the layouts too.
+    scene->removeChild(before);
+    frame();
+    EXPECT_FALSE(after->seen.enabled);
+}
+
+// The cached scissor rectangle follows a layout that moves in the world.
+TEST_F(LayoutDrawTest, AMovedScissorLayoutClipsAtItsNewPlace) {
+    Layout* clip = clipping(16, 16, 64, 64, kLayoutClippingScissor);
+    clip->addChild(filled(-100, -100, 400, 400, wkc3(255, 0, 0)));
+    group->addWidget(clip);
+    frame();
+    EXPECT_EQ(pixel(40, 40), kRed);
+    EXPECT_EQ(pixel(150, 150), kBlack);
+    clip->setPosition(WKPoint(120, 120));
+    frame();
+    EXPECT_EQ(pixel(40, 40), kBlack);
+    EXPECT_EQ(pixel(150, 150), kRed);
+    EXPECT_EQ(pixel(119, 150), kBlack);
+    // Moved by its parent too.
+    group->getRootWidget()->setPosition(WKPoint(-100, 0));
+    frame();
+    EXPECT_EQ(pixel(50, 150), kRed);
+    EXPECT_EQ(pixel(150, 150), kBlack);
+}
