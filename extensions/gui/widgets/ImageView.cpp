@@ -91,6 +91,11 @@ void ImageView::setScale9Enabled(bool enabled) {
     WKNode::addChildWithZTag(m_pImageRenderer, -1, -1);
     if (m_scale9Enabled) {
         const bool ignoreBefore = m_ignoreSize;
+        // The view goes on showing the size it showed: while it followed
+        // its image, that size becomes the one it is stretched to.
+        if (ignoreBefore) {
+            m_customSize = m_size;
+        }
         ignoreContentAdaptWithSize(false);
         m_prevIgnoreSize = ignoreBefore;
     } else {

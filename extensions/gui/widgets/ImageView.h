@@ -15,6 +15,7 @@ namespace ui {
 // With ignore size on (the default) the widget takes the image's size. With
 // scale9 on ignore size is forced off and a request to turn it on is
 // refused; the earlier choice comes back when scale9 is switched off.
+// Switching scale9 on keeps the size the view shows.
 // Switching scale9 reloads the stored image into the new renderer. A file
 // or frame that cannot be found leaves the renderer showing what it showed.
 //
