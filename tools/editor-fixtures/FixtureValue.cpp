@@ -1,5 +1,6 @@
 #include "tools/editor-fixtures/FixtureValue.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -14,6 +15,11 @@ FixtureValue FixtureValue::boolean(bool value) {
 }
 
 FixtureValue FixtureValue::number(double value) {
+    // Whole numbers as integers, so that readers of integer keys take them
+    // (JSON "2e+01" is no integer, and atoi reads it as 2).
+    if (std::nearbyint(value) == value && std::fabs(value) < 1e15) {
+        return integer(static_cast<long long>(value));
+    }
     char text[64];
     for (int digits = 1; digits <= 17; ++digits) {
         std::snprintf(text, sizeof(text), "%.*g", digits, value);

@@ -18,7 +18,8 @@ public:
 
     static FixtureValue null() { return FixtureValue(); }
     static FixtureValue boolean(bool value);
-    // The shortest text that reads back as the same double.
+    // Whole numbers as integer text, others as the shortest text that reads
+    // back as the same double.
     static FixtureValue number(double value);
     static FixtureValue integer(long long value);
     // A number written exactly as given (for texts a decoder must cope with).
