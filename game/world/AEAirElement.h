@@ -17,6 +17,18 @@ class AEHero;
 // the "AirElementNew" sheet (main piece and a cap at either end) drawn by the
 // air batch node. Answers the same questions as a ground segment, with the
 // air layout and constants.
+//
+// A left cap exists exactly when a gap comes before a non-gap element, a
+// right cap when the caller says a gap follows one; a cap beside a slope is
+// the slope's own cap and shortens its step. The main piece is a child of the
+// batch node exactly while the element is not a gap; caps are children of
+// the batch node for as long as they exist, and only the batch node holds
+// them.
+//
+// A piece whose frame the cache lacks is an empty sprite (zero size, drawn
+// as nothing) and a frame change to a missing frame keeps the current one;
+// both are logged. Without a hero, the hero questions are asked at the main
+// piece's left edge.
 class AEAirElement : public wick::WKObject {
 public:
     AEAirElement();
@@ -24,7 +36,8 @@ public:
     // releases it; caps stay for the batch node's owner.
     ~AEAirElement() override;
 
-    // Always true.
+    // Builds the pieces and lays them out from the origin; called once, after
+    // the constructor. Always true.
     bool initWithType(int32_t elementType, int32_t previous, bool gapFollows,
                       wick::WKSpriteBatchNode* batch, const wick::WKPoint& origin, float scale,
                       float unit);
@@ -54,4 +67,26 @@ public:
     float slopeOffset;
     // Not retained.
     AEHero* hero;
+
+private:
+    bool needsLeftCap() const;
+    bool needsRightCap(bool gapFollows) const;
+    // Each sets its cap flag by the current type.
+    void addLeftCap();
+    void addRightCap();
+    // The main frame for the current type and cap flags.
+    const char* mainFrame() const;
+    void placeLeftCap(const wick::WKPoint& origin);
+    // Also sets slopeOffset, which the placement depends on.
+    void placeMain(const wick::WKPoint& origin);
+    void placeRightCap();
+    // The x of the hero's sprite, at which the hero questions are asked.
+    float heroX() const;
+    // The cap that lies under x, if any; the left cap wins.
+    wick::WKSprite* capAt(float x) const;
+    // How far a falling walking line drops over the main piece, layout units.
+    float dropOverMain() const;
+    // How far along the main piece x lies: 0 at its left edge, 1 at its
+    // right edge, beyond either outside it.
+    float slopeProgress(float x) const;
 };

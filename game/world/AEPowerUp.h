@@ -16,18 +16,26 @@ enum AEPickupType : int32_t {
 };
 
 // One pickup floating above the platforms: a shell or a power-up. Shows its
-// type's picture, animates itself from the layer's slow timer (shells spin,
-// power-ups hover) and, once collected, plays a star burst and stays hidden
-// until the run recycles it as another type.
+// type's picture, animates itself from the layer's slow timer (shells spin
+// through eight frames, power-ups hover up to 11 points either side of baseY)
+// and, once collected, plays a star burst of ten frames and then stays
+// hidden (opacity 0) until the run recycles it as another type.
+//
+// A frame the shared cache lacks leaves the sprite showing what it showed
+// (logged); a pickup initialised without its frame is an empty sprite.
 class AEPowerUp : public wick::WKSprite {
 public:
     AEPowerUp();
     ~AEPowerUp() override;
 
-    // False for a type outside 1 to 6.
+    // False for a type outside 1 to 6 (the sprite is then not initialised).
     bool initWithType(const wick::WKPoint& position, int32_t pickupType);
+    // Recycles the pickup where it now stands: baseY and type always; for a
+    // type from 1 to 6 also its frame, full opacity, not collected.
     void setType(int32_t pickupType);
+    // The first call starts the star burst; later ones change nothing.
     void collect();
+    // One step of the pickup's own animation.
     void nextFrame();
 
     int32_t type;
