@@ -8,7 +8,7 @@
 #include "engine/actions/WKAction.h"
 #include "engine/base/WKLog.h"
 #include "engine/nodes/WKNode.h"
-#include "engine/support/wkCArray.h"
+#include "engine/base/wkObjectArray.h"
 
 namespace wick {
 

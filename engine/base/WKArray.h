@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/base/WKObject.h"
-#include "engine/support/wkCArray.h"
+#include "engine/base/wkObjectArray.h"
 
 namespace wick {
 

@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/support/wkSupportAssert.h"
+#include "engine/wickmath/src/wmAssert.h"
+
 namespace wick {
 
 static const int kMaxLogLength = 16 * 1024;
@@ -40,5 +43,25 @@ void wkSetAssertAborts(bool aborts) {
 unsigned int wkAssertFailureCount() {
     return s_uAssertFailures;
 }
+
+namespace {
+
+// The leaf libraries (support, the matrix library) cannot reach this log;
+// their failed checks are routed here so they are logged, counted and stop
+// a debug build like the engine's own.
+void leafAssertFailed(const char* expression, const char* file, int line, const char* message) {
+    WKLog("Assert failed: %s (%s:%d) %s", expression, file, line, message ? message : "");
+    wkAssertFailed();
+}
+
+struct LeafAssertRouting {
+    LeafAssertRouting() {
+        wkSetSupportAssertHandler(leafAssertFailed);
+        wmSetAssertHandler(leafAssertFailed);
+    }
+};
+const LeafAssertRouting s_leafAssertRouting;
+
+}  // namespace
 
 }  // namespace wick

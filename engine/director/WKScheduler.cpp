@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/base/WKLog.h"
+#include "engine/base/wkObjectArray.h"
 
 // The tables and lists are plain C records: have uthash stop the process
 // with a log line when it cannot allocate.

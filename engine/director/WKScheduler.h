@@ -4,7 +4,6 @@
 
 #include "engine/base/WKObject.h"
 #include "engine/director/WKTimer.h"
-#include "engine/support/wkCArray.h"
 
 namespace wick {
 

@@ -2,15 +2,10 @@
 
 #include <zlib.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
-
-#include "engine/files/WKFileUtils.h"
-#include "engine/platform/host/HostFiles.h"
 
 namespace wick {
 
@@ -121,62 +116,90 @@ unsigned int ZipUtils::inflateMemory(const unsigned char* in, unsigned int inLen
     return inflateMemoryWithHint(in, inLength, out, static_cast<int>(kDefaultHint));
 }
 
-int ZipUtils::inflateGZipFile(const char* path, unsigned char** out) {
+namespace {
+
+// The two signature bytes every gzip member starts with.
+bool isGZip(const unsigned char* in, unsigned int inLength) {
+    return inLength > 1 && in[0] == 0x1f && in[1] == 0x8b;
+}
+
+}  // namespace
+
+int ZipUtils::inflateGZipData(const unsigned char* in, unsigned int inLength, unsigned char** out) {
     if (!out) {
         return -1;
     }
     *out = nullptr;
-    int fd = HostFiles::openRegularFile(path);
-    if (fd < 0) {
+    if (!in && inLength > 0) {
         return -1;
     }
-    gzFile file = gzdopen(fd, "rb");
-    if (!file) {
-        close(fd);
-        return -1;
+    if (!isGZip(in, inLength)) {
+        // As gzip's own file reader does, data without the signature is
+        // taken as it is.
+        if (inLength > s_ceiling) {
+            return -1;
+        }
+        unsigned char* copy = static_cast<unsigned char*>(std::malloc(inLength > 0 ? inLength : 1));
+        if (!copy) {
+            return -1;
+        }
+        if (inLength > 0) {
+            std::memcpy(copy, in, inLength);
+        }
+        *out = copy;
+        return static_cast<int>(inLength);
     }
 
-    unsigned int ask = std::min(kGZipFirstRead, s_ceiling);
-    unsigned char* buffer = static_cast<unsigned char*>(std::malloc(ask));
-    if (!buffer) {
-        gzclose(file);
+    z_stream d;
+    std::memset(&d, 0, sizeof(d));
+    d.next_in = const_cast<Bytef*>(in);
+    d.avail_in = inLength;
+    if (inflateInit2(&d, 15 + 16) != Z_OK) {
         return -1;
     }
-    unsigned int total = 0;
-    bool ok = true;
-    for (;;) {
-        int n = gzread(file, buffer + total, ask);
-        if (n < 0) {
-            ok = false;
+    // One byte past the ceiling is room enough to tell that the output is
+    // too big.
+    const unsigned long long limit = static_cast<unsigned long long>(s_ceiling) + 1;
+    unsigned long long capacity = std::min<unsigned long long>(kGZipFirstRead, limit);
+    unsigned char* buffer = static_cast<unsigned char*>(std::malloc(capacity));
+    unsigned long long total = 0;
+    bool ok = false;
+    while (buffer) {
+        d.next_out = buffer + total;
+        d.avail_out = static_cast<uInt>(capacity - total);
+        const int err = inflate(&d, Z_NO_FLUSH);
+        total = capacity - d.avail_out;
+        if (err == Z_STREAM_END) {
+            // Members may follow one another; anything else after a member
+            // is ignored, as gzip's reader does.
+            if (isGZip(d.next_in, d.avail_in) && inflateReset(&d) == Z_OK) {
+                continue;
+            }
+            ok = true;
             break;
         }
-        total += static_cast<unsigned int>(n);
-        if (static_cast<unsigned int>(n) < ask) {
-            break;
+        if (err != Z_OK && err != Z_BUF_ERROR) {
+            break;  // corrupt data, a bad checksum, or a dictionary gzip cannot give
         }
-        if (total >= s_ceiling) {
-            // Full at the ceiling: any further byte means the file is too big.
-            unsigned char probe;
-            ok = gzread(file, &probe, 1) == 0;
-            break;
+        if (d.avail_out > 0) {
+            if (d.avail_in == 0) {
+                break;  // the input ends before the member does: cut short
+            }
+            continue;
         }
-        ask = static_cast<unsigned int>(std::min<unsigned long long>(2ull * ask, s_ceiling - total));
-        unsigned char* grown = static_cast<unsigned char*>(std::realloc(buffer, total + ask));
+        if (capacity >= limit) {
+            break;  // past the ceiling
+        }
+        const unsigned long long grownCapacity = std::min<unsigned long long>(2ull * capacity, limit);
+        unsigned char* grown = static_cast<unsigned char*>(std::realloc(buffer, grownCapacity));
         if (!grown) {
-            ok = false;
             break;
         }
         buffer = grown;
+        capacity = grownCapacity;
     }
-    if (ok) {
-        // zlib hands back what it could decode from a cut or corrupt file
-        // and keeps the error for gzerror.
-        int status = Z_OK;
-        gzerror(file, &status);
-        ok = status == Z_OK;
-    }
-    gzclose(file);
-    if (!ok) {
+    inflateEnd(&d);
+    if (!ok || total > s_ceiling) {
         std::free(buffer);
         return -1;
     }
@@ -193,35 +216,26 @@ static unsigned int readBigEndian16(const unsigned char* p) {
     return (static_cast<unsigned int>(p[0]) << 8) | static_cast<unsigned int>(p[1]);
 }
 
-int ZipUtils::inflateCCZFile(const char* filename, unsigned char** out) {
+int ZipUtils::inflateCCZData(const unsigned char* data, unsigned long dataLength, unsigned char** out) {
     if (!out) {
         return -1;
     }
     *out = nullptr;
-    if (!filename) {
-        return -1;
-    }
-    unsigned long fileLength = 0;
-    unsigned char* data = WKFileUtils::sharedFileUtils()->getFileData(filename, "rb", &fileLength);
-    if (!data || fileLength < 16) {
-        delete[] data;
+    if (!data || dataLength < 16) {
         return -1;
     }
     unsigned int type = readBigEndian16(data + 4);
     unsigned int version = readBigEndian16(data + 6);
     unsigned int length = readBigEndian32(data + 12);
     if (std::memcmp(data, "CCZ!", 4) != 0 || type != 0 || version > 2 || length > s_ceiling) {
-        delete[] data;
         return -1;
     }
     unsigned char* block = static_cast<unsigned char*>(std::malloc(length > 0 ? length : 1));
     if (!block) {
-        delete[] data;
         return -1;
     }
     uLongf destLength = length;
-    int err = uncompress(block, &destLength, data + 16, fileLength - 16);
-    delete[] data;
+    int err = uncompress(block, &destLength, data + 16, dataLength - 16);
     // A payload that stops short of the header's length is as wrong as one
     // that runs past it.
     if (err != Z_OK || destLength != length) {

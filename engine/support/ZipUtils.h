@@ -2,10 +2,11 @@
 
 namespace wick {
 
-// Decoders of compressed resource data: memory inflate (zlib or gzip
-// wrapper, recognised from the header), gzip files and the engine's CCZ
-// container. Failures are silent: the output pointer is null and the result
-// is 0 or -1.
+// Decoders of compressed resource data, all on bytes in memory: inflate
+// (zlib or gzip wrapper, recognised from the header), gzip data as gzip's
+// file reader takes it, and the engine's CCZ container. Reading the files
+// they come in is the file layer's (ZipFileUtils). Failures are silent: the
+// output pointer is null and the result is 0 or -1.
 //
 // Every decoder refuses output larger than the inflate ceiling (256 MiB
 // unless changed), so a small hostile input cannot exhaust memory.
@@ -20,15 +21,18 @@ public:
     static unsigned int inflateMemoryWithHint(const unsigned char* in, unsigned int inLength,
                                               unsigned char** out, int outLengthHint);
 
-    // A gzip file at a path used unchanged. Output from malloc (release with
-    // free); -1 and null on failure, including a truncated or corrupt file.
-    static int inflateGZipFile(const char* path, unsigned char** out);
+    // The contents of a gzip file: one or more gzip members one after the
+    // other, anything after the last member ignored; data that does not
+    // start with the gzip signature is handed back as it is. Output from
+    // malloc (release with free), non-null even when empty; -1 and null on
+    // failure, including a truncated member or a bad checksum.
+    static int inflateGZipData(const unsigned char* in, unsigned int inLength, unsigned char** out);
 
-    // A CCZ container ("CCZ!", zlib, version at most 2), name resolved through
-    // the file utilities. Output from malloc; -1 and null on failure, including
-    // a payload that does not inflate to exactly the header's length. The
-    // enciphered "CCZp" variant is refused.
-    static int inflateCCZFile(const char* filename, unsigned char** out);
+    // The contents of a CCZ container ("CCZ!", zlib, version at most 2).
+    // Output from malloc; -1 and null on failure, including a payload that
+    // does not inflate to exactly the header's length. The enciphered "CCZp"
+    // variant is refused.
+    static int inflateCCZData(const unsigned char* data, unsigned long dataLength, unsigned char** out);
 
     // The largest output any decoder here hands out, in bytes (at least 1,
     // at most 1 GiB).

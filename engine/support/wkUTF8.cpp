@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/base/WKLog.h"
+#include "engine/support/wkSupportAssert.h"
 
 namespace wick {
 
@@ -205,7 +205,7 @@ ConversionResult ConvertUTF8toUTF32(const UTF8** sourceStart, const UTF8* source
 
 bool ConvertUTF8toWide(unsigned WideCharWidth, const std::string& Source, char*& ResultPtr,
                        const UTF8*& ErrorPtr) {
-    WKAssert(WideCharWidth == 1 || WideCharWidth == 2 || WideCharWidth == 4, "");
+    wkSupportAssert(WideCharWidth == 1 || WideCharWidth == 2 || WideCharWidth == 4, "");
     const UTF8* sourceStart = reinterpret_cast<const UTF8*>(Source.data());
     const UTF8* sourceEnd = sourceStart + Source.size();
     ConversionResult result = conversionOK;
@@ -232,7 +232,7 @@ bool ConvertUTF8toWide(unsigned WideCharWidth, const std::string& Source, char*&
         return false;
     }
 
-    WKAssert(result != targetExhausted, "ConvertUTF8toUTFXX exhausted target buffer");
+    wkSupportAssert(result != targetExhausted, "ConvertUTF8toUTFXX exhausted target buffer");
     return result == conversionOK;
 }
 

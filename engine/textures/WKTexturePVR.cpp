@@ -11,7 +11,7 @@
 #include "engine/files/WKFileUtils.h"
 #include "engine/platform/WKGL.h"
 #include "engine/render/wkGLStateCache.h"
-#include "engine/support/ZipUtils.h"
+#include "engine/files/ZipFileUtils.h"
 
 namespace wick {
 
@@ -352,10 +352,10 @@ bool WKTexturePVR::initWithContentsOfFile(const char* path) {
     long long length = 0;
     bool fromMalloc = false;
     if (lowerCase.find(".ccz") != std::string::npos) {
-        length = ZipUtils::inflateCCZFile(path, &bytes);
+        length = ZipFileUtils::inflateCCZFile(path, &bytes);
         fromMalloc = true;
     } else if (lowerCase.find(".gz") != std::string::npos) {
-        length = ZipUtils::inflateGZipFile(path, &bytes);
+        length = ZipFileUtils::inflateGZipFile(path, &bytes);
         fromMalloc = true;
     } else {
         unsigned long size = 0;

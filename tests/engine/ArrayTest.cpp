@@ -5,6 +5,7 @@
 #include "engine/base/WKArray.h"
 #include "engine/base/WKLog.h"
 #include "engine/base/WKPoolManager.h"
+#include "engine/support/wkCArray.h"
 
 using namespace wick;
 

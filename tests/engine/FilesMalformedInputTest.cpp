@@ -13,6 +13,7 @@
 #include "engine/files/WKPropertyList.h"
 #include "engine/files/WKSAXParser.h"
 #include "engine/files/WKUserDefault.h"
+#include "engine/files/ZipFileUtils.h"
 #include "engine/support/ZipUtils.h"
 #include "engine/support/base64.h"
 
@@ -115,12 +116,12 @@ TEST_F(FilesMalformedInputTest, CompressedDataAndBase64) {
         delete[] out;
 
         put(m_root + "x.gz", bad);
-        int m = ZipUtils::inflateGZipFile((m_root + "x.gz").c_str(), &out);
+        int m = ZipFileUtils::inflateGZipFile((m_root + "x.gz").c_str(), &out);
         EXPECT_EQ(m < 0, out == nullptr);
         std::free(out);
 
         put(m_root + "x.ccz", mutate(cczHeader + streams[0]));
-        m = ZipUtils::inflateCCZFile("x.ccz", &out);
+        m = ZipFileUtils::inflateCCZFile("x.ccz", &out);
         EXPECT_EQ(m < 0, out == nullptr);
         std::free(out);
 

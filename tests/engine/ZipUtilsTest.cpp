@@ -13,6 +13,7 @@
 #include "tests/engine/FilesTestEnv.h"
 #include "engine/files/WKFileUtils.h"
 #include "tests/support/TestDeflate.h"
+#include "engine/files/ZipFileUtils.h"
 #include "engine/support/ZipUtils.h"
 #include "engine/support/base64.h"
 
@@ -114,13 +115,13 @@ TEST_F(ZipUtilsTest, CeilingStopsABomb) {
     put(m_root + "bomb.gz", bomb);
     put(m_root + "exact.gz", wktest::deflated(exact, 31));
     unsigned char* out = reinterpret_cast<unsigned char*>(1);
-    EXPECT_EQ(ZipUtils::inflateGZipFile((m_root + "bomb.gz").c_str(), &out), -1);
+    EXPECT_EQ(ZipFileUtils::inflateGZipFile((m_root + "bomb.gz").c_str(), &out), -1);
     EXPECT_EQ(out, nullptr);
-    EXPECT_EQ(ZipUtils::inflateGZipFile((m_root + "exact.gz").c_str(), &out), 64 * 1024);
+    EXPECT_EQ(ZipFileUtils::inflateGZipFile((m_root + "exact.gz").c_str(), &out), 64 * 1024);
     std::free(out);
 
     put(m_root + "bomb.ccz", ccz(zeros, 0, 2, static_cast<unsigned>(zeros.size())));
-    EXPECT_EQ(ZipUtils::inflateCCZFile("bomb.ccz", &out), -1);
+    EXPECT_EQ(ZipFileUtils::inflateCCZFile("bomb.ccz", &out), -1);
     EXPECT_EQ(out, nullptr);
 }
 
@@ -146,7 +147,7 @@ TEST_F(ZipUtilsTest, GZipFiles) {
     for (const Case& c : cases) {
         put(m_root + c.name, c.contents);
         unsigned char* out = reinterpret_cast<unsigned char*>(1);
-        int n = ZipUtils::inflateGZipFile((m_root + c.name).c_str(), &out);
+        int n = ZipFileUtils::inflateGZipFile((m_root + c.name).c_str(), &out);
         EXPECT_EQ(n, c.expected) << c.name;
         if (c.expected >= 0) {
             ASSERT_NE(out, nullptr);
@@ -160,8 +161,44 @@ TEST_F(ZipUtilsTest, GZipFiles) {
     ASSERT_EQ(mkfifo((m_root + "pipe.gz").c_str(), 0600), 0);
     unsigned char* out = nullptr;
     for (const std::string& path : {m_root + "missing.gz", m_root, m_root + "pipe.gz"}) {
-        EXPECT_EQ(ZipUtils::inflateGZipFile(path.c_str(), &out), -1) << path;
+        EXPECT_EQ(ZipFileUtils::inflateGZipFile(path.c_str(), &out), -1) << path;
         EXPECT_EQ(out, nullptr);
+    }
+}
+
+// Gzip data is taken as gzip's file reader takes it: members one after the
+// other, trailing bytes after a member ignored, data without the signature
+// handed back unchanged.
+TEST_F(ZipUtilsTest, GZipDataReadsLikeAGZipFile) {
+    const std::string a = sample(3000);
+    const std::string b = sample(70000);
+    const std::string gzA = wktest::deflated(a, 31);
+    const std::string gzB = wktest::deflated(b, 31);
+    struct Case {
+        const char* what;
+        std::string data;
+        std::string expected;  // "<failed>" for -1
+    } cases[] = {
+        {"two members", gzA + gzB, a + b},
+        {"trailing bytes", gzA + "not gzip", a},
+        {"a lone signature byte after a member", gzA + "\x1f", a},
+        {"plain data", "plain text", "plain text"},
+        {"one byte", "\x1f", "\x1f"},
+        {"nothing", "", ""},
+        {"a cut second member", gzA + gzB.substr(0, gzB.size() / 2), "<failed>"},
+    };
+    for (const Case& c : cases) {
+        unsigned char* out = reinterpret_cast<unsigned char*>(1);
+        const int n = ZipUtils::inflateGZipData(reinterpret_cast<const unsigned char*>(c.data.data()),
+                                                static_cast<unsigned int>(c.data.size()), &out);
+        if (c.expected == "<failed>") {
+            EXPECT_EQ(n, -1) << c.what;
+            EXPECT_EQ(out, nullptr) << c.what;
+        } else {
+            ASSERT_NE(out, nullptr) << c.what;
+            EXPECT_EQ(std::string(reinterpret_cast<char*>(out), static_cast<size_t>(n)), c.expected) << c.what;
+        }
+        std::free(out);
     }
 }
 
@@ -192,7 +229,7 @@ TEST_F(ZipUtilsTest, CCZContainers) {
     for (const Case& c : cases) {
         put(m_root + c.name, c.contents);
         unsigned char* out = reinterpret_cast<unsigned char*>(1);
-        EXPECT_EQ(ZipUtils::inflateCCZFile(c.name, &out), c.expected) << c.name;
+        EXPECT_EQ(ZipFileUtils::inflateCCZFile(c.name, &out), c.expected) << c.name;
         if (c.expected >= 0) {
             ASSERT_NE(out, nullptr);
             EXPECT_EQ(std::string(reinterpret_cast<char*>(out), n), payload);
@@ -202,7 +239,7 @@ TEST_F(ZipUtilsTest, CCZContainers) {
         std::free(out);
     }
     unsigned char* out = nullptr;
-    EXPECT_EQ(ZipUtils::inflateCCZFile("missing.ccz", &out), -1);
+    EXPECT_EQ(ZipFileUtils::inflateCCZFile("missing.ccz", &out), -1);
 }
 
 TEST_F(ZipUtilsTest, Base64) {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/base/WKLog.h"
+#include "engine/wickmath/src/wmAssert.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ wmMat4* wmMat4Identity(wmMat4* pOut) {
 }
 
 wmMat4* wmMat4Assign(wmMat4* pOut, const wmMat4* pIn) {
-    WKAssert(pOut != pIn, "You have tried to self-assign!!");
+    wmAssert(pOut != pIn, "You have tried to self-assign!!");
     if (pOut != pIn) {
         memcpy(pOut->mat, pIn->mat, sizeof(pOut->mat));
     }

@@ -1,9 +1,10 @@
 #include "engine/wickmath/src/GL/mat4stack.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/base/WKLog.h"
+#include "engine/wickmath/src/wmAssert.h"
 
 namespace {
 const int kInitialStackSize = 30;
@@ -13,7 +14,7 @@ wmMat4* allocMatrices(int count) {
     void* p = malloc(sizeof(wmMat4) * static_cast<size_t>(count));
     if (!p) {
         // The matrix stacks are needed by every frame; there is no way on.
-        wick::WKLog("Out of memory for the matrix stack");
+        std::fputs("Out of memory for the matrix stack\n", stderr);
         abort();
     }
     return static_cast<wmMat4*>(p);
@@ -44,7 +45,7 @@ void wm_mat4_stack_push(wm_mat4_stack* stack, const wmMat4* item) {
 }
 
 void wm_mat4_stack_pop(wm_mat4_stack* stack) {
-    WKAssert(stack->item_count, "Cannot pop an empty stack");
+    wmAssert(stack->item_count, "Cannot pop an empty stack");
     if (stack->item_count <= 0) {
         return;
     }

@@ -1,6 +1,6 @@
 #include "engine/wickmath/src/GL/matrix.h"
 
-#include "engine/base/WKLog.h"
+#include "engine/wickmath/src/wmAssert.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ wm_mat4_stack* stackForMode(wmGLEnum mode) {
 // The current top, or NULL (asserted) when unbalanced pops emptied the stack.
 wmMat4* currentTop() {
     lazyInitialize();
-    WKAssert(s_currentStack->top != nullptr, "Matrix stack is empty");
+    wmAssert(s_currentStack->top != nullptr, "Matrix stack is empty");
     return s_currentStack->top;
 }
 
@@ -51,7 +51,7 @@ wmMat4* currentTop() {
 void wmGLMatrixMode(wmGLEnum mode) {
     lazyInitialize();
     wm_mat4_stack* stack = stackForMode(mode);
-    WKAssert(stack != nullptr, "Invalid matrix mode specified");
+    wmAssert(stack != nullptr, "Invalid matrix mode specified");
     if (stack) {
         s_currentStack = stack;
     }
@@ -68,7 +68,7 @@ void wmGLPushMatrix(void) {
 }
 
 void wmGLPopMatrix(void) {
-    WKAssert(s_initialized, "Cannot Pop empty matrix stack");
+    wmAssert(s_initialized, "Cannot Pop empty matrix stack");
     if (!s_initialized) {
         return;
     }
@@ -101,7 +101,7 @@ void wmGLGetMatrix(wmGLEnum mode, wmMat4* pOut) {
     if (!stack) {
         return;
     }
-    WKAssert(stack->top != nullptr, "Matrix stack is empty");
+    wmAssert(stack->top != nullptr, "Matrix stack is empty");
     if (stack->top) {
         *pOut = *stack->top;
     }
