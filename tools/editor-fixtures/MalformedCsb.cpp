@@ -181,6 +181,23 @@ MalformedCsb::Variant MalformedCsb::deepChain(size_t depth) {
     return {"arrays nested " + std::to_string(depth) + " deep", image.file(false)};
 }
 
+MalformedCsb::Variant MalformedCsb::sharedLongText(size_t length) {
+    CsbImage image;
+    const uint32_t empty = image.intern("");
+    const uint32_t text = image.intern(std::string(length, 'x'));
+    image.addNode(arrayNode(image, 1, 255));
+    for (int i = 0; i < 255; ++i) {
+        CsbImage::Node element{};
+        element.objectIndex = -1;
+        element.attribIndex = 0;
+        element.childCount = 5;
+        element.valueOffset = text;
+        element.childArrayOffset = empty;
+        image.addNode(element);
+    }
+    return {"255 references to one text of " + std::to_string(length) + " bytes", image.file(false)};
+}
+
 MalformedCsb::Variant MalformedCsb::unterminatedString() {
     CsbImage image;
     image.intern("");

@@ -39,6 +39,9 @@ public:
     static Variant exponentialSharedChildren(int levels);
     // A chain of arrays nested `depth` deep, one record each.
     static Variant deepChain(size_t depth);
+    // An array of 255 elements that all name one text of `length` bytes:
+    // reading every value would cost 255 times the file.
+    static Variant sharedLongText(size_t length);
     // A string at the end of the pool without its terminator, named by the
     // root's value.
     static Variant unterminatedString();

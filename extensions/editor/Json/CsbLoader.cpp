@@ -24,6 +24,7 @@ bool CsbLoader::refuse(const char* reason) {
     m_objectDescArray = nullptr;
     m_data = nullptr;
     m_dataLength = 0;
+    m_textEnd = 0;
     m_inflated.reset();
     return false;
 }
@@ -66,6 +67,13 @@ bool CsbLoader::ReadBinaryBuffer(const char* fileBytes, size_t length) {
         nodePool + CsbNode::kSize > m_dataLength) {
         return refuse("pool offset outside the body");
     }
+    m_textEnd = 0;
+    for (size_t i = m_dataLength; i > 0; --i) {
+        if (m_data[i - 1] == '\0') {
+            m_textEnd = i;
+            break;
+        }
+    }
     m_objectDescArray = reinterpret_cast<const CsbObjectDesc*>(m_data);
     m_rootNode = reinterpret_cast<const CsbNode*>(m_data + nodePool);
     const char* reason = nullptr;
@@ -92,10 +100,22 @@ bool CsbLoader::stringValid(uint32_t offset) const {
         return false;
     }
     const uint64_t start = static_cast<uint64_t>(m_fileHeader->stringPoolOffset()) + offset;
-    if (start >= m_dataLength) {
+    return start < m_textEnd;
+}
+
+bool CsbLoader::spendText(uint32_t offset, uint64_t* budget, const char** reason) const {
+    if (!stringValid(offset)) {
+        *reason = "text outside the body";
         return false;
     }
-    return std::memchr(m_data + start, '\0', m_dataLength - start) != nullptr;
+    const size_t start = static_cast<size_t>(m_fileHeader->stringPoolOffset()) + offset;
+    const size_t length = std::strlen(reinterpret_cast<const char*>(m_data) + start) + 1;
+    if (length > *budget) {
+        *reason = "the tree's texts expand beyond the size of the file";
+        return false;
+    }
+    *budget -= length;
+    return true;
 }
 
 const char* CsbLoader::stringAt(uint32_t offset) const {
@@ -150,7 +170,7 @@ const CsbNode* CsbLoader::nodesAt(uint32_t offset, int count) const {
     return reinterpret_cast<const CsbNode*>(m_data + start);
 }
 
-bool CsbLoader::checkNode(const CsbNode* node, const char** reason) const {
+bool CsbLoader::checkNode(const CsbNode* node, uint64_t* budget, const char** reason) const {
     const int objectIdx = node->objectIndex();
     const int attribIdx = node->attribIndex();
     if (objectIdx >= 0) {
@@ -159,8 +179,7 @@ bool CsbLoader::checkNode(const CsbNode* node, const char** reason) const {
             *reason = "object description outside the body";
             return false;
         }
-        if (!stringValid(desc->nameOffset())) {
-            *reason = "object kind name outside the body";
+        if (!spendText(desc->nameOffset(), budget, reason)) {
             return false;
         }
         if (attribIdx >= 0) {
@@ -169,17 +188,14 @@ bool CsbLoader::checkNode(const CsbNode* node, const char** reason) const {
                 *reason = "attribute description outside the body";
                 return false;
             }
-            if (!stringValid(attrib->nameOffset())) {
-                *reason = "attribute name outside the body";
+            if (!spendText(attrib->nameOffset(), budget, reason)) {
                 return false;
             }
         }
-    } else if (attribIdx >= 0 && !stringValid(node->childArrayOffset())) {
-        *reason = "node name outside the body";
+    } else if (attribIdx >= 0 && !spendText(node->childArrayOffset(), budget, reason)) {
         return false;
     }
-    if (!stringValid(node->valueOffset())) {
-        *reason = "node value outside the body";
+    if (!spendText(node->valueOffset(), budget, reason)) {
         return false;
     }
     const int count = node->GetChildNum();
@@ -191,7 +207,8 @@ bool CsbLoader::checkNode(const CsbNode* node, const char** reason) const {
 }
 
 bool CsbLoader::walkTree(const char** reason) const {
-    if (!checkNode(m_rootNode, reason)) {
+    uint64_t textBudget = static_cast<uint64_t>(m_dataLength) * kTextFactor + kTextSlack;
+    if (!checkNode(m_rootNode, &textBudget, reason)) {
         return false;
     }
     const uint64_t poolRecords = (m_dataLength - m_fileHeader->nodePoolOffset()) / CsbNode::kSize;
@@ -226,7 +243,7 @@ bool CsbLoader::walkTree(const char** reason) const {
             *reason = "the tree is nested too deeply";
             return false;
         }
-        if (!checkNode(child, reason)) {
+        if (!checkNode(child, &textBudget, reason)) {
             return false;
         }
         path.push_back({child, 0});

@@ -25,8 +25,12 @@ namespace extension {
 // that checks this is iterative and refuses a child array that points back
 // at an ancestor, a tree deeper than kMaxDepth, and a tree whose expansion
 // (shared child arrays nested into each other) visits more than
-// kExpansionFactor times the records the node pool can hold. A refusal is
-// false and one log line naming the reason. After a successful read, no
+// kExpansionFactor times the records the node pool can hold. Texts are
+// shared in the pool too, so the walk also refuses a tree whose reachable
+// texts, counted once per reference, add up to more than kTextFactor times
+// the body (plus kTextSlack bytes): reading every name and value of an
+// accepted file costs time in proportion to its size. A refusal is false
+// and one log line naming the reason. After a successful read, no
 // reachable node can make a reader recurse or loop without end, and the
 // node accessors stay inside the body even for records not reached.
 //
@@ -38,6 +42,8 @@ class CsbLoader {
 public:
     static const int kMaxDepth = 256;
     static const int kExpansionFactor = 4;
+    static const int kTextFactor = 16;
+    static const size_t kTextSlack = 1 << 20;
 
     CsbLoader();
     ~CsbLoader();
@@ -66,8 +72,10 @@ public:
 private:
     bool refuse(const char* reason);
     bool stringValid(uint32_t offset) const;
+    // Checks one text a node names and charges its length to the budget.
+    bool spendText(uint32_t offset, uint64_t* budget, const char** reason) const;
     // False (with the reason) when the node names anything outside the body.
-    bool checkNode(const CsbNode* node, const char** reason) const;
+    bool checkNode(const CsbNode* node, uint64_t* budget, const char** reason) const;
     bool walkTree(const char** reason) const;
 
     const CsbFileHeader* m_fileHeader;
@@ -75,6 +83,9 @@ private:
     const CsbObjectDesc* m_objectDescArray;
     const unsigned char* m_data;
     size_t m_dataLength;
+    // One past the body's last zero byte (0 when it has none): a text is
+    // terminated inside the body exactly when it starts before this.
+    size_t m_textEnd;
     std::unique_ptr<unsigned char[]> m_inflated;
 };
 

@@ -294,3 +294,22 @@ TEST_F(ArmatureFiles, ForgettingAFileLetsTheReaderReadItAgain) {
     EXPECT_EQ(WKDataReaderHelper::sharedDataReaderHelper(), WKDataReaderHelper::sharedDataReaderHelper());
     manager()->removeArmatureFileInfo("r/hero.ExportJson");
 }
+
+// The fixture command's sample set loads as the tests' own files do.
+TEST_F(ArmatureFiles, TheSampleSetLoads) {
+    wick::HostPaths::makeDirectories(m_root + "set/");
+    ArmatureSample::writeSet(m_root + "set/");
+    for (const char* file : {"set/hero-0.2.ExportJson", "set/hero-0.5.csb", "set/hero-1.1-stored.csb",
+                             "set/hero-1.0.xml", "set/hero-2.0.xml"}) {
+        manager()->addArmatureFileInfo(file);
+        EXPECT_NE(manager()->getArmatureData("hero"), nullptr) << file;
+        EXPECT_NE(manager()->getTextureData("arm"), nullptr) << file;
+        manager()->removeArmatureFileInfo(file);
+    }
+    manager()->addArmatureFileInfo("set/hero-1.1.csb");
+    EXPECT_TRUE(frameLoaded("body.png"));
+    LogCapture log;
+    manager()->addArmatureFileInfo("set/malformed/000.csb");
+    EXPECT_EQ(log.lines().size(), 2u);
+    EXPECT_TRUE(manager()->getRelativeData("set/malformed/000.csb")->armatures.empty());
+}

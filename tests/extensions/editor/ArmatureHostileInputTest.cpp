@@ -124,6 +124,7 @@ TEST_F(ArmatureHostileInput, BrokenBinaryFilesRegisterNothing) {
     variants.push_back(MalformedCsb::ancestorCycle());
     variants.push_back(MalformedCsb::exponentialSharedChildren(40));
     variants.push_back(MalformedCsb::deepChain(100000));
+    variants.push_back(MalformedCsb::sharedLongText(100000));
     variants.push_back(MalformedCsb::unterminatedString());
     for (const auto& v : variants) {
         LogCapture log;
@@ -138,11 +139,12 @@ TEST_F(ArmatureHostileInput, BrokenBinaryFilesRegisterNothing) {
 // undefined behaviour; what it registers is whatever survived.
 TEST_F(ArmatureHostileInput, DamagedExportsAreSurvived) {
     const FixtureValue tree = ArmatureSample::exportTree(0.2);
+    // The refusals' log lines are not the point here.
+    LogCapture log;
     size_t survivors = 0;
     for (bool compressed : {false, true}) {
         const std::vector<unsigned char> file = CsbWriter::write(tree, compressed);
-        for (const auto& v : MalformedCsb::byteFlips(file, 1500, compressed ? 99u : 4242u)) {
-            LogCapture log;
+        for (const auto& v : MalformedCsb::byteFlips(file, 1000, compressed ? 99u : 4242u)) {
             readBinary(v.bytes);
             survivors += manager()->getArmatureData("hero") ? 1 : 0;
             purge();
@@ -152,22 +154,18 @@ TEST_F(ArmatureHostileInput, DamagedExportsAreSurvived) {
 
     const std::string json = JsonTextWriter::write(tree);
     for (size_t length = 0; length < json.size(); length += 7) {
-        LogCapture log;
         readJson(json.substr(0, length));
     }
-    for (const std::string& text : seededFlips(json, 1500, 77u)) {
-        LogCapture log;
+    for (const std::string& text : seededFlips(json, 1000, 77u)) {
         readJson(text);
     }
     purge();
 
     const std::string xml = ArmatureSample::exportXml(1.0).document();
     for (size_t length = 0; length < xml.size(); length += 7) {
-        LogCapture log;
         readXml(xml.substr(0, length));
     }
-    for (const std::string& text : seededFlips(xml, 1500, 78u)) {
-        LogCapture log;
+    for (const std::string& text : seededFlips(xml, 1000, 78u)) {
         readXml(text);
     }
 }

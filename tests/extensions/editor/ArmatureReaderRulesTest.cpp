@@ -276,6 +276,17 @@ TEST_F(ArmatureReader, JsonAndBinaryShareTheseRules) {
         expectTimeline(t, 0, 1, 0, {FrameExpect().id(7).dur(1), FrameExpect().id(0).dur(1), FrameExpect().at(1, 0)},
                        "version 0.5");
         purge();
+        // An export without armatures reads its animations at the default
+        // data version 0.1: numbered by "dr", closed, smoothed.
+        FixtureValue animationsOnly = timelineTree(0.5);
+        animationsOnly.erase("armature_data");
+        load(animationsOnly, binary);
+        t = movement("a", "m")->getMovementBoneData("b");
+        expectTimeline(t, 0, 1, 6,
+                       {FrameExpect().id(0).dur(4), FrameExpect().id(4).dur(1), FrameExpect().id(5).dur(1).at(1, 0),
+                        FrameExpect().id(6).dur(1).at(1, 0)},
+                       "no armature");
+        purge();
 
         // A particle display names its file beside the export; a sprite
         // display of an unknown type keeps the number it was given.

@@ -270,6 +270,7 @@ TEST(CsbLoader, MalformedFilesAreRefused) {
     variants.push_back(MalformedCsb::selfCycle());
     variants.push_back(MalformedCsb::exponentialSharedChildren(40));
     variants.push_back(MalformedCsb::deepChain(100000));
+    variants.push_back(MalformedCsb::sharedLongText(100000));
     variants.push_back(MalformedCsb::unterminatedString());
     for (const auto& v : variants) {
         LogCapture log;
@@ -327,4 +328,21 @@ TEST(CsbLoader, SeededByteFlipsAreRefusedOrReadSafely) {
     // Both outcomes occur, so the table exercises both paths.
     EXPECT_GT(refused, 100u);
     EXPECT_GT(accepted, 100u);
+}
+
+// Texts shared between nodes are fine while reading them all costs about
+// the size of the file; far beyond it, the file is refused.
+TEST(CsbLoader, SharedTextsAreBoundedByTheFileSize) {
+    {
+        const MalformedCsb::Variant modest = MalformedCsb::sharedLongText(64);
+        CsbLoader loader;
+        ASSERT_TRUE(loader.ReadBinaryBuffer(bytesOf(modest.bytes), modest.bytes.size()));
+        EXPECT_EQ(std::strlen(loader.GetRootCsbNode()->GetChild(&loader, 254)->GetValue(&loader)), 64u);
+    }
+    const MalformedCsb::Variant large = MalformedCsb::sharedLongText(100000);
+    LogCapture log;
+    CsbLoader loader;
+    EXPECT_FALSE(loader.ReadBinaryBuffer(bytesOf(large.bytes), large.bytes.size()));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("texts"), std::string::npos);
 }
