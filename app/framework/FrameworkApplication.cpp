@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/host/HostURLOpener.h"
+
 FrameworkApplication::FrameworkApplication()
     : m_pDelegate(nullptr), m_bStatusBarHidden(false), m_pKeyWindow(nullptr) {}
 
@@ -11,7 +13,7 @@ FrameworkApplication* FrameworkApplication::sharedApplication() {
 }
 
 bool FrameworkApplication::openURL(const std::string& url) {
-    return false;
+    return HostURLOpener::open(url);
 }
 
 void FrameworkApplication::addWindow(FrameworkWindow* window) {

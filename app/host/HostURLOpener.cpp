@@ -1,15 +1,98 @@
 #include "app/host/HostURLOpener.h"
 
-bool HostURLOpener::isAcceptable(const std::string& url) {
-    return false;
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "engine/base/WKLog.h"
+
+extern char** environ;
+
+namespace {
+
+const size_t kMaxURLLength = 2048;
+
+// -1: follow the setting; 0 or 1: set by the application.
+int s_allowed = -1;
+
+bool startsWithNoCase(const std::string& text, const char* prefix) {
+    size_t n = std::strlen(prefix);
+    return text.size() >= n && strncasecmp(text.c_str(), prefix, n) == 0;
 }
 
-bool HostURLOpener::open(const std::string& url) {
-    return false;
+}  // namespace
+
+bool HostURLOpener::isAcceptable(const std::string& url) {
+    if (url.empty() || url.size() > kMaxURLLength) {
+        return false;
+    }
+    for (unsigned char c : url) {
+        if (c <= 0x20 || c == 0x7F) {
+            return false;
+        }
+    }
+    size_t hostStart;
+    if (startsWithNoCase(url, "http://")) {
+        hostStart = 7;
+    } else if (startsWithNoCase(url, "https://")) {
+        hostStart = 8;
+    } else {
+        return false;
+    }
+    size_t hostEnd = url.find_first_of("/?#", hostStart);
+    std::string authority = url.substr(hostStart, hostEnd == std::string::npos ? std::string::npos : hostEnd - hostStart);
+    // The host is what follows any user part and precedes any port.
+    size_t at = authority.rfind('@');
+    std::string host = at == std::string::npos ? authority : authority.substr(at + 1);
+    size_t colon = host.find(':');
+    if (colon != std::string::npos) {
+        host.resize(colon);
+    }
+    return !host.empty();
 }
 
 bool HostURLOpener::isOpeningAllowed() {
-    return false;
+    if (s_allowed >= 0) {
+        return s_allowed == 1;
+    }
+    const char* setting = std::getenv("WICK_OPEN_URLS");
+    return setting && std::strcmp(setting, "on") == 0;
 }
 
-void HostURLOpener::setOpeningAllowed(bool allowed) {}
+void HostURLOpener::setOpeningAllowed(bool allowed) {
+    s_allowed = allowed ? 1 : 0;
+}
+
+bool HostURLOpener::open(const std::string& url) {
+    wick::WKLog("open URL %s", url.c_str());
+    if (!isAcceptable(url)) {
+        wick::WKLog("not a web address this game opens; nothing opened");
+        return false;
+    }
+    if (!isOpeningAllowed()) {
+        wick::WKLog("opening links is off in this run (WICK_OPEN_URLS); nothing opened");
+        return false;
+    }
+    // The URL is the one argument of xdg-open, found on PATH and started
+    // directly: no shell ever reads the URL's text.
+    std::string program = "xdg-open";
+    char* argv[] = {&program[0], const_cast<char*>(url.c_str()), nullptr};
+    pid_t pid = 0;
+    int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
+    if (rc != 0) {
+        wick::WKLog("could not start xdg-open: %s", std::strerror(rc));
+        return false;
+    }
+    // Reaped off the main thread: xdg-open may wait for the browser.
+    std::thread([pid]() {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            wick::WKLog("xdg-open did not open the link (status %d)", status);
+        }
+    }).detach();
+    return true;
+}

@@ -115,6 +115,11 @@ wick::WKAnimation* buildAnimation(const char* actor, const char* name, wick::WKO
 
 Object::Object() : sprite(nullptr), animationTable(nullptr), animationActions(nullptr) {}
 
+Object::~Object() {
+    WK_SAFE_RELEASE(animationActions);
+    WK_SAFE_RELEASE(animationTable);
+}
+
 bool Object::init() {
     sprite = nullptr;
     animationTable = nullptr;

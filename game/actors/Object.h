@@ -28,6 +28,8 @@ class WKString;
 class Object : public wick::WKNode {
 public:
     Object();
+    // Releases tables that onExit did not (an actor that never ran).
+    ~Object() override;
 
     // Sprite and table null, a new empty action cache; true.
     bool init() override;

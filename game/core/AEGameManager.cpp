@@ -89,25 +89,32 @@ void AEGameManager::init() {
     gamesPlayed = userDefaults->getIntegerForKey(kGamesPlayedKey, 0);
 }
 
+wick::WKUserDefault* AEGameManager::defaults() {
+    // The shared user defaults are ended with the director (and may be
+    // made anew): take the current one rather than keep a freed pointer.
+    userDefaults = wick::WKUserDefault::sharedUserDefault();
+    return userDefaults;
+}
+
 void AEGameManager::save() {
-    userDefaults->flush();
+    defaults()->flush();
 }
 
 bool AEGameManager::updateRecordDistance(int32_t distance) {
-    if (userDefaults->getIntegerForKey(kRecordDistanceKey, 0) > distance) {
+    if (defaults()->getIntegerForKey(kRecordDistanceKey, 0) > distance) {
         return false;
     }
-    userDefaults->setIntegerForKey(kRecordDistanceKey, distance);
+    defaults()->setIntegerForKey(kRecordDistanceKey, distance);
     save();
     return true;
 }
 
 int32_t AEGameManager::getRecordDistance() {
-    return userDefaults->getIntegerForKey(kRecordDistanceKey, 0);
+    return defaults()->getIntegerForKey(kRecordDistanceKey, 0);
 }
 
 bool AEGameManager::isFreeShellsAvailable() {
-    return userDefaults->getBoolForKey(kFreeShellsKey, true);
+    return defaults()->getBoolForKey(kFreeShellsKey, true);
 }
 
 void AEGameManager::claimFreeShells() {
@@ -116,40 +123,40 @@ void AEGameManager::claimFreeShells() {
     }
     // The shells and the cleared flag go to disk in one write: a crash
     // between two writes would leave the shells credited and the offer open.
-    userDefaults->beginUpdates();
-    userDefaults->setIntegerForKey(kCollectedShellsKey, clampedSum(getShells(), kFreeShells));
-    userDefaults->setBoolForKey(kFreeShellsKey, false);
-    userDefaults->endUpdates();
+    defaults()->beginUpdates();
+    defaults()->setIntegerForKey(kCollectedShellsKey, clampedSum(getShells(), kFreeShells));
+    defaults()->setBoolForKey(kFreeShellsKey, false);
+    defaults()->endUpdates();
     save();
 }
 
 void AEGameManager::addShells(int32_t delta) {
-    userDefaults->setIntegerForKey(kCollectedShellsKey, clampedSum(getShells(), delta));
+    defaults()->setIntegerForKey(kCollectedShellsKey, clampedSum(getShells(), delta));
     save();
 }
 
 int32_t AEGameManager::getShells() {
-    return userDefaults->getIntegerForKey(kCollectedShellsKey, 0);
+    return defaults()->getIntegerForKey(kCollectedShellsKey, 0);
 }
 
 void AEGameManager::saveLot(SaleLot* lot) {
-    userDefaults->beginUpdates();
-    storeLotKeys(userDefaults, lot);
-    userDefaults->endUpdates();
+    defaults()->beginUpdates();
+    storeLotKeys(defaults(), lot);
+    defaults()->endUpdates();
     save();
 }
 
 void AEGameManager::addShellsAndSaveLot(int32_t delta, SaleLot* lot) {
     // One write, so a crash never takes the price without raising the level.
-    userDefaults->beginUpdates();
-    userDefaults->setIntegerForKey(kCollectedShellsKey, clampedSum(getShells(), delta));
-    storeLotKeys(userDefaults, lot);
-    userDefaults->endUpdates();
+    defaults()->beginUpdates();
+    defaults()->setIntegerForKey(kCollectedShellsKey, clampedSum(getShells(), delta));
+    storeLotKeys(defaults(), lot);
+    defaults()->endUpdates();
     save();
 }
 
 SaleLot* AEGameManager::loadLot(int32_t lotId) {
-    SaleLot* lot = newLotFromKeys(userDefaults, lotId, lotId);
+    SaleLot* lot = newLotFromKeys(defaults(), lotId, lotId);
     lot->autorelease();
     return lot;
 }
@@ -157,8 +164,8 @@ SaleLot* AEGameManager::loadLot(int32_t lotId) {
 wick::WKArray* AEGameManager::getUpgradeLots() {
     wick::WKArray* lots = nullptr;
     for (int32_t slot = kFirstLotSlot; slot <= kLastLotSlot; ++slot) {
-        int32_t lotId = userDefaults->getIntegerForKey(lotKey("LotID", slot).c_str(), 0);
-        SaleLot* lot = newLotFromKeys(userDefaults, slot, lotId);
+        int32_t lotId = defaults()->getIntegerForKey(lotKey("LotID", slot).c_str(), 0);
+        SaleLot* lot = newLotFromKeys(defaults(), slot, lotId);
         if (lot->category == kUpgradeCategory) {
             if (!lots) {
                 lots = wick::WKArray::create();

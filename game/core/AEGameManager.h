@@ -62,10 +62,12 @@ public:
     bool isTablet;
     bool isSmallPhone;
     bool isRetinaTablet;
-    // The shared user defaults; not owned.
+    // The shared user defaults; not owned. Refreshed at every use, since the
+    // engine may end the shared instance and make a new one.
     wick::WKUserDefault* userDefaults;
     int32_t gamesPlayed;
 
 private:
     AEGameManager();
+    wick::WKUserDefault* defaults();
 };

@@ -23,4 +23,8 @@ public:
     static void showInterstitial();
     static void showRewardedVideo();
     static void openURL(const char* url);
+
+    // Drops the banner, the interstitial and its card, as at process start
+    // (tests).
+    static void reset();
 };

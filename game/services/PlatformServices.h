@@ -1,29 +1,20 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 // The game's one interface to everything outside it: the game service, the
 // ads, the rewarded video and web links. It adds the two decisions that are
 // the game's own: banner and interstitial only while the user default
 // "show_ads" (default true) is true, and an interstitial request passed on
-// only on a random half of the calls. Everything else goes straight to
-// PlatformBridge.
+// only on a random half of the calls (a draw of 50 or more of 100).
+// Everything else goes straight to PlatformBridge.
 //
-// The link URLs are configuration values, read on first use from
-// "Services.plist" in the resource root; an empty URL opens nothing.
+// The link URLs are the configured ones (ServicesConfiguration); an empty
+// URL opens nothing.
 //
 // A process-wide singleton; main thread only.
 class PlatformServices {
 public:
-    // The configured links.
-    struct Links {
-        std::string storePage;
-        std::string moreGames;
-        std::string twitter;
-        std::string facebook;
-    };
-
     static PlatformServices* getInstance();
 
     void signIn();
@@ -40,15 +31,7 @@ public:
     void openFacebook();
     void rateApp();
 
-    // The links in use (read from the configuration on first use).
-    const Links& links();
-    // Replaces the configured links (tests use values of their own).
-    void setLinks(const Links& links);
-
 private:
     PlatformServices();
     void init();
-
-    Links m_links;
-    bool m_bLinksLoaded;
 };

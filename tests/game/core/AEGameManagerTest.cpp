@@ -183,3 +183,13 @@ TEST_F(AEGameManagerTest, CorruptDefaultsFileGivesTheDefaults) {
               }),
               0);
 }
+
+// The director's end also ends the shared user defaults; the manager lives on.
+TEST_F(AEGameManagerTest, OutlivesTheSharedDefaults) {
+    manager()->addShells(5);
+    wick::WKUserDefault::purgeSharedUserDefault();
+    EXPECT_EQ(manager()->getShells(), 5);
+    manager()->addShells(1);
+    EXPECT_EQ(manager()->userDefaults, defaults());
+    EXPECT_EQ(defaults()->getIntegerForKey("CollectedShells"), 6);
+}
