@@ -42,7 +42,8 @@ public:
     static GamePlayScene* create();
 
     GamePlayScene();
-    // Releases the seven retained arrays.
+    // Releases the seven retained arrays and what the layer created: the
+    // level generator, the enemy manager and the four jewel animations.
     ~GamePlayScene() override;
 
     bool init() override;
@@ -150,6 +151,36 @@ public:
     wick::WKArray* obstacles;
     wick::WKArray* decorations;
     wick::WKArray* decorationFrameNames;
+
+private:
+    // The three rows of platforms from x = 0, as the set-up and the restart
+    // build them; pickupSpawnX is where the ground row ended.
+    void buildRows();
+    // The five decorations side by side at the start, in the decoration
+    // batch, and the five free rocks (waiting at minus the given offset:
+    // the rock's height at the set-up, its width at a restart).
+    void placeDecorations();
+    void placeObstacles(bool offsetByWidth);
+    // The bullets of the hero's bullet upgrade level.
+    void takeBulletsFromHero();
+    void showBullets();
+    void showShells();
+    void showDistance();
+    // Step 12 of the tick for one row (Row is the row's element class).
+    template <typename Row>
+    void scrollRow(int row, bool* standsOnAir);
+    // A prop on a recycled flat ground element that follows a flat one.
+    template <typename Row>
+    void placeProp(Row* element, int32_t obstacle);
+    void scrollPickups();
+    void applyPickup(int32_t pickupType);
+    void moveHeroVertically();
+    // A thrust whose jet-pack has ended or been replaced ends with it.
+    void endThrustWithoutJetpack();
+
+    // The distance the label shows, so that an unchanged text is not
+    // formatted again every tick.
+    int32_t m_shownDistance;
 };
 
 // State of the gameplay module shared by its units: one copy for the process,
@@ -172,4 +203,12 @@ extern int32_t jewelsCollected;
 extern int32_t bulletCount;
 // Subtracted from the y of every HUD row; never changed.
 extern const int32_t hudTopMargin;
+// The view is lowered for a hero near the top of the screen, or in its
+// upper middle. Defined in GamePlaySceneOutcome.cpp.
+extern bool cameraHigh;
+extern bool cameraMid;
+// Subtracted from the heights of the game-over screen's upper rows.
+extern const int32_t gameOverTopMargin;
+// The tag of the game-over layer on the HUD layer.
+extern const int kGameOverTag;
 }  // namespace gameplay

@@ -1,16 +1,217 @@
+#include "engine/base/WKLog.h"
+#include "engine/base/WKSet.h"
+#include "engine/director/WKDirector.h"
+#include "engine/input/WKTouch.h"
+#include "engine/labels/WKLabelBMFont.h"
+#include "engine/nodes/WKMenu.h"
+#include "engine/nodes/WKMenuItemImage.h"
+#include "engine/nodes/WKMenuItemSprite.h"
+#include "engine/nodes/WKTransitionFade.h"
+#include "engine/sprites/WKSprite.h"
+#include "engine/textures/WKTextureCache.h"
+#include "game/actors/AEHero.h"
+#include "game/core/AEGameManager.h"
+#include "game/core/GameAudio.h"
+#include "game/core/GameRandom.h"
+#include "game/gameplay/EnemiesGamePlay.h"
 #include "game/gameplay/GamePlayScene.h"
+#include "game/gameplay/GameplayArt.h"
+#include "game/screens/GameMenu.h"
+#include "game/services/PlatformServices.h"
 
-void GamePlayScene::touchesBegan(wick::WKSet* touches, wick::WKEvent* event) {}
-void GamePlayScene::touchesEnded(wick::WKSet* touches, wick::WKEvent* event) {}
-void GamePlayScene::tapDownAt(const wick::WKPoint& point) {}
-void GamePlayScene::doubleJump() {}
-void GamePlayScene::tapUpAt(const wick::WKPoint& point, int touchCount) {}
-void GamePlayScene::createShootButtons() {}
-void GamePlayScene::shoot(wick::WKObject* sender) {}
-void GamePlayScene::togglePause(wick::WKObject* sender) {}
-void GamePlayScene::showPauseMenu() {}
-void GamePlayScene::hidePauseMenu() {}
-void GamePlayScene::onRetry(wick::WKObject* sender) {}
-void GamePlayScene::onLeaderboard(wick::WKObject* sender) {}
-void GamePlayScene::onHome(wick::WKObject* sender) {}
-void GamePlayScene::onTwitter(wick::WKObject* sender) {}
+using namespace gameplay;
+
+namespace {
+
+const int kButtonZ = 12;
+const int kPauseZ = 11;
+const uint8_t kVeilOpacity = 128;
+const uint8_t kTwitterPressedOpacity = 100;
+// An overlay asks for an interstitial on a draw below this (of 100).
+const uint32_t kInterstitialChance = 35;
+const float kHomeFade = 0.25f;
+
+}  // namespace
+
+void GamePlayScene::touchesBegan(wick::WKSet* touches, wick::WKEvent* /*event*/) {
+    wick::WKTouch* touch = static_cast<wick::WKTouch*>(touches->anyObject());
+    if (!touch) {
+        return;
+    }
+    tapDownAt(wick::WKDirector::sharedDirector()->convertToGL(touch->getLocationInView()));
+}
+
+void GamePlayScene::touchesEnded(wick::WKSet* touches, wick::WKEvent* /*event*/) {
+    wick::WKTouch* touch = static_cast<wick::WKTouch*>(touches->anyObject());
+    if (!touch) {
+        return;
+    }
+    tapUpAt(wick::WKDirector::sharedDirector()->convertToGL(touch->getLocationInView()), touches->count());
+}
+
+void GamePlayScene::tapDownAt(const wick::WKPoint& /*point*/) {
+    if (hero->powerUp == kPowerUpJetpack) {
+        isThrusting = true;
+        hero->sprite->setRotation(0.0f);
+        hero->state = kHeroFlying;
+        hero->runAnimation("Flying");
+        hero->restartFlyingSound();
+        return;
+    }
+    // The pause is not consulted: a tap during a pause is a jump that
+    // starts when the run resumes.
+    if (jumpCount >= 2 || hero->powerUp == kPowerUpDead || !isGameRunning) {
+        return;
+    }
+    jumpCount += 1;
+    thrustTime = 0.0f;
+    wick::WKLog("tapDownAt jumpCount = %d", static_cast<int>(jumpCount));
+    if (jumpCount == 1) {
+        isThrusting = true;
+        hero->sprite->setRotation(0.0f);
+        hero->state = kHeroJumping;
+        hero->runAnimation("Jumping");
+    } else {
+        doubleJump();
+    }
+    GameAudio::playEffect(hero->powerUp == kPowerUpHighJump ? "jump higher.mp3" : "jump.mp3");
+}
+
+void GamePlayScene::doubleJump() {
+    isThrusting = true;
+    hero->sprite->setRotation(0.0f);
+    hero->state = kHeroJumping;
+    hero->runAnimation("Jumping");
+}
+
+void GamePlayScene::tapUpAt(const wick::WKPoint& /*point*/, int touchCount) {
+    if (touchCount != 1) {
+        return;
+    }
+    // A lifted finger would stop "Dying" before its end: the dead hero would
+    // never hide and would loop his landing pose under the game-over screen.
+    if (hero->powerUp == kPowerUpDead) {
+        return;
+    }
+    thrustTime = 0.0f;
+    isThrusting = false;
+    hero->state = kHeroLanding;
+    hero->runAnimation("landing");
+    if (hero->powerUp == kPowerUpJetpack) {
+        GameAudio::stopEffect(hero->effectSoundId);
+    }
+}
+
+void GamePlayScene::createShootButtons() {
+    const float xs[] = {winSize.width * 11.0f / 12.0f, winSize.width / 12.0f};
+    for (float x : xs) {
+        wick::WKMenuItemImage* button = GameplayArt::imageItem("Shoot_button_On.png", "Shoot_ button_Press.png", this,
+                                                               menu_selector(GamePlayScene::shoot));
+        button->setPosition(wick::WKPoint(x, layoutScale * 60.0f));
+        button->setScale(scaleFactor);
+        wick::WKMenu* menu = wick::WKMenu::create(button, static_cast<wick::WKMenuItem*>(nullptr));
+        menu->setPosition(wick::WKPoint(0.0f, 0.0f));
+        hudLayer->addChildWithZ(menu, kButtonZ);
+    }
+}
+
+void GamePlayScene::shoot(wick::WKObject* /*sender*/) {
+    // The buttons lie above the pause veil: a shot would spend a bullet that
+    // flies across the frozen world and leave the hero firing.
+    if (isPaused) {
+        return;
+    }
+    if (hero->powerUp == kPowerUpDead || !isGameRunning || bulletCount < 1) {
+        return;
+    }
+    if (hero->fire()) {
+        bulletCount -= 1;
+        showBullets();
+    }
+}
+
+void GamePlayScene::togglePause(wick::WKObject* /*sender*/) {
+    if (!isGameRunning) {
+        return;
+    }
+    if (!isPaused) {
+        hero->sprite->pauseSchedulerAndActions();
+        hero->pauseBullets();
+        enemies->pauseAll();
+        showPauseMenu();
+        isPaused = true;
+    } else {
+        hero->sprite->resumeSchedulerAndActions();
+        hero->resumeBullets();
+        enemies->resumeAll();
+        hidePauseMenu();
+        isPaused = false;
+    }
+}
+
+void GamePlayScene::showPauseMenu() {
+    if (!isGameRunning || isPaused) {
+        return;
+    }
+    if (GameRandom::next() % 100 < kInterstitialChance) {
+        PlatformServices::getInstance()->showInterstitial();
+    }
+    pauseOverlay = GameplayArt::spriteWithFile(AEGameManager::sharedManager()->isTablet
+                                                   ? "menubackground.png"
+                                                   : "menubackground_iphone5.png");
+    pauseOverlay->setOpacity(kVeilOpacity);
+    pauseOverlay->setAnchorPoint(wick::WKPoint(0.0f, 0.0f));
+    pauseOverlay->setPosition(wick::WKPoint(0.0f, 0.0f));
+    hudLayer->addChildWithZ(pauseOverlay, kPauseZ);
+
+    const float w = screenWidth;
+    const float h = screenHeight;
+    wick::WKMenuItemSprite* playAgain =
+        GameplayArt::frameItem("play_again.png", "play_again1.png", this, menu_selector(GamePlayScene::onRetry));
+    playAgain->setPosition(wick::WKPoint(w / 2.2f - w / 10.0f, h / 2.0f));
+    wick::WKMenuItemSprite* leaderboard = GameplayArt::frameItem("leaderboard.png", "leaderboard1.png", this,
+                                                                 menu_selector(GamePlayScene::onLeaderboard));
+    leaderboard->setPosition(wick::WKPoint(w / 2.2f, h / 2.0f));
+    wick::WKMenuItemSprite* home =
+        GameplayArt::frameItem("home.png", "home1.png", this, menu_selector(GamePlayScene::onHome));
+    home->setPosition(wick::WKPoint(w / 2.2f + w / 10.0f, h / 2.0f));
+    wick::WKMenuItemImage* twitter = GameplayArt::imageItem("btn_twitter_1.png", "btn_twitter_2.png", this,
+                                                            menu_selector(GamePlayScene::onTwitter));
+    GameplayArt::setSelectedOpacity(twitter, kTwitterPressedOpacity);
+    twitter->setPosition(wick::WKPoint(w / 2.2f + 2.0f * w / 10.0f, h / 2.0f));
+    wick::WKMenuItem* buttons[] = {playAgain, leaderboard, home, twitter};
+    for (wick::WKMenuItem* button : buttons) {
+        button->setScale(scaleFactor);
+    }
+
+    pauseMenu = wick::WKMenu::create(buttons[0], buttons[1], buttons[2], buttons[3], static_cast<wick::WKMenuItem*>(nullptr));
+    pauseMenu->setPosition(wick::WKPoint(0.0f, 0.0f));
+    hudLayer->addChildWithZ(pauseMenu, kPauseZ);
+}
+
+void GamePlayScene::hidePauseMenu() {
+    if (!isPaused || !isGameRunning) {
+        return;
+    }
+    hudLayer->removeChildWithCleanup(pauseOverlay, true);
+    hudLayer->removeChildWithCleanup(pauseMenu, true);
+    wick::WKTextureCache::sharedTextureCache()->removeTextureForKey("menubackground.png");
+}
+
+void GamePlayScene::onRetry(wick::WKObject* /*sender*/) {
+    restartGame();
+}
+
+void GamePlayScene::onLeaderboard(wick::WKObject* /*sender*/) {
+    wick::WKLog("Leaderboard from Game Over");
+    PlatformServices::getInstance()->showLeaderboard();
+}
+
+void GamePlayScene::onHome(wick::WKObject* /*sender*/) {
+    PlatformServices::getInstance()->hideBanner();
+    wick::WKDirector::sharedDirector()->replaceScene(wick::WKTransitionFade::create(kHomeFade, GameMenu::scene()));
+}
+
+void GamePlayScene::onTwitter(wick::WKObject* /*sender*/) {
+    PlatformServices::getInstance()->openTwitter();
+}

@@ -1,5 +1,478 @@
+#include <cmath>
+#include <cstdio>
+
+#include "engine/actions/WKActionInstant.h"
+#include "engine/actions/WKActionInterval.h"
+#include "engine/actions/WKActionProperty.h"
+#include "engine/actions/WKAnimate.h"
+#include "engine/base/WKArray.h"
+#include "engine/base/WKLog.h"
+#include "engine/labels/WKLabelBMFont.h"
+#include "engine/sprites/WKSprite.h"
+#include "engine/sprites/WKSpriteFrameCache.h"
+#include "game/actors/AEHero.h"
+#include "game/core/GameAudio.h"
+#include "game/core/GameRandom.h"
+#include "game/gameplay/EnemiesGamePlay.h"
 #include "game/gameplay/GamePlayScene.h"
+#include "game/level/LevelGenerator.h"
+#include "game/world/AEAirElement.h"
+#include "game/world/AEGroundElementNew.h"
+#include "game/world/AEMagnet.h"
+#include "game/world/AEPowerUp.h"
 
-void GamePlayScene::updateGame(float elapsed) {}
+using namespace gameplay;
 
-void GamePlayScene::updateAnimations(float elapsed) {}
+namespace {
+
+// Every tick advances the world by one sixtieth of a second, whatever time
+// the scheduler reports.
+const float kStep = 1.0f / 60.0f;
+const float kLongestRise = 0.75f;
+const double kSpeedGain = 0.02;
+const float kTopSpeed = 1000.0f;
+const float kBackgroundParallax = 0.2f;
+const float kBackgroundOverlap = 5.0f;
+// How far below a surface (hero y + this) a platform still catches the hero.
+const float kCatchReach = 30.0f;
+const float kDeathHeight = 30.0f;
+const float kRiseSpeed = 700.0f;
+const float kHighRiseSpeed = 1400.0f;
+const float kFallSpeed = 700.0f;
+const float kJetpackClimb = 300.0f;
+const float kJetpackSink = 300.0f;
+const float kJetpackCeiling = 1.40625f;
+const float kMagnetPull = 1.0f / 50.0f;
+const float kPickupRecycleWait = 5.0f;
+const int32_t kPickupHeightRedraw = 10;
+const float kRecycledPropDrop = 7.0f;
+
+enum RowIndex { kTopRow = 0, kMiddleRow = 1, kGroundRow = 2 };
+
+// The generator's walkers and the layer's bookkeeping of one row.
+struct RowParts {
+    float (LevelGenerator::*nextHeight)(float);
+    AEPlatformType (LevelGenerator::*nextType)();
+    int32_t LevelGenerator::*currentType;
+    bool LevelGenerator::*gapRun;
+};
+
+const RowParts kRowParts[] = {
+    {&LevelGenerator::nextTopHeight, &LevelGenerator::nextTopType, &LevelGenerator::topType,
+     &LevelGenerator::topGapRun},
+    {&LevelGenerator::nextMiddleHeight, &LevelGenerator::nextMiddleType, &LevelGenerator::middleType,
+     &LevelGenerator::middleGapRun},
+    {&LevelGenerator::nextGroundHeight, &LevelGenerator::nextGroundType, &LevelGenerator::groundType,
+     &LevelGenerator::groundGapRun},
+};
+
+void moveLeft(wick::WKNode* node, float by) {
+    const wick::WKPoint& at = node->getPosition();
+    node->setPosition(wick::WKPoint(at.x - by, at.y));
+}
+
+}  // namespace
+
+void GamePlayScene::updateGame(float /*elapsed*/) {
+    // 1-3.
+    checkAchievements();
+    if (!isGameRunning || isPaused || hero->powerUp == kPowerUpDead) {
+        return;
+    }
+    if (hero->state == kHeroFiring) {
+        enemies->update(kStep);
+        return;
+    }
+
+    // 4. A rise lasts at most 0.75 s.
+    if (jumpCount > 0) {
+        thrustTime += kStep;
+        if (thrustTime > kLongestRise) {
+            thrustTime = 0.0f;
+            isThrusting = false;
+            hero->state = kHeroLanding;
+            hero->runAnimation("landing");
+        }
+    }
+
+    // 5. The background scrolls at a fifth of the run speed.
+    const float backgroundShift = runSpeed * kBackgroundParallax * kStep;
+    moveLeft(background1, backgroundShift);
+    moveLeft(background2, backgroundShift);
+    if (background1->getPositionX() < -background1->boundingBox().size.width) {
+        background1->setPosition(wick::WKPoint(
+            background2->getPositionX() + background2->boundingBox().size.width - kBackgroundOverlap,
+            background1->getPositionY()));
+    }
+    if (background2->getPositionX() < -background2->boundingBox().size.width) {
+        background2->setPosition(wick::WKPoint(
+            background1->getPositionX() + background1->boundingBox().size.width - kBackgroundOverlap,
+            background2->getPositionY()));
+    }
+
+    // 6-8.
+    const double faster = static_cast<double>(runSpeed) + kSpeedGain;
+    runSpeed = faster > kTopSpeed ? kTopSpeed : static_cast<float>(faster);
+    showDistance();
+    hero->updatePowerUp(kStep);
+    endThrustWithoutJetpack();
+
+    // 9. A fall below the screen.
+    if (hero->sprite->getPositionY() < kDeathHeight) {
+        heroDied();
+        return;
+    }
+
+    // 10-11.
+    const float scroll = runSpeed * kStep;
+    lastGroundPosition.x -= scroll;
+    lastMiddlePosition.x -= scroll;
+    lastTopPosition.x -= scroll;
+    if (bonusJewel) {
+        moveLeft(bonusJewel, scroll);
+        if (bonusJewel->getPositionX() < -bonusJewel->boundingBox().size.width) {
+            removeChildWithCleanup(bonusJewel, true);
+            bonusJewel = nullptr;
+        }
+    }
+
+    // 12. The rows: support, scroll, recycling.
+    bool standsOnAir = false;
+    scrollRow<AEAirElement>(kTopRow, &standsOnAir);
+    scrollRow<AEAirElement>(kMiddleRow, &standsOnAir);
+    scrollRow<AEGroundElementNew>(kGroundRow, &standsOnAir);
+
+    // 13. The enemies; a collision may kill the hero, and the tick runs on.
+    if (hero->powerUp != kPowerUpDead) {
+        enemies->checkCollisions();
+        enemies->update(kStep);
+    }
+
+    // 14-15. Props scroll; those far off the left edge are free again.
+    for (unsigned int i = 0; i < obstacles->count(); ++i) {
+        wick::WKSprite* rock = static_cast<wick::WKSprite*>(obstacles->objectAtIndex(i));
+        if (rock->getOpacity() != 0) {
+            moveLeft(rock, scroll);
+        }
+        if (rock->getPositionX() < -2.0f * rock->boundingBox().size.width) {
+            rock->setOpacity(0);
+        }
+    }
+    for (unsigned int i = 0; i < decorations->count(); ++i) {
+        wick::WKSprite* decoration = static_cast<wick::WKSprite*>(decorations->objectAtIndex(i));
+        moveLeft(decoration, scroll);
+        if (decoration->getPositionX() < -2.0f * decoration->boundingBox().size.width) {
+            decoration->setOpacity(0);
+        }
+    }
+
+    // 16. The bonus jewel.
+    if (bonusJewel && !jewelTaken && bonusJewel->boundingBox().intersectsRect(hero->sprite->boundingBox())) {
+        bonusJewel->stopAllActions();
+        jewelTaken = true;
+        jewelsCollected += 1;
+        GameAudio::playEffect("picking jewel.mp3");
+        bonusJewel->runAction(wick::WKSequence::create(
+            wick::WKDelayTime::create(0.1f), wick::WKAnimate::create(jewelPickupAnimation),
+            wick::WKCallFunc::create(this, callfunc_selector(GamePlayScene::removeBonusJewel)), nullptr));
+        shellsCollected += 10;
+        showShells();
+    }
+
+    // 17-21.
+    scrollPickups();
+    endThrustWithoutJetpack();
+    moveHeroVertically();
+    magnetAura->setPosition(hero->sprite->getPosition());
+    magnetAura->setRotation(hero->sprite->getRotation());
+    magnetAura->setOpacity(hero->powerUp == kPowerUpMagnet ? 255 : 0);
+    spawnJewel();
+    updateCamera();
+}
+
+void GamePlayScene::updateAnimations(float /*elapsed*/) {
+    if (!isGameRunning) {
+        return;
+    }
+    magnetAura->nextFrame();
+    for (unsigned int i = 0; i < pickups->count(); ++i) {
+        static_cast<AEPowerUp*>(pickups->objectAtIndex(i))->nextFrame();
+    }
+}
+
+void GamePlayScene::endThrustWithoutJetpack() {
+    // Only the jet-pack thrusts without a jump; left set after it ends, the
+    // flag would lift the hero without limit.
+    if (isThrusting && jumpCount == 0 && hero->powerUp != kPowerUpJetpack) {
+        isThrusting = false;
+        thrustTime = 0.0f;
+    }
+}
+
+template <typename Row>
+void GamePlayScene::scrollRow(int row, bool* standsOnAir) {
+    const bool ground = row == kGroundRow;
+    wick::WKArray* elements = row == kTopRow ? topPlatforms : (row == kMiddleRow ? middlePlatforms : groundPlatforms);
+    float* lastSlopeOffset =
+        row == kTopRow ? &lastTopSlopeOffset : (row == kMiddleRow ? &lastMiddleSlopeOffset : &lastGroundSlopeOffset);
+    wick::WKPoint* lastPosition =
+        row == kTopRow ? &lastTopPosition : (row == kMiddleRow ? &lastMiddlePosition : &lastGroundPosition);
+    float* lastWidth = row == kTopRow ? &lastTopWidth : (row == kMiddleRow ? &lastMiddleWidth : &lastGroundWidth);
+    const RowParts& parts = kRowParts[row];
+    const float scroll = runSpeed * kStep;
+
+    for (unsigned int i = 0; i < elements->count(); ++i) {
+        Row* element = static_cast<Row*>(elements->objectAtIndex(i));
+
+        // a-b. Does this element carry the hero?
+        const wick::WKPoint heroAt = hero->sprite->getPosition();
+        const float left = element->getLeftPosition().x;
+        const float right = left + element->getWidth();
+        const bool over = left < heroAt.x && heroAt.x < right;
+        bool supports;
+        float surface = 0.0f;
+        if (ground) {
+            supports = hero->state != kHeroJumping && !*standsOnAir && over;
+            if (supports) {
+                surface = element->getGroundHeightAtHero();
+            }
+        } else {
+            supports = element->type != kPlatformGap && hero->state != kHeroJumping &&
+                       hero->state != kHeroFlying && hero->powerUp != kPowerUpJetpack && !*standsOnAir && over;
+            if (supports) {
+                surface = element->getGroundHeightAtHero();
+                supports = surface <= heroAt.y + kCatchReach;
+            }
+        }
+        if (supports) {
+            if (!ground) {
+                *standsOnAir = true;
+            }
+            const float above = ground ? heroAt.y - surface : heroAt.y + kCatchReach - surface;
+            if (above <= kCatchReach) {
+                hero->sprite->setRotation(element->getSlopeRotation());
+            }
+            groundHeight = surface;
+            if (heroAt.y < groundHeight) {
+                hero->sprite->setPosition(wick::WKPoint(heroAt.x, groundHeight));
+            }
+        }
+
+        // c.
+        element->moveBy(wick::WKPoint(-scroll, 0.0f));
+
+        // d. Off the left edge: rebuilt behind the rightmost element.
+        if (element->getLeftPosition().x < -element->getWidth()) {
+            if (ground) {
+                distance += 1;
+                platformsSinceJewel += 1;
+                enemies->platformsSinceSpawn += 1;
+            }
+            const float height = (levelGenerator->*parts.nextHeight)(*lastSlopeOffset);
+            const int32_t previous = levelGenerator->*parts.currentType;
+            const int32_t type = (levelGenerator->*parts.nextType)();
+            const bool gapFollows = levelGenerator->*parts.gapRun;
+            element->resetWithType(type, previous, gapFollows);
+            element->moveBy(wick::WKPoint(lastPosition->x + *lastWidth - 1.0f, height));
+            *lastSlopeOffset = element->slopeOffset;
+            *lastPosition = element->getLeftPosition();
+            *lastWidth = element->getWidth();
+            if (ground) {
+                const int32_t obstacle = levelGenerator->nextObstacle();
+                if (type == kPlatformFlat && previous == kPlatformFlat) {
+                    placeProp(element, obstacle);
+                }
+            }
+        }
+    }
+}
+
+template <typename Row>
+void GamePlayScene::placeProp(Row* element, int32_t obstacle) {
+    wick::WKSprite* rock = nullptr;
+    for (unsigned int i = 0; i < obstacles->count() && !rock; ++i) {
+        wick::WKSprite* candidate = static_cast<wick::WKSprite*>(obstacles->objectAtIndex(i));
+        if (candidate->getOpacity() == 0) {
+            rock = candidate;
+        }
+    }
+    if (!rock) {
+        return;
+    }
+    rock->setOpacity(255);
+    const char* frame = nullptr;
+    switch (obstacle) {
+        case 4:
+            frame = "Ocstacle1.png";
+            break;
+        case 3:
+            frame = "Ocstacle3.png";
+            break;
+        case 2:
+            frame = "Ocstacle2.png";
+            break;
+        default:
+            break;
+    }
+    if (frame) {
+        if (wick::WKSpriteFrame* shown = wick::WKSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(frame)) {
+            rock->setDisplayFrame(shown);
+        } else {
+            wick::WKLog("frame %s is not in the frame cache; the rock keeps its look", frame);
+        }
+        rock->setPosition(wick::WKPoint(element->getLeftPosition().x,
+                                        element->getTopHeight() + rock->boundingBox().size.height / 2.0f -
+                                            kRecycledPropDrop));
+        return;
+    }
+    if (obstacle != 0) {
+        return;
+    }
+    // No rock this time: the rock stays where it lies, and a free
+    // decoration stands on the element.
+    for (unsigned int i = 0; i < decorations->count(); ++i) {
+        wick::WKSprite* decoration = static_cast<wick::WKSprite*>(decorations->objectAtIndex(i));
+        if (decoration->getOpacity() == 0) {
+            decoration->setPosition(wick::WKPoint(element->getLeftPosition().x - element->getWidth(),
+                                                  element->getTopHeight() - kRecycledPropDrop));
+            decoration->setOpacity(255);
+            return;
+        }
+    }
+}
+
+void GamePlayScene::scrollPickups() {
+    const float scroll = runSpeed * kStep;
+    for (unsigned int i = 0; i < pickups->count(); ++i) {
+        AEPowerUp* pickup = static_cast<AEPowerUp*>(pickups->objectAtIndex(i));
+
+        // a. The magnet draws shells, and only shells.
+        if (hero->powerUp == kPowerUpMagnet && pickup->type == kPickupShell) {
+            const wick::WKPoint heroAt = hero->sprite->getPosition();
+            const wick::WKPoint at = pickup->getPosition();
+            pickup->setPosition(wick::WKPoint(at.x + (heroAt.x - at.x) * kMagnetPull,
+                                              at.y + (heroAt.y - at.y) * kMagnetPull));
+        }
+
+        // b-c.
+        moveLeft(pickup, scroll);
+        pickup->logicalX -= scroll;
+        if (!pickup->isCollected && pickup->boundingBox().intersectsRect(hero->sprite->boundingBox())) {
+            applyPickup(pickup->type);
+            pickup->collect();
+        }
+
+        // d-e. Back in at the right once it is well off the left edge.
+        pickupTimer += kStep;
+        const float width = pickup->boundingBox().size.width;
+        if (pickup->logicalX < -2.0f * width && pickupTimer > kPickupRecycleWait) {
+            pickupRecycleCount += 1;
+            if (pickupRecycleCount % kPickupHeightRedraw == 0) {
+                const uint32_t r = GameRandom::next() % 100;
+                pickupHeight = layoutScale * (r < 33 ? 240.0f : (r < 66 ? 520.0f : 760.0f));
+            }
+            pickup->setPosition(wick::WKPoint(pickupSpawnX, pickupHeight));
+            pickup->logicalX = pickupSpawnX;
+            const int32_t interval = distance < 300 ? 60 : (distance < 900 ? 150 : (distance < 1800 ? 300 : 450));
+            if (distance - lastPowerUpDistance < interval) {
+                pickup->setType(kPickupShell);
+            } else {
+                pickup->setType(levelGenerator->randomPowerUpType());
+                lastPowerUpDistance = distance;
+            }
+            pickupTimer = 0.0f;
+            break;
+        }
+    }
+}
+
+void GamePlayScene::applyPickup(int32_t pickupType) {
+    switch (pickupType) {
+        case kPickupFuel:
+            // A fuel can touched in the tick of death would lift the dead
+            // hero into flight; the dying hero keeps dying.
+            if (hero->powerUp == kPowerUpDead) {
+                break;
+            }
+            jumpCount = 0;
+            thrustTime = 0.0f;
+            hero->state = kHeroFlying;
+            hero->setPowerUp(kPowerUpJetpack);
+            hero->runAnimation("Flying");
+            break;
+        case kPickupHat:
+            hero->setPowerUp(kPowerUpHat);
+            break;
+        case kPickupHighJump:
+            hero->setPowerUp(kPowerUpHighJump);
+            break;
+        case kPickupMagnet:
+            hero->setPowerUp(kPowerUpMagnet);
+            break;
+        case kPickupBullets:
+            bulletCount += 5;
+            GameAudio::playEffect("collect bullet powerup.mp3");
+            showBullets();
+            break;
+        case kPickupShell:
+            GameAudio::playEffect("collect shell.mp3");
+            shellsCollected += 1;
+            showShells();
+            break;
+        default:
+            break;
+    }
+}
+
+void GamePlayScene::moveHeroVertically() {
+    wick::WKSprite* body = hero->sprite;
+    const float x = screenWidth / 5.0f;
+    const float y = body->getPositionY();
+
+    if (hero->powerUp == kPowerUpJetpack) {
+        if (isThrusting) {
+            const float ceiling = pixelHeight * kJetpackCeiling - hero->boundingBox().size.height / 2.0f;
+            float climbed = y + layoutScale * kJetpackClimb * kStep;
+            if (climbed > ceiling) {
+                climbed = ceiling;
+            }
+            body->setPosition(wick::WKPoint(x, climbed));
+        } else {
+            body->setPosition(wick::WKPoint(x, y - kJetpackSink * kStep));
+        }
+        return;
+    }
+    if (hero->powerUp == kPowerUpDead) {
+        return;
+    }
+    if (isThrusting) {
+        const float speed = hero->powerUp == kPowerUpHighJump ? kHighRiseSpeed : kRiseSpeed;
+        body->setPosition(wick::WKPoint(x, y + layoutScale * speed * kStep));
+        return;
+    }
+    if (hero->state != kHeroWalking && hero->state != kHeroLanding) {
+        return;
+    }
+    if (std::fabs(y - groundHeight) >= winSize.height * 0.03125f) {
+        if (hero->state != kHeroLanding) {
+            hero->state = kHeroLanding;
+            hero->runAnimation("landing");
+        }
+    } else {
+        if (hero->state == kHeroLanding) {
+            hero->runAnimation("Walking");
+            hero->state = kHeroWalking;
+            jumpCount = 0;
+            wick::WKLog(" ");
+            wick::WKLog(" jumpCount = 0");
+            GameAudio::playEffect("snail landing on platform.mp3");
+        }
+    }
+    if (groundHeight < y) {
+        float fallen = y - layoutScale * kFallSpeed * kStep;
+        if (fallen < groundHeight) {
+            fallen = groundHeight;
+        }
+        body->setPosition(wick::WKPoint(x, fallen));
+    }
+}

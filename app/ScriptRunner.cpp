@@ -1,0 +1,637 @@
+#include "app/ScriptRunner.h"
+
+#include <cxxabi.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <typeinfo>
+
+#include "engine/base/WKArray.h"
+#include "engine/base/WKDictionary.h"
+#include "engine/base/WKLog.h"
+#include "engine/base/WKPoolManager.h"
+#include "engine/base/WKString.h"
+#include "engine/director/WKDirector.h"
+#include "engine/files/WKPropertyList.h"
+#include "engine/files/WKUserDefault.h"
+#include "engine/nodes/WKScene.h"
+#include "engine/platform/WKGL.h"
+#include "engine/platform/host/headless/HeadlessGLHost.h"
+#include "engine/platform/host/sdl/SDLGLHost.h"
+#include "engine/platform/linux/EAGLView.h"
+#include "engine/platform/linux/WKDirectorCaller.h"
+#include "engine/platform/linux/WKEGLView.h"
+#include "engine/sprites/WKSprite.h"
+#include "engine/sprites/WKSpriteBatchNode.h"
+#include "game/actors/AEHero.h"
+#include "game/core/GameRandom.h"
+#include "game/gameplay/GamePlayScene.h"
+
+namespace {
+
+const double kFramesPerSecond = 60.0;
+const int kFingers = 10;
+// Where the virtual clock starts: the same origin for every run, so that
+// two runs see bit-identical frame times.
+const double kClockOrigin = 1000.0;
+
+std::string demangled(const std::type_info& type) {
+    int status = 0;
+    char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string result = status == 0 && name ? name : type.name();
+    std::free(name);
+    return result;
+}
+
+// The frame that shows the time: frame round(t * 60), at least the first.
+unsigned int frameAt(double seconds) {
+    const double frame = std::floor(seconds * kFramesPerSecond + 0.5);
+    return frame < 1.0 ? 1u : static_cast<unsigned int>(frame);
+}
+
+bool isInput(ScriptEvent::Kind kind) {
+    return kind != ScriptEvent::kScreenshot && kind != ScriptEvent::kDump;
+}
+
+bool parseNumber(const std::string& token, double* value) {
+    if (token.empty()) {
+        return false;
+    }
+    char* end = nullptr;
+    *value = std::strtod(token.c_str(), &end);
+    return end && *end == '\0' && std::isfinite(*value);
+}
+
+bool parseFraction(const std::string& token, float* value) {
+    double v = 0.0;
+    if (!parseNumber(token, &v) || v < 0.0 || v > 1.0) {
+        return false;
+    }
+    *value = static_cast<float>(v);
+    return true;
+}
+
+bool parseFinger(const std::string& token, int* id) {
+    double v = 0.0;
+    if (!parseNumber(token, &v) || v != std::floor(v) || v < 0.0 || v >= kFingers) {
+        return false;
+    }
+    *id = static_cast<int>(v);
+    return true;
+}
+
+// A capture's name becomes a file name in the output folder: no folders,
+// nothing hidden.
+bool safeName(const std::string& name) {
+    return !name.empty() && name[0] != '.' && name.find('/') == std::string::npos &&
+           name.find('\\') == std::string::npos;
+}
+
+std::string text(long long value) {
+    return std::to_string(value);
+}
+
+std::string text(bool value) {
+    return value ? "true" : "false";
+}
+
+std::string text(float value) {
+    char buffer[48];
+    std::snprintf(buffer, sizeof(buffer), "%.3f", static_cast<double>(value));
+    return buffer;
+}
+
+unsigned int childCount(wick::WKNode* node) {
+    return node ? node->getChildrenCount() : 0;
+}
+
+GamePlayScene* runOf(wick::WKScene* scene) {
+    wick::WKArray* children = scene ? scene->getChildren() : nullptr;
+    for (unsigned int i = 0; children && i < children->count(); ++i) {
+        if (GamePlayScene* layer = dynamic_cast<GamePlayScene*>(children->objectAtIndex(i))) {
+            return layer;
+        }
+    }
+    return nullptr;
+}
+
+// The class of the running screen: the game's layer in the scene, or the
+// scene's own class (a transition, say) when there is none.
+std::string screenClass(wick::WKScene* scene) {
+    if (!scene) {
+        return "";
+    }
+    wick::WKArray* children = scene->getChildren();
+    for (unsigned int i = 0; children && i < children->count(); ++i) {
+        const std::string name = demangled(typeid(*children->objectAtIndex(i)));
+        if (name.compare(0, 6, "wick::") != 0) {
+            return name;
+        }
+    }
+    return demangled(typeid(*scene));
+}
+
+}  // namespace
+
+// ---- dumps --------------------------------------------------------------------
+
+std::string ScriptDump::text(const std::string& key) const {
+    auto it = values.find(key);
+    return it == values.end() ? std::string() : it->second;
+}
+
+long long ScriptDump::integer(const std::string& key) const {
+    return std::atoll(text(key).c_str());
+}
+
+double ScriptDump::number(const std::string& key) const {
+    return std::atof(text(key).c_str());
+}
+
+bool ScriptDump::flag(const std::string& key) const {
+    return text(key) == "true";
+}
+
+int ScriptDump::plays(const std::string& effect) const {
+    int count = 0;
+    for (const std::string& played : effects) {
+        count += played == effect ? 1 : 0;
+    }
+    return count;
+}
+
+// ---- events -------------------------------------------------------------------
+
+void ScriptRunner::EventSource::pumpEvents(wick::HostEventListener* listener) {
+    script.pumpEvents(listener);
+    if (window) {
+        window->pumpEvents(listener);
+    }
+}
+
+void ScriptRunner::EventSource::setTextInputActive(bool active) {
+    script.setTextInputActive(active);
+    if (window) {
+        window->setTextInputActive(active);
+    }
+}
+
+bool ScriptRunner::EventSource::isTextInputActive() const {
+    return window ? window->isTextInputActive() : script.isTextInputActive();
+}
+
+void ScriptRunner::EffectLog::record(const char* operation, const std::string& name) {
+    if (std::string(operation) == "playEffect") {
+        played.push_back(name);
+    }
+}
+
+// ---- script -------------------------------------------------------------------
+
+ScriptRunner::ScriptRunner(const Options& options) : m_options(options), m_origin(kClockOrigin) {}
+
+ScriptRunner::~ScriptRunner() {
+    finish();
+}
+
+bool ScriptRunner::parse(const std::string& script, std::vector<ScriptEvent>* events, std::string* error) {
+    std::vector<ScriptEvent> parsed;
+    std::istringstream lines(script);
+    std::string line;
+    int number = 0;
+    double lastTime = 0.0;
+    bool held[kFingers] = {};
+    auto fail = [&](const std::string& reason) {
+        if (error) {
+            *error = "line " + std::to_string(number) + ": " + reason;
+        }
+        return false;
+    };
+    while (std::getline(lines, line)) {
+        ++number;
+        const size_t comment = line.find('#');
+        if (comment != std::string::npos) {
+            line.erase(comment);
+        }
+        std::istringstream words(line);
+        std::vector<std::string> tokens;
+        for (std::string word; words >> word;) {
+            tokens.push_back(word);
+        }
+        if (tokens.empty()) {
+            continue;
+        }
+        ScriptEvent event;
+        event.line = number;
+        if (!parseNumber(tokens[0], &event.time) || event.time < 0.0) {
+            return fail("\"" + tokens[0] + "\" is not a time in seconds");
+        }
+        if (event.time < lastTime) {
+            return fail("the time goes back");
+        }
+        lastTime = event.time;
+        if (tokens.size() < 2) {
+            return fail("no command");
+        }
+        const std::string& command = tokens[1];
+        const size_t arguments = tokens.size() - 2;
+        auto expect = [&](size_t count) {
+            return arguments == count ? true
+                                      : fail(command + " takes " + std::to_string(count) + " argument" +
+                                             (count == 1 ? "" : "s"));
+        };
+        auto position = [&](size_t first) {
+            return parseFraction(tokens[first], &event.fx) && parseFraction(tokens[first + 1], &event.fy)
+                       ? true
+                       : fail("a position is two fractions of the window from 0 to 1");
+        };
+        if (command == "tap") {
+            event.kind = ScriptEvent::kTap;
+            if (!expect(2) || !position(2)) return false;
+        } else if (command == "down" || command == "move" || command == "up") {
+            event.kind = command == "down" ? ScriptEvent::kDown
+                                           : (command == "move" ? ScriptEvent::kMove : ScriptEvent::kUp);
+            if (!expect(3)) return false;
+            if (!parseFinger(tokens[2], &event.touchId)) return fail("a finger is a number from 0 to 9");
+            if (!position(3)) return false;
+            if (event.kind == ScriptEvent::kDown && held[event.touchId]) {
+                return fail("finger " + tokens[2] + " is down already");
+            }
+            if (event.kind != ScriptEvent::kDown && !held[event.touchId]) {
+                return fail("finger " + tokens[2] + " is not down");
+            }
+            held[event.touchId] = event.kind != ScriptEvent::kUp;
+        } else if (command == "screenshot" || command == "dump") {
+            event.kind = command == "dump" ? ScriptEvent::kDump : ScriptEvent::kScreenshot;
+            if (!expect(1)) return false;
+            if (!safeName(tokens[2])) return fail("\"" + tokens[2] + "\" cannot name a file of the output folder");
+            event.name = tokens[2];
+        } else if (command == "resign" || command == "activate" || command == "background" ||
+                   command == "foreground" || command == "quit") {
+            event.kind = command == "resign"       ? ScriptEvent::kResign
+                         : command == "activate"   ? ScriptEvent::kActivate
+                         : command == "background" ? ScriptEvent::kBackground
+                         : command == "foreground" ? ScriptEvent::kForeground
+                                                   : ScriptEvent::kQuit;
+            if (!expect(0)) return false;
+        } else {
+            return fail("unknown command \"" + command + "\"");
+        }
+        parsed.push_back(event);
+    }
+    events->swap(parsed);
+    return true;
+}
+
+bool ScriptRunner::loadScript(const std::string& script, std::string* error) {
+    std::vector<ScriptEvent> events;
+    if (!parse(script, &events, error)) {
+        return false;
+    }
+    m_events.swap(events);
+    m_next = 0;
+    return true;
+}
+
+bool ScriptRunner::loadScriptFile(const std::string& path, std::string* error) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        if (error) {
+            *error = path + ": cannot be read";
+        }
+        return false;
+    }
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    if (!loadScript(contents.str(), error)) {
+        if (error) {
+            *error = path + ": " + *error;
+        }
+        return false;
+    }
+    return true;
+}
+
+// ---- the game -----------------------------------------------------------------
+
+int ScriptRunner::run() {
+    if (!start()) {
+        return 1;
+    }
+    play();
+    finish();
+    return m_captureFailed ? 1 : 0;
+}
+
+bool ScriptRunner::start() {
+    if (m_started) {
+        return true;
+    }
+    wick::GLHost* host = nullptr;
+    if (m_options.headless) {
+        m_headless = wick::HeadlessGLHost::create(m_options.width, m_options.height);
+        host = m_headless.get();
+        m_source.window = nullptr;
+    } else {
+        m_window = wick::SDLGLHost::create("Tumblewick", m_options.width, m_options.height);
+        if (m_window) {
+            m_window->setKeepsFrames(true);
+        }
+        host = m_window.get();
+        m_source.window = m_window.get();
+    }
+    if (!host) {
+        wick::WKLog("ScriptRunner: no GL host of %d x %d", m_options.width, m_options.height);
+        return false;
+    }
+    m_view = wick::EAGLView::create(host, &m_source, kEAGLColorFormatRGBA8, GL_DEPTH24_STENCIL8_OES);
+    if (!m_view) {
+        wick::WKLog("ScriptRunner: no GL view");
+        m_headless.reset();
+        m_window.reset();
+        return false;
+    }
+    if (m_options.headless) {
+        // The virtual clock continues from the engine's clock: start both
+        // from the same origin in every run.
+        m_origin.set(kClockOrigin);
+        m_previousClock = wick::HostClock::current();
+        wick::HostClock::setCurrent(&m_origin);
+    }
+    wick::WKDirectorCaller* driver = wick::WKDirectorCaller::sharedDirectorCaller();
+    driver->setHost(host, &m_source, m_options.headless);
+
+    if (m_options.seeded) {
+        GameRandom::seed(m_options.seed);
+    }
+    m_effects.played.clear();
+    GameAudio::setRecorder(&m_effects);
+    m_frames = 0;
+    m_next = 0;
+    m_later.clear();
+    for (bool& held : m_held) {
+        held = false;
+    }
+    m_started = true;
+
+    const bool launched = m_options.startUp ? m_options.startUp() : defaultStartUp();
+    if (!launched) {
+        wick::WKLog("ScriptRunner: the game did not start");
+        finish();
+        return false;
+    }
+    driver->startMainLoop();
+    return true;
+}
+
+bool ScriptRunner::defaultStartUp() {
+    wick::WKDirector* director = wick::WKDirector::sharedDirector();
+    wick::WKEGLView* view = wick::WKEGLView::sharedOpenGLView();
+    director->setOpenGLView(view);
+    const wick::WKSize frameSize = view->getFrameSize();
+    view->setDesignResolutionSize(frameSize.width, frameSize.height, wick::kResolutionExactFit);
+    director->setDisplayStats(false);
+    director->setAnimationInterval(1.0 / kFramesPerSecond);
+    wick::WKScene* first = m_options.firstScene ? m_options.firstScene() : nullptr;
+    if (!first) {
+        wick::WKLog("ScriptRunner: no first scene");
+        return false;
+    }
+    director->runWithScene(first);
+    return true;
+}
+
+void ScriptRunner::finish() {
+    if (!m_started) {
+        return;
+    }
+    m_started = false;
+    GameAudio::setRecorder(nullptr);
+    // What the game autoreleased goes while the director's caches and the
+    // context they were made in still exist.
+    wick::WKPoolManager::sharedPoolManager()->pop();
+    wick::WKDirector* director = wick::WKDirector::sharedDirector();
+    director->end();
+    director->mainLoop();
+    wick::WKDirectorCaller::destroy();
+    m_view.reset();
+    m_headless.reset();
+    m_window.reset();
+    if (m_previousClock) {
+        wick::HostClock::setCurrent(m_previousClock);
+        m_previousClock = nullptr;
+    }
+}
+
+void ScriptRunner::push(const wick::HostEvent& event) {
+    m_source.script.push(event);
+}
+
+wick::HostEvent ScriptRunner::touch(wick::HostTouchPhase phase, int id, float fx, float fy) const {
+    return wick::HostEvent::touch(phase, id, fx * static_cast<float>(m_options.width),
+                                  fy * static_cast<float>(m_options.height));
+}
+
+bool ScriptRunner::frame() {
+    if (!m_started) {
+        return false;
+    }
+    const unsigned int coming = m_frames + 1;
+    for (auto it = m_later.begin(); it != m_later.end() && it->first <= coming;) {
+        push(it->second);
+        it = m_later.erase(it);
+    }
+    wick::WKDirectorCaller* driver = wick::WKDirectorCaller::sharedDirectorCaller();
+    driver->setFrameLimit(1);
+    const unsigned int ran = driver->runLoop();
+    m_frames += ran;
+    return ran == 1;
+}
+
+void ScriptRunner::runUntil(double seconds) {
+    const unsigned int last = frameAt(seconds);
+    while (m_frames < last && frame()) {
+    }
+}
+
+unsigned int ScriptRunner::play() {
+    const unsigned int before = m_frames;
+    while (m_started) {
+        const bool more = dispatchDue();
+        if (!more && m_later.empty() && m_source.script.pendingCount() == 0) {
+            break;
+        }
+        if (!frame()) {
+            break;
+        }
+    }
+    return m_frames - before;
+}
+
+int ScriptRunner::freeFinger() const {
+    for (int id = 0; id < kFingers; ++id) {
+        if (!m_held[id]) {
+            return id;
+        }
+    }
+    return kFingers - 1;
+}
+
+bool ScriptRunner::dispatchDue() {
+    const unsigned int coming = m_frames + 1;
+    while (m_next < m_events.size()) {
+        const ScriptEvent& event = m_events[m_next];
+        const unsigned int due = frameAt(event.time);
+        if (isInput(event.kind) ? due > coming : due > m_frames) {
+            return true;
+        }
+        ++m_next;
+        switch (event.kind) {
+            case ScriptEvent::kTap: {
+                const int id = freeFinger();
+                push(touch(wick::kHostTouchBegan, id, event.fx, event.fy));
+                m_later.emplace(coming + 1, touch(wick::kHostTouchEnded, id, event.fx, event.fy));
+                break;
+            }
+            case ScriptEvent::kDown:
+                m_held[event.touchId] = true;
+                push(touch(wick::kHostTouchBegan, event.touchId, event.fx, event.fy));
+                break;
+            case ScriptEvent::kMove:
+                push(touch(wick::kHostTouchMoved, event.touchId, event.fx, event.fy));
+                break;
+            case ScriptEvent::kUp:
+                m_held[event.touchId] = false;
+                push(touch(wick::kHostTouchEnded, event.touchId, event.fx, event.fy));
+                break;
+            case ScriptEvent::kResign:
+                push(wick::HostEvent::simple(wick::HostEvent::kWillResignActive));
+                break;
+            case ScriptEvent::kActivate:
+                push(wick::HostEvent::simple(wick::HostEvent::kDidBecomeActive));
+                break;
+            case ScriptEvent::kBackground:
+                push(wick::HostEvent::simple(wick::HostEvent::kDidEnterBackground));
+                break;
+            case ScriptEvent::kForeground:
+                push(wick::HostEvent::simple(wick::HostEvent::kWillEnterForeground));
+                break;
+            case ScriptEvent::kQuit:
+                push(wick::HostEvent::simple(wick::HostEvent::kQuitRequested));
+                break;
+            case ScriptEvent::kScreenshot:
+            case ScriptEvent::kDump:
+                if (!capture(event)) {
+                    m_captureFailed = true;
+                }
+                break;
+        }
+    }
+    return false;
+}
+
+bool ScriptRunner::capture(const ScriptEvent& event) {
+    if (event.kind == ScriptEvent::kScreenshot) {
+        const std::string path = outputPath(event.name, ".png");
+        if (!saveScreenshot(path)) {
+            wick::WKLog("ScriptRunner: the screenshot %s cannot be written", path.c_str());
+            return false;
+        }
+        return true;
+    }
+    m_dumps.push_back(dumpNow(event.name));
+    const ScriptDump& dump = m_dumps.back();
+    wick::WKDictionary* plist = wick::WKDictionary::create();
+    for (const auto& value : dump.values) {
+        plist->setObject(wick::WKString::create(value.second), value.first);
+    }
+    wick::WKArray* effects = wick::WKArray::create();
+    for (const std::string& effect : dump.effects) {
+        effects->addObject(wick::WKString::create(effect));
+    }
+    plist->setObject(effects, "effects");
+    const std::string path = outputPath(event.name, ".plist");
+    if (!wick::WKPropertyList::writeDictionaryToFile(plist, path)) {
+        wick::WKLog("ScriptRunner: the dump %s cannot be written", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string ScriptRunner::outputPath(const std::string& name, const char* extension) const {
+    std::string path = m_options.outputDir;
+    if (!path.empty() && path.back() != '/') {
+        path += '/';
+    }
+    path += name;
+    const std::string ending(extension);
+    if (path.size() < ending.size() || path.compare(path.size() - ending.size(), ending.size(), ending) != 0) {
+        path += ending;
+    }
+    return path;
+}
+
+ScriptDump ScriptRunner::dumpNow(const std::string& name) {
+    ScriptDump dump;
+    dump.name = name;
+    dump.frame = m_frames;
+    dump.effects.swap(m_effects.played);
+
+    wick::WKScene* scene = wick::WKDirector::sharedDirector()->getRunningScene();
+    dump.values["scene"] = screenClass(scene);
+    if (GamePlayScene* run = runOf(scene)) {
+        dump.values["distance"] = text(static_cast<long long>(run->distance));
+        dump.values["shellsCollected"] = text(static_cast<long long>(run->shellsCollected));
+        dump.values["bulletCount"] = text(static_cast<long long>(gameplay::bulletCount));
+        dump.values["kills"] = text(static_cast<long long>(run->kills));
+        dump.values["jewelsCollected"] = text(static_cast<long long>(gameplay::jewelsCollected));
+        dump.values["runSpeed"] = text(run->runSpeed);
+        dump.values["isGameRunning"] = text(run->isGameRunning);
+        dump.values["isPaused"] = text(run->isPaused);
+        dump.values["deathCause"] = text(static_cast<long long>(run->deathCause));
+        if (run->hero && run->hero->sprite) {
+            dump.values["heroState"] = text(static_cast<long long>(run->hero->state));
+            dump.values["heroPowerUp"] = text(static_cast<long long>(run->hero->powerUp));
+            dump.values["heroX"] = text(run->hero->sprite->getPositionX());
+            dump.values["heroY"] = text(run->hero->sprite->getPositionY());
+        }
+        dump.values["gameOver"] =
+            text(gameplay::hudLayer != nullptr && gameplay::hudLayer->getChildByTag(gameplay::kGameOverTag) != nullptr);
+        dump.values["gameplayLayerNodes"] = text(static_cast<long long>(childCount(run)));
+        dump.values["hudLayerNodes"] = text(static_cast<long long>(childCount(gameplay::hudLayer)));
+        dump.values["decorationBatchNodes"] = text(static_cast<long long>(childCount(run->decorationBatch)));
+        dump.values["groundBatchNodes"] = text(static_cast<long long>(childCount(run->groundBatch)));
+        dump.values["airBatchNodes"] = text(static_cast<long long>(childCount(run->airBatch)));
+        dump.values["backgroundBatchNodes"] = text(static_cast<long long>(childCount(run->backgroundBatch)));
+    }
+    wick::WKUserDefault* defaults = wick::WKUserDefault::sharedUserDefault();
+    const char* saved[] = {"CollectedShells", "RecordDistance", "gamesPlayed"};
+    for (const char* key : saved) {
+        dump.values[key] = text(static_cast<long long>(defaults->getIntegerForKey(key, 0)));
+    }
+    return dump;
+}
+
+const std::vector<uint8_t>& ScriptRunner::lastFrame() const {
+    static const std::vector<uint8_t> s_none;
+    if (m_headless) {
+        return m_headless->lastFrame();
+    }
+    if (m_window) {
+        return m_window->lastFrame();
+    }
+    return s_none;
+}
+
+bool ScriptRunner::saveScreenshot(const std::string& path) const {
+    if (m_headless) {
+        return m_headless->saveLastFrame(path);
+    }
+    if (m_window) {
+        return m_window->saveLastFrame(path);
+    }
+    return false;
+}

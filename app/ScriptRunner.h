@@ -1,0 +1,218 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/platform/host/HostClock.h"
+#include "engine/platform/host/HostEvents.h"
+#include "game/core/GameAudio.h"
+
+namespace wick {
+class EAGLView;
+class GLHost;
+class HeadlessGLHost;
+class SDLGLHost;
+class WKScene;
+}  // namespace wick
+
+// One timed event of a run script.
+struct ScriptEvent {
+    enum Kind {
+        kTap,
+        kDown,
+        kMove,
+        kUp,
+        kScreenshot,
+        kDump,
+        kResign,
+        kActivate,
+        kBackground,
+        kForeground,
+        kQuit,
+    };
+
+    Kind kind = kQuit;
+    // Seconds from the start.
+    double time = 0.0;
+    // down, move, up: the finger (0 to 9).
+    int touchId = 0;
+    // Fractions of the window from its top-left corner.
+    float fx = 0.0f;
+    float fy = 0.0f;
+    // screenshot, dump: the file's name.
+    std::string name;
+    int line = 0;
+};
+
+// The state of the game at a dump: named values as text, and the sound
+// effects played since the previous dump, in order.
+struct ScriptDump {
+    std::string name;
+    unsigned int frame = 0;
+    std::map<std::string, std::string> values;
+    std::vector<std::string> effects;
+
+    // The value's text; empty when the dump has no such value.
+    std::string text(const std::string& key) const;
+    // The value as an integer; 0 when absent.
+    long long integer(const std::string& key) const;
+    double number(const std::string& key) const;
+    // "true" values.
+    bool flag(const std::string& key) const;
+    // How often the effect was played.
+    int plays(const std::string& effect) const;
+};
+
+// Plays the game from a script of timed events, so that a run is
+// reproducible from a seed and its outcome can be asserted.
+//
+// It starts the game the way the engine's application does (a GL host, the
+// GL view over it, the frame driver, the director with a design size equal
+// to the frame) and runs the first scene; then it plays the script frame by
+// frame. Headless, frames run on a virtual clock, exactly 1/60 s each, from
+// a fixed origin, so the same seed and script give the same frames; in a
+// window, on the real clock.
+//
+// Script: one event per line, "TIME COMMAND ARGUMENTS", "#" starts a
+// comment; times in seconds from the start, never decreasing; positions
+// are fractions of the window from its top-left corner, so one script
+// serves every frame size:
+//   tap FX FY          a finger down now and up one frame later
+//   down ID FX FY      finger ID (0 to 9) down
+//   move ID FX FY      finger ID moves
+//   up ID FX FY        finger ID lifted
+//   screenshot NAME    the frame as NAME.png in the output folder
+//   dump NAME          the state as a property list NAME.plist
+//   resign, activate, background, foreground, quit
+// An input event at time t reaches the game in the frame that shows time t
+// (frame round(t * 60), the first frame being 1); a screenshot or dump at
+// time t is taken after that frame is drawn. Touches go through the host's
+// event queue, as a player's would.
+//
+// A dump holds "scene" (the class of the running screen) and, during a
+// run, "distance", "shellsCollected", "bulletCount", "kills",
+// "jewelsCollected", "runSpeed", "isGameRunning", "isPaused", "deathCause",
+// "heroState", "heroPowerUp", "heroX", "heroY", "gameOver" (the game-over
+// screen is shown), the node counts "gameplayLayerNodes", "hudLayerNodes",
+// "decorationBatchNodes", "groundBatchNodes", "airBatchNodes",
+// "backgroundBatchNodes"; always the saved "CollectedShells",
+// "RecordDistance" and "gamesPlayed"; and "effects", the sound effects
+// played since the previous dump.
+//
+// Main thread only; one runner at a time.
+class ScriptRunner {
+public:
+    struct Options {
+        bool headless = true;
+        // The frame in pixels.
+        int width = 1136;
+        int height = 640;
+        // The random source's seed; without one the first draw seeds it from
+        // the system and logs the seed.
+        bool seeded = false;
+        uint32_t seed = 0;
+        // Where screenshots and dumps are written; empty: the current folder.
+        std::string outputDir;
+        // The first scene, run once the director has its view.
+        std::function<wick::WKScene*()> firstScene;
+        // Replaces the default start-up (director, view, design size equal
+        // to the frame, first scene): the application's own. False stops.
+        std::function<bool()> startUp;
+    };
+
+    explicit ScriptRunner(const Options& options);
+    // Ends the game if it still runs.
+    ~ScriptRunner();
+
+    ScriptRunner(const ScriptRunner&) = delete;
+    ScriptRunner& operator=(const ScriptRunner&) = delete;
+
+    // Parses a script; false with "line N: reason" in the error.
+    static bool parse(const std::string& text, std::vector<ScriptEvent>* events, std::string* error);
+    bool loadScript(const std::string& text, std::string* error);
+    bool loadScriptFile(const std::string& path, std::string* error);
+
+    // Starts the game and plays the script to its end (or a quit), then ends
+    // the game. 0 on success, 1 when the game cannot start or a capture
+    // cannot be written.
+    int run();
+
+    // The steps of run, for tests that look into the game between frames.
+    bool start();
+    // Plays the loaded script from where it stands; the frames run.
+    unsigned int play();
+    // One frame; false once the frame loop has ended (a quit).
+    bool frame();
+    // Frames until the given time (seconds from the start).
+    void runUntil(double seconds);
+    void finish();
+
+    // A host event for the next frame.
+    void push(const wick::HostEvent& event);
+    // The host event of a finger at window fractions (pixels, y down).
+    wick::HostEvent touch(wick::HostTouchPhase phase, int id, float fx, float fy) const;
+
+    unsigned int frameCount() const { return m_frames; }
+    double time() const { return m_frames / 60.0; }
+    bool isRunning() const { return m_started; }
+
+    // The state now, and the dumps taken by the script.
+    ScriptDump dumpNow(const std::string& name);
+    const std::vector<ScriptDump>& dumps() const { return m_dumps; }
+    // The last frame drawn: RGBA, bottom row first, width x height.
+    const std::vector<uint8_t>& lastFrame() const;
+    bool saveScreenshot(const std::string& path) const;
+    // The path a capture of that name is written to.
+    std::string outputPath(const std::string& name, const char* extension) const;
+
+    const Options& options() const { return m_options; }
+
+private:
+    // Script touches first, then whatever the window's own queue holds.
+    class EventSource : public wick::HostEventSource {
+    public:
+        void pumpEvents(wick::HostEventListener* listener) override;
+        void setTextInputActive(bool active) override;
+        bool isTextInputActive() const override;
+
+        wick::HostEventQueue script;
+        wick::HostEventSource* window = nullptr;
+    };
+
+    class EffectLog : public GameAudio::Recorder {
+    public:
+        void record(const char* operation, const std::string& name) override;
+        std::vector<std::string> played;
+    };
+
+    bool defaultStartUp();
+    // Handles every event due by the coming frame; false once the script
+    // has nothing left.
+    bool dispatchDue();
+    bool capture(const ScriptEvent& event);
+    // A finger not held by the script, for a tap.
+    int freeFinger() const;
+
+    Options m_options;
+    std::vector<ScriptEvent> m_events;
+    size_t m_next = 0;
+    // Host events held back for a later frame (the lifts of taps).
+    std::multimap<unsigned int, wick::HostEvent> m_later;
+    bool m_held[10] = {};
+    std::vector<ScriptDump> m_dumps;
+    EffectLog m_effects;
+    EventSource m_source;
+    std::unique_ptr<wick::HeadlessGLHost> m_headless;
+    std::unique_ptr<wick::SDLGLHost> m_window;
+    std::unique_ptr<wick::EAGLView> m_view;
+    // The origin of the virtual clock.
+    wick::ManualClock m_origin;
+    wick::HostClock* m_previousClock = nullptr;
+    unsigned int m_frames = 0;
+    bool m_started = false;
+    bool m_captureFailed = false;
+};
