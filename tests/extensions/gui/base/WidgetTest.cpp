@@ -253,20 +253,23 @@ TEST_F(WidgetTest, RemovingAChildByAnyRouteUpdatesTheWidgetChildren) {
 }
 
 TEST_F(WidgetTest, APlainNodeGivenAsWidgetChildIsRefused) {
-    Widget* widget = Widget::create();
-    WKNode* plain = WKNode::create();
-    wkSetAssertAborts(false);
-    const unsigned int asserts = wkAssertFailureCount();
-    testing::internal::CaptureStdout();
-    widget->addChild(plain);
-    widget->addChildWithZ(plain, 1);
-    widget->addChild(nullptr);
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(wkAssertFailureCount(), asserts + 3);
-    wkSetAssertAborts(true);
-    EXPECT_NE(out.find("not a widget"), std::string::npos) << out;
-    EXPECT_EQ(plain->getParent(), nullptr);
-    EXPECT_EQ(widget->getChildrenCount(), 0u);
+    for (Widget* widget : {Widget::create(), static_cast<Widget*>(Layout::create())}) {
+        SCOPED_TRACE(widget->getDescription());
+        WKNode* plain = WKNode::create();
+        wkSetAssertAborts(false);
+        const unsigned int asserts = wkAssertFailureCount();
+        testing::internal::CaptureStdout();
+        widget->addChild(plain);
+        widget->addChildWithZ(plain, 1);
+        widget->addChildWithZTag(plain, 1, 2);
+        widget->addChild(nullptr);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(wkAssertFailureCount(), asserts + 4);
+        wkSetAssertAborts(true);
+        EXPECT_NE(out.find("not a widget"), std::string::npos) << out;
+        EXPECT_EQ(plain->getParent(), nullptr);
+        EXPECT_EQ(widget->getChildrenCount(), 0u);
+    }
 }
 
 TEST_F(WidgetTest, SortingOrdersTheWidgetChildrenByZThenArrival) {

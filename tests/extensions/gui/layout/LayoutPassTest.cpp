@@ -238,11 +238,12 @@ TEST_F(LayoutPassTest, AbsoluteModeMovesNothingAndTheLayoutPlacesOnlyWhenDirty) 
     EXPECT_FALSE(column->isLayoutDirty());
     expectAt(w, 0, 80);
     linearOf(w)->setMargin(Margin(5, 5, 0, 0));
+    w->setSize(WKSize(20, 40));
     frame();
     expectAt(w, 0, 80);
     column->setSize(WKSize(100, 120));
     frame();
-    expectAt(w, 5, 95);
+    expectAt(w, 5, 75);
 }
 
 TEST_F(LayoutPassTest, ChangingTheModeSuppliesTheNewKindAndKeepsTheOld) {
