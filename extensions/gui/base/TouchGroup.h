@@ -48,10 +48,9 @@ public:
     void touchEnded(WKTouch* touch, WKEvent* event) override;
     void touchCancelled(WKTouch* touch, WKEvent* event) override;
 
+protected:
     // The widgets the touch of this id holds, in the order they claimed it.
     std::vector<Widget*> getHitWidgets(int touchId) const;
-
-protected:
     // Depth first, topmost first: true when the widget or a descendant took
     // the touch (and was recorded for it).
     bool checkTouchEvent(Widget* root, WKTouch* touch, WKEvent* event);
