@@ -6,8 +6,8 @@
 #include "engine/director/WKDirector.h"
 #include "engine/nodes/WKLayerColor.h"
 #include "engine/nodes/WKLayerGradient.h"
+#include "engine/platform/WKEGLViewProtocol.h"
 #include "engine/platform/WKGL.h"
-#include "engine/platform/linux/WKEGLView.h"
 #include "engine/render/WKDrawNode.h"
 #include "engine/render/wkDrawingPrimitives.h"
 #include "engine/sprites/WKSprite.h"
@@ -36,9 +36,8 @@ bool sameTransform(const WKAffineTransform& a, const WKAffineTransform& b) {
     return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
 }
 
-// The scissor box from design points: through the view, which maps points to
-// frame-buffer pixels; without a view the director draws straight into the
-// GL host at one point per pixel.
+// The scissor box from design points: through the director's view, which
+// maps points to frame-buffer pixels; without a view, one point per pixel.
 void setScissorInPoints(const WKRect& rect) {
     WKEGLViewProtocol* view = WKDirector::sharedDirector()->getOpenGLView();
     if (view) {
