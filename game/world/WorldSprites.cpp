@@ -36,11 +36,14 @@ wick::WKSprite* WorldSprites::newPiece(const char* frameName, float scale) {
 }
 
 wick::WKSprite* WorldSprites::addPiece(wick::WKSpriteBatchNode* batch, const char* frameName, float scale) {
+    // Only the batch node holds such a piece: without one it would not outlive
+    // the autorelease pool.
+    if (!batch) {
+        return nullptr;
+    }
     wick::WKSprite* piece = newPiece(frameName, scale);
     piece->autorelease();
-    if (batch) {
-        batch->addChild(piece);
-    }
+    batch->addChild(piece);
     return piece;
 }
 

@@ -22,6 +22,7 @@ public:
     static wick::WKSprite* newPiece(const char* frameName, float scale);
     // An autoreleased sprite of the named frame, anchored at (0, 0), scaled
     // and added to the batch node with its plain add; the batch holds it.
+    // Null without a batch node.
     static wick::WKSprite* addPiece(wick::WKSpriteBatchNode* batch, const char* frameName, float scale);
     // Takes the piece out of the batch node (with cleanup) when it is a child
     // there, and nulls the pointer, which no longer owns anything.
