@@ -5,7 +5,7 @@
 #include "audio/WAAudioInterruptProtocol.h"
 #include "audio/WALongAudioSourceDelegate.h"
 #include "engine/base/WKObject.h"
-#include "engine/platform/host/HostAudioSession.h"
+#include "audio/host/HostAudioSession.h"
 
 namespace wick {
 

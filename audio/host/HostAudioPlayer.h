@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/platform/host/HostAudioSession.h"
+#include "audio/host/HostAudioSession.h"
 
 namespace wick {
 

@@ -21,12 +21,11 @@
 #include "engine/labels/WKLabelAtlas.h"
 #include "engine/nodes/WKScene.h"
 #include "engine/nodes/WKTransitionScene.h"
+#include "engine/platform/WKApplicationProtocol.h"
+#include "engine/platform/WKEGLViewProtocol.h"
 #include "engine/platform/WKGL.h"
 #include "engine/platform/WKImage.h"
-#include "engine/platform/host/GLHost.h"
 #include "engine/platform/host/HostClock.h"
-#include "engine/platform/linux/WKApplication.h"
-#include "engine/platform/linux/WKEGLView.h"
 #include "engine/render/WKShaderCache.h"
 #include "engine/render/wkDrawingPrimitives.h"
 #include "engine/render/wkGLStateCache.h"
@@ -155,7 +154,6 @@ WKDirector::WKDirector()
       m_fDeltaTime(0.0f),
       m_bPurgeDirectorInNextLoop(false),
       m_pobOpenGLView(nullptr),
-      m_pGLHost(nullptr),
       m_dAnimationInterval(0.0),
       m_dOldAnimationInterval(0.0),
       m_bDisplayStats(false),
@@ -307,7 +305,7 @@ unsigned int WKDirector::getSceneCount() {
     return m_pobScenesStack ? m_pobScenesStack->count() : 0;
 }
 
-void WKDirector::setOpenGLView(WKEGLView* pobOpenGLView) {
+void WKDirector::setOpenGLView(WKEGLViewProtocol* pobOpenGLView) {
     if (m_pobOpenGLView == pobOpenGLView) {
         return;
     }
@@ -325,17 +323,6 @@ void WKDirector::setOpenGLView(WKEGLView* pobOpenGLView) {
         m_pobOpenGLView->setTouchDelegate(m_pTouchDispatcher);
         m_pTouchDispatcher->setDispatchEvents(true);
     }
-}
-
-void WKDirector::setGLHost(GLHost* pHost) {
-    m_pGLHost = pHost;
-    if (!pHost || m_pobOpenGLView) {
-        return;
-    }
-    WKConfiguration::sharedConfiguration()->gatherGPUInfo();
-    m_obWinSizeInPoints = WKSize(static_cast<float>(pHost->width()), static_cast<float>(pHost->height()));
-    createStatsLabel();
-    setGLDefaultValues();
 }
 
 WKSize WKDirector::getWinSize() {
@@ -359,8 +346,6 @@ void WKDirector::setProjection(wkDirectorProjection kProjection) {
 
     if (m_pobOpenGLView) {
         m_pobOpenGLView->setViewPortInPoints(0, 0, size.width, size.height);
-    } else if (m_pGLHost) {
-        glViewport(0, 0, static_cast<GLsizei>(size.width), static_cast<GLsizei>(size.height));
     }
 
     switch (kProjection) {
@@ -410,7 +395,7 @@ void WKDirector::setProjection(wkDirectorProjection kProjection) {
 WKPoint WKDirector::convertToGL(const WKPoint& uiPoint) {
     const WKSize glSize = m_obWinSizeInPoints;
     if (glSize.width == 0.0f || glSize.height == 0.0f) {
-        WKLog("convertToGL needs a window size (no view or GL host attached)");
+        WKLog("convertToGL needs a window size (no view attached)");
         return WKPointZero;
     }
 
@@ -518,9 +503,6 @@ void WKDirector::drawScene() {
         m_pScheduler->update(m_fDeltaTime);
     }
 
-    if (m_pGLHost && !m_pobOpenGLView) {
-        glBindFramebuffer(GL_FRAMEBUFFER, m_pGLHost->defaultFramebuffer());
-    }
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     if (m_pNextScene) {
@@ -549,8 +531,6 @@ void WKDirector::drawScene() {
 void WKDirector::presentFrame() {
     if (m_pobOpenGLView) {
         m_pobOpenGLView->swapBuffers();
-    } else if (m_pGLHost) {
-        m_pGLHost->present();
     }
 }
 
@@ -687,7 +667,7 @@ void WKDisplayLinkDirector::stopAnimation() {
 void WKDisplayLinkDirector::startAnimation() {
     m_dLastUpdate = hostNow();
     m_bInvalid = false;
-    if (WKApplication* pApplication = WKApplication::sharedApplicationIfAny()) {
+    if (WKApplicationProtocol* pApplication = WKApplicationProtocol::currentApplication()) {
         pApplication->setAnimationInterval(m_dAnimationInterval);
     }
 }

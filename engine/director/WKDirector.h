@@ -7,11 +7,10 @@
 
 namespace wick {
 
-class GLHost;
 class WKActionManager;
 class WKAccelerometer;
 class WKArray;
-class WKEGLView;
+class WKEGLViewProtocol;
 class WKKeypadDispatcher;
 class WKLabelAtlas;
 class WKNode;
@@ -35,9 +34,11 @@ typedef enum {
 //   2. unless paused, the scheduler's update,
 //   3. clear, then the switch to the next scene if one was set,
 //   4. push the model-view matrix, visit the running scene, statistics, pop,
-//   5. present (through the GL view, or the GL host while there is no view),
-//      then drain the autorelease pool.
+//   5. present through the GL view, then drain the autorelease pool.
 // Scene switches requested during a frame happen at step 3 of the next one.
+// The director reaches the platform only through neutral interfaces that
+// the platform's launcher (or a test) hands it: the clock (HostClock), the
+// view (WKEGLViewProtocol) and the application (WKApplicationProtocol).
 // Main thread only.
 class WKDirector : public WKObject, public TypeInfo {
 public:
@@ -82,19 +83,14 @@ public:
     bool isPaused() { return m_bPaused; }
     unsigned int getTotalFrames() { return m_uTotalFrames; }
 
-    WKEGLView* getOpenGLView() { return m_pobOpenGLView; }
+    WKEGLViewProtocol* getOpenGLView() { return m_pobOpenGLView; }
     // Nothing when the view is the current one (or NULL, which is logged).
     // Otherwise probes the GPU, deletes the previous view, takes the window
     // size from the view's design resolution, applies the GL defaults and
     // makes the touch dispatcher the view's touch delegate, dispatching on.
-    void setOpenGLView(WKEGLView* pobOpenGLView);
-
-    // The GL surface frames are drawn into and presented on (not owned).
-    // Its context must be current. Until a GL view is attached the host
-    // stands for it: the window size becomes the host's size, the GPU is
-    // probed and the GL defaults applied. NULL detaches it.
-    GLHost* getGLHost() { return m_pGLHost; }
-    void setGLHost(GLHost* pHost);
+    // The view's context must be current. Frames are presented through it;
+    // without a view they are drawn but shown nowhere.
+    void setOpenGLView(WKEGLViewProtocol* pobOpenGLView);
 
     wkDirectorProjection getProjection() { return m_eProjection; }
     void setProjection(wkDirectorProjection kProjection);
@@ -140,7 +136,7 @@ public:
     // over 320 and stacked in the bottom-left corner of the visible area.
     // Made again (image included) on every call.
     void createStatsLabel();
-    // The statistics labels; NULL until a view or GL host is attached.
+    // The statistics labels; NULL until a view is attached.
     // While statistics are on their texts are refreshed at most twice a
     // second: "%.1f" frames per second, "%.3f" seconds per frame and "%4lu"
     // draw calls of the frame.
@@ -162,8 +158,7 @@ protected:
     WKAccelerometer* m_pAccelerometer;
     float m_fDeltaTime;
     bool m_bPurgeDirectorInNextLoop;
-    WKEGLView* m_pobOpenGLView;
-    GLHost* m_pGLHost;
+    WKEGLViewProtocol* m_pobOpenGLView;
     double m_dAnimationInterval;
     double m_dOldAnimationInterval;
     bool m_bDisplayStats;
@@ -197,7 +192,8 @@ public:
     void setAnimationInterval(double dValue) override;
     void stopAnimation() override;
     // The next frame's delta is measured from this moment. Hands the
-    // animation interval to the application (its frame driver), if any.
+    // animation interval to the current application (its frame driver), if
+    // any.
     void startAnimation() override;
     void mainLoop() override;
 

@@ -4,7 +4,7 @@
 
 #include "engine/director/WKDirector.h"
 #include "engine/input/WKIMEDispatcher.h"
-#include "engine/platform/linux/WKEGLView.h"
+#include "engine/platform/WKEGLViewProtocol.h"
 
 namespace wick {
 
@@ -26,7 +26,7 @@ int utf8CharCount(const std::string& text) {
 }
 
 void setKeyboardOpen(bool open) {
-    if (WKEGLView* view = WKDirector::sharedDirector()->getOpenGLView()) {
+    if (WKEGLViewProtocol* view = WKDirector::sharedDirector()->getOpenGLView()) {
         view->setIMEKeyboardState(open);
     }
 }

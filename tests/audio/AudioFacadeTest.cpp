@@ -17,7 +17,7 @@
 #include "audio/WASoundSource.h"
 #include "audio/WickAudioEngine.h"
 #include "engine/files/WKFileUtils.h"
-#include "engine/platform/host/HostAudioSession.h"
+#include "audio/host/HostAudioSession.h"
 #include "engine/platform/host/HostPaths.h"
 #include "tests/support/TempDir.h"
 

@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/platform/host/HostAudioSession.h"
+#include "audio/host/HostAudioSession.h"
 #include "engine/platform/host/HostMainQueue.h"
 #include "engine/platform/host/HostNotificationCenter.h"
 #include "engine/platform/host/HostOperationQueue.h"

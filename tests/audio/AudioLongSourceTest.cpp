@@ -5,7 +5,7 @@
 #include "tests/audio/AudioTestSupport.h"
 #include "audio/WALongAudioSource.h"
 #include "audio/host/HostAudioPlayer.h"
-#include "engine/platform/host/HostAudioSession.h"
+#include "audio/host/HostAudioSession.h"
 #include "tests/support/TempDir.h"
 
 using namespace wick;

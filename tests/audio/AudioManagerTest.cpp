@@ -12,7 +12,7 @@
 #include "audio/WAAudioManager.h"
 #include "audio/WALongAudioSource.h"
 #include "audio/WASoundEngine.h"
-#include "engine/platform/host/HostAudioSession.h"
+#include "audio/host/HostAudioSession.h"
 #include "engine/platform/host/HostNotificationCenter.h"
 #include "engine/platform/host/HostSleeper.h"
 #include "tests/support/TempDir.h"

@@ -14,6 +14,7 @@
 #include "engine/nodes/WKScene.h"
 #include "engine/platform/WKGL.h"
 #include "engine/platform/host/HostClock.h"
+#include "tests/support/DirectorTestEnv.h"
 #include "tests/support/GLTestHost.h"
 #include "engine/textures/WKTexture2D.h"
 #include "engine/textures/WKTextureCache.h"
@@ -41,28 +42,10 @@ private:
 
 // A fresh director on the headless host (256 x 256: labels scaled by
 // 256 / 320), timed by a manual clock; ended after each test.
-class DirectorStatsTest : public ::testing::Test {
+class DirectorStatsTest : public DirectorTestEnv {
 protected:
     static constexpr float kFactor = 256.0f / 320.0f;
 
-    void SetUp() override {
-        host = wkTestGLHost();
-        ASSERT_NE(host, nullptr) << "no headless GL context";
-        HostClock::setCurrent(&clock);
-        director = WKDirector::sharedDirector();
-        director->setGLHost(host);
-    }
-    void TearDown() override {
-        WKPoolManager::sharedPoolManager()->pop();
-        director = WKDirector::sharedDirector();
-        director->end();
-        director->mainLoop();
-        HostClock::setCurrent(nullptr);
-    }
-    void frame(double dt) {
-        clock.advance(dt);
-        director->mainLoop();
-    }
     // Runs a scene that makes `draws` draw calls taking `busy` seconds, for
     // one frame without statistics; after it frames 1/60 s apart start
     // m_frameGap after the drawing ends.
@@ -99,9 +82,6 @@ protected:
         return out;
     }
 
-    ManualClock clock;
-    HeadlessGLHost* host = nullptr;
-    WKDirector* director = nullptr;
     double m_frameGap = 1.0 / 60;
 };
 
@@ -295,7 +275,7 @@ TEST_F(DirectorStatsTest, DisplayFpsSettingTurnsStatisticsOn) {
     director = WKDirector::sharedDirector();
     EXPECT_TRUE(director->isDisplayStats());
     EXPECT_EQ(director->getFPSLabel(), nullptr);  // no surface yet
-    director->setGLHost(host);
+    attachHostView();
     ASSERT_NE(director->getFPSLabel(), nullptr);
     frame(1.0 / 60);
     EXPECT_GT(whitePixels(0, 0, 40, 14), 0);

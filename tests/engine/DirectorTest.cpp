@@ -386,7 +386,7 @@ TEST_F(DirectorTest, PurgeEndsTheSceneAndMakesWayForANewDirector) {
     EXPECT_EQ(scene->retainCount(), 1u);
 
     director = WKDirector::sharedDirector();
-    director->setGLHost(host);
+    attachHostView();
     EXPECT_EQ(director->getTotalFrames(), 0u);
     EXPECT_EQ(director->getRunningScene(), nullptr);
     frame();

@@ -9,6 +9,7 @@
 #include "engine/render/WKGridBase.h"
 #include "engine/render/wkDrawingPrimitives.h"
 #include "engine/render/wkGLStateCache.h"
+#include "tests/support/DirectorTestEnv.h"
 #include "tests/support/GLTestHost.h"
 #include "engine/wickmath/src/GL/matrix.h"
 
@@ -50,7 +51,8 @@ TEST(RenderGrid, HooksRedirectDrawingIntoTheGridTextureAndRestoreEverything) {
     WK_REQUIRE_GL(host);
     glBindFramebuffer(GL_FRAMEBUFFER, host->defaultFramebuffer());
     WKDirector* director = WKDirector::sharedDirector();
-    director->setGLHost(host);
+    wktest::StubEGLView* view = new wktest::StubEGLView(host);
+    director->setOpenGLView(view);
     director->setProjection(kWKDirectorProjection3D);
     wmMat4 projection3D;
     wmMat4 modelView3D;
@@ -107,7 +109,7 @@ TEST(RenderGrid, HooksRedirectDrawingIntoTheGridTextureAndRestoreEverything) {
 
     grid->release();
     wkGLDeleteTexture(texture);
-    WKPoolManager::sharedPoolManager()->pop();
-    director->setGLHost(nullptr);
+    wktest::purgeDirector();
+    delete view;
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

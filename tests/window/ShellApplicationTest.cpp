@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "engine/base/wkTypes.h"
 #include "engine/director/WKDirector.h"
@@ -45,6 +46,15 @@ private:
     void (*m_fn)();
 };
 
+// Views over the hosts the tests draw on, deleted once the director is purged.
+std::vector<wktest::FixtureHostView*> s_hostViews;
+
+void attachHostView(GLHost* host) {
+    wktest::FixtureHostView* view = new wktest::FixtureHostView(host, &s_hostViews);
+    view->bindFramebuffer();
+    WKDirector::sharedDirector()->setOpenGLView(view);
+}
+
 // The game's side: a colour-layer scene on the given host.
 class SceneApp : public WKApplication {
 public:
@@ -52,7 +62,7 @@ public:
 
     bool applicationDidFinishLaunching() override {
         WKDirector* director = WKDirector::sharedDirector();
-        director->setGLHost(m_host);
+        attachHostView(m_host);
         director->setAnimationInterval(1.0 / 60);
         WKScene* scene = WKScene::create();
         scene->addChild(WKLayerColor::createWithColor(kColour));
@@ -89,6 +99,9 @@ protected:
     }
     void TearDown() override {
         wktest::purgeDirector();
+        while (!s_hostViews.empty()) {
+            delete s_hostViews.back();
+        }
         WKDirectorCaller::destroy();
         HostClock::setCurrent(nullptr);
     }
@@ -143,7 +156,7 @@ TEST_F(ShellApplicationTest, IntervalsCountWholeRefreshesAndNeverFewerThanOne) {
     WK_REQUIRE_GL(host);
     HostEventQueue queue;
     driver->setHost(host, &queue, true);
-    WKDirector::sharedDirector()->setGLHost(host);
+    attachHostView(host);
     driver->setAnimationInterval(1.0 / 30);
     driver->setFrameLimit(3);
     const double start = HostClock::current()->now();

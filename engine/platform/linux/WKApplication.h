@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/platform/linux/WKApplicationProtocol.h"
+#include "engine/platform/WKApplicationProtocol.h"
 
 namespace wick {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/platform/linux/WKApplicationProtocol.h"
+#include "engine/platform/WKApplicationProtocol.h"
 
 namespace wick {
 

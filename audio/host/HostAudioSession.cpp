@@ -1,4 +1,4 @@
-#include "engine/platform/host/HostAudioSession.h"
+#include "audio/host/HostAudioSession.h"
 
 #include <algorithm>
 

@@ -26,10 +26,17 @@ typedef enum {
 } wkTargetPlatform;
 
 // What the game's application delegate provides and what the application
-// object answers about the device.
+// object answers about the device. The platform's application object
+// implements it; the engine core knows the application only through it.
+//
+// The application made last is the current one until it is destroyed: the
+// director hands it its animation interval. Main thread only.
 class WKApplicationProtocol {
 public:
-    virtual ~WKApplicationProtocol() {}
+    virtual ~WKApplicationProtocol();
+
+    // The current application, or NULL while there is none.
+    static WKApplicationProtocol* currentApplication();
 
     // The game's start-up: true to start the frame loop.
     virtual bool applicationDidFinishLaunching() = 0;
@@ -39,6 +46,13 @@ public:
     virtual void setAnimationInterval(double interval) = 0;
     virtual wkLanguageType getCurrentLanguage() = 0;
     virtual wkTargetPlatform getTargetPlatform() = 0;
+
+protected:
+    WKApplicationProtocol();
+
+private:
+    WKApplicationProtocol(const WKApplicationProtocol&) = delete;
+    WKApplicationProtocol& operator=(const WKApplicationProtocol&) = delete;
 };
 
 }  // namespace wick
