@@ -458,10 +458,16 @@ void ScriptRunner::runUntil(double seconds) {
 }
 
 unsigned int ScriptRunner::play() {
+    return playUntil(-1.0);
+}
+
+unsigned int ScriptRunner::playUntil(double seconds) {
     const unsigned int before = m_frames;
+    const bool bounded = seconds >= 0.0;
+    const unsigned int last = bounded ? frameAt(seconds) : 0;
     while (m_started) {
         const bool more = dispatchDue();
-        if (!more && m_later.empty() && m_source.script.pendingCount() == 0) {
+        if (bounded ? m_frames >= last : !more && m_later.empty() && m_source.script.pendingCount() == 0) {
             break;
         }
         if (!frame()) {

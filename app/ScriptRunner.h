@@ -143,11 +143,15 @@ public:
 
     // The steps of run, for tests that look into the game between frames.
     bool start();
-    // Plays the loaded script from where it stands; the frames run.
+    // Plays the loaded script from where it stands to its end; the frames
+    // run.
     unsigned int play();
+    // Plays the script until the frame that shows the time (seconds from
+    // the start), the captures due by then included.
+    unsigned int playUntil(double seconds);
     // One frame; false once the frame loop has ended (a quit).
     bool frame();
-    // Frames until the given time (seconds from the start).
+    // Frames until the given time, the script left where it stands.
     void runUntil(double seconds);
     void finish();
 

@@ -142,7 +142,11 @@ bool HeadlessGLHost::makeCurrent() {
 }
 
 bool HeadlessGLHost::present() {
-    m_lastFrame = readPixels(0, 0, m_width, m_height);
+    // Read into the same buffer every frame: a fresh frame-sized buffer per
+    // present (allocated, cleared, freed) costs more than the drawing.
+    m_lastFrame.resize(static_cast<size_t>(m_width) * static_cast<size_t>(m_height) * 4u);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE, m_lastFrame.data());
     ++m_presentCount;
     return true;
 }
