@@ -191,8 +191,8 @@ std::vector<NamedPicture> bubbleFrames() {
             for (int d = 0; d < 8; ++d) {
                 const double a = d * kPi / 4 + 0.3;
                 const double r = 10 + 26 * k;
-                p.circle(42 + r * std::cos(a), 50 + r * std::sin(a) * 0.8, 4.5 * (1.1 - k));
-                p.fillToon(palette::kSlime, 2, 1.2);
+                p.ellipse(42 + r * std::cos(a), 50 + r * std::sin(a) * 0.8, 7 * (1.15 - k), 5.5 * (1.15 - k));
+                p.fillToon(palette::kSlime, 2.4, 1.5);
             }
         }
         out.push_back({FrameNames::numbered("Bubble_Die", i), faded(p, i == 6 ? 0.55 : 1)});

@@ -37,13 +37,13 @@ void Icons::shell(Painter& p, double spin) {
     p.lineTo(10, 34);
     p.closePath();
     p.fillToon(back ? palette::kShellDark : palette::kShell, line, 5, back ? 0 : 4);
+    for (int i = 0; i < 6; ++i) {
+        const double a = kPi * (1.17 + 0.66 * i / 5);
+        p.moveTo(0, 30);
+        p.lineTo(34 * std::cos(a), 34 * std::sin(a) * 0.9);
+        p.stroke(back ? palette::kShellDark.darker(0.75) : palette::kShellDark, line * 0.55);
+    }
     if (!back) {
-        for (int i = 0; i < 6; ++i) {
-            const double a = kPi * (1.17 + 0.66 * i / 5);
-            p.moveTo(0, 30);
-            p.lineTo(34 * std::cos(a), 34 * std::sin(a) * 0.9);
-            p.stroke(palette::kShellDark, line * 0.55);
-        }
         p.ellipse(-14, -18, 8, 5);
         p.fill(palette::kWhite, 0.6);
     }

@@ -55,11 +55,11 @@ Bitmap mainMenu(int w, int h) {
     p.drawBitmap(find(props, "sun_flower_New.png"), w * 0.5, ground - 156 * 1.2 * s + 20 * s, 1.2 * s);
     p.drawBitmap(find(props, "bush_New.png"), w * 0.68, ground - 84 * s + 16 * s, 1.0 * s);
     // The hero leaping, a bug waiting for him.
-    p.drawBitmap(find(hero, "Hobbit_Jump0002.png"), w * 0.16, ground - 112 * 2.2 * s - 30 * s, 2.2 * s);
+    p.drawBitmap(find(hero, "Hobbit_Jump0002.png"), w * 0.1, ground - 112 * 2.2 * s - 30 * s, 2.2 * s);
     p.drawBitmap(find(enemies, "MayBug_Move0001.png"), w * 0.38, ground - 72 * 1.4 * s + 28 * s, 1.4 * s);
     // Title.
-    p.caption("Tumblewick", 118 * s, w * 405.0 / 960.0, h * 0.19, palette::kGoldLight, palette::kGoldDark, 9 * s);
-    p.caption("a forest run", 34 * s, w * 405.0 / 960.0, h * 0.31, palette::kWhite, palette::kCream, 4 * s);
+    p.caption("Tumblewick", 104 * s, w * 405.0 / 960.0, h * 0.2, palette::kGoldLight, palette::kGoldDark, 8 * s);
+    p.caption("a forest run", 32 * s, w * 405.0 / 960.0, h * 0.31, palette::kWhite, palette::kCream, 4 * s);
     return p.bitmap();
 }
 
@@ -95,6 +95,10 @@ Bitmap finishScreen(int w, int h) {
     BackgroundArt::landscape(p, w);
     p.roundRect(0, 0, w, h, 0);
     p.fill(palette::kShadow, 0.45);
+    // The hero sits dazed on the meadow in the corner, stars round his head.
+    const double ground = h * 0.9;
+    meadow(p, ground);
+    p.drawBitmap(find(HeroArt::frames(), "Hobbit_Die0020.png"), w * 0.02, ground - 112 * 1.6 * s + 26 * s, 1.6 * s);
     // The score board behind the rows, and a band behind the buttons.
     woodPanel(p, w * 0.01, h * 0.13, w * 0.98, h * 0.25, 24 * s, s);
     p.roundRect(w * 0.18, h * 0.55, w * 0.64, h * 0.2, 30 * s);
@@ -112,7 +116,7 @@ Bitmap storeBoard(int w, int h) {
     p.fillToon(palette::kWoodDark, 3 * s, 4 * s, 2 * s);
     p.caption("Shop", 58 * s, w * 0.12, 70 * s, palette::kGoldLight, palette::kGold, 5 * s);
     p.save();
-    p.translate(w * 0.21, 70 * s);
+    p.translate(w * 0.12 + Painter::textWidth("Shop", 58 * s) / 2 + 36 * s, 70 * s);
     p.scale(0.5 * s, 0.5 * s);
     Icons::shell(p);
     p.restore();
