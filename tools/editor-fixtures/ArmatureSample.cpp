@@ -5,6 +5,7 @@
 #include "tools/editor-fixtures/CsbWriter.h"
 #include "tools/editor-fixtures/JsonTextWriter.h"
 #include "tools/editor-fixtures/MalformedCsb.h"
+#include "tools/editor-fixtures/PoseSample.h"
 
 namespace editorfixtures {
 
@@ -303,6 +304,7 @@ void ArmatureSample::writeSet(const std::string& folder) {
     writeText(root + "hero-1.0.xml", exportXml(1.0).document());
     writeText(root + "hero-2.0.xml", exportXml(2.0).document());
     sheet().writeFiles(root + "sheets/hero");
+    PoseSample::writeFiles(root);
 
     const CsbImage image = CsbWriter::build(exportTree(1.1));
     std::vector<MalformedCsb::Variant> variants = MalformedCsb::offsetsOutOfRange(image);

@@ -35,8 +35,8 @@ public:
 
     // Writes the sample set into an existing folder: the exports at data
     // versions 0.2, 0.5 and 1.1 as JSON, stored and compressed binary, the
-    // XML at versions 1.0 and 2.0, the sheet, and broken binary variants
-    // under "malformed/".
+    // XML at versions 1.0 and 2.0, the sheet, broken binary variants under
+    // "malformed/", and the pose export of PoseSample.
     static void writeSet(const std::string& folder);
 };
 
