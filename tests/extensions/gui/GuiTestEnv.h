@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -108,6 +109,28 @@ protected:
 
     // Pixel (x, y), origin bottom left, of the last frame presented.
     uint32_t pixel(int x, int y) const { return wktest::pixelOf(host->lastFrame(), kSize, x, y); }
+
+    // The smallest rectangle (pixels, origin bottom left) holding every
+    // pixel of the last frame that differs from `background`; empty (zero
+    // size) when there is none.
+    wick::WKRect inkBox(uint32_t background = 0x000000FFu) const {
+        int left = kSize, bottom = kSize, right = -1, top = -1;
+        for (int y = 0; y < kSize; ++y) {
+            for (int x = 0; x < kSize; ++x) {
+                if (pixel(x, y) != background) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    bottom = std::min(bottom, y);
+                    top = std::max(top, y);
+                }
+            }
+        }
+        if (right < 0) {
+            return wick::WKRect();
+        }
+        return wick::WKRect(static_cast<float>(left), static_cast<float>(bottom), static_cast<float>(right - left + 1),
+                            static_cast<float>(top - bottom + 1));
+    }
 
     wick::WKEGLView* glView = nullptr;
     wick::WKScene* scene = nullptr;

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <string>
+
+#include "engine/base/WKGeometry.h"
+#include "extensions/gui/base/Widget.h"
+
+namespace wick {
+
+class WKLabelTTF;
+
+namespace ui {
+
+// The widget that shows one text in a system font, through a WKLabelTTF
+// renderer it keeps fitted to itself.
+//
+// With ignore size on (the default) the widget takes the size of the text
+// rendered without a box. Otherwise the text is laid out and aligned in a
+// box of the widget's size and the rendered texture is scaled per axis to
+// fill the widget; every setter ends with that refit, so the text-area size
+// given to setTextAreaSize lasts only until it.
+//
+// A new label renders with the renderer's defaults ("Helvetica", 12) until
+// a font is set, although it reports "Thonburi" and 10 as its stored font.
+// With touch scale on, the pressed look enlarges the text by 0.5 on each
+// axis (added to the fitted scale).
+class Label : public Widget {
+public:
+    Label();
+    ~Label() override;
+
+    // Autoreleased; null when init fails.
+    static Label* create();
+    // The object factory's maker for "Label".
+    static WKObject* createInstance();
+
+    void setText(const std::string& text);
+    const char* getText() const;
+    void setFontSize(int size);
+    int getFontSize() const { return m_fontSize; }
+    void setFontName(const std::string& name);
+    const std::string& getFontName() const { return m_fontName; }
+    void setTextAreaSize(const WKSize& size);
+    WKSize getTextAreaSize() const;
+    // Alignment codes of WKLabelTTF.
+    void setTextHorizontalAlignment(int alignment);
+    void setTextVerticalAlignment(int alignment);
+    void setTouchScaleEnabled(bool enabled) { m_touchScaleChangeEnabled = enabled; }
+    bool isTouchScaleEnabled() const { return m_touchScaleChangeEnabled; }
+
+    void setAnchorPoint(const WKPoint& anchorPoint) override;
+    // The rendered text's size.
+    const WKSize& getContentSize() override;
+    WKNode* getVirtualRenderer() override;
+    std::string getDescription() const override;
+
+    void onSizeChanged() override;
+    void initRenderer() override;
+    void onPressStateChangedToNormal() override;
+    void onPressStateChangedToPressed() override;
+    void onPressStateChangedToDisabled() override;
+    void updateRendererColor() override;
+    void updateRendererOpacity() override;
+    void updateRendererRGBA() override;
+    void updateFlippedX() override;
+    void updateFlippedY() override;
+    Widget* createCloneInstance() override;
+    void copySpecialProperties(Widget* model) override;
+
+protected:
+    void fitRendererToSize();
+
+    bool m_touchScaleChangeEnabled;
+    float m_normalScaleValueX;
+    float m_normalScaleValueY;
+    std::string m_fontName;
+    int m_fontSize;
+    float m_onSelectedScaleOffset;
+    WKLabelTTF* m_pLabelRenderer;
+};
+
+}  // namespace ui
+}  // namespace wick
