@@ -38,7 +38,7 @@ std::vector<Track> tracksOf(const std::string& movement) {
     const int lowerZ = movement == "swap" ? -5 : 2;
     const int rootDisplay = movement == "hide" ? -1 : 0;
     return {
-        {"root", {60, 100, 0, 0, rootDisplay}, {120, 100, 0, 0, rootDisplay}},
+        {"root", {60.3, 100.2, 0, 0, rootDisplay}, {120.3, 100.2, 0, 0, rootDisplay}},
         {"upper", {20, 0, 0, 1, 0}, {20, 0, kPi / 2, 1, 0}},
         {"lower", {30, 0, 0, lowerZ, 0}, {30, 0, 0, lowerZ, 0}},
     };
@@ -116,9 +116,11 @@ XmlElement xmlFrame(const Placed& placed, const Key& key, int duration) {
 }  // namespace
 
 FixtureValue PoseSample::exportTree() {
+    // Label, version, name, bones: the binary form reads them by position.
     FixtureValue armature = FixtureValue::object()
-                                .set("name", str("pose"))
+                                .set("label", str(""))
                                 .set("version", num(0.2))
+                                .set("name", str("pose"))
                                 .set("bone_data", FixtureValue::array()
                                                       .add(jsonBone("root", "", 0, "root.png"))
                                                       .add(jsonBone("upper", "root", 1, "upper.png"))

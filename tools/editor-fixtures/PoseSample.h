@@ -17,10 +17,11 @@ namespace editorfixtures {
 // to the parent bone, and bones carry no transform of their own.
 //
 // Every movement lasts 31 frames (durationTo 0, durationTween 30, looping,
-// linear): frame 0 to frame 30 the root moves from (60, 100) to (120, 100)
-// and "upper", 20 to the root's right, turns from 0 to 90 degrees
-// anticlockwise, while "lower" sits 30 along "upper". So after k updates of
-// one frame the pose is that of frame k. "wave" keeps the z orders, "swap"
+// linear): frame 0 to frame 30 the root moves from (60.3, 100.2) to
+// (120.3, 100.2) and "upper", 20 to the root's right, turns from 0 to 90
+// degrees anticlockwise, while "lower" sits 30 along "upper". So after k
+// updates of one frame the pose is that of frame k. The fractions keep the
+// skins' edges off pixel centres, so every form rasterises alike. "wave" keeps the z orders, "swap"
 // puts "lower" at z -5, below the others, and "hide" gives "root" display
 // index -1.
 //

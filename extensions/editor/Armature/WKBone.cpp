@@ -1,6 +1,7 @@
 #include "extensions/editor/Armature/WKBone.h"
 
 #include <algorithm>
+#include <climits>
 #include <utility>
 #include <vector>
 
@@ -236,7 +237,9 @@ void WKBone::updateColor() {
 
 void WKBone::updateZOrder() {
     if (m_dataVersion >= kVersionCombined && m_boneData) {
-        setZOrder(m_tweenData->zOrder + m_boneData->zOrder);
+        // Both come from the file: the sum saturates.
+        const long long z = static_cast<long long>(m_tweenData->zOrder) + m_boneData->zOrder;
+        setZOrder(static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, z))));
     } else {
         setZOrder(m_tweenData->zOrder);
     }

@@ -217,7 +217,7 @@ float WKTween::updateFrameData(float currentPercent) {
     if (currentPercent > 1.0f && m_movementBoneData->delay != 0.0f) {
         currentPercent = fmodf(currentPercent, 1.0f);
     }
-    const float played = static_cast<float>(m_rawDuration - 1) * currentPercent;
+    const float played = (static_cast<float>(m_rawDuration) - 1.0f) * currentPercent;
 
     if (played < static_cast<double>(m_keyFrameStart) ||
         played >= static_cast<double>(m_keyFrameStart) + m_keyFrameSpan) {

@@ -122,6 +122,9 @@ void WKDisplayFactory::createParticleDisplay(WKBone* bone, WKDecorativeDisplay* 
         return;
     }
     particles->removeFromParent();
+    // The bone drives it (updateParticleDisplay); the scheduler's own hold
+    // would keep it alive after its bone.
+    particles->unscheduleUpdate();
     // Its position is in armature space: the armature is its parent for
     // the system's world-space emission, without holding it as a child.
     if (WKArmature* armature = bone->getArmature()) {
