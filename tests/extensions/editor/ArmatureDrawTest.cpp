@@ -7,6 +7,7 @@
 #include "engine/director/WKDirector.h"
 #include "engine/nodes/WKNode.h"
 #include "engine/render/wkDrawingPrimitives.h"
+#include "engine/sprites/WKSprite.h"
 #include "engine/sprites/WKSpriteFrameCache.h"
 #include "engine/textures/WKTextureAtlas.h"
 #include "extensions/editor/Armature/WKArmature.h"
@@ -204,6 +205,32 @@ TEST_F(ArmatureDrawing, BatchesCountedInDrawCalls) {
         EXPECT_EQ(pixel(60, 20), kRed);
         scene->removeChild(armature);
     }
+}
+
+// Any other child of the armature ends the batch and is drawn in its place
+// among the bones.
+TEST_F(ArmatureDrawing, OtherChildrenEndTheBatch) {
+    loadSheet("sheets/parts", SpriteSheetWriter({{"a.png", 8, 8, kRed}, {"b.png", 8, 8, kGreen}}));
+    ArmatureBuilder builder("mixed");
+    builder.bone("under", "", {{0, "a.png"}}, 0);
+    builder.bone("over", "", {{0, "a.png"}}, 2);
+    WKMovementData* m = builder.movement("m", 2, 0, 1, true);
+    ArmatureBuilder::frame(ArmatureBuilder::track(m, "under"), 0, 20.0f, 20.0f)->zOrder = 0;
+    ArmatureBuilder::frame(ArmatureBuilder::track(m, "over"), 0, 28.0f, 20.0f)->zOrder = 2;
+    builder.registerWith(manager());
+    WKArmature* armature = WKArmature::create("mixed");
+    ASSERT_NE(armature, nullptr);
+    WKSprite* between = WKSprite::createWithSpriteFrameName("b.png");
+    ASSERT_NE(between, nullptr);
+    between->setPosition(WKPoint(24.0f, 20.0f));
+    armature->addChildWithZ(between, 1);
+    scene->addChild(armature);
+    armature->getAnimation()->play("m");
+    frame();
+    EXPECT_EQ(drawsOfOneFrame(), 3u);
+    EXPECT_EQ(pixel(18, 20), kRed);    // under, alone
+    EXPECT_EQ(pixel(22, 20), kGreen);  // the sprite over "under"
+    EXPECT_EQ(pixel(26, 20), kRed);    // "over" above the sprite
 }
 
 // A nested armature on the same sheet shows, and joins the outer batch once
