@@ -1,7 +1,18 @@
 #include "extensions/reader/factory/ExtensionClasses.h"
 
 #include "extensions/gui/layout/Layout.h"
+#include "extensions/gui/scroll/ListView.h"
+#include "extensions/gui/scroll/PageView.h"
+#include "extensions/gui/scroll/ScrollView.h"
+#include "extensions/gui/widgets/Button.h"
+#include "extensions/gui/widgets/CheckBox.h"
 #include "extensions/gui/widgets/ImageView.h"
+#include "extensions/gui/widgets/Label.h"
+#include "extensions/gui/widgets/LabelAtlas.h"
+#include "extensions/gui/widgets/LabelBMFont.h"
+#include "extensions/gui/widgets/LoadingBar.h"
+#include "extensions/gui/widgets/Slider.h"
+#include "extensions/gui/widgets/TextField.h"
 #include "extensions/reader/factory/ObjectFactory.h"
 
 namespace wick {
@@ -9,8 +20,19 @@ namespace extension {
 
 void registerExtensionClasses() {
     // Each record registers as it is built.
+    const ObjectFactory::TInfo button("Button", &ui::Button::createInstance);
+    const ObjectFactory::TInfo checkBox("CheckBox", &ui::CheckBox::createInstance);
     const ObjectFactory::TInfo imageView("ImageView", &ui::ImageView::createInstance);
+    const ObjectFactory::TInfo label("Label", &ui::Label::createInstance);
+    const ObjectFactory::TInfo labelAtlas("LabelAtlas", &ui::LabelAtlas::createInstance);
+    const ObjectFactory::TInfo labelBMFont("LabelBMFont", &ui::LabelBMFont::createInstance);
+    const ObjectFactory::TInfo loadingBar("LoadingBar", &ui::LoadingBar::createInstance);
+    const ObjectFactory::TInfo slider("Slider", &ui::Slider::createInstance);
+    const ObjectFactory::TInfo textField("TextField", &ui::TextField::createInstance);
     const ObjectFactory::TInfo layout("Layout", &ui::Layout::createInstance);
+    const ObjectFactory::TInfo scrollView("ScrollView", &ui::ScrollView::createInstance);
+    const ObjectFactory::TInfo listView("ListView", &ui::ListView::createInstance);
+    const ObjectFactory::TInfo pageView("PageView", &ui::PageView::createInstance);
 }
 
 }  // namespace extension

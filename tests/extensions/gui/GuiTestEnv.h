@@ -60,6 +60,11 @@ protected:
     }
 
     void TearDown() override {
+        // The view outlives the test: a touch left down would swallow the
+        // next test's first touch of the same id.
+        if (glView) {
+            EXPECT_EQ(glView->getLiveTouchCount(), 0) << "every touch of a test must end";
+        }
         DirectorTestEnv::TearDown();
         purgeCaches();
         m_view.reset();

@@ -186,5 +186,6 @@ TEST_F(SliderTest, ACloneHasTexturesAndPercentageButNoInsetsOrListener) {
     frame();
     EXPECT_EQ(pixel(108, 128), kYellow) << "the ball at 40 %";
     touch('b', 128, 128);
+    touch('e', 128, 128);
     EXPECT_TRUE(percents->seen.empty());
 }

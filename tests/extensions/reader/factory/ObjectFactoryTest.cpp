@@ -41,8 +41,11 @@ WKObject* makeOtherProbe() {
 TEST_F(ObjectFactoryTest, RegisteredWidgetsAreMadeByName) {
     ObjectFactory* factory = ObjectFactory::getInstance();
     ASSERT_EQ(factory, ObjectFactory::getInstance());
-    EXPECT_EQ(made(factory->createObject("Layout")), "Layout");
-    EXPECT_EQ(made(factory->createObject("ImageView")), "ImageView");
+    // Every widget class a GUI file can name makes a widget of that class.
+    for (const char* name : {"Button", "CheckBox", "ImageView", "Label", "LabelAtlas", "LabelBMFont", "LoadingBar",
+                             "Slider", "TextField", "Layout", "ScrollView", "ListView", "PageView"}) {
+        EXPECT_EQ(made(factory->createObject(name)), name);
+    }
     WKObject* first = factory->createObject("ImageView");
     WKObject* second = factory->createObject("ImageView");
     EXPECT_NE(first, second);
@@ -58,6 +61,9 @@ TEST_F(ObjectFactoryTest, TheEditorsOlderNamesAreReadAsTodaysByCreateGUIOnly) {
     ObjectFactory* factory = ObjectFactory::getInstance();
     EXPECT_EQ(made(factory->createGUI("Panel")), "Layout");
     EXPECT_EQ(factory->createObject("Panel"), nullptr);
+    EXPECT_EQ(made(factory->createGUI("TextArea")), "Label");
+    EXPECT_EQ(made(factory->createGUI("TextButton")), "Button");
+    EXPECT_EQ(factory->createObject("TextArea"), nullptr);
     EXPECT_EQ(made(factory->createGUI("ImageView")), "ImageView");
     EXPECT_EQ(factory->createGUI("LabelArea"), nullptr);
 }
