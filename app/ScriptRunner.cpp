@@ -383,6 +383,12 @@ bool ScriptRunner::start() {
         finish();
         return false;
     }
+    // The engine's view outlives a game in this process, and with it the
+    // fingers an earlier game left down: they would make the same fingers
+    // of this game count as held. Cancelled now, before any screen listens.
+    const int ids[kFingers] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    const float zeros[kFingers] = {};
+    wick::WKEGLView::sharedOpenGLView()->handleTouchesCancel(kFingers, ids, zeros, zeros);
     driver->startMainLoop();
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/BannerView.h"
 #include "engine/base/WKArray.h"
 #include "engine/labels/WKLabelBMFont.h"
 #include "engine/nodes/WKScene.h"
@@ -52,7 +53,16 @@ TEST_F(RunSetupTest, TheBackgroundFollowsTheWindowSizeInPoints) {
 TEST_F(RunSetupTest, TheSceneStacksTheBackgroundTheRunAndTheHud) {
     ASSERT_NO_FATAL_FAILURE(startRun());
     wick::WKScene* scene = wick::WKDirector::sharedDirector()->getRunningScene();
-    ASSERT_EQ(scene->getChildrenCount(), 3u);
+    // The three layers, and the banner that entering the run shows over them.
+    unsigned int layers = 0, banners = 0;
+    for (unsigned int i = 0; i < scene->getChildrenCount(); ++i) {
+        wick::WKObject* child = scene->getChildren()->objectAtIndex(i);
+        banners += dynamic_cast<BannerView*>(child) ? 1 : 0;
+        layers += child == hudLayer || child == backgroundLayer || child == run ? 1 : 0;
+    }
+    EXPECT_EQ(layers, 3u);
+    EXPECT_EQ(banners, 1u);
+    EXPECT_EQ(scene->getChildrenCount(), 4u);
     EXPECT_EQ(hudLayer->getParent(), scene);
     EXPECT_EQ(hudLayer->getZOrder(), 1);
     EXPECT_EQ(backgroundLayer->getZOrder(), -1);

@@ -14,7 +14,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/GameCenterManager.h"
 #include "app/ScriptRunner.h"
+#include "app/host/HostAdNetwork.h"
+#include "app/host/HostGameService.h"
+#include "app/host/HostURLOpener.h"
 #include "engine/base/WKArray.h"
 #include "engine/director/WKDirector.h"
 #include "engine/files/WKFileUtils.h"
@@ -24,6 +28,9 @@
 #include "engine/sprites/WKSprite.h"
 #include "game/actors/AEHero.h"
 #include "game/core/AEGameManager.h"
+#include "game/core/GameAudio.h"
+#include "game/services/PlatformBridge.h"
+#include "game/services/PlatformServices.h"
 #include "game/gameplay/GamePlayScene.h"
 #include "game/level/AEPlatformType.h"
 #include "game/world/AEMagnet.h"
@@ -51,11 +58,15 @@ protected:
         useResources(fixtureRoot());
         setenv("WICK_DATA_DIR", m_data.path().c_str(), 1);
         setenv("WICK_CACHE_DIR", m_data.file("cache").c_str(), 1);
+        unsetenv("WICK_GAME_SERVICE");
         freshSavedGame();
+        freshPlatform();
     }
 
     void TearDown() override {
+        GameAudio::setRecorder(nullptr);
         runner.reset();
+        freshPlatform();
         wick::WKUserDefault::purgeSharedUserDefault();
         AEGameManager* manager = AEGameManager::sharedManager();
         manager->init();
@@ -99,6 +110,52 @@ protected:
         AEGameManager* manager = AEGameManager::sharedManager();
         manager->init();
         manager->isSmallPhone = manager->isTablet = manager->isRetinaTablet = false;
+    }
+
+    // The platform stand-ins from a clean state: no banner, no interstitial,
+    // a game service with no player signed in, no link opened.
+    static void freshPlatform() {
+        HostURLOpener::setOpeningAllowed(false);
+        PlatformBridge::reset();
+        HostAdNetwork::shared()->reset();
+        HostGameService::shared()->reset();
+        GameCenterManager::shared()->clearState();
+        GameCenterManager::shared()->init();
+    }
+
+    // A player signed in to the local game service, whose record then keeps
+    // the achievements and scores the run reports.
+    static void signIn() {
+        PlatformServices::getInstance()->signIn();
+        ASSERT_TRUE(HostGameService::shared()->isAuthenticated());
+    }
+
+    static int requestCount(const std::string& request) {
+        int count = 0;
+        for (const std::string& r : HostGameService::shared()->requests()) {
+            count += r == request ? 1 : 0;
+        }
+        return count;
+    }
+
+    // Every GameAudio call from now on, as "operation name".
+    class AudioLog : public GameAudio::Recorder {
+    public:
+        void record(const char* operation, const std::string& name) override {
+            calls.push_back(std::string(operation) + (name.empty() ? "" : " " + name));
+        }
+        int count(const std::string& call) const {
+            int n = 0;
+            for (const std::string& c : calls) {
+                n += c == call ? 1 : 0;
+            }
+            return n;
+        }
+        std::vector<std::string> calls;
+    };
+    void recordAudio() {
+        audio.calls.clear();
+        GameAudio::setRecorder(&audio);
     }
 
     // Starts the game on a run of the given window size (pixels = points).
@@ -148,7 +205,9 @@ protected:
         }
     }
 
-    // The sound effects played since the last call.
+
+    // The sound effects played since the last call (or the last dump), as
+    // the runner's recorder saw them; recordAudio replaces that recorder.
     std::vector<std::string> effects() { return runner->dumpNow("").effects; }
 
     AEHero* hero() const { return run->hero; }
@@ -159,6 +218,7 @@ protected:
     void touch(wick::HostTouchPhase phase, int id, float fx, float fy) { runner->push(runner->touch(phase, id, fx, fy)); }
 
     TempDir m_data;
+    AudioLog audio;
     std::unique_ptr<ScriptRunner> runner;
     GamePlayScene* run = nullptr;
 };

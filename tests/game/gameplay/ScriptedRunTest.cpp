@@ -237,11 +237,13 @@ TEST_F(ScriptedRunTest, TheSameSeedAndScriptGiveTheSameRunAndAnotherSeedOtherRow
         wktest::Bytes png;
         std::vector<int32_t> rows;
     };
+    int plays = 0;
     auto play = [&](uint32_t seed) {
         Outcome outcome;
         TempDir data;
         setenv("WICK_DATA_DIR", data.path().c_str(), 1);
         freshSavedGame();
+        freshPlatform();
         startScript(script, seed, data.path());
         if (!runner || !runner->isRunning()) {
             return outcome;
@@ -260,6 +262,7 @@ TEST_F(ScriptedRunTest, TheSameSeedAndScriptGiveTheSameRunAndAnotherSeedOtherRow
         }
         runner->finish();
         outcome.png = wktest::readFile(data.file("frame.png"));
+        wktest::writeFile("/tmp/b-run/frame-" + std::to_string(seed) + "-" + std::to_string(++plays) + ".png", outcome.png);
         return outcome;
     };
     const Outcome first = play(kSeed);
