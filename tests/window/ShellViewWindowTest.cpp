@@ -10,6 +10,7 @@
 #include "engine/platform/linux/EAGLView.h"
 #include "engine/platform/linux/WKDirectorCaller.h"
 #include "engine/platform/linux/WKEGLView.h"
+#include "engine/platform/linux/WKLauncher.h"
 #include "tests/support/DirectorTestEnv.h"
 #include "tests/support/GLTestDraw.h"
 #include "tests/support/GLTestHost.h"
@@ -25,9 +26,10 @@ const int kH = 160;
 
 }  // namespace
 
-// The application in a real SDL window: the view's framebuffer is shown in
-// the window, and constructed mouse, finger and keyboard events reach the
-// menu and the text-input side through the frame driver and the view.
+// The application started by the launcher in a real SDL window: the view's
+// framebuffer is shown in the window, and constructed mouse, finger and
+// keyboard events reach the menu and the text-input side through the frame
+// driver and the view.
 TEST(ShellViewWindow, WindowRunsTheApplicationThroughTheView) {
     if (!std::getenv("DISPLAY")) {
         GTEST_SKIP() << "no X display (run under xvfb-run)";
@@ -35,23 +37,25 @@ TEST(ShellViewWindow, WindowRunsTheApplicationThroughTheView) {
     WKDirectorCaller::destroy();
     wkTestGLHost();  // a fresh director, purged in a context
     wktest::purgeDirector();
-    std::unique_ptr<SDLGLHost> window = SDLGLHost::create("wick view test", kW, kH);
-    ASSERT_NE(window, nullptr);
-    window->setKeepsFrames(true);
+    WKLauncher launcher("wick view test");
+    launcher.options().mode = WKLaunchOptions::kModeWindow;
+    launcher.options().width = kW;
+    launcher.options().height = kH;
+    launcher.options().frames = 3;
+    launcher.options().keepLastFrame = true;
+    ASSERT_TRUE(launcher.open());
+    ASSERT_FALSE(launcher.isHeadless());
+    SDLGLHost* window = static_cast<SDLGLHost*>(launcher.host());
     // Let the X server's own map and focus events arrive first.
     for (int i = 0; i < 30; ++i) {
         window->pumpEvents(nullptr);
         SDL_Delay(10);
     }
-    std::unique_ptr<EAGLView> view =
-        EAGLView::create(window.get(), window.get(), kEAGLColorFormatRGBA8, GL_DEPTH24_STENCIL8_OES);
-    ASSERT_NE(view, nullptr);
     WKDirectorCaller* driver = WKDirectorCaller::sharedDirectorCaller();
-    driver->setHost(window.get(), window.get(), false);
+    EXPECT_FALSE(driver->usesVirtualClock());
     wktest::Taps* taps = new wktest::Taps();
     wktest::TapMenuApp app(kW, kH, kResolutionExactFit, taps);
-    driver->setFrameLimit(3);
-    EXPECT_EQ(app.run(), 0);  // the scene has entered, the menu listens
+    EXPECT_EQ(launcher.run(app), 0);  // the scene has entered, the menu listens
     ASSERT_EQ(window->lastFrameWidth(), kW);
     EXPECT_EQ(wktest::pixelOf(window->lastFrame(), kW, 10, 10), 0x0080FFFFu);
     EXPECT_EQ(wktest::pixelOf(window->lastFrame(), kW, kW / 2, kH / 2), 0xFFFFFFFFu);
@@ -84,10 +88,7 @@ TEST(ShellViewWindow, WindowRunsTheApplicationThroughTheView) {
     EXPECT_FALSE(window->isTextInputActive());
 
     // The purge ends the driver; the caches belong to the window's context.
-    wktest::purgeDirector();
-    WKDirectorCaller::destroy();
+    launcher.close();
     taps->release();
-    view.reset();
-    window.reset();
     wkTestGLHost();
 }

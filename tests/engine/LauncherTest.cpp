@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/director/WKDirector.h"
+#include "engine/platform/WKImage.h"
+#include "engine/platform/host/HostClock.h"
+#include "engine/platform/host/HostEvents.h"
+#include "engine/platform/linux/WKDirectorCaller.h"
+#include "engine/platform/linux/WKLauncher.h"
+#include "tests/support/DirectorTestEnv.h"
+#include "tests/support/GLTestHost.h"
+#include "tests/support/TapMenuApp.h"
+#include "tests/support/TempDir.h"
+
+using namespace wick;
+
+namespace {
+
+// argv for the parser: the program name, then the given arguments.
+bool parse(WKLauncher& launcher, std::vector<std::string> args) {
+    args.insert(args.begin(), "launcher-test");
+    std::vector<char*> argv;
+    for (std::string& a : args) {
+        argv.push_back(&a[0]);
+    }
+    return launcher.parseArguments(static_cast<int>(argv.size()), argv.data());
+}
+
+// Every run starts with no frame driver and a fresh director; the launcher
+// ends both itself.
+class LauncherRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WKDirectorCaller::destroy();
+        wkTestGLHost();
+        wktest::purgeDirector();
+    }
+    void TearDown() override {
+        WKDirectorCaller::destroy();
+        HostClock::setCurrent(nullptr);
+    }
+};
+
+}  // namespace
+
+TEST(Launcher, ParsesTheSharedOptions) {
+    WKLauncher launcher("launcher-test");
+    launcher.options().frames = 60;
+    ASSERT_TRUE(parse(launcher, {}));
+    EXPECT_EQ(launcher.options().mode, WKLaunchOptions::kModeAuto);
+    EXPECT_EQ(launcher.options().frames, 60u);
+    EXPECT_EQ(launcher.options().width, 320);
+
+    ASSERT_TRUE(parse(launcher, {"--headless", "--frames", "7", "--size", "64x48", "--screenshot", "out.png",
+                                 "--tap", "1,2", "--tap", "3.5,-4"}));
+    const WKLaunchOptions& o = launcher.options();
+    EXPECT_EQ(o.mode, WKLaunchOptions::kModeHeadless);
+    EXPECT_EQ(o.frames, 7u);
+    EXPECT_EQ(o.width, 64);
+    EXPECT_EQ(o.height, 48);
+    EXPECT_EQ(o.screenshot, "out.png");
+    ASSERT_EQ(o.taps.size(), 2u);
+    EXPECT_TRUE(o.taps[1].equals(WKPoint(3.5f, -4.0f)));
+
+    WKLauncher window("launcher-test");
+    ASSERT_TRUE(parse(window, {"--window"}));
+    EXPECT_EQ(window.options().mode, WKLaunchOptions::kModeWindow);
+}
+
+TEST(Launcher, RefusesMalformedOptions) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--frames"},           {"--frames", "0"},        {"--frames", "-3"},   {"--frames", "5x"},
+        {"--frames", "x"},      {"--size", "0x5"},        {"--size", "9000x10"}, {"--size", "10"},
+        {"--size", "10x10x"},   {"--tap", "1"},           {"--tap"},             {"--screenshot"},
+        {"--screenshot", ""},   {"--headless", "--window"}, {"--seed", "1"},     {"frames"},
+    };
+    for (const std::vector<std::string>& args : cases) {
+        WKLauncher launcher("launcher-test");
+        EXPECT_FALSE(parse(launcher, args)) << args[0] << (args.size() > 1 ? " " + args[1] : "");
+    }
+}
+
+TEST(Launcher, ProgramsAddTheirOwnOptions) {
+    WKLauncher launcher("launcher-test");
+    int seed = 0;
+    bool fast = false;
+    launcher.addOption("--seed", "N", "random seed", [&seed](const char* value) {
+        seed = std::atoi(value);
+        return seed > 0;
+    });
+    launcher.addOption("--fast", nullptr, "no waiting", [&fast](const char* value) {
+        fast = value == nullptr;
+        return true;
+    });
+    ASSERT_TRUE(parse(launcher, {"--seed", "42", "--frames", "3", "--fast"}));
+    EXPECT_EQ(seed, 42);
+    EXPECT_TRUE(fast);
+    EXPECT_EQ(launcher.options().frames, 3u);
+    EXPECT_NE(launcher.usage().find("--seed N"), std::string::npos);
+
+    EXPECT_FALSE(parse(launcher, {"--seed", "0"}));  // the handler refuses it
+    EXPECT_FALSE(parse(launcher, {"--seed"}));       // no value
+}
+
+// Headless: the frames run on the virtual clock, the taps land once the
+// scene runs, and the last frame is kept and saved.
+TEST_F(LauncherRun, HeadlessRunsTheApplicationTapsAndSavesTheScreenshot) {
+    TempDir dir;
+    const std::string shot = dir.path() + "shot.png";
+    WKLauncher launcher("launcher-test");
+    ASSERT_TRUE(parse(launcher, {"--headless", "--frames", "6", "--size", "64x48", "--tap", "32,24", "--tap",
+                                 "2,2", "--screenshot", shot}));
+    ASSERT_TRUE(launcher.open());
+    EXPECT_TRUE(launcher.isHeadless());
+    ASSERT_NE(launcher.eventQueue(), nullptr);
+    EXPECT_EQ(HostClock::current(), WKDirectorCaller::sharedDirectorCaller()->virtualClock());
+    const double start = HostClock::current()->now();
+
+    wktest::Taps* taps = new wktest::Taps();
+    {
+        wktest::TapMenuApp app(64, 48, kResolutionExactFit, taps);
+        EXPECT_EQ(launcher.run(app), 0);
+        EXPECT_NEAR(HostClock::current()->now() - start, 6.0 / 60, 1e-9);
+        launcher.close();
+    }
+    EXPECT_EQ(launcher.framesRun(), 6u);
+    EXPECT_EQ(taps->count, 1);  // the button is at the centre; (2,2) misses it
+    taps->release();
+
+    WKImage* image = new WKImage();
+    ASSERT_TRUE(image->initWithImageFile(shot.c_str()));
+    EXPECT_EQ(image->getWidth(), 64);
+    EXPECT_EQ(image->getHeight(), 48);
+    const unsigned char* corner = image->getData();
+    EXPECT_EQ(corner[0], wktest::kTapAppColour.r);
+    EXPECT_EQ(corner[1], wktest::kTapAppColour.g);
+    EXPECT_EQ(corner[2], wktest::kTapAppColour.b);
+    image->release();
+}
+
+// A launch that declines to start runs no frames and delivers no taps.
+TEST_F(LauncherRun, DeclinedLaunchRunsNothing) {
+    class Declines : public WKApplication {
+    public:
+        bool applicationDidFinishLaunching() override { return false; }
+        void applicationDidEnterBackground() override {}
+        void applicationWillEnterForeground() override {}
+    };
+    WKLauncher launcher("launcher-test");
+    ASSERT_TRUE(parse(launcher, {"--headless", "--frames", "5", "--size", "32x32", "--tap", "16,16"}));
+    Declines app;
+    EXPECT_EQ(launcher.run(app), 0);
+    EXPECT_EQ(launcher.framesRun(), 0u);
+    EXPECT_TRUE(launcher.lastFrame().empty());
+    EXPECT_EQ(launcher.lastFramePixel(0, 0), 0u);
+}
