@@ -237,7 +237,6 @@ TEST_F(ScriptedRunTest, TheSameSeedAndScriptGiveTheSameRunAndAnotherSeedOtherRow
         wktest::Bytes png;
         std::vector<int32_t> rows;
     };
-    int plays = 0;
     auto play = [&](uint32_t seed) {
         Outcome outcome;
         TempDir data;
@@ -262,7 +261,6 @@ TEST_F(ScriptedRunTest, TheSameSeedAndScriptGiveTheSameRunAndAnotherSeedOtherRow
         }
         runner->finish();
         outcome.png = wktest::readFile(data.file("frame.png"));
-        wktest::writeFile("/tmp/b-run/frame-" + std::to_string(seed) + "-" + std::to_string(++plays) + ".png", outcome.png);
         return outcome;
     };
     const Outcome first = play(kSeed);
