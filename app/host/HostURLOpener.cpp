@@ -18,6 +18,11 @@ const size_t kMaxURLLength = 2048;
 // -1: follow the setting; 0 or 1: set by the application.
 int s_allowed = -1;
 
+std::vector<std::string>& requestList() {
+    static std::vector<std::string> s_requests;
+    return s_requests;
+}
+
 bool startsWithNoCase(const std::string& text, const char* prefix) {
     size_t n = std::strlen(prefix);
     return text.size() >= n && strncasecmp(text.c_str(), prefix, n) == 0;
@@ -66,8 +71,17 @@ void HostURLOpener::setOpeningAllowed(bool allowed) {
     s_allowed = allowed ? 1 : 0;
 }
 
+const std::vector<std::string>& HostURLOpener::requests() {
+    return requestList();
+}
+
+void HostURLOpener::clearRequests() {
+    requestList().clear();
+}
+
 bool HostURLOpener::open(const std::string& url) {
     wick::WKLog("open URL %s", url.c_str());
+    requestList().push_back(url);
     if (!isAcceptable(url)) {
         wick::WKLog("not a web address this game opens; nothing opened");
         return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Opens web links for the platform side. Every request is logged
 // ("open URL %s"). Only plain web addresses are opened: http or https (the
@@ -18,4 +19,9 @@ public:
     // Whether links are opened at all; from WICK_OPEN_URLS unless set here.
     static bool isOpeningAllowed();
     static void setOpeningAllowed(bool allowed);
+
+    // Every URL asked for since the last clear, accepted or not, in order:
+    // what the player's taps asked the platform to open (tests read it).
+    static const std::vector<std::string>& requests();
+    static void clearRequests();
 };

@@ -22,6 +22,12 @@ class SaleLot;
 // grid on two pages, each with its icon, level bar, level counter, price and
 // buy button; around it back (main menu), play (mode selection), free coins
 // (a rewarded video) and, until used once, the free-shells board.
+//
+// The purchase rule: a card's item is read from the saved state at every
+// tap; below level 5, of category 2 and with a balance of at least its
+// price, the price is paid and the level raised in one write of the saved
+// progress, the card redrawn and "upgrade.mp3" played. Anything else does
+// nothing.
 class AEStoreMenu : public wick::WKLayer {
 public:
     // The tabs; only the upgrades tab exists, none while the board is open.
@@ -45,9 +51,19 @@ public:
     bool init() override;
     void onExit() override;
 
+    // Shows the tab's cards (the upgrades: page 0 items 0 to 3, page 1 item
+    // 4); nothing when it is the tab on show.
     void selectTab(int32_t tab);
+    // Every card hidden (opacity 0) and its button disabled.
     void hideSlots();
+    // Draws the item on the card of slot 0 to 3. A level outside 0 to 5
+    // shows the nearest bar and no counter; an icon that is not a cached
+    // frame leaves the card's icon as it is.
     void showLotInSlot(SaleLot* lot, int32_t slot);
+    // Saves the default item of every upgrade (Magnet, Bumper, Wing, Hat,
+    // Bullet) that has no saved item, all in one write, and reloads
+    // upgradeLots. Items saved before, with their levels, are left as they
+    // are; a first visit writes all five.
     void createDefaultPowerUpLots();
     void preloadSounds();
     void unloadSounds();
@@ -105,4 +121,7 @@ public:
 private:
     // The buy rule for one card.
     void buyInSlot(int32_t slot);
+    // Page 0 shows items 0 to 3 of the list in slots 0 to 3, page 1 item 4
+    // in slot 0; a card with no item in the list is left as it is.
+    void showPage(wick::WKArray* lots, int page);
 };

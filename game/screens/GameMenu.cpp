@@ -1,6 +1,62 @@
 #include "game/screens/GameMenu.h"
 
+#include <algorithm>
+
+#include "engine/actions/WKActionProperty.h"
+#include "engine/director/WKDirector.h"
+#include "engine/files/WKUserDefault.h"
+#include "engine/nodes/WKMenu.h"
+#include "engine/nodes/WKMenuItemSprite.h"
 #include "engine/nodes/WKScene.h"
+#include "engine/sprites/WKSprite.h"
+#include "engine/sprites/WKSpriteFrameCache.h"
+#include "engine/textures/WKTextureCache.h"
+#include "game/core/AEGameManager.h"
+#include "game/core/GameAudio.h"
+#include "game/gameplay/GameplayArt.h"
+#include "game/screens/AEStoreMenu.h"
+#include "game/services/PlatformServices.h"
+
+namespace {
+
+// The player muted the sound with the sound button; lives as long as the
+// process and outlasts every rebuild of the menu.
+bool isSoundMuted = false;
+// The play button has already replaced the scene.
+bool isLeavingMenu = false;
+
+const char* const kButtonSheet = "menu_Buttons.plist";
+const char* const kSelectEffect = "MainMenuselect.mp3";
+const char* const kTheme = "Main Menu Theme.mp3";
+const char* const kFirstLaunchKey = "isFirstLaunch";
+const char* const kSoundFrame = "sound.png";
+const char* const kMuteFrame = "sound_mute.png";
+
+const float kReferenceWidth = 960.0f;
+const float kReferenceHeight = 640.0f;
+const float kPanelSeconds = 0.5f;
+
+// Missing art stands in empty (logged), so the menu always builds.
+wick::WKSprite* frameSprite(const char* frameName) {
+    return GameplayArt::spriteWithFrame(frameName);
+}
+
+wick::WKSprite* fileSprite(const char* fileName) {
+    return GameplayArt::spriteWithFile(fileName);
+}
+
+// Scales the node to the target over the panel's time. A scale still
+// running from an earlier tap is stopped, so the new one starts from the
+// scale reached (the panel's nodes run no other action).
+void scalePanelNode(wick::WKNode* node, float target) {
+    if (!node) {
+        return;
+    }
+    node->stopAllActions();
+    node->runAction(wick::WKScaleTo::create(kPanelSeconds, target));
+}
+
+}  // namespace
 
 wick::WKScene* GameMenu::scene() {
     wick::WKScene* scene = wick::WKScene::create();
@@ -28,28 +84,183 @@ GameMenu::GameMenu()
       twitterItem(nullptr),
       facebookItem(nullptr),
       soundItem(nullptr),
-      highScoreItem(nullptr) {}
+      highScoreItem(nullptr) {
+    isLeavingMenu = false;
+}
 
 GameMenu::~GameMenu() {}
 
 bool GameMenu::init() {
-    return wick::WKLayer::init();
+    if (!wick::WKLayer::init()) {
+        return false;
+    }
+    PlatformServices::getInstance()->hideBanner();
+    GameAudio::preloadEffect(kSelectEffect);
+    isLeavingMenu = false;
+    buildMenu();
+    return true;
+}
+
+void GameMenu::buildMenu() {
+    wick::WKSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile(kButtonSheet);
+    wick::WKDirector* director = wick::WKDirector::sharedDirector();
+    menuScale = std::min(1.0f, director->getWinSizeInPixels().width / kReferenceWidth);
+    const wick::WKSize win = director->getWinSize();
+    auto at = [&win](float x, float y) {
+        return wick::WKPoint(win.width * x / kReferenceWidth, win.height * y / kReferenceHeight);
+    };
+
+    AEGameManager* manager = AEGameManager::sharedManager();
+    const char* backgroundFile = manager->isSmallPhone ? "mainMenuBackground.png"
+                                 : manager->isTablet   ? "mainMenuBackground-ipad.png"
+                                                       : "mainMenuBackground_iphone5.png";
+    wick::WKSprite* background = fileSprite(backgroundFile);
+
+    settingsBackground = frameSprite("setting background.png");
+    settingsBackground->setAnchorPoint(wick::WKPoint(0.5f, 0.0f));
+    settingsBackground->setPosition(at(850, 160));
+    settingsBackground->setScale(0.0f);
+
+    // One button of the layout: placed, scaled and wired to its handler.
+    auto button = [&](wick::WKNode* normal, wick::WKNode* selected, wick::SEL_MenuHandler handler, float x, float y,
+                      float scale) {
+        wick::WKMenuItemSprite* item = wick::WKMenuItemSprite::create(normal, selected, this, handler);
+        item->setPosition(at(x, y));
+        item->setScale(scale);
+        return item;
+    };
+
+    wick::WKMenuItemSprite* play = button(fileSprite("play 1.png"), fileSprite("play 2.png"),
+                                          menu_selector(GameMenu::onPlay), 405, 250, menuScale);
+    wick::WKMenuItemSprite* moreGames = button(frameSprite("more.png"), frameSprite("more1.png"),
+                                               menu_selector(GameMenu::onMoreGames), 700, 165, menuScale);
+    wick::WKMenuItemSprite* rate = button(fileSprite("btn_home_rate_1.png"), fileSprite("btn_home_rate_2.png"),
+                                          menu_selector(GameMenu::onRate), 550, 180, menuScale);
+    twitterItem = button(frameSprite("twitter.png"), frameSprite("twitter1.png"), menu_selector(GameMenu::onTwitter),
+                         850, 430, 0.0f);
+    facebookItem = button(frameSprite("facebook.png"), frameSprite("facebook1.png"),
+                          menu_selector(GameMenu::onFacebook), 850, 370, 0.0f);
+    soundNormalSprite = frameSprite(isSoundMuted ? kMuteFrame : kSoundFrame);
+    soundSelectedSprite = frameSprite(isSoundMuted ? kSoundFrame : kMuteFrame);
+    soundItem = button(soundNormalSprite, soundSelectedSprite, menu_selector(GameMenu::onSound), 850, 310, 0.0f);
+    highScoreItem = button(frameSprite("highscore.png"), frameSprite("highscore1.png"),
+                           menu_selector(GameMenu::onHighScore), 850, 250, 0.0f);
+    wick::WKMenuItemSprite* settings = button(frameSprite("setting.png"), frameSprite("setting1.png"),
+                                              menu_selector(GameMenu::onSettings), 850, 170, menuScale);
+
+    menu = wick::WKMenu::create(play, moreGames, rate, twitterItem, facebookItem, soundItem, settings, highScoreItem,
+                                static_cast<wick::WKMenuItem*>(nullptr));
+    menu->setPosition(wick::WKPointZero);
+
+    background->setAnchorPoint(wick::WKPointZero);
+    background->setPosition(wick::WKPointZero);
+    background->setScale(menuScale);
+    addChild(background);
+    addChild(settingsBackground);
+    addChild(menu);
 }
 
 void GameMenu::onEnter() {
     wick::WKLayer::onEnter();
+    wick::WKUserDefault* defaults = wick::WKUserDefault::sharedUserDefault();
+    if (!defaults->getBoolForKey(kFirstLaunchKey, false)) {
+        GameAudio::preloadBackgroundMusic(kTheme);
+        defaults->setBoolForKey(kFirstLaunchKey, true);
+        defaults->flush();
+    }
+    PlatformServices::getInstance()->hideBanner();
+    GameAudio::playBackgroundMusic(kTheme, true);
 }
 
 void GameMenu::onExit() {
+    PlatformServices::getInstance()->hideBanner();
     wick::WKLayer::onExit();
+    wick::WKTextureCache* textures = wick::WKTextureCache::sharedTextureCache();
+    textures->removeTextureForKey("M_M_backrground.png");
+    textures->removeUnusedTextures();
+    wick::WKSpriteFrameCache::sharedSpriteFrameCache()->removeSpriteFramesFromFile(kButtonSheet);
 }
 
-void GameMenu::buildMenu() {}
-void GameMenu::onPlay(wick::WKObject* sender) {}
-void GameMenu::onMoreGames(wick::WKObject* sender) {}
-void GameMenu::onRate(wick::WKObject* sender) {}
-void GameMenu::onTwitter(wick::WKObject* sender) {}
-void GameMenu::onFacebook(wick::WKObject* sender) {}
-void GameMenu::onHighScore(wick::WKObject* sender) {}
-void GameMenu::onSound(wick::WKObject* sender) {}
-void GameMenu::onSettings(wick::WKObject* sender) {}
+void GameMenu::onPlay(wick::WKObject* sender) {
+    GameAudio::playEffect(kSelectEffect);
+    if (isLeavingMenu) {
+        return;
+    }
+    isLeavingMenu = true;
+    wick::WKDirector::sharedDirector()->replaceScene(AEStoreMenu::scene());
+}
+
+void GameMenu::onMoreGames(wick::WKObject* sender) {
+    GameAudio::playEffect(kSelectEffect);
+    PlatformServices::getInstance()->openMoreGames();
+}
+
+void GameMenu::onRate(wick::WKObject* sender) {
+    GameAudio::playEffect(kSelectEffect);
+    PlatformServices::getInstance()->rateApp();
+}
+
+void GameMenu::onTwitter(wick::WKObject* sender) {
+    GameAudio::playEffect(kSelectEffect);
+    PlatformServices::getInstance()->openTwitter();
+}
+
+void GameMenu::onFacebook(wick::WKObject* sender) {
+    GameAudio::playEffect(kSelectEffect);
+    PlatformServices::getInstance()->openFacebook();
+}
+
+void GameMenu::onHighScore(wick::WKObject* sender) {
+    GameAudio::playEffect(kSelectEffect);
+    PlatformServices::getInstance()->showLeaderboard();
+}
+
+void GameMenu::onSound(wick::WKObject* sender) {
+    GameAudio::playEffect(kSelectEffect);
+    wick::WKSpriteFrameCache* frames = wick::WKSpriteFrameCache::sharedSpriteFrameCache();
+    // The click sounds before the toggle: heard when muting, not when
+    // unmuting.
+    if (isSoundMuted) {
+        if (soundNormalSprite) {
+            soundNormalSprite->setDisplayFrame(frames->spriteFrameByName(kSoundFrame));
+        }
+        if (soundSelectedSprite) {
+            soundSelectedSprite->setDisplayFrame(frames->spriteFrameByName(kMuteFrame));
+        }
+        isSoundMuted = false;
+        GameAudio::setBackgroundMusicVolume(1.0f);
+        GameAudio::setEffectsVolume(1.0f);
+        if (!GameAudio::isBackgroundMusicPlaying()) {
+            GameAudio::playBackgroundMusic(kTheme, true);
+        }
+    } else {
+        if (soundNormalSprite) {
+            soundNormalSprite->setDisplayFrame(frames->spriteFrameByName(kMuteFrame));
+        }
+        if (soundSelectedSprite) {
+            soundSelectedSprite->setDisplayFrame(frames->spriteFrameByName(kSoundFrame));
+        }
+        isSoundMuted = true;
+        GameAudio::setBackgroundMusicVolume(0.0f);
+        GameAudio::setEffectsVolume(0.0f);
+    }
+}
+
+void GameMenu::onSettings(wick::WKObject* sender) {
+    GameAudio::playEffect(kSelectEffect);
+    wick::WKMenuItemSprite* panelButtons[] = {twitterItem, facebookItem, soundItem, highScoreItem};
+    if (!isSettingsOpen) {
+        scalePanelNode(settingsBackground,
+                       wick::WKDirector::sharedDirector()->getWinSizeInPixels().height / kReferenceHeight);
+        for (wick::WKMenuItemSprite* item : panelButtons) {
+            scalePanelNode(item, menuScale);
+        }
+        isSettingsOpen = true;
+    } else {
+        scalePanelNode(settingsBackground, 0.0f);
+        for (wick::WKMenuItemSprite* item : panelButtons) {
+            scalePanelNode(item, 0.0f);
+        }
+        isSettingsOpen = false;
+    }
+}
