@@ -18,12 +18,10 @@
 #include "engine/files/WKPropertyList.h"
 #include "engine/files/WKUserDefault.h"
 #include "engine/nodes/WKScene.h"
-#include "engine/platform/WKGL.h"
-#include "engine/platform/host/headless/HeadlessGLHost.h"
-#include "engine/platform/host/sdl/SDLGLHost.h"
-#include "engine/platform/linux/EAGLView.h"
+#include "engine/platform/host/GLHost.h"
 #include "engine/platform/linux/WKDirectorCaller.h"
 #include "engine/platform/linux/WKEGLView.h"
+#include "engine/platform/linux/WKLauncher.h"
 #include "engine/sprites/WKSprite.h"
 #include "engine/sprites/WKSpriteBatchNode.h"
 #include "game/actors/AEHero.h"
@@ -330,39 +328,37 @@ bool ScriptRunner::start() {
     if (m_started) {
         return true;
     }
-    wick::GLHost* host = nullptr;
-    if (m_options.headless) {
-        m_headless = wick::HeadlessGLHost::create(m_options.width, m_options.height);
-        host = m_headless.get();
-        m_source.window = nullptr;
-    } else {
-        m_window = wick::SDLGLHost::create("Tumblewick", m_options.width, m_options.height);
-        if (m_window) {
-            m_window->setKeepsFrames(true);
-        }
-        host = m_window.get();
-        m_source.window = m_window.get();
+    m_launcher = m_options.launcher;
+    if (!m_launcher) {
+        m_ownLauncher.reset(new wick::WKLauncher("tumblewick"));
+        m_launcher = m_ownLauncher.get();
+        wick::WKLaunchOptions& launch = m_launcher->options();
+        launch.mode = m_options.headless ? wick::WKLaunchOptions::kModeHeadless : wick::WKLaunchOptions::kModeWindow;
+        launch.width = m_options.width;
+        launch.height = m_options.height;
+        launch.title = "Tumblewick";
     }
-    if (!host) {
-        wick::WKLog("ScriptRunner: no GL host of %d x %d", m_options.width, m_options.height);
+    // Screenshots in a window too.
+    m_launcher->options().keepLastFrame = true;
+    // The launcher's virtual clock continues from the engine's clock: start
+    // both from the same origin in every run.
+    m_origin.set(kClockOrigin);
+    m_previousClock = wick::HostClock::current();
+    wick::HostClock::setCurrent(&m_origin);
+    if (!m_launcher->open()) {
+        wick::WKLog("ScriptRunner: the launcher cannot open a %d x %d surface", m_options.width, m_options.height);
+        wick::HostClock::setCurrent(m_previousClock);
+        m_previousClock = nullptr;
+        m_ownLauncher.reset();
+        m_launcher = nullptr;
         return false;
     }
-    m_view = wick::EAGLView::create(host, &m_source, kEAGLColorFormatRGBA8, GL_DEPTH24_STENCIL8_OES);
-    if (!m_view) {
-        wick::WKLog("ScriptRunner: no GL view");
-        m_headless.reset();
-        m_window.reset();
-        return false;
-    }
-    if (m_options.headless) {
-        // The virtual clock continues from the engine's clock: start both
-        // from the same origin in every run.
-        m_origin.set(kClockOrigin);
-        m_previousClock = wick::HostClock::current();
-        wick::HostClock::setCurrent(&m_origin);
-    }
+    // The script's events come first, then the host's own (a window's).
+    wick::GLHost* host = m_launcher->host();
+    m_source.window = m_launcher->isHeadless() ? static_cast<wick::HostEventSource*>(m_launcher->eventQueue())
+                                               : dynamic_cast<wick::HostEventSource*>(host);
     wick::WKDirectorCaller* driver = wick::WKDirectorCaller::sharedDirectorCaller();
-    driver->setHost(host, &m_source, m_options.headless);
+    driver->setHost(host, &m_source, m_launcher->isHeadless());
 
     if (m_options.seeded) {
         GameRandom::seed(m_options.seed);
@@ -416,16 +412,12 @@ void ScriptRunner::finish() {
     }
     m_started = false;
     GameAudio::setRecorder(nullptr);
-    // What the game autoreleased goes while the director's caches and the
-    // context they were made in still exist.
-    wick::WKPoolManager::sharedPoolManager()->pop();
-    wick::WKDirector* director = wick::WKDirector::sharedDirector();
-    director->end();
-    director->mainLoop();
-    wick::WKDirectorCaller::destroy();
-    m_view.reset();
-    m_headless.reset();
-    m_window.reset();
+    // The launcher ends the director and the frame driver in the host's
+    // context, then lets go of the view and the host.
+    m_launcher->close();
+    m_source.window = nullptr;
+    m_launcher = nullptr;
+    m_ownLauncher.reset();
     if (m_previousClock) {
         wick::HostClock::setCurrent(m_previousClock);
         m_previousClock = nullptr;
@@ -437,8 +429,11 @@ void ScriptRunner::push(const wick::HostEvent& event) {
 }
 
 wick::HostEvent ScriptRunner::touch(wick::HostTouchPhase phase, int id, float fx, float fy) const {
-    return wick::HostEvent::touch(phase, id, fx * static_cast<float>(m_options.width),
-                                  fy * static_cast<float>(m_options.height));
+    // The surface's own size: a caller's launcher may have another.
+    wick::GLHost* host = m_launcher ? m_launcher->host() : nullptr;
+    const float width = static_cast<float>(host ? host->width() : m_options.width);
+    const float height = static_cast<float>(host ? host->height() : m_options.height);
+    return wick::HostEvent::touch(phase, id, fx * width, fy * height);
 }
 
 bool ScriptRunner::frame() {
@@ -629,21 +624,13 @@ ScriptDump ScriptRunner::dumpNow(const std::string& name) {
 
 const std::vector<uint8_t>& ScriptRunner::lastFrame() const {
     static const std::vector<uint8_t> s_none;
-    if (m_headless) {
-        return m_headless->lastFrame();
-    }
-    if (m_window) {
-        return m_window->lastFrame();
-    }
-    return s_none;
+    return m_launcher ? m_launcher->lastFrame() : s_none;
 }
 
 bool ScriptRunner::saveScreenshot(const std::string& path) const {
-    if (m_headless) {
-        return m_headless->saveLastFrame(path);
+    if (!m_launcher || m_launcher->lastFrame().empty()) {
+        return false;
     }
-    if (m_window) {
-        return m_window->saveLastFrame(path);
-    }
-    return false;
+    return wick::wkSavePixelsAsPNG(path, m_launcher->lastFrame().data(), m_launcher->lastFrameWidth(),
+                                   m_launcher->lastFrameHeight());
 }

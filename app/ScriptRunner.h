@@ -12,10 +12,7 @@
 #include "game/core/GameAudio.h"
 
 namespace wick {
-class EAGLView;
-class GLHost;
-class HeadlessGLHost;
-class SDLGLHost;
+class WKLauncher;
 class WKScene;
 }  // namespace wick
 
@@ -70,12 +67,12 @@ struct ScriptDump {
 // Plays the game from a script of timed events, so that a run is
 // reproducible from a seed and its outcome can be asserted.
 //
-// It starts the game the way the engine's application does (a GL host, the
-// GL view over it, the frame driver, the director with a design size equal
-// to the frame) and runs the first scene; then it plays the script frame by
-// frame. Headless, frames run on a virtual clock, exactly 1/60 s each, from
-// a fixed origin, so the same seed and script give the same frames; in a
-// window, on the real clock.
+// It starts the game through the engine's launcher (the GL host, the GL view
+// over it, the frame driver), then the director with a design size equal to
+// the frame and the first scene, unless the caller brings a start-up of its
+// own; then it plays the script frame by frame. Headless, frames run on the
+// launcher's virtual clock, exactly 1/60 s each, from a fixed origin, so the
+// same seed and script give the same frames; in a window, on the real clock.
 //
 // Script: one event per line, "TIME COMMAND ARGUMENTS", "#" starts a
 // comment; times in seconds from the start, never decreasing; positions
@@ -111,6 +108,10 @@ public:
         // The frame in pixels.
         int width = 1136;
         int height = 640;
+        // The launcher to open the game with (not owned); without one the
+        // runner makes its own from headless, width and height. Either way
+        // the runner closes it when the game ends.
+        wick::WKLauncher* launcher = nullptr;
         // The random source's seed; without one the first draw seeds it from
         // the system and logs the seed.
         bool seeded = false;
@@ -210,9 +211,8 @@ private:
     std::vector<ScriptDump> m_dumps;
     EffectLog m_effects;
     EventSource m_source;
-    std::unique_ptr<wick::HeadlessGLHost> m_headless;
-    std::unique_ptr<wick::SDLGLHost> m_window;
-    std::unique_ptr<wick::EAGLView> m_view;
+    std::unique_ptr<wick::WKLauncher> m_ownLauncher;
+    wick::WKLauncher* m_launcher = nullptr;
     // The origin of the virtual clock.
     wick::ManualClock m_origin;
     wick::HostClock* m_previousClock = nullptr;

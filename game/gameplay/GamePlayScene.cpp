@@ -239,7 +239,7 @@ void GamePlayScene::setupLevel() {
     wick::WKDirector* director = wick::WKDirector::sharedDirector();
     wick::WKSpriteFrameCache* frames = wick::WKSpriteFrameCache::sharedSpriteFrameCache();
 
-    // 1-2. No frame of an earlier screen; a fresh run.
+    // No frame of an earlier screen; a fresh run.
     frames->removeSpriteFrames();
     isPaused = false;
     isGameRunning = true;
@@ -255,8 +255,12 @@ void GamePlayScene::setupLevel() {
     lastGroundSlopeOffset = 0.0f;
     lastMiddleSlopeOffset = 0.0f;
     lastTopSlopeOffset = 0.0f;
+    // The view of a new run starts level, whatever the last run's was: a
+    // flag left set would keep the camera from following the new hero.
+    cameraHigh = false;
+    cameraMid = false;
 
-    // 3.
+    // The rows, the pickups, the props and the decorations' frame names.
     groundPlatforms = new wick::WKArray();
     middlePlatforms = new wick::WKArray();
     topPlatforms = new wick::WKArray();
@@ -268,7 +272,7 @@ void GamePlayScene::setupLevel() {
         decorationFrameNames->addObject(wick::WKString::create(name));
     }
 
-    // 4-7. Sizes and units.
+    // Sizes and units.
     frames->removeUnusedSpriteFrames();
     wick::WKTextureCache::sharedTextureCache()->removeUnusedTextures();
     const wick::WKSize points = director->getWinSize();
@@ -287,7 +291,7 @@ void GamePlayScene::setupLevel() {
     groundHeight = screenHeight / 4.25f;
     runSpeed = layoutScale * kBaseRunSpeed;
 
-    // 8-10.
+    // The course, the shoot buttons and the first jewel countdown.
     levelGenerator = new LevelGenerator();
     levelGenerator->layoutScale = layoutScale;
     levelGenerator->init();
@@ -295,7 +299,7 @@ void GamePlayScene::setupLevel() {
     platformsToNextJewel =
         static_cast<int32_t>(static_cast<float>(GameRandom::next() % 20 + 60) - scaleFactor * 18.0f);
 
-    // 11. Two copies of the background, end to end.
+    // Two copies of the background, end to end.
     const char* backgroundImage = backgroundFor(points);
     backgroundBatch = GameplayArt::batch(backgroundImage, kBackgroundCapacity);
     backgroundLayer->addChildWithZ(backgroundBatch, 0);
@@ -308,7 +312,7 @@ void GamePlayScene::setupLevel() {
     backgroundBatch->addChildWithZ(background1, 0);
     backgroundBatch->addChildWithZ(background2, 0);
 
-    // 12. The HUD's shells and distance rows.
+    // The HUD's shells and distance rows.
     shellsLabel = GameplayArt::label("Shells 0", "BigGold_Font.fnt");
     shellsLabel->setPosition(wick::WKPoint(screenWidth / 10.0f, screenHeight * 9.0f / 10.0f - hudTopMargin));
     shellsLabel->setScale(scaleFactor);
@@ -319,7 +323,7 @@ void GamePlayScene::setupLevel() {
     hudLayer->addChildWithZ(distanceLabel, kHudZ);
     m_shownDistance = -1;
 
-    // 13-14. The hero.
+    // The hero.
     GameplayArt::addFrames("Jewels.plist");
     GameplayArt::addFrames("Magnet.plist");
     loadHeroFrames();
@@ -333,7 +337,7 @@ void GamePlayScene::setupLevel() {
     wick::WKLog("The hero Height is %f", heroHeight);
     hero->release();
 
-    // 15-17. Bullets.
+    // Bullets.
     bulletIcon = GameplayArt::spriteWithFile("Icon_Store_Bullet.png");
     bulletIcon->setScale(scaleFactor);
     bulletIcon->setPosition(wick::WKPoint(screenWidth / 13.0f, screenHeight * 7.0f / 10.0f - hudTopMargin));
@@ -347,7 +351,7 @@ void GamePlayScene::setupLevel() {
     bulletsLabel->setScale(scaleFactor);
     hudLayer->addChildWithZ(bulletsLabel, kHudZ);
 
-    // 18-21. The other sheets, and the three batches of the world.
+    // The other sheets, and the three batches of the world.
     GameplayArt::addFrames("EnemyObjects.plist");
     GameplayArt::addFrames("Orc.plist");
     GameplayArt::addFrames("Buttons.plist");
@@ -365,7 +369,7 @@ void GamePlayScene::setupLevel() {
     airBatch = GameplayArt::batch("AirElementNew.png", kRowCapacity);
     addChildWithZ(airBatch, kRowZ);
 
-    // 22-23. The record mark and the magnet aura.
+    // The record mark and the magnet aura.
     recordMark = GameplayArt::spriteWithFile("RecordMark.png");
     recordMark->setScale(scaleFactor);
     recordMark->setAnchorPoint(wick::WKPoint(0.0f, 0.0f));
@@ -380,12 +384,12 @@ void GamePlayScene::setupLevel() {
     magnetAura->setOpacity(0);
     magnetAura->release();
 
-    // 24-28. The rows and the props.
+    // The rows and the props.
     buildRows();
     placeDecorations();
     placeObstacles(false);
 
-    // 29-30. The first pickups: shells from half a screen on.
+    // The first pickups: shells from half a screen on.
     pickupRecycleCount = 0;
     pickupHeight = scaleFactor * 240.0f;
     for (float x = 0.0f; x < screenWidth * 1.5f;) {
@@ -403,7 +407,7 @@ void GamePlayScene::setupLevel() {
         x += step;
     }
 
-    // 31-33.
+    // The enemies, the jewel animations and the sounds.
     enemies = new EnemiesGamePlay();
     enemies->setGameScene(this);
     enemies->init();
@@ -416,7 +420,7 @@ void GamePlayScene::setupLevel() {
         GameAudio::preloadEffect(effect);
     }
 
-    // 34. The pause button.
+    // The pause button.
     wick::WKMenuItemSprite* pauseItem =
         GameplayArt::frameItem("pause.png", "pause1.png", this, menu_selector(GamePlayScene::togglePause));
     pauseItem->setScale(scaleFactor);

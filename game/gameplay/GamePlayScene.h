@@ -166,7 +166,8 @@ private:
     void showBullets();
     void showShells();
     void showDistance();
-    // Step 12 of the tick for one row (Row is the row's element class).
+    // The tick's support test, scroll and recycling for one row (Row is the
+    // row's element class).
     template <typename Row>
     void scrollRow(int row, bool* standsOnAir);
     // A prop on a recycled flat ground element that follows a flat one.

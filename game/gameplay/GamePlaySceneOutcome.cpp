@@ -314,7 +314,7 @@ void GamePlayScene::removeGameOverScreen() {
 }
 
 void GamePlayScene::restartGame() {
-    // 1. A finger held through the retry would lift the new hero without
+    // A finger held through the retry would lift the new hero without
     // limit: the thrust ends with the old run.
     kills = 0;
     jumpCount = 0;
@@ -323,7 +323,7 @@ void GamePlayScene::restartGame() {
     isThrusting = false;
     groundHeight = screenHeight / 4.5f;
 
-    // 2. A new hero. Bullets that the pause froze fly on and leave, as after
+    // A new hero. Bullets that the pause froze fly on and leave, as after
     // a retry from the game-over screen.
     if (isPaused) {
         hero->resumeBullets();
@@ -336,7 +336,7 @@ void GamePlayScene::restartGame() {
     hero->release();
     hero->sprite->setScale(scaleFactor);
 
-    // 3-5. Counters and labels.
+    // Counters and labels.
     jewelsCollected = 0;
     takeBulletsFromHero();
     showBullets();
@@ -352,7 +352,7 @@ void GamePlayScene::restartGame() {
     m_shownDistance = -1;
     showDistance();
 
-    // 6-7. The old rows and props go.
+    // The old rows and props go.
     groundPlatforms->removeAllObjects();
     middlePlatforms->removeAllObjects();
     topPlatforms->removeAllObjects();
@@ -370,13 +370,13 @@ void GamePlayScene::restartGame() {
     decorations->removeAllObjects();
     enemies->removeAll();
 
-    // 8-12. The new rows and props, as the set-up builds them.
+    // The new rows and props, as the set-up builds them.
     buildRows();
     placeDecorations();
     recordMark->setOpacity(0);
     placeObstacles(true);
 
-    // 13-16.
+    // The view back in place, the overlay or the game-over screen gone.
     cameraMid = false;
     cameraHigh = false;
     stopAllActions();

@@ -74,7 +74,8 @@ void moveLeft(wick::WKNode* node, float by) {
 }  // namespace
 
 void GamePlayScene::updateGame(float /*elapsed*/) {
-    // 1-3.
+    // Achievements count in every tick; the rest only in a live run, and
+    // while the hero fires only the enemies move.
     checkAchievements();
     if (!isGameRunning || isPaused || hero->powerUp == kPowerUpDead) {
         return;
@@ -84,7 +85,7 @@ void GamePlayScene::updateGame(float /*elapsed*/) {
         return;
     }
 
-    // 4. A rise lasts at most 0.75 s.
+    // A rise lasts at most 0.75 s.
     if (jumpCount > 0) {
         thrustTime += kStep;
         if (thrustTime > kLongestRise) {
@@ -95,7 +96,7 @@ void GamePlayScene::updateGame(float /*elapsed*/) {
         }
     }
 
-    // 5. The background scrolls at a fifth of the run speed.
+    // The background scrolls at a fifth of the run speed.
     const float backgroundShift = runSpeed * kBackgroundParallax * kStep;
     moveLeft(background1, backgroundShift);
     moveLeft(background2, backgroundShift);
@@ -110,20 +111,20 @@ void GamePlayScene::updateGame(float /*elapsed*/) {
             background2->getPositionY()));
     }
 
-    // 6-8.
+    // Faster, the distance shown, the power-up's clock.
     const double faster = static_cast<double>(runSpeed) + kSpeedGain;
     runSpeed = faster > kTopSpeed ? kTopSpeed : static_cast<float>(faster);
     showDistance();
     hero->updatePowerUp(kStep);
     endThrustWithoutJetpack();
 
-    // 9. A fall below the screen.
+    // A fall below the screen.
     if (hero->sprite->getPositionY() < kDeathHeight) {
         heroDied();
         return;
     }
 
-    // 10-11.
+    // The rows' last positions and the bonus jewel scroll.
     const float scroll = runSpeed * kStep;
     lastGroundPosition.x -= scroll;
     lastMiddlePosition.x -= scroll;
@@ -136,19 +137,19 @@ void GamePlayScene::updateGame(float /*elapsed*/) {
         }
     }
 
-    // 12. The rows: support, scroll, recycling.
+    // The rows: support, scroll, recycling.
     bool standsOnAir = false;
     scrollRow<AEAirElement>(kTopRow, &standsOnAir);
     scrollRow<AEAirElement>(kMiddleRow, &standsOnAir);
     scrollRow<AEGroundElementNew>(kGroundRow, &standsOnAir);
 
-    // 13. The enemies; a collision may kill the hero, and the tick runs on.
+    // The enemies; a collision may kill the hero, and the tick runs on.
     if (hero->powerUp != kPowerUpDead) {
         enemies->checkCollisions();
         enemies->update(kStep);
     }
 
-    // 14-15. Props scroll; those far off the left edge are free again.
+    // Props scroll; those far off the left edge are free again.
     for (unsigned int i = 0; i < obstacles->count(); ++i) {
         wick::WKSprite* rock = static_cast<wick::WKSprite*>(obstacles->objectAtIndex(i));
         if (rock->getOpacity() != 0) {
@@ -166,7 +167,7 @@ void GamePlayScene::updateGame(float /*elapsed*/) {
         }
     }
 
-    // 16. The bonus jewel.
+    // The bonus jewel.
     if (bonusJewel && !jewelTaken && bonusJewel->boundingBox().intersectsRect(hero->sprite->boundingBox())) {
         bonusJewel->stopAllActions();
         jewelTaken = true;
@@ -179,7 +180,7 @@ void GamePlayScene::updateGame(float /*elapsed*/) {
         showShells();
     }
 
-    // 17-21.
+    // Pickups, the hero's rise and fall, the aura, the next jewel, the view.
     scrollPickups();
     endThrustWithoutJetpack();
     moveHeroVertically();
@@ -224,7 +225,7 @@ void GamePlayScene::scrollRow(int row, bool* standsOnAir) {
     for (unsigned int i = 0; i < elements->count(); ++i) {
         Row* element = static_cast<Row*>(elements->objectAtIndex(i));
 
-        // a-b. Does this element carry the hero?
+        // Does this element carry the hero?
         const wick::WKPoint heroAt = hero->sprite->getPosition();
         const float left = element->getLeftPosition().x;
         const float right = left + element->getWidth();
@@ -258,10 +259,10 @@ void GamePlayScene::scrollRow(int row, bool* standsOnAir) {
             }
         }
 
-        // c.
+        // The scroll.
         element->moveBy(wick::WKPoint(-scroll, 0.0f));
 
-        // d. Off the left edge: rebuilt behind the rightmost element.
+        // Off the left edge: rebuilt behind the rightmost element.
         if (element->getLeftPosition().x < -element->getWidth()) {
             if (ground) {
                 distance += 1;
@@ -346,7 +347,7 @@ void GamePlayScene::scrollPickups() {
     for (unsigned int i = 0; i < pickups->count(); ++i) {
         AEPowerUp* pickup = static_cast<AEPowerUp*>(pickups->objectAtIndex(i));
 
-        // a. The magnet draws shells, and only shells.
+        // The magnet draws shells, and only shells.
         if (hero->powerUp == kPowerUpMagnet && pickup->type == kPickupShell) {
             const wick::WKPoint heroAt = hero->sprite->getPosition();
             const wick::WKPoint at = pickup->getPosition();
@@ -354,7 +355,7 @@ void GamePlayScene::scrollPickups() {
                                               at.y + (heroAt.y - at.y) * kMagnetPull));
         }
 
-        // b-c.
+        // The scroll, and the touch of the hero.
         moveLeft(pickup, scroll);
         pickup->logicalX -= scroll;
         if (!pickup->isCollected && pickup->boundingBox().intersectsRect(hero->sprite->boundingBox())) {
@@ -362,7 +363,7 @@ void GamePlayScene::scrollPickups() {
             pickup->collect();
         }
 
-        // d-e. Back in at the right once it is well off the left edge.
+        // Back in at the right once it is well off the left edge.
         pickupTimer += kStep;
         const float width = pickup->boundingBox().size.width;
         if (pickup->logicalX < -2.0f * width && pickupTimer > kPickupRecycleWait) {

@@ -51,7 +51,12 @@ TEST_F(RunSetupTest, TheBackgroundFollowsTheWindowSizeInPoints) {
 }
 
 TEST_F(RunSetupTest, TheSceneStacksTheBackgroundTheRunAndTheHud) {
+    // An earlier run that ended with the view lowered.
+    cameraHigh = true;
+    cameraMid = true;
     ASSERT_NO_FATAL_FAILURE(startRun());
+    EXPECT_FALSE(cameraHigh);
+    EXPECT_FALSE(cameraMid);
     wick::WKScene* scene = wick::WKDirector::sharedDirector()->getRunningScene();
     // The three layers, and the banner that entering the run shows over them.
     unsigned int layers = 0, banners = 0;

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/ScriptRunner.h"
+#include "engine/base/WKSet.h"
+#include "engine/director/WKDirector.h"
+#include "engine/files/WKPropertyList.h"
+#include "engine/base/WKDictionary.h"
+#include "engine/base/WKString.h"
+#include "engine/nodes/WKLayer.h"
+#include "engine/nodes/WKScene.h"
+#include "tests/game/gameplay/RunTestEnv.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestImages.h"
+
+// Outside the anonymous namespace: the dump names the screen by its class.
+// A layer that notes the frame of every touch it is handed.
+class ScriptTouchLog : public wick::WKLayer {
+public:
+    static ScriptTouchLog* create() {
+        ScriptTouchLog* layer = new ScriptTouchLog();
+        layer->init();
+        layer->setTouchEnabled(true);
+        layer->autorelease();
+        return layer;
+    }
+    void touchesBegan(wick::WKSet* touches, wick::WKEvent*) override { note("began", touches); }
+    void touchesMoved(wick::WKSet* touches, wick::WKEvent*) override { note("moved", touches); }
+    void touchesEnded(wick::WKSet* touches, wick::WKEvent*) override { note("ended", touches); }
+
+    static std::vector<std::string> s_log;
+
+private:
+    void note(const char* phase, wick::WKSet* touches) {
+        // Touches are handed over before the frame draws: the frame they
+        // reach is the one after the frames drawn so far.
+        s_log.push_back(std::string(phase) + " " + std::to_string(touches->count()) + " at " +
+                        std::to_string(wick::WKDirector::sharedDirector()->getTotalFrames() + 1));
+    }
+};
+std::vector<std::string> ScriptTouchLog::s_log;
+
+static wick::WKScene* touchScene() {
+    wick::WKScene* scene = wick::WKScene::create();
+    scene->addChild(ScriptTouchLog::create());
+    return scene;
+}
+
+namespace {
+
+TEST(ScriptRunnerParseTest, ReadsEveryCommandAndSkipsComments) {
+    const std::string script =
+        "# a run\n"
+        "\n"
+        "0.5 tap 0.25 0.75   # jump\n"
+        "1 down 3 0 1\n"
+        "1.25 move 3 0.5 0.5\n"
+        "1.5 up 3 1 0\n"
+        "2 screenshot first\n"
+        "2 dump state\n"
+        "3 resign\n3 activate\n3 background\n3 foreground\n4 quit\n";
+    std::vector<ScriptEvent> events;
+    std::string error;
+    ASSERT_TRUE(ScriptRunner::parse(script, &events, &error)) << error;
+    ASSERT_EQ(events.size(), 11u);
+    EXPECT_EQ(events[0].kind, ScriptEvent::kTap);
+    EXPECT_DOUBLE_EQ(events[0].time, 0.5);
+    EXPECT_FLOAT_EQ(events[0].fx, 0.25f);
+    EXPECT_FLOAT_EQ(events[0].fy, 0.75f);
+    EXPECT_EQ(events[0].line, 3);
+    EXPECT_EQ(events[1].kind, ScriptEvent::kDown);
+    EXPECT_EQ(events[1].touchId, 3);
+    EXPECT_EQ(events[2].kind, ScriptEvent::kMove);
+    EXPECT_EQ(events[3].kind, ScriptEvent::kUp);
+    EXPECT_EQ(events[4].kind, ScriptEvent::kScreenshot);
+    EXPECT_EQ(events[4].name, "first");
+    EXPECT_EQ(events[5].kind, ScriptEvent::kDump);
+    const ScriptEvent::Kind tail[] = {ScriptEvent::kResign, ScriptEvent::kActivate, ScriptEvent::kBackground,
+                                      ScriptEvent::kForeground, ScriptEvent::kQuit};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(events[6 + i].kind, tail[i]);
+    }
+}
+
+TEST(ScriptRunnerParseTest, AMalformedLineIsRefusedWithItsNumber) {
+    const struct {
+        const char* script;
+        const char* error;
+    } cases[] = {
+        {"1 tap 0.5 0.5\n0.5 tap 0.5 0.5\n", "line 2: the time goes back"},
+        {"soon tap 0.5 0.5\n", "line 1: \"soon\" is not a time in seconds"},
+        {"-1 tap 0.5 0.5\n", "line 1: \"-1\" is not a time in seconds"},
+        {"1 jump\n", "line 1: unknown command \"jump\""},
+        {"1\n", "line 1: no command"},
+        {"1 tap 0.5\n", "line 1: tap takes 2 arguments"},
+        {"# x\n1 tap 1.5 0.5\n", "line 2: a position is two fractions of the window from 0 to 1"},
+        {"1 tap 0.5 nan\n", "line 1: a position is two fractions of the window from 0 to 1"},
+        {"1 down 10 0.5 0.5\n", "line 1: a finger is a number from 0 to 9"},
+        {"1 up 2 0.5 0.5\n", "line 1: finger 2 is not down"},
+        {"1 down 2 0.5 0.5\n2 down 2 0.5 0.5\n", "line 2: finger 2 is down already"},
+        {"1 screenshot ../escape\n", "line 1: \"../escape\" cannot name a file of the output folder"},
+        {"1 dump .hidden\n", "line 1: \".hidden\" cannot name a file of the output folder"},
+        {"1 quit now\n", "line 1: quit takes 0 arguments"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        std::vector<ScriptEvent> events;
+        std::string error;
+        EXPECT_FALSE(ScriptRunner::parse(c.script, &events, &error));
+        EXPECT_EQ(error, c.error);
+    }
+    ScriptRunner runner{ScriptRunner::Options()};
+    std::string error;
+    EXPECT_FALSE(runner.loadScriptFile("/nonexistent/run.script", &error));
+    EXPECT_EQ(error, "/nonexistent/run.script: cannot be read");
+}
+
+using ScriptRunnerTest = RunTestEnv;
+
+TEST_F(ScriptRunnerTest, InputsReachTheFrameOfTheirTimeAndCapturesFollowIt) {
+    ScriptTouchLog::s_log.clear();
+    ScriptRunner::Options options;
+    options.width = 320;
+    options.height = 240;
+    options.outputDir = m_data.path();
+    options.firstScene = &touchScene;
+    runner.reset(new ScriptRunner(options));
+    std::string error;
+    ASSERT_TRUE(runner->loadScript("0.5 tap 0.5 0.5\n"
+                                   "0.5 dump at-half\n"
+                                   "1 down 4 0.1 0.1\n"
+                                   "1.5 move 4 0.2 0.2\n"
+                                   "2 up 4 0.2 0.2\n"
+                                   "2 screenshot end\n",
+                                   &error))
+        << error;
+    ASSERT_TRUE(runner->start());
+    runner->play();
+    // Frame n shows the time n / 60; the lift of a tap comes one frame later.
+    const std::vector<std::string> expected = {"began 1 at 30", "ended 1 at 31", "began 1 at 60", "moved 1 at 90",
+                                               "ended 1 at 120"};
+    EXPECT_EQ(ScriptTouchLog::s_log, expected);
+    ASSERT_EQ(runner->dumps().size(), 1u);
+    EXPECT_EQ(runner->dumps()[0].frame, 30u);
+    EXPECT_EQ(runner->dumps()[0].text("scene"), "ScriptTouchLog");
+    EXPECT_EQ(runner->frameCount(), 120u);
+
+    // The dump is a property list beside the screenshot.
+    wick::WKDictionary* dump =
+        wick::WKPropertyList::newDictionaryWithContentsOfFile(runner->outputPath("at-half", ".plist"));
+    ASSERT_NE(dump, nullptr);
+    wick::WKString* scene = dynamic_cast<wick::WKString*>(dump->objectForKey(std::string("scene")));
+    ASSERT_NE(scene, nullptr);
+    EXPECT_STREQ(scene->getCString(), "ScriptTouchLog");
+    dump->release();
+    const wktest::Bytes png = wktest::readFile(m_data.file("end.png"));
+    ASSERT_GT(png.size(), 24u);
+    // The PNG header's width and height.
+    EXPECT_EQ((png[16] << 24) | (png[17] << 16) | (png[18] << 8) | png[19], 320);
+    EXPECT_EQ((png[20] << 24) | (png[21] << 16) | (png[22] << 8) | png[23], 240);
+}
+
+TEST_F(ScriptRunnerTest, AQuitEndsTheScript) {
+    ScriptRunner::Options options;
+    options.width = 320;
+    options.height = 240;
+    options.outputDir = m_data.path();
+    options.firstScene = &touchScene;
+    runner.reset(new ScriptRunner(options));
+    std::string error;
+    ASSERT_TRUE(runner->loadScript("0.5 quit\n1 dump never\n", &error)) << error;
+    ASSERT_TRUE(runner->start());
+    runner->play();
+    EXPECT_LT(runner->frameCount(), 32u);
+    EXPECT_TRUE(runner->dumps().empty());
+}
+
+TEST_F(ScriptRunnerTest, PlaysARunInAWindowOnTheRealClock) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+        GTEST_SKIP() << "no X display";
+    }
+    ScriptRunner::Options options;
+    options.headless = false;
+    options.width = 480;
+    options.height = 320;
+    options.seeded = true;
+    options.seed = 3;
+    options.outputDir = m_data.path();
+    options.firstScene = &GamePlayScene::scene;
+    runner.reset(new ScriptRunner(options));
+    std::string error;
+    ASSERT_TRUE(runner->loadScript("0.3 tap 0.5 0.2\n0.6 dump jumped\n0.6 screenshot window\n", &error)) << error;
+    ASSERT_TRUE(runner->start());
+    runner->play();
+    ASSERT_EQ(runner->dumps().size(), 1u);
+    EXPECT_EQ(runner->dumps()[0].text("scene"), "GamePlayScene");
+    EXPECT_EQ(runner->dumps()[0].plays("jump.mp3"), 1);
+    const wktest::Bytes png = wktest::readFile(m_data.file("window.png"));
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ((png[16] << 24) | (png[17] << 16) | (png[18] << 8) | png[19], 480);
+}
+
+}  // namespace
