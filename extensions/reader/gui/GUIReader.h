@@ -1,0 +1,91 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include <rapidjson/document.h>
+
+#include "engine/base/WKObject.h"
+#include "engine/base/WKGeometry.h"
+
+namespace wick {
+
+class WKDictionary;
+
+namespace ui {
+class Widget;
+}
+
+namespace extension {
+
+class WidgetReaderProtocol;
+
+// A member function that reads a custom widget's own options.
+typedef void (WKObject::*SEL_ParseEvent)(const std::string& className, WKObject* widget,
+                                         const rapidjson::Value& customOptions);
+
+// The process-wide reader of GUI files exported by the scene and UI editor.
+//
+// It publishes the directory of the file being read (every resource path in
+// the file is relative to it), records each file's design size under the
+// file name as passed, and finds widget classes and their property readers
+// by class name through the object factory, reading the editor's older class
+// names as today's. Making it registers every widget and reader class, so
+// the names it looks up are there whenever a reader exists. Reads do not
+// nest. Main thread only; made on first use and never destroyed.
+class GUIReader : public WKObject {
+public:
+    static GUIReader* getInstance();
+
+    ~GUIReader() override;
+
+    // The number of an editor version text "a.b.c.d": a*1000 + b*100 +
+    // c*10 + d, each part read like atoi. A text shorter than 7 characters
+    // gives 0; missing parts read as 0; the sum saturates at the int maximum
+    // instead of overflowing.
+    static int getVersionInteger(const char* version);
+
+    // Records "{width,height}" under the file name, replacing an older entry.
+    void storeFileDesignSize(const char* fileName, const WKSize& size);
+    // The recorded "{width,height}" text of a file name, or null.
+    const char* getFileDesignSize(const char* fileName) const;
+
+    // The directory of the file being read, ending in "/" (empty before the
+    // first read and for a path without "/").
+    const std::string& getFilePath() const { return m_filePath; }
+
+    std::map<std::string, SEL_ParseEvent> getParseCallBackMap() const { return m_parseCallBackMap; }
+    std::map<std::string, WKObject*> getParseObjectMap() const { return m_parseObjectMap; }
+
+    // "Panel" -> "Layout", "TextArea" -> "Label", "TextButton" -> "Button";
+    // any other name unchanged.
+    static std::string getGUIClassName(const std::string& name);
+    // "Panel" -> "Layout", "LabelArea" -> "Label", "TextButton" -> "Button",
+    // then "Reader" appended.
+    static std::string getWidgetReaderClassName(const std::string& className);
+    // The reader class name of the widget's most derived known class:
+    // "WidgetReader" for any other widget, empty for null.
+    static std::string getWidgetReaderClassNameFromWidget(ui::Widget* widget);
+
+    // A new autoreleased widget of the class, or null when the name is not
+    // registered or does not make a widget.
+    ui::Widget* createWidgetByClassName(const char* className);
+    // The reader singleton registered under the name, or null.
+    WidgetReaderProtocol* createReaderByClassName(const std::string& readerName);
+
+protected:
+    GUIReader();
+    // Registers the property readers with the object factory under their
+    // class names.
+    static void registerReaderClasses();
+
+    std::string m_filePath;
+
+private:
+    WKDictionary* m_fileDesignSizes;
+    std::map<std::string, SEL_ParseEvent> m_parseCallBackMap;
+    std::map<std::string, WKObject*> m_parseObjectMap;
+};
+
+}  // namespace extension
+}  // namespace wick
