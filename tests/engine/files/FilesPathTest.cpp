@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/base/WKDictionary.h"
+#include "engine/base/WKString.h"
+#include "tests/support/FilesTestEnv.h"
+#include "engine/files/WKFileUtils.h"
+
+using namespace wick;
+
+namespace {
+
+class FilesPathTest : public FilesTestEnv {};
+
+std::string lookupPlist(const std::string& version, const std::string& filenames) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+           "<key>metadata</key><dict><key>version</key><integer>" + version + "</integer></dict>"
+           "<key>filenames</key><dict>" + filenames + "</dict></dict></plist>\n";
+}
+
+TEST_F(FilesPathTest, DefaultListsAndTheirUpdates) {
+    EXPECT_EQ(fu()->getSearchPaths(), std::vector<std::string>{""});
+    EXPECT_EQ(fu()->getSearchResolutionsOrder(), std::vector<std::string>{""});
+
+    fu()->setSearchPaths({"res", "/abs/dir/"});
+    EXPECT_EQ(fu()->getSearchPaths(), (std::vector<std::string>{"res/", "/abs/dir/", ""}));
+    fu()->removeSearchPath("not/there");
+    EXPECT_EQ(fu()->getSearchPaths().size(), 3u);
+    fu()->removeSearchPath("res");
+    EXPECT_EQ(fu()->getSearchPaths(), (std::vector<std::string>{"/abs/dir/", ""}));
+    fu()->addSearchPath("more");
+    EXPECT_EQ(fu()->getSearchPaths().back(), "more/");
+
+    fu()->setSearchResolutionsOrder({"hd", ""});
+    EXPECT_EQ(fu()->getSearchResolutionsOrder(), (std::vector<std::string>{"hd/", ""}));
+    fu()->setSearchResolutionsOrder({"hd"});
+    EXPECT_EQ(fu()->getSearchResolutionsOrder(), (std::vector<std::string>{"hd/", ""}));
+    fu()->addSearchResolutionsOrder("sd");
+    EXPECT_EQ(fu()->getSearchResolutionsOrder(), (std::vector<std::string>{"hd/", "", "sd"}));
+}
+
+TEST_F(FilesPathTest, SearchPathAndResolutionOrder) {
+    std::string abs = m_dir.path() + "abs/";
+    for (const std::string& f : {m_root + "x.png", m_root + "hd/x.png", m_root + "sd/x.png",
+                                 m_root + "sub/x.png", abs + "x.png", abs + "hd/x.png",
+                                 m_root + "ui/hd/y.png", abs + "sda.png"}) {
+        put(f, f);
+    }
+    struct Case {
+        std::vector<std::string> paths;
+        std::vector<std::string> resolutions;
+        const char* extraResolution;
+        const char* name;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {{}, {}, nullptr, "x.png", m_root + "x.png"},
+        {{}, {"hd"}, nullptr, "x.png", m_root + "hd/x.png"},
+        {{}, {"sd", "hd"}, nullptr, "x.png", m_root + "sd/x.png"},
+        {{}, {"", "hd"}, nullptr, "x.png", m_root + "x.png"},
+        {{abs}, {}, nullptr, "x.png", abs + "x.png"},
+        // Search paths are the outer loop: abs+hd, abs+"", root+hd, root+"".
+        {{abs}, {"hd"}, nullptr, "x.png", abs + "hd/x.png"},
+        {{"", abs}, {"hd"}, nullptr, "x.png", m_root + "hd/x.png"},
+        {{"sub"}, {}, nullptr, "x.png", m_root + "sub/x.png"},
+        {{}, {"hd"}, nullptr, "ui/y.png", m_root + "ui/hd/y.png"},
+        {{}, {"sd"}, nullptr, "ui/y.png", "ui/y.png"},
+        // An added resolution gets no "/": abs + "" + "sd" + "a.png".
+        {{abs}, {}, "sd", "a.png", abs + "sda.png"},
+    };
+    for (const Case& c : cases) {
+        WKFileUtils::purgeFileUtils();
+        if (!c.paths.empty()) {
+            fu()->setSearchPaths(c.paths);
+        }
+        if (!c.resolutions.empty()) {
+            fu()->setSearchResolutionsOrder(c.resolutions);
+        }
+        if (c.extraResolution) {
+            fu()->addSearchResolutionsOrder(c.extraResolution);
+        }
+        EXPECT_EQ(fu()->fullPathForFilename(c.name), c.expected) << c.name;
+    }
+}
+
+TEST_F(FilesPathTest, FoundNamesAreCachedFailedOnesProbedAgain) {
+    std::string late = m_root + "late.png";
+    EXPECT_EQ(fu()->fullPathForFilename("late.png"), "late.png");
+    put(late, "x");
+    EXPECT_EQ(fu()->fullPathForFilename("late.png"), late);  // probed again
+    unlink(late.c_str());
+    EXPECT_EQ(fu()->fullPathForFilename("late.png"), late);  // from the cache
+    // Adding a search path keeps the cache; setting the lists empties it.
+    fu()->addSearchPath(m_dir.path().c_str());
+    EXPECT_EQ(fu()->fullPathForFilename("late.png"), late);
+    fu()->purgeCachedEntries();
+    EXPECT_EQ(fu()->fullPathForFilename("late.png"), "late.png");
+
+    // Absolute names come back unchanged, existing or not, and are not cached.
+    EXPECT_EQ(fu()->fullPathForFilename("/no/such/file.png"), "/no/such/file.png");
+    EXPECT_EQ(fu()->fullPathForFilename(nullptr), "");
+}
+
+TEST_F(FilesPathTest, LookupDictionaryRenamesFiles) {
+    put(m_root + "hero2.png", "2");
+    put(m_root + "hero.png", "1");
+    put(m_root + "empty.png", "e");
+    put(m_root + "lookup.plist", lookupPlist("1",
+        "<key>hero.png</key><string>hero2.png</string><key>empty.png</key><string></string>"));
+    put(m_root + "lookup-v2.plist", lookupPlist("2", "<key>hero.png</key><string>x.png</string>"));
+    put(m_root + "lookup-nometa.plist",
+        "<plist><dict><key>filenames</key><dict><key>hero.png</key><string>x.png</string></dict></dict></plist>");
+
+    EXPECT_EQ(fu()->fullPathForFilename("hero.png"), m_root + "hero.png");
+    fu()->loadFilenameLookupDictionaryFromFile("lookup.plist");
+    EXPECT_EQ(fu()->fullPathForFilename("hero.png"), m_root + "hero2.png");  // cache was emptied
+    EXPECT_EQ(fu()->fullPathForFilename("empty.png"), m_root + "empty.png");
+
+    // Other versions, missing metadata and missing files leave it in place.
+    for (const char* name : {"lookup-v2.plist", "lookup-nometa.plist", "missing.plist"}) {
+        fu()->loadFilenameLookupDictionaryFromFile(name);
+        fu()->purgeCachedEntries();
+        EXPECT_EQ(fu()->fullPathForFilename("hero.png"), m_root + "hero2.png") << name;
+    }
+    fu()->setFilenameLookupDictionary(nullptr);
+    EXPECT_EQ(fu()->fullPathForFilename("hero.png"), m_root + "hero.png");
+}
+
+TEST_F(FilesPathTest, RelativeFileAndTypeId) {
+    EXPECT_STREQ(fu()->fullPathFromRelativeFile("tiles.png", "maps/level1.plist"), "maps/tiles.png");
+    EXPECT_STREQ(fu()->fullPathFromRelativeFile("tiles.png", "level1.plist"), "tiles.png");
+    // The type-name hash of "N4wick11WKFileUtilsE".
+    EXPECT_EQ(fu()->getClassTypeInfo(), 493234446u);
+    EXPECT_EQ(fu()->getWritablePath(), m_data);
+}
+
+TEST_F(FilesPathTest, DataFileNamesStayInsideTheRoots) {
+    struct Case {
+        const char* name;
+        bool safe;
+    };
+    const Case cases[] = {
+        {"a.png", true},       {"dir/a.png", true},   {"./a.png", true},     {"..a.png", true},
+        {"a..png", true},      {"a/.../b", true},     {"../a.png", false},   {"a/../b.png", false},
+        {"a/..", false},       {"..", false},         {"/etc/passwd", false}, {"", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WKFileUtils::isSafeDataFileName(c.name), c.safe) << c.name;
+    }
+
+    put(m_dir.path() + "outside.png", "secret");
+    put(m_root + "inside.png", "ok");
+    put(m_root + "sheets/tex.png", "ok");
+    // The program may name anything; a data file may not.
+    EXPECT_EQ(fu()->fullPathForFilename("../outside.png"), m_root + "../outside.png");
+    EXPECT_EQ(fu()->fullPathForDataFile("../outside.png"), "");
+    EXPECT_EQ(fu()->fullPathForDataFile((m_dir.path() + "outside.png").c_str()), "");
+    EXPECT_EQ(fu()->fullPathForDataFile("inside.png"), m_root + "inside.png");
+    EXPECT_EQ(fu()->fullPathForDataFile("missing.png"), "");
+    EXPECT_EQ(fu()->fullPathForDataFile(nullptr), "");
+
+    std::string sheet = m_root + "sheets/sheet.plist";
+    EXPECT_EQ(fu()->dataFilePathRelativeToFile("tex.png", sheet.c_str()), m_root + "sheets/tex.png");
+    EXPECT_EQ(fu()->dataFilePathRelativeToFile("../../outside.png", sheet.c_str()), "");
+    EXPECT_EQ(fu()->dataFilePathRelativeToFile("/etc/passwd", sheet.c_str()), "");
+
+    // A lookup dictionary cannot smuggle a way out either.
+    WKDictionary* renames = WKDictionary::create();
+    renames->setObject(WKString::create("../outside.png"), "evil.png");
+    fu()->setFilenameLookupDictionary(renames);
+    EXPECT_EQ(fu()->fullPathForDataFile("evil.png"), "");
+    EXPECT_EQ(fu()->dataFilePathRelativeToFile("evil.png", sheet.c_str()), "");
+
+    // Paths the program builds under the writable folder keep working.
+    std::string saved = fu()->getWritablePath() + "save.dat";
+    put(saved, "s");
+    unsigned long size = 0;
+    unsigned char* data = fu()->getFileData(saved.c_str(), "rb", &size);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(size, 1u);
+    delete[] data;
+}
+
+TEST_F(FilesPathTest, WholeFileReads) {
+    put(m_root + "five.bin", std::string("ab\0cd", 5));
+    put(m_root + "empty.bin", "");
+    HostPaths::makeDirectories(m_root + "folder.png/");
+    ASSERT_EQ(mkfifo((m_root + "pipe.png").c_str(), 0600), 0);
+
+    unsigned long size = 99;
+    unsigned char* data = fu()->getFileData("five.bin", "rb", &size);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(data), size), std::string("ab\0cd", 5));
+    delete[] data;
+    for (const char* mode : {"r", "rt"}) {
+        data = fu()->getFileData((m_root + "five.bin").c_str(), mode, &size);
+        EXPECT_EQ(size, 5u) << mode;
+        delete[] data;
+    }
+
+    data = fu()->getFileData("empty.bin", "rb", &size);
+    EXPECT_NE(data, nullptr);
+    EXPECT_EQ(size, 0u);
+    delete[] data;
+
+    // Directories, FIFOs (which would block a plain open), missing files and
+    // writing modes all fail quietly with size 0.
+    struct Case {
+        std::string name;
+        const char* mode;
+    };
+    const Case failures[] = {{"folder.png", "rb"}, {m_root + "folder.png", "rb"}, {"pipe.png", "rb"},
+                             {"missing.bin", "rb"}, {"five.bin", "wb"},          {"five.bin", "r+"},
+                             {"five.bin", nullptr}};
+    for (const Case& c : failures) {
+        size = 7;
+        EXPECT_EQ(fu()->getFileData(c.name.c_str(), c.mode, &size), nullptr) << c.name;
+        EXPECT_EQ(size, 0u) << c.name;
+    }
+    EXPECT_EQ(slurp(m_root + "five.bin").size(), 5u);  // a writing mode truncated nothing
+}
+
+}  // namespace

@@ -1,0 +1,278 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <string>
+
+#include "tests/support/FilesTestEnv.h"
+#include "engine/files/WKUserDefault.h"
+#include "engine/files/WKUserDefaultFile.h"
+
+using namespace wick;
+
+namespace {
+
+class UserDefaultTest : public FilesTestEnv {
+protected:
+    WKUserDefault* ud() { return WKUserDefault::sharedUserDefault(); }
+    std::string store() { return m_data + WKUserDefault::kStoreFileName; }
+    std::string legacy() { return m_cache + WKUserDefault::kLegacyFileName; }
+    void reload() { WKUserDefault::purgeSharedUserDefault(); }
+    WKUserDefaultFile::Status fileStatus(WKUserDefaultFile::Values* values = nullptr) {
+        WKUserDefaultFile::Values scratch;
+        return WKUserDefaultFile::read(store(), values ? values : &scratch);
+    }
+};
+
+TEST_F(UserDefaultTest, TypedValuesDefaultsAndConversions) {
+    EXPECT_FALSE(ud()->getBoolForKey("absent"));
+    EXPECT_TRUE(ud()->getBoolForKey("absent", true));
+    EXPECT_EQ(ud()->getIntegerForKey("absent"), 0);
+    EXPECT_EQ(ud()->getIntegerForKey("absent", 42), 42);
+    EXPECT_EQ(ud()->getStringForKey("absent"), "");
+    EXPECT_EQ(ud()->getStringForKey("absent", "dflt"), "dflt");
+    EXPECT_EQ(ud()->getIntegerForKey(nullptr, 9), 9);
+    ud()->setIntegerForKey(nullptr, 1);
+    EXPECT_FALSE(exists(store()));  // nothing stored, nothing written
+
+    ud()->setBoolForKey("flag", true);
+    ud()->setIntegerForKey("shells", -2147483647 - 1);
+    ud()->setStringForKey("name", "a b\n%c\xC3\xA9");
+    ud()->setStringForKey("", "empty key");
+    ud()->setStringForKey("count", "  +42abc");
+    EXPECT_EQ(fileStatus(), WKUserDefaultFile::kWhole);  // written without a flush
+
+    reload();
+    EXPECT_TRUE(ud()->getBoolForKey("flag"));
+    EXPECT_EQ(ud()->getIntegerForKey("shells"), -2147483647 - 1);
+    EXPECT_EQ(ud()->getStringForKey("name"), "a b\n%c\xC3\xA9");
+    EXPECT_EQ(ud()->getStringForKey(""), "empty key");
+    // Reading with another type converts.
+    EXPECT_EQ(ud()->getIntegerForKey("flag"), 1);
+    EXPECT_EQ(ud()->getStringForKey("flag"), "1");
+    EXPECT_TRUE(ud()->getBoolForKey("shells"));
+    EXPECT_EQ(ud()->getStringForKey("shells"), "-2147483648");
+    EXPECT_EQ(ud()->getIntegerForKey("count"), 42);
+    EXPECT_FALSE(ud()->getBoolForKey("name"));
+    // Text to bool skips white space, one sign and leading zeros.
+    const std::pair<const char*, bool> texts[] = {{"Yes", true},  {"007", true},   {" +0t", true},
+                                                  {"00", false},  {"-000", false}, {"no", false}};
+    for (const auto& t : texts) {
+        ud()->setStringForKey("text", t.first);
+        EXPECT_EQ(ud()->getBoolForKey("text"), t.second) << t.first;
+    }
+}
+
+TEST_F(UserDefaultTest, ValuesSurviveAnotherProcess) {
+    ud()->setIntegerForKey("before", 1);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        WKUserDefault::sharedUserDefault()->setIntegerForKey("CollectedShells", 120);
+        WKUserDefault::sharedUserDefault()->setStringForKey("who", "child");
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    reload();
+    EXPECT_EQ(ud()->getIntegerForKey("CollectedShells"), 120);
+    EXPECT_EQ(ud()->getStringForKey("who"), "child");
+    EXPECT_EQ(ud()->getIntegerForKey("before"), 1);
+}
+
+// A child writes without pause; it is killed right after a write it has
+// reported, or at a random point of a write cycle (timed from the cycle
+// before). The file must always read back whole.
+TEST_F(UserDefaultTest, KilledWriterLeavesAWholeFile) {
+    ud()->setIntegerForKey("counter", 0);
+    std::mt19937 rng(20240607);
+    const std::string padding(512 * 1024, 'p');
+    int lastSeen = 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
+    for (int round = 0; round < 16 && std::chrono::steady_clock::now() < deadline; ++round) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(fds[0]);
+            WKUserDefault* child = WKUserDefault::sharedUserDefault();
+            for (int i = lastSeen + 1;; ++i) {
+                child->setStringForKey("payload", padding + std::to_string(i));
+                child->setIntegerForKey("counter", i);
+                if (write(fds[1], &i, sizeof(i)) != sizeof(i)) {
+                    _exit(1);
+                }
+            }
+        }
+        close(fds[1]);
+        auto nextAck = [&](int* value) {
+            return read(fds[0], value, sizeof(*value)) == static_cast<ssize_t>(sizeof(*value));
+        };
+        bool afterFlush = round % 2 == 0;
+        int acknowledged = 0;
+        ASSERT_TRUE(nextAck(&acknowledged));
+        if (afterFlush) {
+            for (int skip = static_cast<int>(rng() % 3); skip > 0; --skip) {
+                ASSERT_TRUE(nextAck(&acknowledged));
+            }
+        } else {
+            auto start = std::chrono::steady_clock::now();
+            ASSERT_TRUE(nextAck(&acknowledged));
+            auto cycle = std::chrono::duration_cast<std::chrono::microseconds>(
+                std::chrono::steady_clock::now() - start).count();
+            usleep(static_cast<useconds_t>(rng() % (cycle + 1)));
+        }
+        kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        close(fds[0]);
+
+        WKUserDefaultFile::Values values;
+        ASSERT_EQ(fileStatus(&values), WKUserDefaultFile::kWhole) << "round " << round;
+        int counter = values["counter"].integer;
+        EXPECT_GE(counter, afterFlush ? acknowledged : lastSeen) << "round " << round;
+        // The payload is written first, so it is the counter's or one ahead.
+        std::string payload = values["payload"].text;
+        if (counter > 0 || !payload.empty()) {
+            int payloadNumber = std::stoi(payload.substr(padding.size()));
+            EXPECT_TRUE(payloadNumber == counter || payloadNumber == counter + 1) << payloadNumber;
+        }
+        lastSeen = counter;
+    }
+    reload();
+    EXPECT_EQ(ud()->getIntegerForKey("counter"), lastSeen);
+    EXPECT_FALSE(exists(store() + ".corrupt"));
+}
+
+TEST_F(UserDefaultTest, DamagedFileFallsBackAndIsKeptAside) {
+    ud()->setIntegerForKey("a", 1);
+    ud()->setIntegerForKey("b", 2);
+    ud()->setIntegerForKey("c", 3);
+    reload();
+    std::string whole = slurp(store());
+
+    struct Case {
+        const char* what;
+        std::string contents;
+        int a, b, c;  // -1: the caller's default
+    };
+    size_t bLine = whole.find("i b ");
+    std::string badChecksum = whole;
+    char& digit = badChecksum[badChecksum.size() - 2];
+    digit = digit == '0' ? '1' : '0';
+    const Case cases[] = {
+        {"garbage", "\x01\x02 not a defaults file", -1, -1, -1},
+        {"empty", "", -1, -1, -1},
+        {"cut in the middle", whole.substr(0, bLine + 3), 1, -1, -1},
+        {"no end line", whole.substr(0, whole.find("end ")), 1, 2, 3},
+        {"bad checksum", badChecksum, 1, 2, 3},
+        {"bad number", whole.substr(0, bLine) + "i b 2x\n" + whole.substr(whole.find('\n', bLine) + 1), 1, -1, -1},
+    };
+    for (const Case& c : cases) {
+        reload();
+        put(store(), c.contents);
+        unlink((store() + ".corrupt").c_str());
+        EXPECT_EQ(ud()->getIntegerForKey("a", -1), c.a) << c.what;
+        EXPECT_EQ(ud()->getIntegerForKey("b", -1), c.b) << c.what;
+        EXPECT_EQ(ud()->getIntegerForKey("c", -1), c.c) << c.what;
+        EXPECT_EQ(slurp(store() + ".corrupt"), c.contents) << c.what;
+        EXPECT_EQ(fileStatus(), WKUserDefaultFile::kWhole) << c.what;
+    }
+}
+
+TEST_F(UserDefaultTest, FailedWriteIsRetriedByFlush) {
+    ud()->setIntegerForKey("x", 1);
+    // A folder where the temporary file goes makes the next write fail.
+    HostPaths::makeDirectories(store() + ".tmp/");
+    ud()->setIntegerForKey("x", 2);
+    EXPECT_EQ(ud()->getIntegerForKey("x"), 2);
+    WKUserDefaultFile::Values values;
+    EXPECT_EQ(fileStatus(&values), WKUserDefaultFile::kWhole);
+    EXPECT_EQ(values["x"].integer, 1);  // the old file is untouched
+    rmdir((store() + ".tmp").c_str());
+    ud()->flush();
+    EXPECT_EQ(fileStatus(&values), WKUserDefaultFile::kWhole);
+    EXPECT_EQ(values["x"].integer, 2);
+}
+
+TEST_F(UserDefaultTest, LegacyFileMigratesOnce) {
+    put(legacy(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<userDefaultRoot>"
+                  "<CollectedShells>120</CollectedShells><isFirstLaunch>TRUE</isFirstLaunch>"
+                  "<soundOn>true</soundOn><name>Wick &amp; co</name><blank></blank>"
+                  "<RecordDistance>99</RecordDistance></userDefaultRoot>\n");
+    ud()->setIntegerForKey("blank", 5);
+
+    EXPECT_EQ(ud()->getIntegerForKey("CollectedShells"), 120);
+    EXPECT_EQ(slurp(legacy()).find("CollectedShells"), std::string::npos);
+    EXPECT_FALSE(ud()->getBoolForKey("isFirstLaunch", true));  // only "true" is true
+    EXPECT_TRUE(ud()->getBoolForKey("soundOn"));
+    EXPECT_EQ(ud()->getStringForKey("name"), "Wick & co");
+    EXPECT_EQ(ud()->getIntegerForKey("blank", 7), 5);  // an empty element is dropped
+    // Setting a key still in the legacy file removes it there first.
+    ud()->setIntegerForKey("RecordDistance", 3);
+    EXPECT_EQ(slurp(legacy()).find("RecordDistance"), std::string::npos);
+
+    // Empty now: the next access deletes the file.
+    EXPECT_TRUE(exists(legacy()));
+    EXPECT_EQ(ud()->getIntegerForKey("RecordDistance"), 3);
+    EXPECT_FALSE(exists(legacy()));
+    EXPECT_EQ(ud()->getIntegerForKey("CollectedShells"), 120);
+
+    // The moved values live in the store, and a later change sticks.
+    ud()->setIntegerForKey("CollectedShells", 10);
+    reload();
+    EXPECT_EQ(ud()->getIntegerForKey("CollectedShells"), 10);
+    EXPECT_TRUE(ud()->getBoolForKey("soundOn"));
+}
+
+TEST_F(UserDefaultTest, InterruptedMoveKeepsTheStoreValue) {
+    // A key in both places: the store was written first, so it is newer.
+    ud()->setIntegerForKey("CollectedShells", 300);
+    put(legacy(), "<root><CollectedShells>120</CollectedShells><other>1</other></root>");
+    EXPECT_EQ(ud()->getIntegerForKey("CollectedShells"), 300);
+    EXPECT_EQ(slurp(legacy()).find("CollectedShells"), std::string::npos);
+
+    // An unreadable legacy file is left alone and the store answers.
+    put(legacy(), "<root><CollectedShells>1</Collected");
+    EXPECT_EQ(ud()->getIntegerForKey("CollectedShells"), 300);
+    EXPECT_EQ(slurp(legacy()), "<root><CollectedShells>1</Collected");
+}
+
+TEST_F(UserDefaultTest, FileParserSurvivesMangledInput) {
+    WKUserDefaultFile::Values values;
+    values["k"] = WKUserDefaultValue::makeString("v\n%");
+    values["n"] = WKUserDefaultValue::makeInteger(-5);
+    values["b"] = WKUserDefaultValue::makeBool(true);
+    values[""] = WKUserDefaultValue::makeString("");  // the shortest record
+    std::string whole = WKUserDefaultFile::serialize(values);
+    WKUserDefaultFile::Values back;
+    ASSERT_EQ(WKUserDefaultFile::parse(whole.data(), whole.size(), &back), WKUserDefaultFile::kWhole);
+    EXPECT_EQ(back.size(), 4u);
+    EXPECT_TRUE(back["k"] == values["k"]);
+    EXPECT_TRUE(back[""] == values[""]);
+
+    std::mt19937 rng(7);
+    for (int i = 0; i < 2000; ++i) {
+        std::string mangled = whole;
+        if (i % 3 == 0) {
+            mangled.resize(rng() % (whole.size() + 1));
+        } else {
+            for (int flips = 1 + rng() % 3; flips > 0; --flips) {
+                mangled[rng() % mangled.size()] = static_cast<char>(rng());
+            }
+        }
+        WKUserDefaultFile::Status status = WKUserDefaultFile::parse(mangled.data(), mangled.size(), &back);
+        if (mangled != whole) {
+            EXPECT_EQ(status, WKUserDefaultFile::kDamaged) << i;
+        }
+    }
+}
+
+}  // namespace

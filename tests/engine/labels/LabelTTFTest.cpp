@@ -1,0 +1,334 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "tests/support/SpriteTestEnv.h"
+#include "engine/labels/WKLabelTTF.h"
+#include "engine/platform/WKGL.h"
+#include "engine/platform/WKTextRenderer.h"
+
+using namespace wick;
+
+namespace {
+
+// Counts the textures a label installs: each rendering installs one.
+class CountingLabel : public WKLabelTTF {
+public:
+    static CountingLabel* create(const char* text, const char* font, float size) {
+        CountingLabel* label = new CountingLabel();
+        if (!label->initWithString(text, font, size)) {
+            delete label;
+            return nullptr;
+        }
+        label->autorelease();
+        label->renders = 0;
+        return label;
+    }
+    void setTexture(WKTexture2D* texture) override {
+        ++renders;
+        WKLabelTTF::setTexture(texture);
+    }
+    int renders = 0;
+};
+
+// Bounding box and centre of the framebuffer pixels that match, GL
+// coordinates (y up).
+struct Ink {
+    int left = INT_MAX, bottom = INT_MAX, right = -1, top = -1;
+    long count = 0;
+    double sumX = 0, sumY = 0;
+    bool any() const { return count > 0; }
+    double cx() const { return sumX / count; }
+    double cy() const { return sumY / count; }
+};
+
+Ink inkOf(HeadlessGLHost* host, const std::function<bool(const uint8_t*)>& match) {
+    const int w = host->width(), h = host->height();
+    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    Ink ink;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (!match(px.data() + (static_cast<size_t>(y) * w + x) * 4)) continue;
+            ink.left = std::min(ink.left, x);
+            ink.right = std::max(ink.right, x);
+            ink.bottom = std::min(ink.bottom, y);
+            ink.top = std::max(ink.top, y);
+            ++ink.count;
+            ink.sumX += x;
+            ink.sumY += y;
+        }
+    }
+    return ink;
+}
+
+bool anyInk(const uint8_t* p) { return p[0] > 40 || p[1] > 40 || p[2] > 40; }
+
+WKSize measure(const char* text, int size) {
+    WKTextRenderer renderer;
+    EXPECT_TRUE(renderer.init("Helvetica", size));
+    return renderer.calculateStringSize(text, 0, 0);
+}
+
+using LabelTTFGL = SpriteGLTest;
+
+}  // namespace
+
+TEST_F(LabelTTFGL, CreateGivesHelveticaTwelveLeftTopAndRendersNothingYet) {
+    CountingLabel* probe = new CountingLabel();
+    ASSERT_TRUE(probe->init());
+    EXPECT_EQ(probe->renders, 1);  // the sprite's own white texture, no text rendered
+    probe->release();
+
+    WKLabelTTF* label = WKLabelTTF::create();
+    ASSERT_NE(label, nullptr);
+    EXPECT_STREQ(label->getFontName(), "Helvetica");
+    EXPECT_EQ(label->getFontSize(), 12.0f);
+    EXPECT_EQ(label->getHorizontalAlignment(), 0);
+    EXPECT_EQ(label->getVerticalAlignment(), 0);
+    EXPECT_TRUE(label->getDimensions().equals(WKSizeZero));
+    EXPECT_STREQ(label->getString(), "");
+    EXPECT_EQ(label->getTexture(), WKSprite::whiteTexture());
+    EXPECT_TRUE(label->getContentSize().equals(WKSizeZero));
+
+    // The label protocol reaches the label's own text; NULL is the empty text.
+    WKLabelProtocol* text = label;
+    text->setString("Wick");
+    EXPECT_STREQ(label->getString(), "Wick");
+    EXPECT_GT(label->getContentSize().width, 0.0f);
+    text->setString(nullptr);
+    EXPECT_STREQ(text->getString(), "");
+
+    // Unknown alignment codes make no label.
+    EXPECT_EQ(WKLabelTTF::create("x", "Helvetica", 12, WKSize(10, 10), 3, 0), nullptr);
+    EXPECT_EQ(WKLabelTTF::create("x", "Helvetica", 12, WKSize(10, 10), 0, -1), nullptr);
+}
+
+// Only an effective change renders a new texture; layout changes made while
+// the text is empty render nothing until a text comes.
+TEST_F(LabelTTFGL, RendersOnlyWhenTextOrDefinitionChanges) {
+    CountingLabel* label = CountingLabel::create("Wick", "Helvetica", 16);
+    ASSERT_NE(label, nullptr);
+    struct Step {
+        const char* what;
+        std::function<void(WKLabelTTF*)> change;
+        int renders;
+    };
+    const Step steps[] = {
+        {"same text", [](WKLabelTTF* l) { l->setString("Wick"); }, 0},
+        {"new text", [](WKLabelTTF* l) { l->setString("Tumble"); }, 1},
+        {"same size", [](WKLabelTTF* l) { l->setFontSize(16); }, 0},
+        {"size 17", [](WKLabelTTF* l) { l->setFontSize(17); }, 1},
+        {"same font", [](WKLabelTTF* l) { l->setFontName("Helvetica"); }, 0},
+        {"other font", [](WKLabelTTF* l) { l->setFontName("DejaVu Serif"); }, 1},
+        {"null font", [](WKLabelTTF* l) { l->setFontName(nullptr); }, 0},
+        {"same box", [](WKLabelTTF* l) { l->setDimensions(WKSizeZero); }, 0},
+        {"box", [](WKLabelTTF* l) { l->setDimensions(WKSize(120, 40)); }, 1},
+        {"same horizontal", [](WKLabelTTF* l) { l->setHorizontalAlignment(0); }, 0},
+        {"right", [](WKLabelTTF* l) { l->setHorizontalAlignment(2); }, 1},
+        {"unknown horizontal", [](WKLabelTTF* l) { l->setHorizontalAlignment(5); }, 0},
+        {"same vertical", [](WKLabelTTF* l) { l->setVerticalAlignment(0); }, 0},
+        {"bottom", [](WKLabelTTF* l) { l->setVerticalAlignment(2); }, 1},
+        {"unknown vertical", [](WKLabelTTF* l) { l->setVerticalAlignment(-1); }, 0},
+        {"same fill", [](WKLabelTTF* l) { l->setFontFillColor(wkWHITE); }, 0},
+        {"red fill", [](WKLabelTTF* l) { l->setFontFillColor(wkRED); }, 1},
+        {"stroke on", [](WKLabelTTF* l) { l->enableStroke(wkBLUE, 2); }, 1},
+        {"same stroke", [](WKLabelTTF* l) { l->enableStroke(wkBLUE, 2); }, 0},
+        {"stroke off", [](WKLabelTTF* l) { l->disableStroke(); }, 1},
+        {"stroke off again", [](WKLabelTTF* l) { l->disableStroke(); }, 0},
+        {"shadow on", [](WKLabelTTF* l) { l->enableShadow(WKSize(3, -3), 1, 0); }, 1},
+        {"same shadow", [](WKLabelTTF* l) { l->enableShadow(WKSize(3, -3), 1, 0); }, 0},
+        {"shadow off", [](WKLabelTTF* l) { l->disableShadow(); }, 1},
+        {"definition as it is", [](WKLabelTTF* l) { l->setTextDefinition(l->getTextDefinition()); }, 0},
+        {"definition with two changes",
+         [](WKLabelTTF* l) {
+             _wkFontDefinition d = l->getTextDefinition();
+             d.m_fontSize = 20;
+             d.m_alignment = 1;
+             l->setTextDefinition(d);
+         },
+         1},
+        {"empty text", [](WKLabelTTF* l) { l->setString(""); }, 1},
+        {"size while empty", [](WKLabelTTF* l) { l->setFontSize(30); }, 0},
+        {"box while empty", [](WKLabelTTF* l) { l->setDimensions(WKSize(90, 50)); }, 0},
+        {"font while empty", [](WKLabelTTF* l) { l->setFontName("Helvetica"); }, 0},
+        {"fill while empty", [](WKLabelTTF* l) { l->setFontFillColor(wkGREEN); }, 0},
+        {"text again", [](WKLabelTTF* l) { l->setString("x"); }, 1},
+    };
+    for (const Step& s : steps) {
+        const int before = label->renders;
+        s.change(label);
+        EXPECT_EQ(label->renders - before, s.renders) << s.what;
+    }
+    // The text rendered last used everything stored while it was empty.
+    EXPECT_EQ(label->getFontSize(), 30.0f);
+    EXPECT_TRUE(label->getContentSize().equals(WKSize(90, 50)));
+    EXPECT_EQ(label->getTexture()->getPixelsWide(), 90u);
+    EXPECT_EQ(label->getTexture()->getPixelsHigh(), 50u);
+}
+
+TEST_F(LabelTTFGL, ContentSizeFollowsTheRenderedText) {
+    WKLabelTTF* label = WKLabelTTF::create("Tumble", "Helvetica", 20);
+    ASSERT_NE(label, nullptr);
+    struct Case {
+        const char* text;
+        WKSize box;
+    };
+    const Case cases[] = {
+        {"Tumble", WKSizeZero},
+        {"Tumblewick engine", WKSizeZero},
+        {"Tumble\nwick", WKSizeZero},
+        {"Tumble", WKSize(150, 70)},
+        {"a much longer line than the box", WKSize(60, 30)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        label->setDimensions(c.box);
+        label->setString(c.text);
+        const WKSize want = c.box.equals(WKSizeZero) ? measure(c.text, 20) : c.box;
+        ASSERT_GT(want.width, 0.0f);
+        EXPECT_EQ(label->getContentSize().width, want.width);
+        EXPECT_EQ(label->getContentSize().height, want.height);
+        EXPECT_TRUE(label->getTextureRect().equals(WKRect(0, 0, want.width, want.height)));
+        EXPECT_EQ(label->getTexture()->getPixelsWide(), static_cast<unsigned int>(want.width));
+        EXPECT_TRUE(label->getTexture()->hasPremultipliedAlpha());
+    }
+    // Equal texts render nothing; a longer one is wider.
+    const float before = label->getContentSize().width;
+    label->setDimensions(WKSizeZero);
+    label->setString("Tumblewick Tumblewick");
+    EXPECT_GT(label->getContentSize().width, before);
+}
+
+// The ink lies where the label stands, and follows it when it moves.
+TEST_F(LabelTTFGL, InkShowsInsideTheLabelWhereverItStands) {
+    WKLabelTTF* label = WKLabelTTF::create("Wick", "Helvetica", 24);
+    ASSERT_NE(label, nullptr);
+    const WKSize size = label->getContentSize();
+    label->setPosition(WKPoint(128, 128));
+    label->visit();
+    const Ink here = inkOf(host, anyInk);
+    ASSERT_TRUE(here.any());
+    EXPECT_GE(here.left, static_cast<int>(128 - size.width / 2));
+    EXPECT_LE(here.right, static_cast<int>(128 + size.width / 2));
+    EXPECT_GE(here.bottom, static_cast<int>(128 - size.height / 2));
+    EXPECT_LE(here.top, static_cast<int>(128 + size.height / 2));
+    // Most of the box is covered one way or the other by a four-letter word.
+    EXPECT_GT(here.right - here.left, size.width / 2);
+
+    clear();
+    label->setPosition(WKPoint(60, 200));
+    label->visit();
+    const Ink there = inkOf(host, anyInk);
+    ASSERT_TRUE(there.any());
+    EXPECT_EQ(there.left - here.left, -68);
+    EXPECT_EQ(there.right - here.right, -68);
+    EXPECT_EQ(there.bottom - here.bottom, 72);
+    EXPECT_EQ(there.top - here.top, 72);
+}
+
+// Horizontal 0 left, 1 centre, 2 right and vertical 0 top, 1 centre,
+// 2 bottom put the text in that third of the box.
+TEST_F(LabelTTFGL, AlignmentAndBoxReachTheRenderer) {
+    const int boxW = 120, boxH = 60, x0 = 40, y0 = 40;
+    WKLabelTTF* label = WKLabelTTF::create("Ij", "Helvetica", 16, WKSize(boxW, boxH), 0, 0);
+    ASSERT_NE(label, nullptr);
+    label->setAnchorPoint(WKPoint(0, 0));
+    label->setPosition(WKPoint(x0, y0));
+    for (int vertical = 0; vertical < 3; ++vertical) {
+        for (int horizontal = 0; horizontal < 3; ++horizontal) {
+            SCOPED_TRACE(testing::Message() << "h " << horizontal << " v " << vertical);
+            label->setHorizontalAlignment(horizontal);
+            label->setVerticalAlignment(vertical);
+            EXPECT_TRUE(label->getContentSize().equals(WKSize(boxW, boxH)));
+            clear();
+            label->visit();
+            const Ink ink = inkOf(host, anyInk);
+            ASSERT_TRUE(ink.any());
+            EXPECT_GE(ink.left, x0);
+            EXPECT_LT(ink.right, x0 + boxW);
+            EXPECT_GE(ink.bottom, y0);
+            EXPECT_LT(ink.top, y0 + boxH);
+            EXPECT_EQ(static_cast<int>((ink.cx() - x0) * 3 / boxW), horizontal);
+            // Thirds counted from the top of the box.
+            EXPECT_EQ(static_cast<int>((y0 + boxH - 1 - ink.cy()) * 3 / boxH), vertical);
+        }
+    }
+}
+
+TEST_F(LabelTTFGL, FillStrokeAndShadowTravelInTheDefinition) {
+    WKLabelTTF* label = WKLabelTTF::create("Wick", "Helvetica", 32);
+    ASSERT_NE(label, nullptr);
+    label->setPosition(WKPoint(128, 128));
+    const unsigned int plainW = label->getTexture()->getPixelsWide();
+    const unsigned int plainH = label->getTexture()->getPixelsHigh();
+
+    // Red glyphs: every inked pixel is red (premultiplied over black).
+    label->setFontFillColor(wkRED);
+    EXPECT_TRUE(wkc3BEqual(label->getTextDefinition().m_fontFillColor, wkRED));
+    label->visit();
+    const Ink red = inkOf(host, [](const uint8_t* p) { return p[0] > 200 && p[1] < 30 && p[2] < 30; });
+    const Ink other = inkOf(host, [](const uint8_t* p) { return p[1] > 40 || p[2] > 40; });
+    EXPECT_GT(red.count, 50);
+    EXPECT_FALSE(other.any());
+
+    // A blue outline of 3 points: room for it, and blue pixels round the red.
+    label->enableStroke(wkBLUE, 3);
+    const _wkFontDefinition stroked = label->getTextDefinition();
+    EXPECT_TRUE(stroked.m_stroke.m_strokeEnabled);
+    EXPECT_EQ(stroked.m_stroke.m_strokeSize, 3.0f);
+    EXPECT_EQ(label->getTexture()->getPixelsWide(), plainW + 3);
+    EXPECT_EQ(label->getTexture()->getPixelsHigh(), plainH + 3);
+    clear();
+    label->visit();
+    const Ink blue = inkOf(host, [](const uint8_t* p) { return p[2] > 200 && p[0] < 60; });
+    EXPECT_GT(blue.count, 50);
+    label->disableStroke();
+    EXPECT_EQ(label->getTexture()->getPixelsWide(), plainW);
+
+    // A shadow 6 right and 6 down: room for it, and over white the grey
+    // shadow lies right of and below the red glyphs.
+    label->enableShadow(WKSize(6, -6), 1.0f, 0.0f);
+    EXPECT_EQ(label->getTexture()->getPixelsWide(), plainW + 6);
+    EXPECT_EQ(label->getTexture()->getPixelsHigh(), plainH + 6);
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    label->visit();
+    const Ink glyphs = inkOf(host, [](const uint8_t* p) { return p[0] > 200 && p[1] < 60 && p[2] < 60; });
+    const Ink shadow = inkOf(host, [](const uint8_t* p) {
+        return p[0] < 235 && std::abs(p[0] - p[1]) < 8 && std::abs(p[1] - p[2]) < 8;
+    });
+    ASSERT_TRUE(glyphs.any());
+    ASSERT_TRUE(shadow.any());
+    EXPECT_NEAR(shadow.cx() - glyphs.cx(), 6.0, 2.5);
+    EXPECT_NEAR(shadow.cy() - glyphs.cy(), -6.0, 2.5);
+    glClearColor(0, 0, 0, 1);
+}
+
+// A text that cannot be rendered installs an empty texture: the label shows
+// nothing until a font size that can be rendered comes.
+TEST_F(LabelTTFGL, UnrenderableTextShowsNothing) {
+    WKLabelTTF* label = WKLabelTTF::create("Wick", "Helvetica", 0.5f);
+    ASSERT_NE(label, nullptr);
+    ASSERT_NE(label->getTexture(), nullptr);
+    EXPECT_EQ(label->getTexture()->getName(), 0u);
+    EXPECT_TRUE(label->getContentSize().equals(WKSizeZero));
+    label->setPosition(WKPoint(128, 128));
+    label->visit();
+    EXPECT_FALSE(inkOf(host, anyInk).any());
+
+    for (float bad : {-4.0f, 0.0f, std::numeric_limits<float>::quiet_NaN(), 1e30f}) {
+        label->setFontSize(bad);
+        EXPECT_TRUE(label->getContentSize().equals(WKSizeZero)) << bad;
+    }
+    label->setFontSize(18);
+    EXPECT_GT(label->getContentSize().width, 0.0f);
+    label->visit();
+    EXPECT_TRUE(inkOf(host, anyInk).any());
+}

@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/base/WKPoolManager.h"
+#include "tests/support/FilesTestEnv.h"
+#include "tests/support/TextureTestEnv.h"
+#include "engine/platform/WKImage.h"
+#include "tests/support/TestImages.h"
+#include "engine/textures/WKTexture2D.h"
+#include "engine/textures/WKTextureCache.h"
+
+using namespace wick;
+using namespace texturetest;
+
+namespace {
+
+// A fresh cache over a private resource root.
+class TextureCache : public FilesTestEnv {
+protected:
+    void SetUp() override {
+        FilesTestEnv::SetUp();
+        WKTextureCache::purgeSharedTextureCache();
+    }
+    void TearDown() override {
+        WKTextureCache::purgeSharedTextureCache();
+        FilesTestEnv::TearDown();
+    }
+    static WKTextureCache* cache() { return WKTextureCache::sharedTextureCache(); }
+
+    // A 2 x 2 PNG of one colour (0xRRGGBBAA) at a path under the root.
+    void putPNG(const std::string& name, uint32_t colour = 0x336699FF) {
+        const Bytes png = encodePNG(wktest::rgbaBytes(std::vector<uint32_t>(4, colour)), 2, 2);
+        put(m_root + name, std::string(png.begin(), png.end()));
+    }
+};
+
+WKImage* whiteImage(int w, int h) {
+    WKImage* image = new WKImage();
+    const Bytes rgba(static_cast<size_t>(w) * h * 4, 0xFF);
+    EXPECT_TRUE(image->initWithRawData(rgba.data(), static_cast<int>(rgba.size()), w, h, 8));
+    return image;
+}
+
+}  // namespace
+
+TEST_F(TextureCache, OneTexturePerFullPath) {
+    WK_REQUIRE_GL(host);
+    putPNG("a.png", 0x336699FF);
+    WKTexture2D* byName = cache()->addImage("a.png");
+    ASSERT_NE(byName, nullptr);
+    EXPECT_EQ(cache()->addImage("a.png"), byName);
+    EXPECT_EQ(cache()->addImage((m_root + "a.png").c_str()), byName);
+    EXPECT_EQ(cache()->textureForKey("a.png"), byName);
+    EXPECT_EQ(cache()->textureForKey((m_root + "a.png").c_str()), byName);
+    EXPECT_EQ(cache()->getTextureCount(), 1u);
+    EXPECT_EQ(byName->retainCount(), 1u);  // the cache's reference only
+    EXPECT_EQ(drawTexture(host, byName, 2, 2)[0], 0x336699FFu);
+
+    // Removed while someone still holds it: it lives on, and the next request
+    // loads a second copy.
+    byName->retain();
+    cache()->removeTextureForKey("a.png");
+    EXPECT_EQ(cache()->textureForKey("a.png"), nullptr);
+    EXPECT_EQ(byName->retainCount(), 1u);
+    WKTexture2D* again = cache()->addImage("a.png");
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, byName);
+    EXPECT_NE(again->getName(), byName->getName());
+    byName->release();
+}
+
+// The loader is chosen by what the lower-cased full path contains.
+TEST_F(TextureCache, LoaderIsChosenByThePath) {
+    WK_REQUIRE_GL(host);
+    putPNG("Sprites.PNG");
+    HostPaths::makeDirectories(m_root + "dir.pvr/");
+    putPNG("dir.pvr/x.png");  // a PNG, but ".pvr" is in its path
+    putPNG("photo.pkm");      // a PNG, but ".pkm" never loads
+    putPNG("picture.dat");    // no known extension: the decoder sniffs it
+    const Bytes rgb(4 * 4 * 3, 0x80);
+    const Bytes jpeg = encodeJPEG(rgb, 4, 4);
+    put(m_root + "photo.JPEG", std::string(jpeg.begin(), jpeg.end()));
+    put(m_root + "garbage.png", "not a picture");
+
+    struct Case {
+        const char* name;
+        bool loads;
+    };
+    const Case cases[] = {{"Sprites.PNG", true},  {"dir.pvr/x.png", false}, {"photo.pkm", false},
+                          {"picture.dat", true},  {"photo.JPEG", true},     {"garbage.png", false},
+                          {"missing.png", false}, {"", false}};
+    for (const Case& c : cases) {
+        WKTexture2D* texture = cache()->addImage(c.name);
+        EXPECT_EQ(texture != nullptr, c.loads) << c.name;
+        EXPECT_EQ(cache()->textureForKey(c.name) != nullptr, c.loads) << c.name;
+    }
+    EXPECT_EQ(cache()->getTextureCount(), 3u);
+    EXPECT_TRUE(cache()->addImage("Sprites.PNG")->hasPremultipliedAlpha());
+    EXPECT_FALSE(cache()->addImage("photo.JPEG")->hasPremultipliedAlpha());
+    EXPECT_EQ(cache()->addImage(nullptr), nullptr);
+    EXPECT_EQ(cache()->addETCImage("photo.pkm"), nullptr);
+    EXPECT_EQ(cache()->getTextureCount(), 3u);
+}
+
+TEST_F(TextureCache, PvrFilesLoadThroughTheCache) {
+    WK_REQUIRE_GL(host);
+    std::string pvr;
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) pvr += static_cast<char>(v >> (8 * i));
+    };
+    for (uint32_t v : {52u, 2u, 2u, 0u, 0x12u, 16u, 32u, 0u, 0u, 0u, 0xFFu}) u32(v);
+    pvr += "PVR!";
+    u32(1);
+    pvr += std::string(16, '\x40');
+    put(m_root + "tiles.pvr", pvr);
+
+    WKTexture2D* texture = cache()->addImage("tiles.pvr");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(cache()->addPVRImage("tiles.pvr"), texture);
+    EXPECT_EQ(cache()->textureForKey((m_root + "tiles.pvr").c_str()), texture);
+    EXPECT_EQ(texture->retainCount(), 1u);
+    EXPECT_EQ(drawTexture(host, texture, 2, 2)[0], 0x40404040u);
+}
+
+// A failed load stores nothing, so the next request tries again.
+TEST_F(TextureCache, FailedLoadIsTriedAgain) {
+    WK_REQUIRE_GL(host);
+    EXPECT_EQ(cache()->addImage("later.png"), nullptr);
+    EXPECT_EQ(cache()->getTextureCount(), 0u);
+    putPNG("later.png");
+    EXPECT_NE(cache()->addImage("later.png"), nullptr);
+}
+
+TEST_F(TextureCache, RemoveUnusedKeepsWhatOthersHold) {
+    WK_REQUIRE_GL(host);
+    putPNG("kept.png");
+    putPNG("dropped.png");
+    putPNG("other.png");
+    WKTexture2D* kept = cache()->addImage("kept.png");
+    WKTexture2D* dropped = cache()->addImage("dropped.png");
+    ASSERT_NE(cache()->addImage("other.png"), nullptr);
+    ASSERT_NE(kept, nullptr);
+    ASSERT_NE(dropped, nullptr);
+    kept->retain();  // as a sprite would
+    const unsigned int droppedName = dropped->getName();
+    cache()->removeUnusedTextures();
+    EXPECT_EQ(cache()->getTextureCount(), 1u);
+    EXPECT_EQ(cache()->textureForKey("kept.png"), kept);
+    EXPECT_EQ(cache()->textureForKey("dropped.png"), nullptr);
+    EXPECT_FALSE(glIsTexture(droppedName));
+
+    cache()->removeTexture(kept);
+    EXPECT_EQ(cache()->getTextureCount(), 0u);
+    EXPECT_EQ(kept->retainCount(), 1u);
+    kept->release();
+    cache()->removeTextureForKey(nullptr);
+    cache()->removeTexture(nullptr);
+    EXPECT_EQ(cache()->textureForKey(nullptr), nullptr);
+}
+
+TEST_F(TextureCache, ImagesAddedUnderAKeyAreShared) {
+    WK_REQUIRE_GL(host);
+    WKImage* image = whiteImage(2, 2);
+    WKTexture2D* first = cache()->addImageWithKey(image, "wk_2x2_white_image");
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(first->getName(), 0u);
+    // The second request does not touch the image at all.
+    EXPECT_EQ(cache()->addImageWithKey(nullptr, "wk_2x2_white_image"), first);
+    EXPECT_EQ(cache()->textureForKey("wk_2x2_white_image"), first);
+    EXPECT_EQ(first->retainCount(), 1u);
+
+    // Without a key each call makes a texture the caller owns.
+    WKTexture2D* mine = cache()->addImageWithKey(image, nullptr);
+    WKTexture2D* mine2 = cache()->addImageWithKey(image, nullptr);
+    ASSERT_NE(mine, nullptr);
+    EXPECT_NE(mine, mine2);
+    EXPECT_NE(mine, first);
+    EXPECT_EQ(mine->retainCount(), 1u);
+    EXPECT_EQ(mine->autoreleaseCount(), 0u);
+    EXPECT_EQ(cache()->getTextureCount(), 1u);
+    mine->release();
+    mine2->release();
+    image->release();
+}
+
+// An image GL cannot take gives an empty texture for the call, never stored,
+// so the key stays free for a later good image.
+TEST_F(TextureCache, ImageThatCannotBeUploadedIsNotStored) {
+    WK_REQUIRE_GL(host);
+    WKTexture2D* empty = cache()->addImageWithKey(nullptr, "fallback");
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->getName(), 0u);
+    EXPECT_EQ(cache()->textureForKey("fallback"), nullptr);
+    WKImage* image = whiteImage(2, 2);
+    WKTexture2D* good = cache()->addImageWithKey(image, "fallback");
+    ASSERT_NE(good, nullptr);
+    EXPECT_NE(good->getName(), 0u);
+    EXPECT_EQ(cache()->textureForKey("fallback"), good);
+    image->release();
+}
+
+TEST_F(TextureCache, PurgeReleasesTheCacheButNotTexturesHeldElsewhere) {
+    WK_REQUIRE_GL(host);
+    putPNG("held.png");
+    putPNG("loose.png");
+    WKTextureCache* before = cache();
+    WKTexture2D* held = before->addImage("held.png");
+    WKTexture2D* loose = before->addImage("loose.png");
+    ASSERT_NE(held, nullptr);
+    ASSERT_NE(loose, nullptr);
+    const unsigned int looseName = loose->getName();
+    held->retain();
+
+    WKTextureCache::purgeSharedTextureCache();
+    EXPECT_FALSE(glIsTexture(looseName));
+    EXPECT_EQ(held->retainCount(), 1u);
+    EXPECT_TRUE(glIsTexture(held->getName()));
+    EXPECT_EQ(cache()->getTextureCount(), 0u);
+    EXPECT_EQ(cache()->textureForKey("held.png"), nullptr);
+    WKTexture2D* reloaded = cache()->addImage("held.png");
+    EXPECT_NE(reloaded, held);
+    held->release();
+    WKTextureCache::purgeSharedTextureCache();
+    WKTextureCache::purgeSharedTextureCache();  // twice is harmless
+}
