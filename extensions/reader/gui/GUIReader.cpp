@@ -24,6 +24,7 @@
 #include "extensions/reader/factory/ExtensionClasses.h"
 #include "extensions/reader/factory/ObjectFactory.h"
 #include "extensions/reader/widgetreaders/ImageViewReader.h"
+#include "extensions/reader/widgetreaders/LoadingBarReader.h"
 #include "extensions/reader/widgetreaders/WidgetReader.h"
 #include "extensions/reader/widgetreaders/WidgetReaderProtocol.h"
 
@@ -53,6 +54,8 @@ void GUIReader::registerReaderClasses() {
     ObjectFactory::getInstance()->registerType(widgetReader);
     const ObjectFactory::TInfo imageViewReader("ImageViewReader", &ImageViewReader::createInstance);
     ObjectFactory::getInstance()->registerType(imageViewReader);
+    const ObjectFactory::TInfo loadingBarReader("LoadingBarReader", &LoadingBarReader::createInstance);
+    ObjectFactory::getInstance()->registerType(loadingBarReader);
 }
 
 GUIReader::~GUIReader() {
