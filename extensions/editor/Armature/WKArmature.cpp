@@ -68,6 +68,12 @@ WKArmature::WKArmature()
 WKArmature::~WKArmature() {
     // The player first: its queued records hold bones.
     WK_SAFE_DELETE(m_animation);
+    releaseBones();
+    WK_SAFE_RELEASE_NULL(m_textureAtlasDic);
+    WK_SAFE_RELEASE_NULL(m_armatureData);
+}
+
+void WKArmature::releaseBones() {
     if (m_boneDic) {
         // Unlinked first, so that no bone takes a chain of others with it
         // when it goes.
@@ -83,8 +89,6 @@ WKArmature::~WKArmature() {
     // The bones go while the armature is whole: their displays detach
     // from it as they are destroyed.
     removeAllChildrenWithCleanup(true);
-    WK_SAFE_RELEASE_NULL(m_textureAtlasDic);
-    WK_SAFE_RELEASE_NULL(m_armatureData);
 }
 
 WKArmature* WKArmature::create() { return create(nullptr); }
@@ -117,15 +121,12 @@ bool WKArmature::initWithNameAndParentBone(const char* name, WKBone* parentBone)
 }
 
 bool WKArmature::initWithName(const char* name) {
-    removeAllChildren();
-
     WK_SAFE_DELETE(m_animation);
+    releaseBones();
     m_animation = new WKArmatureAnimation();
     m_animation->initWithArmature(this);
 
-    WK_SAFE_RELEASE(m_boneDic);
     m_boneDic = new WKDictionary();
-    WK_SAFE_RELEASE(m_topBoneList);
     m_topBoneList = new WKArray();
     m_topBoneList->init();
     WK_SAFE_RELEASE(m_textureAtlasDic);

@@ -118,6 +118,8 @@ private:
     WKArmature(const WKArmature&) = delete;
     WKArmature& operator=(const WKArmature&) = delete;
 
+    // Every bone and other child goes (the bone tree unlinked first).
+    void releaseBones();
     // Program, server state and blend of the pass.
     void setUpDrawState();
     // The bones' quads into the atlases; false when an atlas could not

@@ -136,6 +136,16 @@ TEST_F(ArmatureBones, AVeryDeepChain) {
             armature->update(kFrame);
         },
         armature);
+    // Built again and let go: the old bones go without taking each other.
+    ASSERT_TRUE(armature->initWithName("deep"));
+    onSmallStack(
+        [](void* a) {
+            WKArmature* armature = static_cast<WKArmature*>(a);
+            EXPECT_TRUE(armature->initWithName(nullptr));
+            EXPECT_EQ(armature->getBoneDic()->count(), 0u);
+        },
+        armature);
+    ASSERT_TRUE(armature->initWithName("deep"));
     onSmallStack([](void* a) { static_cast<WKArmature*>(a)->release(); }, armature);
 }
 
