@@ -200,7 +200,11 @@ void BM_ArmatureFrame(benchmark::State& state) {
     state.counters["bones/s"] = benchmark::Counter(frames * count * bones, benchmark::Counter::kIsRate);
     state.counters["draws/frame"] = frames > 0 ? g_uNumberOfDraws / frames : 0.0;
 }
-BENCHMARK(BM_ArmatureFrame)->ArgsProduct({{1, 10, 100, 500}, {8, 32, 96}})->Unit(benchmark::kMillisecond);
+// GL rasterises on threads of its own: the frame is timed on the wall clock.
+BENCHMARK(BM_ArmatureFrame)
+    ->ArgsProduct({{1, 10, 100, 500}, {8, 32, 96}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_ArmatureUpdateOnly(benchmark::State& state) {
     if (!glHost()) {
