@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstring>
 #include <new>
 
 #include "engine/base/WKArray.h"
@@ -297,6 +298,21 @@ bool WKFileUtils::writeToFile(WKDictionary* dict, const std::string& fullPath) {
 
 WKArray* WKFileUtils::newArrayWithContentsOfFile(const char* pszFileName) {
     return nullptr;
+}
+
+bool WKFileUtils::nameEndsWith(const std::string& name, const char* ending) {
+    const size_t length = ending ? std::strlen(ending) : 0;
+    if (length == 0 || length > name.size()) {
+        return false;
+    }
+    const size_t start = name.size() - length;
+    for (size_t i = 0; i < length; ++i) {
+        if (std::tolower(static_cast<unsigned char>(name[start + i])) !=
+            std::tolower(static_cast<unsigned char>(ending[i]))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool WKFileUtils::isSafeDataFileName(const std::string& name) {

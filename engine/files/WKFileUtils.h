@@ -98,6 +98,11 @@ public:
     // dataFilePathRelativeToFile is fullPathFromRelativeFile for such names:
     // "" when unsafe.
     static bool isSafeDataFileName(const std::string& name);
+
+    // Whether the name ends in the ending (".pvr.gz"), letters compared
+    // without case. A format chosen by a file's extension is chosen this way,
+    // so that a folder called "x.pvr" decides nothing about what it holds.
+    static bool nameEndsWith(const std::string& name, const char* ending);
     std::string fullPathForDataFile(const char* name);
     std::string dataFilePathRelativeToFile(const char* name, const char* relativeFile);
 

@@ -337,7 +337,16 @@ void WKTexture2D::adoptLoadedTexture(unsigned int name, unsigned int width, unsi
 
 bool WKTexture2D::initWithPVRFile(const char* file) {
     WKTexturePVR* pvr = new WKTexturePVR();
-    if (!pvr->initWithContentsOfFile(file)) {
+    return adoptPVR(pvr, pvr->initWithContentsOfFile(file));
+}
+
+bool WKTexture2D::initWithPVRFileData(const char* name, const unsigned char* bytes, unsigned long length) {
+    WKTexturePVR* pvr = new WKTexturePVR();
+    return adoptPVR(pvr, pvr->initWithFileData(name, bytes, length));
+}
+
+bool WKTexture2D::adoptPVR(WKTexturePVR* pvr, bool loaded) {
+    if (!loaded) {
         // The loader has released itself.
         return false;
     }
@@ -351,12 +360,21 @@ bool WKTexture2D::initWithPVRFile(const char* file) {
 
 bool WKTexture2D::initWithETCFile(const char* file) {
     WKTextureETC* etc = new WKTextureETC();
-    const bool ok = etc->initWithFile(file);
-    if (ok) {
+    return adoptETC(etc, etc->initWithFile(file));
+}
+
+bool WKTexture2D::initWithETCFileData(const char* name, const unsigned char* bytes, unsigned long length) {
+    (void)name;
+    WKTextureETC* etc = new WKTextureETC();
+    return adoptETC(etc, etc->initWithData(bytes, length));
+}
+
+bool WKTexture2D::adoptETC(WKTextureETC* etc, bool loaded) {
+    if (loaded) {
         adoptLoadedTexture(etc->getName(), etc->getWidth(), etc->getHeight(), true);
     }
     etc->release();
-    return ok;
+    return loaded;
 }
 
 void WKTexture2D::setAliasTexParameters() {

@@ -8,6 +8,8 @@ namespace wick {
 
 class WKGLProgram;
 class WKImage;
+class WKTextureETC;
+class WKTexturePVR;
 
 // Pixel layouts a texture can hold. The numbers are part of the engine's
 // data: they are stored and compared, never reordered.
@@ -81,8 +83,12 @@ public:
     // The GL texture of a PVR file (plain, ".ccz" or ".gz"); the
     // premultiplied flag comes from setPVRImagesHavePremultipliedAlpha.
     bool initWithPVRFile(const char* file);
+    // The same from the file's bytes, read by the caller; the name's ending
+    // tells the container (see WKTexturePVR::initWithFileData).
+    bool initWithPVRFileData(const char* name, const unsigned char* bytes, unsigned long length);
     // ETC files never load on this platform: always false.
     bool initWithETCFile(const char* file);
+    bool initWithETCFileData(const char* name, const unsigned char* bytes, unsigned long length);
 
     // Nearest-neighbour filtering, for pixel-exact tiles.
     void setAliasTexParameters();
@@ -118,6 +124,10 @@ protected:
 private:
     // Takes over a GL texture a file loader made, drawn whole at its size.
     void adoptLoadedTexture(unsigned int name, unsigned int width, unsigned int height, bool premultiplied);
+    // Take over what a loader made, when it loaded (a PVR loader that failed
+    // has released itself; an ETC loader is released here either way).
+    bool adoptPVR(WKTexturePVR* pvr, bool loaded);
+    bool adoptETC(WKTextureETC* etc, bool loaded);
 };
 
 }  // namespace wick

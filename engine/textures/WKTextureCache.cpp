@@ -1,7 +1,5 @@
 #include "engine/textures/WKTextureCache.h"
 
-#include <algorithm>
-#include <cctype>
 #include <vector>
 
 #include "engine/base/WKDictionary.h"
@@ -17,10 +15,6 @@ WKTextureCache* s_sharedTextureCache = nullptr;
 
 std::string fullPathOf(const char* name) {
     return name ? WKFileUtils::sharedFileUtils()->fullPathForFilename(name) : std::string();
-}
-
-bool contains(const std::string& text, const char* part) {
-    return text.find(part) != std::string::npos;
 }
 
 // Drops every entry whose texture passes the test. The keys are collected
@@ -83,30 +77,33 @@ WKTexture2D* WKTextureCache::addImage(const char* path) {
         return texture;
     }
 
-    std::string lowerCase(key);
-    std::transform(lowerCase.begin(), lowerCase.end(), lowerCase.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (contains(lowerCase, ".pvr")) {
+    // The loader is chosen by the end of the name: a folder called "x.pvr"
+    // says nothing about the files in it.
+    if (WKFileUtils::nameEndsWith(key, ".pvr") || WKFileUtils::nameEndsWith(key, ".pvr.ccz") ||
+        WKFileUtils::nameEndsWith(key, ".pvr.gz")) {
         return addPVRImage(key.c_str());
     }
-    if (contains(lowerCase, ".pkm")) {
+    if (WKFileUtils::nameEndsWith(key, ".pkm")) {
         return addETCImage(key.c_str());
     }
-
     WKImage::WKImageFormat type = WKImage::kFmtUnknown;
-    if (contains(lowerCase, ".png")) {
+    if (WKFileUtils::nameEndsWith(key, ".png")) {
         type = WKImage::kFmtPng;
-    } else if (contains(lowerCase, ".jpg") || contains(lowerCase, ".jpeg")) {
+    } else if (WKFileUtils::nameEndsWith(key, ".jpg") || WKFileUtils::nameEndsWith(key, ".jpeg")) {
         type = WKImage::kFmtJpg;
-    } else if (contains(lowerCase, ".tif") || contains(lowerCase, ".tiff")) {
+    } else if (WKFileUtils::nameEndsWith(key, ".tif") || WKFileUtils::nameEndsWith(key, ".tiff")) {
         type = WKImage::kFmtTiff;
-    } else if (contains(lowerCase, ".webp")) {
+    } else if (WKFileUtils::nameEndsWith(key, ".webp")) {
         type = WKImage::kFmtWebp;
     }
 
-    WKImage* image = new WKImage();
+    // The file is read once, here, and decoded from the bytes.
+    unsigned long size = 0;
+    unsigned char* bytes = WKFileUtils::sharedFileUtils()->getFileData(key.c_str(), "rb", &size);
     WKTexture2D* result = nullptr;
-    if (image->initWithImageFile(key.c_str(), type)) {
+    WKImage* image = new WKImage();
+    if (bytes && size > 0 && size <= 0x7FFFFFFFul &&
+        image->initWithImageData(bytes, static_cast<int>(size), type, 0, 0, 8)) {
         WKTexture2D* texture = new WKTexture2D();
         if (texture->initWithImage(image)) {
             result = store(texture, key);
@@ -115,18 +112,19 @@ WKTexture2D* WKTextureCache::addImage(const char* path) {
         }
     }
     image->release();
+    delete[] bytes;
     return result;
 }
 
 WKTexture2D* WKTextureCache::addPVRImage(const char* path) {
-    return addFileImage(path, &WKTexture2D::initWithPVRFile);
+    return addFileImage(path, &WKTexture2D::initWithPVRFileData);
 }
 
 WKTexture2D* WKTextureCache::addETCImage(const char* path) {
-    return addFileImage(path, &WKTexture2D::initWithETCFile);
+    return addFileImage(path, &WKTexture2D::initWithETCFileData);
 }
 
-WKTexture2D* WKTextureCache::addFileImage(const char* path, bool (WKTexture2D::*initWithFile)(const char*)) {
+WKTexture2D* WKTextureCache::addFileImage(const char* path, FileDataInitialiser initWithFileData) {
     // Stored under the full path, like every other entry, whichever form of
     // the name the caller used.
     const std::string key = fullPathOf(path);
@@ -136,12 +134,17 @@ WKTexture2D* WKTextureCache::addFileImage(const char* path, bool (WKTexture2D::*
     if (WKTexture2D* texture = storedAt(key)) {
         return texture;
     }
+    unsigned long size = 0;
+    unsigned char* bytes = WKFileUtils::sharedFileUtils()->getFileData(key.c_str(), "rb", &size);
+    WKTexture2D* result = nullptr;
     WKTexture2D* texture = new WKTexture2D();
-    if ((texture->*initWithFile)(key.c_str())) {
-        return store(texture, key);
+    if ((texture->*initWithFileData)(key.c_str(), bytes, size)) {
+        result = store(texture, key);
+    } else {
+        texture->release();
     }
-    texture->release();
-    return nullptr;
+    delete[] bytes;
+    return result;
 }
 
 WKTexture2D* WKTextureCache::addImageWithKey(WKImage* image, const char* key) {

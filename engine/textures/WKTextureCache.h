@@ -12,9 +12,11 @@ class WKTexture2D;
 
 // The process-wide store of loaded textures, keyed by the full path the file
 // utilities give for a name, so two names that resolve to the same file
-// share one texture. The loader is chosen by what the lower-cased path
-// contains: ".pvr" (also ".pvr.ccz", ".pvr.gz"), ".pkm" (never loads here),
-// else an image type from the extension.
+// share one texture. The loader is chosen by how the name ends, letters
+// compared without case: ".pvr", ".pvr.ccz" or ".pvr.gz" is PVR, ".pkm" ETC
+// (never loads here), anything else an image whose type the extension gives
+// (".webp" is taken as WebP; other images are recognised by their bytes). A
+// name is resolved once and its file read once.
 //
 // The cache owns what it stores: a returned texture is not retained for the
 // caller. A failed load stores nothing, so a later request tries again.
@@ -61,9 +63,11 @@ private:
     // Stores a texture the caller made and gives up the caller's reference.
     WKTexture2D* store(WKTexture2D* texture, const std::string& key);
     WKTexture2D* storedAt(const std::string& fullPath);
-    // The PVR and ETC loads: cached under the full path, made by the given
-    // file initialiser.
-    WKTexture2D* addFileImage(const char* path, bool (WKTexture2D::*initWithFile)(const char*));
+    typedef bool (WKTexture2D::*FileDataInitialiser)(const char* name, const unsigned char* bytes,
+                                                     unsigned long length);
+    // The PVR and ETC loads: the file read once, cached under the full path,
+    // made by the given initialiser from the bytes.
+    WKTexture2D* addFileImage(const char* path, FileDataInitialiser initWithFileData);
 
     WKDictionary* m_pTextures;
 };

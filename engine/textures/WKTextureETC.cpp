@@ -1,5 +1,7 @@
 #include "engine/textures/WKTextureETC.h"
 
+#include <cstring>
+
 #include "engine/render/wkGLStateCache.h"
 
 namespace wick {
@@ -12,8 +14,19 @@ WKTextureETC::~WKTextureETC() {
     }
 }
 
+bool WKTextureETC::recognises(const unsigned char* bytes, size_t length) {
+    return bytes && length >= 16 && std::memcmp(bytes, "PKM ", 4) == 0 &&
+           (std::memcmp(bytes + 4, "10", 2) == 0 || std::memcmp(bytes + 4, "20", 2) == 0);
+}
+
 bool WKTextureETC::initWithFile(const char* file) {
     (void)file;
+    return false;
+}
+
+bool WKTextureETC::initWithData(const unsigned char* bytes, size_t length) {
+    (void)bytes;
+    (void)length;
     return false;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "engine/base/WKObject.h"
 
 namespace wick {
@@ -12,8 +14,13 @@ public:
     WKTextureETC();
     virtual ~WKTextureETC();
 
+    // Whether the bytes are an ETC file (the "PKM " signature, version
+    // "10" or "20").
+    static bool recognises(const unsigned char* bytes, size_t length);
+
     // Always false here.
     bool initWithFile(const char* file);
+    bool initWithData(const unsigned char* bytes, size_t length);
 
     unsigned int getName() const { return m_uName; }
     unsigned int getWidth() const { return m_uWidth; }

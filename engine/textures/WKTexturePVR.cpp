@@ -1,7 +1,6 @@
 #include "engine/textures/WKTexturePVR.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -11,7 +10,7 @@
 #include "engine/files/WKFileUtils.h"
 #include "engine/platform/WKGL.h"
 #include "engine/render/wkGLStateCache.h"
-#include "engine/files/ZipFileUtils.h"
+#include "engine/support/ZipUtils.h"
 
 namespace wick {
 
@@ -339,40 +338,49 @@ bool WKTexturePVR::createGLTexture() {
     return true;
 }
 
+bool WKTexturePVR::recognises(const unsigned char* bytes, size_t length) {
+    if (!bytes || length < kHeaderLength) {
+        return false;
+    }
+    return std::memcmp(bytes + 44, "PVR!", 4) == 0 || readU32(bytes) == kPVRv3Version;
+}
+
 bool WKTexturePVR::initWithContentsOfFile(const char* path) {
-    if (!path) {
+    unsigned long size = 0;
+    unsigned char* bytes = path ? WKFileUtils::sharedFileUtils()->getFileData(path, "rb", &size) : nullptr;
+    const bool ok = initWithFileData(path, bytes, size);
+    delete[] bytes;
+    return ok;
+}
+
+bool WKTexturePVR::initWithFileData(const char* name, const unsigned char* fileBytes, unsigned long fileLength) {
+    if (!name || !fileBytes || fileLength == 0 || fileLength > 0xFFFFFFFFul) {
         release();
         return false;
     }
-    std::string lowerCase(path);
-    std::transform(lowerCase.begin(), lowerCase.end(), lowerCase.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-
-    unsigned char* bytes = nullptr;
-    long long length = 0;
-    bool fromMalloc = false;
-    if (lowerCase.find(".ccz") != std::string::npos) {
-        length = ZipFileUtils::inflateCCZFile(path, &bytes);
-        fromMalloc = true;
-    } else if (lowerCase.find(".gz") != std::string::npos) {
-        length = ZipFileUtils::inflateGZipFile(path, &bytes);
-        fromMalloc = true;
+    // The container is told by the end of the name alone.
+    const std::string fileName(name);
+    unsigned char* unpacked = nullptr;
+    int length = 0;
+    if (WKFileUtils::nameEndsWith(fileName, ".ccz")) {
+        length = ZipUtils::inflateCCZData(fileBytes, fileLength, &unpacked);
+    } else if (WKFileUtils::nameEndsWith(fileName, ".gz")) {
+        length = ZipUtils::inflateGZipData(fileBytes, static_cast<unsigned int>(fileLength), &unpacked);
     } else {
-        unsigned long size = 0;
-        bytes = WKFileUtils::sharedFileUtils()->getFileData(path, "rb", &size);
-        length = static_cast<long long>(size);
+        return initWithData(fileBytes, static_cast<unsigned int>(fileLength));
     }
-    auto freeBytes = [&]() {
-        if (fromMalloc) {
-            std::free(bytes);
-        } else {
-            delete[] bytes;
-        }
-        bytes = nullptr;
-    };
+    if (length <= 0 || !unpacked) {
+        std::free(unpacked);
+        release();
+        return false;
+    }
+    const bool ok = initWithData(unpacked, static_cast<unsigned int>(length));
+    std::free(unpacked);
+    return ok;
+}
 
-    if (length <= 0 || !bytes || length > 0xFFFFFFFFLL) {
-        freeBytes();
+bool WKTexturePVR::initWithData(const unsigned char* bytes, unsigned int len) {
+    if (!bytes || len == 0) {
         release();
         return false;
     }
@@ -386,10 +394,8 @@ bool WKTexturePVR::initWithContentsOfFile(const char* path) {
     m_bHasPremultipliedAlpha = false;
     m_bRetainName = false;
 
-    const unsigned int len = static_cast<unsigned int>(length);
     const bool ok = (unpackPVRv2Data(bytes, len) || unpackPVRv3Data(bytes, len)) && createGLTexture();
-    // The level records point into the file bytes, which go now.
-    freeBytes();
+    // The level records point into the caller's bytes, which may go now.
     m_uNumberOfMipmaps = ok ? m_uNumberOfMipmaps : 0;
     std::memset(m_asMipmaps, 0, sizeof(m_asMipmaps));
     if (!ok) {

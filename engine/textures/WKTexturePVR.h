@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/base/WKObject.h"
@@ -42,9 +43,18 @@ public:
     WKTexturePVR();
     virtual ~WKTexturePVR();
 
-    // Loads, unpacks and uploads. On failure the loader has released itself:
-    // the caller must not release it again.
+    // Whether the bytes are a PVR file: version 2 (the "PVR!" tag) or 3.
+    static bool recognises(const unsigned char* bytes, size_t length);
+
+    // Each init loads, unpacks and uploads. On failure the loader has
+    // released itself: the caller must not release it again.
+    // The file at the path, read through the file utilities.
     bool initWithContentsOfFile(const char* path);
+    // A file's bytes: when its name ends in ".ccz" they are a CCZ container,
+    // when it ends in ".gz" gzip data, otherwise the PVR file itself.
+    bool initWithFileData(const char* name, const unsigned char* fileBytes, unsigned long fileLength);
+    // The bytes of a PVR file (not kept after the call).
+    bool initWithData(const unsigned char* bytes, unsigned int length);
 
     // Fill the level records from a whole file's bytes; false when the bytes
     // are not such a file or do not hold what the header promises.

@@ -13,6 +13,7 @@
 // jpeglib needs size_t and FILE declared before it.
 #include <jpeglib.h>
 #include <png.h>
+#include <webp/encode.h>
 
 // Image files made by the real encoders, so that decoders and loaders meet
 // files as tools write them; and the small file helpers that carry them.
@@ -86,6 +87,15 @@ inline Bytes encodeJPEG(const Bytes& samples, int w, int h, int components = 3, 
     jpeg_destroy_compress(&cinfo);
     free(mem);
     return out;
+}
+
+// Lossless WebP of RGBA rows from the top (alpha kept).
+inline Bytes encodeWebP(const Bytes& rgba, int w, int h) {
+    uint8_t* out = nullptr;
+    const size_t size = WebPEncodeLosslessRGBA(rgba.data(), w, h, w * 4, &out);
+    Bytes bytes(out, out + size);
+    WebPFree(out);
+    return bytes;
 }
 
 // Writes the bytes (none makes an empty file); every byte must land.

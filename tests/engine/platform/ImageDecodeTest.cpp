@@ -6,10 +6,15 @@
 #include <vector>
 
 #include <tiffio.h>
-#include <webp/encode.h>
 #include <zlib.h>
 
 #include "engine/platform/WKImage.h"
+#include "engine/platform/WKImageDecoder.h"
+#include "engine/platform/WKImageDecoderJPEG.h"
+#include "engine/platform/WKImageDecoderPNG.h"
+#include "engine/platform/WKImageDecoderTIFF.h"
+#include "engine/textures/WKTextureETC.h"
+#include "engine/textures/WKTexturePVR.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestImages.h"
 
@@ -19,6 +24,7 @@ namespace {
 
 typedef wktest::Bytes Bytes;
 using wktest::encodePNG;
+using wktest::encodeWebP;
 using wktest::readFile;
 
 // The decoder is tested below full quality, where colours come back within a few steps.
@@ -46,14 +52,6 @@ Bytes encodeTIFF(const TempDir& dir, const Bytes& rgba, int w, int h) {
     }
     TIFFClose(tif);
     return readFile(path);
-}
-
-Bytes encodeWebP(const Bytes& rgba, int w, int h) {
-    uint8_t* out = nullptr;
-    size_t size = WebPEncodeLosslessRGBA(rgba.data(), w, h, w * 4, &out);
-    Bytes bytes(out, out + size);
-    WebPFree(out);
-    return bytes;
 }
 
 // A 4 x 2 picture: top row red at half alpha, then green, blue, white;
@@ -145,6 +143,55 @@ TEST(ImageDecode, WebPDecodesStraightAlphaThroughLibwebp) {
     ASSERT_TRUE(detected.initWithImageData(webp.data(), static_cast<int>(webp.size()), WKImage::kFmtUnknown));
     EXPECT_TRUE(detected.isPremultipliedAlpha());
     expectPixel(detected, 0, 0, 128, 0, 0, 128);
+}
+
+// One handler per format, each telling its own bytes and no other's.
+TEST(ImageDecode, EachFormatRecognisesItsOwnBytesOnly) {
+    TempDir dir;
+    const Bytes pixels = samplePixels();
+    Bytes pvr(52, 0);
+    std::memcpy(pvr.data() + 44, "PVR!", 4);
+    Bytes pvr3(52, 0);
+    const uint32_t version3 = 0x03525650;
+    std::memcpy(pvr3.data(), &version3, 4);
+    Bytes pkm(16, 0);
+    std::memcpy(pkm.data(), "PKM 10", 6);
+    const Bytes text = {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!', ' ', ' ', ' ', ' '};
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        const char* format;  // the one that recognises them, or "" for none
+    } cases[] = {
+        {"png", encodePNG(pixels, 4, 2), "png"},
+        {"jpeg", encodeJPEG(Bytes(4 * 2 * 3, 0x80), 4, 2, 3), "jpeg"},
+        {"tiff", encodeTIFF(dir, pixels, 4, 2), "tiff"},
+        {"webp", encodeWebP(pixels, 4, 2), "webp"},
+        {"pvr v2", pvr, "pvr"},
+        {"pvr v3", pvr3, "pvr"},
+        {"pkm", pkm, "etc"},
+        {"text", text, ""},
+    };
+    for (const Case& c : cases) {
+        const WKImageDecoder* decoder = WKImageDecoder::forBytes(c.bytes.data(), c.bytes.size());
+        const char* found = !decoder                                              ? ""
+                            : dynamic_cast<const WKImageDecoderPNG*>(decoder)  ? "png"
+                            : dynamic_cast<const WKImageDecoderJPEG*>(decoder) ? "jpeg"
+                            : dynamic_cast<const WKImageDecoderTIFF*>(decoder) ? "tiff"
+                                                                               : "webp";
+        if (WKTexturePVR::recognises(c.bytes.data(), c.bytes.size())) {
+            EXPECT_STREQ(found, "") << c.name;
+            found = "pvr";
+        }
+        if (WKTextureETC::recognises(c.bytes.data(), c.bytes.size())) {
+            EXPECT_STREQ(found, "") << c.name;
+            found = "etc";
+        }
+        EXPECT_STREQ(found, c.format) << c.name;
+        // Cut short before its signature ends, nothing is recognised: no
+        // handler reads past the bytes it was given.
+        EXPECT_EQ(WKImageDecoder::forBytes(c.bytes.data(), 2), nullptr) << c.name;
+        EXPECT_FALSE(WKTexturePVR::recognises(c.bytes.data(), 3)) << c.name;
+    }
 }
 
 TEST(ImageDecode, RawDataIsCopied) {

@@ -72,12 +72,12 @@ TEST_F(TextureCache, OneTexturePerFullPath) {
     byName->release();
 }
 
-// The loader is chosen by what the lower-cased full path contains.
-TEST_F(TextureCache, LoaderIsChosenByThePath) {
+// The loader is chosen by how the name ends, letters compared without case.
+TEST_F(TextureCache, LoaderIsChosenByTheEndOfTheName) {
     WK_REQUIRE_GL(host);
     putPNG("Sprites.PNG");
     HostPaths::makeDirectories(m_root + "dir.pvr/");
-    putPNG("dir.pvr/x.png");  // a PNG, but ".pvr" is in its path
+    putPNG("dir.pvr/x.png");  // a PNG in a folder whose name has ".pvr"
     putPNG("photo.pkm");      // a PNG, but ".pkm" never loads
     putPNG("picture.dat");    // no known extension: the decoder sniffs it
     const Bytes rgb(4 * 4 * 3, 0x80);
@@ -89,7 +89,7 @@ TEST_F(TextureCache, LoaderIsChosenByThePath) {
         const char* name;
         bool loads;
     };
-    const Case cases[] = {{"Sprites.PNG", true},  {"dir.pvr/x.png", false}, {"photo.pkm", false},
+    const Case cases[] = {{"Sprites.PNG", true},  {"dir.pvr/x.png", true},  {"photo.pkm", false},
                           {"picture.dat", true},  {"photo.JPEG", true},     {"garbage.png", false},
                           {"missing.png", false}, {"", false}};
     for (const Case& c : cases) {
@@ -97,12 +97,53 @@ TEST_F(TextureCache, LoaderIsChosenByThePath) {
         EXPECT_EQ(texture != nullptr, c.loads) << c.name;
         EXPECT_EQ(cache()->textureForKey(c.name) != nullptr, c.loads) << c.name;
     }
-    EXPECT_EQ(cache()->getTextureCount(), 3u);
+    EXPECT_EQ(cache()->getTextureCount(), 4u);
     EXPECT_TRUE(cache()->addImage("Sprites.PNG")->hasPremultipliedAlpha());
     EXPECT_FALSE(cache()->addImage("photo.JPEG")->hasPremultipliedAlpha());
     EXPECT_EQ(cache()->addImage(nullptr), nullptr);
     EXPECT_EQ(cache()->addETCImage("photo.pkm"), nullptr);
-    EXPECT_EQ(cache()->getTextureCount(), 3u);
+    EXPECT_EQ(cache()->getTextureCount(), 4u);
+}
+
+// A folder's name says nothing about the images in it, whatever extension
+// it carries: each image is decoded as its own name says.
+TEST_F(TextureCache, FolderNamesDecideNothing) {
+    WK_REQUIRE_GL(host);
+    for (const char* folder : {"a.pvr/", "a.pkm/", "a.webp/", "a.png/", "a.ccz/", "a.pvr.gz/"}) {
+        HostPaths::makeDirectories(m_root + folder);
+    }
+    putPNG("a.pvr/x.png", 0x336699FF);
+    putPNG("a.pkm/x.png", 0x336699FF);
+    putPNG("a.webp/x", 0x336699FF);  // no extension: recognised by its bytes
+    // A WebP named so is taken with straight alpha; in a ".png" folder too.
+    const Bytes webp = wktest::encodeWebP(wktest::rgbaBytes(std::vector<uint32_t>(4, 0xFF000080)), 2, 2);
+    put(m_root + "a.png/x.webp", std::string(webp.begin(), webp.end()));
+    // A plain PVR file is no CCZ or gzip container for its folder's name.
+    std::string pvr;
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) pvr += static_cast<char>(v >> (8 * i));
+    };
+    for (uint32_t v : {52u, 2u, 2u, 0u, 0x12u, 16u, 32u, 0u, 0u, 0u, 0xFFu}) u32(v);
+    pvr += "PVR!";
+    u32(1);
+    pvr += std::string(16, '\x40');
+    put(m_root + "a.ccz/t.pvr", pvr);
+    put(m_root + "a.pvr.gz/t.pvr", pvr);
+
+    for (const char* name : {"a.pvr/x.png", "a.pkm/x.png", "a.webp/x"}) {
+        WKTexture2D* texture = cache()->addImage(name);
+        ASSERT_NE(texture, nullptr) << name;
+        EXPECT_TRUE(texture->hasPremultipliedAlpha()) << name;
+        EXPECT_EQ(drawTexture(host, texture, 2, 2)[0], 0x336699FFu) << name;
+    }
+    WKTexture2D* webpTexture = cache()->addImage("a.png/x.webp");
+    ASSERT_NE(webpTexture, nullptr);
+    EXPECT_FALSE(webpTexture->hasPremultipliedAlpha());
+    for (const char* name : {"a.ccz/t.pvr", "a.pvr.gz/t.pvr"}) {
+        WKTexture2D* texture = cache()->addImage(name);
+        ASSERT_NE(texture, nullptr) << name;
+        EXPECT_EQ(drawTexture(host, texture, 2, 2)[0], 0x40404040u) << name;
+    }
 }
 
 TEST_F(TextureCache, PvrFilesLoadThroughTheCache) {

@@ -1,0 +1,51 @@
+#include "engine/platform/WKImageDecoder.h"
+
+#include <new>
+
+#include "engine/platform/WKImageDecoderJPEG.h"
+#include "engine/platform/WKImageDecoderPNG.h"
+#include "engine/platform/WKImageDecoderTIFF.h"
+#include "engine/platform/WKImageDecoderWebP.h"
+
+namespace wick {
+
+namespace {
+
+// Width and height are kept in 16 bits; larger sources are refused rather
+// than stored with a wrong size.
+const int kMaxSide = 65535;
+const long long kMaxPixels = 8192LL * 8192LL;
+
+const WKImageDecoderPNG s_png;
+const WKImageDecoderJPEG s_jpeg;
+const WKImageDecoderTIFF s_tiff;
+const WKImageDecoderWebP s_webp;
+const WKImageDecoder* const s_decoders[] = {&s_png, &s_jpeg, &s_tiff, &s_webp};
+
+}  // namespace
+
+const WKImageDecoder* WKImageDecoder::forBytes(const unsigned char* bytes, size_t length) {
+    if (!bytes) {
+        return nullptr;
+    }
+    for (const WKImageDecoder* decoder : s_decoders) {
+        if (decoder->recognises(bytes, length)) {
+            return decoder;
+        }
+    }
+    return nullptr;
+}
+
+const WKImageDecoder* WKImageDecoder::webp() {
+    return &s_webp;
+}
+
+bool WKImageDecoder::sizeAllowed(long long width, long long height) {
+    return width >= 1 && height >= 1 && width <= kMaxSide && height <= kMaxSide && width * height <= kMaxPixels;
+}
+
+unsigned char* WKImageDecoder::newPixels(long long width, long long height) {
+    return new (std::nothrow) unsigned char[static_cast<size_t>(width * height * 4)]();
+}
+
+}  // namespace wick

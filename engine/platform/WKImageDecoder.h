@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+
+namespace wick {
+
+// One encoded image format, decoded from bytes in memory into 8-bit RGBA
+// rows from the top down, with no padding. A decoder tells its format by the
+// first bytes. Decoding fails (false, nothing allocated) on anything
+// malformed or cut short, and on a picture larger than the engine keeps
+// (sides in 16 bits, at most 8192 x 8192 pixels), so that a tiny file that
+// claims a huge picture cannot take the process's memory.
+class WKImageDecoder {
+public:
+    struct Pixels {
+        unsigned char* data = nullptr;  // new[], width x height x 4 bytes
+        int width = 0;
+        int height = 0;
+        bool hasAlpha = false;       // the source has an alpha channel
+        bool premultiplied = false;  // the colours come multiplied by alpha
+    };
+
+    virtual ~WKImageDecoder() {}
+
+    virtual bool recognises(const unsigned char* bytes, size_t length) const = 0;
+    virtual bool decode(const unsigned char* bytes, size_t length, Pixels* out) const = 0;
+
+    // The first of the platform's decoders (PNG, JPEG, TIFF, WebP, asked in
+    // that order) that recognises the bytes, or NULL.
+    static const WKImageDecoder* forBytes(const unsigned char* bytes, size_t length);
+    // The WebP decoder, for callers that know their bytes are WebP.
+    static const WKImageDecoder* webp();
+
+    // Whether a bitmap of this size may be made (by any image, decoded or
+    // drawn).
+    static bool sizeAllowed(long long width, long long height);
+    // A zeroed RGBA bitmap, or NULL when the memory cannot be had.
+    static unsigned char* newPixels(long long width, long long height);
+};
+
+}  // namespace wick
