@@ -1,39 +1,24 @@
 // armature-viewer: loads an armature export (XML, JSON or binary), builds
-// an armature from it, plays a movement and shows it for a number of
-// frames, headless or in a window, and can save the last frame as a PNG.
+// an armature from it, plays a movement and shows it, started through the
+// launcher, headless or in a window (see WKLauncher for the shared options).
 //
-//   armature-viewer EXPORT [--armature NAME] [--movement NAME]
-//                   [--sheet PLIST] [--frames N] [--size WxH]
-//                   [--headless | --window] [--screenshot out.png] [--verify]
+//   armature-viewer --export FILE [--armature NAME] [--movement NAME]
+//                   [--sheet PLIST] [--verify] [--headless | --window]
+//                   [--frames N] [--size WxH] [--screenshot FILE]
 //
-// EXPORT is read from its own folder, which becomes the resource root, so
-// the sprite sheets the export names load beside it; --sheet loads another
-// sheet from that folder (XML exports name none). The armature defaults to
-// the first one the export defines and the movement to its first. The
-// armature's first pose is centred on the surface, on a grey background. Headless frames run on the virtual clock, one frame of 1/60 s
-// each. --verify makes the exit status 1 unless the last frame shows
-// something besides the background.
+// The export is read from its own folder, which becomes the resource root,
+// so the sprite sheets it names load beside it; --sheet loads another sheet
+// from that folder (XML exports name none). The armature defaults to the
+// first one the export defines and the movement to its first. The first
+// pose is centred on the surface, on a grey background. --verify makes the
+// exit status 1 unless the last frame shows something besides it.
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/base/WKPoolManager.h"
-#include "engine/base/wkTypes.h"
-#include "engine/director/WKDirector.h"
-#include "engine/nodes/WKLayerColor.h"
-#include "engine/nodes/WKScene.h"
-#include "engine/platform/WKGL.h"
-#include "engine/platform/host/HostEvents.h"
-#include "engine/platform/host/headless/HeadlessGLHost.h"
-#include "engine/platform/host/sdl/SDLGLHost.h"
-#include "engine/platform/linux/EAGLView.h"
-#include "engine/platform/linux/WKApplication.h"
-#include "engine/platform/linux/WKDirectorCaller.h"
-#include "engine/platform/linux/WKEGLView.h"
-#include "engine/sprites/WKSpriteFrameCache.h"
+#include "engine/platform/linux/wick_linux.h"
 #include "extensions/editor/Armature/WKArmature.h"
 #include "extensions/editor/Armature/animation/WKArmatureAnimation.h"
 #include "extensions/editor/Armature/datas/WKAnimationData.h"
@@ -51,57 +36,8 @@ struct Options {
     std::string armature;
     std::string movement;
     std::string sheet;
-    unsigned int frames = 60;
-    bool headless = false;
-    bool window = false;
-    int width = 320;
-    int height = 240;
-    std::string screenshot;
     bool verify = false;
 };
-
-void usage() {
-    std::fprintf(stderr,
-                 "usage: armature-viewer EXPORT [--armature NAME] [--movement NAME] [--sheet PLIST]\n"
-                 "                       [--frames N] [--size WxH] [--headless | --window]\n"
-                 "                       [--screenshot out.png] [--verify]\n");
-}
-
-bool parse(int argc, char** argv, Options* o) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (a == "--armature" && hasValue) {
-            o->armature = argv[++i];
-        } else if (a == "--movement" && hasValue) {
-            o->movement = argv[++i];
-        } else if (a == "--sheet" && hasValue) {
-            o->sheet = argv[++i];
-        } else if (a == "--frames" && hasValue) {
-            const long n = std::strtol(argv[++i], nullptr, 10);
-            if (n <= 0 || n > 1000000) return false;
-            o->frames = static_cast<unsigned int>(n);
-        } else if (a == "--size" && hasValue) {
-            if (std::sscanf(argv[++i], "%dx%d", &o->width, &o->height) != 2 || o->width <= 0 || o->height <= 0 ||
-                o->width > 8192 || o->height > 8192) {
-                return false;
-            }
-        } else if (a == "--headless") {
-            o->headless = true;
-        } else if (a == "--window") {
-            o->window = true;
-        } else if (a == "--screenshot" && hasValue) {
-            o->screenshot = argv[++i];
-        } else if (a == "--verify") {
-            o->verify = true;
-        } else if (!a.empty() && a[0] != '-' && o->exportPath.empty()) {
-            o->exportPath = a;
-        } else {
-            return false;
-        }
-    }
-    return !o->exportPath.empty() && !(o->headless && o->window);
-}
 
 // Loads the export, builds the armature at the centre of a grey scene and
 // plays the movement. Failures are reported on stderr and leave `failed`.
@@ -192,81 +128,58 @@ size_t drawnPixels(const std::vector<uint8_t>& frame) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    WKLauncher launcher("armature-viewer");
+    launcher.options().frames = 60;
     Options o;
-    if (!parse(argc, argv, &o)) {
-        usage();
+    const auto text = [](std::string* field) {
+        return [field](const char* value) {
+            *field = value;
+            return !field->empty();
+        };
+    };
+    launcher.addOption("--export", "FILE", "the armature export to show (required)", text(&o.exportPath));
+    launcher.addOption("--armature", "NAME", "the armature to build", text(&o.armature));
+    launcher.addOption("--movement", "NAME", "the movement to play", text(&o.movement));
+    launcher.addOption("--sheet", "PLIST", "a sprite sheet to load from the export's folder", text(&o.sheet));
+    launcher.addOption("--verify", nullptr, "fail unless the last frame shows the armature",
+                       [&o](const char*) { return o.verify = true; });
+    if (!launcher.parseArguments(argc, argv)) {
         return 2;
     }
+    if (o.exportPath.empty()) {
+        std::fprintf(stderr, "armature-viewer: --export is required\n%s", launcher.usage().c_str());
+        return 2;
+    }
+    launcher.options().keepLastFrame = o.verify;
+
     // The export's folder is the resource root: the names inside it resolve
     // there.
     const size_t slash = o.exportPath.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string("./") : o.exportPath.substr(0, slash + 1);
     const std::string fileName = slash == std::string::npos ? o.exportPath : o.exportPath.substr(slash + 1);
     setenv("WICK_RESOURCE_ROOT", folder.c_str(), 1);
-
-    const bool hasDisplay = std::getenv("DISPLAY") && std::getenv("DISPLAY")[0];
-    const bool headless = o.headless || (!o.window && !hasDisplay);
-    if (!headless && !hasDisplay) {
-        std::fprintf(stderr, "armature-viewer: --window needs an X display\n");
+    if (!launcher.open()) {
         return 1;
     }
-    std::unique_ptr<HeadlessGLHost> headlessHost;
-    std::unique_ptr<SDLGLHost> windowHost;
-    HostEventQueue queue;
-    GLHost* host = nullptr;
-    HostEventSource* events = nullptr;
-    if (headless) {
-        headlessHost = HeadlessGLHost::create(o.width, o.height);
-        host = headlessHost.get();
-        events = &queue;
-    } else {
-        windowHost = SDLGLHost::create("armature-viewer", o.width, o.height);
-        if (windowHost) windowHost->setKeepsFrames(true);
-        host = windowHost.get();
-        events = windowHost.get();
-    }
-    if (!host) {
-        std::fprintf(stderr, "armature-viewer: no GL host\n");
-        return 1;
-    }
-    std::unique_ptr<EAGLView> view = EAGLView::create(host, events, kEAGLColorFormatRGBA8, GL_DEPTH24_STENCIL8_OES);
-    if (!view) {
-        std::fprintf(stderr, "armature-viewer: no GL view\n");
-        return 1;
-    }
-    WKDirectorCaller* driver = WKDirectorCaller::sharedDirectorCaller();
-    driver->setHost(host, events, headless);
 
     ViewerApp app(o, fileName);
-    driver->setFrameLimit(o.frames);
-    app.run();
-
-    int status = app.failed ? 1 : 0;
-    const std::vector<uint8_t>& frame = headless ? headlessHost->lastFrame() : windowHost->lastFrame();
+    int status = launcher.run(app);
+    if (app.failed) {
+        status = 1;
+    }
+    const std::vector<uint8_t>& frame = launcher.lastFrame();
     const size_t drawn = drawnPixels(frame);
-    std::printf("armature-viewer: %u frames, %zu pixels drawn over the background\n",
-                WKDirector::sharedDirector()->getTotalFrames(), drawn);
-    if (!o.screenshot.empty()) {
-        const bool saved = headless ? headlessHost->saveLastFrame(o.screenshot) : windowHost->saveLastFrame(o.screenshot);
-        if (saved) {
-            std::printf("armature-viewer: saved %s\n", o.screenshot.c_str());
-        } else {
-            std::fprintf(stderr, "armature-viewer: cannot save %s\n", o.screenshot.c_str());
-            status = 1;
-        }
+    std::printf("armature-viewer: %u frames, %zu pixels drawn over the background\n", launcher.framesRun(), drawn);
+    if (status == 0 && !launcher.options().screenshot.empty()) {
+        std::printf("armature-viewer: saved %s\n", launcher.options().screenshot.c_str());
     }
     if (o.verify && (frame.empty() || drawn == 0)) {
         std::fprintf(stderr, "armature-viewer: the last frame shows only the background\n");
         status = 1;
     }
 
-    // The armature and its data go in the host's context, before the view.
-    WKPoolManager::sharedPoolManager()->pop();
-    WKDirector* director = WKDirector::sharedDirector();
-    director->end();
-    director->mainLoop();
+    // The records and their sheets go while the caches are still there.
     WKArmatureDataManager::purgeArmatureDataManager();
-    WKDirectorCaller::destroy();
-    view.reset();
+    launcher.close();
     return status;
 }
