@@ -43,6 +43,12 @@ public:
     virtual int executeLayerTouchEvent(WKLayer* pLayer, int eventType, WKTouch* pTouch) = 0;
     virtual int executeLayerKeypadEvent(WKLayer* pLayer, int eventType) = 0;
     virtual int executeAccelerometerEvent(WKLayer* pLayer, WKAcceleration* pAccelerationValue) = 0;
+    // A named event (edit boxes: "began", "changed", "ended", "return") for
+    // a script handler; nothing unless an engine implements it.
+    virtual int executeNamedEvent(int nHandler, const char* pEventName, WKObject* pEventSource = nullptr,
+                                  const char* pEventSourceClassName = nullptr) {
+        return 0;
+    }
 };
 
 // Process-wide holder of the (absent) script engine.

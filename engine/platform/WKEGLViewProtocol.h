@@ -6,6 +6,7 @@ namespace wick {
 
 class EGLTouchDelegate;
 class WKDictionary;
+class WKTextEntryHost;
 class WKSet;
 class WKTouch;
 
@@ -49,6 +50,9 @@ public:
     virtual bool isOpenGLReady() = 0;
     virtual void swapBuffers() = 0;
     virtual void setIMEKeyboardState(bool bOpen) = 0;
+    // The platform view that holds edit boxes' text entries; null (the
+    // default) where the platform has none.
+    virtual WKTextEntryHost* getTextEntryHost() { return nullptr; }
 
     virtual const WKSize& getFrameSize() const;
     // Sets the frame size and, with it, the design resolution size.

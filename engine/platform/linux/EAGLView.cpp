@@ -8,6 +8,7 @@
 #include "engine/director/WKDirector.h"
 #include "engine/input/WKIMEDispatcher.h"
 #include "engine/platform/WKGL.h"
+#include "engine/platform/WKTextEntry.h"
 #include "engine/platform/host/GLHost.h"
 #include "engine/platform/linux/WKEGLView.h"
 #include "engine/platform/linux/WKES2Renderer.h"
@@ -62,11 +63,22 @@ EAGLView::EAGLView(GLHost* host, HostEventSource* events)
       m_multiSampling(false),
       m_needsLayout(false),
       m_inWindow(true),
-      m_serial(s_nextSerial++) {}
+      m_serial(s_nextSerial++),
+      m_contentScaleFactor(1.0f),
+      m_hasKeyboardShowInfo(false),
+      m_keyboardShowInfo{WKRectZero, WKRectZero, 0.0f},
+      m_keyboardMoveDistance(0.0f),
+      m_keyboardMoveDuration(0.0f) {}
 
 EAGLView::~EAGLView() {
     if (s_sharedView == this) {
         s_sharedView = nullptr;
+    }
+    // The entries hold on to this view until told it is gone.
+    std::vector<WKTextEntry*> entries;
+    entries.swap(m_textEntries);
+    for (WKTextEntry* entry : entries) {
+        entry->didRemoveFromHost();
     }
     delete m_renderer;
     m_renderer = nullptr;
@@ -192,6 +204,8 @@ void EAGLView::showKeyboard(bool show) {
     WKIMEKeyboardNotificationInfo info = {WKRectZero, WKRectZero, 0.0f};
     WKIMEKeyboardNotificationInfo willInfo = info;
     if (show) {
+        m_keyboardShowInfo = info;
+        m_hasKeyboardShowInfo = true;
         dispatcher->dispatchKeyboardWillShow(willInfo);
     } else {
         dispatcher->dispatchKeyboardWillHide(willInfo);
@@ -213,8 +227,56 @@ void EAGLView::showKeyboard(bool show) {
 }
 
 void EAGLView::handleTouchesAfterKeyboardShow() {
-    // The system view lets a platform edit box give the keyboard up here;
-    // this host has no platform edit boxes, so the tap is only swallowed.
+    for (WKTextEntry* entry : m_textEntries) {
+        if (entry->isFirstResponder()) {
+            // Resigning may take the entry (and others) out of the list.
+            entry->resignFirstResponder();
+            return;
+        }
+    }
+}
+
+// Edit boxes ------------------------------------------------------------
+
+void EAGLView::addTextEntry(WKTextEntry* entry) {
+    if (entry && !containsTextEntry(entry)) {
+        m_textEntries.push_back(entry);
+    }
+}
+
+void EAGLView::removeTextEntry(WKTextEntry* entry) {
+    const auto found = std::find(m_textEntries.begin(), m_textEntries.end(), entry);
+    if (found == m_textEntries.end()) {
+        return;
+    }
+    m_textEntries.erase(found);
+    entry->didRemoveFromHost();
+}
+
+bool EAGLView::containsTextEntry(const WKTextEntry* entry) const {
+    return std::find(m_textEntries.begin(), m_textEntries.end(), entry) != m_textEntries.end();
+}
+
+void EAGLView::doAnimationWhenKeyboardMoveWithDuration(float duration, float distance) {
+    float d = (distance < 0.0f ? 0.0f : distance) * WKEGLView::sharedOpenGLView()->getScaleY();
+    if (m_contentScaleFactor != 0.0f) {
+        d /= m_contentScaleFactor;
+    }
+    // No window animation here: the move is recorded and the frame follows at once.
+    m_keyboardMoveDistance = d;
+    m_keyboardMoveDuration = duration;
+}
+
+void EAGLView::doAnimationWhenAnotherEditBeClicked() {
+    if (!m_hasKeyboardShowInfo) {
+        return;
+    }
+    WKIMEKeyboardNotificationInfo info = m_keyboardShowInfo;
+    WKIMEDispatcher::sharedDispatcher()->dispatchKeyboardWillShow(info);
+}
+
+WKRect EAGLView::frame() const {
+    return WKRect(0.0f, -m_keyboardMoveDistance, m_size.width, m_size.height);
 }
 
 // Text ------------------------------------------------------------------

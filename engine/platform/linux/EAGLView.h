@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "engine/base/WKGeometry.h"
+#include "engine/input/WKIMEDelegate.h"
+#include "engine/platform/WKTextEntryHost.h"
 #include "engine/platform/host/HostEvents.h"
 
 namespace wick {
@@ -36,12 +38,19 @@ class WKES2Renderer;
 // counts as showing the keyboard; resigning turns it off and hides it. Both
 // send the will/did notifications to every input-method delegate at once,
 // with an empty keyboard frame (a zero rectangle, before and after) and a
-// zero duration. While the keyboard is shown no new touch reaches the
-// engine, but a touch that began before keeps reaching it until it ends, so
-// no touch slot stays held.
+// zero duration; the will-show notice is kept for edit boxes to post again.
+// While the keyboard is shown no new touch reaches the engine, but a touch
+// that began before keeps reaching it until it ends, so no touch slot stays
+// held; a touch that begins then makes the edit box's text entry that holds
+// the keyboard give it up.
+//
+// Edit boxes: the view holds their text entries while they edit (not owned;
+// each is told when it leaves the view or the view goes), and records the
+// moves asked of it to clear the keyboard: with no on-screen keyboard the
+// distance asked is 0, so the frame stays where it is.
 //
 // Main thread only.
-class EAGLView : public HostEventListener {
+class EAGLView : public HostEventListener, public WKTextEntryHost {
 public:
     // NULL when no GL ES 2 renderer can be made on the host ("OpenGL ES 2.O
     // is required."). The events source, when given, is the one whose text
@@ -92,7 +101,23 @@ public:
     bool becomeFirstResponder();
     bool resignFirstResponder();
     bool isFirstResponder() const { return m_isFirstResponder; }
-    bool isKeyboardShown() const { return m_isKeyboardShown; }
+    bool isKeyboardShown() const override { return m_isKeyboardShown; }
+
+    // Edit boxes.
+    void addTextEntry(WKTextEntry* entry) override;
+    void removeTextEntry(WKTextEntry* entry) override;
+    bool containsTextEntry(const WKTextEntry* entry) const override;
+    // Drawable pixels per view point: 1 unless set (touches arrive in pixels).
+    float getContentScaleFactor() const override { return m_contentScaleFactor; }
+    void setContentScaleFactor(float factor) { m_contentScaleFactor = factor; }
+    // The frame moves up by distance x the engine view's vertical scale /
+    // the content scale factor (when not 0); negative distances count as 0.
+    void doAnimationWhenKeyboardMoveWithDuration(float duration, float distance) override;
+    void doAnimationWhenAnotherEditBeClicked() override;
+    // The view's frame in points (y down), moved by the last keyboard move,
+    // and that move's duration.
+    WKRect frame() const;
+    float keyboardMoveDuration() const { return m_keyboardMoveDuration; }
 
     // Text input.
     bool hasText() const { return false; }
@@ -118,6 +143,8 @@ public:
 private:
     EAGLView(GLHost* host, HostEventSource* events);
     bool setupSurface();
+    // A touch began while the keyboard shows: the first text entry that
+    // holds the keyboard gives it up.
     void handleTouchesAfterKeyboardShow();
     void showKeyboard(bool show);
     // Host ids the engine follows (their begin was passed on).
@@ -143,6 +170,12 @@ private:
     bool m_inWindow;
     unsigned int m_serial;
     std::vector<int> m_followed;
+    std::vector<WKTextEntry*> m_textEntries;
+    float m_contentScaleFactor;
+    bool m_hasKeyboardShowInfo;
+    WKIMEKeyboardNotificationInfo m_keyboardShowInfo;
+    float m_keyboardMoveDistance;
+    float m_keyboardMoveDuration;
 
     static EAGLView* s_sharedView;
 };

@@ -79,6 +79,10 @@ void WKEGLView::setIMEKeyboardState(bool bOpen) {
     }
 }
 
+WKTextEntryHost* WKEGLView::getTextEntryHost() {
+    return EAGLView::sharedEGLView();
+}
+
 bool WKEGLView::setContentScaleFactor(float contentScaleFactor) {
     if (m_eResolutionPolicy != kResolutionUnKnown) {
         WKAssert(false, "setContentScaleFactor: only before a design resolution is set");

@@ -26,6 +26,8 @@ public:
     void swapBuffers() override;
     // Shows (true) or hides the keyboard.
     void setIMEKeyboardState(bool bOpen) override;
+    // The platform view, when there is one.
+    WKTextEntryHost* getTextEntryHost() override;
 
     // Both scales = factor, then the platform view lays itself out. Only
     // before a design resolution is set (false, logged, otherwise).

@@ -14,6 +14,7 @@
 #include "engine/files/WKFileUtils.h"
 #include "engine/nodes/WKScene.h"
 #include "engine/platform/WKGL.h"
+#include "engine/platform/host/HostEvents.h"
 #include "engine/platform/host/HostPaths.h"
 #include "engine/platform/linux/EAGLView.h"
 #include "engine/platform/linux/WKEGLView.h"
@@ -32,7 +33,8 @@
 // stencil) at one design point per pixel, holding one touch group. Images
 // are written as PNG files under a private resource root. Frames run on the
 // manual clock; touches go in through the view's handlers, as the window
-// delivers them.
+// delivers them. The platform view takes its events (and switches text
+// input) on hostEvents, which a test fills and pumps.
 class GuiTestEnv : public DirectorTestEnv {
 protected:
     static constexpr int kSize = 256;
@@ -46,7 +48,7 @@ protected:
         wick::WKFileUtils::purgeFileUtils();
         purgeCaches();
 
-        m_view = wick::EAGLView::create(host, nullptr, kEAGLColorFormatRGBA8, GL_DEPTH24_STENCIL8_OES);
+        m_view = wick::EAGLView::create(host, &hostEvents, kEAGLColorFormatRGBA8, GL_DEPTH24_STENCIL8_OES);
         ASSERT_NE(m_view, nullptr);
         glView = wick::WKEGLView::sharedOpenGLView();
         director->setOpenGLView(glView);
@@ -137,6 +139,10 @@ protected:
                             static_cast<float>(top - bottom + 1));
     }
 
+    // Pending events of the platform view, delivered by pumpHostEvents.
+    void pumpHostEvents() { hostEvents.pumpEvents(m_view.get()); }
+
+    wick::HostEventQueue hostEvents;
     wick::WKEGLView* glView = nullptr;
     wick::WKScene* scene = nullptr;
     wick::ui::TouchGroup* group = nullptr;

@@ -425,8 +425,14 @@ void SDLGLHost::handleEvent(const SDL_Event& event, HostEventListener* listener)
             }
             break;
         case SDL_KEYDOWN:
-            if (m_textInput && listener && event.key.keysym.sym == SDLK_BACKSPACE) {
-                listener->hostDeleteBackward();
+            if (m_textInput && listener) {
+                const SDL_Keycode key = event.key.keysym.sym;
+                if (key == SDLK_BACKSPACE) {
+                    listener->hostDeleteBackward();
+                } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
+                    // Text fields end their input on a line feed; SDL types none.
+                    listener->hostInsertText("\n", 1);
+                }
             }
             break;
         case SDL_WINDOWEVENT:

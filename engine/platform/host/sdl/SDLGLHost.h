@@ -19,7 +19,8 @@ namespace wick {
 // - the left mouse button and touch-screen fingers become touches (SDL's
 //   synthetic copies between the two are switched off and ignored), with
 //   small ids from a table;
-// - typed text and Backspace reach the listener while text input is on;
+// - typed text, Backspace, and Return or keypad Enter (as the text "\n")
+//   reach the listener while text input is on;
 // - minimise/restore become background/foreground, losing and regaining
 //   focus resign/become active; resigning cancels the live touches so none is
 //   left held.
