@@ -92,8 +92,12 @@ TEST_F(ListViewTest, ItemsStandStackedWithTheirMargins) {
     }
     EXPECT_EQ(pixel(70, 200), guitest::kBlack) << "left of the centred items";
 
-    // Reordered by z: the list order wins at the next refresh.
+    // Reordered by z: the same margin again refreshes nothing; a new one
+    // refreshes, and the list order wins.
     itemAt(list, 0)->setZOrder(9);
+    list->setItemMargin(10);
+    frame();
+    EXPECT_EQ(itemAt(list, 0)->getZOrder(), 9);
     list->setItemMargin(20);
     frame();
     EXPECT_FLOAT_EQ(itemAt(list, 0)->getTopInParent(), 200);

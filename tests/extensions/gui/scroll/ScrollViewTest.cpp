@@ -107,6 +107,17 @@ TEST_F(ScrollViewTest, TheContentAreaIsNeverSmallerThanTheView) {
     EXPECT_EQ(view->getChildrenCount(), 1u);
     view->removeChild(child);
     EXPECT_EQ(view->getInnerContainer()->getChildrenCount(), 0u);
+
+    // Percent sizes inside follow the visible window, not the content area.
+    view->setInnerContainerSize(WKSize(300, 600));
+    Widget* half = Widget::create();
+    half->ignoreContentAdaptWithSize(false);
+    half->setSizeType(kWidgetSizePercent);
+    half->setSizePercent(WKPoint(0.5f, 0.5f));
+    view->addChild(half);
+    group->addWidget(view);
+    frame();
+    EXPECT_TRUE(half->getSize().equals(WKSize(150, 100)));
 }
 
 struct ClampCase {
