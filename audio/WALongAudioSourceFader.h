@@ -1,16 +1,14 @@
 #pragma once
 
-#include "audio/WAPropertyModifier.h"
+#include "audio/WALongAudioSource.h"
+#include "audio/WATargetModifier.h"
 
 namespace wick {
 
 // Ramps the volume of a long audio source (the background music); stopping pauses it.
-class WALongAudioSourceFader : public WAPropertyModifier {
-public:
-    void _setTargetProperty(float value) override;
-    float _getTargetProperty() override;
-    void _stopTarget() override;
-    const std::type_info& _allowableType() override;
-};
+class WALongAudioSourceFader : public WATargetModifier<WALongAudioSource,
+                                                       &WALongAudioSource::volume,
+                                                       &WALongAudioSource::setVolume,
+                                                       &WALongAudioSource::pause> {};
 
 }  // namespace wick

@@ -1,16 +1,14 @@
 #pragma once
 
-#include "audio/WAPropertyModifier.h"
+#include "audio/WASoundEngine.h"
+#include "audio/WATargetModifier.h"
 
 namespace wick {
 
 // Ramps the master gain of a sound engine; stopping stops all its sounds.
-class WASoundEngineFader : public WAPropertyModifier {
-public:
-    void _setTargetProperty(float value) override;
-    float _getTargetProperty() override;
-    void _stopTarget() override;
-    const std::type_info& _allowableType() override;
-};
+class WASoundEngineFader : public WATargetModifier<WASoundEngine,
+                                                   &WASoundEngine::masterGain,
+                                                   &WASoundEngine::setMasterGain,
+                                                   &WASoundEngine::stopAllSounds> {};
 
 }  // namespace wick

@@ -1,16 +1,14 @@
 #pragma once
 
-#include "audio/WAPropertyModifier.h"
+#include "audio/WASoundSource.h"
+#include "audio/WATargetModifier.h"
 
 namespace wick {
 
 // Ramps the gain of a held sound source; stopping stops the source.
-class WASoundSourceFader : public WAPropertyModifier {
-public:
-    void _setTargetProperty(float value) override;
-    float _getTargetProperty() override;
-    void _stopTarget() override;
-    const std::type_info& _allowableType() override;
-};
+class WASoundSourceFader : public WATargetModifier<WASoundSource,
+                                                   &WASoundSource::gain,
+                                                   &WASoundSource::setGain,
+                                                   &WASoundSource::stop> {};
 
 }  // namespace wick

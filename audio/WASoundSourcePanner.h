@@ -1,16 +1,14 @@
 #pragma once
 
-#include "audio/WAPropertyModifier.h"
+#include "audio/WASoundSource.h"
+#include "audio/WATargetModifier.h"
 
 namespace wick {
 
 // Ramps the pan of a held sound source; stopping stops the source.
-class WASoundSourcePanner : public WAPropertyModifier {
-public:
-    void _setTargetProperty(float value) override;
-    float _getTargetProperty() override;
-    void _stopTarget() override;
-    const std::type_info& _allowableType() override;
-};
+class WASoundSourcePanner : public WATargetModifier<WASoundSource,
+                                                    &WASoundSource::pan,
+                                                    &WASoundSource::setPan,
+                                                    &WASoundSource::stop> {};
 
 }  // namespace wick

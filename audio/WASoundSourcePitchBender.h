@@ -1,16 +1,14 @@
 #pragma once
 
-#include "audio/WAPropertyModifier.h"
+#include "audio/WASoundSource.h"
+#include "audio/WATargetModifier.h"
 
 namespace wick {
 
 // Ramps the pitch of a held sound source; stopping stops the source.
-class WASoundSourcePitchBender : public WAPropertyModifier {
-public:
-    void _setTargetProperty(float value) override;
-    float _getTargetProperty() override;
-    void _stopTarget() override;
-    const std::type_info& _allowableType() override;
-};
+class WASoundSourcePitchBender : public WATargetModifier<WASoundSource,
+                                                         &WASoundSource::pitch,
+                                                         &WASoundSource::setPitch,
+                                                         &WASoundSource::stop> {};
 
 }  // namespace wick

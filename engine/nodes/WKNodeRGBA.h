@@ -1,59 +1,14 @@
 #pragma once
 
-#include "engine/base/wkTypes.h"
 #include "engine/nodes/WKNode.h"
+#include "engine/nodes/WKRGBANode.h"
+#include "engine/nodes/WKRGBAProtocol.h"
 
 namespace wick {
 
-// Colour and opacity of any node that can be tinted and faded. A node keeps
-// its own values and displayed ones (its own scaled by what its parent
-// displays); drawing uses the displayed values. Whether a node implements
-// this is found by a run-time type test; nodes that do not are skipped by the
-// cascade and pass nothing on to their children.
-class WKRGBAProtocol {
-public:
-    virtual ~WKRGBAProtocol() {}
-    virtual void setColor(const wkColor3B& color) = 0;
-    virtual const wkColor3B& getColor() = 0;
-    virtual const wkColor3B& getDisplayedColor() = 0;
-    virtual uint8_t getDisplayedOpacity() = 0;
-    virtual uint8_t getOpacity() = 0;
-    virtual void setOpacity(uint8_t opacity) = 0;
-    virtual void setOpacityModifyRGB(bool value) = 0;
-    virtual bool isOpacityModifyRGB() = 0;
-    virtual bool isCascadeColorEnabled() = 0;
-    virtual void setCascadeColorEnabled(bool cascadeColorEnabled) = 0;
-    virtual void updateDisplayedColor(const wkColor3B& parentColor) = 0;
-    virtual bool isCascadeOpacityEnabled() = 0;
-    virtual void setCascadeOpacityEnabled(bool cascadeOpacityEnabled) = 0;
-    virtual void updateDisplayedOpacity(uint8_t parentOpacity) = 0;
-};
-
-// The cascade both RGBA node kinds (WKNodeRGBA, WKLayerRGBA) run.
-//
-// What a node's parent hands down: its displayed opacity or colour when it
-// implements the interface and cascades, else full opacity or white.
-uint8_t wkCascadedOpacityFrom(WKNode* parent);
-wkColor3B wkCascadedColorFrom(WKNode* parent);
-// A node's own value scaled by its parent's, channel by channel:
-// own x parent / 255, the product an integer, the division in double,
-// truncated toward zero.
-uint8_t wkScaledOpacity(uint8_t own, uint8_t parent);
-wkColor3B wkScaledColor(const wkColor3B& own, const wkColor3B& parent);
-// Hands a displayed value on to every child that implements the interface,
-// up to the first empty slot. The count and block are read afresh at every
-// step, so a child that changes its siblings is never read past.
-void wkCascadeOpacityToChildren(WKArray* children, uint8_t displayedOpacity);
-void wkCascadeColorToChildren(WKArray* children, const wkColor3B& displayedColor);
-
-// A node with colour and opacity that can cascade down the tree.
-//
-// With cascading off a node displays exactly its own values and tells its
-// children nothing. With it on, setting a value recomputes the displayed
-// value from the parent's (when the parent cascades too) and pushes the
-// result down to every child that implements the colour interface. Turning a
-// flag on or adding a child recomputes nothing until the next set.
-class WKNodeRGBA : public WKNode, public WKRGBAProtocol {
+// A node with colour and opacity that can cascade down the tree (see
+// WKRGBANode).
+class WKNodeRGBA : public WKRGBANode<WKNode> {
 public:
     WKNodeRGBA();
     ~WKNodeRGBA() override;
@@ -61,30 +16,6 @@ public:
     static WKNodeRGBA* create();
 
     bool init() override;
-
-    uint8_t getOpacity() override;
-    uint8_t getDisplayedOpacity() override;
-    void setOpacity(uint8_t opacity) override;
-    void updateDisplayedOpacity(uint8_t parentOpacity) override;
-    bool isCascadeOpacityEnabled() override;
-    void setCascadeOpacityEnabled(bool cascadeOpacityEnabled) override;
-    const wkColor3B& getColor() override;
-    const wkColor3B& getDisplayedColor() override;
-    void setColor(const wkColor3B& color) override;
-    void updateDisplayedColor(const wkColor3B& parentColor) override;
-    bool isCascadeColorEnabled() override;
-    void setCascadeColorEnabled(bool cascadeColorEnabled) override;
-    // Nodes without premultiplied drawing ignore this.
-    void setOpacityModifyRGB(bool value) override;
-    bool isOpacityModifyRGB() override;
-
-protected:
-    uint8_t _displayedOpacity;
-    uint8_t _realOpacity;
-    wkColor3B _displayedColor;
-    wkColor3B _realColor;
-    bool _cascadeColorEnabled;
-    bool _cascadeOpacityEnabled;
 };
 
 }  // namespace wick
