@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "engine/support/wkSupportAssert.h"
-#include "engine/wickmath/src/wmAssert.h"
+#include "engine/wickmath/wickmath.h"
 
 namespace wick {
 

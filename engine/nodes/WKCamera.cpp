@@ -2,7 +2,7 @@
 
 #include <cfloat>
 
-#include "engine/wickmath/src/GL/matrix.h"
+#include "engine/wickmath/wickmath.h"
 
 namespace wick {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/base/WKObject.h"
-#include "engine/wickmath/src/mat4.h"
+#include "engine/wickmath/wickmath.h"
 
 namespace wick {
 

@@ -13,7 +13,7 @@
 #include "engine/nodes/WKComponentContainer.h"
 #include "engine/render/WKGLProgram.h"
 #include "engine/render/WKGridBase.h"
-#include "engine/wickmath/src/GL/matrix.h"
+#include "engine/wickmath/wickmath.h"
 
 namespace wick {
 

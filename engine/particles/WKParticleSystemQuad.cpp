@@ -130,35 +130,13 @@ void WKParticleSystemQuad::setupVBOandVAO() {
         return;
     }
 
+    // The corner's z is not fed to GL.
     GLuint vao = 0;
-    glGenVertexArraysOES(1, &vao);
-    m_uVAOname = vao;
-    wkGLBindVAO(m_uVAOname);
-
     GLuint buffers[2] = {0, 0};
-    glGenBuffers(2, buffers);
+    wkMakeQuadVertexArray(m_pQuads, m_pIndices, m_uAllocatedParticles, 2, &vao, buffers);
+    m_uVAOname = vao;
     m_pBuffersVBO[0] = buffers[0];
     m_pBuffersVBO[1] = buffers[1];
-
-    const size_t count = m_uAllocatedParticles;
-    glBindBuffer(GL_ARRAY_BUFFER, m_pBuffersVBO[0]);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kQuadBytes * count), m_pQuads, GL_DYNAMIC_DRAW);
-
-    // Recorded in the array object, not in the state the cache tracks. The
-    // corner's z is not fed to GL.
-    glEnableVertexAttribArray(kWKVertexAttrib_Position);
-    glEnableVertexAttribArray(kWKVertexAttrib_Color);
-    glEnableVertexAttribArray(kWKVertexAttrib_TexCoords);
-    wkSetQuadVertexAttribPointers(nullptr, 2);
-
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_pBuffersVBO[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(kIndicesPerQuad * sizeof(unsigned short) * count), m_pIndices,
-                 GL_STATIC_DRAW);
-
-    wkGLBindVAO(0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
 // ---- texture coordinates --------------------------------------------------

@@ -9,8 +9,7 @@
 #include "engine/director/WKDirector.h"
 #include "engine/platform/WKGL.h"
 #include "engine/render/wkGLStateCache.h"
-#include "engine/wickmath/src/GL/matrix.h"
-#include "engine/wickmath/src/mat4.h"
+#include "engine/wickmath/wickmath.h"
 
 namespace wick {
 

@@ -1,7 +1,7 @@
 #include "engine/render/wkGLStateCache.h"
 
 #include "engine/platform/WKGL.h"
-#include "engine/wickmath/src/GL/matrix.h"
+#include "engine/wickmath/wickmath.h"
 
 namespace wick {
 

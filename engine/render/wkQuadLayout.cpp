@@ -31,4 +31,30 @@ void wkSetQuadVertexAttribPointers(const void* base, GLint positionComponents) {
                           start + offsetof(wkV3F_C4B_T2F, texCoords));
 }
 
+void wkMakeQuadVertexArray(const void* quads, const unsigned short* indices, unsigned int quadCount,
+                           GLint positionComponents, GLuint* vao, GLuint buffers[2]) {
+    glGenVertexArraysOES(1, vao);
+    wkGLBindVAO(*vao);
+    glGenBuffers(2, buffers);
+
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(wkV3F_C4B_T2F_Quad) * quadCount), quads,
+                 GL_DYNAMIC_DRAW);
+    // These enables belong to the array object, not to the state the cache
+    // records.
+    glEnableVertexAttribArray(kWKVertexAttrib_Position);
+    glEnableVertexAttribArray(kWKVertexAttrib_Color);
+    glEnableVertexAttribArray(kWKVertexAttrib_TexCoords);
+    wkSetQuadVertexAttribPointers(nullptr, positionComponents);
+
+    // Bound while the array object is, so the object records it.
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(6 * sizeof(unsigned short) * quadCount), indices,
+                 GL_STATIC_DRAW);
+
+    wkGLBindVAO(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
 }  // namespace wick

@@ -18,4 +18,11 @@ void wkFillQuadIndices(unsigned short* indices, unsigned int quadCount);
 // corner's z is not fed to GL. Enabling the arrays is the caller's.
 void wkSetQuadVertexAttribPointers(const void* base, GLint positionComponents);
 
+// Makes a vertex-array object over two new buffers: the vertices of
+// quadCount quads uploaded from quads (dynamic, redrawn often) and their
+// 6 indices each (static), with the three quad attributes enabled and
+// pointed into the vertex buffer. Leaves no array object or buffer bound.
+void wkMakeQuadVertexArray(const void* quads, const unsigned short* indices, unsigned int quadCount,
+                           GLint positionComponents, GLuint* vao, GLuint buffers[2]);
+
 }  // namespace wick

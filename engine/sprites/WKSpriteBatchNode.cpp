@@ -12,7 +12,7 @@
 #include "engine/textures/WKTexture2D.h"
 #include "engine/textures/WKTextureAtlas.h"
 #include "engine/textures/WKTextureCache.h"
-#include "engine/wickmath/src/GL/matrix.h"
+#include "engine/wickmath/wickmath.h"
 
 namespace wick {
 

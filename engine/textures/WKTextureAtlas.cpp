@@ -121,33 +121,12 @@ void WKTextureAtlas::setupIndices() {
 
 void WKTextureAtlas::setupVBOandVAO() {
     GLuint vao = 0;
-    glGenVertexArraysOES(1, &vao);
-    m_uVAOname = vao;
-    wkGLBindVAO(m_uVAOname);
-
     GLuint buffers[2] = {0, 0};
-    glGenBuffers(2, buffers);
+    wkMakeQuadVertexArray(m_pQuads, m_pIndices, m_uCapacity, 3, &vao, buffers);
+    m_uVAOname = vao;
     m_pBuffersVBO[0] = buffers[0];
     m_pBuffersVBO[1] = buffers[1];
-
-    glBindBuffer(GL_ARRAY_BUFFER, m_pBuffersVBO[0]);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kQuadBytes * m_uCapacity), m_pQuads, GL_DYNAMIC_DRAW);
     m_uUploadedQuads = m_uCapacity;
-
-    // These enables belong to the array object, not to the state the cache records.
-    glEnableVertexAttribArray(kWKVertexAttrib_Position);
-    glEnableVertexAttribArray(kWKVertexAttrib_Color);
-    glEnableVertexAttribArray(kWKVertexAttrib_TexCoords);
-    wkSetQuadVertexAttribPointers(nullptr, 3);
-
-    // Bound while the array object is, so the object records it.
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_pBuffersVBO[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(kIndexBytesPerQuad * m_uCapacity), m_pIndices,
-                 GL_STATIC_DRAW);
-
-    wkGLBindVAO(0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
 void WKTextureAtlas::mapBuffers() {

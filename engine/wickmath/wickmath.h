@@ -8,3 +8,4 @@
 #include "engine/wickmath/src/utility.h"
 #include "engine/wickmath/src/vec3.h"
 #include "engine/wickmath/src/vec4.h"
+#include "engine/wickmath/src/wmAssert.h"

@@ -12,8 +12,7 @@
 #include "engine/platform/WKGL.h"
 #include "engine/platform/host/GLHost.h"
 #include "tests/support/GLTestHost.h"
-#include "engine/wickmath/src/GL/matrix.h"
-#include "engine/wickmath/src/mat4.h"
+#include "engine/wickmath/wickmath.h"
 
 // Drawing into a host's framebuffer at one unit per pixel, origin bottom
 // left, and reading what landed there as 0xRRGGBBAA pixels.

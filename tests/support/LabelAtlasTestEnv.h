@@ -18,7 +18,7 @@
 #include "tests/support/TestImages.h"
 #include "engine/textures/WKTexture2D.h"
 #include "engine/textures/WKTextureCache.h"
-#include "engine/wickmath/src/GL/matrix.h"
+#include "engine/wickmath/wickmath.h"
 
 namespace atlastest {
 

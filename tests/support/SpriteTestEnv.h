@@ -18,7 +18,7 @@
 #include "tests/support/TestImages.h"
 #include "engine/textures/WKTexture2D.h"
 #include "engine/textures/WKTextureCache.h"
-#include "engine/wickmath/src/GL/matrix.h"
+#include "engine/wickmath/wickmath.h"
 
 // Sprites drawn into the shared headless framebuffer at one unit per pixel
 // (origin bottom left), over a private resource root and fresh texture,

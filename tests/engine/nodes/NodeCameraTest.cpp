@@ -5,7 +5,7 @@
 #include "engine/base/WKPoolManager.h"
 #include "engine/nodes/WKCamera.h"
 #include "engine/nodes/WKNode.h"
-#include "engine/wickmath/src/GL/matrix.h"
+#include "engine/wickmath/wickmath.h"
 
 using namespace wick;
 

@@ -7,7 +7,7 @@
 #include "engine/render/wkDrawingPrimitives.h"
 #include "engine/render/wkGLStateCache.h"
 #include "tests/support/GLTestDraw.h"
-#include "engine/wickmath/src/GL/matrix.h"
+#include "engine/wickmath/wickmath.h"
 
 using namespace wick;
 

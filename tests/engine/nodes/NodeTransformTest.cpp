@@ -8,7 +8,7 @@
 #include "engine/nodes/WKCamera.h"
 #include "engine/nodes/WKNode.h"
 #include "tests/support/TransformExpect.h"
-#include "engine/wickmath/src/GL/matrix.h"
+#include "engine/wickmath/wickmath.h"
 
 using namespace wick;
 

@@ -9,7 +9,7 @@
 #include "engine/base/WKPoolManager.h"
 #include "engine/director/WKScheduler.h"
 #include "engine/nodes/WKNode.h"
-#include "engine/wickmath/src/GL/matrix.h"
+#include "engine/wickmath/wickmath.h"
 
 using namespace wick;
 

@@ -9,8 +9,7 @@
 #include "engine/render/WKShaderCache.h"
 #include "engine/render/wkGLStateCache.h"
 #include "tests/support/GLTestDraw.h"
-#include "engine/wickmath/src/GL/matrix.h"
-#include "engine/wickmath/src/mat4.h"
+#include "engine/wickmath/wickmath.h"
 
 using namespace wick;
 

@@ -11,7 +11,7 @@
 #include "engine/render/wkGLStateCache.h"
 #include "tests/support/DirectorTestEnv.h"
 #include "tests/support/GLTestHost.h"
-#include "engine/wickmath/src/GL/matrix.h"
+#include "engine/wickmath/wickmath.h"
 
 using namespace wick;
 
