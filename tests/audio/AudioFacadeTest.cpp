@@ -22,26 +22,11 @@
 #include "tests/support/TempDir.h"
 
 using namespace wick;
+using audiotest::listenerGain;
+using audiotest::sourceFloat;
+using audiotest::sourceInt;
 
 namespace {
-
-ALint sourceInt(ALuint source, ALenum param) {
-    ALint value = -1;
-    alGetSourcei(source, param, &value);
-    return value;
-}
-
-float sourceFloat(ALuint source, ALenum param) {
-    ALfloat value = -1.0f;
-    alGetSourcef(source, param, &value);
-    return value;
-}
-
-float listenerGain() {
-    ALfloat value = -1.0f;
-    alGetListenerf(AL_GAIN, &value);
-    return value;
-}
 
 // The game's view: files under a resource folder, named relative to it.
 class AudioFacade : public ::testing::Test {

@@ -17,26 +17,11 @@
 #include "engine/platform/host/HostNotificationCenter.h"
 
 using namespace wick;
+using audiotest::listenerGain;
+using audiotest::sourceFloat;
+using audiotest::sourceInt;
 
 namespace {
-
-ALint sourceInt(ALuint source, ALenum param) {
-    ALint value = -1;
-    alGetSourcei(source, param, &value);
-    return value;
-}
-
-float sourceFloat(ALuint source, ALenum param) {
-    ALfloat value = -1.0f;
-    alGetSourcef(source, param, &value);
-    return value;
-}
-
-float listenerGain() {
-    ALfloat value = -1.0f;
-    alGetListenerf(AL_GAIN, &value);
-    return value;
-}
 
 bool isPlaying(ALuint source) {
     return sourceInt(source, AL_SOURCE_STATE) == AL_PLAYING;

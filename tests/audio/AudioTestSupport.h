@@ -1,5 +1,6 @@
 #pragma once
 
+#include <AL/al.h>
 #include <sndfile.h>
 
 #include <chrono>
@@ -14,6 +15,26 @@
 #include "engine/platform/host/HostMainQueue.h"
 
 namespace audiotest {
+
+// What OpenAL reports for a source or the listener; -1 when it reports
+// nothing.
+inline ALint sourceInt(ALuint source, ALenum param) {
+    ALint value = -1;
+    alGetSourcei(source, param, &value);
+    return value;
+}
+
+inline float sourceFloat(ALuint source, ALenum param) {
+    ALfloat value = -1.0f;
+    alGetSourcef(source, param, &value);
+    return value;
+}
+
+inline float listenerGain() {
+    ALfloat value = -1.0f;
+    alGetListenerf(AL_GAIN, &value);
+    return value;
+}
 
 // The 16-bit sample the writers put at frame i, channel c: a ramp that
 // differs per channel, so decoded data can be compared value by value.
