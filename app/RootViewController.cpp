@@ -1,17 +1,19 @@
 #include "app/RootViewController.h"
 
 bool RootViewController::shouldAutorotateToInterfaceOrientation(int orientation) const {
-    return false;
+    return orientation == kOrientationLandscapeLeft || orientation == kOrientationLandscapeRight;
 }
 
 unsigned int RootViewController::supportedInterfaceOrientations() const {
-    return 0;
+    // Portrait, landscape left and landscape right: every orientation but
+    // upside down.
+    return (1u << kOrientationPortrait) | (1u << kOrientationLandscapeLeft) | (1u << kOrientationLandscapeRight);
 }
 
 bool RootViewController::shouldAutorotate() const {
-    return false;
+    return true;
 }
 
 bool RootViewController::prefersStatusBarHidden() const {
-    return false;
+    return true;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/RewardedVideoViewController.h"
+#include "app/framework/FrameworkWindow.h"
 #include "engine/base/WKLog.h"
 #include "engine/director/WKDirector.h"
 #include "engine/director/WKScheduler.h"
@@ -20,7 +22,7 @@ double now() {
 HostAdNetwork::Ad::Ad(Kind kind, const std::string& unitId, double readyAt)
     : m_kind(kind), m_unitId(unitId), m_readyAt(readyAt), m_bLoaded(false), m_bShown(false) {}
 
-HostAdNetwork::HostAdNetwork() : m_pDelegate(nullptr), m_nReward(-1) {}
+HostAdNetwork::HostAdNetwork() : m_pDelegate(nullptr), m_pPlaying(nullptr), m_nReward(-1) {}
 
 HostAdNetwork* HostAdNetwork::shared() {
     static HostAdNetwork* s_network = new HostAdNetwork();
@@ -81,6 +83,12 @@ void HostAdNetwork::start(const std::string& applicationId, const std::string& s
     note("start " + applicationId);
 }
 
+void HostAdNetwork::forgetDelegate(Delegate* delegate) {
+    if (m_pDelegate == delegate) {
+        m_pDelegate = nullptr;
+    }
+}
+
 void HostAdNetwork::cacheInterstitial(const std::string& location) {
     Ad*& cached = m_cachedInterstitials[location];
     if (cached && !cached->m_bShown) {
@@ -124,14 +132,42 @@ bool HostAdNetwork::showRewardedVideo(const std::string& location) {
         note("no rewarded video ready " + location);
         return false;
     }
-    Ad* video = m_cachedVideos[location];
-    adShown(video);
-    int paid = reward();
-    note("did complete rewarded video " + location + " reward " + std::to_string(paid));
-    if (m_pDelegate) {
-        m_pDelegate->didCompleteRewardedVideo(location, paid);
+    FrameworkViewController* root = FrameworkWindow::keyRootViewController();
+    if (!root || m_pPlaying || root->presentedViewController()) {
+        note("rewarded video cannot be presented " + location);
+        return false;
     }
+    Ad* video = m_cachedVideos[location];
+    RewardedVideoViewController* card = new RewardedVideoViewController(video, location);
+    root->presentViewController(card, true);
+    if (card->presentingViewController() != root) {
+        card->release();
+        note("rewarded video cannot be presented " + location);
+        return false;
+    }
+    m_pPlaying = card;
+    adShown(video);
     return true;
+}
+
+void HostAdNetwork::rewardedVideoFinished(RewardedVideoViewController* video, bool completed) {
+    if (!video || video != m_pPlaying) {
+        return;
+    }
+    m_pPlaying = nullptr;
+    const std::string location = video->location();
+    adClosed(video->ad());
+    if (completed) {
+        const int paid = reward();
+        note("did complete rewarded video " + location + " reward " + std::to_string(paid));
+        if (m_pDelegate) {
+            m_pDelegate->didCompleteRewardedVideo(location, paid);
+        }
+    } else {
+        note("rewarded video skipped " + location);
+    }
+    video->release();
+    cacheRewardedVideo(location);
 }
 
 int HostAdNetwork::reward() const {
@@ -139,6 +175,11 @@ int HostAdNetwork::reward() const {
 }
 
 void HostAdNetwork::reset() {
+    if (RewardedVideoViewController* playing = m_pPlaying) {
+        m_pPlaying = nullptr;
+        playing->cancel();
+        playing->release();
+    }
     for (Ad* ad : m_loading) {
         ad->release();
     }

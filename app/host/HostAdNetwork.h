@@ -7,6 +7,8 @@
 
 #include "engine/base/WKObject.h"
 
+class RewardedVideoViewController;
+
 // The ad network of the platform side, a local stand-in with no network.
 // Banner, interstitial and rewarded-video requests are loading until their
 // load time has passed on the host clock (banner 1 s, interstitial and
@@ -16,7 +18,10 @@
 // Two clients use it, as on the platform: the banner and interstitial client
 // of the services bridge (ads as objects), and the interstitial and
 // rewarded-video client of the application (ads cached by location, answered
-// through a delegate). The rewarded video pays the configured reward.
+// through a delegate). A rewarded video plays as a card of its own, presented
+// over everything; watched to its end it pays the configured reward through
+// the delegate, skipped it pays nothing. As the platform's client does, a new
+// video is cached for the location once one has been shown.
 //
 // Loading advances once per frame on the director's scheduler. Main thread only.
 class HostAdNetwork : public wick::WKObject {
@@ -72,13 +77,21 @@ public:
 
     // The application's client.
     void start(const std::string& applicationId, const std::string& signature, Delegate* delegate);
+    // The delegate goes away: nothing is told to it any more.
+    void forgetDelegate(Delegate* delegate);
     void cacheInterstitial(const std::string& location);
     void cacheRewardedVideo(const std::string& location);
     bool hasInterstitial(const std::string& location) const;
     bool hasRewardedVideo(const std::string& location) const;
-    // Plays a ready rewarded video to its end and pays the reward; false
-    // (nothing shown) when none is ready.
+    // Presents a ready rewarded video (from the key window's root view
+    // controller); false, with nothing shown, when none is ready or nothing
+    // can present it.
     bool showRewardedVideo(const std::string& location);
+    // The video on screen, or null.
+    RewardedVideoViewController* playingRewardedVideo() const { return m_pPlaying; }
+    // Told by the video's card when it closes: pays the reward when it was
+    // watched to its end, then caches the next video.
+    void rewardedVideoFinished(RewardedVideoViewController* video, bool completed);
     // The reward of a completed video; the configured one unless set.
     int reward() const;
     void setReward(int reward) { m_nReward = reward; }
@@ -102,6 +115,8 @@ private:
     std::map<std::string, Ad*> m_cachedInterstitials;
     std::map<std::string, Ad*> m_cachedVideos;
     Delegate* m_pDelegate;
+    // Retained while it plays.
+    RewardedVideoViewController* m_pPlaying;
     int m_nReward;
     std::vector<std::string> m_record;
 };

@@ -15,6 +15,7 @@
 #include "app/host/HostAdNetwork.h"
 #include "app/host/HostGameService.h"
 #include "app/host/HostURLOpener.h"
+#include "audio/AudioEngine.h"
 #include "engine/base/WKArray.h"
 #include "engine/director/WKDirector.h"
 #include "engine/files/WKFileUtils.h"
@@ -59,6 +60,10 @@ protected:
     void TearDown() override {
         GameAudio::setRecorder(nullptr);
         runner.reset();
+        // The menus' music streams on a thread of its own: it stops here
+        // rather than at the process's exit, where the sound library is torn
+        // down under it.
+        wick::AudioEngine::end();
         freshPlatform();
         wick::WKUserDefault::purgeSharedUserDefault();
         setDeviceClass(false, false, false);

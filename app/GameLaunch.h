@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/ScriptRunner.h"
+
+namespace wick {
+class WKLauncher;
+}  // namespace wick
+
+// The game's command line and the run it asks for:
+//
+//   tumblewick [--window | --headless] [--size WxH] [--frames N]
+//              [--screenshot FILE] [--tap X,Y]... [--seed N] [--script FILE]
+//              [--screenshot-dir DIR] [--dump FILE]
+//
+// The engine's launcher reads the options every program shares and picks
+// the host: a window when there is an X display, else headless. The game
+// adds its own four. The window is 1136 x 640 unless --size says otherwise.
+//
+// Without a script the game starts the way the platform does (the
+// application controller over the launcher): in a window until the player
+// quits, headless for N frames (600 unless --frames says) on the virtual
+// clock, saving the last frame (--screenshot, else "tumblewick.png" in the
+// screenshot folder). With a script (the format of ScriptRunner) the runner
+// plays it, in a window on the real clock or headless at 1/60 s a frame,
+// to its end or for N frames; its screenshots and dumps go to the
+// screenshot folder. --dump writes the state at the end of the run as a
+// property list; --seed seeds the game's random source, otherwise the first
+// draw seeds it from the system and logs the seed.
+//
+// An unknown option, a bad value, or a script that is missing, unreadable
+// or malformed (reported with its line number) ends with the usage and
+// status 2 before anything starts.
+class GameLaunch {
+public:
+    static const int kUsageStatus = 2;
+    static const unsigned int kDefaultHeadlessFrames = 600;
+
+    GameLaunch();
+    ~GameLaunch();
+
+    // Reads the command line into the launcher and the game's options.
+    // False (usage printed) for a bad one.
+    bool parse(int argc, char** argv);
+    // Runs the game with the engine's application object; the process's
+    // exit status: 0, or 1 when the game could not start or a capture could
+    // not be written.
+    int run();
+
+    // parse, then run; 2 for a bad command line.
+    static int main(int argc, char** argv);
+
+    wick::WKLauncher& launcher() { return *m_pLauncher; }
+    bool hasScript() const { return m_bHasScript; }
+    bool isSeeded() const { return m_bSeeded; }
+    uint32_t seed() const { return m_nSeed; }
+    const std::string& screenshotDir() const { return m_screenshotDir; }
+    const std::string& dumpFile() const { return m_dumpFile; }
+    // Headless by the options and the environment (no display).
+    bool isHeadless() const;
+
+private:
+    int runScript();
+    int runApplication();
+    // The state now, written as a property list; false when it cannot be.
+    static bool writeDump(const ScriptDump& dump, const std::string& path);
+
+    wick::WKLauncher* m_pLauncher;
+    bool m_bSeeded;
+    uint32_t m_nSeed;
+    bool m_bHasScript;
+    std::string m_scriptText;
+    std::string m_screenshotDir;
+    std::string m_dumpFile;
+};
