@@ -347,6 +347,10 @@ TEST_F(AppStartTest, BackgroundStopsFramesAndMusicAndForegroundStartsThem) {
     EXPECT_GT(director->getTotalFrames(), drawn + 20);
     EXPECT_TRUE(GameAudio::isBackgroundMusicPlaying());
     EXPECT_EQ(audio.count("resumeBackgroundMusic"), 1);
+
+    // Quitting ends the frame loop.
+    runner->push(wick::HostEvent::simple(wick::HostEvent::kQuitRequested));
+    EXPECT_FALSE(runner->frame());
 }
 
 }  // namespace
