@@ -9,6 +9,7 @@
 #include <sstream>
 #include <typeinfo>
 
+#include "audio/AudioEngine.h"
 #include "engine/base/WKArray.h"
 #include "engine/base/WKDictionary.h"
 #include "engine/base/WKLog.h"
@@ -415,6 +416,10 @@ void ScriptRunner::finish() {
     // The launcher ends the director and the frame driver in the host's
     // context, then lets go of the view and the host.
     m_launcher->close();
+    // The music streams and the sound library mix on threads of their own:
+    // stop them with the game, before the process's exit tears the library
+    // down under them.
+    wick::AudioEngine::end();
     m_source.window = nullptr;
     m_launcher = nullptr;
     m_ownLauncher.reset();
