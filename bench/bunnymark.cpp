@@ -1,0 +1,341 @@
+// Bunnymark: N bunnies moving and bouncing in a 1136 x 640 surface, timed.
+//
+//   bunnymark --mode sprite|batch|ceiling --host window|headless --n N [--k K]
+//
+// The same simulation for every mode: a Park-Miller minimal standard
+// generator (seed 12345) places each bunny's top-left corner and speed, then
+// each frame moves it, pulls it down and bounces it off the walls and floor.
+// - sprite:  one WKSprite per bunny in a layer (one draw per bunny);
+// - batch:   the same sprites in one WKSpriteBatchNode (one draw);
+// - ceiling: raw GL ES 2.0 on the same host, the N starting quads in one
+//            static vertex buffer drawn with one glDrawArrays per frame and no
+//            simulation: the bound the engine is measured against.
+// No vertical sync; 60 warm-up frames, then K timed frames. One line out:
+//   engine=wick mode=M n=N k=K total_s=T mean_ms=F fps=R
+// Exit status 0 on success, 1 when no host could be made, 2 on bad options.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/director/WKDirector.h"
+#include "engine/nodes/WKLayer.h"
+#include "engine/nodes/WKScene.h"
+#include "engine/platform/WKGL.h"
+#include "engine/platform/host/headless/HeadlessGLHost.h"
+#include "engine/platform/host/sdl/SDLGLHost.h"
+#include "engine/platform/linux/EAGLView.h"
+#include "engine/platform/linux/WKEGLView.h"
+#include "engine/sprites/WKSprite.h"
+#include "engine/sprites/WKSpriteBatchNode.h"
+#include "engine/textures/WKTexture2D.h"
+
+using namespace wick;
+
+namespace {
+
+const int kWidth = 1136;
+const int kHeight = 640;
+const int kBunnyW = 26;
+const int kBunnyH = 37;
+const int kWarmUpFrames = 60;
+
+struct Bunny {
+    float x, y, vx, vy;
+};
+
+// Park-Miller minimal standard generator.
+class MinStd {
+public:
+    double next() {
+        m_seed = m_seed * 16807 % 2147483647;
+        return static_cast<double>(m_seed) / 2147483647.0;
+    }
+
+private:
+    uint64_t m_seed = 12345;
+};
+
+class Simulation {
+public:
+    explicit Simulation(int n) {
+        m_bunnies.resize(static_cast<size_t>(n));
+        for (Bunny& b : m_bunnies) {
+            b.x = static_cast<float>(m_random.next() * (kWidth - kBunnyW));
+            b.y = static_cast<float>(m_random.next() * (kHeight - kBunnyH));
+            b.vx = static_cast<float>(m_random.next() * 10 - 5);
+            b.vy = static_cast<float>(m_random.next() * 10 - 5);
+        }
+    }
+
+    void step() {
+        const float right = static_cast<float>(kWidth - kBunnyW);
+        const float floor = static_cast<float>(kHeight - kBunnyH);
+        for (Bunny& b : m_bunnies) {
+            b.x += b.vx;
+            b.y += b.vy;
+            b.vy += 0.5f;
+            if (b.x > right) {
+                b.vx = -b.vx;
+                b.x = right;
+            } else if (b.x < 0) {
+                b.vx = -b.vx;
+                b.x = 0;
+            }
+            if (b.y > floor) {
+                b.vy *= -0.85f;
+                b.y = floor;
+                if (m_random.next() > 0.5) {
+                    b.vy -= static_cast<float>(m_random.next() * 6);
+                }
+            } else if (b.y < 0) {
+                b.vy = 0;
+                b.y = 0;
+            }
+        }
+    }
+
+    const std::vector<Bunny>& bunnies() const { return m_bunnies; }
+
+private:
+    MinStd m_random;
+    std::vector<Bunny> m_bunnies;
+};
+
+// The bunny: an opaque body with a transparent border, so blending matters.
+std::vector<uint8_t> bunnyPixels() {
+    std::vector<uint8_t> pixels(static_cast<size_t>(kBunnyW * kBunnyH * 4));
+    for (int y = 0; y < kBunnyH; ++y) {
+        for (int x = 0; x < kBunnyW; ++x) {
+            uint8_t* p = &pixels[static_cast<size_t>((y * kBunnyW + x) * 4)];
+            const bool inside = x >= 2 && x < kBunnyW - 2 && y >= 2 && y < kBunnyH - 2;
+            p[0] = static_cast<uint8_t>(200 + x);
+            p[1] = static_cast<uint8_t>(120 + y * 2);
+            p[2] = 90;
+            p[3] = inside ? 255 : 0;
+        }
+    }
+    return pixels;
+}
+
+struct Options {
+    std::string mode = "sprite";
+    std::string host = "window";
+    int n = 1000;
+    int k = 300;
+};
+
+bool parse(int argc, char** argv, Options* o) {
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (!v) return false;
+        if (!std::strcmp(a, "--mode")) o->mode = v;
+        else if (!std::strcmp(a, "--host")) o->host = v;
+        else if (!std::strcmp(a, "--n")) o->n = std::atoi(v);
+        else if (!std::strcmp(a, "--k")) o->k = std::atoi(v);
+        else return false;
+        ++i;
+    }
+    return (o->mode == "sprite" || o->mode == "batch" || o->mode == "ceiling") &&
+           (o->host == "window" || o->host == "headless") && o->n > 0 && o->k > 0;
+}
+
+// The raw GL ES 2.0 program: the starting quads in one static buffer, one
+// draw a frame, the same clear, blend and texture as the engine's.
+class Ceiling {
+public:
+    bool init(const std::vector<Bunny>& bunnies) {
+        static const char* vs =
+            "attribute vec2 a_position; attribute vec2 a_uv; varying vec2 v_uv;\n"
+            "void main() { v_uv = a_uv; gl_Position = vec4(a_position.x / 568.0 - 1.0,"
+            " 1.0 - a_position.y / 320.0, 0.0, 1.0); }\n";
+        static const char* fs =
+            "precision mediump float; uniform sampler2D u_texture; varying vec2 v_uv;\n"
+            "void main() { gl_FragColor = texture2D(u_texture, v_uv); }\n";
+        m_program = glCreateProgram();
+        const char* sources[2] = {vs, fs};
+        const GLenum types[2] = {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER};
+        for (int i = 0; i < 2; ++i) {
+            GLuint s = glCreateShader(types[i]);
+            glShaderSource(s, 1, &sources[i], nullptr);
+            glCompileShader(s);
+            glAttachShader(m_program, s);
+            glDeleteShader(s);
+        }
+        glBindAttribLocation(m_program, 0, "a_position");
+        glBindAttribLocation(m_program, 1, "a_uv");
+        glLinkProgram(m_program);
+        GLint linked = 0;
+        glGetProgramiv(m_program, GL_LINK_STATUS, &linked);
+        if (!linked) return false;
+        glUseProgram(m_program);
+        glUniform1i(glGetUniformLocation(m_program, "u_texture"), 0);
+
+        std::vector<uint8_t> pixels = bunnyPixels();
+        glGenTextures(1, &m_texture);
+        glBindTexture(GL_TEXTURE_2D, m_texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kBunnyW, kBunnyH, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+        std::vector<float> v;
+        v.reserve(bunnies.size() * 24);
+        for (const Bunny& b : bunnies) {
+            const float x0 = b.x, y0 = b.y, x1 = b.x + kBunnyW, y1 = b.y + kBunnyH;
+            const float quad[24] = {x0, y0, 0, 0, x1, y0, 1, 0, x0, y1, 0, 1,
+                                    x1, y0, 1, 0, x1, y1, 1, 1, x0, y1, 0, 1};
+            v.insert(v.end(), quad, quad + 24);
+        }
+        m_vertices = static_cast<GLsizei>(bunnies.size() * 6);
+        glGenBuffers(1, &m_buffer);
+        glBindBuffer(GL_ARRAY_BUFFER, m_buffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 16, nullptr);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<const void*>(8));
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDisable(GL_DEPTH_TEST);
+        glClearColor(0, 0, 0, 1);
+        glViewport(0, 0, kWidth, kHeight);
+        return true;
+    }
+
+    void frame() {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glDrawArrays(GL_TRIANGLES, 0, m_vertices);
+    }
+
+private:
+    GLuint m_program = 0;
+    GLuint m_texture = 0;
+    GLuint m_buffer = 0;
+    GLsizei m_vertices = 0;
+};
+
+// The engine's scene: a layer of sprites, or a batch node of them.
+class EngineScene {
+public:
+    void init(const std::vector<Bunny>& bunnies, bool batched) {
+        std::vector<uint8_t> pixels = bunnyPixels();
+        WKTexture2D* texture = new WKTexture2D();
+        texture->initWithData(pixels.data(), kWKTexture2DPixelFormat_RGBA8888, kBunnyW, kBunnyH,
+                              WKSize(kBunnyW, kBunnyH));
+        texture->setAliasTexParameters();
+        WKScene* scene = WKScene::create();
+        WKLayer* layer = WKLayer::create();
+        scene->addChild(layer);
+        WKNode* parent = layer;
+        if (batched) {
+            WKSpriteBatchNode* batch = WKSpriteBatchNode::createWithTexture(texture, static_cast<unsigned int>(bunnies.size()));
+            layer->addChild(batch);
+            parent = batch;
+        }
+        m_sprites.reserve(bunnies.size());
+        for (size_t i = 0; i < bunnies.size(); ++i) {
+            WKSprite* sprite = WKSprite::createWithTexture(texture);
+            // Positions are the top-left corner, y down as in the simulation.
+            sprite->setAnchorPoint(WKPoint(0, 1));
+            parent->addChild(sprite);
+            m_sprites.push_back(sprite);
+        }
+        texture->release();
+        WKDirector::sharedDirector()->runWithScene(scene);
+        update(bunnies);
+    }
+
+    void update(const std::vector<Bunny>& bunnies) {
+        for (size_t i = 0; i < bunnies.size(); ++i) {
+            m_sprites[i]->setPosition(WKPoint(bunnies[i].x, static_cast<float>(kHeight) - bunnies[i].y));
+        }
+    }
+
+private:
+    std::vector<WKSprite*> m_sprites;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (!parse(argc, argv, &o)) {
+        std::fprintf(stderr,
+                     "usage: bunnymark --mode sprite|batch|ceiling --host window|headless --n N [--k K]\n");
+        return 2;
+    }
+
+    std::unique_ptr<SDLGLHost> window;
+    std::unique_ptr<HeadlessGLHost> headless;
+    GLHost* host = nullptr;
+    if (o.host == "window") {
+        window = SDLGLHost::create("bunnymark", kWidth, kHeight);
+        host = window.get();
+    } else {
+        headless = HeadlessGLHost::create(kWidth, kHeight);
+        host = headless.get();
+    }
+    if (!host) {
+        std::fprintf(stderr, "bunnymark: no %s host\n", o.host.c_str());
+        return 1;
+    }
+
+    Simulation sim(o.n);
+    std::unique_ptr<EAGLView> view;
+    Ceiling ceiling;
+    EngineScene scene;
+    WKDirector* director = nullptr;
+    const bool engine = o.mode != "ceiling";
+    if (engine) {
+        view = EAGLView::create(host, window.get(), kEAGLColorFormatRGBA8, GL_DEPTH24_STENCIL8_OES);
+        if (!view) {
+            std::fprintf(stderr, "bunnymark: no view\n");
+            return 1;
+        }
+        director = WKDirector::sharedDirector();
+        director->setOpenGLView(WKEGLView::sharedOpenGLView());
+        scene.init(sim.bunnies(), o.mode == "batch");
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, host->defaultFramebuffer());
+        if (!ceiling.init(sim.bunnies())) {
+            std::fprintf(stderr, "bunnymark: the raw program does not link\n");
+            return 1;
+        }
+    }
+
+    auto runFrame = [&]() {
+        if (window) window->pumpEvents(nullptr);
+        if (engine) {
+            sim.step();
+            scene.update(sim.bunnies());
+            view->makeContextCurrent();
+            director->mainLoop();
+        } else {
+            ceiling.frame();
+            host->present();
+        }
+    };
+
+    for (int i = 0; i < kWarmUpFrames; ++i) runFrame();
+    glFinish();
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < o.k; ++i) runFrame();
+    glFinish();
+    const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("engine=wick mode=%s n=%d k=%d total_s=%.4f mean_ms=%.4f fps=%.2f\n", o.mode.c_str(), o.n, o.k,
+                total, total * 1000.0 / o.k, o.k / total);
+    std::fflush(stdout);
+
+    if (director) {
+        director->end();
+        director->mainLoop();
+    }
+    view.reset();
+    return 0;
+}
