@@ -14,6 +14,20 @@
 #include "extensions/gui/widgets/Slider.h"
 #include "extensions/gui/widgets/TextField.h"
 #include "extensions/reader/factory/ObjectFactory.h"
+#include "extensions/reader/widgetreaders/ButtonReader.h"
+#include "extensions/reader/widgetreaders/CheckBoxReader.h"
+#include "extensions/reader/widgetreaders/ImageViewReader.h"
+#include "extensions/reader/widgetreaders/LabelAtlasReader.h"
+#include "extensions/reader/widgetreaders/LabelBMFontReader.h"
+#include "extensions/reader/widgetreaders/LabelReader.h"
+#include "extensions/reader/widgetreaders/LayoutReader.h"
+#include "extensions/reader/widgetreaders/ListViewReader.h"
+#include "extensions/reader/widgetreaders/LoadingBarReader.h"
+#include "extensions/reader/widgetreaders/PageViewReader.h"
+#include "extensions/reader/widgetreaders/ScrollViewReader.h"
+#include "extensions/reader/widgetreaders/SliderReader.h"
+#include "extensions/reader/widgetreaders/TextFieldReader.h"
+#include "extensions/reader/widgetreaders/WidgetReader.h"
 
 namespace wick {
 namespace extension {
@@ -33,6 +47,22 @@ void registerExtensionClasses() {
     const ObjectFactory::TInfo scrollView("ScrollView", &ui::ScrollView::createInstance);
     const ObjectFactory::TInfo listView("ListView", &ui::ListView::createInstance);
     const ObjectFactory::TInfo pageView("PageView", &ui::PageView::createInstance);
+
+    // The property readers, found by class name + "Reader" (singletons).
+    const ObjectFactory::TInfo widgetReader("WidgetReader", &WidgetReader::createInstance);
+    const ObjectFactory::TInfo buttonReader("ButtonReader", &ButtonReader::createInstance);
+    const ObjectFactory::TInfo checkBoxReader("CheckBoxReader", &CheckBoxReader::createInstance);
+    const ObjectFactory::TInfo imageViewReader("ImageViewReader", &ImageViewReader::createInstance);
+    const ObjectFactory::TInfo labelReader("LabelReader", &LabelReader::createInstance);
+    const ObjectFactory::TInfo labelAtlasReader("LabelAtlasReader", &LabelAtlasReader::createInstance);
+    const ObjectFactory::TInfo labelBMFontReader("LabelBMFontReader", &LabelBMFontReader::createInstance);
+    const ObjectFactory::TInfo loadingBarReader("LoadingBarReader", &LoadingBarReader::createInstance);
+    const ObjectFactory::TInfo sliderReader("SliderReader", &SliderReader::createInstance);
+    const ObjectFactory::TInfo textFieldReader("TextFieldReader", &TextFieldReader::createInstance);
+    const ObjectFactory::TInfo layoutReader("LayoutReader", &LayoutReader::createInstance);
+    const ObjectFactory::TInfo scrollViewReader("ScrollViewReader", &ScrollViewReader::createInstance);
+    const ObjectFactory::TInfo listViewReader("ListViewReader", &ListViewReader::createInstance);
+    const ObjectFactory::TInfo pageViewReader("PageViewReader", &PageViewReader::createInstance);
 }
 
 }  // namespace extension

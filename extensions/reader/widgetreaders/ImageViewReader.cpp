@@ -1,6 +1,5 @@
 #include "extensions/reader/widgetreaders/ImageViewReader.h"
 
-#include "engine/base/WKLog.h"
 #include "extensions/editor/Json/CsbLoader.h"
 #include "extensions/editor/Json/JsonDictionaryHelper.h"
 #include "extensions/gui/widgets/ImageView.h"
@@ -11,15 +10,6 @@ namespace extension {
 namespace {
 
 JsonDictionaryHelper* json() { return JsonDictionaryHelper::sharedHelper(); }
-
-ui::ImageView* asImageView(ui::Widget* widget) {
-    ui::ImageView* imageView = dynamic_cast<ui::ImageView*>(widget);
-    if (widget && !imageView) {
-        WKLog("ImageViewReader: widget %s is no image view; only its common properties are read",
-              widget->getName());
-    }
-    return imageView;
-}
 
 }  // namespace
 
@@ -34,62 +24,47 @@ ImageViewReader* ImageViewReader::getInstance() {
 WKObject* ImageViewReader::createInstance() { return getInstance(); }
 
 void ImageViewReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options) {
+    ui::ImageView* imageView = widgetAs<ui::ImageView>(widget, "ImageViewReader");
+    if (!imageView) {
+        setCommonPropsFromJsonDictionary(widget, options);
+        return;
+    }
     WidgetReader::setPropsFromJsonDictionary(widget, options);
-    ui::ImageView* imageView = asImageView(widget);
-    if (imageView) {
-        const rapidjson::Value& imageData = json()->getSubDictionary(options, "fileNameData");
-        const int resourceType = json()->getIntValue(imageData, "resourceType");
-        const char* path = json()->getStringValue(imageData, "path");
-        if (resourceType == 0) {
-            const std::string fullPath = getFileResourcePath(path);
-            if (!fullPath.empty()) {
-                imageView->loadTexture(fullPath.c_str(), 0);
-            }
-        } else if (resourceType == 1 && path) {
-            imageView->loadTexture(path, 1);
-        }
-        const bool scale9 = json()->getBoolValue(options, "scale9Enable");
-        imageView->setScale9Enabled(scale9);
-        if (scale9) {
-            imageView->setSize(WKSize(json()->getFloatValue(options, "scale9Width", 80.0f),
-                                      json()->getFloatValue(options, "scale9Height", 80.0f)));
-            imageView->setCapInsets(WKRect(json()->getFloatValue(options, "capInsetsX"),
-                                           json()->getFloatValue(options, "capInsetsY"),
-                                           json()->getFloatValue(options, "capInsetsWidth", 1.0f),
-                                           json()->getFloatValue(options, "capInsetsHeight", 1.0f)));
-        }
+    std::string image;
+    int type = 0;
+    if (jsonResource(json()->getSubDictionary(options, "fileNameData"), &image, &type)) {
+        imageView->loadTexture(image.c_str(), type);
+    }
+    const bool scale9 = json()->getBoolValue(options, "scale9Enable");
+    imageView->setScale9Enabled(scale9);
+    if (scale9) {
+        imageView->setSize(WKSize(json()->getFloatValue(options, "scale9Width", 80.0f),
+                                  json()->getFloatValue(options, "scale9Height", 80.0f)));
+        imageView->setCapInsets(WKRect(json()->getFloatValue(options, "capInsetsX"),
+                                       json()->getFloatValue(options, "capInsetsY"),
+                                       json()->getFloatValue(options, "capInsetsWidth", 1.0f),
+                                       json()->getFloatValue(options, "capInsetsHeight", 1.0f)));
     }
     WidgetReader::setColorPropsFromJsonDictionary(widget, options);
 }
 
 void ImageViewReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, const CsbNode* options) {
-    WidgetReader::setPropsFromBinary(widget, loader, options);
-    ui::ImageView* imageView = asImageView(widget);
+    ui::ImageView* imageView = widgetAs<ui::ImageView>(widget, "ImageViewReader");
     if (!imageView || !loader || !options) {
+        setCommonPropsFromBinary(widget, loader, options);
         return;
     }
+    WidgetReader::setPropsFromBinary(widget, loader, options);
     beginSetBasicProperties(widget);
     WKRect capInsets(0, 0, 0, 0);
-    const int count = options->GetChildNum();
-    for (int i = 0; i < count; ++i) {
-        const CsbNode* child = options->GetChild(loader, i);
-        if (!child || setBasicPropertyFromBinary(widget, loader, child)) {
-            continue;
-        }
-        const std::string key = child->GetName(loader);
-        const char* value = child->GetValue(loader);
+    walkOptions(widget, loader, options, [&](const std::string& key, const char* value, const CsbNode* node) {
         if (key == "scale9Enable") {
             imageView->setScale9Enabled(valueToBool(value));
         } else if (key == "fileNameData") {
-            // A record is path, property-list file, type; a shorter one
-            // loads nothing.
-            const CsbNode* typeNode = child->GetChild(loader, 2);
-            if (typeNode) {
-                const int resourceType = valueToInt(typeNode->GetValue(loader));
-                const std::string path = getResourcePath(loader, child, resourceType);
-                if (!path.empty()) {
-                    imageView->loadTexture(path.c_str(), resourceType);
-                }
+            std::string image;
+            int type = 0;
+            if (binaryResource(loader, node, &image, &type) && !image.empty()) {
+                imageView->loadTexture(image.c_str(), type);
             }
         } else if (key == "scale9Width") {
             imageView->setSize(WKSize(valueToFloat(value), imageView->getCustomSize().height));
@@ -104,10 +79,11 @@ void ImageViewReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, 
         } else if (key == "capInsetsHeight") {
             capInsets.size.height = valueToFloat(value);
         }
-    }
+    });
     if (imageView->isScale9Enabled()) {
         imageView->setCapInsets(capInsets);
     }
+    // The common size, applied here, wins over the nine-slice size.
     endSetBasicProperties(widget);
 }
 

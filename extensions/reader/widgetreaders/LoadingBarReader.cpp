@@ -1,6 +1,5 @@
 #include "extensions/reader/widgetreaders/LoadingBarReader.h"
 
-#include "engine/base/WKLog.h"
 #include "extensions/editor/Json/CsbLoader.h"
 #include "extensions/editor/Json/JsonDictionaryHelper.h"
 #include "extensions/gui/widgets/LoadingBar.h"
@@ -11,15 +10,6 @@ namespace extension {
 namespace {
 
 JsonDictionaryHelper* json() { return JsonDictionaryHelper::sharedHelper(); }
-
-ui::LoadingBar* asLoadingBar(ui::Widget* widget) {
-    ui::LoadingBar* bar = dynamic_cast<ui::LoadingBar*>(widget);
-    if (widget && !bar) {
-        WKLog("LoadingBarReader: widget %s is no loading bar; only its common properties are read",
-              widget->getName());
-    }
-    return bar;
-}
 
 }  // namespace
 
@@ -34,64 +24,51 @@ LoadingBarReader* LoadingBarReader::getInstance() {
 WKObject* LoadingBarReader::createInstance() { return getInstance(); }
 
 void LoadingBarReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options) {
-    WidgetReader::setPropsFromJsonDictionary(widget, options);
-    ui::LoadingBar* bar = asLoadingBar(widget);
-    if (bar) {
-        const rapidjson::Value& textureData = json()->getSubDictionary(options, "textureData");
-        const int resourceType = json()->getIntValue(textureData, "resourceType");
-        const char* path = json()->getStringValue(textureData, "path");
-        if (resourceType == 0) {
-            const std::string fullPath = getFileResourcePath(path);
-            if (!fullPath.empty()) {
-                bar->loadTexture(fullPath.c_str(), 0);
-            }
-        } else if (resourceType == 1 && path) {
-            bar->loadTexture(path, 1);
-        }
-        const bool scale9 = json()->getBoolValue(options, "scale9Enable");
-        bar->setScale9Enabled(scale9);
-        if (scale9) {
-            bar->setCapInsets(WKRect(json()->getFloatValue(options, "capInsetsX"),
-                                     json()->getFloatValue(options, "capInsetsY"),
-                                     json()->getFloatValue(options, "capInsetsWidth", 1.0f),
-                                     json()->getFloatValue(options, "capInsetsHeight", 1.0f)));
-            bar->setSize(WKSize(json()->getFloatValue(options, "width"), json()->getFloatValue(options, "height")));
-        }
-        bar->setDirection(json()->getIntValue(options, "direction"));
-        bar->setPercent(json()->getIntValue(options, "percent", 100));
+    ui::LoadingBar* bar = widgetAs<ui::LoadingBar>(widget, "LoadingBarReader");
+    if (!bar) {
+        setCommonPropsFromJsonDictionary(widget, options);
+        return;
     }
+    WidgetReader::setPropsFromJsonDictionary(widget, options);
+    // Loaded before scale9 is set: switching scale9 on reloads the same
+    // texture into the new renderer.
+    std::string texture;
+    int type = 0;
+    if (jsonResource(json()->getSubDictionary(options, "textureData"), &texture, &type)) {
+        bar->loadTexture(texture.c_str(), type);
+    }
+    const bool scale9 = json()->getBoolValue(options, "scale9Enable");
+    bar->setScale9Enabled(scale9);
+    if (scale9) {
+        bar->setCapInsets(WKRect(json()->getFloatValue(options, "capInsetsX"),
+                                 json()->getFloatValue(options, "capInsetsY"),
+                                 json()->getFloatValue(options, "capInsetsWidth", 1.0f),
+                                 json()->getFloatValue(options, "capInsetsHeight", 1.0f)));
+        bar->setSize(WKSize(json()->getFloatValue(options, "width"), json()->getFloatValue(options, "height")));
+    }
+    bar->setDirection(json()->getIntValue(options, "direction"));
+    bar->setPercent(json()->getIntValue(options, "percent", 100));
     WidgetReader::setColorPropsFromJsonDictionary(widget, options);
 }
 
 void LoadingBarReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, const CsbNode* options) {
-    WidgetReader::setPropsFromBinary(widget, loader, options);
-    ui::LoadingBar* bar = asLoadingBar(widget);
+    ui::LoadingBar* bar = widgetAs<ui::LoadingBar>(widget, "LoadingBarReader");
     if (!bar || !loader || !options) {
+        setCommonPropsFromBinary(widget, loader, options);
         return;
     }
+    WidgetReader::setPropsFromBinary(widget, loader, options);
     beginSetBasicProperties(widget);
     WKRect capInsets(0, 0, 0, 0);
     int percent = 0;
-    const int count = options->GetChildNum();
-    for (int i = 0; i < count; ++i) {
-        const CsbNode* child = options->GetChild(loader, i);
-        if (!child || setBasicPropertyFromBinary(widget, loader, child)) {
-            continue;
-        }
-        const std::string key = child->GetName(loader);
-        const char* value = child->GetValue(loader);
+    walkOptions(widget, loader, options, [&](const std::string& key, const char* value, const CsbNode* node) {
         if (key == "scale9Enable") {
             bar->setScale9Enabled(valueToBool(value));
         } else if (key == "textureData") {
-            // A record is path, property-list file, type; a shorter one
-            // loads nothing.
-            const CsbNode* typeNode = child->GetChild(loader, 2);
-            if (typeNode) {
-                const int resourceType = valueToInt(typeNode->GetValue(loader));
-                const std::string path = getResourcePath(loader, child, resourceType);
-                if (!path.empty()) {
-                    bar->loadTexture(path.c_str(), resourceType);
-                }
+            std::string texture;
+            int type = 0;
+            if (binaryResource(loader, node, &texture, &type) && !texture.empty()) {
+                bar->loadTexture(texture.c_str(), type);
             }
         } else if (key == "capInsetsX") {
             capInsets.origin.x = valueToFloat(value);
@@ -106,7 +83,7 @@ void LoadingBarReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader,
         } else if (key == "percent") {
             percent = valueToInt(value);
         }
-    }
+    });
     endSetBasicProperties(widget);
     bar->setPercent(percent);
     if (bar->isScale9Enabled()) {

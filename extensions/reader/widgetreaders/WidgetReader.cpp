@@ -1,5 +1,6 @@
 #include "extensions/reader/widgetreaders/WidgetReader.h"
 
+#include <climits>
 #include <cstring>
 
 #include "engine/base/WKLog.h"
@@ -35,6 +36,13 @@ float anchorComponent(const rapidjson::Value& options, const char* key, float mi
     return missing;
 }
 
+// A key that applies only when present: present with a bool or null (null
+// reads as false); a value of another type counts as missing.
+bool hasJsonBool(const rapidjson::Value& options, const char* key) {
+    const rapidjson::Value& value = json()->getSubDictionary(options, key);
+    return value.IsBool() || (value.IsNull() && json()->checkKeyExists(options, key));
+}
+
 }  // namespace
 
 WidgetReader* WidgetReader::getInstance() {
@@ -66,7 +74,7 @@ void WidgetReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapidjso
     if (!widget) {
         return;
     }
-    if (json()->checkKeyExists(options, "ignoreSize")) {
+    if (hasJsonBool(options, "ignoreSize")) {
         widget->ignoreContentAdaptWithSize(json()->getBoolValue(options, "ignoreSize"));
     }
     widget->setSizeType(json()->getIntValue(options, "sizeType"));
@@ -87,7 +95,7 @@ void WidgetReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapidjso
     widget->setScaleX(json()->getFloatValue(options, "scaleX", 1.0f));
     widget->setScaleY(json()->getFloatValue(options, "scaleY", 1.0f));
     widget->setRotation(json()->getFloatValue(options, "rotation"));
-    if (json()->checkKeyExists(options, "visible")) {
+    if (hasJsonBool(options, "visible")) {
         widget->setVisible(json()->getBoolValue(options, "visible"));
     }
     widget->setZOrder(json()->getIntValue(options, "ZOrder"));
@@ -129,14 +137,14 @@ void WidgetReader::setColorPropsFromJsonDictionary(ui::Widget* widget, const rap
         return;
     }
     // Colour components keep their low 8 bits: the files' convention.
-    widget->setOpacity(static_cast<uint8_t>(json()->getIntValue(options, "opacity", 255)));
+    widget->setOpacity(colorByte(json()->getIntValue(options, "opacity", 255)));
     const bool hasColor = json()->getSubDictionary(options, "colorR").IsNumber() &&
                           json()->getSubDictionary(options, "colorG").IsNumber() &&
                           json()->getSubDictionary(options, "colorB").IsNumber();
     if (hasColor) {
-        widget->setColor(wkc3(static_cast<uint8_t>(json()->getIntValue(options, "colorR")),
-                              static_cast<uint8_t>(json()->getIntValue(options, "colorG")),
-                              static_cast<uint8_t>(json()->getIntValue(options, "colorB"))));
+        widget->setColor(wkc3(colorByte(json()->getIntValue(options, "colorR")),
+                              colorByte(json()->getIntValue(options, "colorG")),
+                              colorByte(json()->getIntValue(options, "colorB"))));
     }
     const float missing = widget->getWidgetType() == 0 ? 0.5f : 0.0f;
     widget->setAnchorPoint(WKPoint(anchorComponent(options, "anchorPointX", missing),
@@ -310,13 +318,13 @@ bool WidgetReader::setBasicPropertyFromBinary(ui::Widget* widget, CsbLoader* loa
     } else if (key == "layoutParameter") {
         setLayoutParameterFromBinary(widget, loader, child);
     } else if (key == "opacity") {
-        m_opacity = static_cast<uint8_t>(valueToInt(value));
+        m_opacity = colorByte(valueToInt(value));
     } else if (key == "colorR") {
-        m_color.r = static_cast<uint8_t>(valueToInt(value));
+        m_color.r = colorByte(valueToInt(value));
     } else if (key == "colorG") {
-        m_color.g = static_cast<uint8_t>(valueToInt(value));
+        m_color.g = colorByte(valueToInt(value));
     } else if (key == "colorB") {
-        m_color.b = static_cast<uint8_t>(valueToInt(value));
+        m_color.b = colorByte(valueToInt(value));
     } else if (key == "flipX") {
         widget->setFlipX(valueToBool(value));
     } else if (key == "flipY") {
@@ -350,11 +358,10 @@ std::string WidgetReader::getFileResourcePath(const char* name) {
     if (!name || name[0] == '\0') {
         return std::string();
     }
-    if (!WKFileUtils::isSafeDataFileName(name)) {
-        WKLog("GUI file names a resource outside its folder: %s", name);
-        return std::string();
-    }
-    return GUIReader::getInstance()->getFilePath() + name;
+    // The file utilities hold every name out of a data file to one rule
+    // (and log a refusal): a GUI file cannot reach outside the resources.
+    return WKFileUtils::sharedFileUtils()->dataFilePathRelativeToFile(name,
+                                                                      GUIReader::getInstance()->getFilePath().c_str());
 }
 
 std::string WidgetReader::getResourcePath(CsbLoader* loader, const CsbNode* resourceNode, int textureType) {
@@ -376,6 +383,89 @@ std::string WidgetReader::getResourcePath(CsbLoader* loader, const CsbNode* reso
         return value;
     }
     return std::string();
+}
+
+void WidgetReader::logForeignWidget(ui::Widget* widget, const char* readerName) {
+    WKLog("%s: widget %s is not of the reader's class; only its common properties are read", readerName,
+          widget->getName());
+}
+
+void WidgetReader::setCommonPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options) {
+    WidgetReader::setPropsFromJsonDictionary(widget, options);
+    WidgetReader::setColorPropsFromJsonDictionary(widget, options);
+}
+
+void WidgetReader::setCommonPropsFromBinary(ui::Widget* widget, CsbLoader* loader, const CsbNode* options) {
+    if (!widget || !loader || !options) {
+        return;
+    }
+    beginSetBasicProperties(widget);
+    walkOptions(widget, loader, options, OptionHandler());
+    endSetBasicProperties(widget);
+}
+
+void WidgetReader::forEachOption(CsbLoader* loader, const CsbNode* options, const OptionHandler& handler) {
+    if (!loader || !options) {
+        return;
+    }
+    const int count = options->GetChildNum();
+    for (int i = 0; i < count; ++i) {
+        const CsbNode* child = options->GetChild(loader, i);
+        if (child) {
+            handler(child->GetName(loader), child->GetValue(loader), child);
+        }
+    }
+}
+
+void WidgetReader::walkOptions(ui::Widget* widget, CsbLoader* loader, const CsbNode* options,
+                               const OptionHandler& own) {
+    forEachOption(loader, options, [&](const std::string& key, const char* value, const CsbNode* child) {
+        if (!setBasicPropertyFromBinary(widget, loader, child) && own) {
+            own(key, value, child);
+        }
+    });
+}
+
+bool WidgetReader::jsonResource(const rapidjson::Value& record, std::string* name, int* type) {
+    *type = json()->getIntValue(record, "resourceType");
+    const char* path = json()->getStringValue(record, "path");
+    if (*type == 0) {
+        *name = getFileResourcePath(path);
+    } else if (*type == 1 && path) {
+        // A sprite-frame name is a name, not a path.
+        *name = path;
+    } else {
+        name->clear();
+    }
+    return !name->empty();
+}
+
+bool WidgetReader::binaryResource(CsbLoader* loader, const CsbNode* record, std::string* name, int* type) {
+    const CsbNode* typeNode = record ? record->GetChild(loader, 2) : nullptr;
+    if (!typeNode) {
+        return false;
+    }
+    *type = valueToInt(typeNode->GetValue(loader));
+    *name = getResourcePath(loader, record, *type);
+    return true;
+}
+
+bool WidgetReader::hasJsonNumber(const rapidjson::Value& options, const char* key) {
+    const rapidjson::Value& value = json()->getSubDictionary(options, key);
+    return value.IsNumber() || (value.IsNull() && json()->checkKeyExists(options, key));
+}
+
+int WidgetReader::truncateToInt(float value) {
+    if (!(value == value)) {
+        return 0;
+    }
+    if (value >= 2147483648.0f) {
+        return INT_MAX;
+    }
+    if (value <= -2147483648.0f) {
+        return INT_MIN;
+    }
+    return static_cast<int>(value);
 }
 
 int WidgetReader::valueToInt(const char* text) { return TextNumber::toInt(text); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include <rapidjson/document.h>
@@ -51,12 +52,13 @@ public:
     // The path of a binary resource record (path, property-list file, type):
     // for type 0 the GUI file's directory followed by the first child's
     // value, for type 1 the value itself as a sprite-frame name, otherwise
-    // or for a value shorter than 3 characters "". A file name that is
-    // absolute or has a ".." segment gives "" with one log line.
+    // or for a value shorter than 3 characters "". A file name the file
+    // utilities refuse as a data-file name (one leading out of the resource
+    // folders, or absolute) gives "".
     std::string getResourcePath(CsbLoader* loader, const CsbNode* resourceNode, int textureType);
     // The path of a JSON resource name of type 0: the GUI file's directory
-    // followed by the name; "" for a null or empty name, and "" with one log
-    // line for an absolute name or one with a ".." segment.
+    // followed by the name; "" for a null or empty name and for a name the
+    // file utilities refuse as a data-file name (they log it).
     static std::string getFileResourcePath(const char* name);
 
     // Numbers stored as text, read like atoi/atof but saturating and
@@ -68,6 +70,53 @@ public:
 protected:
     WidgetReader();
     ~WidgetReader() override;
+
+    // What a reader does with one key of a binary walk: the key, its value
+    // text and its node.
+    typedef std::function<void(const std::string& key, const char* value, const CsbNode* node)> OptionHandler;
+
+    // The widget as the class a per-widget reader needs, or null (and one log
+    // line naming the reader) for a widget of another class: a game may
+    // register its own class under a built-in widget name.
+    template <class T>
+    static T* widgetAs(ui::Widget* widget, const char* readerName) {
+        T* typed = dynamic_cast<T*>(widget);
+        if (widget && !typed) {
+            logForeignWidget(widget, readerName);
+        }
+        return typed;
+    }
+    static void logForeignWidget(ui::Widget* widget, const char* readerName);
+
+    // The common keys alone, for a widget a per-widget reader cannot read as
+    // its own class: in JSON the common and colour keys, in binary the
+    // begin, common walk and end steps.
+    void setCommonPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
+    void setCommonPropsFromBinary(ui::Widget* widget, CsbLoader* loader, const CsbNode* options);
+
+    // Calls the handler for every child of the options node, in file order.
+    static void forEachOption(CsbLoader* loader, const CsbNode* options, const OptionHandler& handler);
+    // The per-widget walk between the begin and end steps: common keys are
+    // handled here, every other key goes to the handler (when there is one).
+    void walkOptions(ui::Widget* widget, CsbLoader* loader, const CsbNode* options, const OptionHandler& own);
+
+    // A JSON resource record ("resourceType", "path"): true with the name
+    // and type to load for type 0 (a file beside the GUI file that the file
+    // utilities accept) and type 1 (a sprite-frame name); false when there
+    // is nothing to load.
+    static bool jsonResource(const rapidjson::Value& record, std::string* name, int* type);
+    // A binary resource record: false when it has fewer than three children
+    // (path, property-list file, type); otherwise true with its type and
+    // path (the path may be empty: nothing to load).
+    bool binaryResource(CsbLoader* loader, const CsbNode* record, std::string* name, int* type);
+
+    // Whether the JSON key is present with a number or null (null reads as
+    // the key's default); a value of another type counts as missing.
+    static bool hasJsonNumber(const rapidjson::Value& options, const char* key);
+    // A colour component read from a file: its low 8 bits.
+    static uint8_t colorByte(int value) { return static_cast<uint8_t>(value); }
+    // A float truncated toward zero and held inside the int range.
+    static int truncateToInt(float value);
 
     // Reads a binary "layoutParameter" node and stores the parameter its
     // type names.

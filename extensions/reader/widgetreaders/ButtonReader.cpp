@@ -1,0 +1,137 @@
+#include "extensions/reader/widgetreaders/ButtonReader.h"
+
+#include "extensions/editor/Json/CsbLoader.h"
+#include "extensions/editor/Json/JsonDictionaryHelper.h"
+#include "extensions/gui/widgets/Button.h"
+
+namespace wick {
+namespace extension {
+
+namespace {
+
+JsonDictionaryHelper* json() { return JsonDictionaryHelper::sharedHelper(); }
+
+typedef void (ui::Button::*ButtonImageLoader)(const char*, int);
+
+}  // namespace
+
+ButtonReader* ButtonReader::getInstance() {
+    static ButtonReader* s_instance = nullptr;
+    if (!s_instance) {
+        s_instance = new ButtonReader();
+    }
+    return s_instance;
+}
+
+WKObject* ButtonReader::createInstance() { return getInstance(); }
+
+void ButtonReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options) {
+    ui::Button* button = widgetAs<ui::Button>(widget, "ButtonReader");
+    if (!button) {
+        setCommonPropsFromJsonDictionary(widget, options);
+        return;
+    }
+    WidgetReader::setPropsFromJsonDictionary(widget, options);
+    const bool scale9 = json()->getBoolValue(options, "scale9Enable");
+    button->setScale9Enabled(scale9);
+    static const struct {
+        const char* key;
+        ButtonImageLoader load;
+    } kImages[] = {
+        {"normalData", &ui::Button::loadTextureNormal},
+        {"pressedData", &ui::Button::loadTexturePressed},
+        {"disabledData", &ui::Button::loadTextureDisabled},
+    };
+    for (const auto& image : kImages) {
+        std::string name;
+        int type = 0;
+        if (jsonResource(json()->getSubDictionary(options, image.key), &name, &type)) {
+            (button->*image.load)(name.c_str(), type);
+        }
+    }
+    if (scale9) {
+        button->setCapInsets(WKRect(json()->getFloatValue(options, "capInsetsX"),
+                                    json()->getFloatValue(options, "capInsetsY"),
+                                    json()->getFloatValue(options, "capInsetsWidth"),
+                                    json()->getFloatValue(options, "capInsetsHeight")));
+        if (hasJsonNumber(options, "scale9Width") && hasJsonNumber(options, "scale9Height")) {
+            button->setSize(WKSize(json()->getFloatValue(options, "scale9Width"),
+                                   json()->getFloatValue(options, "scale9Height")));
+        }
+    }
+    const char* text = json()->getStringValue(options, "text");
+    if (text) {
+        button->setTitleText(text);
+    }
+    button->setTitleColor(wkc3(colorByte(json()->getIntValue(options, "textColorR", 255)),
+                               colorByte(json()->getIntValue(options, "textColorG", 255)),
+                               colorByte(json()->getIntValue(options, "textColorB", 255))));
+    button->setTitleFontSize(json()->getFloatValue(options, "fontSize", 14.0f));
+    button->setTitleFontName(json()->getStringValue(options, "fontName", "微软雅黑"));
+    WidgetReader::setColorPropsFromJsonDictionary(widget, options);
+}
+
+void ButtonReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, const CsbNode* options) {
+    ui::Button* button = widgetAs<ui::Button>(widget, "ButtonReader");
+    if (!button || !loader || !options) {
+        setCommonPropsFromBinary(widget, loader, options);
+        return;
+    }
+    WidgetReader::setPropsFromBinary(widget, loader, options);
+    beginSetBasicProperties(widget);
+    WKRect capInsets(0, 0, 0, 0);
+    WKSize scale9Size(0, 0);
+    wkColor3B titleColor = wkc3(255, 255, 255);
+    walkOptions(widget, loader, options, [&](const std::string& key, const char* value, const CsbNode* node) {
+        ButtonImageLoader load = nullptr;
+        if (key == "scale9Enable") {
+            button->setScale9Enabled(valueToBool(value));
+        } else if (key == "normalData") {
+            load = &ui::Button::loadTextureNormal;
+        } else if (key == "pressedData") {
+            load = &ui::Button::loadTexturePressed;
+        } else if (key == "disabledData") {
+            load = &ui::Button::loadTextureDisabled;
+        } else if (key == "text") {
+            button->setTitleText(value);
+        } else if (key == "capInsetsX") {
+            capInsets.origin.x = valueToFloat(value);
+        } else if (key == "capInsetsY") {
+            capInsets.origin.y = valueToFloat(value);
+        } else if (key == "capInsetsWidth") {
+            capInsets.size.width = valueToFloat(value);
+        } else if (key == "capInsetsHeight") {
+            capInsets.size.height = valueToFloat(value);
+        } else if (key == "scale9Width") {
+            scale9Size.width = valueToFloat(value);
+        } else if (key == "scale9Height") {
+            scale9Size.height = valueToFloat(value);
+        } else if (key == "textColorR") {
+            titleColor.r = colorByte(valueToInt(value));
+        } else if (key == "textColorG") {
+            titleColor.g = colorByte(valueToInt(value));
+        } else if (key == "textColorB") {
+            titleColor.b = colorByte(valueToInt(value));
+        } else if (key == "fontSize") {
+            button->setTitleFontSize(valueToFloat(value));
+        } else if (key == "fontName") {
+            button->setTitleFontName(value);
+        }
+        std::string name;
+        int type = 0;
+        if (load && binaryResource(loader, node, &name, &type) && !name.empty()) {
+            (button->*load)(name.c_str(), type);
+        }
+    });
+    endSetBasicProperties(widget);
+    // The nine-slice size comes after the end step, so it wins over the
+    // common size in this form.
+    if (button->isScale9Enabled()) {
+        button->setCapInsets(capInsets);
+        button->setSize(scale9Size);
+    }
+    button->setTitleColor(titleColor);
+}
+
+}  // namespace extension
+}  // namespace wick
