@@ -13,6 +13,10 @@
 #include "extensions/gui/widgets/LoadingBar.h"
 #include "extensions/gui/widgets/Slider.h"
 #include "extensions/gui/widgets/TextField.h"
+#include "extensions/reader/components/WKComAttribute.h"
+#include "extensions/reader/components/WKComAudio.h"
+#include "extensions/reader/components/WKComController.h"
+#include "extensions/reader/components/WKComRender.h"
 #include "extensions/reader/factory/ObjectFactory.h"
 #include "extensions/reader/widgetreaders/ButtonReader.h"
 #include "extensions/reader/widgetreaders/CheckBoxReader.h"
@@ -63,6 +67,12 @@ void registerExtensionClasses() {
     const ObjectFactory::TInfo scrollViewReader("ScrollViewReader", &ScrollViewReader::createInstance);
     const ObjectFactory::TInfo listViewReader("ListViewReader", &ListViewReader::createInstance);
     const ObjectFactory::TInfo pageViewReader("PageViewReader", &PageViewReader::createInstance);
+
+    // The editor components, made new and autoreleased.
+    const ObjectFactory::TInfo comRender("WKComRender", &WKComRender::createInstance);
+    const ObjectFactory::TInfo comAudio("WKComAudio", &WKComAudio::createInstance);
+    const ObjectFactory::TInfo comAttribute("WKComAttribute", &WKComAttribute::createInstance);
+    const ObjectFactory::TInfo comController("WKComController", &WKComController::createInstance);
 }
 
 }  // namespace extension
