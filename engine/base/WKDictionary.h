@@ -51,12 +51,14 @@ public:
     friend class WKDictionary;
 };
 
-// Walks a dictionary's entries in insertion order. The next entry is taken
-// before the body runs, so the body may remove the current one. The
-// dictionary expression is evaluated more than once.
+// Walks a dictionary's entries in insertion order; a NULL dictionary has
+// none. The next entry is taken before the body runs, so the body may remove
+// the current one. The dictionary expression is evaluated once. (The NULL
+// test lives in firstElementOf: written here it would compare `this` with
+// NULL when a member function walks its own dictionary.)
 #define WK_DICT_FOREACH(__dict__, __el__)                                                         \
     for (::wick::WKDictElement* wkDictNext_##__el__ =                                             \
-             ((__el__) = ((__dict__) ? (__dict__)->m_pElements : nullptr)) != nullptr             \
+             ((__el__) = ::wick::WKDictionary::firstElementOf(__dict__)) != nullptr               \
                  ? static_cast<::wick::WKDictElement*>((__el__)->hh.next)                         \
                  : nullptr;                                                                       \
          (__el__) != nullptr;                                                                     \
@@ -104,6 +106,11 @@ public:
     void acceptVisitor(WKDataVisitor& visitor) override;
 
     WKDictKeyType getKeyType() const { return m_eDictType; }
+
+    // The first entry in insertion order; NULL for an empty or NULL dictionary.
+    static WKDictElement* firstElementOf(const WKDictionary* pDict) {
+        return pDict ? pDict->m_pElements : nullptr;
+    }
 
     // Head of the table and of the insertion order; NULL when empty.
     WKDictElement* m_pElements;

@@ -8,6 +8,8 @@
 
 namespace wick {
 
+GLHost* GLHost::s_lastCurrent = nullptr;
+
 std::vector<uint8_t> GLHost::readPixels(int x, int y, int w, int h) const {
     std::vector<uint8_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4u, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -32,7 +34,9 @@ bool wkSavePixelsAsPNG(const std::string& path, const uint8_t* rgba, int width, 
     }
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool ok = false;
+    // Set after setjmp and read after a libpng error jumps back: volatile,
+    // so the jump cannot leave a stale register copy.
+    volatile bool ok = false;
     if (png && info && setjmp(png_jmpbuf(png)) == 0) {
         png_init_io(png, fp);
         png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,

@@ -57,9 +57,8 @@ Bytes encodeTIFF(const TempDir& dir, const Bytes& rgba, int w, int h) {
 // A 4 x 2 picture: top row red at half alpha, then green, blue, white;
 // bottom row opaque grey.
 Bytes samplePixels() {
-    Bytes p = {255, 0, 0, 128, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
-    for (int i = 0; i < 4; ++i) p.insert(p.end(), {90, 90, 90, 255});
-    return p;
+    return {255, 0, 0, 128, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255,
+            90, 90, 90, 255, 90, 90, 90, 255, 90, 90, 90, 255, 90, 90, 90, 255};
 }
 
 const unsigned char* px(const WKImage& img, int x, int y) { return img.getData() + (y * img.getWidth() + x) * 4; }
