@@ -10,6 +10,7 @@
 
 #include "engine/base/WKArray.h"
 #include "engine/base/WKDictionary.h"
+#include "engine/base/WKLog.h"
 #include "engine/base/WKString.h"
 #include "engine/files/WKFileUtilsLinux.h"
 #include "engine/platform/host/HostFiles.h"
@@ -333,26 +334,120 @@ bool WKFileUtils::isSafeDataFileName(const std::string& name) {
     return true;
 }
 
-std::string WKFileUtils::fullPathForDataFile(const char* name) {
-    if (!name || !isSafeDataFileName(name) || !isSafeDataFileName(getNewFilename(name))) {
+std::string WKFileUtils::foldedPath(const std::string& path) {
+    const bool absolute = !path.empty() && path[0] == '/';
+    std::vector<std::string> segments;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) {
+            end = path.size();
+        }
+        const std::string segment = path.substr(start, end - start);
+        if (segment == "..") {
+            if (!segments.empty() && segments.back() != "..") {
+                segments.pop_back();
+            } else if (!absolute) {
+                segments.push_back(segment);
+            }
+        } else if (!segment.empty() && segment != ".") {
+            segments.push_back(segment);
+        }
+        start = end + 1;
+    }
+    std::string folded = absolute ? "/" : "";
+    for (size_t i = 0; i < segments.size(); ++i) {
+        folded += (i > 0 ? "/" : "") + segments[i];
+    }
+    return folded;
+}
+
+std::string WKFileUtils::folderForSearchPath(const std::string& searchPath) {
+    return searchPath;
+}
+
+std::string WKFileUtils::pathWithLinksResolved(const std::string& path) {
+    return path;
+}
+
+static bool pathIsInside(const std::string& path, std::string folder) {
+    if (folder.empty()) {
+        return false;
+    }
+    if (folder.back() != '/') {
+        folder += '/';
+    }
+    return path.compare(0, folder.size(), folder) == 0 || path + "/" == folder;
+}
+
+bool WKFileUtils::isInsideResourceFolders(const std::string& path, const std::string& extraFolder) {
+    const std::string real = pathWithLinksResolved(path);
+    if (!extraFolder.empty() && pathIsInside(real, pathWithLinksResolved(foldedPath(extraFolder)))) {
+        return true;
+    }
+    for (const std::string& searchPath : m_searchPathArray) {
+        const std::string folder = foldedPath(folderForSearchPath(searchPath));
+        if (pathIsInside(real, pathWithLinksResolved(folder.empty() ? "." : folder))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string WKFileUtils::fullPathForDataFile(const char* name, const char* dataFile) {
+    if (!name || !*name) {
         return "";
     }
-    std::string fullPath = fullPathForFilename(name);
+    const char* source = dataFile ? dataFile : "a data file";
+    if (isAbsolutePath(name) || isAbsolutePath(getNewFilename(name))) {
+        WKLog("%s names the absolute path \"%s\"; refused", source, name);
+        return "";
+    }
+    const std::string folded = foldedPath(name);
+    if (folded.empty()) {
+        return "";
+    }
+    const std::string fullPath = fullPathForFilename(folded.c_str());
     // An unresolved name comes back unchanged and would be opened relative
     // to the working folder.
-    return fullPath == name ? std::string() : fullPath;
+    if (fullPath == folded) {
+        return "";
+    }
+    if (!isInsideResourceFolders(foldedPath(fullPath), "")) {
+        WKLog("%s names \"%s\", which leads outside the resource folders; refused", source, name);
+        return "";
+    }
+    return fullPath;
 }
 
 std::string WKFileUtils::dataFilePathRelativeToFile(const char* name, const char* relativeFile) {
-    if (!name || !isSafeDataFileName(name)) {
+    if (!name || !*name) {
         return "";
     }
-    std::string newName = getNewFilename(name);
-    if (!isSafeDataFileName(newName)) {
+    const std::string referrer = relativeFile ? relativeFile : "";
+    const char* source = referrer.empty() ? "a data file" : referrer.c_str();
+    const std::string newName = getNewFilename(name);
+    if (isAbsolutePath(name) || isAbsolutePath(newName)) {
+        WKLog("%s names the absolute path \"%s\"; refused", source, name);
         return "";
     }
-    std::string relative = relativeFile ? relativeFile : "";
-    return relative.substr(0, relative.rfind('/') + 1) + newName;
+    const std::string folder = referrer.substr(0, referrer.rfind('/') + 1);
+    const std::string path = foldedPath(folder + newName);
+    bool inside = false;
+    if (isAbsolutePath(path)) {
+        // The folder of a file opened by full path is the game's own choice.
+        inside = isInsideResourceFolders(path, isAbsolutePath(folder) ? folder : "");
+    } else if (!path.empty() && path.compare(0, 2, "..") != 0) {
+        // A relative result is looked up inside the resource folders; only
+        // a link on the way can still lead out.
+        const std::string fullPath = fullPathForFilename(path.c_str());
+        inside = fullPath == path || isInsideResourceFolders(foldedPath(fullPath), "");
+    }
+    if (!inside) {
+        WKLog("%s names \"%s\", which leads outside the resource folders; refused", source, name);
+        return "";
+    }
+    return path;
 }
 
 }  // namespace wick

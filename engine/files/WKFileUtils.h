@@ -15,14 +15,22 @@ class WKDictionary;
 // list of resolution directories tried inside each root, and an optional
 // lookup dictionary that renames files; successful resolutions are cached,
 // failures are probed again on the next request. A name that cannot be found
-// resolves to itself. Readers fail quietly: null, 0 or false, no message.
+// resolves to itself. Readers fail quietly: null, 0 or false, no message; a
+// refused data-file name (below) is the one thing logged.
 //
-// Names that come out of data files (sprite sheets, fonts, maps, particle and
-// editor files) must go through fullPathForDataFile or
-// dataFilePathRelativeToFile, which refuse absolute names and ".." segments so
-// that such a file cannot reach outside the resource root and the writable
-// folders. Paths the program builds itself (for example under
-// getWritablePath) go through fullPathForFilename and keep working.
+// Names that come out of data files (sprite sheets, fonts, maps, tilesets,
+// particle and editor files) go through fullPathForDataFile or
+// dataFilePathRelativeToFile, which hold them to one containment rule: the
+// name is joined to the referring file's folder, its "." and ".." segments
+// and repeated separators are folded, symbolic links are followed, and the
+// result must lie inside a resource folder (a search path, the resource
+// root) or inside the folder of a referring file the game opened by full
+// path. A shared tileset next to the maps folder ("../shared/tiles.png" from
+// "maps/level1.tmx") is therefore fine, while a name that leaves the
+// resources, a link that points out of them, or an absolute name is refused
+// with a log line naming the file and the name. Paths the program builds
+// itself (for example under getWritablePath) go through fullPathForFilename
+// and keep working.
 //
 // One process-wide instance, made on the first sharedFileUtils; main thread
 // only.
@@ -91,19 +99,31 @@ public:
     virtual bool writeToFile(WKDictionary* dict, const std::string& fullPath);
     virtual WKArray* newArrayWithContentsOfFile(const char* pszFileName);
 
-    // Data-file names. A safe name is non-empty, relative, and has no ".."
-    // segment. fullPathForDataFile resolves a safe name like
-    // fullPathForFilename but answers "" when the name (or the name the lookup
-    // dictionary gives it) is unsafe or no file is found.
-    // dataFilePathRelativeToFile is fullPathFromRelativeFile for such names:
-    // "" when unsafe.
+    // Whether the name, joined to any folder, stays inside that folder
+    // without looking at the disk: non-empty, relative, no ".." segment.
     static bool isSafeDataFileName(const std::string& name);
 
     // Whether the name ends in the ending (".pvr.gz"), letters compared
     // without case. A format chosen by a file's extension is chosen this way,
     // so that a folder called "x.pvr" decides nothing about what it holds.
     static bool nameEndsWith(const std::string& name, const char* ending);
-    std::string fullPathForDataFile(const char* name);
+
+    // The path with "." segments, empty segments and each ".." with the
+    // segment before it folded away; ".." segments a relative path cannot
+    // fold stay at its front, those above "/" are dropped. "" for a path
+    // that folds to nothing.
+    static std::string foldedPath(const std::string& path);
+
+    // A name from a data file, resolved like fullPathForFilename (the lookup
+    // dictionary included) after folding, when the file it finds lies inside
+    // a resource folder. "" when the name is empty, absolute, leads outside
+    // (logged, naming dataFile when given) or no file is found.
+    std::string fullPathForDataFile(const char* name, const char* dataFile = nullptr);
+    // A name from the data file relativeFile: the (renamed) name joined to
+    // that file's folder and folded; not resolved. Accepted when it stays
+    // inside a resource folder, or inside relativeFile's folder when that
+    // file was opened by full path; "" (and a log line naming both) when it
+    // leaves them or is absolute, "" without a word for an empty name.
     std::string dataFilePathRelativeToFile(const char* name, const char* relativeFile);
 
 protected:
@@ -119,6 +139,15 @@ protected:
 
     // Puts the default root before a relative entry and ends it with "/".
     std::string normalizedSearchPath(const std::string& path);
+
+    // The folder a search path entry stands for on disk.
+    virtual std::string folderForSearchPath(const std::string& searchPath);
+    // The path with its symbolic links followed as far as it exists; the
+    // base class follows none.
+    virtual std::string pathWithLinksResolved(const std::string& path);
+    // Whether the path (already folded), links followed, lies inside one of
+    // the resource folders or inside extraFolder (when not empty).
+    bool isInsideResourceFolders(const std::string& path, const std::string& extraFolder);
 
     WKDictionary* m_pFilenameLookupDict;
     std::vector<std::string> m_searchResolutionsOrderArray;

@@ -28,6 +28,10 @@ public:
 protected:
     std::string getFullPathForDirectoryAndFilename(const std::string& strDirectory,
                                                    const std::string& strFilename) override;
+    // A relative entry lies inside the resource root.
+    std::string folderForSearchPath(const std::string& searchPath) override;
+    // realpath of the longest part that exists, the rest appended.
+    std::string pathWithLinksResolved(const std::string& path) override;
 
 private:
     friend class WKFileUtils;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/base/WKDictionary.h"
+#include "engine/base/WKLog.h"
 #include "engine/base/WKString.h"
 #include "engine/files/WKFileUtils.h"
 
@@ -192,9 +193,12 @@ std::set<unsigned int>* WKBMFontConfiguration::parseConfigFile(const char* fntFi
     const std::string fullPath = WKFileUtils::sharedFileUtils()->fullPathForFilename(fntFile);
     WKString* contents = WKString::createWithContentsOfFile(fullPath.c_str());
     if (!contents) {
+        WKLog("WKBMFontConfiguration: cannot read the font file %s", fntFile);
         return nullptr;
     }
 
+    m_sRefusal.clear();
+    m_bPageNameRefused = false;
     std::set<unsigned int>* charSet = new std::set<unsigned int>();
     const std::string& text = contents->m_sString;
     size_t start = 0;
@@ -207,12 +211,27 @@ std::set<unsigned int>* WKBMFontConfiguration::parseConfigFile(const char* fntFi
         start = end + 1;
     }
 
-    // Without its page a font has nothing to draw its glyphs from.
+    if (!m_sRefusal.empty()) {
+        WKLog("WKBMFontConfiguration: font %s refused: %s", fntFile, m_sRefusal.c_str());
+        delete charSet;
+        return nullptr;
+    }
+    // Without its page a font has nothing to draw its glyphs from. A page
+    // name refused as data was logged where it was refused.
     if (m_sAtlasName.empty()) {
+        if (!m_bPageNameRefused) {
+            WKLog("WKBMFontConfiguration: font %s has no usable page line", fntFile);
+        }
         delete charSet;
         return nullptr;
     }
     return charSet;
+}
+
+void WKBMFontConfiguration::refuse(const std::string& reason) {
+    if (m_sRefusal.empty()) {
+        m_sRefusal = reason;
+    }
 }
 
 void WKBMFontConfiguration::parseLine(const std::string& line, const std::string& fontPath,
@@ -260,28 +279,38 @@ void WKBMFontConfiguration::parseInfoArguments(const std::string& line) {
 }
 
 void WKBMFontConfiguration::parseCommonArguments(const std::string& line) {
-    // scaleW, scaleH and pages are not needed: one page is assumed.
+    // scaleW and scaleH are not needed.
     int height = 0;
     if (integerForKey(line, "lineHeight=", 0, kIntMax, &height)) {
         m_nCommonHeight = height;
     }
+    // Every glyph is drawn from one page: a font spread over several would
+    // show the wrong glyphs.
+    std::string pages;
+    if (valueForKey(line, "pages=", &pages) && pages != "1" && pages != "0") {
+        refuse("it declares " + pages + " pages; one is drawn");
+    }
 }
 
 void WKBMFontConfiguration::parseImageFileName(const std::string& line, const std::string& fontPath) {
-    const size_t open = line.find('"');
-    if (open == std::string::npos) {
+    std::string id;
+    if (valueForKey(line, "page id=", &id) && id != "0") {
+        refuse("it names page " + id + "; only page 0 is drawn");
         return;
     }
-    const size_t close = line.find('"', open + 1);
-    if (close == std::string::npos) {
+    const size_t open = line.find('"');
+    const size_t close = open == std::string::npos ? open : line.find('"', open + 1);
+    if (close == std::string::npos || close == open + 1) {
         return;
     }
     const std::string imageName = line.substr(open + 1, close - open - 1);
-    // The name is data: it may not climb out of the font's folder or point
+    // The name is data: it may not lead out of the resources or point
     // anywhere else on the machine.
     std::string atlasName =
         WKFileUtils::sharedFileUtils()->dataFilePathRelativeToFile(imageName.c_str(), fontPath.c_str());
-    if (!atlasName.empty()) {
+    if (atlasName.empty()) {
+        m_bPageNameRefused = true;
+    } else {
         m_sAtlasName = atlasName;
     }
 }
@@ -295,6 +324,11 @@ void WKBMFontConfiguration::parseCharacterDefinition(const std::string& line, st
         !integerForKey(line, "xoffset=", kShortMin, kShortMax, &def.xOffset) ||
         !integerForKey(line, "yoffset=", kShortMin, kShortMax, &def.yOffset) ||
         !integerForKey(line, "xadvance=", kShortMin, kShortMax, &def.xAdvance)) {
+        return;
+    }
+    std::string page;
+    if (valueForKey(line, "page=", &page) && page != "0") {
+        refuse("glyph " + std::to_string(def.charID) + " is on page " + page + "; only page 0 is drawn");
         return;
     }
     // A glyph defined twice keeps its last definition.

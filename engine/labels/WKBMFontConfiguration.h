@@ -45,7 +45,10 @@ public:
     WKBMFontConfiguration();
     ~WKBMFontConfiguration() override;
 
-    // Autoreleased; null when the file cannot be read or names no usable page.
+    // Autoreleased; null (and a log line naming the file) when the file
+    // cannot be read, names no usable page, or spreads its glyphs over more
+    // than one page (pages= above 1, a page id other than 0, a glyph on a
+    // page other than 0): one page image is all a label draws from.
     static WKBMFontConfiguration* create(const char* fntFile);
     bool initWithFNTfile(const char* fntFile);
 
@@ -82,6 +85,8 @@ protected:
     void parseImageFileName(const std::string& line, const std::string& fontPath);
     void parseCharacterDefinition(const std::string& line, std::set<unsigned int>* charSet);
     void parseKerningEntry(const std::string& line);
+    // Remembers the first reason the file cannot be used as it is.
+    void refuse(const std::string& reason);
 
     std::unordered_map<unsigned int, wkBMFontDef> m_fontDefDictionary;
     int m_nCommonHeight;
@@ -89,6 +94,10 @@ protected:
     std::string m_sAtlasName;
     std::unordered_map<unsigned int, int> m_kerningDictionary;
     std::set<unsigned int>* m_pCharacterSet;
+    // Parse state: why the file is refused ("" while it is fine), and
+    // whether a page name was refused as data (already logged).
+    std::string m_sRefusal;
+    bool m_bPageNameRefused = false;
 };
 
 // The configuration of a font file, parsed on the first request and shared

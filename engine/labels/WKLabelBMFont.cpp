@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/base/WKArray.h"
+#include "engine/base/WKLog.h"
 #include "engine/director/WKDirector.h"
 #include "engine/labels/WKBMFontConfiguration.h"
 #include "engine/sprites/WKSprite.h"
@@ -115,6 +116,8 @@ bool WKLabelBMFont::initWithString(const char* str, const char* fntFile, float w
         // batch, so a font without its image is no font.
         texture = WKTextureCache::sharedTextureCache()->addImage(configuration->getAtlasName());
         if (!texture) {
+            // The texture cache says nothing about a failed load.
+            WKLog("WKLabelBMFont: font %s: cannot load its page image %s", fntFile, configuration->getAtlasName());
             return false;
         }
         configuration->retain();

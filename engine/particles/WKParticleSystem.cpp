@@ -113,6 +113,7 @@ bool WKParticleSystem::initWithFile(const char* plistFile) {
     m_sPlistFile = WKFileUtils::sharedFileUtils()->fullPathForFilename(plistFile);
     WKDictionary* dictionary = WKDictionary::newWithContentsOfFile(m_sPlistFile.c_str());
     if (!dictionary) {
+        WKLog("WKParticleSystem: cannot read the particle file %s", plistFile);
         return false;
     }
     const std::string name(plistFile);
@@ -121,6 +122,10 @@ bool WKParticleSystem::initWithFile(const char* plistFile) {
     const bool ok = initWithDictionary(dictionary, dirname.c_str());
     dictionary->release();
     return ok;
+}
+
+const char* WKParticleSystem::sourceName() const {
+    return m_sPlistFile.empty() ? "particle dictionary" : m_sPlistFile.c_str();
 }
 
 bool WKParticleSystem::initWithDictionary(WKDictionary* dictionary, const char* dirname) {
@@ -195,6 +200,8 @@ bool WKParticleSystem::initWithDictionary(WKDictionary* dictionary, const char* 
         m_fRotatePerSecond = floatFor(dictionary, "rotatePerSecond");
         m_fRotatePerSecondVar = floatFor(dictionary, "rotatePerSecondVariance");
     } else {
+        WKLog("WKParticleSystem: %s: emitter type %d is neither 0 (gravity) nor 1 (radius)", sourceName(),
+              emitterType);
         return false;
     }
 
@@ -213,17 +220,18 @@ bool WKParticleSystem::initTextureFromDictionary(WKDictionary* dictionary, const
     m_bOpacityModifyRGB = false;
 
     // Only the last component of the name comes from the file; it is looked
-    // for in the particle file's own folder. That keeps a name written in
-    // the file from reaching any other folder, and an empty or ".." last
-    // component names no file at all.
+    // for in the particle file's own folder, under the rule for every name
+    // a data file gives. An empty last component names no file at all.
     const std::string textureName = dictionary->valueForKey("textureFileName")->getCString();
     const size_t slash = textureName.rfind('/');
     const std::string lastComponent = slash == std::string::npos ? textureName : textureName.substr(slash + 1);
-    const bool nameUsable = WKFileUtils::isSafeDataFileName(lastComponent);
-    const std::string key = nameUsable ? std::string(dirname ? dirname : "") + lastComponent : std::string();
+    const std::string key =
+        lastComponent.empty()
+            ? std::string()
+            : WKFileUtils::sharedFileUtils()->dataFilePathRelativeToFile(lastComponent.c_str(), dirname ? dirname : "");
 
     WKTextureCache* cache = WKTextureCache::sharedTextureCache();
-    if (nameUsable) {
+    if (!key.empty()) {
         WKFileUtils* fileUtils = WKFileUtils::sharedFileUtils();
         const bool notify = fileUtils->isPopupNotify();
         fileUtils->setPopupNotify(false);
@@ -237,6 +245,11 @@ bool WKParticleSystem::initTextureFromDictionary(WKDictionary* dictionary, const
 
     WKString* embedded = dictionary->valueForKey("textureImageData");
     if (embedded->length() == 0) {
+        if (!key.empty()) {
+            // The texture cache says nothing about a failed load.
+            WKLog("WKParticleSystem: %s: cannot load the texture %s and no image is embedded; the system draws nothing",
+                  sourceName(), key.c_str());
+        }
         return true;
     }
 
@@ -244,6 +257,7 @@ bool WKParticleSystem::initTextureFromDictionary(WKDictionary* dictionary, const
     const int decodedLength =
         base64Decode(reinterpret_cast<const unsigned char*>(embedded->getCString()), embedded->length(), &decoded);
     if (!decoded) {
+        WKLog("WKParticleSystem: %s: the embedded image is not base64 text", sourceName());
         return false;
     }
     unsigned char* inflated = nullptr;
@@ -252,6 +266,7 @@ bool WKParticleSystem::initTextureFromDictionary(WKDictionary* dictionary, const
     delete[] decoded;
     if (!inflated || inflatedLength == 0) {
         delete[] inflated;
+        WKLog("WKParticleSystem: %s: the embedded image cannot be inflated", sourceName());
         return false;
     }
 
@@ -261,6 +276,7 @@ bool WKParticleSystem::initTextureFromDictionary(WKDictionary* dictionary, const
     delete[] inflated;
     if (!decodedImage) {
         image->release();
+        WKLog("WKParticleSystem: %s: the embedded image cannot be decoded", sourceName());
         return false;
     }
 

@@ -102,7 +102,9 @@ public:
     // the particles cannot be allocated, the emitter type is neither 0 nor 1,
     // or an embedded image cannot be decoded (bad base64, data that does not
     // inflate, bytes no decoder recognises); true otherwise, also when the
-    // file yields no texture (such a system draws nothing).
+    // file yields no texture (such a system draws nothing). Each of these
+    // refusals, and a named texture that cannot be loaded with no image
+    // embedded, is logged with the file's name.
     bool initWithDictionary(WKDictionary* dictionary, const char* dirname);
 
     // initWithTotalParticles(150).
@@ -259,6 +261,8 @@ public:
 protected:
     // The texture named or embedded in a particle description.
     bool initTextureFromDictionary(WKDictionary* dictionary, const char* dirname);
+    // The particle file's full path for log lines.
+    const char* sourceName() const;
 
     std::string m_sPlistFile;
     float m_fElapsed;

@@ -10,6 +10,7 @@
 #include "engine/base/WKDictionary.h"
 #include "engine/base/WKGeometry.h"
 #include "engine/base/WKGeometryStrings.h"
+#include "engine/base/WKLog.h"
 #include "engine/base/WKString.h"
 #include "engine/files/WKFileUtils.h"
 #include "engine/sprites/WKSpriteFrame.h"
@@ -187,6 +188,7 @@ void WKSpriteFrameCache::addSpriteFramesWithFileTexture(const char* plist, WKTex
     }
     WKDictionary* dict = newListDictionary(plist);
     if (!dict) {
+        WKLog("WKSpriteFrameCache: cannot read the sprite sheet %s", plist);
         return;
     }
     addSpriteFramesWithDictionary(dict, texture);
@@ -198,6 +200,10 @@ void WKSpriteFrameCache::addSpriteFramesWithFileTextureFile(const char* plist, c
     WKTexture2D* texture = WKTextureCache::sharedTextureCache()->addImage(textureFileName);
     if (texture) {
         addSpriteFramesWithFileTexture(plist, texture);
+    } else {
+        // The texture cache says nothing about a failed load.
+        WKLog("WKSpriteFrameCache: sprite sheet %s: cannot load the texture %s", plist ? plist : "(null)",
+              textureFileName ? textureFileName : "(null)");
     }
 }
 
@@ -208,6 +214,7 @@ void WKSpriteFrameCache::addSpriteFramesWithFile(const char* plist) {
     std::string fullPath;
     WKDictionary* dict = newListDictionary(plist, &fullPath);
     if (!dict) {
+        WKLog("WKSpriteFrameCache: cannot read the sprite sheet %s", plist);
         return;
     }
 
@@ -227,6 +234,11 @@ void WKSpriteFrameCache::addSpriteFramesWithFile(const char* plist) {
     if (texture) {
         addSpriteFramesWithDictionary(dict, texture);
         m_pLoadedFileNames->insert(plist);
+    } else if (!texturePath.empty()) {
+        // A refused name was logged where it was refused; the texture cache
+        // says nothing about a failed load.
+        WKLog("WKSpriteFrameCache: sprite sheet %s: cannot load the texture %s; no frames added", plist,
+              texturePath.c_str());
     }
     dict->release();
 }

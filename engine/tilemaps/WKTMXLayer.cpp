@@ -85,9 +85,16 @@ bool WKTMXLayer::initWithTilesetInfo(WKTMXTilesetInfo* tilesetInfo, WKTMXLayerIn
         return false;
     }
 
+    m_sMapFile = mapInfo->getTMXFileName();
     WKTexture2D* texture = nullptr;
     if (tilesetInfo && !tilesetInfo->m_sSourceImage.empty()) {
         texture = WKTextureCache::sharedTextureCache()->addImage(tilesetInfo->m_sSourceImage.c_str());
+        // The texture cache says nothing about a failed load.
+        if (!texture) {
+            WKLog("WKTMXLayer: map %s: the image %s of tileset '%s' cannot be loaded; layer '%s' draws nothing",
+                  m_sMapFile.c_str(), tilesetInfo->m_sSourceImage.c_str(), tilesetInfo->m_sName.c_str(),
+                  layerInfo->m_sName.c_str());
+        }
     }
 
     const uint32_t gridWidth = wkTMXCellCount(layerInfo->m_tLayerSize.width);
@@ -178,15 +185,31 @@ void WKTMXLayer::setupTiles() {
     if (!canPlaceTiles()) {
         return;
     }
+    // Cells whose tile number the tileset's image does not hold (a flag bit
+    // this reader does not know, a number past the last tile) are left
+    // empty: their rectangle would be cut from outside the image. Decided
+    // here once; their GIDs stay as stored.
+    uint64_t outside = 0;
     for (uint32_t y = 0; y < m_uGridHeight; ++y) {
         for (uint32_t x = 0; x < m_uGridWidth; ++x) {
             const uint32_t gid = m_pTiles[static_cast<uint64_t>(y) * m_uGridWidth + x];
             // Flag bits alone name no tile.
-            if ((gid & kWKTMXTileNumberMask) != 0 &&
-                !appendTileForGID(gid, WKPoint(static_cast<float>(x), static_cast<float>(y)))) {
-                return;
+            if ((gid & kWKTMXTileNumberMask) == 0) {
+                continue;
+            }
+            if (!m_pTileSet->containsGID(gid)) {
+                ++outside;
+                continue;
+            }
+            if (!appendTileForGID(gid, WKPoint(static_cast<float>(x), static_cast<float>(y)))) {
+                break;
             }
         }
+    }
+    if (outside > 0) {
+        WKLog("WKTMXLayer: map %s: layer '%s' has %llu cells whose tile is not in tileset '%s'; they draw nothing",
+              m_sMapFile.c_str(), m_sLayerName.c_str(), static_cast<unsigned long long>(outside),
+              m_pTileSet->m_sName.c_str());
     }
 }
 
@@ -498,6 +521,12 @@ void WKTMXLayer::setTileGID(uint32_t gid, const WKPoint& cell) {
         return;
     }
     if (m_pTiles[z] == gid) {
+        return;
+    }
+    if (canPlaceTiles() && !m_pTileSet->containsGID(gid)) {
+        // Kept as given, drawn as nothing, as at set-up.
+        removeTileAt(cell);
+        m_pTiles[z] = gid;
         return;
     }
     m_pTiles[z] = gid;

@@ -31,7 +31,10 @@ struct wkCArray;
 // single cells afterwards. A tile sprite must not be given children.
 //
 // A layer without a tileset, without a loadable tileset image or without a
-// grid of GIDs places no tile and draws nothing. The atlas holds at most
+// grid of GIDs places no tile and draws nothing (an image that cannot be
+// loaded is logged). A cell whose tile number (flag bits removed) is not one
+// of the tileset image's tiles draws nothing either; such cells are logged
+// once per layer and keep their GIDs. The atlas holds at most
 // kWKMaxSpriteBatchCapacity quads; tiles past that are not placed (logged
 // once).
 class WKTMXLayer : public WKSpriteBatchNode {
@@ -58,8 +61,9 @@ public:
     // quad.
     WKSprite* tileAt(const WKPoint& cell);
     // Gives the cell a GID (flag bits included) and places, replaces or
-    // removes its quad. A tile sprite of the cell shows the new tile. Cells
-    // outside the layer, and layers without a grid, are left alone.
+    // removes its quad. A tile sprite of the cell shows the new tile. A GID
+    // whose tile the tileset image does not hold is kept but shows nothing.
+    // Cells outside the layer, and layers without a grid, are left alone.
     void setTileGID(uint32_t gid, const WKPoint& cell);
     // Empties the cell: GID 0, its quad and its tile sprite (if any) removed.
     void removeTileAt(const WKPoint& cell);
@@ -153,6 +157,8 @@ protected:
 
     float m_fAlphaFuncValue;
     float m_fContentScaleFactor;
+    // Full path of the map file, for log lines.
+    std::string m_sMapFile;
     // The grid's dimensions in whole cells, fixed at initialisation: every
     // cell lookup is checked against them.
     uint32_t m_uGridWidth;

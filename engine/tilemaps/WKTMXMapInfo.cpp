@@ -9,6 +9,7 @@
 
 #include "engine/base/WKArray.h"
 #include "engine/base/WKDictionary.h"
+#include "engine/base/WKLog.h"
 #include "engine/base/WKString.h"
 #include "engine/files/WKFileUtils.h"
 #include "engine/support/ZipUtils.h"
@@ -198,6 +199,9 @@ WKTMXMapInfo* WKTMXMapInfo::createWithTMXFile(const char* tmxFile) {
         info->autorelease();
         return info;
     }
+    if (tmxFile) {
+        WKLog("WKTMXMapInfo: cannot read the map file %s", tmxFile);
+    }
     delete info;
     return nullptr;
 }
@@ -250,14 +254,13 @@ bool WKTMXMapInfo::parseXMLFile(const char* xmlFilename) {
 }
 
 std::string WKTMXMapInfo::pathForDataName(const char* name) {
-    const std::string& relativeTo = m_sCurrentFile.empty() ? m_sTMXFileName : m_sCurrentFile;
-    if (relativeTo.find('/') != std::string::npos) {
-        return WKFileUtils::sharedFileUtils()->dataFilePathRelativeToFile(name, relativeTo.c_str());
+    std::string relativeTo = m_sCurrentFile.empty() ? m_sTMXFileName : m_sCurrentFile;
+    // A map known by a bare file name looks its names up in the resources
+    // path it was given.
+    if (relativeTo.find('/') == std::string::npos && !m_sResources.empty()) {
+        relativeTo = m_sResources + "/" + relativeTo;
     }
-    if (!name || !WKFileUtils::isSafeDataFileName(name)) {
-        return "";
-    }
-    return m_sResources.empty() ? std::string(name) : m_sResources + "/" + name;
+    return WKFileUtils::sharedFileUtils()->dataFilePathRelativeToFile(name, relativeTo.c_str());
 }
 
 // ---- SAX events ---------------------------------------------------------
@@ -302,7 +305,9 @@ void WKTMXMapInfo::startElement(void* ctx, const char* name, const char** atts) 
             }
             m_uCurrentFirstGID = static_cast<uint32_t>(toInt(tmxAttributeValue("firstgid", map)));
             ++m_nExternalTilesetDepth;
-            parseXMLFile(path.c_str());
+            if (!parseXMLFile(path.c_str())) {
+                WKLog("WKTMXMapInfo: map %s: cannot read the tileset file %s", m_sTMXFileName.c_str(), path.c_str());
+            }
             --m_nExternalTilesetDepth;
             // A file without a "tileset" element must not hand its first GID
             // to the next tileset of the map.
@@ -519,39 +524,60 @@ void WKTMXMapInfo::finishLayerData() {
     }
     const uint64_t cells = wkTMXCellTotal(layer->m_tLayerSize.width, layer->m_tLayerSize.height);
     const uint64_t bytes = cells * 4;
-    // No layer of that size could be decoded anyway.
-    if (cells == 0 || bytes > ZipUtils::getInflateCeiling()) {
+    if (cells == 0) {
         return;
     }
-
+    const char* problem = nullptr;
     uint32_t* tiles = nullptr;
-    if (m_nLayerAttribs & WKTMXLayerAttribBase64) {
+    if (bytes > ZipUtils::getInflateCeiling()) {
+        // No layer of that size could be decoded anyway.
+        problem = "the layer is too large";
+    } else if (m_nLayerAttribs & WKTMXLayerAttribBase64) {
         unsigned char* decoded = nullptr;
         const int decodedLength = base64Decode(reinterpret_cast<const unsigned char*>(text.c_str()),
                                                static_cast<unsigned int>(std::strlen(text.c_str())), &decoded);
         if (!decoded) {
-            return;
-        }
-        if (m_nLayerAttribs & (WKTMXLayerAttribGzip | WKTMXLayerAttribZlib)) {
+            problem = "its base64 text cannot be decoded";
+        } else if (m_nLayerAttribs & (WKTMXLayerAttribGzip | WKTMXLayerAttribZlib)) {
             unsigned char* inflated = nullptr;
             const unsigned int hint = bytes < kMaxInflateHint ? static_cast<unsigned int>(bytes) : kMaxInflateHint;
             const unsigned int inflatedLength = ZipUtils::inflateMemoryWithHint(
                 decoded, static_cast<unsigned int>(decodedLength), &inflated, static_cast<int>(hint));
             delete[] decoded;
             tiles = gidsFromBytes(inflated, inflatedLength, cells);
+            if (!inflated) {
+                problem = "its compressed data cannot be inflated";
+            } else if (!tiles) {
+                problem = "its data does not hold one GID per cell";
+            }
             delete[] inflated;
         } else {
             tiles = gidsFromBytes(decoded, static_cast<uint64_t>(decodedLength), cells);
             delete[] decoded;
+            if (!tiles) {
+                problem = "its data does not hold one GID per cell (or uses an unknown compression)";
+            }
         }
     } else if (m_nLayerAttribs & WKTMXLayerAttribCSV) {
         tiles = decodeCSV(text, cells);
-    } else if ((m_nLayerAttribs & WKTMXLayerAttribXML) && xmlTiles.size() == cells) {
-        tiles = new uint32_t[cells];
-        std::memcpy(tiles, xmlTiles.data(), cells * sizeof(uint32_t));
+        if (!tiles) {
+            problem = "its CSV data is not one GID per cell";
+        }
+    } else if (m_nLayerAttribs & WKTMXLayerAttribXML) {
+        if (xmlTiles.size() == cells) {
+            tiles = new uint32_t[cells];
+            std::memcpy(tiles, xmlTiles.data(), cells * sizeof(uint32_t));
+        } else {
+            problem = "its tile elements are not one readable GID per cell";
+        }
+    } else {
+        problem = "its data uses an unknown encoding or unreadable tile elements";
     }
     if (tiles) {
         layer->adoptTiles(tiles);
+    } else if (problem) {
+        WKLog("WKTMXMapInfo: map %s: layer '%s' cannot be decoded (%s); it stays empty", m_sTMXFileName.c_str(),
+              layer->m_sName.c_str(), problem);
     }
 }
 

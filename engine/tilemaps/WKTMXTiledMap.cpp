@@ -1,10 +1,15 @@
 #include "engine/tilemaps/WKTMXTiledMap.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/base/WKArray.h"
 #include "engine/base/WKDictionary.h"
+#include "engine/base/WKLog.h"
 #include "engine/base/WKString.h"
+#include "engine/textures/WKTexture2D.h"
+#include "engine/textures/WKTextureCache.h"
 #include "engine/tilemaps/WKTMXLayer.h"
 #include "engine/tilemaps/WKTMXLayerInfo.h"
 #include "engine/tilemaps/WKTMXMapInfo.h"
@@ -85,6 +90,16 @@ void WKTMXTiledMap::buildWithMapInfo(WKTMXMapInfo* mapInfo) {
 
 WKTMXLayer* WKTMXTiledMap::parseLayer(WKTMXLayerInfo* layerInfo, WKTMXMapInfo* mapInfo) {
     WKTMXTilesetInfo* tileset = tilesetForLayer(layerInfo, mapInfo);
+    if (!tileset && layerInfo && layerInfo->m_pTiles) {
+        const uint64_t cells = wkTMXCellTotal(layerInfo->m_tLayerSize.width, layerInfo->m_tLayerSize.height);
+        for (uint64_t i = 0; i < cells; ++i) {
+            if ((layerInfo->m_pTiles[i] & kWKTMXTileNumberMask) != 0) {
+                WKLog("WKTMXTiledMap: map %s: layer '%s' names tiles of no tileset; it draws nothing",
+                      mapInfo->getTMXFileName().c_str(), layerInfo->m_sName.c_str());
+                break;
+            }
+        }
+    }
     WKTMXLayer* layer = WKTMXLayer::create(tileset, layerInfo, mapInfo);
     if (!layer) {
         return nullptr;
@@ -95,6 +110,36 @@ WKTMXLayer* WKTMXTiledMap::parseLayer(WKTMXLayerInfo* layerInfo, WKTMXMapInfo* m
     return layer;
 }
 
+namespace {
+
+// One past the last tile number of the tileset at index i: the next first
+// GID above its own, or, for the topmost, as many tiles as its image holds
+// (the image comes from the texture cache, where the layer finds it again).
+uint64_t tileNumberEnd(WKArray* tilesets, unsigned int i) {
+    WKTMXTilesetInfo* tileset = dynamic_cast<WKTMXTilesetInfo*>(tilesets->objectAtIndex(i));
+    if (!tileset) {
+        return 0;
+    }
+    uint64_t next = UINT64_MAX;
+    for (unsigned int j = 0; j < tilesets->count(); ++j) {
+        WKTMXTilesetInfo* other = dynamic_cast<WKTMXTilesetInfo*>(tilesets->objectAtIndex(j));
+        if (other && other->m_uFirstGid > tileset->m_uFirstGid && other->m_uFirstGid < next) {
+            next = other->m_uFirstGid;
+        }
+    }
+    if (next != UINT64_MAX) {
+        return next;
+    }
+    if (tileset->m_tImageSize.width <= 0.0f && !tileset->m_sSourceImage.empty()) {
+        if (WKTexture2D* texture = WKTextureCache::sharedTextureCache()->addImage(tileset->m_sSourceImage.c_str())) {
+            tileset->m_tImageSize = texture->getContentSizeInPixels();
+        }
+    }
+    return static_cast<uint64_t>(tileset->m_uFirstGid) + tileset->tileCount();
+}
+
+}  // namespace
+
 WKTMXTilesetInfo* WKTMXTiledMap::tilesetForLayer(WKTMXLayerInfo* layerInfo, WKTMXMapInfo* mapInfo) {
     if (!layerInfo || !mapInfo || !layerInfo->m_pTiles) {
         return nullptr;
@@ -103,25 +148,48 @@ WKTMXTilesetInfo* WKTMXTiledMap::tilesetForLayer(WKTMXLayerInfo* layerInfo, WKTM
     if (!tilesets || tilesets->count() == 0) {
         return nullptr;
     }
-    // Scanning the cells once for the largest tile number picks the same
-    // tileset as trying every tileset against every cell.
+    // The tileset of the largest tile number picks the same tileset as
+    // trying every tileset against every cell. Numbers that lie in no
+    // tileset (an unknown flag bit, a number past the last tile) do not
+    // choose; only when no number lies in one does the largest of all.
+    std::vector<int64_t> ends(tilesets->count(), -1);
     const uint64_t cells = wkTMXCellTotal(layerInfo->m_tLayerSize.width, layerInfo->m_tLayerSize.height);
     bool any = false;
+    bool anyInside = false;
     uint32_t largest = 0;
+    uint32_t largestInside = 0;
     for (uint64_t i = 0; i < cells; ++i) {
-        const uint32_t gid = layerInfo->m_pTiles[i];
-        if (gid != 0) {
-            const uint32_t number = gid & kWKTMXTileNumberMask;
-            largest = (!any || number > largest) ? number : largest;
-            any = true;
+        const uint32_t number = layerInfo->m_pTiles[i] & kWKTMXTileNumberMask;
+        if (number == 0) {
+            continue;
+        }
+        largest = (!any || number > largest) ? number : largest;
+        any = true;
+        if (anyInside && number <= largestInside) {
+            continue;
+        }
+        for (unsigned int t = 0; t < tilesets->count(); ++t) {
+            WKTMXTilesetInfo* tileset = dynamic_cast<WKTMXTilesetInfo*>(tilesets->objectAtIndex(t));
+            if (!tileset || number < tileset->m_uFirstGid) {
+                continue;
+            }
+            if (ends[t] < 0) {
+                ends[t] = static_cast<int64_t>(tileNumberEnd(tilesets, t));
+            }
+            if (number < static_cast<uint64_t>(ends[t])) {
+                largestInside = number;
+                anyInside = true;
+                break;
+            }
         }
     }
     if (!any) {
         return nullptr;
     }
+    const uint32_t chosen = anyInside ? largestInside : largest;
     for (unsigned int i = tilesets->count(); i > 0; --i) {
         WKTMXTilesetInfo* tileset = dynamic_cast<WKTMXTilesetInfo*>(tilesets->objectAtIndex(i - 1));
-        if (tileset && largest >= tileset->m_uFirstGid) {
+        if (tileset && chosen >= tileset->m_uFirstGid) {
             return tileset;
         }
     }

@@ -36,4 +36,29 @@ WKRect WKTMXTilesetInfo::rectForGID(uint32_t gid) {
     return rect;
 }
 
+namespace {
+
+// Whole tiles along one side of the image: (image - 2 margin + spacing) /
+// (tile + spacing), or 0 when the sizes make no sense.
+uint64_t tilesAlong(float image, float tile, uint32_t margin, uint32_t spacing) {
+    const float count = (image - 2.0f * static_cast<float>(margin) + static_cast<float>(spacing)) /
+                        (tile + static_cast<float>(spacing));
+    if (!(tile > 0.0f) || !std::isfinite(count) || count < 1.0f || count >= 2147483647.0f) {
+        return 0;
+    }
+    return static_cast<uint64_t>(count);
+}
+
+}  // namespace
+
+uint64_t WKTMXTilesetInfo::tileCount() const {
+    return tilesAlong(m_tImageSize.width, m_tTileSize.width, m_uMargin, m_uSpacing) *
+           tilesAlong(m_tImageSize.height, m_tTileSize.height, m_uMargin, m_uSpacing);
+}
+
+bool WKTMXTilesetInfo::containsGID(uint32_t gid) const {
+    const uint32_t number = gid & kWKTMXTileNumberMask;
+    return number >= m_uFirstGid && number - m_uFirstGid < tileCount();
+}
+
 }  // namespace wick

@@ -23,6 +23,13 @@ public:
     // wraps round to a rectangle far outside the image; an image too narrow
     // for one tile puts every tile in the first row.
     WKRect rectForGID(uint32_t gid);
+    // How many whole tiles the image holds with this tile size, margin and
+    // spacing; 0 until the image size is known, or when not one tile fits.
+    uint64_t tileCount() const;
+    // Whether the GID's tile number (flag bits removed) is one of the
+    // image's tiles; a cell whose number is not would be cut from outside
+    // the image.
+    bool containsGID(uint32_t gid) const;
 
     std::string m_sName;
     uint32_t m_uFirstGid;

@@ -9,6 +9,7 @@
 #include "engine/base/WKDictionary.h"
 #include "engine/base/WKString.h"
 #include "tests/support/FilesTestEnv.h"
+#include "tests/support/LogCapture.h"
 #include "engine/files/WKFileUtils.h"
 
 using namespace wick;
@@ -158,23 +159,33 @@ TEST_F(FilesPathTest, DataFileNamesStayInsideTheRoots) {
     put(m_root + "sheets/tex.png", "ok");
     // The program may name anything; a data file may not.
     EXPECT_EQ(fu()->fullPathForFilename("../outside.png"), m_root + "../outside.png");
-    EXPECT_EQ(fu()->fullPathForDataFile("../outside.png"), "");
-    EXPECT_EQ(fu()->fullPathForDataFile((m_dir.path() + "outside.png").c_str()), "");
+    {
+        LogCapture log;
+        EXPECT_EQ(fu()->fullPathForDataFile("../outside.png", "ui/menu.json"), "");
+        EXPECT_EQ(fu()->fullPathForDataFile((m_dir.path() + "outside.png").c_str()), "");
+        EXPECT_EQ(log.count("ui/menu.json names \"../outside.png\""), 1u);
+        EXPECT_EQ(log.count("absolute path"), 1u);
+    }
     EXPECT_EQ(fu()->fullPathForDataFile("inside.png"), m_root + "inside.png");
+    EXPECT_EQ(fu()->fullPathForDataFile("sheets/../inside.png"), m_root + "inside.png");
     EXPECT_EQ(fu()->fullPathForDataFile("missing.png"), "");
     EXPECT_EQ(fu()->fullPathForDataFile(nullptr), "");
 
     std::string sheet = m_root + "sheets/sheet.plist";
     EXPECT_EQ(fu()->dataFilePathRelativeToFile("tex.png", sheet.c_str()), m_root + "sheets/tex.png");
+    EXPECT_EQ(fu()->dataFilePathRelativeToFile("../inside.png", sheet.c_str()), m_root + "inside.png");
     EXPECT_EQ(fu()->dataFilePathRelativeToFile("../../outside.png", sheet.c_str()), "");
     EXPECT_EQ(fu()->dataFilePathRelativeToFile("/etc/passwd", sheet.c_str()), "");
 
     // A lookup dictionary cannot smuggle a way out either.
     WKDictionary* renames = WKDictionary::create();
-    renames->setObject(WKString::create("../outside.png"), "evil.png");
+    renames->setObject(WKString::create("../../outside.png"), "evil.png");
+    renames->setObject(WKString::create("/etc/passwd"), "abs.png");
     fu()->setFilenameLookupDictionary(renames);
     EXPECT_EQ(fu()->fullPathForDataFile("evil.png"), "");
     EXPECT_EQ(fu()->dataFilePathRelativeToFile("evil.png", sheet.c_str()), "");
+    EXPECT_EQ(fu()->fullPathForDataFile("abs.png"), "");
+    EXPECT_EQ(fu()->dataFilePathRelativeToFile("abs.png", sheet.c_str()), "");
 
     // Paths the program builds under the writable folder keep working.
     std::string saved = fu()->getWritablePath() + "save.dat";
@@ -184,6 +195,75 @@ TEST_F(FilesPathTest, DataFileNamesStayInsideTheRoots) {
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(size, 1u);
     delete[] data;
+}
+
+TEST_F(FilesPathTest, FoldingDotsAndSeparators) {
+    const struct {
+        const char* path;
+        const char* folded;
+    } cases[] = {
+        {"a/b/../c.png", "a/c.png"}, {"./a//b/./c.png", "a/b/c.png"}, {"../a.png", "../a.png"},
+        {"a/../../b", "../b"},       {"/x/../../y", "/y"},             {"/a//b/", "/a/b"},
+        {"a/..", ""},                {"..a/b..", "..a/b.."},          {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(WKFileUtils::foldedPath(c.path), c.folded) << c.path;
+    }
+}
+
+// A name from a data file may climb out of the file's folder as long as it
+// stays among the game's resources: joined, folded, links followed, then
+// checked against the resource folders (and the folder of a file opened by
+// full path).
+TEST_F(FilesPathTest, DataFileNamesAreHeldToTheResourceFolders) {
+    const std::string outside = m_dir.path() + "outside/";
+    const std::string extra = m_dir.path() + "extra/";
+    put(m_root + "shared/tiles.png", "t");
+    put(m_root + "maps/level1.tmx", "m");
+    put(outside + "secret.png", "s");
+    put(outside + "level.tmx", "m");
+    put(extra + "more.png", "e");
+    ASSERT_EQ(symlink((outside + "secret.png").c_str(), (m_root + "maps/link.png").c_str()), 0);
+    ASSERT_EQ(symlink(outside.c_str(), (m_root + "linkdir").c_str()), 0);
+    ASSERT_EQ(symlink((m_root + "shared/tiles.png").c_str(), (m_root + "maps/alias.png").c_str()), 0);
+    fu()->addSearchPath(extra.c_str());
+
+    const std::string map = m_root + "maps/level1.tmx";
+    const std::string opened = outside + "level.tmx";
+    const struct {
+        const char* name;
+        std::string referrer;
+        std::string expected;  // "" = refused with a log line
+    } cases[] = {
+        {"../shared/tiles.png", map, m_root + "shared/tiles.png"},
+        {"../shared/tiles.png", "maps/level1.tmx", "shared/tiles.png"},
+        {".//../shared/./tiles.png", map, m_root + "shared/tiles.png"},
+        {"alias.png", map, m_root + "maps/alias.png"},             // a link that stays inside
+        {"../../extra/more.png", map, extra + "more.png"},        // another search path
+        {"../new.png", map, m_root + "new.png"},                  // not there yet, but inside
+        {"secret.png", opened, outside + "secret.png"},           // beside a file opened by full path
+        {"../../outside.png", map, ""},
+        {"../../outside.png", "maps/level1.tmx", ""},
+        {"link.png", map, ""},                                    // a link that points out
+        {"link.png", "maps/level1.tmx", ""},
+        {"../linkdir/secret.png", map, ""},                       // a linked folder that points out
+        {"/etc/passwd", map, ""},
+        {"../elsewhere.png", opened, ""},                         // above the opened file's folder
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " from " + c.referrer);
+        LogCapture log;
+        EXPECT_EQ(fu()->dataFilePathRelativeToFile(c.name, c.referrer.c_str()), c.expected);
+        EXPECT_EQ(log.count(c.referrer + " names"), c.expected.empty() ? 1u : 0u);
+        EXPECT_EQ(log.count(c.name), c.expected.empty() ? 1u : 0u);
+    }
+
+    LogCapture log;
+    EXPECT_EQ(fu()->fullPathForDataFile("maps/link.png"), "");
+    EXPECT_EQ(fu()->fullPathForDataFile("linkdir/secret.png"), "");
+    EXPECT_EQ(fu()->fullPathForDataFile("maps/alias.png"), m_root + "maps/alias.png");
+    EXPECT_EQ(fu()->fullPathForDataFile("more.png"), extra + "more.png");
+    EXPECT_EQ(log.lines().size(), 2u);
 }
 
 TEST_F(FilesPathTest, WholeFileReads) {

@@ -5,6 +5,7 @@
 
 #include "engine/base/WKPoolManager.h"
 #include "tests/support/FilesTestEnv.h"
+#include "tests/support/LogCapture.h"
 #include "engine/labels/WKBMFontConfiguration.h"
 #include "engine/labels/WKLabelBMFont.h"
 
@@ -187,8 +188,8 @@ TEST_F(BMFontConfig, FilesWithoutAUsablePageGiveNoConfiguration) {
     };
     const std::vector<Case> cases = {
         {"no page line", glyphs},
-        {"parent folder", "page id=0 file=\"../secret.png\"\n" + glyphs},
-        {"parent inside the name", "page id=0 file=\"img/../../secret.png\"\n" + glyphs},
+        {"leaving the root", "page id=0 file=\"../../secret.png\"\n" + glyphs},
+        {"leaving the root inside the name", "page id=0 file=\"img/../../../secret.png\"\n" + glyphs},
         {"absolute path", "page id=0 file=\"/etc/passwd\"\n" + glyphs},
         {"no closing quote", "page id=0 file=\"test.png\n" + glyphs},
         {"empty name", "page id=0 file=\"\"\n" + glyphs},
@@ -208,10 +209,48 @@ TEST_F(BMFontConfig, FilesWithoutAUsablePageGiveNoConfiguration) {
 
 TEST_F(BMFontConfig, AnUnsafeLaterPageDoesNotReplaceAGoodOne) {
     const std::string name =
-        putFont("two.fnt", std::string(kCommon) + kPage + "page id=1 file=\"../other.png\"\n");
+        putFont("two.fnt", std::string(kCommon) + kPage + "page id=0 file=\"../../other.png\"\n");
     WKBMFontConfiguration* config = WKBMFontConfiguration::create(name.c_str());
     ASSERT_NE(config, nullptr);
     EXPECT_EQ(std::string(config->getAtlasName()), m_root + "test.png");
+}
+
+// A label draws every glyph from one page: a font spread over several pages
+// is refused with a line naming it, not drawn with the wrong glyphs.
+TEST_F(BMFontConfig, FontsOnMoreThanOnePageAreRefused) {
+    const std::string glyph = charLine(65, 0, 0, 10, 10, 0, 2, 10);
+    const struct {
+        const char* what;
+        std::string text;
+        const char* reason;
+    } cases[] = {
+        {"two pages declared", "common lineHeight=20 base=16 scaleW=64 scaleH=64 pages=2\n" + std::string(kPage) + glyph,
+         "2 pages"},
+        {"second page line", std::string(kCommon) + kPage + "page id=1 file=\"test2.png\"\n" + glyph, "page 1"},
+        {"glyph on page 1", std::string(kCommon) + kPage + "char id=66 x=0 y=0 width=4 height=4 xoffset=0 yoffset=0 "
+                                                              "xadvance=4 page=1 chnl=15\n" + glyph,
+         "page 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        purgeFntConfigurationCache();
+        const std::string name = putFont("fonts/pages.fnt", c.text);
+        LogCapture log;
+        EXPECT_EQ(loadFntConfiguration(name.c_str()), nullptr);
+        EXPECT_EQ(log.count(name), 1u);
+        EXPECT_EQ(log.count(c.reason), 1u);
+    }
+    // One page, said in every way a font tool says it, loads.
+    purgeFntConfigurationCache();
+    const std::string one = putFont("fonts/one.fnt", "common lineHeight=20 base=16 scaleW=64 scaleH=64 pages=1\n" +
+                                                         std::string(kPage) +
+                                                         "char id=65 x=0 y=0 width=10 height=10 xoffset=0 yoffset=2 "
+                                                         "xadvance=10 page=0 chnl=15\n");
+    LogCapture log;
+    WKBMFontConfiguration* config = loadFntConfiguration(one.c_str());
+    ASSERT_NE(config, nullptr);
+    EXPECT_NE(config->fontDefForCharacter('A'), nullptr);
+    EXPECT_TRUE(log.lines().empty());
 }
 
 TEST_F(BMFontConfig, CacheSharesOneConfigurationPerNameAndPurges) {

@@ -335,19 +335,22 @@ TEST_F(TMXParser, ExternalTilesetTakesTheMapsFirstGidAndItsOwnFolder) {
 }
 
 TEST_F(TMXParser, NamesReachingOutsideAreRefused) {
-    put(m_root + "secret.png", "");
-    put(m_root + "secret.tsx", "<tileset name=\"leak\" firstgid=\"1\" tilewidth=\"8\" tileheight=\"8\"/>");
+    // Reached from maps/ by "../../": outside the resource root.
+    for (const std::string& folder : {m_root, m_dir.path()}) {
+        put(folder + "secret.png", "");
+        put(folder + "secret.tsx", "<tileset name=\"leak\" firstgid=\"1\" tilewidth=\"8\" tileheight=\"8\"/>");
+    }
     const struct {
         const char* what;
         std::string body;
         unsigned int tilesets;
     } cases[] = {
-        {"image with ..", "<tileset firstgid=\"1\" name=\"t\"><image source=\"../secret.png\"/></tileset>", 1},
+        {"image with ..", "<tileset firstgid=\"1\" name=\"t\"><image source=\"../../secret.png\"/></tileset>", 1},
         {"image with an absolute name",
          "<tileset firstgid=\"1\" name=\"t\"><image source=\"" + m_root + "secret.png\"/></tileset>", 1},
-        {"image with .. inside", "<tileset firstgid=\"1\" name=\"t\"><image source=\"a/../../secret.png\"/></tileset>",
+        {"image with .. inside", "<tileset firstgid=\"1\" name=\"t\"><image source=\"a/../../../secret.png\"/></tileset>",
          1},
-        {"external tileset with ..", "<tileset firstgid=\"1\" source=\"../secret.tsx\"/>", 0},
+        {"external tileset with ..", "<tileset firstgid=\"1\" source=\"../../secret.tsx\"/>", 0},
         {"external tileset with an absolute name", "<tileset firstgid=\"1\" source=\"" + m_root + "secret.tsx\"/>", 0},
     };
     for (const auto& c : cases) {

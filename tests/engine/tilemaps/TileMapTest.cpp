@@ -337,8 +337,10 @@ TEST_F(TileMap, VertexZFromTheLayerProperties) {
 TEST_F(TileMap, VisibleLayersTilesetChoiceAndEmptyLayers) {
     putPlainTiles("a.png", 4, 8, 8);
     putPlainTiles("b.png", 4, 8, 8);
+    // 100 and 150 name no tile of either 4-tile image: they draw nothing
+    // and do not choose the tileset.
     const std::vector<uint32_t> low = {1, 2, 3, 100};
-    const std::vector<uint32_t> high = {1, 150 | H, 0, 3};
+    const std::vector<uint32_t> high = {1, 102 | H, 0, 150};
     putMap("m.tmx", "orthogonal", 2, 2, 8, 8,
            "<properties><property name=\"title\" value=\"caves\"/></properties>" + tileset(1, 8, 8, "a.png") +
                "<tileset firstgid=\"101\" name=\"b\" tilewidth=\"8\" tileheight=\"8\"><image source=\"b.png\"/>"
@@ -362,12 +364,14 @@ TEST_F(TileMap, VisibleLayersTilesetChoiceAndEmptyLayers) {
 
     WKTMXLayer* lowLayer = map->layerNamed("low");
     EXPECT_EQ(lowLayer->getTileSet()->m_uFirstGid, 1u);
-    EXPECT_EQ(lowLayer->getTextureAtlas()->getTotalQuads(), 4u);
+    EXPECT_EQ(lowLayer->getTextureAtlas()->getTotalQuads(), 3u);
     WKTMXLayer* highLayer = map->layerNamed("high");
     EXPECT_EQ(highLayer->getTileSet()->m_uFirstGid, 101u);
     EXPECT_EQ(highLayer->getLayerOpacity(), 127);
     EXPECT_EQ(quad(highLayer, 0).bl.colors.a, 127);
-    EXPECT_EQ(highLayer->getTextureAtlas()->getTotalQuads(), 3u);
+    // Only 102 is a tile of the chosen tileset.
+    EXPECT_EQ(highLayer->getTextureAtlas()->getTotalQuads(), 1u);
+    EXPECT_EQ(highLayer->tileGIDAt(WKPoint(1, 1)), 150u);
     for (const char* name : {"empty", "nodata"}) {
         WKTMXLayer* layer = map->layerNamed(name);
         EXPECT_EQ(layer->getTileSet(), nullptr);
@@ -575,7 +579,7 @@ TEST_F(TileMap, DrawsTheTilesetImageCellByCell) {
 
 TEST_F(TileMap, BrokenMapsFailOrBuildQuietly) {
     putPlainTiles("maps/tiles.png", 1, 8, 8);
-    putPlainTiles("outside.png", 1, 8, 8);
+    put(m_dir.path() + "outside.png", slurp(m_root + "maps/tiles.png"));
     EXPECT_EQ(WKTMXTiledMap::create("maps/absent.tmx"), nullptr);
     EXPECT_EQ(WKTMXTiledMap::create(nullptr), nullptr);
     put(m_root + "maps/empty.tmx", "");
@@ -588,7 +592,7 @@ TEST_F(TileMap, BrokenMapsFailOrBuildQuietly) {
         std::string mapSize;
     } cases[] = {
         {"missing tileset image", tileset(1, 8, 8, "nothere.png") + good, ""},
-        {"image name with ..", tileset(1, 8, 8, "../outside.png") + good, ""},
+        {"image name leaving the root", tileset(1, 8, 8, "../../outside.png") + good, ""},
         {"image that is not an image", tileset(1, 8, 8, "m.tmx") + good, ""},
         {"bad base64", tileset(1, 8, 8, "tiles.png") +
                            "<layer name=\"a\" width=\"2\" height=\"2\"><data encoding=\"base64\">A===</data></layer>",
