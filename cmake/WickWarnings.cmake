@@ -7,6 +7,23 @@ function(wick_target_flags target)
 endfunction()
 
 if(WICK_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # pointer-overflow is not part of GCC's "undefined" group; it catches
+  # arithmetic on null pointers (offsets formed as null + n) as well.
+  add_compile_options(-fsanitize=address,undefined,pointer-overflow -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined,pointer-overflow)
+  add_link_options(-fsanitize=address,undefined,pointer-overflow)
+endif()
+
+# The fuzz build: the whole engine instrumented for libFuzzer's coverage and
+# checked by ASan and UBSan; the fuzz targets link libFuzzer's driver
+# (fuzz/CMakeLists.txt). With a compiler other than clang the targets are
+# replay programs and only the sanitizers apply.
+if(WICK_FUZZ)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    add_compile_options(-fsanitize=address,undefined,fuzzer-no-link)
+  else()
+    add_compile_options(-fsanitize=address,undefined,pointer-overflow)
+  endif()
+  add_compile_options(-fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_link_options(-fsanitize=address,undefined)
 endif()

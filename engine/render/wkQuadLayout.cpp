@@ -1,6 +1,7 @@
 #include "engine/render/wkQuadLayout.h"
 
 #include <cstddef>
+#include <cstdint>
 
 #include "engine/base/wkTypes.h"
 #include "engine/render/wkGLStateCache.h"
@@ -20,15 +21,25 @@ void wkFillQuadIndices(unsigned short* indices, unsigned int quadCount) {
     }
 }
 
+namespace {
+
+// With a buffer bound GL reads the "pointer" as a byte offset into it. The
+// address is formed from an integer so that no arithmetic is ever done on a
+// null pointer (undefined behaviour), whether base is a client array or null.
+const void* wkAttribAddress(const void* base, size_t offset) {
+    return reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(base) + offset);
+}
+
+}  // namespace
+
 void wkSetQuadVertexAttribPointers(const void* base, GLint positionComponents) {
     const GLsizei stride = sizeof(wkV3F_C4B_T2F);
-    const char* start = static_cast<const char*>(base);
     glVertexAttribPointer(kWKVertexAttrib_Position, positionComponents, GL_FLOAT, GL_FALSE, stride,
-                          start + offsetof(wkV3F_C4B_T2F, vertices));
+                          wkAttribAddress(base, offsetof(wkV3F_C4B_T2F, vertices)));
     glVertexAttribPointer(kWKVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          start + offsetof(wkV3F_C4B_T2F, colors));
+                          wkAttribAddress(base, offsetof(wkV3F_C4B_T2F, colors)));
     glVertexAttribPointer(kWKVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, stride,
-                          start + offsetof(wkV3F_C4B_T2F, texCoords));
+                          wkAttribAddress(base, offsetof(wkV3F_C4B_T2F, texCoords)));
 }
 
 void wkMakeQuadVertexArray(const void* quads, const unsigned short* indices, unsigned int quadCount,
