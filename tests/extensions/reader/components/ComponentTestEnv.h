@@ -25,14 +25,19 @@ namespace comptest {
 // JSON object parsed from the entry's text, or the children of the entry
 // node of a binary scene ({"components": [entry]}) with the scene's loader.
 // The document, the file bytes and the loader live as long as this does.
+// Entries given as `following` come after the entry in the binary scene, so
+// their records lie right behind the entry's children.
 class EntryForms {
 public:
-    explicit EntryForms(const editorfixtures::FixtureValue& entry, bool compressed = false) {
+    explicit EntryForms(const editorfixtures::FixtureValue& entry, bool compressed = false,
+                        const std::vector<editorfixtures::FixtureValue>& following = {}) {
         const std::string text = editorfixtures::JsonTextWriter::write(entry);
         m_jsonParsed = wick::extension::parseJsonText(m_document, text.data(), text.size());
         json.jsonEntry = &m_document;
 
-        m_bytes = editorfixtures::CsbWriter::write(editorfixtures::ComponentEntries::scene({entry}), compressed);
+        std::vector<editorfixtures::FixtureValue> entries = {entry};
+        entries.insert(entries.end(), following.begin(), following.end());
+        m_bytes = editorfixtures::CsbWriter::write(editorfixtures::ComponentEntries::scene(entries), compressed);
         m_binaryRead = m_loader.ReadBinaryBuffer(reinterpret_cast<const char*>(m_bytes.data()), m_bytes.size());
         const wick::extension::CsbNode* root = m_loader.GetRootCsbNode();
         const wick::extension::CsbNode* list = m_binaryRead ? root->GetChild(&m_loader, 0) : nullptr;
