@@ -1,9 +1,12 @@
 // Writes the editor-file sample set (armature exports in every form, their
-// sprite sheet and broken binary variants) into a folder.
+// sprite sheet and broken binary variants; GUI files in their forms with
+// their images and broken variants under gui/) into a folder.
 #include <cstdio>
 #include <exception>
+#include <string>
 
 #include "tools/editor-fixtures/ArmatureSample.h"
+#include "tools/editor-fixtures/GuiSample.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -12,6 +15,7 @@ int main(int argc, char** argv) {
     }
     try {
         editorfixtures::ArmatureSample::writeSet(argv[1]);
+        editorfixtures::GuiSample::writeSet(std::string(argv[1]) + "/gui");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "editor-fixtures: %s\n", e.what());
         return 1;

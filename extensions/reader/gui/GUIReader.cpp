@@ -2,10 +2,17 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "engine/base/WKDictionary.h"
+#include "engine/base/WKLog.h"
 #include "engine/base/WKString.h"
+#include "engine/files/WKFileUtils.h"
+#include "extensions/editor/Json/CsbLoader.h"
+#include "extensions/editor/Json/JsonDictionaryHelper.h"
+#include "extensions/editor/Json/JsonParse.h"
 #include "extensions/editor/Json/TextNumber.h"
 #include "extensions/gui/base/Widget.h"
 #include "extensions/gui/layout/Layout.h"
@@ -23,9 +30,9 @@
 #include "extensions/gui/widgets/TextField.h"
 #include "extensions/reader/factory/ExtensionClasses.h"
 #include "extensions/reader/factory/ObjectFactory.h"
-#include "extensions/reader/widgetreaders/ImageViewReader.h"
-#include "extensions/reader/widgetreaders/LoadingBarReader.h"
-#include "extensions/reader/widgetreaders/WidgetReader.h"
+#include "extensions/reader/gui/WKData.h"
+#include "extensions/reader/gui/WidgetPropertiesReader0250.h"
+#include "extensions/reader/gui/WidgetPropertiesReader0300.h"
 #include "extensions/reader/widgetreaders/WidgetReaderProtocol.h"
 
 namespace wick {
@@ -41,26 +48,100 @@ GUIReader* GUIReader::getInstance() {
 
 GUIReader::GUIReader() : m_fileDesignSizes(WKDictionary::create()) {
     m_fileDesignSizes->retain();
-    // The registration list references every maker, so the names this
-    // reader looks up cannot have been dropped by the linker.
+    // The registration list references every maker, so the widget and
+    // reader names this reader looks up cannot have been dropped by the
+    // linker.
     registerExtensionClasses();
-    registerReaderClasses();
-}
-
-void GUIReader::registerReaderClasses() {
-    // The first registration of a name wins, so this only makes sure the
-    // readers are there.
-    const ObjectFactory::TInfo widgetReader("WidgetReader", &WidgetReader::createInstance);
-    ObjectFactory::getInstance()->registerType(widgetReader);
-    const ObjectFactory::TInfo imageViewReader("ImageViewReader", &ImageViewReader::createInstance);
-    ObjectFactory::getInstance()->registerType(imageViewReader);
-    const ObjectFactory::TInfo loadingBarReader("LoadingBarReader", &LoadingBarReader::createInstance);
-    ObjectFactory::getInstance()->registerType(loadingBarReader);
 }
 
 GUIReader::~GUIReader() {
     m_fileDesignSizes->removeAllObjects();
     m_fileDesignSizes->release();
+}
+
+namespace {
+
+// The reader of the file's generation: versions from 250 on are read by the
+// current one, older files and those without a version by the older one.
+std::unique_ptr<WidgetPropertiesReader> readerForVersion(const char* version) {
+    if (GUIReader::getVersionInteger(version) >= 250) {
+        return std::unique_ptr<WidgetPropertiesReader>(new WidgetPropertiesReader0300());
+    }
+    return std::unique_ptr<WidgetPropertiesReader>(new WidgetPropertiesReader0250());
+}
+
+const int kCsbObject = 3;
+const int kCsbArray = 4;
+
+}  // namespace
+
+ui::Widget* GUIReader::widgetFromJsonFile(const char* fileName) {
+    const char* name = fileName ? fileName : "";
+    WKFileUtils* fileUtils = WKFileUtils::sharedFileUtils();
+    const std::string fullPath = fileUtils->fullPathForFilename(name);
+    m_filePath = WidgetPropertiesReader::directoryOf(fullPath);
+
+    unsigned long size = 0;
+    std::unique_ptr<unsigned char[]> bytes(fileUtils->getFileData(fullPath.c_str(), "r", &size));
+    if (!bytes || size == 0 || bytes[0] == 0) {
+        std::printf("read json file[%s] error!\n", name);
+        return nullptr;
+    }
+
+    rapidjson::Document document;
+    {
+        // The text is exactly the bytes read: a file need not end in a
+        // terminator, and one inside it ends nothing early.
+        WKData* data = new WKData(bytes.get(), size);
+        if (!parseJsonText(document, reinterpret_cast<const char*>(data->getBytes()), data->getSize())) {
+            WKLog("GUI file %s: not a JSON text", name);
+        }
+        data->release();
+    }
+
+    const char* version = JsonDictionaryHelper::sharedHelper()->getStringValue(document, "version");
+    std::unique_ptr<WidgetPropertiesReader> reader = readerForVersion(version);
+    return reader->createWidget(document, m_filePath.c_str(), name);
+}
+
+ui::Widget* GUIReader::widgetFromBinaryFile(const char* fileName) {
+    const char* name = fileName ? fileName : "";
+    WKFileUtils* fileUtils = WKFileUtils::sharedFileUtils();
+    const std::string fullPath = fileUtils->fullPathForFilename(name);
+    m_filePath = WidgetPropertiesReader::directoryOf(fullPath);
+
+    unsigned long size = 0;
+    std::unique_ptr<unsigned char[]> bytes(fileUtils->getFileData(fullPath.c_str(), "rb", &size));
+    if (!bytes || size == 0) {
+        WKLog("GUI file %s: cannot be read", name);
+        return nullptr;
+    }
+    // The loader reads the tree in place: the bytes outlive it.
+    CsbLoader loader;
+    if (!loader.ReadBinaryBuffer(reinterpret_cast<const char*>(bytes.get()), size)) {
+        return nullptr;  // the loader has logged its reason
+    }
+    const CsbNode* root = loader.GetRootCsbNode();
+    const int rootType = root ? root->GetType(&loader) : 0;
+    if (rootType != kCsbObject && rootType != kCsbArray) {
+        WKLog("GUI file %s: the root is neither an object nor an array", name);
+        return nullptr;
+    }
+
+    const char* version = nullptr;
+    const int count = root->GetChildNum();
+    for (int i = 0; i < count; ++i) {
+        const CsbNode* child = root->GetChild(&loader, i);
+        if (child && std::strcmp(child->GetName(&loader), "version") == 0) {
+            version = child->GetValue(&loader);
+            break;
+        }
+    }
+    if (getVersionInteger(version) < 250) {
+        WKLog("GUI file %s: binary files before version 250 are not read", name);
+    }
+    std::unique_ptr<WidgetPropertiesReader> reader = readerForVersion(version);
+    return reader->createWidgetFromBinary(&loader, root, name);
 }
 
 int GUIReader::getVersionInteger(const char* version) {

@@ -39,6 +39,18 @@ public:
 
     ~GUIReader() override;
 
+    // The widget tree of a GUI file in JSON form (".json", ".ExportJson"),
+    // read by the reader of the file's format generation: its sprite sheets
+    // loaded, its design size recorded, its "animation" section handed to
+    // the action manager. The root comes back autoreleased; null when the
+    // file cannot be read ("read json file[%s] error!" on standard output)
+    // or gives no widget (a file that is not JSON also logs one line).
+    ui::Widget* widgetFromJsonFile(const char* fileName);
+    // The same for the binary form (".csb"); null with one log line when the
+    // file cannot be read, the binary loader refuses it or it is of a
+    // generation before version 250.
+    ui::Widget* widgetFromBinaryFile(const char* fileName);
+
     // The number of an editor version text "a.b.c.d": a*1000 + b*100 +
     // c*10 + d, each part read like atoi. A text shorter than 7 characters
     // gives 0; missing parts read as 0; the sum saturates at the int maximum
@@ -75,9 +87,6 @@ public:
 
 protected:
     GUIReader();
-    // Registers the property readers with the object factory under their
-    // class names.
-    static void registerReaderClasses();
 
     std::string m_filePath;
 

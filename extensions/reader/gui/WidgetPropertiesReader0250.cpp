@@ -1,0 +1,509 @@
+#include "extensions/reader/gui/WidgetPropertiesReader0250.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/director/WKDirector.h"
+#include "extensions/editor/Json/JsonDictionaryHelper.h"
+#include "extensions/gui/base/Widget.h"
+#include "extensions/gui/layout/Layout.h"
+#include "extensions/gui/scroll/ListView.h"
+#include "extensions/gui/scroll/ScrollView.h"
+#include "extensions/gui/widgets/Button.h"
+#include "extensions/gui/widgets/CheckBox.h"
+#include "extensions/gui/widgets/ImageView.h"
+#include "extensions/gui/widgets/Label.h"
+#include "extensions/gui/widgets/LabelAtlas.h"
+#include "extensions/gui/widgets/LabelBMFont.h"
+#include "extensions/gui/widgets/LoadingBar.h"
+#include "extensions/gui/widgets/Slider.h"
+#include "extensions/gui/widgets/TextField.h"
+#include "extensions/reader/actions/ActionManager.h"
+
+namespace wick {
+namespace extension {
+
+namespace {
+
+JsonDictionaryHelper* json() { return JsonDictionaryHelper::sharedHelper(); }
+
+bool has(const rapidjson::Value& options, const char* key) { return json()->checkKeyExists(options, key); }
+
+// A key that holds a number (a value of another type counts as missing).
+bool hasNumber(const rapidjson::Value& options, const char* key) {
+    return json()->getSubDictionary(options, key).IsNumber();
+}
+
+// A colour component read from a file keeps the low 8 bits of its integer.
+uint8_t component(const rapidjson::Value& options, const char* key, int def) {
+    return static_cast<uint8_t>(json()->getIntValue(options, key, def));
+}
+
+// A float truncated to int, saturating instead of overflowing.
+int truncatedInt(float value) {
+    if (!(value == value)) {
+        return 0;
+    }
+    if (value >= 2147483647.0f) {
+        return INT_MAX;
+    }
+    if (value <= -2147483648.0f) {
+        return INT_MIN;
+    }
+    return static_cast<int>(value);
+}
+
+WKRect capInsets(const rapidjson::Value& options) {
+    return WKRect(json()->getFloatValue(options, "capInsetsX"), json()->getFloatValue(options, "capInsetsY"),
+                  json()->getFloatValue(options, "capInsetsWidth"),
+                  json()->getFloatValue(options, "capInsetsHeight"));
+}
+
+typedef void (WidgetPropertiesReader0250::*PropertyOperation)(ui::Widget*, const rapidjson::Value&);
+
+struct ClassEntry {
+    const char* name;
+    ui::Widget* (*create)();
+    PropertyOperation apply;
+};
+
+template <typename T>
+ui::Widget* make() {
+    return T::create();
+}
+
+// The class names this generation knows, tested in this order.
+const ClassEntry kClasses[] = {
+    {"Button", &make<ui::Button>, &WidgetPropertiesReader0250::setPropsForButtonFromJsonDictionary},
+    {"CheckBox", &make<ui::CheckBox>, &WidgetPropertiesReader0250::setPropsForCheckBoxFromJsonDictionary},
+    {"Label", &make<ui::Label>, &WidgetPropertiesReader0250::setPropsForLabelFromJsonDictionary},
+    {"LabelAtlas", &make<ui::LabelAtlas>, &WidgetPropertiesReader0250::setPropsForLabelAtlasFromJsonDictionary},
+    {"LoadingBar", &make<ui::LoadingBar>, &WidgetPropertiesReader0250::setPropsForLoadingBarFromJsonDictionary},
+    {"ScrollView", &make<ui::ScrollView>, &WidgetPropertiesReader0250::setPropsForScrollViewFromJsonDictionary},
+    {"TextArea", &make<ui::Label>, &WidgetPropertiesReader0250::setPropsForLabelFromJsonDictionary},
+    {"TextButton", &make<ui::Button>, &WidgetPropertiesReader0250::setPropsForButtonFromJsonDictionary},
+    {"TextField", &make<ui::TextField>, &WidgetPropertiesReader0250::setPropsForTextFieldFromJsonDictionary},
+    {"ImageView", &make<ui::ImageView>, &WidgetPropertiesReader0250::setPropsForImageViewFromJsonDictionary},
+    {"Panel", &make<ui::Layout>, &WidgetPropertiesReader0250::setPropsForLayoutFromJsonDictionary},
+    {"Slider", &make<ui::Slider>, &WidgetPropertiesReader0250::setPropsForSliderFromJsonDictionary},
+    {"LabelBMFont", &make<ui::LabelBMFont>, &WidgetPropertiesReader0250::setPropsForLabelBMFontFromJsonDictionary},
+    {"DragPanel", &make<ui::ScrollView>, &WidgetPropertiesReader0250::setPropsForScrollViewFromJsonDictionary},
+};
+
+}  // namespace
+
+ui::Widget* WidgetPropertiesReader0250::createWidget(const rapidjson::Value& document, const char* fileDirectory,
+                                                     const char* fileName) {
+    m_filePath = fileDirectory ? fileDirectory : "";
+
+    const int textureCount = json()->getArrayCount(document, "textures");
+    for (int i = 0; i < textureCount; ++i) {
+        loadSpriteSheet(json()->getStringValueFromArray(document, "textures", i));
+    }
+
+    const float width = json()->getFloatValue(document, "designWidth");
+    const float height = json()->getFloatValue(document, "designHeight");
+    if (width <= 0.0f || height <= 0.0f) {
+        std::printf("Read design size error!\n");
+    }
+    recordDesignSize(fileName, width, height);
+
+    ui::Widget* root = widgetFromJsonDictionary(json()->getSubDictionary(document, "widgetTree"));
+    if (root && root->getContentSize().equals(WKSize(0.0f, 0.0f))) {
+        root->setSize(WKSize(width, height));
+    }
+
+    ActionManager::getInstance()->initWithDictionary(fileName, json()->getSubDictionary(document, "animation"),
+                                                     root);
+    return root;
+}
+
+ui::Widget* WidgetPropertiesReader0250::widgetFromJsonDictionary(const rapidjson::Value& node) {
+    return widgetFromJsonNode(node, 0);
+}
+
+ui::Widget* WidgetPropertiesReader0250::widgetFromJsonNode(const rapidjson::Value& node, int depth) {
+    const char* className = json()->getStringValue(node, "classname");
+    if (!className) {
+        return nullptr;
+    }
+    const ClassEntry* entry = nullptr;
+    for (const ClassEntry& candidate : kClasses) {
+        if (std::strcmp(candidate.name, className) == 0) {
+            entry = &candidate;
+            break;
+        }
+    }
+    if (!entry) {
+        return nullptr;
+    }
+    ui::Widget* widget = entry->create();
+    if (!widget) {
+        return nullptr;
+    }
+    (this->*(entry->apply))(widget, json()->getSubDictionary(node, "options"));
+
+    const int childCount = json()->getArrayCount(node, "children");
+    if (childCount > 0 && mayBuildChildrenAt(depth)) {
+        for (int i = 0; i < childCount; ++i) {
+            ui::Widget* child =
+                widgetFromJsonNode(json()->getDictionaryFromArray(node, "children", i), depth + 1);
+            if (child) {
+                widget->addChild(child);
+            }
+        }
+    }
+    return widget;
+}
+
+void WidgetPropertiesReader0250::setPropsForAllWidgetFromJsonDictionary(WidgetReaderProtocol*, ui::Widget*,
+                                                                        const rapidjson::Value&) {}
+
+void WidgetPropertiesReader0250::setPropsForAllCustomWidgetFromJsonDictionary(const std::string&, ui::Widget*,
+                                                                              const rapidjson::Value&) {}
+
+ui::Widget* WidgetPropertiesReader0250::createWidgetFromBinary(CsbLoader*, const CsbNode*, const char*) {
+    return nullptr;
+}
+
+ui::Widget* WidgetPropertiesReader0250::widgetFromBinary(CsbLoader*, const CsbNode*) { return nullptr; }
+
+void WidgetPropertiesReader0250::setPropsForAllWidgetFromBinary(WidgetReaderProtocol*, ui::Widget*, CsbLoader*,
+                                                                const CsbNode*) {}
+
+WidgetPropertiesReader0250::ImageName WidgetPropertiesReader0250::imageName(const rapidjson::Value& options,
+                                                                            const char* key, bool merged) const {
+    ImageName image;
+    const char* name = json()->getStringValue(options, key);
+    if (merged) {
+        // Sprite-frame names are names, not paths: passed on unchanged.
+        image.textureType = 1;
+        if (name) {
+            image.path = name;
+            image.present = true;
+        }
+        return image;
+    }
+    image.path = dataFilePath(name);
+    image.present = !image.path.empty();
+    return image;
+}
+
+void WidgetPropertiesReader0250::setPropsForWidgetFromJsonDictionary(ui::Widget* widget,
+                                                                     const rapidjson::Value& options) {
+    if (has(options, "ignoreSize")) {
+        widget->ignoreContentAdaptWithSize(json()->getBoolValue(options, "ignoreSize"));
+    }
+    widget->setSize(WKSize(json()->getFloatValue(options, "width"), json()->getFloatValue(options, "height")));
+    widget->setTag(json()->getIntValue(options, "tag"));
+    widget->setActionTag(json()->getIntValue(options, "actiontag"));
+    widget->setTouchEnabled(json()->getBoolValue(options, "touchAble"));
+    widget->setName(json()->getStringValue(options, "name", "default"));
+    widget->setPosition(WKPoint(json()->getFloatValue(options, "x"), json()->getFloatValue(options, "y")));
+    if (hasNumber(options, "scaleX")) {
+        widget->setScaleX(json()->getFloatValue(options, "scaleX"));
+    }
+    if (hasNumber(options, "scaleY")) {
+        widget->setScaleY(json()->getFloatValue(options, "scaleY"));
+    }
+    if (hasNumber(options, "rotation")) {
+        widget->setRotation(json()->getFloatValue(options, "rotation"));
+    }
+    if (json()->getSubDictionary(options, "visible").IsBool()) {
+        widget->setVisible(json()->getBoolValue(options, "visible"));
+    }
+    widget->setZOrder(json()->getIntValue(options, "ZOrder"));
+}
+
+void WidgetPropertiesReader0250::setColorPropsForWidgetFromJsonDictionary(ui::Widget* widget,
+                                                                          const rapidjson::Value& options) {
+    if (hasNumber(options, "opacity")) {
+        widget->setOpacity(component(options, "opacity", 255));
+    }
+    widget->setColor(wkc3(component(options, "colorR", 255), component(options, "colorG", 255),
+                          component(options, "colorB", 255)));
+    const float anchor = widget->getWidgetType() == 1 ? 0.0f : 0.5f;
+    widget->setAnchorPoint(WKPoint(json()->getFloatValue(options, "anchorPointX", anchor),
+                                   json()->getFloatValue(options, "anchorPointY", anchor)));
+    widget->setFlipX(json()->getBoolValue(options, "flipX"));
+    widget->setFlipY(json()->getBoolValue(options, "flipY"));
+}
+
+void WidgetPropertiesReader0250::setPropsForButtonFromJsonDictionary(ui::Widget* widget,
+                                                                     const rapidjson::Value& options) {
+    ui::Button* button = dynamic_cast<ui::Button*>(widget);
+    if (!button) {
+        return;
+    }
+    setPropsForWidgetFromJsonDictionary(widget, options);
+    const bool scale9 = json()->getBoolValue(options, "scale9Enable");
+    button->setScale9Enabled(scale9);
+    const bool merged = json()->getBoolValue(options, "useMergedTexture");
+    const ImageName normal = imageName(options, "normal", merged);
+    const ImageName pressed = imageName(options, "pressed", merged);
+    const ImageName disabled = imageName(options, "disabled", merged);
+    button->loadTextures(normal.c_str(), pressed.c_str(), disabled.c_str(), normal.textureType);
+    if (scale9) {
+        button->setCapInsets(capInsets(options));
+        if (hasNumber(options, "scale9Width") && hasNumber(options, "scale9Height")) {
+            button->setSize(WKSize(json()->getFloatValue(options, "scale9Width"),
+                                   json()->getFloatValue(options, "scale9Height")));
+        }
+    }
+    if (const char* text = json()->getStringValue(options, "text")) {
+        button->setTitleText(text);
+    }
+    button->setTitleColor(wkc3(component(options, "textColorR", 255), component(options, "textColorG", 255),
+                               component(options, "textColorB", 255)));
+    if (hasNumber(options, "fontSize")) {
+        button->setTitleFontSize(static_cast<float>(json()->getIntValue(options, "fontSize")));
+    }
+    if (const char* fontName = json()->getStringValue(options, "fontName")) {
+        button->setTitleFontName(fontName);
+    }
+    setColorPropsForWidgetFromJsonDictionary(widget, options);
+}
+
+void WidgetPropertiesReader0250::setPropsForCheckBoxFromJsonDictionary(ui::Widget* widget,
+                                                                       const rapidjson::Value& options) {
+    ui::CheckBox* checkBox = dynamic_cast<ui::CheckBox*>(widget);
+    if (!checkBox) {
+        return;
+    }
+    setPropsForWidgetFromJsonDictionary(widget, options);
+    const bool merged = json()->getBoolValue(options, "useMergedTexture");
+    const ImageName box = imageName(options, "backGroundBox", merged);
+    const ImageName boxSelected = imageName(options, "backGroundBoxSelected", merged);
+    const ImageName cross = imageName(options, "frontCross", merged);
+    const ImageName boxDisabled = imageName(options, "backGroundBoxDisabled", merged);
+    const ImageName crossDisabled = imageName(options, "frontCrossDisabled", merged);
+    checkBox->loadTextures(box.c_str(), boxSelected.c_str(), cross.c_str(), boxDisabled.c_str(),
+                           crossDisabled.c_str(), box.textureType);
+    setColorPropsForWidgetFromJsonDictionary(widget, options);
+}
+
+void WidgetPropertiesReader0250::setPropsForImageViewFromJsonDictionary(ui::Widget* widget,
+                                                                        const rapidjson::Value& options) {
+    ui::ImageView* imageView = dynamic_cast<ui::ImageView*>(widget);
+    if (!imageView) {
+        return;
+    }
+    setPropsForWidgetFromJsonDictionary(widget, options);
+    const bool scale9 = json()->getBoolValue(options, "scale9Enable");
+    imageView->setScale9Enabled(scale9);
+    const bool merged = json()->getBoolValue(options, "useMergedTexture");
+    const ImageName image = imageName(options, "fileName", merged);
+    imageView->loadTexture(image.c_str(), image.textureType);
+    if (scale9) {
+        if (hasNumber(options, "scale9Width") && hasNumber(options, "scale9Height")) {
+            imageView->setSize(WKSize(json()->getFloatValue(options, "scale9Width"),
+                                      json()->getFloatValue(options, "scale9Height")));
+        }
+        imageView->setCapInsets(capInsets(options));
+    }
+    setColorPropsForWidgetFromJsonDictionary(widget, options);
+}
+
+void WidgetPropertiesReader0250::setPropsForLabelFromJsonDictionary(ui::Widget* widget,
+                                                                    const rapidjson::Value& options) {
+    ui::Label* label = dynamic_cast<ui::Label*>(widget);
+    if (!label) {
+        return;
+    }
+    setPropsForWidgetFromJsonDictionary(widget, options);
+    label->setTouchScaleEnabled(json()->getBoolValue(options, "touchScaleEnable"));
+    if (const char* text = json()->getStringValue(options, "text")) {
+        label->setText(text);
+    }
+    if (hasNumber(options, "fontSize")) {
+        label->setFontSize(json()->getIntValue(options, "fontSize"));
+    }
+    if (const char* fontName = json()->getStringValue(options, "fontName")) {
+        label->setFontName(fontName);
+    }
+    if (hasNumber(options, "areaWidth") && hasNumber(options, "areaHeight")) {
+        label->setTextAreaSize(WKSize(json()->getFloatValue(options, "areaWidth"),
+                                      json()->getFloatValue(options, "areaHeight")));
+    }
+    if (hasNumber(options, "hAlignment")) {
+        label->setTextHorizontalAlignment(json()->getIntValue(options, "hAlignment"));
+    }
+    if (hasNumber(options, "vAlignment")) {
+        label->setTextVerticalAlignment(json()->getIntValue(options, "vAlignment"));
+    }
+    setColorPropsForWidgetFromJsonDictionary(widget, options);
+}
+
+void WidgetPropertiesReader0250::setPropsForLabelAtlasFromJsonDictionary(ui::Widget* widget,
+                                                                         const rapidjson::Value& options) {
+    ui::LabelAtlas* labelAtlas = dynamic_cast<ui::LabelAtlas*>(widget);
+    if (!labelAtlas) {
+        return;
+    }
+    setPropsForWidgetFromJsonDictionary(widget, options);
+    const char* stringValue = json()->getStringValue(options, "stringValue");
+    const char* charMapFile = json()->getStringValue(options, "charMapFile");
+    const char* startCharMap = json()->getStringValue(options, "startCharMap");
+    if (stringValue && charMapFile && charMapFile[0] != '\0' && startCharMap && hasNumber(options, "itemWidth") &&
+        hasNumber(options, "itemHeight")) {
+        const std::string path = dataFilePath(charMapFile);
+        if (!path.empty()) {
+            const float scale = WKDirector::sharedDirector()->getContentScaleFactor();
+            const float divisor = scale > 0.0f ? scale : 1.0f;
+            const int itemWidth = truncatedInt(json()->getFloatValue(options, "itemWidth") / divisor);
+            const int itemHeight = truncatedInt(json()->getFloatValue(options, "itemHeight") / divisor);
+            labelAtlas->setProperty(stringValue, path, itemWidth, itemHeight, startCharMap);
+        }
+    }
+    setColorPropsForWidgetFromJsonDictionary(widget, options);
+}
+
+void WidgetPropertiesReader0250::setPropsForLabelBMFontFromJsonDictionary(ui::Widget* widget,
+                                                                          const rapidjson::Value& options) {
+    ui::LabelBMFont* labelBMFont = dynamic_cast<ui::LabelBMFont*>(widget);
+    if (!labelBMFont) {
+        return;
+    }
+    setPropsForWidgetFromJsonDictionary(widget, options);
+    const std::string path = dataFilePath(json()->getStringValue(options, "fileName"));
+    if (!path.empty()) {
+        labelBMFont->setFntFile(path.c_str());
+    }
+    if (const char* text = json()->getStringValue(options, "text")) {
+        labelBMFont->setText(text);
+    }
+    setColorPropsForWidgetFromJsonDictionary(widget, options);
+}
+
+void WidgetPropertiesReader0250::setPropsForLoadingBarFromJsonDictionary(ui::Widget* widget,
+                                                                         const rapidjson::Value& options) {
+    ui::LoadingBar* loadingBar = dynamic_cast<ui::LoadingBar*>(widget);
+    if (!loadingBar) {
+        return;
+    }
+    setPropsForWidgetFromJsonDictionary(widget, options);
+    const bool merged = json()->getBoolValue(options, "useMergedTexture");
+    const ImageName image = imageName(options, "texture", merged);
+    loadingBar->loadTexture(image.c_str(), image.textureType);
+    loadingBar->setDirection(json()->getIntValue(options, "direction"));
+    loadingBar->setPercent(json()->getIntValue(options, "percent"));
+    setColorPropsForWidgetFromJsonDictionary(widget, options);
+}
+
+void WidgetPropertiesReader0250::setPropsForSliderFromJsonDictionary(ui::Widget* widget,
+                                                                     const rapidjson::Value& options) {
+    ui::Slider* slider = dynamic_cast<ui::Slider*>(widget);
+    if (!slider) {
+        return;
+    }
+    setPropsForWidgetFromJsonDictionary(widget, options);
+    const bool scale9 = json()->getBoolValue(options, "barTextureScale9Enable");
+    slider->setScale9Enabled(scale9);
+    const float length = json()->getFloatValue(options, "length");
+    const bool merged = json()->getBoolValue(options, "useMergedTexture");
+    if (has(options, "barFileName")) {
+        const ImageName bar = imageName(options, "barFileName", merged);
+        slider->loadBarTexture(bar.c_str(), bar.textureType);
+        if (scale9) {
+            slider->setSize(WKSize(length, slider->getContentSize().height));
+        }
+    }
+    const ImageName normal = imageName(options, "ballNormal", merged);
+    const ImageName pressed = imageName(options, "ballPressed", merged);
+    const ImageName disabled = imageName(options, "ballDisabled", merged);
+    slider->loadBallTextures(normal.c_str(), pressed.c_str(), disabled.c_str(), normal.textureType);
+    slider->setPercent(json()->getIntValue(options, "percent"));
+    const ImageName progress = imageName(options, "progressBarFileName", merged);
+    slider->loadProgressBarTexture(progress.c_str(), progress.textureType);
+    setColorPropsForWidgetFromJsonDictionary(widget, options);
+}
+
+void WidgetPropertiesReader0250::setPropsForTextFieldFromJsonDictionary(ui::Widget* widget,
+                                                                        const rapidjson::Value& options) {
+    ui::TextField* textField = dynamic_cast<ui::TextField*>(widget);
+    if (!textField) {
+        return;
+    }
+    setPropsForWidgetFromJsonDictionary(widget, options);
+    if (const char* placeHolder = json()->getStringValue(options, "placeHolder")) {
+        textField->setPlaceHolder(placeHolder);
+    }
+    if (const char* text = json()->getStringValue(options, "text")) {
+        textField->setText(text);
+    }
+    if (hasNumber(options, "fontSize")) {
+        textField->setFontSize(json()->getIntValue(options, "fontSize"));
+    }
+    if (const char* fontName = json()->getStringValue(options, "fontName")) {
+        textField->setFontName(fontName);
+    }
+    if (hasNumber(options, "touchSizeWidth") && hasNumber(options, "touchSizeHeight")) {
+        textField->setTouchSize(WKSize(json()->getFloatValue(options, "touchSizeWidth"),
+                                       json()->getFloatValue(options, "touchSizeHeight")));
+    }
+    const bool maxLengthEnabled = json()->getBoolValue(options, "maxLengthEnable");
+    textField->setMaxLengthEnabled(maxLengthEnabled);
+    if (maxLengthEnabled) {
+        textField->setMaxLength(json()->getIntValue(options, "maxLength"));
+    }
+    const bool passwordEnabled = json()->getBoolValue(options, "passwordEnable");
+    textField->setPasswordEnabled(passwordEnabled);
+    if (passwordEnabled) {
+        if (const char* style = json()->getStringValue(options, "passwordStyleText")) {
+            textField->setPasswordStyleText(style);
+        }
+    }
+    setColorPropsForWidgetFromJsonDictionary(widget, options);
+}
+
+void WidgetPropertiesReader0250::setPropsForLayoutFromJsonDictionary(ui::Widget* widget,
+                                                                     const rapidjson::Value& options) {
+    ui::Layout* layout = dynamic_cast<ui::Layout*>(widget);
+    if (!layout) {
+        return;
+    }
+    setPropsForWidgetFromJsonDictionary(widget, options);
+    if (!dynamic_cast<ui::ScrollView*>(widget) && !dynamic_cast<ui::ListView*>(widget)) {
+        layout->setClippingEnabled(json()->getBoolValue(options, "clipAble"));
+    }
+    const bool scale9 = json()->getBoolValue(options, "backGroundScale9Enable");
+    layout->setBackGroundImageScale9Enabled(scale9);
+    const wkColor3B color =
+        wkc3(component(options, "bgColorR", 0), component(options, "bgColorG", 0), component(options, "bgColorB", 0));
+    const wkColor3B startColor = wkc3(component(options, "bgStartColorR", 0), component(options, "bgStartColorG", 0),
+                                      component(options, "bgStartColorB", 0));
+    const wkColor3B endColor = wkc3(component(options, "bgEndColorR", 0), component(options, "bgEndColorG", 0),
+                                    component(options, "bgEndColorB", 0));
+    layout->setBackGroundColorVector(
+        WKPoint(json()->getFloatValue(options, "vectorX"), json()->getFloatValue(options, "vectorY")));
+    const uint8_t colorOpacity = component(options, "bgColorOpacity", 0);
+    layout->setBackGroundColorType(json()->getIntValue(options, "colorType"));
+    layout->setBackGroundGradientColors(startColor, endColor);
+    layout->setBackGroundColor(color);
+    layout->setBackGroundColorOpacity(colorOpacity);
+    const bool merged = json()->getBoolValue(options, "useMergedTexture");
+    const ImageName image = imageName(options, "backGroundImage", merged);
+    layout->setBackGroundImage(image.c_str(), image.textureType);
+    if (scale9) {
+        layout->setBackGroundImageCapInsets(capInsets(options));
+    }
+    setColorPropsForWidgetFromJsonDictionary(widget, options);
+}
+
+void WidgetPropertiesReader0250::setPropsForScrollViewFromJsonDictionary(ui::Widget* widget,
+                                                                         const rapidjson::Value& options) {
+    ui::ScrollView* scrollView = dynamic_cast<ui::ScrollView*>(widget);
+    if (!scrollView) {
+        return;
+    }
+    setPropsForLayoutFromJsonDictionary(widget, options);
+    scrollView->setInnerContainerSize(
+        WKSize(json()->getFloatValue(options, "innerWidth"), json()->getFloatValue(options, "innerHeight")));
+    scrollView->setDirection(truncatedInt(json()->getFloatValue(options, "direction")));
+    scrollView->setBounceEnabled(json()->getBoolValue(options, "bounceEnable"));
+    setColorPropsForWidgetFromJsonDictionary(widget, options);
+}
+
+}  // namespace extension
+}  // namespace wick
