@@ -1,10 +1,8 @@
 #include "app/InterstitialViewController.h"
 
 #include "app/ScreenPalette.h"
-#include "engine/actions/WKActionInstant.h"
-#include "engine/actions/WKActionInterval.h"
-#include "engine/actions/WKActionProperty.h"
 #include "engine/director/WKDirector.h"
+#include "engine/director/WKScheduler.h"
 #include "engine/labels/WKLabelTTF.h"
 #include "engine/nodes/WKLayerColor.h"
 
@@ -31,12 +29,18 @@ wick::WKLayer* InterstitialViewController::createScreen() {
             card->addChild(line);
         }
     }
-    // The timer holds this controller until it fires or the card goes.
-    card->runAction(wick::WKSequence::createWithTwoActions(
-        wick::WKDelayTime::create(kShowSeconds),
-        wick::WKCallFunc::create(this, callfunc_selector(InterstitialViewController::close))));
+    // The timer belongs to the controller, not to the card: a scene change
+    // cleans up the old scene's nodes, and the card is moved to the new scene
+    // without its actions. The scheduler holds this controller until the timer
+    // fires or the card is closed.
+    wick::WKDirector::sharedDirector()->getScheduler()->scheduleSelector(
+        schedule_selector(InterstitialViewController::showingEnded), this, kShowSeconds, 0, 0.0f, false);
     HostAdNetwork::shared()->adShown(m_pAd);
     return card;
+}
+
+void InterstitialViewController::showingEnded(float) {
+    close();
 }
 
 void InterstitialViewController::screenTapped() {
@@ -49,9 +53,11 @@ void InterstitialViewController::close() {
     }
     m_bClosed = true;
     HostAdNetwork::shared()->adClosed(m_pAd);
-    // Dismissing drops the card and its timer, which may hold the last
-    // reference to this controller: keep it until the call is over.
+    // Dropping the timer and the card may let go of the last reference to
+    // this controller: keep it until the call is over.
     retain();
+    wick::WKDirector::sharedDirector()->getScheduler()->unscheduleSelector(
+        schedule_selector(InterstitialViewController::showingEnded), this);
     dismissViewControllerAnimated(true);
     release();
 }

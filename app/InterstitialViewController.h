@@ -24,6 +24,8 @@ public:
     void screenTapped() override;
     // Dismisses the card; later calls do nothing.
     void close();
+    // The show timer's end.
+    void showingEnded(float dt);
 
 private:
     HostAdNetwork::Ad* m_pAd;

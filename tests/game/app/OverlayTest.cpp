@@ -93,6 +93,27 @@ TEST_F(OverlayTest, InterstitialCoversTheRunAndSwallowsTheTap) {
     EXPECT_EQ(host->readPixel(20, 200), kRed);
 }
 
+// The card closes itself after its time even when the scene changed under it.
+TEST_F(OverlayTest, InterstitialClosesOnItsOwnAfterASceneChange) {
+    ScriptedRandom random{60, 60};
+    PlatformServices::getInstance()->showInterstitial();
+    frame(2.1);
+    PlatformServices::getInstance()->showInterstitial();
+    ASSERT_NE(root.presentedViewController(), nullptr);
+    frame();
+    wick::WKScene* next = wick::WKScene::create();
+    next->addChild(wick::WKLayerColor::createWithColor(wick::wkc4(255, 0, 0, 255)));
+    director->replaceScene(next);
+    frame();
+    frame();
+    EXPECT_EQ(host->readPixel(20, 200), 0x5A3517FFu);
+    ASSERT_NE(root.presentedViewController(), nullptr);
+    frame(5.1);
+    EXPECT_EQ(root.presentedViewController(), nullptr);
+    frame();
+    EXPECT_EQ(host->readPixel(20, 200), kRed);
+}
+
 TEST_F(OverlayTest, PresentedScreenFollowsASceneChangeAndStaysModal) {
     GameCenterManager* manager = freshGameCenter();
     manager->showLeaderBoard();
