@@ -32,7 +32,7 @@ class WidgetPropertiesReader : public WKObject {
 public:
     // Levels of widgets a tree may have; children of the deepest level are
     // skipped.
-    static const int kMaxTreeDepth = 128;
+    static constexpr int kMaxTreeDepth = 128;
 
     WidgetPropertiesReader();
     ~WidgetPropertiesReader() override;
