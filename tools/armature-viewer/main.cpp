@@ -1,10 +1,13 @@
 // armature-viewer: loads an armature export (XML, JSON or binary), builds
 // an armature from it, plays a movement and shows it, started through the
 // launcher, headless or in a window (see WKLauncher for the shared options).
+// With --gui it shows a GUI file instead (JSON or binary), its widget tree in
+// a touch group from the bottom left corner.
 //
 //   armature-viewer --export FILE [--armature NAME] [--movement NAME]
 //                   [--sheet PLIST] [--verify] [--headless | --window]
 //                   [--frames N] [--size WxH] [--screenshot FILE]
+//   armature-viewer --gui FILE [--verify] [--headless | --window] ...
 //
 // The export is read from its own folder, which becomes the resource root,
 // so the sprite sheets it names load beside it; --sheet loads another sheet
@@ -23,6 +26,9 @@
 #include "extensions/editor/Armature/animation/WKArmatureAnimation.h"
 #include "extensions/editor/Armature/datas/WKAnimationData.h"
 #include "extensions/editor/Armature/utils/WKArmatureDataManager.h"
+#include "extensions/gui/base/TouchGroup.h"
+#include "extensions/gui/base/Widget.h"
+#include "extensions/reader/gui/GUIReader.h"
 
 using namespace wick;
 using namespace wick::extension;
@@ -33,6 +39,7 @@ const wkColor4B kBackground = {64, 64, 64, 255};
 
 struct Options {
     std::string exportPath;
+    std::string guiPath;
     std::string armature;
     std::string movement;
     std::string sheet;
@@ -57,6 +64,11 @@ public:
         WKScene* scene = WKScene::create();
         scene->addChild(WKLayerColor::createWithColor(kBackground));
         director->runWithScene(scene);
+
+        if (!m_options.guiPath.empty()) {
+            showGui(scene);
+            return true;
+        }
 
         WKArmatureDataManager* manager = WKArmatureDataManager::sharedArmatureDataManager();
         manager->addArmatureFileInfo(m_fileName.c_str());
@@ -110,6 +122,25 @@ public:
     bool failed = false;
 
 private:
+    // The GUI file's tree in a touch group over the background; its
+    // animations stay filed with the action manager, unplayed.
+    void showGui(WKScene* scene) {
+        GUIReader* reader = GUIReader::getInstance();
+        const bool binary = WKFileUtils::nameEndsWith(m_fileName, ".csb");
+        ui::Widget* root =
+            binary ? reader->widgetFromBinaryFile(m_fileName.c_str()) : reader->widgetFromJsonFile(m_fileName.c_str());
+        if (!root) {
+            std::fprintf(stderr, "armature-viewer: %s gives no widget tree\n", m_options.guiPath.c_str());
+            failed = true;
+            return;
+        }
+        ui::TouchGroup* group = ui::TouchGroup::create();
+        group->addWidget(root);
+        scene->addChild(group);
+        std::printf("armature-viewer: GUI file \"%s\", root \"%s\" %gx%g with %u children\n", m_fileName.c_str(),
+                    root->getName(), root->getSize().width, root->getSize().height, root->getChildrenCount());
+    }
+
     const Options& m_options;
     std::string m_fileName;
 };
@@ -137,26 +168,28 @@ int main(int argc, char** argv) {
             return !field->empty();
         };
     };
-    launcher.addOption("--export", "FILE", "the armature export to show (required)", text(&o.exportPath));
+    launcher.addOption("--export", "FILE", "the armature export to show", text(&o.exportPath));
+    launcher.addOption("--gui", "FILE", "a GUI file (.json, .ExportJson or .csb) to show instead", text(&o.guiPath));
     launcher.addOption("--armature", "NAME", "the armature to build", text(&o.armature));
     launcher.addOption("--movement", "NAME", "the movement to play", text(&o.movement));
     launcher.addOption("--sheet", "PLIST", "a sprite sheet to load from the export's folder", text(&o.sheet));
-    launcher.addOption("--verify", nullptr, "fail unless the last frame shows the armature",
+    launcher.addOption("--verify", nullptr, "fail unless the last frame shows something over the background",
                        [&o](const char*) { return o.verify = true; });
     if (!launcher.parseArguments(argc, argv)) {
         return 2;
     }
-    if (o.exportPath.empty()) {
-        std::fprintf(stderr, "armature-viewer: --export is required\n%s", launcher.usage().c_str());
+    if (o.exportPath.empty() == o.guiPath.empty()) {
+        std::fprintf(stderr, "armature-viewer: give one of --export and --gui\n%s", launcher.usage().c_str());
         return 2;
     }
     launcher.options().keepLastFrame = o.verify;
 
-    // The export's folder is the resource root: the names inside it resolve
+    // The file's folder is the resource root: the names inside it resolve
     // there.
-    const size_t slash = o.exportPath.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string("./") : o.exportPath.substr(0, slash + 1);
-    const std::string fileName = slash == std::string::npos ? o.exportPath : o.exportPath.substr(slash + 1);
+    const std::string& path = o.guiPath.empty() ? o.exportPath : o.guiPath;
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
+    const std::string fileName = slash == std::string::npos ? path : path.substr(slash + 1);
     setenv("WICK_RESOURCE_ROOT", folder.c_str(), 1);
     if (!launcher.open()) {
         return 1;
