@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "engine/base/WKLog.h"
+
 #include "engine/platform/WKImageDecoderJPEG.h"
 #include "engine/platform/WKImageDecoderPNG.h"
 #include "engine/platform/WKImageDecoderTIFF.h"
@@ -46,6 +48,16 @@ bool WKImageDecoder::sizeAllowed(long long width, long long height) {
 
 unsigned char* WKImageDecoder::newPixels(long long width, long long height) {
     return new (std::nothrow) unsigned char[static_cast<size_t>(width * height * 4)]();
+}
+
+bool WKImageDecoder::dataCanFill(const char* format, long long width, long long height, size_t length,
+                                 unsigned long long leastBytes) {
+    if (static_cast<unsigned long long>(length) >= leastBytes) {
+        return true;
+    }
+    WKLog("%s image of %lld x %lld pixels refused: it needs at least %llu bytes of data, the file has %zu", format,
+          width, height, leastBytes, length);
+    return false;
 }
 
 }  // namespace wick

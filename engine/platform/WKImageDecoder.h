@@ -7,9 +7,10 @@ namespace wick {
 // One encoded image format, decoded from bytes in memory into 8-bit RGBA
 // rows from the top down, with no padding. A decoder tells its format by the
 // first bytes. Decoding fails (false, nothing allocated) on anything
-// malformed or cut short, and on a picture larger than the engine keeps
-// (sides in 16 bits, at most 8192 x 8192 pixels), so that a tiny file that
-// claims a huge picture cannot take the process's memory.
+// malformed or cut short, on a picture larger than the engine keeps (sides
+// in 16 bits, at most 8192 x 8192 pixels), and on a picture larger than the
+// data could describe (see dataCanFill), so that a tiny file that claims a
+// huge picture can take neither the process's memory nor its time.
 class WKImageDecoder {
 public:
     struct Pixels {
@@ -36,6 +37,13 @@ public:
     static bool sizeAllowed(long long width, long long height);
     // A zeroed RGBA bitmap, or NULL when the memory cannot be had.
     static unsigned char* newPixels(long long width, long long height);
+    // Whether length bytes of encoded data could hold a picture whose
+    // format needs at least leastBytes for it even at its best compression.
+    // Decoders ask before they allocate the picture, so that a small file
+    // whose header claims a huge picture is refused at once (one log line)
+    // instead of costing the picture's memory and the time to fill it.
+    static bool dataCanFill(const char* format, long long width, long long height, size_t length,
+                            unsigned long long leastBytes);
 };
 
 }  // namespace wick

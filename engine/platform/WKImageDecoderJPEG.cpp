@@ -5,8 +5,12 @@
 // jpeglib needs size_t and FILE declared before it.
 #include <jpeglib.h>
 
+#include <jerror.h>
+
 #include <csetjmp>
 #include <new>
+
+#include "engine/base/WKLog.h"
 
 namespace wick {
 
@@ -17,9 +21,58 @@ struct JpegError {
     jmp_buf jump;
 };
 
-void jpegFail(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1); }
-void jpegQuiet(j_common_ptr, int) {}
+// Errors, and the warnings that mean the data is damaged or runs out, end
+// the decode with one log line. libjpeg would otherwise carry on past them,
+// inventing the missing rows: a short file that declares a huge picture
+// would then cost the whole picture's memory and decoding time.
+void jpegFail(j_common_ptr cinfo) {
+    char text[JMSG_LENGTH_MAX];
+    cinfo->err->format_message(cinfo, text);
+    WKLog("JPEG data refused: %s", text);
+    std::longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1);
+}
+
+bool damagedDataWarning(int code) {
+    switch (code) {
+        case JWRN_HIT_MARKER:        // premature end of data segment
+        case JWRN_JPEG_EOF:          // premature end of JPEG file
+        case JWRN_EXTRANEOUS_DATA:   // extraneous bytes before marker
+        case JWRN_HUFF_BAD_CODE:     // bad Huffman code
+        case JWRN_ARITH_BAD_CODE:    // bad arithmetic code
+        case JWRN_MUST_RESYNC:       // restart marker lost
+        case JWRN_NOT_SEQUENTIAL:    // invalid scan parameters
+        case JWRN_BOGUS_PROGRESSION: // refinement before its first scan
+            return true;
+        default:
+            return false;
+    }
+}
+
+void jpegMessage(j_common_ptr cinfo, int level) {
+    if (level < 0 && damagedDataWarning(cinfo->err->msg_code)) {
+        jpegFail(cinfo);
+    }
+}
+
 void jpegNoMessage(j_common_ptr) {}
+
+// The fewest bytes of entropy-coded data that can cover every 8 x 8 block of
+// the smallest component once: one bit per block (a one-bit Huffman code for
+// "no change" in a progressive DC scan; a sequential scan spends at least
+// two). Arithmetic-coded files, which the platform decoders rarely read at
+// all, are held to the same bound.
+unsigned long long leastScanBytes(const jpeg_decompress_struct& cinfo) {
+    unsigned long long fewest = 0;
+    for (int i = 0; i < cinfo.num_components; ++i) {
+        const jpeg_component_info& c = cinfo.comp_info[i];
+        const unsigned long long blocks =
+            static_cast<unsigned long long>(c.width_in_blocks) * static_cast<unsigned long long>(c.height_in_blocks);
+        if (i == 0 || blocks < fewest) {
+            fewest = blocks;
+        }
+    }
+    return fewest / 8;
+}
 
 }  // namespace
 
@@ -33,7 +86,7 @@ bool WKImageDecoderJPEG::decode(const unsigned char* bytes, size_t length, Pixel
     JpegError err;
     cinfo.err = jpeg_std_error(&err.mgr);
     err.mgr.error_exit = jpegFail;
-    err.mgr.emit_message = jpegQuiet;
+    err.mgr.emit_message = jpegMessage;
     err.mgr.output_message = jpegNoMessage;
     unsigned char* volatile pixels = nullptr;
     unsigned char* volatile row = nullptr;
@@ -46,6 +99,13 @@ bool WKImageDecoderJPEG::decode(const unsigned char* bytes, size_t length, Pixel
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, const_cast<unsigned char*>(bytes), static_cast<unsigned long>(length));
     if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    // Checked before libjpeg allocates anything for the picture (a
+    // progressive file gets whole-picture coefficient buffers).
+    if (!sizeAllowed(cinfo.image_width, cinfo.image_height) ||
+        !dataCanFill("JPEG", cinfo.image_width, cinfo.image_height, length, leastScanBytes(cinfo))) {
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
@@ -72,7 +132,12 @@ bool WKImageDecoderJPEG::decode(const unsigned char* bytes, size_t length, Pixel
         const int y = static_cast<int>(cinfo.output_scanline);
         JSAMPROW rows[1] = {row};
         if (jpeg_read_scanlines(&cinfo, rows, 1) != 1) {
-            break;
+            // No row although the data is all in memory: cut short.
+            WKLog("JPEG data refused: no data for row %d of %d", y, height);
+            delete[] pixels;
+            delete[] row;
+            jpeg_destroy_decompress(&cinfo);
+            return false;
         }
         unsigned char* dst = pixels + static_cast<size_t>(y) * width * 4;
         for (int x = 0; x < width; ++x) {

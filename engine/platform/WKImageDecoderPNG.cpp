@@ -6,6 +6,17 @@
 
 namespace wick {
 
+namespace {
+
+// The image data inflates to a filter byte and at least one bit per pixel
+// per row; deflate cannot shrink data more than 1032 to 1 (a 258-byte match
+// in two bits at best).
+unsigned long long leastBytes(unsigned long long width, unsigned long long height) {
+    return height * (1 + (width + 7) / 8) / 1032;
+}
+
+}  // namespace
+
 bool WKImageDecoderPNG::recognises(const unsigned char* bytes, size_t length) const {
     return length >= 8 && png_sig_cmp(bytes, 0, 8) == 0;
 }
@@ -17,7 +28,8 @@ bool WKImageDecoderPNG::decode(const unsigned char* bytes, size_t length, Pixels
     if (!png_image_begin_read_from_memory(&image, bytes, length)) {
         return false;
     }
-    if (!sizeAllowed(image.width, image.height)) {
+    if (!sizeAllowed(image.width, image.height) ||
+        !dataCanFill("PNG", image.width, image.height, length, leastBytes(image.width, image.height))) {
         png_image_free(&image);
         return false;
     }

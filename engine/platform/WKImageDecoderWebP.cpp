@@ -6,6 +6,23 @@
 
 namespace wick {
 
+namespace {
+
+// The bytes the RIFF header says the file has (eight more than its size
+// field); 0 for a bare bitstream without the header.
+unsigned long long containerBytes(const unsigned char* bytes, size_t length) {
+    if (length < 12 || std::memcmp(bytes, "RIFF", 4) != 0) {
+        return 0;
+    }
+    const unsigned long long size = static_cast<unsigned long long>(bytes[4]) |
+                                    static_cast<unsigned long long>(bytes[5]) << 8 |
+                                    static_cast<unsigned long long>(bytes[6]) << 16 |
+                                    static_cast<unsigned long long>(bytes[7]) << 24;
+    return size + 8;
+}
+
+}  // namespace
+
 bool WKImageDecoderWebP::recognises(const unsigned char* bytes, size_t length) const {
     return length >= 12 && std::memcmp(bytes, "RIFF", 4) == 0 && std::memcmp(bytes + 8, "WEBP", 4) == 0;
 }
@@ -19,7 +36,10 @@ bool WKImageDecoderWebP::decode(const unsigned char* bytes, size_t length, Pixel
         return false;
     }
     const int width = config.input.width, height = config.input.height;
-    if (!sizeAllowed(width, height)) {
+    // A lossless bitstream can spend no bits at all on a pixel, so the
+    // picture gives no bound; what can be checked is that the container's
+    // data is all there before the picture is allocated.
+    if (!sizeAllowed(width, height) || !dataCanFill("WebP", width, height, length, containerBytes(bytes, length))) {
         return false;
     }
     unsigned char* pixels = newPixels(width, height);

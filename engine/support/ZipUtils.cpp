@@ -230,6 +230,11 @@ int ZipUtils::inflateCCZData(const unsigned char* data, unsigned long dataLength
     if (std::memcmp(data, "CCZ!", 4) != 0 || type != 0 || version > 2 || length > s_ceiling) {
         return -1;
     }
+    // Deflate expands at most 1032 times: a header that claims more than the
+    // payload can give is refused before its length is allocated.
+    if (length > (static_cast<unsigned long long>(dataLength) - 16) * 1032u) {
+        return -1;
+    }
     unsigned char* block = static_cast<unsigned char*>(std::malloc(length > 0 ? length : 1));
     if (!block) {
         return -1;
