@@ -2,23 +2,34 @@
 
 #include <webp/decode.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace wick {
 
 namespace {
 
-// The bytes the RIFF header says the file has (eight more than its size
-// field); 0 for a bare bitstream without the header.
-unsigned long long containerBytes(const unsigned char* bytes, size_t length) {
-    if (length < 12 || std::memcmp(bytes, "RIFF", 4) != 0) {
-        return 0;
+// The most pixels one byte of data is taken to describe. Neither coder has
+// a true bound (a lossless picture whose codes each have a single symbol
+// spends no bits at all on a pixel, and a lossy one spends a fraction of a
+// bit on a skipped macroblock), yet decoding such a picture costs its full
+// size in memory and time: a 72-byte file could ask for 30 million pixels
+// and seconds of work. 4096 pixels a byte is beyond what backward references
+// reach with real codes, so only degenerate flat pictures far larger than
+// their files are refused.
+const unsigned long long kPixelsPerByte = 4096;
+
+// The bytes the file needs: what its RIFF header says it has (eight more
+// than the size field), and one byte per kPixelsPerByte pixels.
+unsigned long long leastBytes(const unsigned char* bytes, size_t length, int width, int height) {
+    unsigned long long riff = 0;
+    if (length >= 12 && std::memcmp(bytes, "RIFF", 4) == 0) {
+        riff = (static_cast<unsigned long long>(bytes[4]) | static_cast<unsigned long long>(bytes[5]) << 8 |
+                static_cast<unsigned long long>(bytes[6]) << 16 | static_cast<unsigned long long>(bytes[7]) << 24) +
+               8;
     }
-    const unsigned long long size = static_cast<unsigned long long>(bytes[4]) |
-                                    static_cast<unsigned long long>(bytes[5]) << 8 |
-                                    static_cast<unsigned long long>(bytes[6]) << 16 |
-                                    static_cast<unsigned long long>(bytes[7]) << 24;
-    return size + 8;
+    const unsigned long long pixels = static_cast<unsigned long long>(width) * static_cast<unsigned long long>(height);
+    return std::max(riff, pixels / kPixelsPerByte);
 }
 
 }  // namespace
@@ -36,10 +47,8 @@ bool WKImageDecoderWebP::decode(const unsigned char* bytes, size_t length, Pixel
         return false;
     }
     const int width = config.input.width, height = config.input.height;
-    // A lossless bitstream can spend no bits at all on a pixel, so the
-    // picture gives no bound; what can be checked is that the container's
-    // data is all there before the picture is allocated.
-    if (!sizeAllowed(width, height) || !dataCanFill("WebP", width, height, length, containerBytes(bytes, length))) {
+    if (!sizeAllowed(width, height) ||
+        !dataCanFill("WebP", width, height, length, leastBytes(bytes, length, width, height))) {
         return false;
     }
     unsigned char* pixels = newPixels(width, height);

@@ -80,6 +80,18 @@ Bytes claimingTIFF(const TempDir& dir, uint32_t width, uint32_t height) {
     return wktest::readFile(path);
 }
 
+// A lossless WebP of one flat pixel whose bitstream header is rewritten to
+// width x height: its single-symbol codes spend no bits on any pixel.
+Bytes claimingWebP(uint32_t width, uint32_t height) {
+    Bytes webp = wktest::encodeWebP(Bytes{200, 100, 50, 255}, 1, 1);
+    const size_t at = 21;  // RIFF header, "VP8L" chunk header, signature byte
+    uint32_t bits = static_cast<uint32_t>(webp[at]) | static_cast<uint32_t>(webp[at + 1]) << 8 |
+                    static_cast<uint32_t>(webp[at + 2]) << 16 | static_cast<uint32_t>(webp[at + 3]) << 24;
+    bits = (bits & 0xF0000000u) | (width - 1) | (height - 1) << 14;
+    for (int i = 0; i < 4; ++i) webp[at + i] = static_cast<unsigned char>(bits >> (8 * i));
+    return webp;
+}
+
 Bytes cut(const Bytes& bytes, size_t keep) { return Bytes(bytes.begin(), bytes.begin() + static_cast<long>(keep)); }
 
 // The engine's log lines ("Wick: ...") printed while decoding.
@@ -147,6 +159,7 @@ TEST(ImageDecodeClaim, OtherFormatsRefuseAPictureTheirDataCannotHold) {
         {"png 8000 x 8000 from one pixel's data", claimingPNG(8000, 8000), WKImage::kFmtPng},
         {"tiff 4000 x 4000 with one row written", claimingTIFF(dir, 4000, 4000), WKImage::kFmtTiff},
         {"webp cut short of its RIFF size", cut(webp, webp.size() - 4), WKImage::kFmtWebp},
+        {"flat lossless webp claiming 15110 x 2093", claimingWebP(15110, 2093), WKImage::kFmtWebp},
     };
     for (const Case& c : cases) {
         bool decoded = true;
