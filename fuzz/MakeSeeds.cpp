@@ -1,0 +1,553 @@
+// Writes the seed corpus of every fuzz target, each file made here by the
+// real encoders (libpng, libjpeg, libwebp, libtiff, libsndfile, minizip,
+// zlib) or written out as text: no sample file comes from anywhere else.
+//
+//   wick_fuzz_make_seeds OUT_DIR      -> OUT_DIR/<target>/<seed>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+// jpeglib needs size_t and FILE declared before it.
+#include <jpeglib.h>
+#include <minizip/zip.h>
+#include <sndfile.h>
+#include <tiffio.h>
+#include <webp/encode.h>
+#include <zlib.h>
+
+#include "engine/files/WKUserDefaultFile.h"
+#include "fuzz/FuzzImages.h"
+
+using wkfuzz::Bytes;
+
+namespace {
+
+std::string g_out;
+
+Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+bool save(const std::string& target, const std::string& name, const Bytes& bytes) {
+    const std::string dir = g_out + "/" + target;
+    mkdir(g_out.c_str(), 0755);
+    mkdir(dir.c_str(), 0755);
+    FILE* f = std::fopen((dir + "/" + name).c_str(), "wb");
+    if (!f) {
+        return false;
+    }
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    return std::fclose(f) == 0;
+}
+
+Bytes prefixed(uint8_t first, const Bytes& rest) {
+    Bytes out(1, first);
+    out.insert(out.end(), rest.begin(), rest.end());
+    return out;
+}
+
+Bytes slurp(const std::string& path) {
+    Bytes out;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        return out;
+    }
+    unsigned char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof(buf), f)) > 0) {
+        out.insert(out.end(), buf, buf + n);
+    }
+    std::fclose(f);
+    return out;
+}
+
+// windowBits 15: zlib, 31: gzip.
+Bytes deflated(const Bytes& data, int windowBits) {
+    z_stream s;
+    std::memset(&s, 0, sizeof(s));
+    deflateInit2(&s, 9, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
+    Bytes out(deflateBound(&s, data.size()) + 32);
+    s.next_in = const_cast<unsigned char*>(data.data());
+    s.avail_in = static_cast<uInt>(data.size());
+    s.next_out = out.data();
+    s.avail_out = static_cast<uInt>(out.size());
+    deflate(&s, Z_FINISH);
+    out.resize(s.total_out);
+    deflateEnd(&s);
+    return out;
+}
+
+Bytes ccz(const Bytes& data) {
+    Bytes out = text("CCZ!");
+    const uint32_t n = static_cast<uint32_t>(data.size());
+    const unsigned char header[] = {0, 0, 0, 2, 0, 0, 0, 0, static_cast<unsigned char>(n >> 24),
+                                    static_cast<unsigned char>(n >> 16), static_cast<unsigned char>(n >> 8),
+                                    static_cast<unsigned char>(n)};
+    out.insert(out.end(), header, header + sizeof(header));
+    const Bytes z = deflated(data, 15);
+    out.insert(out.end(), z.begin(), z.end());
+    return out;
+}
+
+std::string base64(const Bytes& data) {
+    static const char* const kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (size_t i = 0; i < data.size(); i += 3) {
+        uint32_t v = static_cast<uint32_t>(data[i]) << 16;
+        if (i + 1 < data.size()) v |= static_cast<uint32_t>(data[i + 1]) << 8;
+        if (i + 2 < data.size()) v |= data[i + 2];
+        out += kAlphabet[v >> 18 & 63];
+        out += kAlphabet[v >> 12 & 63];
+        out += i + 1 < data.size() ? kAlphabet[v >> 6 & 63] : '=';
+        out += i + 2 < data.size() ? kAlphabet[v & 63] : '=';
+    }
+    return out;
+}
+
+std::vector<uint32_t> pattern(int w, int h, bool alpha) {
+    std::vector<uint32_t> texels(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const uint32_t a = alpha ? static_cast<uint32_t>((x * 255) / (w > 1 ? w - 1 : 1)) : 255u;
+            texels[static_cast<size_t>(y) * w + x] =
+                (static_cast<uint32_t>(x * 40) & 0xFF) << 24 | (static_cast<uint32_t>(y * 60) & 0xFF) << 16 |
+                0x8000u | a;
+        }
+    }
+    return texels;
+}
+
+Bytes rgbaOf(const std::vector<uint32_t>& texels) {
+    Bytes out;
+    for (uint32_t t : texels) {
+        for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<unsigned char>(t >> s));
+    }
+    return out;
+}
+
+Bytes jpeg(int w, int h, int components, bool progressive) {
+    jpeg_compress_struct c;
+    jpeg_error_mgr err;
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* mem = nullptr;
+    unsigned long memSize = 0;
+    jpeg_mem_dest(&c, &mem, &memSize);
+    c.image_width = static_cast<JDIMENSION>(w);
+    c.image_height = static_cast<JDIMENSION>(h);
+    c.input_components = components;
+    c.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, 75, TRUE);
+    if (progressive) {
+        jpeg_simple_progression(&c);
+    }
+    jpeg_start_compress(&c, TRUE);
+    std::vector<unsigned char> row(static_cast<size_t>(w) * components);
+    while (c.next_scanline < c.image_height) {
+        for (size_t i = 0; i < row.size(); ++i) row[i] = static_cast<unsigned char>(i * 7 + c.next_scanline * 13);
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&c, rows, 1);
+    }
+    jpeg_finish_compress(&c);
+    Bytes out(mem, mem + memSize);
+    jpeg_destroy_compress(&c);
+    std::free(mem);
+    return out;
+}
+
+Bytes tiff(int w, int h, int samples, uint16_t compression) {
+    const std::string path = g_out + "/.seed.tif";
+    TIFF* t = TIFFOpen(path.c_str(), "w");
+    if (!t) {
+        return Bytes();
+    }
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, h);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, samples);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, compression);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 2);
+    if (samples == 4) {
+        uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
+        TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, extra);
+    }
+    std::vector<unsigned char> row(static_cast<size_t>(w) * samples);
+    for (int y = 0; y < h; ++y) {
+        for (size_t i = 0; i < row.size(); ++i) row[i] = static_cast<unsigned char>(i * 9 + y * 31);
+        TIFFWriteScanline(t, row.data(), static_cast<uint32_t>(y), 0);
+    }
+    TIFFClose(t);
+    Bytes out = slurp(path);
+    std::remove(path.c_str());
+    return out;
+}
+
+Bytes webp(int w, int h, bool lossless) {
+    const Bytes rgba = rgbaOf(pattern(w, h, true));
+    uint8_t* out = nullptr;
+    size_t n = lossless ? WebPEncodeLosslessRGBA(rgba.data(), w, h, w * 4, &out)
+                        : WebPEncodeRGBA(rgba.data(), w, h, w * 4, 80, &out);
+    Bytes bytes(out, out + n);
+    WebPFree(out);
+    return bytes;
+}
+
+void le32(Bytes* out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out->push_back(static_cast<unsigned char>(v >> (8 * i)));
+}
+
+Bytes pvr2(uint32_t w, uint32_t h, uint32_t type, uint32_t bpp, bool mipmaps) {
+    Bytes pixels;
+    uint32_t lw = w, lh = h;
+    do {
+        for (uint32_t i = 0; i < lw * lh * bpp / 8; ++i) pixels.push_back(static_cast<unsigned char>(i * 5 + lw));
+        lw = lw > 1 ? lw / 2 : 1;
+        lh = lh > 1 ? lh / 2 : 1;
+    } while (mipmaps && (lw > 1 || lh > 1));
+    Bytes out;
+    le32(&out, 52);
+    le32(&out, h);
+    le32(&out, w);
+    le32(&out, mipmaps ? 1 : 0);
+    le32(&out, type);
+    le32(&out, static_cast<uint32_t>(pixels.size()));
+    le32(&out, bpp);
+    le32(&out, 0xFF);
+    le32(&out, 0xFF00);
+    le32(&out, 0xFF0000);
+    le32(&out, 0xFF000000u);
+    out.insert(out.end(), {'P', 'V', 'R', '!'});
+    le32(&out, 1);
+    out.insert(out.end(), pixels.begin(), pixels.end());
+    return out;
+}
+
+Bytes pvr3(uint32_t w, uint32_t h, uint64_t format, uint32_t bpp, uint32_t mipmapCount) {
+    Bytes out;
+    le32(&out, 0x03525650);
+    le32(&out, 2);
+    le32(&out, static_cast<uint32_t>(format));
+    le32(&out, static_cast<uint32_t>(format >> 32));
+    le32(&out, 0);
+    le32(&out, 0);
+    le32(&out, h);
+    le32(&out, w);
+    le32(&out, 1);
+    le32(&out, 1);
+    le32(&out, 1);
+    le32(&out, mipmapCount);
+    le32(&out, 0);
+    uint32_t lw = w, lh = h;
+    for (uint32_t m = 0; m < mipmapCount; ++m) {
+        const uint32_t bytes = bpp >= 8 ? lw * lh * bpp / 8 : std::max<uint32_t>(lw * lh * bpp / 8, 32);
+        for (uint32_t i = 0; i < bytes; ++i) out.push_back(static_cast<unsigned char>(i * 3 + m));
+        lw = lw > 1 ? lw / 2 : 1;
+        lh = lh > 1 ? lh / 2 : 1;
+    }
+    return out;
+}
+
+Bytes zipArchive(int level) {
+    const std::string path = g_out + "/.seed.zip";
+    zipFile z = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
+    if (!z) {
+        return Bytes();
+    }
+    struct Entry {
+        const char* name;
+        std::string data;
+    };
+    const Entry entries[] = {{"a.txt", "hello from the archive\nhello again\n"},
+                             {"dir/b.bin", std::string("\x00\x01\x02\x03\xff\xfe", 6) + std::string(200, 'b')},
+                             {"empty", ""}};
+    for (const Entry& e : entries) {
+        zip_fileinfo info;
+        std::memset(&info, 0, sizeof(info));
+        zipOpenNewFileInZip(z, e.name, &info, nullptr, 0, nullptr, 0, nullptr, level ? Z_DEFLATED : 0, level);
+        zipWriteInFileInZip(z, e.data.data(), static_cast<unsigned>(e.data.size()));
+        zipCloseFileInZip(z);
+    }
+    zipClose(z, nullptr);
+    Bytes out = slurp(path);
+    std::remove(path.c_str());
+    return out;
+}
+
+Bytes sound(int format, int channels, int frames) {
+    const std::string path = g_out + "/.seed.snd";
+    SF_INFO info;
+    std::memset(&info, 0, sizeof(info));
+    info.samplerate = 8000;
+    info.channels = channels;
+    info.format = format;
+    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!f) {
+        return Bytes();
+    }
+    std::vector<short> samples(static_cast<size_t>(frames) * channels);
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<short>((i * 937) % 20000 - 10000);
+    sf_writef_short(f, samples.data(), frames);
+    sf_close(f);
+    Bytes out = slurp(path);
+    std::remove(path.c_str());
+    return out;
+}
+
+std::string plistDoc(const std::string& body) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n<plist version=\"1.0\">\n" +
+           body + "\n</plist>\n";
+}
+
+void plistSeeds() {
+    save("plist", "dict.plist",
+         text(plistDoc("<dict><key>name</key><string>wick &amp; co</string><key>count</key><integer>42</integer>"
+                       "<key>ratio</key><real>-1.5e3</real><key>on</key><true/><key>off</key><false/>"
+                       "<key>list</key><array><string>a</string><integer>1</integer><dict/></array>"
+                       "<key>nested</key><dict><key>deep</key><dict><key>x</key><string>{1,2}</string></dict>"
+                       "</dict><key>blob</key><data>SGVsbG8=</data><key>when</key><date>2026-01-01T00:00:00Z</date>"
+                       "</dict>")));
+    save("plist", "array.plist",
+         text(plistDoc("<array><string>one</string><array><string>two</string></array><dict><key>k</key>"
+                       "<string>v</string></dict></array>")));
+    save("plist", "empty.plist", text(plistDoc("<dict/>")));
+    save("plist", "string.plist", text(plistDoc("<string>top \xC3\xA4</string>")));
+}
+
+void saxSeeds() {
+    save("sax", "doc.xml",
+         text("<?xml version=\"1.0\"?>\n<root a=\"1\" b='two'>text &lt;&amp;&gt; <child x=\"&#65;\"/>"
+              "<![CDATA[raw <text>]]><!-- comment --><deep><deeper>z</deeper></deep></root>"));
+    save("sax", "flat.xml", text("<a/><b>two roots</b>"));
+}
+
+void spriteSheetSeeds() {
+    const std::string meta2 =
+        "<key>metadata</key><dict><key>format</key><integer>2</integer><key>textureFileName</key>"
+        "<string>sheet.png</string></dict>";
+    save("spritesheet", "format2.plist",
+         text(plistDoc("<dict><key>frames</key><dict><key>a.png</key><dict><key>frame</key>"
+                       "<string>{{0,0},{16,16}}</string><key>offset</key><string>{1,-1}</string><key>rotated</key>"
+                       "<false/><key>sourceColorRect</key><string>{{0,0},{16,16}}</string><key>sourceSize</key>"
+                       "<string>{18,18}</string></dict><key>rotated.png</key><dict><key>frame</key>"
+                       "<string>{{16,0},{8,24}}</string><key>offset</key><string>{0,0}</string><key>rotated</key>"
+                       "<true/><key>sourceSize</key><string>{24,8}</string></dict></dict>" +
+                       meta2 + "</dict>")));
+    save("spritesheet", "format3.plist",
+         text(plistDoc("<dict><key>frames</key><dict><key>hero_01.png</key><dict><key>aliases</key><array>"
+                       "<string>b.png</string></array><key>spriteOffset</key><string>{0,0}</string>"
+                       "<key>spriteSize</key><string>{20,20}</string><key>spriteSourceSize</key>"
+                       "<string>{20,20}</string><key>textureRect</key><string>{{30,30},{20,20}}</string>"
+                       "<key>textureRotated</key><false/></dict></dict><key>metadata</key><dict><key>format</key>"
+                       "<integer>3</integer><key>textureFileName</key><string>sheet.png</string></dict></dict>")));
+    save("spritesheet", "format0.plist",
+         text(plistDoc("<dict><key>frames</key><dict><key>a.png</key><dict><key>x</key><real>2</real><key>y</key>"
+                       "<real>3</real><key>width</key><real>10</real><key>height</key><real>12</real>"
+                       "<key>offsetX</key><real>0</real><key>offsetY</key><real>0</real><key>originalWidth</key>"
+                       "<integer>10</integer><key>originalHeight</key><integer>12</integer></dict></dict>"
+                       "<key>metadata</key><dict><key>format</key><integer>0</integer></dict></dict>")));
+}
+
+void fntSeeds() {
+    std::string fnt =
+        "info face=\"Wick\" size=16 bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 "
+        "padding=0,0,0,0 spacing=1,1\n"
+        "common lineHeight=16 base=13 scaleW=64 scaleH=32 pages=1 packed=0\n"
+        "page id=0 file=\"font.png\"\nchars count=6\n";
+    const char* const ids[] = {"32", "65", "98", "228", "84", "119"};
+    for (int i = 0; i < 6; ++i) {
+        fnt += std::string("char id=") + ids[i] + " x=" + std::to_string(i * 9) +
+               " y=0 width=8 height=12 xoffset=0 yoffset=1 xadvance=9 page=0 chnl=15\n";
+    }
+    fnt += "kernings count=2\nkerning first=65 second=98 amount=-1\nkerning first=84 second=119 amount=-2\n";
+    save("fnt", "font.fnt", text(fnt));
+    save("fnt", "minimal.fnt",
+         text("common lineHeight=10 base=8 scaleW=64 scaleH=32 pages=1\npage id=0 file=\"font.png\"\n"
+              "char id=120 x=0 y=0 width=4 height=4 xoffset=0 yoffset=0 xadvance=5 page=0 chnl=0\n"));
+}
+
+std::string particleKeys(int emitterType, const std::string& texture) {
+    std::string body = "<dict>";
+    struct KV {
+        const char* key;
+        const char* value;
+    };
+    const KV reals[] = {{"angle", "90"}, {"angleVariance", "20"}, {"duration", "-1"}, {"maxParticles", "40"},
+                        {"particleLifespan", "1.5"}, {"particleLifespanVariance", "0.5"}, {"speed", "60"},
+                        {"speedVariance", "10"}, {"gravityx", "0"}, {"gravityy", "-30"},
+                        {"sourcePositionx", "32"}, {"sourcePositiony", "32"}, {"sourcePositionVariancex", "4"},
+                        {"sourcePositionVariancey", "4"}, {"startParticleSize", "8"},
+                        {"startParticleSizeVariance", "2"}, {"finishParticleSize", "-1"},
+                        {"finishParticleSizeVariance", "0"}, {"startColorRed", "1"}, {"startColorGreen", "0.5"},
+                        {"startColorBlue", "0.1"}, {"startColorAlpha", "1"}, {"finishColorRed", "0.2"},
+                        {"finishColorGreen", "0.2"}, {"finishColorBlue", "0.2"}, {"finishColorAlpha", "0"},
+                        {"startColorVarianceRed", "0.1"}, {"finishColorVarianceAlpha", "0.1"},
+                        {"radialAcceleration", "5"}, {"tangentialAcceleration", "3"}, {"rotationStart", "0"},
+                        {"rotationEnd", "360"}, {"rotatePerSecond", "45"}, {"maxRadius", "40"},
+                        {"minRadius", "2"}, {"maxRadiusVariance", "5"}, {"blendFuncSource", "770"},
+                        {"blendFuncDestination", "771"}};
+    for (const KV& kv : reals) {
+        body += std::string("<key>") + kv.key + "</key><real>" + kv.value + "</real>";
+    }
+    body += "<key>emitterType</key><real>" + std::to_string(emitterType) + "</real>";
+    body += "<key>rotationIsDir</key><true/>";
+    body += texture + "</dict>";
+    return plistDoc(body);
+}
+
+void particleSeeds() {
+    save("particles", "gravity.plist",
+         text(particleKeys(0, "<key>textureFileName</key><string>fire.png</string>")));
+    save("particles", "radius.plist", text(particleKeys(1, "<key>textureFileName</key><string>fire.png</string>")));
+    const Bytes png = wkfuzz::encodePNG(pattern(4, 4, true), 4, 4);
+    save("particles", "embedded.plist",
+         text(particleKeys(0, "<key>textureFileName</key><string>embedded.png</string><key>textureImageData</key>"
+                              "<string>" + base64(deflated(png, 31)) + "</string>")));
+}
+
+std::string tmxDoc(const std::string& layers, const std::string& orientation = "orthogonal") {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.0\" orientation=\"" + orientation +
+           "\" width=\"4\" height=\"3\" tilewidth=\"8\" tileheight=\"8\">"
+           "<properties><property name=\"name\" value=\"test\"/></properties>"
+           "<tileset firstgid=\"1\" name=\"ts\" tilewidth=\"8\" tileheight=\"8\" spacing=\"0\" margin=\"0\">"
+           "<image source=\"tiles.png\" width=\"32\" height=\"32\"/><tile id=\"1\"><properties>"
+           "<property name=\"solid\" value=\"1\"/></properties></tile></tileset>" +
+           layers + "</map>";
+}
+
+Bytes gids(int count) {
+    Bytes out;
+    for (int i = 0; i < count; ++i) le32(&out, static_cast<uint32_t>(i % 17) | (i == 5 ? 0x80000000u : 0u));
+    return out;
+}
+
+void tmxSeeds() {
+    const std::string objects =
+        "<objectgroup name=\"objects\"><object name=\"start\" type=\"spawn\" x=\"8\" y=\"8\" width=\"8\" "
+        "height=\"8\"><properties><property name=\"hp\" value=\"3\"/></properties></object>"
+        "<object x=\"0\" y=\"0\"><polygon points=\"0,0 8,0 8,8\"/></object>"
+        "<object x=\"1\" y=\"1\"><polyline points=\"0,0 4,4\"/></object></objectgroup>";
+    save("tmx", "csv.tmx",
+         text(tmxDoc("<layer name=\"ground\" width=\"4\" height=\"3\" opacity=\"0.5\"><properties><property "
+                     "name=\"cc_vertexz\" value=\"automatic\"/></properties><data encoding=\"csv\">"
+                     "1,2,3,4,5,6,7,8,9,10,11,12</data></layer>" + objects)));
+    save("tmx", "zlib.tmx",
+         text(tmxDoc("<layer name=\"ground\" width=\"4\" height=\"3\"><data encoding=\"base64\" "
+                     "compression=\"zlib\">" + base64(deflated(gids(12), 15)) + "</data></layer>")));
+    save("tmx", "gzip.tmx",
+         text(tmxDoc("<layer name=\"ground\" width=\"4\" height=\"3\" visible=\"0\"><data encoding=\"base64\" "
+                     "compression=\"gzip\">" + base64(deflated(gids(12), 31)) + "</data></layer>",
+                     "isometric")));
+    save("tmx", "plain.tmx",
+         text(tmxDoc("<layer name=\"ground\" width=\"4\" height=\"3\"><data encoding=\"base64\">" +
+                     base64(gids(12)) + "</data></layer>", "hexagonal")));
+    save("tmx", "xml.tmx",
+         text(tmxDoc("<layer name=\"ground\" width=\"2\" height=\"1\"><data><tile gid=\"1\"/><tile gid=\"3\"/>"
+                     "</data></layer>")));
+}
+
+void imageSeeds() {
+    // The first byte picks the type the caller names: 0 JPEG, 1 PNG, 2 TIFF,
+    // 3 WebP, 4 raw data (sides from its upper bits), 5 unknown.
+    save("image", "png-rgba", prefixed(1, wkfuzz::encodePNG(pattern(8, 6, true), 8, 6)));
+    save("image", "png-unknown", prefixed(5, wkfuzz::encodePNG(pattern(5, 3, false), 5, 3)));
+    save("image", "jpeg-rgb", prefixed(0, jpeg(9, 7, 3, false)));
+    save("image", "jpeg-gray", prefixed(0, jpeg(16, 8, 1, false)));
+    save("image", "jpeg-progressive", prefixed(0, jpeg(12, 10, 3, true)));
+    save("image", "tiff-rgba-lzw", prefixed(2, tiff(6, 5, 4, COMPRESSION_LZW)));
+    save("image", "tiff-rgb-deflate", prefixed(2, tiff(7, 3, 3, COMPRESSION_ADOBE_DEFLATE)));
+    save("image", "tiff-gray-packbits", prefixed(2, tiff(5, 4, 1, COMPRESSION_PACKBITS)));
+    save("image", "tiff-rgb-none", prefixed(2, tiff(3, 3, 3, COMPRESSION_NONE)));
+    save("image", "webp-lossy", prefixed(3, webp(10, 6, false)));
+    save("image", "webp-lossless", prefixed(3, webp(6, 10, true)));
+    // Raw data 2 x 2: the sides are 1 + (bits 3-5) and 1 + (bits 5-7).
+    save("image", "raw-2x2", prefixed(4 | (1 << 3) | (1 << 5), Bytes(16, 0xC0)));
+}
+
+void pvrSeeds() {
+    save("pvr", "v2-rgba8888.pvr", pvr2(4, 4, 0x12, 32, false));
+    save("pvr", "v2-rgba4444-mips.pvr", pvr2(8, 4, 0x10, 16, true));
+    save("pvr", "v2-a8.pvr", pvr2(4, 2, 0x1B, 8, false));
+    save("pvr", "v3-rgba8888.pvr", pvr3(4, 4, 0x0808080861626772ULL, 32, 3));
+    save("pvr", "v3-rgb565.pvr", pvr3(2, 4, 0x0005060500626772ULL, 16, 1));
+    save("pvr", "v3-pvrtc4.pvr", pvr3(8, 8, 3, 4, 1));
+    save("pvr", "v3-la88.pvr.ccz", ccz(pvr3(4, 4, 0x000008080000616CULL, 16, 1)));
+    save("pvr", "v2-rgb888.pvr.gz", deflated(pvr2(4, 4, 0x15, 24, false), 31));
+}
+
+void zipSeeds() {
+    save("zip", "deflated.zip", zipArchive(6));
+    save("zip", "stored.zip", zipArchive(0));
+}
+
+void inflateSeeds() {
+    const Bytes payload = text(std::string("inflate me ") + std::string(300, 'x') + "end");
+    save("inflate", "zlib", deflated(payload, 15));
+    save("inflate", "gzip", deflated(payload, 31));
+    Bytes twoMembers = deflated(text("first "), 31);
+    const Bytes second = deflated(text("second"), 31);
+    twoMembers.insert(twoMembers.end(), second.begin(), second.end());
+    save("inflate", "gzip-two-members", twoMembers);
+    save("inflate", "ccz", ccz(payload));
+    save("inflate", "plain", text("not compressed at all"));
+}
+
+void textSeeds() {
+    save("text", "base64", text("SGVsbG8sIHdpY2sh\nQUJD"));
+    save("text", "base64-pad", text("QQ=="));
+    save("text", "utf8", text("a\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80 z"));
+    save("text", "utf8-bad", text("\xED\xA0\x80\xC0\xAF\xF4\x90\x80\x80"));
+    save("text", "rect", text("{{1.5,-2},{30,40}}"));
+    save("text", "point", text("{ 3 , 4 }"));
+}
+
+void userDefaultSeeds() {
+    // The first byte: bit 0 the rest is the store file, bit 1 the legacy XML.
+    wick::WKUserDefaultFile::Values values;
+    values["best"] = wick::WKUserDefaultValue::makeInteger(1200);
+    values["sound"] = wick::WKUserDefaultValue::makeBool(true);
+    values["name"] = wick::WKUserDefaultValue::makeString("wick %and spaces\n");
+    save("userdefault", "store", prefixed(1, text(wick::WKUserDefaultFile::serialize(values))));
+    save("userdefault", "legacy",
+         prefixed(2, text("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<userDefaultRoot><best>12</best>"
+                          "<sound>true</sound><name>old</name><coins>x</coins></userDefaultRoot>")));
+}
+
+void audioSeeds() {
+    save("audio", "pcm16-mono.wav", sound(SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 64));
+    save("audio", "pcm8-stereo.wav", sound(SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 2, 40));
+    save("audio", "vorbis.ogg", sound(SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, 800));
+    save("audio", "flac.flac", sound(SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, 100));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUT_DIR\n", argv[0]);
+        return 2;
+    }
+    g_out = argv[1];
+    mkdir(g_out.c_str(), 0755);
+    plistSeeds();
+    saxSeeds();
+    spriteSheetSeeds();
+    fntSeeds();
+    particleSeeds();
+    tmxSeeds();
+    imageSeeds();
+    pvrSeeds();
+    zipSeeds();
+    inflateSeeds();
+    textSeeds();
+    userDefaultSeeds();
+    audioSeeds();
+    return 0;
+}
