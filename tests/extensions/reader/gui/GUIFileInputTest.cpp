@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <set>
 #include <string>
@@ -15,7 +13,7 @@
 #include "extensions/reader/factory/ObjectFactory.h"
 #include "extensions/reader/gui/GUIReader.h"
 #include "extensions/reader/gui/WidgetPropertiesReader.h"
-#include "tests/extensions/gui/GuiTestEnv.h"
+#include "tests/extensions/reader/gui/GuiFileTestEnv.h"
 #include "tools/editor-fixtures/CsbWriter.h"
 #include "tools/editor-fixtures/GuiSample.h"
 #include "tools/editor-fixtures/JsonTextWriter.h"
@@ -48,57 +46,10 @@ public:
     }
 };
 
-// GUI files that are broken, hostile or odd, read from gui/ under the
-// resource root of a running scene. Each must end in null, defaults or a
-// partial tree, never in a crash or a hang.
-class GUIFileInputTest : public GuiTestEnv {
+// GUI files that are broken, hostile or odd. Each must end in null,
+// defaults or a partial tree, never in a crash or a hang.
+class GUIFileInputTest : public GuiFileTestEnv {
 protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(GuiTestEnv::SetUp());
-        ::mkdir((m_root + "gui").c_str(), 0755);
-        GuiSample::writeImages(m_root + "gui");
-    }
-
-    void TearDown() override {
-        // Back to the empty directory of a fresh process (see GUIFileTest).
-        extension::GUIReader::getInstance()->widgetFromBinaryFile("no-such-gui-file.csb");
-        GuiTestEnv::TearDown();
-    }
-
-    // A small tree of the sample: the root panel with its image, button,
-    // loading bar and list view.
-    static GuiSample::Widget smallTree() {
-        GuiSample::Widget root = GuiSample::tree();
-        std::vector<GuiSample::Widget> kept;
-        for (const GuiSample::Widget& child : root.children) {
-            if (child.name == "image" || child.name == "button" || child.name == "bar" || child.name == "list") {
-                kept.push_back(child);
-            }
-        }
-        root.children = kept;
-        return root;
-    }
-
-    ui::Widget* readJson(const std::string& text, const char* name = "input.json") {
-        editorfixtures::writeText(m_root + "gui/" + name, text);
-        return extension::GUIReader::getInstance()->widgetFromJsonFile((std::string("gui/") + name).c_str());
-    }
-    ui::Widget* readBinary(const std::vector<unsigned char>& bytes, const char* name = "input.csb") {
-        editorfixtures::writeBytes(m_root + "gui/" + name, bytes);
-        return extension::GUIReader::getInstance()->widgetFromBinaryFile((std::string("gui/") + name).c_str());
-    }
-    // Draws one frame of what was read (when asked), lets it go.
-    void survive(ui::Widget* root, bool draw = true) {
-        if (root && draw) {
-            group->clear();
-            group->addWidget(root);
-            frame();
-            group->clear();
-        }
-        wick::WKPoolManager::sharedPoolManager()->pop();
-        wick::WKPoolManager::sharedPoolManager()->push();
-    }
-
     static int depthOf(ui::Widget* widget) {
         int depth = 0;
         while (widget) {

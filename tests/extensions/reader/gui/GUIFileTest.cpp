@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <cmath>
 #include <string>
 #include <vector>
@@ -20,7 +18,7 @@
 #include "extensions/reader/actions/ActionNode.h"
 #include "extensions/reader/actions/ActionObject.h"
 #include "extensions/reader/gui/GUIReader.h"
-#include "tests/extensions/gui/GuiTestEnv.h"
+#include "tests/extensions/reader/gui/GuiFileTestEnv.h"
 #include "tools/editor-fixtures/GuiSample.h"
 #include "tools/editor-fixtures/SpriteSheetWriter.h"
 
@@ -35,26 +33,16 @@ bool endsWith(const std::string& text, const std::string& end) {
 
 // The fixture writer's GUI files, with their sheet and images, in gui/
 // under the resource root of a running 256 x 256 scene.
-class GUIFileTest : public GuiTestEnv {
+class GUIFileTest : public GuiFileTestEnv {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(GuiTestEnv::SetUp());
-        ::mkdir((m_root + "gui").c_str(), 0755);
-        GuiSample::writeImages(m_root + "gui");
+        ASSERT_NO_FATAL_FAILURE(GuiFileTestEnv::SetUp());
         editorfixtures::writeText(m_root + "gui/" + GuiSample::kJsonFile, GuiSample::jsonText());
         editorfixtures::writeBytes(m_root + "gui/" + GuiSample::kBinaryFile, GuiSample::binaryBytes());
         editorfixtures::writeText(m_root + "gui/" + GuiSample::kOlderFile, GuiSample::olderJsonText());
     }
 
-    void TearDown() override {
-        // A read leaves its directory published; a name without a folder
-        // gives the empty directory a fresh process has, which the other
-        // suites' plain resource names expect.
-        extension::GUIReader::getInstance()->widgetFromBinaryFile("no-such-gui-file.csb");
-        GuiTestEnv::TearDown();
-    }
-
-    ui::Widget* read(GuiSample::Form form) {
+    ui::Widget* readSample(GuiSample::Form form) {
         extension::GUIReader* reader = extension::GUIReader::getInstance();
         return form == GuiSample::kJson
                    ? reader->widgetFromJsonFile((std::string("gui/") + GuiSample::kJsonFile).c_str())
@@ -154,7 +142,7 @@ TEST_F(GUIFileTest, BothFormsReadBackTheModelTree) {
     const GuiSample::Widget model = GuiSample::tree();
     for (GuiSample::Form form : {GuiSample::kJson, GuiSample::kBinary}) {
         SCOPED_TRACE(form == GuiSample::kJson ? "json" : "binary");
-        ui::Widget* root = read(form);
+        ui::Widget* root = readSample(form);
         ASSERT_NE(root, nullptr);
         expectLikeModel(model, root);
         const char* file = form == GuiSample::kJson ? GuiSample::kJsonFile : GuiSample::kBinaryFile;
@@ -177,7 +165,7 @@ TEST_F(GUIFileTest, BothFormsReadBackTheModelTree) {
 }
 
 TEST_F(GUIFileTest, BothFormsDrawTheSamePixelsWithEachImageWhereTheModelPutsIt) {
-    const std::vector<uint32_t> fromJson = shoot(read(GuiSample::kJson));
+    const std::vector<uint32_t> fromJson = shoot(readSample(GuiSample::kJson));
     struct Spot {
         const char* what;
         int x;
@@ -200,7 +188,7 @@ TEST_F(GUIFileTest, BothFormsDrawTheSamePixelsWithEachImageWhereTheModelPutsIt) 
         EXPECT_EQ(fromJson[spot.y * kSize + spot.x], spot.colour) << spot.what << std::hex << " "
                                                                   << fromJson[spot.y * kSize + spot.x];
     }
-    const std::vector<uint32_t> fromBinary = shoot(read(GuiSample::kBinary));
+    const std::vector<uint32_t> fromBinary = shoot(readSample(GuiSample::kBinary));
     int differing = 0;
     for (size_t i = 0; i < fromJson.size(); ++i) {
         differing += fromJson[i] != fromBinary[i];
@@ -263,7 +251,7 @@ TEST_F(GUIFileTest, TheOlderGenerationReadsItsSubset) {
 TEST_F(GUIFileTest, TheAnimationSectionMovesItsWidget) {
     for (GuiSample::Form form : {GuiSample::kJson, GuiSample::kBinary}) {
         SCOPED_TRACE(form == GuiSample::kJson ? "json" : "binary");
-        ui::Widget* root = read(form);
+        ui::Widget* root = readSample(form);
         ASSERT_NE(root, nullptr);
         group->clear();
         group->addWidget(root);
