@@ -35,6 +35,7 @@ struct StateCache {
 };
 
 StateCache s_cache;
+unsigned int s_generation = 1;
 WKGLCallObserver s_observer = nullptr;
 void* s_observerData = nullptr;
 
@@ -66,6 +67,11 @@ void wkGLSetCallObserver(WKGLCallObserver observer, void* userData) {
 void wkGLInvalidateStateCache() {
     wmGLFreeAll();
     s_cache.reset();
+    ++s_generation;
+}
+
+unsigned int wkGLStateCacheGeneration() {
+    return s_generation;
 }
 
 void wkGLUseProgram(unsigned int program) {

@@ -34,6 +34,9 @@ const unsigned int kWKMaxActiveTexture = 16;
 // Forgets everything recorded (so the next call of each function reaches GL)
 // and frees the matrix stacks. Makes no GL call.
 void wkGLInvalidateStateCache();
+// A number that changes at every invalidation: GL objects kept by the
+// engine's own drawing helpers belong to the state before it.
+unsigned int wkGLStateCacheGeneration();
 
 void wkGLUseProgram(unsigned int program);
 // Forgets the program as the current one when it is, then deletes it.

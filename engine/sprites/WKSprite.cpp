@@ -11,6 +11,7 @@
 #include "engine/platform/WKGL.h"
 #include "engine/platform/WKImage.h"
 #include "engine/render/WKGLProgram.h"
+#include "engine/render/WKQuadStream.h"
 #include "engine/render/WKShaderCache.h"
 #include "engine/render/wkGLStateCache.h"
 #include "engine/render/wkQuadLayout.h"
@@ -671,13 +672,15 @@ void WKSprite::draw() {
 
     wkGLBlendFunc(m_sBlendFunc.src, m_sBlendFunc.dst);
     wkGLBindTexture2D(m_pobTexture ? m_pobTexture->getName() : 0);
-    wkGLEnableVertexAttribs(kWKVertexAttribFlag_PosColorTex);
 
-    // The quad lives in client memory: a buffer left bound by another node
-    // would turn its address into an offset.
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    wkSetQuadVertexAttribPointers(&m_sQuad.tl, 3);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    // Drawn from the shared quad stream rather than client memory: a
+    // client-memory draw makes the driver upload and lay out the vertices
+    // afresh each time, several times the cost of the draw itself.
+    const int first = WKQuadStream::sharedQuadStream()->push(m_sQuad);
+    if (first < 0) {
+        return;
+    }
+    glDrawArrays(GL_TRIANGLE_STRIP, first, 4);
     WK_INCREMENT_GL_DRAWS(1);
 }
 

@@ -19,11 +19,22 @@ public:
     virtual int height() const = 0;
     // The framebuffer the engine should draw into when it has none of its own.
     virtual unsigned int defaultFramebuffer() const = 0;
+    // Whether defaultFramebuffer is what the screen shows (a window's), so a
+    // view can draw into it and present it as it is; false for a host whose
+    // frames only live offscreen.
+    virtual bool drawsToScreen() const { return false; }
 
     // Reads the current framebuffer's pixels as RGBA, bottom row first.
     std::vector<uint8_t> readPixels(int x, int y, int w, int h) const;
     // One pixel as 0xRRGGBBAA.
     uint32_t readPixel(int x, int y) const;
+
+protected:
+    // The host whose makeCurrent ran last (NULL once it is gone): contexts
+    // of different kinds (EGL, GLX) each keep their own idea of what is
+    // current, so a host cannot always ask its library whether another host
+    // took the thread since.
+    static GLHost* s_lastCurrent;
 };
 
 // Saves RGBA pixels (bottom row first, as GL reads them) as a PNG file.

@@ -133,9 +133,21 @@ bool EAGLView::makeContextCurrent() {
 
 void EAGLView::layoutSubviews() {
     m_needsLayout = false;
+    const WKSize oldSize = m_size;
     m_renderer->resizeFromHost();
     m_size = m_renderer->backingSize();
     WKDirector* director = WKDirector::sharedDirector();
+    // A window resized by its user: the engine's view maps the same design
+    // area onto the new surface, so frames keep filling the window at its
+    // new size (a minimised window reports no size and keeps the old one).
+    WKEGLView* engineView = director->getOpenGLView() ? WKEGLView::sharedOpenGLView() : nullptr;
+    if (engineView && s_sharedView == this && !m_size.equals(oldSize) && m_size.width > 0 && m_size.height > 0 &&
+        engineView->getResolutionPolicy() != kResolutionUnKnown) {
+        const WKSize design = engineView->getDesignResolutionSize();
+        const ResolutionPolicy policy = engineView->getResolutionPolicy();
+        engineView->setFrameSize(m_size.width, m_size.height);
+        engineView->setDesignResolutionSize(design.width, design.height, policy);
+    }
     if (director->getOpenGLView()) {
         director->drawScene();
     }

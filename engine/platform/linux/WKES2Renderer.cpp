@@ -58,7 +58,7 @@ WKES2Renderer* WKES2Renderer::create(GLHost* host, unsigned int depthFormat, uns
 WKES2Renderer::WKES2Renderer()
     : m_host(nullptr), m_defaultFramebuffer(0), m_colorRenderbuffer(0), m_depthBuffer(0), m_msaaFramebuffer(0),
       m_msaaColorbuffer(0), m_backingWidth(0), m_backingHeight(0), m_samplesToUse(0), m_multiSampling(false),
-      m_depthFormat(0), m_pixelFormat(0) {}
+      m_depthFormat(0), m_pixelFormat(0), m_drawsToScreen(false) {}
 
 bool WKES2Renderer::initWithHost(GLHost* host, unsigned int depthFormat, unsigned int pixelFormat,
                                  bool multiSampling, unsigned int requestedSamples) {
@@ -69,6 +69,19 @@ bool WKES2Renderer::initWithHost(GLHost* host, unsigned int depthFormat, unsigne
     m_depthFormat = depthFormat;
     m_pixelFormat = pixelFormat;
     m_multiSampling = multiSampling;
+
+    // A window's own framebuffer is drawn into as it is: a framebuffer of
+    // our own would cost a full-frame copy into the window every frame.
+    m_drawsToScreen = host->drawsToScreen();
+    if (m_drawsToScreen) {
+        m_defaultFramebuffer = host->defaultFramebuffer();
+        glBindFramebuffer(GL_FRAMEBUFFER, m_defaultFramebuffer);
+        if (m_multiSampling && !initMultisample(requestedSamples)) {
+            return false;
+        }
+        checkGLError("WKES2Renderer::initWithHost", __LINE__);
+        return true;
+    }
 
     // A missing framebuffer object leaves nothing to draw into: the renderer
     // is refused instead of stopping the program.
@@ -86,25 +99,30 @@ bool WKES2Renderer::initWithHost(GLHost* host, unsigned int depthFormat, unsigne
     glBindRenderbuffer(GL_RENDERBUFFER, m_colorRenderbuffer);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colorRenderbuffer);
 
-    if (m_multiSampling) {
-        GLint maxSamples = 0;
-        if (contextHasMultisample()) {
-            glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-        }
-        m_samplesToUse = std::min(requestedSamples, static_cast<unsigned int>(std::max(0, maxSamples)));
-        if (m_samplesToUse == 0) {
-            // Nothing to resolve: draw straight into the default framebuffer.
-            m_multiSampling = false;
-        } else {
-            glGenFramebuffers(1, &m_msaaFramebuffer);
-            if (!m_msaaFramebuffer) {
-                WKLog("Can't create default MSAA frame buffer");
-                return false;
-            }
-            glBindFramebuffer(GL_FRAMEBUFFER, m_msaaFramebuffer);
-        }
+    if (m_multiSampling && !initMultisample(requestedSamples)) {
+        return false;
     }
     checkGLError("WKES2Renderer::initWithHost", __LINE__);
+    return true;
+}
+
+bool WKES2Renderer::initMultisample(unsigned int requestedSamples) {
+    GLint maxSamples = 0;
+    if (contextHasMultisample()) {
+        glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    }
+    m_samplesToUse = std::min(requestedSamples, static_cast<unsigned int>(std::max(0, maxSamples)));
+    if (m_samplesToUse == 0) {
+        // Nothing to resolve: draw straight into the default framebuffer.
+        m_multiSampling = false;
+        return true;
+    }
+    glGenFramebuffers(1, &m_msaaFramebuffer);
+    if (!m_msaaFramebuffer) {
+        WKLog("Can't create default MSAA frame buffer");
+        return false;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, m_msaaFramebuffer);
     return true;
 }
 
@@ -113,7 +131,9 @@ WKES2Renderer::~WKES2Renderer() {
     if (!m_host || !m_host->makeCurrent()) {
         return;
     }
-    deleteFramebuffer(m_defaultFramebuffer);
+    if (!m_drawsToScreen) {
+        deleteFramebuffer(m_defaultFramebuffer);
+    }
     deleteRenderbuffer(m_colorRenderbuffer);
     deleteRenderbuffer(m_depthBuffer);
     deleteRenderbuffer(m_msaaColorbuffer);
@@ -124,12 +144,19 @@ bool WKES2Renderer::resizeFromHost() {
     if (!m_host->makeCurrent()) {
         WKLog("failed to call context");
     }
-    // The drawable's storage: the host's size in the colour format.
     glBindFramebuffer(GL_FRAMEBUFFER, m_defaultFramebuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, m_colorRenderbuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, m_pixelFormat, m_host->width(), m_host->height());
-    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &m_backingWidth);
-    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &m_backingHeight);
+    if (m_drawsToScreen) {
+        // The window's framebuffer follows the window by itself, with the
+        // depth and stencil the window was made with.
+        m_backingWidth = m_host->width();
+        m_backingHeight = m_host->height();
+    } else {
+        // The drawable's storage: the host's size in the colour format.
+        glBindRenderbuffer(GL_RENDERBUFFER, m_colorRenderbuffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, m_pixelFormat, m_host->width(), m_host->height());
+        glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &m_backingWidth);
+        glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &m_backingHeight);
+    }
     WKLog("wick: surface size: %dx%d", m_backingWidth, m_backingHeight);
 
     if (m_multiSampling) {
@@ -152,7 +179,9 @@ bool WKES2Renderer::resizeFromHost() {
     }
     checkGLError("WKES2Renderer::resizeFromHost", __LINE__);
 
-    if (m_depthFormat) {
+    // A window's framebuffer has its own depth; only a multisample one needs
+    // a buffer of ours.
+    if (m_depthFormat && (!m_drawsToScreen || m_multiSampling)) {
         if (!m_depthBuffer) {
             glGenRenderbuffers(1, &m_depthBuffer);
             if (!m_depthBuffer) {
@@ -174,6 +203,9 @@ bool WKES2Renderer::resizeFromHost() {
         glBindRenderbuffer(GL_RENDERBUFFER, m_colorRenderbuffer);
     }
     checkGLError("WKES2Renderer::resizeFromHost", __LINE__);
+    if (m_drawsToScreen && !m_multiSampling) {
+        return true;  // the window system's framebuffer is complete by definition
+    }
 
     GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE) {

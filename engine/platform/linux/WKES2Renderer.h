@@ -50,6 +50,8 @@ public:
     bool isMultiSampling() const { return m_multiSampling; }
     unsigned int depthFormat() const { return m_depthFormat; }
     unsigned int pixelFormat() const { return m_pixelFormat; }
+    // Whether the default framebuffer is the host's on-screen one.
+    bool drawsToScreen() const { return m_drawsToScreen; }
 
     // "<WKES2Renderer = %08X | size = %ix%i>"
     std::string description() const;
@@ -58,6 +60,7 @@ private:
     WKES2Renderer();
     bool initWithHost(GLHost* host, unsigned int depthFormat, unsigned int pixelFormat, bool multiSampling,
                       unsigned int requestedSamples);
+    bool initMultisample(unsigned int requestedSamples);
 
     GLHost* m_host;
     unsigned int m_defaultFramebuffer;
@@ -71,6 +74,7 @@ private:
     bool m_multiSampling;
     unsigned int m_depthFormat;
     unsigned int m_pixelFormat;
+    bool m_drawsToScreen;
 };
 
 }  // namespace wick

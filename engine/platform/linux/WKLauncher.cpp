@@ -174,7 +174,13 @@ bool WKLauncher::open() {
         host = m_headlessHost.get();
         events = m_queue.get();
     } else {
-        m_windowHost = SDLGLHost::create(m_options.title.c_str(), m_options.width, m_options.height);
+        // The view draws into the window's own framebuffer: the window is
+        // made with the depth and stencil the view asks for.
+        const unsigned int depth = m_options.depthFormat;
+        const int depthBits = depth == 0 ? 0 : depth == GL_DEPTH_COMPONENT16 ? 16 : 24;
+        const int stencilBits = depth == GL_DEPTH24_STENCIL8_OES ? 8 : 0;
+        m_windowHost = SDLGLHost::create(m_options.title.c_str(), m_options.width, m_options.height, false, depthBits,
+                                         stencilBits);
         if (m_windowHost) {
             m_windowHost->setKeepsFrames(m_options.keepLastFrame || !m_options.screenshot.empty());
         }

@@ -131,6 +131,9 @@ HeadlessGLHost::~HeadlessGLHost() {
         if (m_depthRenderbuffer) glDeleteRenderbuffers(1, &m_depthRenderbuffer);
     }
     eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    if (s_lastCurrent == this) {
+        s_lastCurrent = nullptr;
+    }
     if (m_surface != EGL_NO_SURFACE) eglDestroySurface(m_display, m_surface);
     if (m_context != EGL_NO_CONTEXT) eglDestroyContext(m_display, m_context);
     // The display is left initialised: EGL displays are process-wide and
@@ -138,7 +141,11 @@ HeadlessGLHost::~HeadlessGLHost() {
 }
 
 bool HeadlessGLHost::makeCurrent() {
-    return eglMakeCurrent(m_display, m_surface, m_surface, m_context) == EGL_TRUE;
+    if (eglMakeCurrent(m_display, m_surface, m_surface, m_context) != EGL_TRUE) {
+        return false;
+    }
+    s_lastCurrent = this;
+    return true;
 }
 
 bool HeadlessGLHost::present() {

@@ -16,16 +16,17 @@ static const int64_t kMouseDevice = INT64_MIN;
 
 static void* sdlLoader(const char* name) { return SDL_GL_GetProcAddress(name); }
 
-std::unique_ptr<SDLGLHost> SDLGLHost::create(const char* title, int width, int height, bool resizable) {
+std::unique_ptr<SDLGLHost> SDLGLHost::create(const char* title, int width, int height, bool resizable, int depthBits,
+                                             int stencilBits) {
     std::unique_ptr<SDLGLHost> host(new SDLGLHost());
-    if (!host->init(title ? title : "", width, height, resizable)) {
+    if (!host->init(title ? title : "", width, height, resizable, depthBits, stencilBits)) {
         return nullptr;
     }
     return host;
 }
 
 SDLGLHost::SDLGLHost()
-    : m_window(nullptr), m_context(nullptr), m_textInput(false), m_active(true),
+    : m_window(nullptr), m_context(nullptr), m_usesEGL(false), m_glxGetCurrentContext(nullptr), m_textInput(false), m_active(true),
       m_background(false), m_resolveProgram(0), m_resolveTexture(0), m_resolveBuffer(0), m_resolveVertexArray(0),
       m_resolveTextureWidth(0), m_resolveTextureHeight(0), m_keepFrames(false), m_lastFrameWidth(0),
       m_lastFrameHeight(0) {
@@ -34,33 +35,9 @@ SDLGLHost::SDLGLHost()
     }
 }
 
-bool SDLGLHost::init(const char* title, int width, int height, bool resizable) {
-    if (width <= 0 || height <= 0) {
-        WKLog("SDLGLHost: invalid size %dx%d", width, height);
-        return false;
-    }
-    // GLES through EGL on X11 too, so the window's context is the same kind
-    // as the headless one.
-    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
-    // Each pointer is reported once: mouse as mouse, fingers as fingers.
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        WKLog("SDLGLHost: no video (%s)", SDL_GetError());
-        return false;
-    }
+namespace {
 
-    // Loaded once and kept: the last window's destruction would otherwise
-    // terminate the EGL display and unload the driver under anything else
-    // still using GL in this process.
-    static bool s_glLoaded = false;
-    if (!s_glLoaded) {
-        if (SDL_GL_LoadLibrary(nullptr) != 0) {
-            WKLog("SDLGLHost: no GL library (%s)", SDL_GetError());
-            return false;
-        }
-        s_glLoaded = true;
-    }
+void setContextAttributes(int depthBits, int stencilBits) {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
@@ -68,21 +45,115 @@ bool SDLGLHost::init(const char* title, int width, int height, bool resizable) {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depthBits);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, stencilBits);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+}
+
+// Whether this process has loaded SDL's GL library. It is loaded once and
+// kept: the last window's destruction would otherwise unload the driver
+// under anything else still using GL in this process.
+bool s_glLoaded = false;
+// Whether the windows of this process have been taking GLX.
+bool s_glxInUse = false;
+
+// Loads the GL library with the context attributes already set. On X11 SDL
+// then takes GLX when the server offers GLX_EXT_create_context_es2_profile
+// (with software rendering GLX hands frames over in shared memory, EGL
+// through the X socket) and EGL otherwise. A display without GLX fails the
+// GLX load: SDL takes the hint that forces EGL only when its video starts,
+// so video is started again with it.
+bool loadGLLibrary(int depthBits, int stencilBits) {
+    if (s_glLoaded) {
+        return true;
+    }
+    if (SDL_GL_LoadLibrary(nullptr) != 0) {
+        WKLog("SDLGLHost: no GL library through GLX (%s); trying EGL", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            WKLog("SDLGLHost: no video (%s)", SDL_GetError());
+            return false;
+        }
+        setContextAttributes(depthBits, stencilBits);
+        if (SDL_GL_LoadLibrary(nullptr) != 0) {
+            WKLog("SDLGLHost: no GL library (%s)", SDL_GetError());
+            return false;
+        }
+    }
+    s_glLoaded = true;
+    return true;
+}
+
+}  // namespace
+
+bool SDLGLHost::init(const char* title, int width, int height, bool resizable, int depthBits, int stencilBits) {
+    if (width <= 0 || height <= 0) {
+        WKLog("SDLGLHost: invalid size %dx%d", width, height);
+        return false;
+    }
+    // Each pointer is reported once: mouse as mouse, fingers as fingers.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // Mesa cannot give a direct GLX context in a process that already has an
+    // EGL one (the headless host's): even SDL's probe of the GLX extensions
+    // then fails in the X server. Once EGL is in use, windows take EGL too;
+    // SDL reads that choice only when its video starts.
+    if (!s_glLoaded && (s_lastCurrent || eglGetCurrentContext() != EGL_NO_CONTEXT)) {
+        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+        if (SDL_WasInit(SDL_INIT_VIDEO)) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+    }
+    if (s_glxInUse && (s_lastCurrent || eglGetCurrentContext() != EGL_NO_CONTEXT)) {
+        WKLog("SDLGLHost: windows of this process use GLX and an EGL context exists since; "
+              "Mesa cannot make another GLX context now");
+        return false;
+    }
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        WKLog("SDLGLHost: no video (%s)", SDL_GetError());
+        return false;
+    }
+    // The window's framebuffer is the one the view draws into: it gets the
+    // depth and stencil the view asks for.
+    setContextAttributes(depthBits, stencilBits);
+    if (!loadGLLibrary(depthBits, stencilBits)) {
+        return false;
+    }
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | (resizable ? static_cast<Uint32>(SDL_WINDOW_RESIZABLE) : 0u);
     m_window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height, flags);
+    m_context = m_window ? SDL_GL_CreateContext(m_window) : nullptr;
+    if (m_window && !m_context) {
+        // GLX offered the library but not the context: EGL may still.
+        WKLog("SDLGLHost: no GLES2 context through GLX (%s); trying EGL", SDL_GetError());
+        SDL_DestroyWindow(m_window);
+        SDL_GL_UnloadLibrary();
+        s_glLoaded = false;
+        SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+        setContextAttributes(depthBits, stencilBits);
+        if (!loadGLLibrary(depthBits, stencilBits)) {
+            m_window = nullptr;
+            return false;
+        }
+        m_window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height, flags);
+        m_context = m_window ? SDL_GL_CreateContext(m_window) : nullptr;
+    }
     if (!m_window) {
         WKLog("SDLGLHost: cannot open a window (%s)", SDL_GetError());
         return false;
     }
-    m_context = SDL_GL_CreateContext(m_window);
     if (!m_context) {
         WKLog("SDLGLHost: cannot create a GLES2 context (%s)", SDL_GetError());
         return false;
     }
+    // SDL makes a new context current; EGL knows its own.
+    m_usesEGL = eglGetCurrentContext() == static_cast<EGLContext>(m_context);
+    if (!m_usesEGL) {
+        m_glxGetCurrentContext = reinterpret_cast<void* (*)()>(SDL_GL_GetProcAddress("glXGetCurrentContext"));
+    }
+    s_glxInUse = !m_usesEGL;
+    WKLog("SDLGLHost: GL ES context through %s", m_usesEGL ? "EGL" : "GLX");
     if (!makeCurrent()) {
         WKLog("SDLGLHost: cannot make the context current (%s)", SDL_GetError());
         return false;
@@ -110,6 +181,9 @@ SDLGLHost::~SDLGLHost() {
         SDL_GL_MakeCurrent(m_window, nullptr);
         SDL_GL_DeleteContext(m_context);
     }
+    if (s_lastCurrent == this) {
+        s_lastCurrent = nullptr;
+    }
     if (m_window) {
         SDL_DestroyWindow(m_window);
     }
@@ -122,13 +196,32 @@ SDLGLHost::~SDLGLHost() {
 }
 
 bool SDLGLHost::makeCurrent() {
+    if (!m_context) {
+        return false;
+    }
     // SDL skips the switch when it believes its context is still current;
-    // another host (the headless one) may have made its own current since.
-    // The window's context is an EGL context, so EGL tells the truth.
-    if (m_context && eglGetCurrentContext() != static_cast<EGLContext>(m_context)) {
+    // another host (the headless one, through EGL) may have made its own
+    // current since, or released it.
+    if (s_lastCurrent != this) {
+        if (!m_usesEGL) {
+            // EGL and GLX each keep their own current context: the EGL one
+            // is let go, and GLX is told to start over, or it would skip the
+            // switch too.
+            if (eglGetCurrentContext() != EGL_NO_CONTEXT) {
+                eglMakeCurrent(eglGetCurrentDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+            }
+            SDL_GL_MakeCurrent(m_window, nullptr);
+        } else if (eglGetCurrentContext() != static_cast<EGLContext>(m_context)) {
+            SDL_GL_MakeCurrent(m_window, nullptr);
+        }
+    } else if (m_glxGetCurrentContext && m_glxGetCurrentContext() != m_context) {
         SDL_GL_MakeCurrent(m_window, nullptr);
     }
-    return SDL_GL_MakeCurrent(m_window, m_context) == 0;
+    if (SDL_GL_MakeCurrent(m_window, m_context) != 0) {
+        return false;
+    }
+    s_lastCurrent = this;
+    return true;
 }
 
 int SDLGLHost::width() const {
@@ -291,19 +384,15 @@ bool SDLGLHost::drawIntoWindow(unsigned int framebuffer, int width, int height) 
 }
 
 bool SDLGLHost::present() {
-    GLint framebuffer = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
-    int w = width(), h = height();
-    if (framebuffer != 0) {
-        boundFramebufferSize(&w, &h);
-    }
-    if (m_keepFrames && w > 0 && h > 0) {
-        m_lastFrame = readPixels(0, 0, w, h);
-        m_lastFrameWidth = w;
-        m_lastFrameHeight = h;
-    }
-    if (framebuffer != 0 && !drawIntoWindow(static_cast<unsigned int>(framebuffer), w, h)) {
-        return false;
+    // The view draws straight into the window's framebuffer: nothing to
+    // copy, nothing to ask GL.
+    if (m_keepFrames) {
+        const int w = width(), h = height();
+        if (w > 0 && h > 0) {
+            m_lastFrame = readPixels(0, 0, w, h);
+            m_lastFrameWidth = w;
+            m_lastFrameHeight = h;
+        }
     }
     SDL_GL_SwapWindow(m_window);
     return true;

@@ -14,7 +14,7 @@ union SDL_Event;
 
 namespace wick {
 
-// A real window from SDL2 with an OpenGL ES 2.0 context through EGL, and the
+// A real window from SDL2 with an OpenGL ES 2.0 context, and the
 // window's event queue turned into host events:
 // - the left mouse button and touch-screen fingers become touches (SDL's
 //   synthetic copies between the two are switched off and ignored), with
@@ -26,21 +26,31 @@ namespace wick {
 //   left held.
 // Frames are not tied to the monitor: the swap does not wait for vertical
 // sync, the frame driver paces itself.
+//
+// The context is the cheapest the display offers: on X11 through GLX when
+// the server has GLX_EXT_create_context_es2_profile, else through EGL (also
+// on Wayland); which one is logged. A display that gives neither makes no
+// host. The window's own framebuffer (0) has the depth and stencil asked
+// for at creation, so a view can draw straight into it.
 class SDLGLHost : public GLHost, public HostEventSource {
 public:
     // NULL when there is no display or no GLES2 context (the reason is logged).
-    static std::unique_ptr<SDLGLHost> create(const char* title, int width, int height, bool resizable = false);
+    static std::unique_ptr<SDLGLHost> create(const char* title, int width, int height, bool resizable = false,
+                                             int depthBits = 24, int stencilBits = 8);
     ~SDLGLHost() override;
 
     bool makeCurrent() override;
-    // Swaps. When an offscreen framebuffer is bound (the renderer's), its
-    // colour is first drawn into the window, leaving the engine's GL state as
-    // it was and the offscreen framebuffer bound again.
+    // Swaps the window's framebuffer (drawn into by the view); asks GL
+    // nothing, so a steady frame pays for no query.
     bool present() override;
-    // The colour of the bound offscreen framebuffer drawn into the window's
-    // back buffer (what present does before swapping); true when framebuffer
-    // 0 is bound, as there is nothing to do.
+    // For whoever draws offscreen: the colour of the bound framebuffer drawn
+    // into the window's back buffer, leaving the engine's GL state as it was
+    // and the offscreen framebuffer bound again; true when framebuffer 0 is
+    // bound, as there is nothing to do.
     bool drawBoundFramebufferIntoWindow();
+    bool drawsToScreen() const override { return true; }
+    // Whether the context came through EGL (else GLX).
+    bool usesEGL() const { return m_usesEGL; }
     // The drawable's size in pixels.
     int width() const override;
     int height() const override;
@@ -55,8 +65,9 @@ public:
     uint32_t windowID() const;
     SDL_Window* window() const { return m_window; }
 
-    // With keeping on, each present first copies the frame (RGBA, bottom row
-    // first) for read-back and saving.
+    // With keeping on, each present first copies the bound framebuffer's
+    // frame at the window's size (RGBA, bottom row first) for read-back and
+    // saving.
     void setKeepsFrames(bool keep) { m_keepFrames = keep; }
     const std::vector<uint8_t>& lastFrame() const { return m_lastFrame; }
     int lastFrameWidth() const { return m_lastFrameWidth; }
@@ -65,7 +76,7 @@ public:
 
 private:
     SDLGLHost();
-    bool init(const char* title, int width, int height, bool resizable);
+    bool init(const char* title, int width, int height, bool resizable, int depthBits, int stencilBits);
     void handleEvent(const SDL_Event& event, HostEventListener* listener);
     void touchEvent(HostTouchPhase phase, int id, float x, float y, HostEventListener* listener);
     void cancelLiveTouches(HostEventListener* listener);
@@ -75,6 +86,8 @@ private:
 
     SDL_Window* m_window;
     void* m_context;
+    bool m_usesEGL;
+    void* (*m_glxGetCurrentContext)();
     bool m_textInput;
     bool m_active;
     bool m_background;

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/nodes/WKScene.h"
+#include "engine/sprites/WKSprite.h"
+#include "engine/sprites/WKSpriteBatchNode.h"
+#include "engine/textures/WKTexture2D.h"
+#include "tests/support/DirectorTestEnv.h"
+#include "tests/support/GLCallCounter.h"
+
+using namespace wick;
+
+namespace {
+
+class SteadyFrame : public DirectorTestEnv {
+protected:
+    WKTexture2D* whiteTexture() {
+        const std::vector<uint32_t> texels(16, 0xFFFFFFFFu);
+        WKTexture2D* texture = new WKTexture2D();
+        texture->initWithData(texels.data(), kWKTexture2DPixelFormat_RGBA8888, 4, 4, WKSize(4, 4));
+        texture->autorelease();
+        return texture;
+    }
+
+    // GL calls of the third frame, once the scene has entered and settled.
+    void countSteadyFrame(WKNode* content, wktest::GLCallCounter& calls) {
+        WKScene* scene = WKScene::create();
+        scene->addChild(content);
+        director->runWithScene(scene);
+        frame();
+        frame();
+        calls.reset();
+        frame();
+    }
+};
+
+}  // namespace
+
+// A batch node of a hundred sprites costs a handful of GL calls a frame, and
+// no query, uniform lookup or buffer re-creation.
+TEST_F(SteadyFrame, BatchNodeFrameMakesFewGLCallsAndNoQueries) {
+    WKTexture2D* texture = whiteTexture();
+    WKSpriteBatchNode* batch = WKSpriteBatchNode::createWithTexture(texture, 0);
+    for (int i = 0; i < 100; ++i) {
+        WKSprite* s = WKSprite::createWithTexture(texture);
+        s->setPosition(WKPoint(static_cast<float>(i % 10) * 20 + 10, static_cast<float>(i / 10) * 20 + 10));
+        batch->addChild(s);
+    }
+    wktest::GLCallCounter calls;
+    countSteadyFrame(batch, calls);
+    EXPECT_EQ(calls.count("glDrawElements"), 1) << calls.list();
+    EXPECT_LT(calls.total(), 15) << calls.list();
+    EXPECT_EQ(calls.countPrefix("glGet"), 0) << calls.list();
+    EXPECT_EQ(calls.countPrefix("glIs"), 0) << calls.list();
+    EXPECT_EQ(calls.count("glBufferData"), 0) << calls.list();
+}
+
+// Plain sprites: one draw each from the quad stream, no client-memory
+// pointers, the attribute layout set by binding the stream's array once.
+TEST_F(SteadyFrame, PlainSpritesDrawFromTheStreamWithoutRestatingTheLayout) {
+    WKTexture2D* texture = whiteTexture();
+    WKNode* layer = WKNode::create();
+    for (int i = 0; i < 10; ++i) {
+        WKSprite* s = WKSprite::createWithTexture(texture);
+        s->setPosition(WKPoint(static_cast<float>(i) * 20 + 10, 10));
+        layer->addChild(s);
+    }
+    wktest::GLCallCounter calls;
+    countSteadyFrame(layer, calls);
+    EXPECT_EQ(calls.count("glDrawArrays"), 10) << calls.list();
+    EXPECT_EQ(calls.count("glVertexAttribPointer"), 0) << calls.list();
+    EXPECT_LE(calls.count("glBindVertexArrayOES"), 1) << calls.list();
+    EXPECT_EQ(calls.countPrefix("glGet"), 0) << calls.list();
+    EXPECT_EQ(calls.count("glBufferData"), 0) << calls.list();
+}
