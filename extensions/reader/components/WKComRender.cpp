@@ -264,8 +264,22 @@ bool WKComRender::binaryArmatureNames(const std::string& fullPath, std::vector<s
 }
 
 WKNode* WKComRender::buildGUI(const std::string& fullPath) {
-    (void)fullPath;
-    return nullptr;
+    const std::string extension = upperExtension(fullPath);
+    ui::Widget* widget = nullptr;
+    if (isJsonExtension(extension)) {
+        widget = GUIReader::getInstance()->widgetFromJsonFile(fullPath.c_str());
+    } else if (extension == ".CSB") {
+        widget = GUIReader::getInstance()->widgetFromBinaryFile(fullPath.c_str());
+    }
+    if (!widget) {
+        return nullptr;
+    }
+    ui::TouchGroup* group = ui::TouchGroup::create();
+    if (!group) {
+        return nullptr;
+    }
+    group->addWidget(widget);
+    return group;
 }
 
 }  // namespace extension
