@@ -5,9 +5,12 @@
 #include <vector>
 
 #include "engine/base/WKPoolManager.h"
+#include "engine/files/WKFileUtils.h"
+#include "engine/platform/host/HostFiles.h"
 #include "tests/support/FilesTestEnv.h"
 #include "tests/support/TextureTestEnv.h"
 #include "engine/platform/WKImage.h"
+#include "tests/support/TestDeflate.h"
 #include "tests/support/TestImages.h"
 #include "engine/textures/WKTexture2D.h"
 #include "engine/textures/WKTextureCache.h"
@@ -36,6 +39,50 @@ protected:
         put(m_root + name, std::string(png.begin(), png.end()));
     }
 };
+
+// File utilities over a resource root that count the searches for relative
+// names (a full path needs none) and the files read, installed as the shared
+// instance until the next purge.
+class CountingFileUtils : public WKFileUtils {
+public:
+    static CountingFileUtils* install(const std::string& root) {
+        purgeFileUtils();
+        CountingFileUtils* utils = new CountingFileUtils();
+        utils->m_strDefaultResRootPath = root;
+        utils->init();
+        s_sharedFileUtils = utils;
+        return utils;
+    }
+
+    std::string getWritablePath() override { return std::string(); }
+    bool isFileExist(const std::string& path) override { return HostFiles::isRegularFile(path); }
+    std::string fullPathForFilename(const char* name) override {
+        if (name && !isAbsolutePath(name)) {
+            ++searches;
+        }
+        return WKFileUtils::fullPathForFilename(name);
+    }
+    unsigned char* getFileData(const char* name, const char* mode, unsigned long* size) override {
+        ++reads;
+        return WKFileUtils::getFileData(name, mode, size);
+    }
+
+    int searches = 0;
+    int reads = 0;
+};
+
+// A PVR (version 2) file of 2 x 2 RGBA8888 texels, every byte 0x40.
+std::string tinyPVR() {
+    std::string pvr;
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) pvr += static_cast<char>(v >> (8 * i));
+    };
+    for (uint32_t v : {52u, 2u, 2u, 0u, 0x12u, 16u, 32u, 0u, 0u, 0u, 0xFFu}) u32(v);
+    pvr += "PVR!";
+    u32(1);
+    pvr += std::string(16, '\x40');
+    return pvr;
+}
 
 WKImage* whiteImage(int w, int h) {
     WKImage* image = new WKImage();
@@ -119,14 +166,7 @@ TEST_F(TextureCache, FolderNamesDecideNothing) {
     const Bytes webp = wktest::encodeWebP(wktest::rgbaBytes(std::vector<uint32_t>(4, 0xFF000080)), 2, 2);
     put(m_root + "a.png/x.webp", std::string(webp.begin(), webp.end()));
     // A plain PVR file is no CCZ or gzip container for its folder's name.
-    std::string pvr;
-    auto u32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i) pvr += static_cast<char>(v >> (8 * i));
-    };
-    for (uint32_t v : {52u, 2u, 2u, 0u, 0x12u, 16u, 32u, 0u, 0u, 0u, 0xFFu}) u32(v);
-    pvr += "PVR!";
-    u32(1);
-    pvr += std::string(16, '\x40');
+    const std::string pvr = tinyPVR();
     put(m_root + "a.ccz/t.pvr", pvr);
     put(m_root + "a.pvr.gz/t.pvr", pvr);
 
@@ -146,16 +186,34 @@ TEST_F(TextureCache, FolderNamesDecideNothing) {
     }
 }
 
+// Each request searches for its name once; the file is read once, by the
+// first request, whichever loader takes it; later requests read nothing.
+TEST_F(TextureCache, NameIsSearchedOnceAndItsFileReadOnce) {
+    WK_REQUIRE_GL(host);
+    putPNG("a.png");
+    putPNG("dir.pvr/b.png");
+    const Bytes webp = wktest::encodeWebP(wktest::rgbaBytes(std::vector<uint32_t>(4, 0x336699FF)), 2, 2);
+    put(m_root + "c.webp", std::string(webp.begin(), webp.end()));
+    const std::string pvr = tinyPVR();
+    put(m_root + "d.pvr", pvr);
+    put(m_root + "e.pvr.gz", wktest::deflated(pvr, 31));
+
+    for (const char* name : {"a.png", "dir.pvr/b.png", "c.webp", "d.pvr", "e.pvr.gz"}) {
+        CountingFileUtils* files = CountingFileUtils::install(m_root);
+        WKTexture2D* texture = cache()->addImage(name);
+        ASSERT_NE(texture, nullptr) << name;
+        EXPECT_EQ(files->searches, 1) << name;
+        EXPECT_EQ(files->reads, 1) << name;
+        EXPECT_EQ(cache()->addImage(name), texture) << name;
+        EXPECT_EQ(files->searches, 2) << name;
+        EXPECT_EQ(files->reads, 1) << name;
+    }
+    EXPECT_EQ(cache()->getTextureCount(), 5u);
+}
+
 TEST_F(TextureCache, PvrFilesLoadThroughTheCache) {
     WK_REQUIRE_GL(host);
-    std::string pvr;
-    auto u32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i) pvr += static_cast<char>(v >> (8 * i));
-    };
-    for (uint32_t v : {52u, 2u, 2u, 0u, 0x12u, 16u, 32u, 0u, 0u, 0u, 0xFFu}) u32(v);
-    pvr += "PVR!";
-    u32(1);
-    pvr += std::string(16, '\x40');
+    const std::string pvr = tinyPVR();
     put(m_root + "tiles.pvr", pvr);
 
     WKTexture2D* texture = cache()->addImage("tiles.pvr");
