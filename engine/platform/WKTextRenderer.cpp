@@ -490,7 +490,14 @@ bool WKTextRenderer::drawText(const char* text, unsigned char* rgba, int width, 
         return false;
     }
     const float lh = lineHeight();
-    const float ascender = static_cast<float>(face->size->metrics.ascender) / 64.0f;
+    // The baseline sits at the face's exact ascender. The rounded size metrics
+    // can add up to more than the rounded line height (ascender rounded up,
+    // descender rounded down), which would push the lowest row of "_", "g"
+    // or "p" out of the last line's box.
+    const float ascender =
+        FT_IS_SCALABLE(face)
+            ? static_cast<float>(FT_MulFix(face->ascender, face->size->metrics.y_scale)) / 64.0f
+            : static_cast<float>(face->size->metrics.ascender) / 64.0f;
     Layout layout(face);
     std::vector<std::vector<Line>> paragraphs;
     layout.text(text, rect.size.width, &paragraphs);

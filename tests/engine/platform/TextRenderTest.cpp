@@ -113,6 +113,27 @@ TEST(TextRender, SingleLineInNoBoxIsExactlyTheMeasuredSize) {
     }
 }
 
+// Descenders and the underscore stay inside the measured box at every size,
+// including those where the rounded ascender and descender add up to more
+// than the rounded line height.
+TEST(TextRender, LowestRowsOfALineAreKeptAtEverySize) {
+    for (int size : {7, 9, 11, 13, 16, 20, 27, 36}) {
+        SCOPED_TRACE(size);
+        for (const char* text : {"_", "gjpqy", "a_b"}) {
+            SCOPED_TRACE(text);
+            WKImage img;
+            ASSERT_TRUE(img.initWithString(text, 0, 0, WKImage::kAlignCenter, kFont, static_cast<float>(size), 1, 1,
+                                           1, false, 0, 0, 1.0f, 0.0f, false, 0, 0, 1, 0));
+            const Ink ink = inkOf(img, [](const unsigned char* p) { return p[3] > 64; });
+            ASSERT_TRUE(ink.any());
+            // The glyphs' lowest rows are below the middle of the line and
+            // inside the image.
+            EXPECT_GT(ink.bottom, img.getHeight() / 2);
+            EXPECT_LT(ink.bottom, img.getHeight());
+        }
+    }
+}
+
 // Start row and horizontal placement for every alignment code in a box
 // larger than the text.
 TEST(TextRender, BoxSizeAndStartRowPerAlignment) {
