@@ -194,6 +194,13 @@ TEST_F(GUIFileEdgeTest, OlderGenerationRules) {
     ui::LabelAtlas* atlas = dynamic_cast<ui::LabelAtlas*>(root->getChildren()->objectAtIndex(2));
     ASSERT_NE(atlas, nullptr);
     EXPECT_EQ(atlas->getStringValue(), "12");
+    const std::string charMap = atlas->getCharMapFile();
+    const std::string expected = "gui/gui_images/digits.png";
+    EXPECT_TRUE(charMap.size() > expected.size() &&
+                charMap.compare(charMap.size() - expected.size(), expected.size(), expected) == 0)
+        << charMap;
+    EXPECT_EQ(atlas->getItemWidth(), 32);  // divided by the content scale factor, 1 here
+    EXPECT_EQ(atlas->getItemHeight(), 48);
     // A slider without a bar image keeps its constructed size.
     ui::Slider* slider = dynamic_cast<ui::Slider*>(root->getChildren()->objectAtIndex(3));
     ASSERT_NE(slider, nullptr);
