@@ -453,7 +453,11 @@ float WKTextRenderer::lineHeight() const {
         return 0.0f;
     }
     FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(m_pixelSize));
-    return static_cast<float>(face->size->metrics.height) / 64.0f;
+    // The rounded ascender and descender can add up to more than the rounded
+    // line height; a line is never shorter than both, or the lowest row of an
+    // underscore or a descender would fall out of the last line's box.
+    const FT_Size_Metrics& metrics = face->size->metrics;
+    return static_cast<float>(std::max(metrics.height, metrics.ascender - metrics.descender)) / 64.0f;
 }
 
 WKSize WKTextRenderer::calculateStringSize(const char* text, double boxWidth, double boxHeight) const {
@@ -490,14 +494,7 @@ bool WKTextRenderer::drawText(const char* text, unsigned char* rgba, int width, 
         return false;
     }
     const float lh = lineHeight();
-    // The baseline sits at the face's exact ascender. The rounded size metrics
-    // can add up to more than the rounded line height (ascender rounded up,
-    // descender rounded down), which would push the lowest row of "_", "g"
-    // or "p" out of the last line's box.
-    const float ascender =
-        FT_IS_SCALABLE(face)
-            ? static_cast<float>(FT_MulFix(face->ascender, face->size->metrics.y_scale)) / 64.0f
-            : static_cast<float>(face->size->metrics.ascender) / 64.0f;
+    const float ascender = static_cast<float>(face->size->metrics.ascender) / 64.0f;
     Layout layout(face);
     std::vector<std::vector<Line>> paragraphs;
     layout.text(text, rect.size.width, &paragraphs);

@@ -117,7 +117,7 @@ TEST(TextRender, SingleLineInNoBoxIsExactlyTheMeasuredSize) {
 // including those where the rounded ascender and descender add up to more
 // than the rounded line height.
 TEST(TextRender, LowestRowsOfALineAreKeptAtEverySize) {
-    for (int size : {7, 9, 11, 13, 16, 20, 27, 36}) {
+    for (int size = 6; size <= 40; ++size) {
         SCOPED_TRACE(size);
         for (const char* text : {"_", "gjpqy", "a_b"}) {
             SCOPED_TRACE(text);
