@@ -38,8 +38,9 @@ struct wkBMFontPadding {
 // values are missing, not numbers, or outside their field's range is skipped
 // as a whole, so a damaged file yields fewer glyphs, never wrong ones. A file
 // that cannot be read, or that names no usable page image, gives no
-// configuration. The page name comes from the file and must be a relative
-// name without ".." segments; it is looked for next to the font file.
+// configuration. The page name comes from the file: it is taken relative to
+// the font file and held to the resource folders
+// (WKFileUtils::dataFilePathRelativeToFile).
 class WKBMFontConfiguration : public WKObject {
 public:
     WKBMFontConfiguration();

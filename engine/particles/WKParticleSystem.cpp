@@ -225,10 +225,15 @@ bool WKParticleSystem::initTextureFromDictionary(WKDictionary* dictionary, const
     const std::string textureName = dictionary->valueForKey("textureFileName")->getCString();
     const size_t slash = textureName.rfind('/');
     const std::string lastComponent = slash == std::string::npos ? textureName : textureName.substr(slash + 1);
+    // The referring file: the particle file's own name in the folder it was
+    // asked for by, so that a refusal names the file.
+    std::string referrer = dirname ? dirname : "";
+    const size_t fileSlash = m_sPlistFile.rfind('/');
+    referrer += fileSlash == std::string::npos ? m_sPlistFile : m_sPlistFile.substr(fileSlash + 1);
     const std::string key =
         lastComponent.empty()
             ? std::string()
-            : WKFileUtils::sharedFileUtils()->dataFilePathRelativeToFile(lastComponent.c_str(), dirname ? dirname : "");
+            : WKFileUtils::sharedFileUtils()->dataFilePathRelativeToFile(lastComponent.c_str(), referrer.c_str());
 
     WKTextureCache* cache = WKTextureCache::sharedTextureCache();
     if (!key.empty()) {

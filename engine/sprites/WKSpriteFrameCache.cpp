@@ -222,7 +222,7 @@ void WKSpriteFrameCache::addSpriteFramesWithFile(const char* plist) {
     WKDictionary* metadata = dynamic_cast<WKDictionary*>(dict->objectForKey(std::string("metadata")));
     const std::string textureFileName = textFor(metadata, "textureFileName");
     if (!textureFileName.empty()) {
-        // The name comes from the file: it may not leave the list's folder.
+        // The name comes from the file: it may not lead out of the resources.
         texturePath =
             WKFileUtils::sharedFileUtils()->dataFilePathRelativeToFile(textureFileName.c_str(), fullPath.c_str());
     } else {

@@ -21,11 +21,12 @@ class WKTexture2D;
 // lets it load again. Aliases outlive their frames: an alias whose frame is
 // gone finds nothing.
 //
-// Everything fails quietly: an unreadable list, a texture that cannot be
-// loaded (the list is then not recorded, so a later call tries again), a
-// texture name inside the list that is absolute or has a ".." segment, an
-// entry of an unknown format or that is not a dictionary, and an entry with
-// a number that is not finite add nothing. Main thread only.
+// An unreadable list, a texture that cannot be loaded (the list is then not
+// recorded, so a later call tries again) and a texture name inside the list
+// that leads out of the resource folders or is absolute add nothing and are
+// logged with the list's name; an entry of an unknown format or that is not
+// a dictionary, and an entry with a number that is not finite, are skipped
+// quietly. Main thread only.
 class WKSpriteFrameCache : public WKObject {
 public:
     WKSpriteFrameCache();

@@ -28,14 +28,16 @@ const char* tmxAttributeValue(const char* name, const WKTMXAttributeMap* attribu
 //
 // Layer data may be base64 (plain, gzip or zlib), "csv", or "tile" elements.
 // Data that cannot be decoded, or that does not hold exactly width x height
-// GIDs, leaves its layer without a grid. Names of tileset images and external
-// tilesets come from the file: they are taken relative to the file that names
-// them (an image named in a ".tsx" file is beside that file), and absolute
-// names or names with ".." are refused (no image, no tileset). An external
-// tileset file cannot name another one.
-// Reading fails only when the map file is missing or empty; a malformed
-// document gives whatever records its readable part produced. Nothing is
-// logged.
+// GIDs, leaves its layer without a grid (logged with the map and the layer).
+// Names of tileset images and external tilesets come from the file: they are
+// taken relative to the file that names them (an image named in a ".tsx"
+// file is beside that file) and held to the resource folders
+// (WKFileUtils::dataFilePathRelativeToFile): a shared tileset one folder up
+// is found, a name leading out of the resources or an absolute one is
+// refused (no image, no tileset). An external tileset file cannot name
+// another one; one that cannot be read is logged.
+// Reading fails only when the map file is missing or empty (logged); a
+// malformed document gives whatever records its readable part produced.
 class WKTMXMapInfo : public WKObject, public WKSAXDelegator {
 public:
     WKTMXMapInfo();

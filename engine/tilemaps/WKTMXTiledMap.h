@@ -58,8 +58,11 @@ public:
     // The layer with its tiles placed, or null when it cannot be made.
     WKTMXLayer* parseLayer(WKTMXLayerInfo* layerInfo, WKTMXMapInfo* mapInfo);
     // The tileset of the layer's largest tile number: the last tileset in
-    // file order whose first GID is not above it. Null when the map has no
-    // tileset or the layer no tile.
+    // file order whose first GID is not above it. A number counts only when
+    // some tileset holds it (below the next tileset's first GID, or, for the
+    // topmost tileset, among its image's tiles); when none does, the largest
+    // of all decides. Null when the map has no tileset or the layer no tile;
+    // parseLayer logs a layer with tiles but no tileset.
     WKTMXTilesetInfo* tilesetForLayer(WKTMXLayerInfo* layerInfo, WKTMXMapInfo* mapInfo);
 
 protected:

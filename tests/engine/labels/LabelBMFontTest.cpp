@@ -6,6 +6,7 @@
 
 #include "engine/base/WKArray.h"
 #include "engine/base/WKDrawCounter.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/SpriteTestEnv.h"
 #include "engine/labels/WKBMFontConfiguration.h"
 #include "engine/labels/WKLabelBMFont.h"
@@ -443,10 +444,16 @@ TEST_F(LabelBMFont, DrawsItsGlyphsInOneCall) {
 }
 
 TEST_F(LabelBMFont, FontsThatCannotLoadGiveNoLabel) {
-    EXPECT_EQ(WKLabelBMFont::createWithString("A", "fonts/none.fnt"), nullptr);
-    // The font parses but its page image is missing.
-    put(m_root + "fonts/nopage.fnt", "common lineHeight=12\npage id=0 file=\"missing.png\"\n");
-    EXPECT_EQ(WKLabelBMFont::createWithString("A", "fonts/nopage.fnt"), nullptr);
+    {
+        LogCapture log;
+        EXPECT_EQ(WKLabelBMFont::createWithString("A", "fonts/none.fnt"), nullptr);
+        // The font parses but its page image is missing.
+        put(m_root + "fonts/nopage.fnt", "common lineHeight=12\npage id=0 file=\"missing.png\"\n");
+        EXPECT_EQ(WKLabelBMFont::createWithString("A", "fonts/nopage.fnt"), nullptr);
+        ASSERT_EQ(log.lines().size(), 2u);
+        EXPECT_EQ(log.count("fonts/none.fnt"), 1u);
+        EXPECT_EQ(log.count("fonts/nopage.fnt: cannot load its page image"), 1u);
+    }
 
     // Called directly, a failing init leaves the label as it was.
     WKLabelBMFont* l = label("AB");
@@ -455,6 +462,32 @@ TEST_F(LabelBMFont, FontsThatCannotLoadGiveNoLabel) {
     EXPECT_EQ(l->getConfiguration(), config);
     EXPECT_EQ(std::string(l->getString()), "AB");
     EXPECT_EQ(visibleGlyphs(l), 2u);
+}
+
+// Font tools put a page shared by several fonts beside the fonts folder;
+// such a page is drawn. A font whose glyphs are spread over two pages would
+// draw them from the wrong image: it gives no label, and a line says why.
+TEST_F(LabelBMFont, ASharedPageIsDrawnAndTwoPagesAreRefused) {
+    std::string text = fontText();
+    text.replace(text.find("file=\"page.png\""), 15, "file=\"../shared/page.png\"");
+    put(m_root + "shared/page.png", slurp(m_root + "fonts/page.png"));
+    put(m_root + "fonts/shared.fnt", text);
+    WKLabelBMFont* shared = WKLabelBMFont::createWithString("A", "fonts/shared.fnt");
+    ASSERT_NE(shared, nullptr);
+    shared->setAnchorPoint(WKPoint(0, 0));
+    shared->setPosition(WKPoint(20, 20));
+    shared->visit();
+    EXPECT_EQ(pixel(25, 25), kRed) << hex(pixel(25, 25));
+
+    std::string twoPages = fontText();
+    twoPages.replace(twoPages.find("pages=1"), 7, "pages=2");
+    twoPages.insert(twoPages.find("chars count"), "page id=1 file=\"page2.png\"\n");
+    twoPages += "char id=67 x=0 y=0 width=10 height=10 xoffset=0 yoffset=2 xadvance=10 page=1 chnl=15\n";
+    put(m_root + "fonts/two.fnt", twoPages);
+    LogCapture log;
+    EXPECT_EQ(WKLabelBMFont::createWithString("AC", "fonts/two.fnt"), nullptr);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.count("font fonts/two.fnt refused"), 1u);
 }
 
 TEST_F(LabelBMFont, ALabelWithoutAFontGetsOneByASecondInit) {

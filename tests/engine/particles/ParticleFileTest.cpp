@@ -2,6 +2,7 @@
 // texture names from data, blend rules and malformed files.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cmath>
@@ -14,6 +15,7 @@
 extern "C" size_t __sanitizer_get_current_allocated_bytes(void);
 #endif
 
+#include "tests/support/LogCapture.h"
 #include "tests/support/SpriteTestEnv.h"
 #include "engine/particles/WKParticleSystemQuad.h"
 #include "engine/textures/WKTexture2D.h"
@@ -379,6 +381,41 @@ TEST_F(ParticleFileTest, NamesFromDataNeverLeaveTheFilesFolder) {
     ASSERT_NE(s->getTexture(), nullptr);
     EXPECT_EQ(s->getTexture()->getPixelsWide(), 2u);
     EXPECT_EQ(WKTextureCache::sharedTextureCache()->getTextureCount(), before);
+}
+
+// A texture name that is a link out of the resources is refused like any
+// other way out, and the refusal names the particle file; so do a file that
+// cannot be read and a texture that cannot be loaded.
+TEST_F(ParticleFileTest, RefusalsAreLoggedWithTheFile) {
+    put(m_dir.path() + "outside.png", [] {
+        const Bytes b = solidPNG(6, 6, 0xFF00FFFFu);
+        return std::string(b.begin(), b.end());
+    }());
+    putFile("fx/keep.txt", "");
+    ASSERT_EQ(symlink((m_dir.path() + "outside.png").c_str(), (m_root + "fx/link.png").c_str()), 0);
+    const struct {
+        const char* texture;
+        const char* logged;
+    } cases[] = {
+        {"link.png", "names \"link.png\""},
+        {"missing.png", "cannot load the texture"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.texture);
+        Plist p = commonKeys(10);
+        p.text("textureFileName", c.texture);
+        putFile("fx/smoke.plist", p.str());
+        LogCapture log;
+        WKParticleSystemQuad* s = load("fx/smoke.plist");
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->getTexture(), nullptr);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.count("fx/smoke.plist"), 1u);
+        EXPECT_EQ(log.count(c.logged), 1u);
+    }
+    LogCapture log;
+    EXPECT_EQ(WKParticleSystemQuad::create("fx/absent.plist"), nullptr);
+    EXPECT_EQ(log.count("cannot read the particle file fx/absent.plist"), 1u);
 }
 
 TEST_F(ParticleFileTest, MalformedFilesFailWithoutCrashing) {

@@ -7,6 +7,7 @@
 #include "engine/base/WKPoolManager.h"
 #include "engine/base/WKString.h"
 #include "tests/support/FilesTestEnv.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TextureTestEnv.h"
 #include "engine/sprites/WKSpriteFrame.h"
 #include "engine/sprites/WKSpriteFrameCache.h"
@@ -269,6 +270,46 @@ TEST_F(SpriteFrameCache, MalformedSheetsFailQuietly) {
     putPNG("late.png");
     cache()->addSpriteFramesWithFile("late.plist");
     EXPECT_NE(frame("ok"), nullptr);
+}
+
+// A sheet may name a texture shared by several sheets one folder up; a
+// texture name that leads out of the resources, or one that cannot be
+// loaded, adds no frames and says so with the sheet's name.
+TEST_F(SpriteFrameCache, TextureNamesAreHeldToTheResources) {
+    putPNG("shared/atlas.png");
+    const std::string good = dict("ok", str("frame", "{{1,1},{1,1}}"));
+    put(m_root + "sheets/a.plist", sheet(good, 1, "../shared/atlas.png"));
+    {
+        LogCapture log;
+        cache()->addSpriteFramesWithFile("sheets/a.plist");
+        ASSERT_NE(frame("ok"), nullptr);
+        EXPECT_EQ(frame("ok")->getTexture(), textureFor(m_root + "shared/atlas.png"));
+        EXPECT_TRUE(log.lines().empty());
+    }
+
+    const Bytes rgba(4 * 4 * 4, 0xC0);
+    const Bytes png = encodePNG(rgba, 4, 4);
+    put(m_dir.path() + "outside.png", std::string(png.begin(), png.end()));
+    const struct {
+        const char* texture;
+        const char* logged;
+    } cases[] = {
+        {"../../outside.png", "names \"../../outside.png\""},
+        {"missing.png", "cannot load the texture"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.texture);
+        put(m_root + "sheets/b.plist", sheet(dict("b", str("frame", "{{1,1},{1,1}}")), 1, c.texture));
+        LogCapture log;
+        cache()->addSpriteFramesWithFile("sheets/b.plist");
+        EXPECT_EQ(frame("b"), nullptr);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.count("sheets/b.plist"), 1u);
+        EXPECT_EQ(log.count(c.logged), 1u);
+    }
+    LogCapture log;
+    cache()->addSpriteFramesWithFile("sheets/absent.plist");
+    EXPECT_EQ(log.count("cannot read the sprite sheet sheets/absent.plist"), 1u);
 }
 
 TEST_F(SpriteFrameCache, BadNumbersReadAsZeroOrSkipTheEntry) {

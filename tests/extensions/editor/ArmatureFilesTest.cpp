@@ -104,7 +104,11 @@ TEST_F(ArmatureFiles, TheExtensionChoosesTheDecoder) {
         }
         LogCapture log;
         manager()->addArmatureFileInfo(c.path);
-        EXPECT_TRUE(log.lines().empty()) << c.path;
+        // The sample's sprite sheets are not written here: only they may be
+        // missed.
+        for (const std::string& line : log.lines()) {
+            EXPECT_NE(line.find("WKSpriteFrameCache"), std::string::npos) << c.path << ": " << line;
+        }
         WKArmatureData* armature = manager()->getArmatureData("hero");
         EXPECT_EQ(armature != nullptr, c.decoded) << c.path;
         if (armature && !isXml) {
@@ -170,16 +174,17 @@ TEST_F(ArmatureFiles, SpriteSheetsComeAndGoWithTheirFile) {
 }
 
 TEST_F(ArmatureFiles, NamesLeavingTheExportFolderAreSkipped) {
-    // Sheets that a joined "../" or absolute name would reach.
+    // Sheets that a joined "../" or absolute name would reach. A "../" that
+    // stays among the resources is allowed; these leave them.
     putSheet("evil", "evil.png", 0xFF00FFFFu);
     putSheet("exports/good", "good.png", 0x00FF00FFu);
     const std::string absolute = m_root + "evil.png";
     FixtureValue tree = ArmatureSample::exportTree(1.1);
     tree.erase("config_file_path");
     tree.set("config_file_path", FixtureValue::array()
-                                     .add(str("../evil.png"))
+                                     .add(str("../../../../evil.png"))
                                      .add(str(absolute))
-                                     .add(str("sub/../../evil.png"))
+                                     .add(str("sub/../../../../../evil.png"))
                                      .add(str("good.png")));
     FixtureValue gem =
         FixtureValue::object()
@@ -193,7 +198,7 @@ TEST_F(ArmatureFiles, NamesLeavingTheExportFolderAreSkipped) {
                          .set("display_data", FixtureValue::array().add(FixtureValue::object()
                                                                             .set("name", str(""))
                                                                             .set("displayType", editorfixtures::num(2))
-                                                                            .set("plist", str("../fx.plist"))))));
+                                                                            .set("plist", str("../../../../fx.plist"))))));
     FixtureValue armatures = FixtureValue::array().add(*tree.find("armature_data")->elements().begin()).add(gem);
     FixtureValue withGem = FixtureValue::object();
     for (const auto& member : tree.members()) {
@@ -211,9 +216,9 @@ TEST_F(ArmatureFiles, NamesLeavingTheExportFolderAreSkipped) {
         LogCapture log;
         manager()->addArmatureFileInfo(path.c_str());
         EXPECT_EQ(log.lines().size(), 4u);
-        EXPECT_TRUE(logMentions(log, "../evil.png"));
+        EXPECT_TRUE(logMentions(log, "../../../../evil.png"));
         EXPECT_TRUE(logMentions(log, absolute));
-        EXPECT_TRUE(logMentions(log, "../fx.plist"));
+        EXPECT_TRUE(logMentions(log, "../../../../fx.plist"));
         EXPECT_FALSE(frameLoaded("evil.png"));
         EXPECT_TRUE(frameLoaded("good.png"));
         // The rest of the export still loads; the unsafe particle has no file.

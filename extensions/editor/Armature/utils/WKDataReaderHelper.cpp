@@ -200,12 +200,13 @@ void WKDataReaderHelper::addClosingFrame(WKMovementBoneData* movementBoneData) {
 }
 
 std::string WKDataReaderHelper::dataFilePath(const char* name, const _DataInfo* dataInfo) {
-    if (!name || !WKFileUtils::isSafeDataFileName(name)) {
-        WKLog("WKDataReaderHelper: %s names an unsafe file \"%s\"; skipped", dataInfo->filename.c_str(),
-              name ? name : "");
+    if (!name || !*name) {
+        WKLog("WKDataReaderHelper: %s names an empty file; skipped", dataInfo->filename.c_str());
         return std::string();
     }
-    return dataInfo->baseFilePath + name;
+    // Held to the resource folders like every name a data file gives; a
+    // refusal is logged there with the export and the name.
+    return WKFileUtils::sharedFileUtils()->dataFilePathRelativeToFile(name, dataInfo->filename.c_str());
 }
 
 void WKDataReaderHelper::addSpriteSheet(const char* entry, const _DataInfo* dataInfo) {
@@ -213,11 +214,10 @@ void WKDataReaderHelper::addSpriteSheet(const char* entry, const _DataInfo* data
     if (path.empty()) {
         return;
     }
-    // The extension is cut from the entry as written, so a folder with a dot
-    // in its name is the entry's own business.
-    const std::string name = entry;
-    const size_t dot = name.rfind('.');
-    const std::string stem = dataInfo->baseFilePath + (dot == std::string::npos ? name : name.substr(0, dot));
+    // The extension is cut where the entry as written has it, so a folder
+    // with a dot in its name is the entry's own business.
+    const bool hasDot = std::string(entry).find('.') != std::string::npos;
+    const std::string stem = hasDot ? path.substr(0, path.rfind('.')) : path;
     WKArmatureDataManager::sharedArmatureDataManager()->addSpriteFrameFromFile(
         (stem + ".plist").c_str(), (stem + ".png").c_str(), dataInfo->filename.c_str());
 }

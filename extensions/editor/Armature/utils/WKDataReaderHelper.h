@@ -130,8 +130,9 @@ private:
     static void addClosingFrame(WKMovementBoneData* movementBoneData);
     // A frame count kept inside the int range.
     static int frameNumber(double frames);
-    // baseFilePath + name when the name is a safe data-file name; else ""
-    // and a log line naming the export.
+    // The name joined to the export's folder when it stays among the
+    // resources (WKFileUtils::dataFilePathRelativeToFile); else "" and a log
+    // line naming the export and the name.
     static std::string dataFilePath(const char* name, const _DataInfo* dataInfo);
     // Loads the sprite sheet an export's "config_file_path" entry names.
     static void addSpriteSheet(const char* entry, const _DataInfo* dataInfo);
