@@ -43,14 +43,17 @@ void* WAReadPcmFile(const std::string& fileLocation, ALsizei* outDataSize, ALenu
     int bytesPerSample = file->bytesPerSample();
     // A big-endian container counts as big-endian even for 8-bit samples,
     // as the platform's file service reports it.
-    if (channels > 2 || bytesPerSample == 0 || file->bigEndianData()) {
+    if (channels < 1 || channels > 2 || bytesPerSample == 0 || file->bigEndianData()) {
         return nullptr;
     }
     int64_t frameBytes = static_cast<int64_t>(channels) * bytesPerSample;
-    int64_t byteCount = file->frames() * frameBytes;
-    if (byteCount <= 0 || byteCount > kWAMaxDecodedBytes) {
+    // Compared before multiplying: a stream of unknown length reports the
+    // largest frame count there is.
+    int64_t frames = file->frames();
+    if (frames <= 0 || frames > kWAMaxDecodedBytes / frameBytes) {
         return nullptr;
     }
+    int64_t byteCount = frames * frameBytes;
     unsigned char* block = static_cast<unsigned char*>(calloc(static_cast<size_t>(byteCount), 1));
     if (!block) {
         return nullptr;
@@ -84,7 +87,7 @@ void* WAReadConvertedFile(const std::string& fileLocation, ALsizei* outDataSize,
         return nullptr;
     }
     int channels = file->channels();
-    if (channels > 2) {
+    if (channels < 1 || channels > 2) {
         return nullptr;
     }
     int64_t frameBytes = 2 * static_cast<int64_t>(channels);
