@@ -1,5 +1,6 @@
 #include "engine/render/WKQuadStream.h"
 
+#include "engine/director/WKDirector.h"
 #include "engine/platform/WKGL.h"
 #include "engine/render/wkGLStateCache.h"
 #include "engine/render/wkQuadLayout.h"
@@ -9,7 +10,7 @@ namespace wick {
 namespace {
 
 // Small at first (a stream left behind on a finished context costs little),
-// doubled at every wrap up to the limit.
+// doubled up to the limit when one frame fills the whole ring.
 const unsigned int kFirstCapacity = 64;
 const unsigned int kMaxCapacity = 8192;
 const unsigned int kQuadBytes = sizeof(wkV3F_C4B_T2F_Quad);
@@ -22,7 +23,7 @@ WKQuadStream* WKQuadStream::sharedQuadStream() {
 }
 
 WKQuadStream::WKQuadStream()
-    : m_vao(0), m_buffer(0), m_capacity(0), m_next(0), m_generation(0), m_made(false) {}
+    : m_vao(0), m_buffer(0), m_capacity(0), m_next(0), m_filledFrom(0), m_generation(0), m_made(false) {}
 
 bool WKQuadStream::makeObjects() {
     // Objects of an earlier GL state are not deleted: their context may be
@@ -31,6 +32,7 @@ bool WKQuadStream::makeObjects() {
     m_buffer = 0;
     m_capacity = kFirstCapacity;
     m_next = 0;
+    m_filledFrom = WKDirector::sharedDirector()->getTotalFrames();
     m_generation = wkGLStateCacheGeneration();
     glGenBuffers(1, &m_buffer);
     glGenVertexArraysOES(1, &m_vao);
@@ -57,7 +59,13 @@ bool WKQuadStream::makeObjects() {
 }
 
 void WKQuadStream::orphan() {
-    if (m_capacity < kMaxCapacity) {
+    // Only a frame that fills the ring on its own grows it: a ring that holds
+    // a whole frame keeps its size, so wrapping frame after frame does not
+    // grow it to the limit.
+    const unsigned int frame = WKDirector::sharedDirector()->getTotalFrames();
+    const bool filledInOneFrame = m_filledFrom == frame;
+    m_filledFrom = frame;
+    if (m_capacity < kMaxCapacity && filledInOneFrame) {
         m_capacity *= 2;
     }
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_capacity * kQuadBytes), nullptr, GL_STREAM_DRAW);

@@ -13,11 +13,11 @@ namespace wick {
 // of its 96 bytes and its draw.
 //
 // The slots are used as a ring: when the last one has been used the buffer
-// is orphaned (given fresh storage, doubled up to a limit) and filling
-// starts again at slot 0, so no write lands in storage a queued draw still
-// reads. A new GL state (the cache invalidated, as when the director starts
-// over, possibly on another context) makes the stream start afresh with new
-// GL objects.
+// is orphaned (given fresh storage, doubled up to a limit when one frame
+// filled it all) and filling starts again at slot 0, so no write lands in
+// storage a queued draw still reads. A new GL state (the cache invalidated,
+// as when the director starts over, possibly on another context) makes the
+// stream start afresh with new GL objects.
 //
 // Main thread only, with the GL context current.
 class WKQuadStream {
@@ -40,6 +40,8 @@ private:
     unsigned int m_buffer;
     unsigned int m_capacity;
     unsigned int m_next;
+    // The frame in which filling started at slot 0.
+    unsigned int m_filledFrom;
     unsigned int m_generation;
     bool m_made;
 };
