@@ -60,6 +60,12 @@ public:
     static std::string directoryOf(const std::string& path);
 
 protected:
+    // What both generations do with a whole JSON document: its sprite sheets,
+    // its design size, the tree (a root without a size takes the design
+    // size's raw values) and the animation section, handed to the action
+    // manager under the file's name with the root.
+    ui::Widget* widgetFromJsonDocument(const rapidjson::Value& document, const char* fileDirectory,
+                                       const char* fileName);
     // The path of a file named inside the GUI file, relative to its
     // directory; "" when the name is empty or the file utilities refuse it
     // (absolute, or leaving the resource folders).

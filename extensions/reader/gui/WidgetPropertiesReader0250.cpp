@@ -95,28 +95,7 @@ const ClassEntry kClasses[] = {
 
 ui::Widget* WidgetPropertiesReader0250::createWidget(const rapidjson::Value& document, const char* fileDirectory,
                                                      const char* fileName) {
-    m_filePath = fileDirectory ? fileDirectory : "";
-
-    const int textureCount = json()->getArrayCount(document, "textures");
-    for (int i = 0; i < textureCount; ++i) {
-        loadSpriteSheet(json()->getStringValueFromArray(document, "textures", i));
-    }
-
-    const float width = json()->getFloatValue(document, "designWidth");
-    const float height = json()->getFloatValue(document, "designHeight");
-    if (width <= 0.0f || height <= 0.0f) {
-        std::printf("Read design size error!\n");
-    }
-    recordDesignSize(fileName, width, height);
-
-    ui::Widget* root = widgetFromJsonDictionary(json()->getSubDictionary(document, "widgetTree"));
-    if (root && root->getContentSize().equals(WKSize(0.0f, 0.0f))) {
-        root->setSize(WKSize(width, height));
-    }
-
-    ActionManager::getInstance()->initWithDictionary(fileName, json()->getSubDictionary(document, "animation"),
-                                                     root);
-    return root;
+    return widgetFromJsonDocument(document, fileDirectory, fileName);
 }
 
 ui::Widget* WidgetPropertiesReader0250::widgetFromJsonDictionary(const rapidjson::Value& node) {

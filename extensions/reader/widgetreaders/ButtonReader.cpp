@@ -94,14 +94,7 @@ void ButtonReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, con
             load = &ui::Button::loadTextureDisabled;
         } else if (key == "text") {
             button->setTitleText(value);
-        } else if (key == "capInsetsX") {
-            capInsets.origin.x = valueToFloat(value);
-        } else if (key == "capInsetsY") {
-            capInsets.origin.y = valueToFloat(value);
-        } else if (key == "capInsetsWidth") {
-            capInsets.size.width = valueToFloat(value);
-        } else if (key == "capInsetsHeight") {
-            capInsets.size.height = valueToFloat(value);
+        } else if (readCapInsetsKey(key, value, &capInsets)) {
         } else if (key == "scale9Width") {
             scale9Size.width = valueToFloat(value);
         } else if (key == "scale9Height") {

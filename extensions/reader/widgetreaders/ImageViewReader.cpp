@@ -70,14 +70,7 @@ void ImageViewReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, 
             imageView->setSize(WKSize(valueToFloat(value), imageView->getCustomSize().height));
         } else if (key == "scale9Height") {
             imageView->setSize(WKSize(imageView->getCustomSize().width, valueToFloat(value)));
-        } else if (key == "capInsetsX") {
-            capInsets.origin.x = valueToFloat(value);
-        } else if (key == "capInsetsY") {
-            capInsets.origin.y = valueToFloat(value);
-        } else if (key == "capInsetsWidth") {
-            capInsets.size.width = valueToFloat(value);
-        } else if (key == "capInsetsHeight") {
-            capInsets.size.height = valueToFloat(value);
+        } else if (readCapInsetsKey(key, value, &capInsets)) {
         }
     });
     if (imageView->isScale9Enabled()) {

@@ -157,14 +157,7 @@ void LayoutReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, con
             if (binaryResource(loader, node, &image, &type) && !image.empty()) {
                 layout->setBackGroundImage(image.c_str(), type);
             }
-        } else if (key == "capInsetsX") {
-            capInsets.origin.x = valueToFloat(value);
-        } else if (key == "capInsetsY") {
-            capInsets.origin.y = valueToFloat(value);
-        } else if (key == "capInsetsWidth") {
-            capInsets.size.width = valueToFloat(value);
-        } else if (key == "capInsetsHeight") {
-            capInsets.size.height = valueToFloat(value);
+        } else if (readCapInsetsKey(key, value, &capInsets)) {
         } else if (key == "layoutType") {
             layoutType = valueToInt(value);
         }

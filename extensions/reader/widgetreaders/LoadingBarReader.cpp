@@ -70,14 +70,7 @@ void LoadingBarReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader,
             if (binaryResource(loader, node, &texture, &type) && !texture.empty()) {
                 bar->loadTexture(texture.c_str(), type);
             }
-        } else if (key == "capInsetsX") {
-            capInsets.origin.x = valueToFloat(value);
-        } else if (key == "capInsetsY") {
-            capInsets.origin.y = valueToFloat(value);
-        } else if (key == "capInsetsWidth") {
-            capInsets.size.width = valueToFloat(value);
-        } else if (key == "capInsetsHeight") {
-            capInsets.size.height = valueToFloat(value);
+        } else if (readCapInsetsKey(key, value, &capInsets)) {
         } else if (key == "direction") {
             bar->setDirection(valueToInt(value));
         } else if (key == "percent") {

@@ -474,5 +474,20 @@ bool WidgetReader::valueToBool(const char* text) { return TextNumber::toInt(text
 
 float WidgetReader::valueToFloat(const char* text) { return TextNumber::toFloat(text); }
 
+bool WidgetReader::readCapInsetsKey(const std::string& key, const char* value, WKRect* capInsets) {
+    if (key == "capInsetsX") {
+        capInsets->origin.x = valueToFloat(value);
+    } else if (key == "capInsetsY") {
+        capInsets->origin.y = valueToFloat(value);
+    } else if (key == "capInsetsWidth") {
+        capInsets->size.width = valueToFloat(value);
+    } else if (key == "capInsetsHeight") {
+        capInsets->size.height = valueToFloat(value);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 }  // namespace extension
 }  // namespace wick

@@ -66,6 +66,9 @@ public:
     static int valueToInt(const char* text);
     static bool valueToBool(const char* text);
     static float valueToFloat(const char* text);
+    // Takes a binary "capInsetsX", "capInsetsY", "capInsetsWidth" or
+    // "capInsetsHeight" value into the rectangle; false for any other key.
+    static bool readCapInsetsKey(const std::string& key, const char* value, WKRect* capInsets);
 
 protected:
     WidgetReader();

@@ -12,7 +12,7 @@
 #include "extensions/editor/Armature/utils/WKTransformHelper.h"
 #include "tests/extensions/editor/ArmatureBuilder.h"
 #include "tests/extensions/editor/ArmatureTestEnv.h"
-#include "tests/extensions/editor/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 using namespace wick;
 using namespace wick::extension;

@@ -16,7 +16,7 @@
 #include "extensions/editor/Armature/physics/WKColliderDetector.h"
 #include "tests/extensions/editor/ArmatureBuilder.h"
 #include "tests/extensions/editor/ArmatureTestEnv.h"
-#include "tests/extensions/editor/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 using namespace wick;
 using namespace wick::extension;

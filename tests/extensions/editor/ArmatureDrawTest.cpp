@@ -16,7 +16,7 @@
 #include "extensions/editor/Armature/display/WKSkin.h"
 #include "tests/extensions/editor/ArmatureBuilder.h"
 #include "tests/extensions/editor/ArmatureTestEnv.h"
-#include "tests/extensions/editor/LogCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tools/editor-fixtures/PoseSample.h"
 
 using namespace wick;

@@ -9,7 +9,7 @@
 #include "extensions/editor/Armature/datas/WKDisplayData.h"
 #include "extensions/editor/Armature/utils/WKDataReaderHelper.h"
 #include "tests/extensions/editor/EditorFilesEnv.h"
-#include "tests/extensions/editor/LogCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tools/editor-fixtures/ArmatureSample.h"
 #include "tools/editor-fixtures/CsbWriter.h"
 #include "tools/editor-fixtures/JsonTextWriter.h"

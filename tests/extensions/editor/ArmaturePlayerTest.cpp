@@ -13,7 +13,7 @@
 #include "tests/extensions/editor/ArmatureBuilder.h"
 #include "tests/extensions/editor/ArmatureEventRecorder.h"
 #include "tests/extensions/editor/ArmatureTestEnv.h"
-#include "tests/extensions/editor/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 using namespace wick;
 using namespace wick::extension;

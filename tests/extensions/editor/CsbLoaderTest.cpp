@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "extensions/editor/Json/CsbLoader.h"
-#include "tests/extensions/editor/LogCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tools/editor-fixtures/CsbWriter.h"
 #include "tools/editor-fixtures/FixtureValue.h"
 #include "tools/editor-fixtures/MalformedCsb.h"

@@ -29,7 +29,7 @@
 #include "extensions/reader/actions/WKEaseQuinticActionIn.h"
 #include "extensions/reader/actions/WKEaseQuinticActionInOut.h"
 #include "extensions/reader/actions/WKEaseQuinticActionOut.h"
-#include "tests/extensions/editor/LogCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/DirectorTestEnv.h"
 
 using namespace wick;

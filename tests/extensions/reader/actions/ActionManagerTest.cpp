@@ -5,7 +5,7 @@
 
 #include "engine/base/WKPoolManager.h"
 #include "extensions/gui/base/Widget.h"
-#include "tests/extensions/editor/LogCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/extensions/reader/actions/ActionTestSupport.h"
 #include "tests/support/DirectorTestEnv.h"
 #include "tools/editor-fixtures/MalformedCsb.h"

@@ -5,7 +5,7 @@
 
 #include "extensions/reader/components/WKComAttribute.h"
 #include "extensions/reader/factory/ObjectFactory.h"
-#include "tests/extensions/editor/LogCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/extensions/reader/components/ComponentTestEnv.h"
 
 using namespace wick;

@@ -16,7 +16,7 @@
 #include "engine/platform/host/HostMainQueue.h"
 #include "extensions/reader/components/WKComAudio.h"
 #include "extensions/reader/factory/ObjectFactory.h"
-#include "tests/extensions/editor/LogCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/extensions/reader/components/ComponentTestEnv.h"
 
 using namespace wick;

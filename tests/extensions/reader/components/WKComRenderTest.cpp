@@ -14,7 +14,7 @@
 #include "extensions/editor/Armature/animation/WKArmatureAnimation.h"
 #include "extensions/reader/components/WKComRender.h"
 #include "extensions/reader/factory/ObjectFactory.h"
-#include "tests/extensions/editor/LogCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/extensions/reader/components/ComponentTestEnv.h"
 #include "tools/editor-fixtures/SpriteSheetWriter.h"
 
