@@ -1,5 +1,6 @@
 #include "extensions/reader/gui/WidgetPropertiesReader.h"
 
+#include <climits>
 #include <cstdio>
 
 #include "engine/base/WKLog.h"
@@ -11,11 +12,31 @@
 #include "extensions/gui/layout/Layout.h"
 #include "extensions/gui/scroll/ListView.h"
 #include "extensions/gui/scroll/PageView.h"
+#include "extensions/gui/scroll/ScrollView.h"
+#include "extensions/gui/widgets/Button.h"
+#include "extensions/gui/widgets/Label.h"
+#include "extensions/gui/widgets/TextField.h"
 #include "extensions/reader/actions/ActionManager.h"
 #include "extensions/reader/gui/GUIReader.h"
 
 namespace wick {
 namespace extension {
+
+namespace {
+
+JsonDictionaryHelper* json() { return JsonDictionaryHelper::sharedHelper(); }
+
+// A key that holds a number (a value of another type counts as missing).
+bool hasNumber(const rapidjson::Value& options, const char* key) {
+    return json()->getSubDictionary(options, key).IsNumber();
+}
+
+// A colour component read from a file keeps the low 8 bits of its integer.
+uint8_t component(const rapidjson::Value& options, const char* key, int def) {
+    return static_cast<uint8_t>(json()->getIntValue(options, key, def));
+}
+
+}  // namespace
 
 WidgetPropertiesReader::WidgetPropertiesReader() : m_depthReported(false) {}
 
@@ -104,6 +125,135 @@ bool WidgetPropertiesReader::mayBuildChildrenAt(int depth) {
         WKLog("GUI file: widget tree deeper than %d levels, the widgets below are skipped", kMaxTreeDepth);
     }
     return false;
+}
+
+void WidgetPropertiesReader::applyJsonColorProps(ui::Widget* widget, const rapidjson::Value& options) {
+    if (hasNumber(options, "opacity")) {
+        widget->setOpacity(component(options, "opacity", 255));
+    }
+    widget->setColor(wkc3(component(options, "colorR", 255), component(options, "colorG", 255),
+                          component(options, "colorB", 255)));
+    const float anchor = widget->getWidgetType() == 1 ? 0.0f : 0.5f;
+    widget->setAnchorPoint(WKPoint(json()->getFloatValue(options, "anchorPointX", anchor),
+                                   json()->getFloatValue(options, "anchorPointY", anchor)));
+    widget->setFlipX(json()->getBoolValue(options, "flipX"));
+    widget->setFlipY(json()->getBoolValue(options, "flipY"));
+}
+
+void WidgetPropertiesReader::applyJsonButtonTitleProps(ui::Button* button, const rapidjson::Value& options) {
+    if (const char* text = json()->getStringValue(options, "text")) {
+        button->setTitleText(text);
+    }
+    button->setTitleColor(wkc3(component(options, "textColorR", 255), component(options, "textColorG", 255),
+                               component(options, "textColorB", 255)));
+    if (hasNumber(options, "fontSize")) {
+        button->setTitleFontSize(static_cast<float>(json()->getIntValue(options, "fontSize")));
+    }
+    if (const char* fontName = json()->getStringValue(options, "fontName")) {
+        button->setTitleFontName(fontName);
+    }
+}
+
+void WidgetPropertiesReader::applyJsonLabelProps(ui::Label* label, const rapidjson::Value& options) {
+    label->setTouchScaleEnabled(json()->getBoolValue(options, "touchScaleEnable"));
+    if (const char* text = json()->getStringValue(options, "text")) {
+        label->setText(text);
+    }
+    if (hasNumber(options, "fontSize")) {
+        label->setFontSize(json()->getIntValue(options, "fontSize"));
+    }
+    if (const char* fontName = json()->getStringValue(options, "fontName")) {
+        label->setFontName(fontName);
+    }
+    if (hasNumber(options, "areaWidth") && hasNumber(options, "areaHeight")) {
+        label->setTextAreaSize(WKSize(json()->getFloatValue(options, "areaWidth"),
+                                      json()->getFloatValue(options, "areaHeight")));
+    }
+    if (hasNumber(options, "hAlignment")) {
+        label->setTextHorizontalAlignment(json()->getIntValue(options, "hAlignment"));
+    }
+    if (hasNumber(options, "vAlignment")) {
+        label->setTextVerticalAlignment(json()->getIntValue(options, "vAlignment"));
+    }
+}
+
+void WidgetPropertiesReader::applyJsonTextFieldProps(ui::TextField* textField, const rapidjson::Value& options) {
+    if (const char* placeHolder = json()->getStringValue(options, "placeHolder")) {
+        textField->setPlaceHolder(placeHolder);
+    }
+    if (const char* text = json()->getStringValue(options, "text")) {
+        textField->setText(text);
+    }
+    if (hasNumber(options, "fontSize")) {
+        textField->setFontSize(json()->getIntValue(options, "fontSize"));
+    }
+    if (const char* fontName = json()->getStringValue(options, "fontName")) {
+        textField->setFontName(fontName);
+    }
+    if (hasNumber(options, "touchSizeWidth") && hasNumber(options, "touchSizeHeight")) {
+        textField->setTouchSize(WKSize(json()->getFloatValue(options, "touchSizeWidth"),
+                                       json()->getFloatValue(options, "touchSizeHeight")));
+    }
+    const bool maxLengthEnabled = json()->getBoolValue(options, "maxLengthEnable");
+    textField->setMaxLengthEnabled(maxLengthEnabled);
+    if (maxLengthEnabled) {
+        textField->setMaxLength(json()->getIntValue(options, "maxLength"));
+    }
+    const bool passwordEnabled = json()->getBoolValue(options, "passwordEnable");
+    textField->setPasswordEnabled(passwordEnabled);
+    if (passwordEnabled) {
+        if (const char* style = json()->getStringValue(options, "passwordStyleText")) {
+            textField->setPasswordStyleText(style);
+        }
+    }
+}
+
+void WidgetPropertiesReader::applyJsonBackGroundProps(ui::Layout* layout, const rapidjson::Value& options,
+                                                      const char* image, int imageType, bool skipMissingImage) {
+    const bool scale9 = json()->getBoolValue(options, "backGroundScale9Enable");
+    layout->setBackGroundImageScale9Enabled(scale9);
+    const wkColor3B color =
+        wkc3(component(options, "bgColorR", 0), component(options, "bgColorG", 0), component(options, "bgColorB", 0));
+    const wkColor3B startColor = wkc3(component(options, "bgStartColorR", 0), component(options, "bgStartColorG", 0),
+                                      component(options, "bgStartColorB", 0));
+    const wkColor3B endColor = wkc3(component(options, "bgEndColorR", 0), component(options, "bgEndColorG", 0),
+                                    component(options, "bgEndColorB", 0));
+    layout->setBackGroundColorVector(
+        WKPoint(json()->getFloatValue(options, "vectorX"), json()->getFloatValue(options, "vectorY")));
+    const uint8_t colorOpacity = component(options, "bgColorOpacity", 0);
+    layout->setBackGroundColorType(json()->getIntValue(options, "colorType"));
+    layout->setBackGroundGradientColors(startColor, endColor);
+    layout->setBackGroundColor(color);
+    layout->setBackGroundColorOpacity(colorOpacity);
+    if (image || !skipMissingImage) {
+        layout->setBackGroundImage(image, imageType);
+    }
+    if (scale9) {
+        layout->setBackGroundImageCapInsets(
+            WKRect(json()->getFloatValue(options, "capInsetsX"), json()->getFloatValue(options, "capInsetsY"),
+                   json()->getFloatValue(options, "capInsetsWidth"),
+                   json()->getFloatValue(options, "capInsetsHeight")));
+    }
+}
+
+void WidgetPropertiesReader::applyJsonScrollViewProps(ui::ScrollView* scrollView, const rapidjson::Value& options) {
+    scrollView->setInnerContainerSize(
+        WKSize(json()->getFloatValue(options, "innerWidth"), json()->getFloatValue(options, "innerHeight")));
+    scrollView->setDirection(truncatedInt(json()->getFloatValue(options, "direction")));
+    scrollView->setBounceEnabled(json()->getBoolValue(options, "bounceEnable"));
+}
+
+int WidgetPropertiesReader::truncatedInt(float value) {
+    if (!(value == value)) {
+        return 0;
+    }
+    if (value >= 2147483647.0f) {
+        return INT_MAX;
+    }
+    if (value <= -2147483648.0f) {
+        return INT_MIN;
+    }
+    return static_cast<int>(value);
 }
 
 }  // namespace extension

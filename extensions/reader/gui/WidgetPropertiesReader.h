@@ -10,6 +10,11 @@
 namespace wick {
 
 namespace ui {
+class Button;
+class Label;
+class Layout;
+class ScrollView;
+class TextField;
 class Widget;
 }
 
@@ -81,6 +86,28 @@ protected:
     // True while the children of a node at `depth` may still be built;
     // false (logging once per read) below the depth limit.
     bool mayBuildChildrenAt(int depth);
+
+    // JSON option groups both generations read alike. Colour: "opacity"
+    // only when present, "colorR/G/B" (255), the anchor point (0 for a
+    // container, 0.5 otherwise) and the flips; colour components keep their
+    // low 8 bits.
+    static void applyJsonColorProps(ui::Widget* widget, const rapidjson::Value& options);
+    // A button's title keys: text, colour (255 each), font size and name.
+    static void applyJsonButtonTitleProps(ui::Button* button, const rapidjson::Value& options);
+    // A label's text, font and alignment keys.
+    static void applyJsonLabelProps(ui::Label* label, const rapidjson::Value& options);
+    // A text field's text, font, touch-size, length and password keys.
+    static void applyJsonTextFieldProps(ui::TextField* textField, const rapidjson::Value& options);
+    // A layout's background keys: nine-slice switch, colours, gradient and
+    // opacity, the image already resolved by the caller (a null name is
+    // passed on unless `skipMissingImage`), then the image's cap insets.
+    static void applyJsonBackGroundProps(ui::Layout* layout, const rapidjson::Value& options, const char* image,
+                                         int imageType, bool skipMissingImage);
+    // A scroll view's inner size, direction and bounce keys.
+    static void applyJsonScrollViewProps(ui::ScrollView* scrollView, const rapidjson::Value& options);
+    // A float truncated toward zero, saturating instead of overflowing (NaN
+    // gives 0).
+    static int truncatedInt(float value);
 
     std::string m_filePath;
 

@@ -1,6 +1,5 @@
 #include "extensions/reader/gui/WidgetPropertiesReader0250.h"
 
-#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -33,25 +32,6 @@ bool has(const rapidjson::Value& options, const char* key) { return json()->chec
 // A key that holds a number (a value of another type counts as missing).
 bool hasNumber(const rapidjson::Value& options, const char* key) {
     return json()->getSubDictionary(options, key).IsNumber();
-}
-
-// A colour component read from a file keeps the low 8 bits of its integer.
-uint8_t component(const rapidjson::Value& options, const char* key, int def) {
-    return static_cast<uint8_t>(json()->getIntValue(options, key, def));
-}
-
-// A float truncated to int, saturating instead of overflowing.
-int truncatedInt(float value) {
-    if (!(value == value)) {
-        return 0;
-    }
-    if (value >= 2147483647.0f) {
-        return INT_MAX;
-    }
-    if (value <= -2147483648.0f) {
-        return INT_MIN;
-    }
-    return static_cast<int>(value);
 }
 
 WKRect capInsets(const rapidjson::Value& options) {
@@ -197,16 +177,7 @@ void WidgetPropertiesReader0250::setPropsForWidgetFromJsonDictionary(ui::Widget*
 
 void WidgetPropertiesReader0250::setColorPropsForWidgetFromJsonDictionary(ui::Widget* widget,
                                                                           const rapidjson::Value& options) {
-    if (hasNumber(options, "opacity")) {
-        widget->setOpacity(component(options, "opacity", 255));
-    }
-    widget->setColor(wkc3(component(options, "colorR", 255), component(options, "colorG", 255),
-                          component(options, "colorB", 255)));
-    const float anchor = widget->getWidgetType() == 1 ? 0.0f : 0.5f;
-    widget->setAnchorPoint(WKPoint(json()->getFloatValue(options, "anchorPointX", anchor),
-                                   json()->getFloatValue(options, "anchorPointY", anchor)));
-    widget->setFlipX(json()->getBoolValue(options, "flipX"));
-    widget->setFlipY(json()->getBoolValue(options, "flipY"));
+    applyJsonColorProps(widget, options);
 }
 
 void WidgetPropertiesReader0250::setPropsForButtonFromJsonDictionary(ui::Widget* widget,
@@ -230,17 +201,7 @@ void WidgetPropertiesReader0250::setPropsForButtonFromJsonDictionary(ui::Widget*
                                    json()->getFloatValue(options, "scale9Height")));
         }
     }
-    if (const char* text = json()->getStringValue(options, "text")) {
-        button->setTitleText(text);
-    }
-    button->setTitleColor(wkc3(component(options, "textColorR", 255), component(options, "textColorG", 255),
-                               component(options, "textColorB", 255)));
-    if (hasNumber(options, "fontSize")) {
-        button->setTitleFontSize(static_cast<float>(json()->getIntValue(options, "fontSize")));
-    }
-    if (const char* fontName = json()->getStringValue(options, "fontName")) {
-        button->setTitleFontName(fontName);
-    }
+    applyJsonButtonTitleProps(button, options);
     setColorPropsForWidgetFromJsonDictionary(widget, options);
 }
 
@@ -291,26 +252,7 @@ void WidgetPropertiesReader0250::setPropsForLabelFromJsonDictionary(ui::Widget* 
         return;
     }
     setPropsForWidgetFromJsonDictionary(widget, options);
-    label->setTouchScaleEnabled(json()->getBoolValue(options, "touchScaleEnable"));
-    if (const char* text = json()->getStringValue(options, "text")) {
-        label->setText(text);
-    }
-    if (hasNumber(options, "fontSize")) {
-        label->setFontSize(json()->getIntValue(options, "fontSize"));
-    }
-    if (const char* fontName = json()->getStringValue(options, "fontName")) {
-        label->setFontName(fontName);
-    }
-    if (hasNumber(options, "areaWidth") && hasNumber(options, "areaHeight")) {
-        label->setTextAreaSize(WKSize(json()->getFloatValue(options, "areaWidth"),
-                                      json()->getFloatValue(options, "areaHeight")));
-    }
-    if (hasNumber(options, "hAlignment")) {
-        label->setTextHorizontalAlignment(json()->getIntValue(options, "hAlignment"));
-    }
-    if (hasNumber(options, "vAlignment")) {
-        label->setTextVerticalAlignment(json()->getIntValue(options, "vAlignment"));
-    }
+    applyJsonLabelProps(label, options);
     setColorPropsForWidgetFromJsonDictionary(widget, options);
 }
 
@@ -405,34 +347,7 @@ void WidgetPropertiesReader0250::setPropsForTextFieldFromJsonDictionary(ui::Widg
         return;
     }
     setPropsForWidgetFromJsonDictionary(widget, options);
-    if (const char* placeHolder = json()->getStringValue(options, "placeHolder")) {
-        textField->setPlaceHolder(placeHolder);
-    }
-    if (const char* text = json()->getStringValue(options, "text")) {
-        textField->setText(text);
-    }
-    if (hasNumber(options, "fontSize")) {
-        textField->setFontSize(json()->getIntValue(options, "fontSize"));
-    }
-    if (const char* fontName = json()->getStringValue(options, "fontName")) {
-        textField->setFontName(fontName);
-    }
-    if (hasNumber(options, "touchSizeWidth") && hasNumber(options, "touchSizeHeight")) {
-        textField->setTouchSize(WKSize(json()->getFloatValue(options, "touchSizeWidth"),
-                                       json()->getFloatValue(options, "touchSizeHeight")));
-    }
-    const bool maxLengthEnabled = json()->getBoolValue(options, "maxLengthEnable");
-    textField->setMaxLengthEnabled(maxLengthEnabled);
-    if (maxLengthEnabled) {
-        textField->setMaxLength(json()->getIntValue(options, "maxLength"));
-    }
-    const bool passwordEnabled = json()->getBoolValue(options, "passwordEnable");
-    textField->setPasswordEnabled(passwordEnabled);
-    if (passwordEnabled) {
-        if (const char* style = json()->getStringValue(options, "passwordStyleText")) {
-            textField->setPasswordStyleText(style);
-        }
-    }
+    applyJsonTextFieldProps(textField, options);
     setColorPropsForWidgetFromJsonDictionary(widget, options);
 }
 
@@ -446,27 +361,9 @@ void WidgetPropertiesReader0250::setPropsForLayoutFromJsonDictionary(ui::Widget*
     if (!dynamic_cast<ui::ScrollView*>(widget) && !dynamic_cast<ui::ListView*>(widget)) {
         layout->setClippingEnabled(json()->getBoolValue(options, "clipAble"));
     }
-    const bool scale9 = json()->getBoolValue(options, "backGroundScale9Enable");
-    layout->setBackGroundImageScale9Enabled(scale9);
-    const wkColor3B color =
-        wkc3(component(options, "bgColorR", 0), component(options, "bgColorG", 0), component(options, "bgColorB", 0));
-    const wkColor3B startColor = wkc3(component(options, "bgStartColorR", 0), component(options, "bgStartColorG", 0),
-                                      component(options, "bgStartColorB", 0));
-    const wkColor3B endColor = wkc3(component(options, "bgEndColorR", 0), component(options, "bgEndColorG", 0),
-                                    component(options, "bgEndColorB", 0));
-    layout->setBackGroundColorVector(
-        WKPoint(json()->getFloatValue(options, "vectorX"), json()->getFloatValue(options, "vectorY")));
-    const uint8_t colorOpacity = component(options, "bgColorOpacity", 0);
-    layout->setBackGroundColorType(json()->getIntValue(options, "colorType"));
-    layout->setBackGroundGradientColors(startColor, endColor);
-    layout->setBackGroundColor(color);
-    layout->setBackGroundColorOpacity(colorOpacity);
     const bool merged = json()->getBoolValue(options, "useMergedTexture");
     const ImageName image = imageName(options, "backGroundImage", merged);
-    layout->setBackGroundImage(image.c_str(), image.textureType);
-    if (scale9) {
-        layout->setBackGroundImageCapInsets(capInsets(options));
-    }
+    applyJsonBackGroundProps(layout, options, image.c_str(), image.textureType, false);
     setColorPropsForWidgetFromJsonDictionary(widget, options);
 }
 
@@ -477,10 +374,7 @@ void WidgetPropertiesReader0250::setPropsForScrollViewFromJsonDictionary(ui::Wid
         return;
     }
     setPropsForLayoutFromJsonDictionary(widget, options);
-    scrollView->setInnerContainerSize(
-        WKSize(json()->getFloatValue(options, "innerWidth"), json()->getFloatValue(options, "innerHeight")));
-    scrollView->setDirection(truncatedInt(json()->getFloatValue(options, "direction")));
-    scrollView->setBounceEnabled(json()->getBoolValue(options, "bounceEnable"));
+    applyJsonScrollViewProps(scrollView, options);
     setColorPropsForWidgetFromJsonDictionary(widget, options);
 }
 

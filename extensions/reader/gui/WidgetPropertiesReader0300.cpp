@@ -10,8 +10,23 @@
 #include "extensions/editor/Json/JsonDictionaryHelper.h"
 #include "extensions/editor/Json/JsonParse.h"
 #include "extensions/editor/Json/TextNumber.h"
+#include "extensions/gui/base/LinearLayoutParameter.h"
+#include "extensions/gui/base/Margin.h"
+#include "extensions/gui/base/RelativeLayoutParameter.h"
 #include "extensions/gui/base/Widget.h"
 #include "extensions/gui/layout/Layout.h"
+#include "extensions/gui/scroll/ListView.h"
+#include "extensions/gui/scroll/PageView.h"
+#include "extensions/gui/scroll/ScrollView.h"
+#include "extensions/gui/widgets/Button.h"
+#include "extensions/gui/widgets/CheckBox.h"
+#include "extensions/gui/widgets/ImageView.h"
+#include "extensions/gui/widgets/Label.h"
+#include "extensions/gui/widgets/LabelAtlas.h"
+#include "extensions/gui/widgets/LabelBMFont.h"
+#include "extensions/gui/widgets/LoadingBar.h"
+#include "extensions/gui/widgets/Slider.h"
+#include "extensions/gui/widgets/TextField.h"
 #include "extensions/reader/actions/ActionManager.h"
 #include "extensions/reader/gui/GUIReader.h"
 #include "extensions/reader/widgetreaders/WidgetReaderProtocol.h"
@@ -22,6 +37,21 @@ namespace extension {
 namespace {
 
 JsonDictionaryHelper* json() { return JsonDictionaryHelper::sharedHelper(); }
+
+// A key that holds a number (a value of another type counts as missing).
+bool hasNumber(const rapidjson::Value& options, const char* key) {
+    return json()->getSubDictionary(options, key).IsNumber();
+}
+
+bool hasBool(const rapidjson::Value& options, const char* key) {
+    return json()->getSubDictionary(options, key).IsBool();
+}
+
+WKRect capInsets(const rapidjson::Value& options) {
+    return WKRect(json()->getFloatValue(options, "capInsetsX"), json()->getFloatValue(options, "capInsetsY"),
+                  json()->getFloatValue(options, "capInsetsWidth"),
+                  json()->getFloatValue(options, "capInsetsHeight"));
+}
 
 const int kCsbObject = 3;
 const int kCsbArray = 4;
@@ -228,6 +258,359 @@ void WidgetPropertiesReader0300::setPropsForAllWidgetFromBinary(WidgetReaderProt
     if (reader && widget && loader && options) {
         reader->setPropsFromBinary(widget, loader, options);
     }
+}
+
+bool WidgetPropertiesReader0300::resource(const rapidjson::Value& options, const char* key, std::string* name,
+                                          int* type) const {
+    const rapidjson::Value& record = json()->getSubDictionary(options, key);
+    *type = json()->getIntValue(record, "resourceType");
+    const char* path = json()->getStringValue(record, "path");
+    if (*type == 0) {
+        *name = dataFilePath(path);
+    } else if (*type == 1 && path) {
+        // A sprite-frame name is a name, not a path.
+        *name = path;
+    } else {
+        name->clear();
+    }
+    return !name->empty();
+}
+
+void WidgetPropertiesReader0300::setPropsForWidgetFromJsonDictionary(ui::Widget* widget,
+                                                                     const rapidjson::Value& options) {
+    if (!widget) {
+        return;
+    }
+    if (hasBool(options, "ignoreSize")) {
+        widget->ignoreContentAdaptWithSize(json()->getBoolValue(options, "ignoreSize"));
+    }
+    widget->setSizeType(json()->getIntValue(options, "sizeType"));
+    widget->setPositionType(json()->getIntValue(options, "positionType"));
+    widget->setSizePercent(
+        WKPoint(json()->getFloatValue(options, "sizePercentX"), json()->getFloatValue(options, "sizePercentY")));
+    widget->setPositionPercent(WKPoint(json()->getFloatValue(options, "positionPercentX"),
+                                       json()->getFloatValue(options, "positionPercentY")));
+    widget->setTag(json()->getIntValue(options, "tag"));
+    widget->setActionTag(json()->getIntValue(options, "actiontag"));
+    widget->setTouchEnabled(json()->getBoolValue(options, "touchAble"));
+    widget->setName(json()->getStringValue(options, "name", "default"));
+    widget->setPosition(WKPoint(json()->getFloatValue(options, "x"), json()->getFloatValue(options, "y")));
+    if (hasNumber(options, "scaleX")) {
+        widget->setScaleX(json()->getFloatValue(options, "scaleX"));
+    }
+    if (hasNumber(options, "scaleY")) {
+        widget->setScaleY(json()->getFloatValue(options, "scaleY"));
+    }
+    if (hasNumber(options, "rotation")) {
+        widget->setRotation(json()->getFloatValue(options, "rotation"));
+    }
+    if (hasBool(options, "visible")) {
+        widget->setVisible(json()->getBoolValue(options, "visible"));
+    }
+    widget->setZOrder(json()->getIntValue(options, "ZOrder"));
+
+    const rapidjson::Value& parameterDic = json()->getSubDictionary(options, "layoutParameter");
+    if (!parameterDic.IsObject()) {
+        return;
+    }
+    ui::LayoutParameter* parameter = nullptr;
+    switch (json()->getIntValue(parameterDic, "type")) {
+        case 1: {
+            ui::LinearLayoutParameter* linear = ui::LinearLayoutParameter::create();
+            linear->setGravity(json()->getIntValue(parameterDic, "gravity"));
+            parameter = linear;
+            break;
+        }
+        case 2: {
+            ui::RelativeLayoutParameter* relative = ui::RelativeLayoutParameter::create();
+            relative->setRelativeName(json()->getStringValue(parameterDic, "relativeName"));
+            relative->setRelativeToWidgetName(json()->getStringValue(parameterDic, "relativeToName"));
+            relative->setAlign(json()->getIntValue(parameterDic, "align"));
+            parameter = relative;
+            break;
+        }
+        default:
+            break;
+    }
+    if (parameter) {
+        parameter->setMargin(ui::Margin(json()->getFloatValue(parameterDic, "marginLeft"),
+                                        json()->getFloatValue(parameterDic, "marginTop"),
+                                        json()->getFloatValue(parameterDic, "marginRight"),
+                                        json()->getFloatValue(parameterDic, "marginDown")));
+        widget->setLayoutParameter(parameter);
+    }
+}
+
+void WidgetPropertiesReader0300::setColorPropsForWidgetFromJsonDictionary(ui::Widget* widget,
+                                                                          const rapidjson::Value& options) {
+    if (widget) {
+        applyJsonColorProps(widget, options);
+    }
+}
+
+void WidgetPropertiesReader0300::setPropsForButtonFromJsonDictionary(ui::Widget* widget,
+                                                                     const rapidjson::Value& options) {
+    setPropsForWidgetFromJsonDictionary(widget, options);
+    ui::Button* button = dynamic_cast<ui::Button*>(widget);
+    if (!button) {
+        return;
+    }
+    const bool scale9 = json()->getBoolValue(options, "scale9Enable");
+    button->setScale9Enabled(scale9);
+    std::string name;
+    int type = 0;
+    if (resource(options, "normalData", &name, &type)) {
+        button->loadTextureNormal(name.c_str(), type);
+    }
+    if (resource(options, "pressedData", &name, &type)) {
+        button->loadTexturePressed(name.c_str(), type);
+    }
+    if (resource(options, "disabledData", &name, &type)) {
+        button->loadTextureDisabled(name.c_str(), type);
+    }
+    if (scale9) {
+        button->setCapInsets(capInsets(options));
+        if (hasNumber(options, "scale9Width") && hasNumber(options, "scale9Height")) {
+            button->setSize(WKSize(json()->getFloatValue(options, "scale9Width"),
+                                   json()->getFloatValue(options, "scale9Height")));
+        }
+    }
+    applyJsonButtonTitleProps(button, options);
+    setColorPropsForWidgetFromJsonDictionary(widget, options);
+}
+
+void WidgetPropertiesReader0300::setPropsForCheckBoxFromJsonDictionary(ui::Widget* widget,
+                                                                       const rapidjson::Value& options) {
+    setPropsForWidgetFromJsonDictionary(widget, options);
+    ui::CheckBox* checkBox = dynamic_cast<ui::CheckBox*>(widget);
+    if (!checkBox) {
+        return;
+    }
+    typedef void (ui::CheckBox::*Loader)(const char*, int);
+    static const struct {
+        const char* key;
+        Loader load;
+    } kImages[] = {
+        {"backGroundBoxData", &ui::CheckBox::loadTextureBackGround},
+        {"backGroundBoxSelectedData", &ui::CheckBox::loadTextureBackGroundSelected},
+        {"frontCrossData", &ui::CheckBox::loadTextureFrontCross},
+        {"backGroundBoxDisabledData", &ui::CheckBox::loadTextureBackGroundDisabled},
+        {"frontCrossDisabledData", &ui::CheckBox::loadTextureFrontCrossDisabled},
+    };
+    for (const auto& image : kImages) {
+        std::string name;
+        int type = 0;
+        if (resource(options, image.key, &name, &type)) {
+            (checkBox->*image.load)(name.c_str(), type);
+        }
+    }
+    setColorPropsForWidgetFromJsonDictionary(widget, options);
+}
+
+void WidgetPropertiesReader0300::setPropsForImageViewFromJsonDictionary(ui::Widget* widget,
+                                                                        const rapidjson::Value& options) {
+    setPropsForWidgetFromJsonDictionary(widget, options);
+    ui::ImageView* imageView = dynamic_cast<ui::ImageView*>(widget);
+    if (!imageView) {
+        return;
+    }
+    std::string name;
+    int type = 0;
+    if (resource(options, "fileNameData", &name, &type)) {
+        imageView->loadTexture(name.c_str(), type);
+    }
+    const bool scale9 = json()->getBoolValue(options, "scale9Enable");
+    imageView->setScale9Enabled(scale9);
+    if (scale9) {
+        if (hasNumber(options, "scale9Width") && hasNumber(options, "scale9Height")) {
+            imageView->setSize(WKSize(json()->getFloatValue(options, "scale9Width"),
+                                      json()->getFloatValue(options, "scale9Height")));
+        }
+        imageView->setCapInsets(capInsets(options));
+    }
+    setColorPropsForWidgetFromJsonDictionary(widget, options);
+}
+
+void WidgetPropertiesReader0300::setPropsForLabelFromJsonDictionary(ui::Widget* widget,
+                                                                    const rapidjson::Value& options) {
+    setPropsForWidgetFromJsonDictionary(widget, options);
+    ui::Label* label = dynamic_cast<ui::Label*>(widget);
+    if (!label) {
+        return;
+    }
+    applyJsonLabelProps(label, options);
+    setColorPropsForWidgetFromJsonDictionary(widget, options);
+}
+
+void WidgetPropertiesReader0300::setPropsForLabelAtlasFromJsonDictionary(ui::Widget* widget,
+                                                                         const rapidjson::Value& options) {
+    setPropsForWidgetFromJsonDictionary(widget, options);
+    ui::LabelAtlas* labelAtlas = dynamic_cast<ui::LabelAtlas*>(widget);
+    if (!labelAtlas) {
+        return;
+    }
+    const char* stringValue = json()->getStringValue(options, "stringValue");
+    const char* startCharMap = json()->getStringValue(options, "startCharMap");
+    const rapidjson::Value& record = json()->getSubDictionary(options, "charMapFileData");
+    if (stringValue && startCharMap && json()->getStringValue(options, "charMapFile") &&
+        hasNumber(options, "itemWidth") && hasNumber(options, "itemHeight") &&
+        json()->getIntValue(record, "resourceType") == 0) {
+        const std::string path = dataFilePath(json()->getStringValue(record, "path"));
+        if (!path.empty()) {
+            labelAtlas->setProperty(stringValue, path, truncatedInt(json()->getFloatValue(options, "itemWidth")),
+                                    truncatedInt(json()->getFloatValue(options, "itemHeight")), startCharMap);
+        }
+    }
+    setColorPropsForWidgetFromJsonDictionary(widget, options);
+}
+
+void WidgetPropertiesReader0300::setPropsForLabelBMFontFromJsonDictionary(ui::Widget* widget,
+                                                                          const rapidjson::Value& options) {
+    setPropsForWidgetFromJsonDictionary(widget, options);
+    ui::LabelBMFont* labelBMFont = dynamic_cast<ui::LabelBMFont*>(widget);
+    if (!labelBMFont) {
+        return;
+    }
+    // The font file is a file beside the GUI file like every other record's;
+    // a font has no sprite-frame form.
+    std::string name;
+    int type = 0;
+    if (resource(options, "fileNameData", &name, &type) && type == 0) {
+        labelBMFont->setFntFile(name.c_str());
+    }
+    if (const char* text = json()->getStringValue(options, "text")) {
+        labelBMFont->setText(text);
+    }
+    setColorPropsForWidgetFromJsonDictionary(widget, options);
+}
+
+void WidgetPropertiesReader0300::setPropsForLoadingBarFromJsonDictionary(ui::Widget* widget,
+                                                                         const rapidjson::Value& options) {
+    setPropsForWidgetFromJsonDictionary(widget, options);
+    ui::LoadingBar* loadingBar = dynamic_cast<ui::LoadingBar*>(widget);
+    if (!loadingBar) {
+        return;
+    }
+    std::string name;
+    int type = 0;
+    if (resource(options, "textureData", &name, &type)) {
+        loadingBar->loadTexture(name.c_str(), type);
+    }
+    const bool scale9 = json()->getBoolValue(options, "scale9Enable");
+    loadingBar->setScale9Enabled(scale9);
+    if (scale9) {
+        loadingBar->setCapInsets(capInsets(options));
+        loadingBar->setSize(
+            WKSize(json()->getFloatValue(options, "width"), json()->getFloatValue(options, "height")));
+    }
+    loadingBar->setDirection(json()->getIntValue(options, "direction"));
+    loadingBar->setPercent(json()->getIntValue(options, "percent"));
+    setColorPropsForWidgetFromJsonDictionary(widget, options);
+}
+
+void WidgetPropertiesReader0300::setPropsForSliderFromJsonDictionary(ui::Widget* widget,
+                                                                     const rapidjson::Value& options) {
+    setPropsForWidgetFromJsonDictionary(widget, options);
+    ui::Slider* slider = dynamic_cast<ui::Slider*>(widget);
+    if (!slider) {
+        return;
+    }
+    const bool scale9 = json()->getBoolValue(options, "barTextureScale9Enable");
+    slider->setScale9Enabled(scale9);
+    std::string name;
+    int type = 0;
+    if (json()->checkKeyExists(options, "barFileName")) {
+        if (resource(options, "barFileNameData", &name, &type)) {
+            slider->loadBarTexture(name.c_str(), type);
+        }
+        if (scale9) {
+            slider->setSize(WKSize(json()->getFloatValue(options, "length"), slider->getContentSize().height));
+        }
+    }
+    if (resource(options, "ballNormalData", &name, &type)) {
+        slider->loadBallTextureNormal(name.c_str(), type);
+    }
+    if (resource(options, "ballPressedData", &name, &type)) {
+        slider->loadBallTexturePressed(name.c_str(), type);
+    }
+    if (resource(options, "ballDisabledData", &name, &type)) {
+        slider->loadBallTextureDisabled(name.c_str(), type);
+    }
+    slider->setPercent(json()->getIntValue(options, "percent"));
+    if (resource(options, "progressBarData", &name, &type)) {
+        slider->loadProgressBarTexture(name.c_str(), type);
+    }
+    setColorPropsForWidgetFromJsonDictionary(widget, options);
+}
+
+void WidgetPropertiesReader0300::setPropsForTextFieldFromJsonDictionary(ui::Widget* widget,
+                                                                        const rapidjson::Value& options) {
+    setPropsForWidgetFromJsonDictionary(widget, options);
+    ui::TextField* textField = dynamic_cast<ui::TextField*>(widget);
+    if (!textField) {
+        return;
+    }
+    applyJsonTextFieldProps(textField, options);
+    setColorPropsForWidgetFromJsonDictionary(widget, options);
+}
+
+void WidgetPropertiesReader0300::setPropsForLayoutFromJsonDictionary(ui::Widget* widget,
+                                                                     const rapidjson::Value& options) {
+    setPropsForWidgetFromJsonDictionary(widget, options);
+    ui::Layout* layout = dynamic_cast<ui::Layout*>(widget);
+    if (!layout) {
+        return;
+    }
+    if (json()->getBoolValue(options, "adaptScreen")) {
+        layout->setSize(WKDirector::sharedDirector()->getWinSize());
+    } else {
+        layout->setSize(WKSize(json()->getFloatValue(options, "width"), json()->getFloatValue(options, "height")));
+    }
+    if (!dynamic_cast<ui::ScrollView*>(widget) && !dynamic_cast<ui::ListView*>(widget)) {
+        layout->setClippingEnabled(json()->getBoolValue(options, "clipAble"));
+    }
+    std::string name;
+    int type = 0;
+    const bool hasImage = resource(options, "backGroundImageData", &name, &type);
+    applyJsonBackGroundProps(layout, options, hasImage ? name.c_str() : nullptr, type, true);
+    layout->setLayoutType(json()->getIntValue(options, "layoutType"));
+    setColorPropsForWidgetFromJsonDictionary(widget, options);
+}
+
+void WidgetPropertiesReader0300::setPropsForPageViewFromJsonDictionary(ui::Widget* widget,
+                                                                       const rapidjson::Value& options) {
+    if (dynamic_cast<ui::PageView*>(widget)) {
+        setPropsForLayoutFromJsonDictionary(widget, options);
+    } else {
+        setPropsForWidgetFromJsonDictionary(widget, options);
+    }
+}
+
+void WidgetPropertiesReader0300::setPropsForScrollViewFromJsonDictionary(ui::Widget* widget,
+                                                                         const rapidjson::Value& options) {
+    ui::ScrollView* scrollView = dynamic_cast<ui::ScrollView*>(widget);
+    if (!scrollView) {
+        setPropsForWidgetFromJsonDictionary(widget, options);
+        return;
+    }
+    setPropsForLayoutFromJsonDictionary(widget, options);
+    applyJsonScrollViewProps(scrollView, options);
+    setColorPropsForWidgetFromJsonDictionary(widget, options);
+}
+
+void WidgetPropertiesReader0300::setPropsForListViewFromJsonDictionary(ui::Widget* widget,
+                                                                       const rapidjson::Value& options) {
+    ui::ListView* listView = dynamic_cast<ui::ListView*>(widget);
+    if (!listView) {
+        setPropsForWidgetFromJsonDictionary(widget, options);
+        return;
+    }
+    setPropsForLayoutFromJsonDictionary(widget, options);
+    listView->setInnerContainerSize(
+        WKSize(json()->getFloatValue(options, "innerWidth"), json()->getFloatValue(options, "innerHeight")));
+    listView->setDirection(truncatedInt(json()->getFloatValue(options, "direction")));
+    listView->setGravity(json()->getIntValue(options, "gravity"));
+    listView->setItemMargin(json()->getFloatValue(options, "itemMargin"));
 }
 
 }  // namespace extension
