@@ -18,6 +18,7 @@
 #include "extensions/gui/widgets/TextField.h"
 #include "extensions/reader/actions/ActionManager.h"
 #include "extensions/reader/gui/GUIReader.h"
+#include "extensions/reader/widgetreaders/WidgetReader.h"
 
 namespace wick {
 namespace extension {
@@ -239,21 +240,8 @@ void WidgetPropertiesReader::applyJsonBackGroundProps(ui::Layout* layout, const 
 void WidgetPropertiesReader::applyJsonScrollViewProps(ui::ScrollView* scrollView, const rapidjson::Value& options) {
     scrollView->setInnerContainerSize(
         WKSize(json()->getFloatValue(options, "innerWidth"), json()->getFloatValue(options, "innerHeight")));
-    scrollView->setDirection(truncatedInt(json()->getFloatValue(options, "direction")));
+    scrollView->setDirection(WidgetReader::truncateToInt(json()->getFloatValue(options, "direction")));
     scrollView->setBounceEnabled(json()->getBoolValue(options, "bounceEnable"));
-}
-
-int WidgetPropertiesReader::truncatedInt(float value) {
-    if (!(value == value)) {
-        return 0;
-    }
-    if (value >= 2147483647.0f) {
-        return INT_MAX;
-    }
-    if (value <= -2147483648.0f) {
-        return INT_MIN;
-    }
-    return static_cast<int>(value);
 }
 
 }  // namespace extension

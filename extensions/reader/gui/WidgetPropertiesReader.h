@@ -105,9 +105,6 @@ protected:
                                          int imageType, bool skipMissingImage);
     // A scroll view's inner size, direction and bounce keys.
     static void applyJsonScrollViewProps(ui::ScrollView* scrollView, const rapidjson::Value& options);
-    // A float truncated toward zero, saturating instead of overflowing (NaN
-    // gives 0).
-    static int truncatedInt(float value);
 
     std::string m_filePath;
 

@@ -19,6 +19,7 @@
 #include "extensions/gui/widgets/Slider.h"
 #include "extensions/gui/widgets/TextField.h"
 #include "extensions/reader/actions/ActionManager.h"
+#include "extensions/reader/widgetreaders/WidgetReader.h"
 
 namespace wick {
 namespace extension {
@@ -272,8 +273,8 @@ void WidgetPropertiesReader0250::setPropsForLabelAtlasFromJsonDictionary(ui::Wid
         if (!path.empty()) {
             const float scale = WKDirector::sharedDirector()->getContentScaleFactor();
             const float divisor = scale > 0.0f ? scale : 1.0f;
-            const int itemWidth = truncatedInt(json()->getFloatValue(options, "itemWidth") / divisor);
-            const int itemHeight = truncatedInt(json()->getFloatValue(options, "itemHeight") / divisor);
+            const int itemWidth = WidgetReader::truncateToInt(json()->getFloatValue(options, "itemWidth") / divisor);
+            const int itemHeight = WidgetReader::truncateToInt(json()->getFloatValue(options, "itemHeight") / divisor);
             labelAtlas->setProperty(stringValue, path, itemWidth, itemHeight, startCharMap);
         }
     }

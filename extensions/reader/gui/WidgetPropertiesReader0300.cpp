@@ -29,6 +29,7 @@
 #include "extensions/gui/widgets/TextField.h"
 #include "extensions/reader/actions/ActionManager.h"
 #include "extensions/reader/gui/GUIReader.h"
+#include "extensions/reader/widgetreaders/WidgetReader.h"
 #include "extensions/reader/widgetreaders/WidgetReaderProtocol.h"
 
 namespace wick {
@@ -309,36 +310,7 @@ void WidgetPropertiesReader0300::setPropsForWidgetFromJsonDictionary(ui::Widget*
     }
     widget->setZOrder(json()->getIntValue(options, "ZOrder"));
 
-    const rapidjson::Value& parameterDic = json()->getSubDictionary(options, "layoutParameter");
-    if (!parameterDic.IsObject()) {
-        return;
-    }
-    ui::LayoutParameter* parameter = nullptr;
-    switch (json()->getIntValue(parameterDic, "type")) {
-        case 1: {
-            ui::LinearLayoutParameter* linear = ui::LinearLayoutParameter::create();
-            linear->setGravity(json()->getIntValue(parameterDic, "gravity"));
-            parameter = linear;
-            break;
-        }
-        case 2: {
-            ui::RelativeLayoutParameter* relative = ui::RelativeLayoutParameter::create();
-            relative->setRelativeName(json()->getStringValue(parameterDic, "relativeName"));
-            relative->setRelativeToWidgetName(json()->getStringValue(parameterDic, "relativeToName"));
-            relative->setAlign(json()->getIntValue(parameterDic, "align"));
-            parameter = relative;
-            break;
-        }
-        default:
-            break;
-    }
-    if (parameter) {
-        parameter->setMargin(ui::Margin(json()->getFloatValue(parameterDic, "marginLeft"),
-                                        json()->getFloatValue(parameterDic, "marginTop"),
-                                        json()->getFloatValue(parameterDic, "marginRight"),
-                                        json()->getFloatValue(parameterDic, "marginDown")));
-        widget->setLayoutParameter(parameter);
-    }
+    WidgetReader::setLayoutParameterFromJsonDictionary(widget, options);
 }
 
 void WidgetPropertiesReader0300::setColorPropsForWidgetFromJsonDictionary(ui::Widget* widget,
@@ -457,8 +429,8 @@ void WidgetPropertiesReader0300::setPropsForLabelAtlasFromJsonDictionary(ui::Wid
         json()->getIntValue(record, "resourceType") == 0) {
         const std::string path = dataFilePath(json()->getStringValue(record, "path"));
         if (!path.empty()) {
-            labelAtlas->setProperty(stringValue, path, truncatedInt(json()->getFloatValue(options, "itemWidth")),
-                                    truncatedInt(json()->getFloatValue(options, "itemHeight")), startCharMap);
+            labelAtlas->setProperty(stringValue, path, WidgetReader::truncateToInt(json()->getFloatValue(options, "itemWidth")),
+                                    WidgetReader::truncateToInt(json()->getFloatValue(options, "itemHeight")), startCharMap);
         }
     }
     setColorPropsForWidgetFromJsonDictionary(widget, options);
@@ -608,7 +580,7 @@ void WidgetPropertiesReader0300::setPropsForListViewFromJsonDictionary(ui::Widge
     setPropsForLayoutFromJsonDictionary(widget, options);
     listView->setInnerContainerSize(
         WKSize(json()->getFloatValue(options, "innerWidth"), json()->getFloatValue(options, "innerHeight")));
-    listView->setDirection(truncatedInt(json()->getFloatValue(options, "direction")));
+    listView->setDirection(WidgetReader::truncateToInt(json()->getFloatValue(options, "direction")));
     listView->setGravity(json()->getIntValue(options, "gravity"));
     listView->setItemMargin(json()->getFloatValue(options, "itemMargin"));
 }

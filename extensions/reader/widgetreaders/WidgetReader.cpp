@@ -100,6 +100,10 @@ void WidgetReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapidjso
     }
     widget->setZOrder(json()->getIntValue(options, "ZOrder"));
 
+    setLayoutParameterFromJsonDictionary(widget, options);
+}
+
+void WidgetReader::setLayoutParameterFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options) {
     if (!json()->checkKeyExists(options, "layoutParameter")) {
         return;
     }

@@ -69,6 +69,12 @@ public:
     // Takes a binary "capInsetsX", "capInsetsY", "capInsetsWidth" or
     // "capInsetsHeight" value into the rectangle; false for any other key.
     static bool readCapInsetsKey(const std::string& key, const char* value, WKRect* capInsets);
+    // A float truncated toward zero and held inside the int range.
+    static int truncateToInt(float value);
+    // Reads a JSON "layoutParameter" object (type 1 linear with its gravity,
+    // type 2 relative with its names and alignment, then the margins) and
+    // sets it on the widget; other types and a missing object set nothing.
+    static void setLayoutParameterFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
 
 protected:
     WidgetReader();
@@ -118,9 +124,6 @@ protected:
     static bool hasJsonNumber(const rapidjson::Value& options, const char* key);
     // A colour component read from a file: its low 8 bits.
     static uint8_t colorByte(int value) { return static_cast<uint8_t>(value); }
-    // A float truncated toward zero and held inside the int range.
-    static int truncateToInt(float value);
-
     // Reads a binary "layoutParameter" node and stores the parameter its
     // type names.
     void setLayoutParameterFromBinary(ui::Widget* widget, CsbLoader* loader, const CsbNode* node);
