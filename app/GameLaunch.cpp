@@ -9,10 +9,6 @@
 
 #include "app/AppController.h"
 #include "audio/AudioEngine.h"
-#include "engine/base/WKArray.h"
-#include "engine/base/WKDictionary.h"
-#include "engine/base/WKString.h"
-#include "engine/files/WKPropertyList.h"
 #include "engine/platform/linux/WKLauncher.h"
 #include "game/core/GameRandom.h"
 
@@ -210,16 +206,7 @@ int GameLaunch::runScript() {
 }
 
 bool GameLaunch::writeDump(const ScriptDump& dump, const std::string& path) {
-    wick::WKDictionary* plist = wick::WKDictionary::create();
-    for (const auto& value : dump.values) {
-        plist->setObject(wick::WKString::create(value.second), value.first);
-    }
-    wick::WKArray* effects = wick::WKArray::create();
-    for (const std::string& effect : dump.effects) {
-        effects->addObject(wick::WKString::create(effect));
-    }
-    plist->setObject(effects, "effects");
-    if (!wick::WKPropertyList::writeDictionaryToFile(plist, path)) {
+    if (!dump.writeToFile(path)) {
         std::fprintf(stderr, "tumblewick: cannot write %s\n", path.c_str());
         return false;
     }

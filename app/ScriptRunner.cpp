@@ -137,6 +137,19 @@ std::string screenClass(wick::WKScene* scene) {
 
 // ---- dumps --------------------------------------------------------------------
 
+bool ScriptDump::writeToFile(const std::string& path) const {
+    wick::WKDictionary* plist = wick::WKDictionary::create();
+    for (const auto& value : values) {
+        plist->setObject(wick::WKString::create(value.second), value.first);
+    }
+    wick::WKArray* list = wick::WKArray::create();
+    for (const std::string& effect : effects) {
+        list->addObject(wick::WKString::create(effect));
+    }
+    plist->setObject(list, "effects");
+    return wick::WKPropertyList::writeDictionaryToFile(plist, path);
+}
+
 std::string ScriptDump::text(const std::string& key) const {
     auto it = values.find(key);
     return it == values.end() ? std::string() : it->second;
@@ -556,17 +569,8 @@ bool ScriptRunner::capture(const ScriptEvent& event) {
     }
     m_dumps.push_back(dumpNow(event.name));
     const ScriptDump& dump = m_dumps.back();
-    wick::WKDictionary* plist = wick::WKDictionary::create();
-    for (const auto& value : dump.values) {
-        plist->setObject(wick::WKString::create(value.second), value.first);
-    }
-    wick::WKArray* effects = wick::WKArray::create();
-    for (const std::string& effect : dump.effects) {
-        effects->addObject(wick::WKString::create(effect));
-    }
-    plist->setObject(effects, "effects");
     const std::string path = outputPath(event.name, ".plist");
-    if (!wick::WKPropertyList::writeDictionaryToFile(plist, path)) {
+    if (!dump.writeToFile(path)) {
         wick::WKLog("ScriptRunner: the dump %s cannot be written", path.c_str());
         return false;
     }

@@ -53,6 +53,10 @@ struct ScriptDump {
     std::map<std::string, std::string> values;
     std::vector<std::string> effects;
 
+    // Writes the dump as a property list: each value under its key as text,
+    // the effects as an array under "effects". False when it cannot be
+    // written.
+    bool writeToFile(const std::string& path) const;
     // The value's text; empty when the dump has no such value.
     std::string text(const std::string& key) const;
     // The value as an integer; 0 when absent.
