@@ -373,9 +373,6 @@ void WKSpriteBatchNode::draw() {
     if (!m_pobTextureAtlas || m_pobTextureAtlas->getTotalQuads() == 0 || !m_pShaderProgram) {
         return;
     }
-    m_pShaderProgram->use();
-    m_pShaderProgram->setUniformsForBuiltins();
-
     for (unsigned int i = 0; m_pChildren && i < m_pChildren->data->num; ++i) {
         WKNode* child = static_cast<WKNode*>(m_pChildren->data->arr[i]);
         if (!child) {
@@ -388,6 +385,20 @@ void WKSpriteBatchNode::draw() {
     if (!m_pobTextureAtlas->getTexture()) {
         return;
     }
+    // With no sprite tinted or faded, the vertex colour multiplies every texel
+    // by one: the texture-only program draws the same pixels and spares the
+    // per-pixel multiply, which a software rasteriser pays on every pixel the
+    // batch covers. A program of the caller's own is always kept.
+    WKGLProgram* program = m_pShaderProgram;
+    WKShaderCache* shaders = WKShaderCache::sharedShaderCache();
+    if (program == shaders->programForKey(kWKShader_PositionTextureColor) &&
+        m_pobTextureAtlas->hasOnlyOpaqueWhiteQuads()) {
+        if (WKGLProgram* textureOnly = shaders->programForKey(kWKShader_PositionTexture)) {
+            program = textureOnly;
+        }
+    }
+    program->use();
+    program->setUniformsForBuiltins();
     wkGLBlendFunc(m_blendFunc.src, m_blendFunc.dst);
     m_pobTextureAtlas->drawQuads();
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "engine/base/WKDrawCounter.h"
 #include "engine/base/WKLog.h"
@@ -40,7 +41,9 @@ WKTextureAtlas::WKTextureAtlas()
       m_uCapacity(0),
       m_pTexture(nullptr),
       m_pQuads(nullptr),
-      m_uUploadedQuads(0) {}
+      m_uUploadedQuads(0),
+      m_bOnlyOpaqueWhite(false),
+      m_bTintKnown(false) {}
 
 WKTextureAtlas::~WKTextureAtlas() {
     std::free(m_pQuads);
@@ -267,12 +270,32 @@ void WKTextureAtlas::drawNumberOfQuads(unsigned int n, unsigned int start) {
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         m_uUploadedQuads = count;
         m_bDirty = false;
+        // Clean from here on, the next question about the tint must look at
+        // the quads once more: they may have changed since it was last asked.
+        m_bTintKnown = false;
     }
 
     wkGLBindVAO(m_uVAOname);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT,
                    reinterpret_cast<const void*>(kIndexBytesPerQuad * start));
     WK_INCREMENT_GL_DRAWS(1);
+}
+
+bool WKTextureAtlas::hasOnlyOpaqueWhiteQuads() {
+    if (m_bDirty || !m_bTintKnown) {
+        const unsigned int total = m_pQuads ? std::min(m_uTotalQuads, m_uCapacity) : 0;
+        bool white = true;
+        for (unsigned int i = 0; white && i < total; ++i) {
+            const wkV3F_C4B_T2F_Quad& q = m_pQuads[i];
+            for (const wkV3F_C4B_T2F* corner : {&q.tl, &q.bl, &q.tr, &q.br}) {
+                const wkColor4B& c = corner->colors;
+                white = white && (c.r & c.g & c.b & c.a) == 255;
+            }
+        }
+        m_bOnlyOpaqueWhite = white;
+        m_bTintKnown = true;
+    }
+    return m_bOnlyOpaqueWhite;
 }
 
 }  // namespace wick

@@ -77,6 +77,11 @@ public:
     // the capacity or kWKTextureAtlasMaxDrawnQuads is clipped to it.
     void drawNumberOfQuads(unsigned int n, unsigned int start);
 
+    // Whether every corner of the first getTotalQuads() quads is opaque white,
+    // so that tinting by the vertex colour changes no texel. Worked out again
+    // only after the quads changed.
+    bool hasOnlyOpaqueWhiteQuads();
+
 protected:
     void setupIndices();
     void setupVBOandVAO();
@@ -95,6 +100,9 @@ protected:
     // Quads the vertex buffer holds since the last upload; a draw reaching
     // past them uploads again even when nothing is dirty.
     unsigned int m_uUploadedQuads;
+    // hasOnlyOpaqueWhiteQuads' answer, valid while m_bTintKnown.
+    bool m_bOnlyOpaqueWhite;
+    bool m_bTintKnown;
 
 public:
     // Whether the quads changed since the last upload (read by tests and tools).

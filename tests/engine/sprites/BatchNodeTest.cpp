@@ -9,6 +9,7 @@
 #include "engine/base/WKArray.h"
 #include "engine/base/WKDrawCounter.h"
 #include "engine/base/WKLog.h"
+#include "engine/render/WKShaderCache.h"
 #include "tests/support/SpriteTestEnv.h"
 #include "engine/sprites/WKSpriteBatchNode.h"
 #include "engine/textures/WKTextureAtlas.h"
@@ -386,6 +387,43 @@ TEST_F(BatchNode, OnlyDirtySpritesRewriteTheirQuads) {
     // Batched, setTexture changes nothing.
     s->setTexture(WKSprite::whiteTexture());
     EXPECT_EQ(s->getTexture(), texture);
+}
+
+// Untinted sprites draw their texels exactly. A tint colours its sprite from
+// the next draw on, and lifting it gives the texel back; a program set on the
+// batch node is the one that draws.
+TEST_F(BatchNode, TintsAndProgramsOfTheCallersOwnAreDrawn) {
+    WKSpriteBatchNode* batch = WKSpriteBatchNode::createWithTexture(texture, 0);
+    WKSprite* tinted = texelSprite(3, 0);  // yellow
+    WKSprite* plain = texelSprite(1, 0);   // green
+    tinted->setPosition(WKPoint(20, 20));
+    plain->setPosition(WKPoint(40, 20));
+    batch->addChild(tinted);
+    batch->addChild(plain);
+
+    const struct {
+        wkColor3B tint;
+        uint32_t expected;
+    } cases[] = {
+        {wkc3(255, 255, 255), imageTexel(3, 0)},
+        {wkc3(255, 0, 0), 0xFF0000FFu},
+        {wkc3(0, 255, 255), 0x00FF00FFu},
+        {wkc3(255, 255, 255), imageTexel(3, 0)},
+    };
+    for (const auto& c : cases) {
+        clear();
+        tinted->setColor(c.tint);
+        batch->visit();
+        EXPECT_EQ(pixel(20, 20), c.expected) << hex(pixel(20, 20));
+        EXPECT_EQ(pixel(40, 20), imageTexel(1, 0)) << hex(pixel(40, 20));
+    }
+
+    // The colour-only program shows the vertex colour (white), not the texels.
+    batch->setShaderProgram(WKShaderCache::sharedShaderCache()->programForKey(kWKShader_PositionColor));
+    clear();
+    batch->visit();
+    EXPECT_EQ(pixel(20, 20), 0xFFFFFFFFu) << hex(pixel(20, 20));
+    EXPECT_EQ(pixel(40, 20), 0xFFFFFFFFu) << hex(pixel(40, 20));
 }
 
 // An invisible batched sprite writes a degenerate quad, and so do its sprite
