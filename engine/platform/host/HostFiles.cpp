@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 
 namespace wick {
@@ -130,6 +132,34 @@ bool HostFiles::writeFileAtomically(const std::string& path, const void* data, s
     }
     syncFolderOf(path);
     return true;
+}
+
+std::string HostFiles::resolveLinks(const std::string& path) {
+    std::string existing = path.empty() ? "." : path;
+    std::string rest;
+    while (true) {
+        char resolved[PATH_MAX];
+        if (realpath(existing.c_str(), resolved)) {
+            std::string result = resolved;
+            if (!rest.empty()) {
+                result += (result.back() == '/' ? "" : "/") + rest;
+            }
+            return result;
+        }
+        if (existing == "." || existing == "/") {
+            return path;
+        }
+        const size_t slash = existing.rfind('/');
+        std::string last;
+        if (slash == std::string::npos) {
+            last = existing;
+            existing = ".";
+        } else {
+            last = existing.substr(slash + 1);
+            existing = slash == 0 ? "/" : existing.substr(0, slash);
+        }
+        rest = rest.empty() ? last : last + "/" + rest;
+    }
 }
 
 bool HostFiles::renameFile(const std::string& from, const std::string& to) {

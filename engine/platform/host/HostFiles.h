@@ -32,6 +32,14 @@ public:
     // old file is then untouched.
     static bool writeFileAtomically(const std::string& path, const void* data, size_t size);
 
+    // The path with its symbolic links followed as far as it exists: the
+    // canonical form of the longest leading part that exists, the rest
+    // appended unchanged. The path is expected folded already (no "." or
+    // ".." segments), so the part that does not exist holds no link to
+    // follow and appending it is exact. The path itself when nothing of it
+    // can be resolved.
+    static std::string resolveLinks(const std::string& path);
+
     static bool renameFile(const std::string& from, const std::string& to);
     static bool removeFile(const std::string& path);
 };
