@@ -16,6 +16,7 @@
 #include "engine/director/WKDirector.h"
 #include "engine/files/WKFileUtils.h"
 #include "engine/nodes/WKScene.h"
+#include "engine/platform/linux/WKFileUtilsLinux.h"
 #include "engine/sprites/WKSprite.h"
 #include "game/actors/AEHero.h"
 #include "game/gameplay/GamePlayScene.h"
@@ -60,6 +61,7 @@ void BM_RunTick(benchmark::State& state) {
         return;
     }
     setenv("WICK_RESOURCE_ROOT", root.c_str(), 1);
+    wick::WKFileUtilsLinux::install();
     wick::WKFileUtils::purgeFileUtils();
 
     ScriptRunner::Options options;

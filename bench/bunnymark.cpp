@@ -29,6 +29,7 @@
 #include "engine/platform/host/sdl/SDLGLHost.h"
 #include "engine/platform/linux/EAGLView.h"
 #include "engine/platform/linux/WKEGLView.h"
+#include "engine/platform/linux/WKFileUtilsLinux.h"
 #include "engine/sprites/WKSprite.h"
 #include "engine/sprites/WKSpriteBatchNode.h"
 #include "engine/textures/WKTexture2D.h"
@@ -271,6 +272,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    WKFileUtilsLinux::install();
     std::unique_ptr<SDLGLHost> window;
     std::unique_ptr<HeadlessGLHost> headless;
     GLHost* host = nullptr;

@@ -38,7 +38,6 @@
 #include "engine/director/WKScheduler.h"
 #include "engine/director/WKTimer.h"
 #include "engine/files/WKFileUtils.h"
-#include "engine/files/WKFileUtilsLinux.h"
 #include "engine/files/WKPropertyList.h"
 #include "engine/files/WKSAXParser.h"
 #include "engine/files/WKUserDefault.h"

@@ -14,6 +14,7 @@
 #include "engine/files/WKUserDefault.h"
 #include "engine/platform/host/HostPaths.h"
 #include "engine/platform/host/headless/HeadlessGLHost.h"
+#include "engine/platform/linux/WKFileUtilsLinux.h"
 #include "engine/sprites/WKAnimationCache.h"
 #include "engine/sprites/WKSpriteFrameCache.h"
 #include "engine/textures/WKTextureCache.h"
@@ -91,6 +92,9 @@ private:
         setenv("WICK_DATA_DIR", m_data.c_str(), 1);
         setenv("WICK_CACHE_DIR", m_cache.c_str(), 1);
         wick::WKUserDefault::purgeSharedUserDefault();
+        // The file utilities come from the platform; made afresh over the
+        // private root on their next use.
+        wick::WKFileUtilsLinux::install();
         wick::WKFileUtils::purgeFileUtils();
         std::atexit(&Env::removeFolder);
         s_dirToRemove = m_dir;

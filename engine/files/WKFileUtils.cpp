@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -12,21 +13,32 @@
 #include "engine/base/WKDictionary.h"
 #include "engine/base/WKLog.h"
 #include "engine/base/WKString.h"
-#include "engine/files/WKFileUtilsLinux.h"
 #include "engine/platform/host/HostFiles.h"
 #include "engine/support/ZipUtils.h"
 
 namespace wick {
 
 WKFileUtils* WKFileUtils::s_sharedFileUtils = nullptr;
+WKFileUtils::PlatformFactory WKFileUtils::s_platformFactory = nullptr;
 bool WKFileUtils::s_popupNotify = true;
 
 WKFileUtils* WKFileUtils::sharedFileUtils() {
     if (!s_sharedFileUtils) {
-        s_sharedFileUtils = new WKFileUtilsLinux();
+        if (!s_platformFactory) {
+            // Every caller would fail on a null instance: stop here, where the
+            // cause can still be named.
+            WKLog("no file utilities: call WKFileUtilsLinux::install() (or register the "
+                  "platform's with WKFileUtils::setPlatformFactory) before the first file is used");
+            std::abort();
+        }
+        s_sharedFileUtils = s_platformFactory();
         s_sharedFileUtils->init();
     }
     return s_sharedFileUtils;
+}
+
+void WKFileUtils::setPlatformFactory(PlatformFactory factory) {
+    s_platformFactory = factory;
 }
 
 void WKFileUtils::purgeFileUtils() {

@@ -32,14 +32,26 @@ class WKDictionary;
 // itself (for example under getWritablePath) go through fullPathForFilename
 // and keep working.
 //
-// One process-wide instance, made on the first sharedFileUtils; main thread
-// only.
+// One process-wide instance, made on the first sharedFileUtils by the
+// factory the platform registered (the Linux shell's
+// WKFileUtilsLinux::install); the core knows no file system of its own.
+// Main thread only.
 class WKFileUtils : public TypeInfo {
 public:
+    // Makes the platform's file utilities, not yet initialised.
+    typedef WKFileUtils* (*PlatformFactory)();
+
+    // The shared instance, made by the platform's factory when there is none.
+    // With no factory registered the program has skipped its platform set-up:
+    // that is logged, naming the call that was missing, and the process
+    // aborts.
     static WKFileUtils* sharedFileUtils();
     // Destroys the shared instance; the next sharedFileUtils makes a fresh one
     // with the default lists.
     static void purgeFileUtils();
+    // Registers how the platform makes its file utilities. An instance that
+    // exists already stays; a new factory makes the one after the next purge.
+    static void setPlatformFactory(PlatformFactory factory);
 
     virtual ~WKFileUtils();
 
@@ -156,6 +168,7 @@ protected:
     std::map<std::string, std::string> m_fullPathCache;
 
     static WKFileUtils* s_sharedFileUtils;
+    static PlatformFactory s_platformFactory;
     static bool s_popupNotify;
 };
 

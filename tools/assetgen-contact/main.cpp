@@ -17,6 +17,7 @@
 #include "engine/platform/WKGL.h"
 #include "engine/platform/host/HostClock.h"
 #include "engine/platform/host/headless/HeadlessGLHost.h"
+#include "engine/platform/linux/WKFileUtilsLinux.h"
 #include "tools/assetgen-contact/ContactSheet.h"
 
 namespace {
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     setenv("WICK_RESOURCE_ROOT", argv[1], 1);
+    wick::WKFileUtilsLinux::install();
     std::unique_ptr<wick::HeadlessGLHost> host =
         wick::HeadlessGLHost::create(ContactSheet::kWidth, ContactSheet::kMaxHeight);
     if (!host || !host->makeCurrent()) {

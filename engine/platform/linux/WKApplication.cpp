@@ -4,6 +4,7 @@
 #include "engine/platform/host/GLHost.h"
 #include "engine/platform/linux/WKDeviceInfo.h"
 #include "engine/platform/linux/WKDirectorCaller.h"
+#include "engine/platform/linux/WKFileUtilsLinux.h"
 
 namespace wick {
 
@@ -12,6 +13,10 @@ WKApplication* WKApplication::sm_pSharedApplication = nullptr;
 WKApplication::WKApplication() {
     WKAssert(!sm_pSharedApplication, "there may be only one application");
     sm_pSharedApplication = this;
+    // The game's delegate may be made before main and read files in its
+    // constructor or its launch: the platform's file utilities are there
+    // before either.
+    WKFileUtilsLinux::install();
 }
 
 WKApplication::~WKApplication() {

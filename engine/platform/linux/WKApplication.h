@@ -6,7 +6,8 @@ namespace wick {
 
 // The engine's application object. The game's application delegate derives
 // from it and provides the start-up and background/foreground handlers.
-// There is at most one; it registers itself on construction.
+// There is at most one; it registers itself on construction, and the
+// Linux file utilities with it (WKFileUtilsLinux::install).
 //
 // run() calls the start-up and, when it succeeds, starts the frame driver
 // and runs frames until the user quits (or the driver's frame limit is

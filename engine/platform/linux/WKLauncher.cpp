@@ -11,6 +11,7 @@
 #include "engine/platform/host/sdl/SDLGLHost.h"
 #include "engine/platform/linux/WKApplication.h"
 #include "engine/platform/linux/WKDirectorCaller.h"
+#include "engine/platform/linux/WKFileUtilsLinux.h"
 
 namespace wick {
 
@@ -66,6 +67,7 @@ bool parsePoint(const char* text, WKPoint* out) {
 WKLauncher::WKLauncher(const std::string& programName)
     : m_programName(programName), m_headless(false), m_queue(new HostEventQueue()), m_framesRun(0) {
     m_options.title = programName;
+    WKFileUtilsLinux::install();
 }
 
 WKLauncher::~WKLauncher() {

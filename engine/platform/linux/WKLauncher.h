@@ -63,9 +63,11 @@ struct WKLaunchOptions {
 //     MyApp app;
 //     return launcher.run(app);
 //
-// The launcher owns the host and the view; close() (or the destructor) ends
-// the director and the frame driver in the host's context, then lets go of
-// both. One launcher at a time; main thread only.
+// Making a launcher installs the Linux file utilities
+// (WKFileUtilsLinux::install), so a program may read files as soon as it
+// has one. The launcher owns the host and the view; close() (or the
+// destructor) ends the director and the frame driver in the host's context,
+// then lets go of both. One launcher at a time; main thread only.
 class WKLauncher {
 public:
     // Handles a program's own option. value is NULL for a flag. False

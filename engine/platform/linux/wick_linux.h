@@ -23,4 +23,5 @@
 #include "engine/platform/linux/WKDirectorCaller.h"
 #include "engine/platform/linux/WKEGLView.h"
 #include "engine/platform/linux/WKES2Renderer.h"
+#include "engine/platform/linux/WKFileUtilsLinux.h"
 #include "engine/platform/linux/WKLauncher.h"

@@ -13,6 +13,13 @@ namespace wick {
 // not read).
 class WKFileUtilsLinux : public WKFileUtils {
 public:
+    // Makes these the file utilities of the process: registers them as the
+    // platform's, so that WKFileUtils::sharedFileUtils makes one (again
+    // after each purge). Every program calls it before the first file is
+    // looked up (the launcher and the application object do); calling it
+    // again changes nothing.
+    static void install();
+
     std::string getWritablePath() override;
     bool isFileExist(const std::string& strFilePath) override;
     bool isAbsolutePath(const std::string& strPath) override;
@@ -30,12 +37,13 @@ protected:
                                                    const std::string& strFilename) override;
     // A relative entry lies inside the resource root.
     std::string folderForSearchPath(const std::string& searchPath) override;
-    // realpath of the longest part that exists, the rest appended.
+    // The host's resolution: the longest part that exists, canonical, the
+    // rest appended.
     std::string pathWithLinksResolved(const std::string& path) override;
 
 private:
-    friend class WKFileUtils;
     WKFileUtilsLinux();
+    static WKFileUtils* create();
 
     std::string m_strResourceRoot;
     std::string m_strWritablePath;

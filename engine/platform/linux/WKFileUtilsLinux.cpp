@@ -1,7 +1,4 @@
-#include "engine/files/WKFileUtilsLinux.h"
-
-#include <climits>
-#include <cstdlib>
+#include "engine/platform/linux/WKFileUtilsLinux.h"
 
 #include "engine/base/WKArray.h"
 #include "engine/files/WKPropertyList.h"
@@ -12,6 +9,14 @@ namespace wick {
 
 WKFileUtilsLinux::WKFileUtilsLinux()
     : m_strResourceRoot(HostPaths::resourceRoot()), m_strWritablePath(HostPaths::dataDirectory()) {}
+
+WKFileUtils* WKFileUtilsLinux::create() {
+    return new WKFileUtilsLinux();
+}
+
+void WKFileUtilsLinux::install() {
+    WKFileUtils::setPlatformFactory(&WKFileUtilsLinux::create);
+}
 
 std::string WKFileUtilsLinux::getWritablePath() {
     return m_strWritablePath;
@@ -45,33 +50,7 @@ std::string WKFileUtilsLinux::folderForSearchPath(const std::string& searchPath)
 }
 
 std::string WKFileUtilsLinux::pathWithLinksResolved(const std::string& path) {
-    // The path is folded already, so the part that does not exist holds no
-    // ".." and no link: appending it is exact.
-    std::string existing = path.empty() ? "." : path;
-    std::string rest;
-    while (true) {
-        char resolved[PATH_MAX];
-        if (realpath(existing.c_str(), resolved)) {
-            std::string result = resolved;
-            if (!rest.empty()) {
-                result += (result.back() == '/' ? "" : "/") + rest;
-            }
-            return result;
-        }
-        if (existing == "." || existing == "/") {
-            return path;
-        }
-        const size_t slash = existing.rfind('/');
-        std::string last;
-        if (slash == std::string::npos) {
-            last = existing;
-            existing = ".";
-        } else {
-            last = existing.substr(slash + 1);
-            existing = slash == 0 ? "/" : existing.substr(0, slash);
-        }
-        rest = rest.empty() ? last : last + "/" + rest;
-    }
+    return HostFiles::resolveLinks(path);
 }
 
 WKDictionary* WKFileUtilsLinux::newDictionaryWithContentsOfFile(const char* pszFileName) {

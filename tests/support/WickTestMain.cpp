@@ -1,0 +1,12 @@
+// The main of every test program: the core has no file system of its own,
+// so the Linux file utilities are registered before any test runs (a test
+// may purge them; the next use makes them again).
+#include <gtest/gtest.h>
+
+#include "engine/platform/linux/WKFileUtilsLinux.h"
+
+int main(int argc, char** argv) {
+    wick::WKFileUtilsLinux::install();
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
