@@ -44,7 +44,8 @@ WKShaderCache* s_sharedShaderCache = nullptr;
 
 }  // namespace
 
-WKShaderCache::WKShaderCache() : m_pPrograms(nullptr) {}
+WKShaderCache::WKShaderCache()
+    : m_pPrograms(nullptr), m_pTextureColorProgram(nullptr), m_pTextureProgram(nullptr) {}
 
 WKShaderCache::~WKShaderCache() {
     WK_SAFE_RELEASE(m_pPrograms);
@@ -80,6 +81,8 @@ void WKShaderCache::loadDefaultPrograms() {
         }
         program->release();
     }
+    m_pTextureColorProgram = programForKey(kWKShader_PositionTextureColor);
+    m_pTextureProgram = programForKey(kWKShader_PositionTexture);
 }
 
 bool WKShaderCache::loadDefaultProgram(WKGLProgram* program, int type) {

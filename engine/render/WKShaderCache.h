@@ -52,10 +52,22 @@ public:
     // Not retained for the caller; NULL for an unknown key.
     WKGLProgram* programForKey(const char* key);
 
+    // The program that draws what `program` draws, for quads whose every
+    // vertex colour is opaque white: the texture-only program stands in for
+    // the texture-and-colour one (the colour would multiply each texel by
+    // one), any other program stands for itself.
+    WKGLProgram* programForOpaqueWhiteQuads(WKGLProgram* program) const {
+        return program == m_pTextureColorProgram && m_pTextureProgram ? m_pTextureProgram : program;
+    }
+
 private:
     bool init();
 
     WKDictionary* m_pPrograms;
+    // The two programs programForOpaqueWhiteQuads pairs, as the dictionary
+    // holds them (not retained here).
+    WKGLProgram* m_pTextureColorProgram;
+    WKGLProgram* m_pTextureProgram;
 };
 
 }  // namespace wick

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/wkTypes.h"
 #include "engine/platform/WKGL.h"
 
 namespace wick {
@@ -24,5 +25,16 @@ void wkSetQuadVertexAttribPointers(const void* base, GLint positionComponents);
 // pointed into the vertex buffer. Leaves no array object or buffer bound.
 void wkMakeQuadVertexArray(const void* quads, const unsigned short* indices, unsigned int quadCount,
                            GLint positionComponents, GLuint* vao, GLuint buffers[2]);
+
+// Whether all four corners are opaque white, so that tinting a texel by the
+// vertex colour leaves it as it is.
+inline bool wkQuadIsOpaqueWhite(const wkV3F_C4B_T2F_Quad& quad) {
+    const wkColor4B* corners[] = {&quad.tl.colors, &quad.bl.colors, &quad.tr.colors, &quad.br.colors};
+    unsigned int all = 255;
+    for (const wkColor4B* c : corners) {
+        all &= c->r & c->g & c->b & c->a;
+    }
+    return all == 255;
+}
 
 }  // namespace wick

@@ -667,8 +667,13 @@ void WKSprite::draw() {
     if (m_pobBatchNode || !m_pShaderProgram) {
         return;
     }
-    m_pShaderProgram->use();
-    m_pShaderProgram->setUniformsForBuiltins();
+    // Untinted and unfaded, the texture alone gives the same pixels and
+    // spares the per-pixel colour multiply.
+    WKGLProgram* program = wkQuadIsOpaqueWhite(m_sQuad)
+                               ? WKShaderCache::sharedShaderCache()->programForOpaqueWhiteQuads(m_pShaderProgram)
+                               : m_pShaderProgram;
+    program->use();
+    program->setUniformsForBuiltins();
 
     wkGLBlendFunc(m_sBlendFunc.src, m_sBlendFunc.dst);
     wkGLBindTexture2D(m_pobTexture ? m_pobTexture->getName() : 0);

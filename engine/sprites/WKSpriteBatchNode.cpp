@@ -389,14 +389,9 @@ void WKSpriteBatchNode::draw() {
     // by one: the texture-only program draws the same pixels and spares the
     // per-pixel multiply, which a software rasteriser pays on every pixel the
     // batch covers. A program of the caller's own is always kept.
-    WKGLProgram* program = m_pShaderProgram;
-    WKShaderCache* shaders = WKShaderCache::sharedShaderCache();
-    if (program == shaders->programForKey(kWKShader_PositionTextureColor) &&
-        m_pobTextureAtlas->hasOnlyOpaqueWhiteQuads()) {
-        if (WKGLProgram* textureOnly = shaders->programForKey(kWKShader_PositionTexture)) {
-            program = textureOnly;
-        }
-    }
+    WKGLProgram* program = m_pobTextureAtlas->hasOnlyOpaqueWhiteQuads()
+                               ? WKShaderCache::sharedShaderCache()->programForOpaqueWhiteQuads(m_pShaderProgram)
+                               : m_pShaderProgram;
     program->use();
     program->setUniformsForBuiltins();
     wkGLBlendFunc(m_blendFunc.src, m_blendFunc.dst);

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 
 #include "engine/base/WKDrawCounter.h"
 #include "engine/base/WKLog.h"
@@ -286,11 +285,7 @@ bool WKTextureAtlas::hasOnlyOpaqueWhiteQuads() {
         const unsigned int total = m_pQuads ? std::min(m_uTotalQuads, m_uCapacity) : 0;
         bool white = true;
         for (unsigned int i = 0; white && i < total; ++i) {
-            const wkV3F_C4B_T2F_Quad& q = m_pQuads[i];
-            for (const wkV3F_C4B_T2F* corner : {&q.tl, &q.bl, &q.tr, &q.br}) {
-                const wkColor4B& c = corner->colors;
-                white = white && (c.r & c.g & c.b & c.a) == 255;
-            }
+            white = wkQuadIsOpaqueWhite(m_pQuads[i]);
         }
         m_bOnlyOpaqueWhite = white;
         m_bTintKnown = true;
