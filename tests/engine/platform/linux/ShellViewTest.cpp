@@ -338,6 +338,12 @@ TEST_F(ShellView, SurfaceSizeFormatsAndTheSharedView) {
         EXPECT_EQ(wkAssertFailureCount(), failures + 1);
         wkSetAssertAborts(true);
         EXPECT_EQ(glView->getScaleX(), 2.0f);  // from the design resolution, untouched
+
+        // The director made its stats label, and with it the shader cache, in
+        // this view's context: end it while that context lives, so that no
+        // later test meets names of a context that is gone.
+        small->makeCurrent();
+        wktest::purgeDirector();
     }
     // With the shared view gone, the engine's view has nothing to drive.
     EXPECT_EQ(EAGLView::sharedEGLView(), nullptr);
