@@ -27,11 +27,6 @@ namespace {
 
 JsonDictionaryHelper* json() { return JsonDictionaryHelper::sharedHelper(); }
 
-// A key that holds a number (a value of another type counts as missing).
-bool hasNumber(const rapidjson::Value& options, const char* key) {
-    return json()->getSubDictionary(options, key).IsNumber();
-}
-
 // A colour component read from a file keeps the low 8 bits of its integer.
 uint8_t component(const rapidjson::Value& options, const char* key, int def) {
     return static_cast<uint8_t>(json()->getIntValue(options, key, def));
@@ -48,8 +43,16 @@ std::string WidgetPropertiesReader::directoryOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-ui::Widget* WidgetPropertiesReader::widgetFromJsonDocument(const rapidjson::Value& document,
-                                                          const char* fileDirectory, const char* fileName) {
+bool WidgetPropertiesReader::hasNumber(const rapidjson::Value& options, const char* key) {
+    return json()->getSubDictionary(options, key).IsNumber();
+}
+
+ui::Widget* WidgetPropertiesReader::widgetFromJsonDictionary(const rapidjson::Value& node) {
+    return widgetFromJsonNode(node, 0);
+}
+
+ui::Widget* WidgetPropertiesReader::createWidget(const rapidjson::Value& document, const char* fileDirectory,
+                                                 const char* fileName) {
     JsonDictionaryHelper* json = JsonDictionaryHelper::sharedHelper();
     m_filePath = fileDirectory ? fileDirectory : "";
 
@@ -230,10 +233,7 @@ void WidgetPropertiesReader::applyJsonBackGroundProps(ui::Layout* layout, const 
         layout->setBackGroundImage(image, imageType);
     }
     if (scale9) {
-        layout->setBackGroundImageCapInsets(
-            WKRect(json()->getFloatValue(options, "capInsetsX"), json()->getFloatValue(options, "capInsetsY"),
-                   json()->getFloatValue(options, "capInsetsWidth"),
-                   json()->getFloatValue(options, "capInsetsHeight")));
+        layout->setBackGroundImageCapInsets(WidgetReader::capInsetsFromJsonDictionary(options));
     }
 }
 

@@ -42,12 +42,15 @@ public:
     WidgetPropertiesReader();
     ~WidgetPropertiesReader() override;
 
-    // The whole JSON document: sprite sheets, design size, widget tree,
-    // animation section. Returns the root (autoreleased) or null.
+    // The whole JSON document, as both generations read it: its sprite
+    // sheets, its design size, the tree (a root without a size takes the
+    // design size's raw values) and the animation section, handed to the
+    // action manager under the file's name with the root. Returns the root
+    // (autoreleased) or null.
     virtual ui::Widget* createWidget(const rapidjson::Value& document, const char* fileDirectory,
-                                     const char* fileName) = 0;
+                                     const char* fileName);
     // One widget-tree node with its descendants, or null.
-    virtual ui::Widget* widgetFromJsonDictionary(const rapidjson::Value& node) = 0;
+    virtual ui::Widget* widgetFromJsonDictionary(const rapidjson::Value& node);
     virtual void setPropsForAllWidgetFromJsonDictionary(WidgetReaderProtocol* reader, ui::Widget* widget,
                                                         const rapidjson::Value& options) = 0;
     virtual void setPropsForAllCustomWidgetFromJsonDictionary(const std::string& className, ui::Widget* widget,
@@ -65,12 +68,11 @@ public:
     static std::string directoryOf(const std::string& path);
 
 protected:
-    // What both generations do with a whole JSON document: its sprite sheets,
-    // its design size, the tree (a root without a size takes the design
-    // size's raw values) and the animation section, handed to the action
-    // manager under the file's name with the root.
-    ui::Widget* widgetFromJsonDocument(const rapidjson::Value& document, const char* fileDirectory,
-                                       const char* fileName);
+    // A widget-tree node at `depth` levels below the root, with its
+    // descendants, or null: how each generation builds its tree.
+    virtual ui::Widget* widgetFromJsonNode(const rapidjson::Value& node, int depth) = 0;
+    // A key that holds a number (a value of another type counts as missing).
+    static bool hasNumber(const rapidjson::Value& options, const char* key);
     // The path of a file named inside the GUI file, relative to its
     // directory; "" when the name is empty or the file utilities refuse it
     // (absolute, or leaving the resource folders).

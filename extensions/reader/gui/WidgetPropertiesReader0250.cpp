@@ -30,17 +30,6 @@ JsonDictionaryHelper* json() { return JsonDictionaryHelper::sharedHelper(); }
 
 bool has(const rapidjson::Value& options, const char* key) { return json()->checkKeyExists(options, key); }
 
-// A key that holds a number (a value of another type counts as missing).
-bool hasNumber(const rapidjson::Value& options, const char* key) {
-    return json()->getSubDictionary(options, key).IsNumber();
-}
-
-WKRect capInsets(const rapidjson::Value& options) {
-    return WKRect(json()->getFloatValue(options, "capInsetsX"), json()->getFloatValue(options, "capInsetsY"),
-                  json()->getFloatValue(options, "capInsetsWidth"),
-                  json()->getFloatValue(options, "capInsetsHeight"));
-}
-
 typedef void (WidgetPropertiesReader0250::*PropertyOperation)(ui::Widget*, const rapidjson::Value&);
 
 struct ClassEntry {
@@ -73,15 +62,6 @@ const ClassEntry kClasses[] = {
 };
 
 }  // namespace
-
-ui::Widget* WidgetPropertiesReader0250::createWidget(const rapidjson::Value& document, const char* fileDirectory,
-                                                     const char* fileName) {
-    return widgetFromJsonDocument(document, fileDirectory, fileName);
-}
-
-ui::Widget* WidgetPropertiesReader0250::widgetFromJsonDictionary(const rapidjson::Value& node) {
-    return widgetFromJsonNode(node, 0);
-}
 
 ui::Widget* WidgetPropertiesReader0250::widgetFromJsonNode(const rapidjson::Value& node, int depth) {
     const char* className = json()->getStringValue(node, "classname");
@@ -196,7 +176,7 @@ void WidgetPropertiesReader0250::setPropsForButtonFromJsonDictionary(ui::Widget*
     const ImageName disabled = imageName(options, "disabled", merged);
     button->loadTextures(normal.c_str(), pressed.c_str(), disabled.c_str(), normal.textureType);
     if (scale9) {
-        button->setCapInsets(capInsets(options));
+        button->setCapInsets(WidgetReader::capInsetsFromJsonDictionary(options));
         if (hasNumber(options, "scale9Width") && hasNumber(options, "scale9Height")) {
             button->setSize(WKSize(json()->getFloatValue(options, "scale9Width"),
                                    json()->getFloatValue(options, "scale9Height")));
@@ -241,7 +221,7 @@ void WidgetPropertiesReader0250::setPropsForImageViewFromJsonDictionary(ui::Widg
             imageView->setSize(WKSize(json()->getFloatValue(options, "scale9Width"),
                                       json()->getFloatValue(options, "scale9Height")));
         }
-        imageView->setCapInsets(capInsets(options));
+        imageView->setCapInsets(WidgetReader::capInsetsFromJsonDictionary(options));
     }
     setColorPropsForWidgetFromJsonDictionary(widget, options);
 }

@@ -14,9 +14,6 @@ namespace extension {
 // generation: its binary operations build nothing.
 class WidgetPropertiesReader0250 : public WidgetPropertiesReader {
 public:
-    ui::Widget* createWidget(const rapidjson::Value& document, const char* fileDirectory,
-                             const char* fileName) override;
-    ui::Widget* widgetFromJsonDictionary(const rapidjson::Value& node) override;
     void setPropsForAllWidgetFromJsonDictionary(WidgetReaderProtocol* reader, ui::Widget* widget,
                                                 const rapidjson::Value& options) override;
     void setPropsForAllCustomWidgetFromJsonDictionary(const std::string& className, ui::Widget* widget,
@@ -54,7 +51,7 @@ private:
     };
     ImageName imageName(const rapidjson::Value& options, const char* key, bool merged) const;
 
-    ui::Widget* widgetFromJsonNode(const rapidjson::Value& node, int depth);
+    ui::Widget* widgetFromJsonNode(const rapidjson::Value& node, int depth) override;
 };
 
 }  // namespace extension

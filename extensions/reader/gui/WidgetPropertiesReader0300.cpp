@@ -39,34 +39,14 @@ namespace {
 
 JsonDictionaryHelper* json() { return JsonDictionaryHelper::sharedHelper(); }
 
-// A key that holds a number (a value of another type counts as missing).
-bool hasNumber(const rapidjson::Value& options, const char* key) {
-    return json()->getSubDictionary(options, key).IsNumber();
-}
-
 bool hasBool(const rapidjson::Value& options, const char* key) {
     return json()->getSubDictionary(options, key).IsBool();
-}
-
-WKRect capInsets(const rapidjson::Value& options) {
-    return WKRect(json()->getFloatValue(options, "capInsetsX"), json()->getFloatValue(options, "capInsetsY"),
-                  json()->getFloatValue(options, "capInsetsWidth"),
-                  json()->getFloatValue(options, "capInsetsHeight"));
 }
 
 const int kCsbObject = 3;
 const int kCsbArray = 4;
 
 }  // namespace
-
-ui::Widget* WidgetPropertiesReader0300::createWidget(const rapidjson::Value& document, const char* fileDirectory,
-                                                     const char* fileName) {
-    return widgetFromJsonDocument(document, fileDirectory, fileName);
-}
-
-ui::Widget* WidgetPropertiesReader0300::widgetFromJsonDictionary(const rapidjson::Value& node) {
-    return widgetFromJsonNode(node, 0);
-}
 
 ui::Widget* WidgetPropertiesReader0300::widgetFromJsonNode(const rapidjson::Value& node, int depth) {
     const char* className = json()->getStringValue(node, "classname");
@@ -341,7 +321,7 @@ void WidgetPropertiesReader0300::setPropsForButtonFromJsonDictionary(ui::Widget*
         button->loadTextureDisabled(name.c_str(), type);
     }
     if (scale9) {
-        button->setCapInsets(capInsets(options));
+        button->setCapInsets(WidgetReader::capInsetsFromJsonDictionary(options));
         if (hasNumber(options, "scale9Width") && hasNumber(options, "scale9Height")) {
             button->setSize(WKSize(json()->getFloatValue(options, "scale9Width"),
                                    json()->getFloatValue(options, "scale9Height")));
@@ -398,7 +378,7 @@ void WidgetPropertiesReader0300::setPropsForImageViewFromJsonDictionary(ui::Widg
             imageView->setSize(WKSize(json()->getFloatValue(options, "scale9Width"),
                                       json()->getFloatValue(options, "scale9Height")));
         }
-        imageView->setCapInsets(capInsets(options));
+        imageView->setCapInsets(WidgetReader::capInsetsFromJsonDictionary(options));
     }
     setColorPropsForWidgetFromJsonDictionary(widget, options);
 }
@@ -471,7 +451,7 @@ void WidgetPropertiesReader0300::setPropsForLoadingBarFromJsonDictionary(ui::Wid
     const bool scale9 = json()->getBoolValue(options, "scale9Enable");
     loadingBar->setScale9Enabled(scale9);
     if (scale9) {
-        loadingBar->setCapInsets(capInsets(options));
+        loadingBar->setCapInsets(WidgetReader::capInsetsFromJsonDictionary(options));
         loadingBar->setSize(
             WKSize(json()->getFloatValue(options, "width"), json()->getFloatValue(options, "height")));
     }

@@ -18,9 +18,6 @@ namespace extension {
 // file name with the root.
 class WidgetPropertiesReader0300 : public WidgetPropertiesReader {
 public:
-    ui::Widget* createWidget(const rapidjson::Value& document, const char* fileDirectory,
-                             const char* fileName) override;
-    ui::Widget* widgetFromJsonDictionary(const rapidjson::Value& node) override;
     void setPropsForAllWidgetFromJsonDictionary(WidgetReaderProtocol* reader, ui::Widget* widget,
                                                 const rapidjson::Value& options) override;
     void setPropsForAllCustomWidgetFromJsonDictionary(const std::string& className, ui::Widget* widget,
@@ -60,7 +57,7 @@ private:
     // nothing (unknown type, empty or refused path).
     bool resource(const rapidjson::Value& options, const char* key, std::string* name, int* type) const;
 
-    ui::Widget* widgetFromJsonNode(const rapidjson::Value& node, int depth);
+    ui::Widget* widgetFromJsonNode(const rapidjson::Value& node, int depth) override;
     ui::Widget* widgetFromBinaryNode(CsbLoader* loader, const CsbNode* node, int depth);
     // Parses the custom text and runs the custom step with it.
     void applyCustomProperty(const std::string& className, ui::Widget* widget, const char* text);

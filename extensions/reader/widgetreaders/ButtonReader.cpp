@@ -50,10 +50,7 @@ void ButtonReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapidjso
         }
     }
     if (scale9) {
-        button->setCapInsets(WKRect(json()->getFloatValue(options, "capInsetsX"),
-                                    json()->getFloatValue(options, "capInsetsY"),
-                                    json()->getFloatValue(options, "capInsetsWidth"),
-                                    json()->getFloatValue(options, "capInsetsHeight")));
+        button->setCapInsets(capInsetsFromJsonDictionary(options));
         if (hasJsonNumber(options, "scale9Width") && hasJsonNumber(options, "scale9Height")) {
             button->setSize(WKSize(json()->getFloatValue(options, "scale9Width"),
                                    json()->getFloatValue(options, "scale9Height")));

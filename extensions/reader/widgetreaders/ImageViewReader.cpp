@@ -40,10 +40,7 @@ void ImageViewReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapid
     if (scale9) {
         imageView->setSize(WKSize(json()->getFloatValue(options, "scale9Width", 80.0f),
                                   json()->getFloatValue(options, "scale9Height", 80.0f)));
-        imageView->setCapInsets(WKRect(json()->getFloatValue(options, "capInsetsX"),
-                                       json()->getFloatValue(options, "capInsetsY"),
-                                       json()->getFloatValue(options, "capInsetsWidth", 1.0f),
-                                       json()->getFloatValue(options, "capInsetsHeight", 1.0f)));
+        imageView->setCapInsets(capInsetsFromJsonDictionary(options, 1.0f));
     }
     WidgetReader::setColorPropsFromJsonDictionary(widget, options);
 }

@@ -94,10 +94,7 @@ void LayoutReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapidjso
     layout->setBackGroundImageColor(jsonColor(options, "colorR", "colorG", "colorB", wkc3(255, 255, 255)));
     layout->setBackGroundImageOpacity(colorByte(json()->getIntValue(options, "opacity", 255)));
     if (scale9) {
-        layout->setBackGroundImageCapInsets(WKRect(json()->getFloatValue(options, "capInsetsX"),
-                                                   json()->getFloatValue(options, "capInsetsY"),
-                                                   json()->getFloatValue(options, "capInsetsWidth", 1.0f),
-                                                   json()->getFloatValue(options, "capInsetsHeight", 1.0f)));
+        layout->setBackGroundImageCapInsets(capInsetsFromJsonDictionary(options, 1.0f));
     }
     layout->setLayoutType(json()->getIntValue(options, "layoutType"));
     WidgetReader::setColorPropsFromJsonDictionary(widget, options);

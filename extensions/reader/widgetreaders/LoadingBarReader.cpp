@@ -40,10 +40,7 @@ void LoadingBarReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapi
     const bool scale9 = json()->getBoolValue(options, "scale9Enable");
     bar->setScale9Enabled(scale9);
     if (scale9) {
-        bar->setCapInsets(WKRect(json()->getFloatValue(options, "capInsetsX"),
-                                 json()->getFloatValue(options, "capInsetsY"),
-                                 json()->getFloatValue(options, "capInsetsWidth", 1.0f),
-                                 json()->getFloatValue(options, "capInsetsHeight", 1.0f)));
+        bar->setCapInsets(capInsetsFromJsonDictionary(options, 1.0f));
         bar->setSize(WKSize(json()->getFloatValue(options, "width"), json()->getFloatValue(options, "height")));
     }
     bar->setDirection(json()->getIntValue(options, "direction"));

@@ -478,6 +478,12 @@ bool WidgetReader::valueToBool(const char* text) { return TextNumber::toInt(text
 
 float WidgetReader::valueToFloat(const char* text) { return TextNumber::toFloat(text); }
 
+WKRect WidgetReader::capInsetsFromJsonDictionary(const rapidjson::Value& options, float defaultSize) {
+    return WKRect(json()->getFloatValue(options, "capInsetsX"), json()->getFloatValue(options, "capInsetsY"),
+                  json()->getFloatValue(options, "capInsetsWidth", defaultSize),
+                  json()->getFloatValue(options, "capInsetsHeight", defaultSize));
+}
+
 bool WidgetReader::readCapInsetsKey(const std::string& key, const char* value, WKRect* capInsets) {
     if (key == "capInsetsX") {
         capInsets->origin.x = valueToFloat(value);

@@ -69,6 +69,10 @@ public:
     // Takes a binary "capInsetsX", "capInsetsY", "capInsetsWidth" or
     // "capInsetsHeight" value into the rectangle; false for any other key.
     static bool readCapInsetsKey(const std::string& key, const char* value, WKRect* capInsets);
+    // The JSON "capInsetsX", "capInsetsY", "capInsetsWidth" and
+    // "capInsetsHeight" keys as a rectangle: a missing origin reads as 0, a
+    // missing width or height as `defaultSize`.
+    static WKRect capInsetsFromJsonDictionary(const rapidjson::Value& options, float defaultSize = 0.0f);
     // A float truncated toward zero and held inside the int range.
     static int truncateToInt(float value);
     // Reads a JSON "layoutParameter" object (type 1 linear with its gravity,
