@@ -13,8 +13,8 @@ namespace wkfuzz {
 
 typedef std::vector<unsigned char> Bytes;
 
-// Texels as 0xRRGGBBAA, encoded by libpng as an RGBA PNG.
-inline Bytes encodePNG(const std::vector<uint32_t>& texels, int w, int h) {
+// Texels given as 0xRRGGBBAA, as the R, G, B, A bytes an encoder takes.
+inline Bytes rgbaBytes(const std::vector<uint32_t>& texels) {
     Bytes rgba;
     for (uint32_t t : texels) {
         rgba.push_back(static_cast<unsigned char>(t >> 24));
@@ -22,6 +22,12 @@ inline Bytes encodePNG(const std::vector<uint32_t>& texels, int w, int h) {
         rgba.push_back(static_cast<unsigned char>(t >> 8));
         rgba.push_back(static_cast<unsigned char>(t));
     }
+    return rgba;
+}
+
+// Texels as 0xRRGGBBAA, encoded by libpng as an RGBA PNG.
+inline Bytes encodePNG(const std::vector<uint32_t>& texels, int w, int h) {
+    const Bytes rgba = rgbaBytes(texels);
     png_image image;
     std::memset(&image, 0, sizeof(image));
     image.version = PNG_IMAGE_VERSION;

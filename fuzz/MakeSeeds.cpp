@@ -120,14 +120,6 @@ std::vector<uint32_t> pattern(int w, int h, bool alpha) {
     return texels;
 }
 
-Bytes rgbaOf(const std::vector<uint32_t>& texels) {
-    Bytes out;
-    for (uint32_t t : texels) {
-        for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<unsigned char>(t >> s));
-    }
-    return out;
-}
-
 Bytes jpeg(int w, int h, int components, bool progressive) {
     jpeg_compress_struct c;
     jpeg_error_mgr err;
@@ -189,7 +181,7 @@ Bytes tiff(int w, int h, int samples, uint16_t compression) {
 }
 
 Bytes webp(int w, int h, bool lossless) {
-    const Bytes rgba = rgbaOf(pattern(w, h, true));
+    const Bytes rgba = wkfuzz::rgbaBytes(pattern(w, h, true));
     uint8_t* out = nullptr;
     size_t n = lossless ? WebPEncodeLosslessRGBA(rgba.data(), w, h, w * 4, &out)
                         : WebPEncodeRGBA(rgba.data(), w, h, w * 4, 80, &out);
