@@ -47,7 +47,17 @@ public:
         return n;
     }
 
+    // The number of log lines that say exactly `text` after the prefix.
+    int countExactly(const std::string& text) {
+        int n = 0;
+        for (const std::string& line : lines()) {
+            n += line.compare(kPrefixLength, std::string::npos, text) == 0 ? 1 : 0;
+        }
+        return n;
+    }
+
 private:
+    static constexpr size_t kPrefixLength = 6;  // "Wick: "
     bool m_done = false;
     std::vector<std::string> m_lines;
 };

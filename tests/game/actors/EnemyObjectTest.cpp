@@ -76,9 +76,9 @@ TEST_F(EnemyObjectTest, ThePatrolIsTheRunRightOfTheScreenInTheDrawnRow) {
         EnemyObject* enemy = nullptr;
         int notFound = 0;
         {
-            EnemyLogCapture log;
+            LogCapture log;
             enemy = makeEnemy(kEnemyBubble, c.draw);
-            notFound = log.count("No Air Platform Found for Enemy");
+            notFound = log.countExactly("No Air Platform Found for Enemy");
         }
         EXPECT_EQ(notFound, c.run.empty() ? 1 : 0);
         EXPECT_EQ(enemy->onAirPlatform, c.onAir);
@@ -112,12 +112,13 @@ TEST_F(EnemyObjectTest, WithoutARunAnEnemyStandsAtMinusTenAndLeavesAtItsFirstSte
     bool leaves = false;
     std::vector<std::string> seen;
     {
-        EnemyLogCapture log;
+        LogCapture log;
         enemy = makeEnemy(kEnemyOrc, 9);
         placed = enemy->sprite->getPosition();
         leaves = step(enemy);
         after = enemy->sprite->getPosition();
-        for (const std::string& line : log.lines()) {
+        for (const std::string& prefixed : log.lines()) {
+            const std::string line = prefixed.substr(6);  // after "Wick: "
             if (line == "No Air Platform Found for Enemy" || line == "Setting height to 100" ||
                 line == "Remove Enemy") {
                 seen.push_back(line);
@@ -266,9 +267,9 @@ TEST_F(EnemyObjectTest, TheSurfaceIsThatOfTheFirstElementStrictlyUnderTheSprite)
         float height = 0.0f;
         int logged = 0;
         {
-            EnemyLogCapture log;
+            LogCapture log;
             height = enemy->getPositionY();
-            logged = log.count("Setting height to 100");
+            logged = log.countExactly("Setting height to 100");
         }
         EXPECT_NEAR(height, p.height, 1e-3);
         EXPECT_FLOAT_EQ(enemy->sprite->getRotation(), p.rotation);
@@ -327,12 +328,12 @@ TEST_F(EnemyObjectTest, BoundsThatCrossTurnTheEnemyEveryStepUntilItLeavesTheScre
     bool left = false;
     int removals = 0;
     {
-        EnemyLogCapture log;
+        LogCapture log;
         while (speeds.size() < 1000 && !left) {
             left = step(enemy);
             speeds.push_back(enemy->speed);
         }
-        removals = log.count("Remove Enemy");
+        removals = log.countExactly("Remove Enemy");
     }
     ASSERT_TRUE(left);
     EXPECT_EQ(removals, 1);

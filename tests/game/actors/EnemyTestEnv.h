@@ -11,7 +11,7 @@
 #include "game/actors/EnemyObject.h"
 #include "game/world/AEAirElement.h"
 #include "game/world/AEGroundElementNew.h"
-#include "tests/game/actors/EnemyLogCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/game/actors/HeroTestEnv.h"
 #include "tests/game/support/ScriptedRandom.h"
 #include "tests/game/world/PlatformPiecesEnv.h"

@@ -213,18 +213,18 @@ TEST_F(EnemiesGamePlayTest, AHeroFiringOrUnderTheHatSurvivesAndTheFirstTouchEnds
         bug->sprite->setPosition(wick::WKPoint(200.0f, 100.0f));
         orc->sprite->setPosition(wick::WKPoint(205.0f, 105.0f));
         audio.take();
-        EnemyLogCapture log;
+        LogCapture log;
         manager->checkCollisions();
-        EXPECT_EQ(log.count("Hero Collided With enemy"), 1);
+        EXPECT_EQ(log.countExactly("Hero Collided With enemy"), 1);
         EXPECT_EQ(layer->deathCause, 0);
         EXPECT_TRUE(audio.take().empty());
     }
     // Far apart: no touch at all.
     orc->sprite->setPosition(wick::WKPoint(20.0f, 20.0f));
     bug->sprite->setPosition(wick::WKPoint(20.0f, 20.0f));
-    EnemyLogCapture log;
+    LogCapture log;
     manager->checkCollisions();
-    EXPECT_EQ(log.count("Hero Collided With enemy"), 0);
+    EXPECT_EQ(log.countExactly("Hero Collided With enemy"), 0);
 }
 
 }  // namespace

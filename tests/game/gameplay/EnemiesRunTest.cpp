@@ -12,7 +12,7 @@
 #include "game/actors/EnemyObject.h"
 #include "game/gameplay/EnemiesGamePlay.h"
 #include "game/world/AEPowerUp.h"
-#include "tests/game/actors/EnemyLogCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/game/gameplay/RunTestEnv.h"
 #include "tests/game/support/ScriptedRandom.h"
 
@@ -59,9 +59,9 @@ protected:
 
     // How many times the hero test reports a touch.
     int touches() {
-        EnemyLogCapture log;
+        LogCapture log;
         run->enemies->checkCollisions();
-        return log.count("Hero Collided With enemy");
+        return log.countExactly("Hero Collided With enemy");
     }
 };
 
