@@ -30,7 +30,6 @@
 #include "extensions/gui/widgets/TextField.h"
 #include "extensions/reader/factory/ExtensionClasses.h"
 #include "extensions/reader/factory/ObjectFactory.h"
-#include "extensions/reader/gui/WKData.h"
 #include "extensions/reader/gui/WidgetPropertiesReader0250.h"
 #include "extensions/reader/gui/WidgetPropertiesReader0300.h"
 #include "extensions/reader/widgetreaders/WidgetReaderProtocol.h"
@@ -89,14 +88,10 @@ ui::Widget* GUIReader::widgetFromJsonFile(const char* fileName) {
     }
 
     rapidjson::Document document;
-    {
-        // The text is exactly the bytes read: a file need not end in a
-        // terminator, and one inside it ends nothing early.
-        WKData* data = new WKData(bytes.get(), size);
-        if (!parseJsonText(document, reinterpret_cast<const char*>(data->getBytes()), data->getSize())) {
-            WKLog("GUI file %s: not a JSON text", name);
-        }
-        data->release();
+    // The text is exactly the bytes read: a file need not end in a
+    // terminator, and one inside it ends nothing early.
+    if (!parseJsonText(document, reinterpret_cast<const char*>(bytes.get()), size)) {
+        WKLog("GUI file %s: not a JSON text", name);
     }
 
     const char* version = JsonDictionaryHelper::sharedHelper()->getStringValue(document, "version");
