@@ -1,4 +1,7 @@
 // The JSON armature export, read through the JSON getters only.
+#include <algorithm>
+#include <cfloat>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -36,13 +39,35 @@ void readString(const rapidjson::Value& value, const char* key, std::string* tar
     }
 }
 
+// The array member `key`; the null value when there is none or it is no
+// array. Elements are then taken from it by position: looking the member up
+// again for every element would cost the object's size per element.
+const rapidjson::Value& arrayMember(const rapidjson::Value& value, const char* key) {
+    const rapidjson::Value& array = json()->getSubDictionary(value, key);
+    return array.IsArray() ? array : JsonDictionaryHelper::nullValue();
+}
+
+int elementCount(const rapidjson::Value& array) {
+    return array.IsArray() ? static_cast<int>(std::min<rapidjson::SizeType>(array.Size(), INT_MAX)) : 0;
+}
+
 // Calls `decode` for every element of the array member, in order.
 template <typename Decode>
 void eachElement(const rapidjson::Value& value, const char* key, Decode decode) {
-    const int count = json()->getArrayCount(value, key, 0);
+    const rapidjson::Value& array = arrayMember(value, key);
+    const int count = elementCount(array);
     for (int i = 0; i < count; ++i) {
-        decode(json()->getSubDictionaryAt(value, key, i));
+        decode(json()->getArrayElement(array, i));
     }
+}
+
+// A number element as a float (saturating at the float range), else `def`.
+float floatElement(const rapidjson::Value& element, float def) {
+    if (!element.IsNumber()) {
+        return def;
+    }
+    const double value = element.GetDouble();
+    return static_cast<float>(std::min<double>(FLT_MAX, std::max<double>(-FLT_MAX, value)));
 }
 
 }  // namespace
@@ -78,14 +103,15 @@ void WKDataReaderHelper::addDataFromJsonCache(const char* jsonText, _DataInfo* d
     });
 
     if (manager->isAutoLoadSpriteFile()) {
-        const int count = json()->getArrayCount(document, "config_file_path", 0);
+        const rapidjson::Value& entries = arrayMember(document, "config_file_path");
+        const int count = elementCount(entries);
         for (int i = 0; i < count; ++i) {
-            const char* entry = json()->getStringValueFromArray(document, "config_file_path", i, nullptr);
-            if (!entry) {
+            const rapidjson::Value& entry = json()->getArrayElement(entries, i);
+            if (!entry.IsString()) {
                 // An entry that is no string ends the list.
                 break;
             }
-            addSpriteSheet(entry, dataInfo);
+            addSpriteSheet(entry.GetString(), dataInfo);
         }
     }
 }
@@ -141,8 +167,9 @@ WKDisplayData* WKDataReaderHelper::decodeBoneDisplayJson(const rapidjson::Value&
         case kWKDisplaySprite: {
             WKSpriteDisplayData* sprite = new WKSpriteDisplayData();
             readString(value, "name", &sprite->displayName);
-            if (json()->getArrayCount(value, "skin_data", 0) > 0) {
-                const rapidjson::Value& skin = json()->getSubDictionaryAt(value, "skin_data", 0);
+            const rapidjson::Value& skins = arrayMember(value, "skin_data");
+            if (elementCount(skins) > 0) {
+                const rapidjson::Value& skin = json()->getArrayElement(skins, 0);
                 sprite->skinData.x = json()->getFloatValue(skin, "x", 0.0f) * dataInfo->contentScale;
                 sprite->skinData.y = json()->getFloatValue(skin, "y", 0.0f) * dataInfo->contentScale;
                 sprite->skinData.scaleX = json()->getFloatValue(skin, "cX", 1.0f);
@@ -241,11 +268,12 @@ WKFrameData* WKDataReaderHelper::decodeFrameJson(const rapidjson::Value& value, 
     } else {
         frameData->duration = json()->getIntValue(value, "dr", 1);
     }
-    const int count = json()->getArrayCount(value, "twEP", 0);
+    const rapidjson::Value& easing = arrayMember(value, "twEP");
+    const int count = elementCount(easing);
     if (count > 0) {
         std::vector<float> params(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i) {
-            params[static_cast<size_t>(i)] = json()->getFloatValueFromArray(value, "twEP", i, 0.0f);
+            params[static_cast<size_t>(i)] = floatElement(json()->getArrayElement(easing, i), 0.0f);
         }
         frameData->setEasingParams(params.data(), count);
     }
@@ -270,8 +298,9 @@ WKTextureData* WKDataReaderHelper::decodeTextureJson(const rapidjson::Value& val
 WKContourData* WKDataReaderHelper::decodeContourJson(const rapidjson::Value& value) {
     WKContourData* contourData = new WKContourData();
     // Vertices are listed from the last to the first.
-    for (int i = json()->getArrayCount(value, "vertex", 0) - 1; i >= 0; --i) {
-        const rapidjson::Value& element = json()->getSubDictionaryAt(value, "vertex", i);
+    const rapidjson::Value& vertices = arrayMember(value, "vertex");
+    for (int i = elementCount(vertices) - 1; i >= 0; --i) {
+        const rapidjson::Value& element = json()->getArrayElement(vertices, i);
         const WKPoint vertex(json()->getFloatValue(element, "x", 0.0f), json()->getFloatValue(element, "y", 0.0f));
         contourData->addVertex(&vertex);
     }
