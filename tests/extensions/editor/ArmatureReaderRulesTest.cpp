@@ -437,3 +437,57 @@ TEST(ArmatureXmlRules, MissingSectionsAndVersion) {
     EXPECT_EQ(m->getRelativeData("x.xml")->textures, std::vector<std::string>{""});
     WKArmatureDataManager::purgeArmatureDataManager();
 }
+
+// Each child frame is made relative to the parent frame that spans the
+// child's running time: the current one while it spans it, else the next
+// that does, else the parent's last frame. Parent frames here sit at
+// x = 100, 200, ... so a child frame at 0 reads back as minus its parent's x.
+TEST(ArmatureXmlRules, ChildFramesFollowTheParentFrameThatSpansThem) {
+    // p spans [0,3), then nothing twice (0, and 0 again inherited from the
+    // frame before), [3,5), [5,9), [9,13) (4 inherited). A second "p" does
+    // not count. q has a negative length: its frames are out of order.
+    XmlSnippet snippet(R"(<mov name="m">)"
+                       R"(<b name="c2"><f dr="10"/><f dr="-8"/><f dr="1"/></b>)"
+                       R"(<b name="p"><f x="100" dr="3"/><f x="200" dr="0"/><f x="300"/>)"
+                       R"(<f x="400" dr="2"/><f x="500" dr="4"/><f x="600"/></b>)"
+                       R"(<b name="c1"><f dr="1"/><f dr="2"/><f dr="3"/><f dr="1"/><f dr="6"/><f dr="5"/></b>)"
+                       R"(<b name="c3"><f dr="-1"/><f dr="1"/></b>)"
+                       R"(<b name="p"><f x="999" dr="100"/></b>)"
+                       R"(<b name="q"><f x="100" dr="5"/><f x="200" dr="-10"/><f x="300" dr="3"/><f x="400" dr="4"/></b>)"
+                       R"(<b name="d"><f dr="1"/><f dr="-4"/><f dr="3"/><f dr="-5"/></b>)"
+                       R"(<b name="orphan"><f x="7"/></b>)"
+                       R"(</mov>)");
+    WKArmatureData* skeleton = new WKArmatureData();
+    const std::vector<std::pair<std::string, std::string>> bones = {
+        {"p", ""}, {"q", ""}, {"c1", "p"}, {"c2", "p"}, {"c3", "p"}, {"d", "q"}, {"orphan", "missing"}};
+    for (const auto& bone : bones) {
+        WKBoneData* data = new WKBoneData();
+        data->name = bone.first;
+        data->parentName = bone.second;
+        skeleton->addBoneData(data);
+        data->release();
+    }
+    _DataInfo info;
+    WKMovementData* movement = WKDataReaderHelper::decodeMovementXml(snippet.root(), skeleton, &info);
+    const struct {
+        const char* bone;
+        std::vector<float> x;
+    } cases[] = {
+        {"c1", {-100, -100, -400, -500, -500, -600}},
+        {"c2", {-100, -600, -600}},
+        {"c3", {-100, -600}},
+        {"d", {-100, -100, -300, -400}},
+        {"orphan", {7}},
+        {"p", {100, 200, 300, 400, 500, 600}},
+    };
+    for (const auto& c : cases) {
+        WKMovementBoneData* timeline = movement->getMovementBoneData(c.bone);
+        ASSERT_NE(timeline, nullptr) << c.bone;
+        ASSERT_EQ(timeline->frameList.count(), c.x.size() + 1) << c.bone;
+        for (size_t i = 0; i < c.x.size(); ++i) {
+            EXPECT_NEAR(timeline->getFrameData(static_cast<int>(i))->x, c.x[i], 1e-3f) << c.bone << " frame " << i;
+        }
+    }
+    movement->release();
+    skeleton->release();
+}

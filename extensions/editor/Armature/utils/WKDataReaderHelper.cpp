@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <unordered_map>
 
 #include "engine/base/WKLog.h"
 #include "engine/files/WKFileUtils.h"
@@ -22,6 +24,7 @@
 #include "extensions/editor/Armature/datas/WKSpriteDisplayData.h"
 #include "extensions/editor/Armature/datas/WKTextureData.h"
 #include "extensions/editor/Armature/utils/WKArmatureDataManager.h"
+#include "extensions/editor/Armature/utils/WKParentFrameIndex.h"
 #include "extensions/editor/Armature/utils/WKTransformHelper.h"
 
 namespace wick {
@@ -331,6 +334,16 @@ WKMovementData* WKDataReaderHelper::decodeMovementXml(const XMLElement* element,
     }
     readTweenEasing(element, &movementData->tweenEasing);
 
+    // The first bone element of each name, and the frames of each parent
+    // once laid out: a parent shared by many bones is read once, not once
+    // per child.
+    std::unordered_map<std::string, const XMLElement*> boneElements;
+    for (const XMLElement* b = element->FirstChildElement("b"); b; b = b->NextSiblingElement("b")) {
+        boneElements.emplace(attributeText(b, "name"), b);
+    }
+    std::unordered_map<const XMLElement*, std::unique_ptr<WKParentFrameIndex>> parentFrames;
+    const WKParentFrameIndex noParent(nullptr);
+
     const XMLElement* e = element->FirstChildElement("b");
     while (e) {
         const char* boneName = attributeText(e, "name");
@@ -340,17 +353,19 @@ WKMovementData* WKDataReaderHelper::decodeMovementXml(const XMLElement* element,
             e = e->NextSiblingElement();
             continue;
         }
-        const XMLElement* parentElement = nullptr;
+        const WKParentFrameIndex* parent = &noParent;
         WKBoneData* boneData = armatureData ? armatureData->getBoneData(boneName) : nullptr;
         if (boneData && !boneData->parentName.empty()) {
-            for (const XMLElement* p = element->FirstChildElement("b"); p; p = p->NextSiblingElement("b")) {
-                if (boneData->parentName == attributeText(p, "name")) {
-                    parentElement = p;
-                    break;
+            const auto found = boneElements.find(boneData->parentName);
+            if (found != boneElements.end()) {
+                std::unique_ptr<WKParentFrameIndex>& frames = parentFrames[found->second];
+                if (!frames) {
+                    frames.reset(new WKParentFrameIndex(found->second));
                 }
+                parent = frames.get();
             }
         }
-        WKMovementBoneData* movementBoneData = decodeMovementBoneXml(e, parentElement, dataInfo);
+        WKMovementBoneData* movementBoneData = decodeMovementBoneXml(e, *parent, dataInfo);
         movementData->addMovementBoneData(movementBoneData);
         movementBoneData->release();
         e = e->NextSiblingElement("b");
@@ -360,6 +375,12 @@ WKMovementData* WKDataReaderHelper::decodeMovementXml(const XMLElement* element,
 
 WKMovementBoneData* WKDataReaderHelper::decodeMovementBoneXml(const XMLElement* element,
                                                               const XMLElement* parentElement, _DataInfo* dataInfo) {
+    return decodeMovementBoneXml(element, WKParentFrameIndex(parentElement), dataInfo);
+}
+
+WKMovementBoneData* WKDataReaderHelper::decodeMovementBoneXml(const XMLElement* element,
+                                                              const WKParentFrameIndex& parentFrames,
+                                                              _DataInfo* dataInfo) {
     WKMovementBoneData* movementBoneData = new WKMovementBoneData();
     element->QueryFloatAttribute("sc", &movementBoneData->scale);
     float delay = 0.0f;
@@ -368,32 +389,12 @@ WKMovementBoneData* WKDataReaderHelper::decodeMovementBoneXml(const XMLElement* 
     }
     movementBoneData->name = attributeText(element, "name");
 
-    std::vector<const XMLElement*> parentFrames;
-    if (parentElement) {
-        for (const XMLElement* f = parentElement->FirstChildElement("f"); f; f = f->NextSiblingElement("f")) {
-            parentFrames.push_back(f);
-        }
-    }
-    // Frame counts of a file may be anything: the running sums are kept
-    // wide, so no sequence of "dr" values can overflow them.
+    // Frame counts of a file may be anything: the running sum is kept wide,
+    // so no sequence of "dr" values can overflow it.
     long long total = 0;
-    long long parentStart = 0;
-    long long parentLength = 0;
-    size_t parentIndex = 0;
-    const XMLElement* parentFrame = nullptr;
+    size_t parentCursor = 0;
     for (const XMLElement* f = element->FirstChildElement("f"); f; f = f->NextSiblingElement("f")) {
-        if (parentElement) {
-            while (parentIndex < parentFrames.size() &&
-                   (!parentFrame || total < parentStart || total >= parentStart + parentLength)) {
-                parentFrame = parentFrames[parentIndex];
-                parentStart += parentLength;
-                int duration = 0;
-                if (parentFrame->QueryIntAttribute("dr", &duration) == tinyxml2::XML_SUCCESS) {
-                    parentLength = duration;
-                }
-                ++parentIndex;
-            }
-        }
+        const XMLElement* parentFrame = parentFrames.frameAt(total, &parentCursor);
         WKFrameData* frameData = decodeFrameXml(f, parentFrame, dataInfo);
         movementBoneData->addFrameData(frameData);
         frameData->frameID = frameNumber(static_cast<double>(total));

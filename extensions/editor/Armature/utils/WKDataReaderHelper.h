@@ -26,6 +26,7 @@ class WKDisplayData;
 class WKFrameData;
 class WKMovementBoneData;
 class WKMovementData;
+class WKParentFrameIndex;
 class WKTextureData;
 
 // What travels through the decoding of one export file. Every field starts
@@ -85,6 +86,8 @@ public:
     // Frames are numbered and made relative to the parent bone's frames.
     static WKMovementBoneData* decodeMovementBoneXml(const tinyxml2::XMLElement* element,
                                                      const tinyxml2::XMLElement* parentElement, _DataInfo* dataInfo);
+    static WKMovementBoneData* decodeMovementBoneXml(const tinyxml2::XMLElement* element,
+                                                     const WKParentFrameIndex& parentFrames, _DataInfo* dataInfo);
     static WKFrameData* decodeFrameXml(const tinyxml2::XMLElement* element, const tinyxml2::XMLElement* parentFrame,
                                        _DataInfo* dataInfo);
     static WKTextureData* decodeTextureXml(const tinyxml2::XMLElement* element, _DataInfo* dataInfo);
