@@ -37,6 +37,18 @@ namespace {
 const char* const kNewArmatureName = "new_armature";
 const float kDegreesToRadians = 0.017453292f;
 const unsigned int kFirstAtlasCapacity = 4;
+// What one outermost armature may build inside itself, at all depths: the
+// number of nested armatures and the bones their data describe together.
+// Each nested armature is rebuilt in full from its data, so a file of a
+// dozen one-bone armatures each showing the next three times would build
+// 3^11 of them, and one bone showing a thousand-bone armature a thousand
+// times a million bones, from a few kilobytes either way. Real characters
+// nest a handful of small pieces (weapons, props, effects of a few to a few
+// dozen bones), a busy machine or crowd some dozens: a thousand armatures
+// and four thousand bones leave such content far from the edge, while the
+// worst a file can ask stays a fraction of a second of building.
+const unsigned int kMaxNestedArmatures = 1000;
+const unsigned int kMaxNestedBones = 4096;
 
 bool isDefaultBlend(const wkBlendFunc& blend) {
     return blend.src == kWKBlendFuncPremultiplied.src && blend.dst == kWKBlendFuncPremultiplied.dst;
@@ -63,7 +75,10 @@ WKArmature::WKArmature()
       m_blendFunc(kWKBlendFuncPremultiplied),
       m_offsetPoint(WKPointZero),
       m_animation(nullptr),
-      m_textureAtlasDic(nullptr) {}
+      m_textureAtlasDic(nullptr),
+      m_nestedArmaturesBuilt(0),
+      m_nestedBonesBuilt(0),
+      m_nestingRefusalLogged(false) {}
 
 WKArmature::~WKArmature() {
     // The player first: its queued records hold bones.
@@ -135,6 +150,9 @@ bool WKArmature::initWithName(const char* name) {
 
     m_blendFunc = kWKBlendFuncPremultiplied;
     m_name = name ? name : "";
+    m_nestedArmaturesBuilt = 0;
+    m_nestedBonesBuilt = 0;
+    m_nestingRefusalLogged = false;
 
     WKArmatureDataManager* manager = WKArmatureDataManager::sharedArmatureDataManager();
     if (m_name.empty()) {
@@ -245,6 +263,26 @@ WKBone* WKArmature::createBone(const char* name) {
         bone->getDisplayManager()->changeDisplayWithIndex(-1, false);
     }
     return bone;
+}
+
+bool WKArmature::reserveNestedArmature(const std::string& name) {
+    WKArmatureDataManager* manager = WKArmatureDataManager::sharedArmatureDataManager();
+    const WKArmatureData* data = manager->getArmatureData(name.c_str());
+    const unsigned int bones = data ? data->boneDataDic.count() : 0;
+    if (m_nestedArmaturesBuilt < kMaxNestedArmatures && bones <= kMaxNestedBones - m_nestedBonesBuilt) {
+        ++m_nestedArmaturesBuilt;
+        m_nestedBonesBuilt += bones;
+        return true;
+    }
+    if (!m_nestingRefusalLogged) {
+        m_nestingRefusalLogged = true;
+        const std::string& file = manager->getArmatureDataFile(name.c_str());
+        WKLog("WKArmature: %s would build more than %u nested armatures or %u bones in them (from %s); \"%s\" and "
+              "every later one are left empty",
+              m_name.c_str(), kMaxNestedArmatures, kMaxNestedBones, file.empty() ? "no file" : file.c_str(),
+              name.c_str());
+    }
+    return false;
 }
 
 void WKArmature::addBone(WKBone* bone, const char* parentName) {

@@ -39,7 +39,10 @@ class WKBone;
 //
 // The armature retains its description; bone data whose parents are
 // missing or form a cycle still builds (the bone that cannot hang below its
-// parent becomes a top bone, with a log line). Main thread only.
+// parent becomes a top bone, with a log line). The armatures built inside
+// one outermost armature, at every depth, and their bones are bounded in
+// number: a file whose armatures show each other several times over would
+// otherwise multiply them exponentially. Main thread only.
 class WKArmature : public WKNodeRGBA, public WKBlendProtocol {
 public:
     WKArmature();
@@ -113,6 +116,12 @@ public:
     // The bone of that name, created with its ancestors when missing; null
     // when the armature data does not describe it.
     WKBone* createBone(const char* name);
+    // Asked of the outermost armature before an armature named `name` is
+    // built as a display anywhere inside it. True while the armatures built
+    // inside it since its last initWithName, and the bones their data
+    // describe, stay within fixed numbers; past either false, and the first
+    // refusal logs one line naming the file the refused armature came from.
+    bool reserveNestedArmature(const std::string& name);
 
 private:
     WKArmature(const WKArmature&) = delete;
@@ -142,6 +151,11 @@ private:
     WKPoint m_offsetPoint;
     WKArmatureAnimation* m_animation;
     WKDictionary* m_textureAtlasDic;
+    // Armatures built inside this one (at any depth), their bones, and
+    // whether a refusal was logged; only the outermost armature counts.
+    unsigned int m_nestedArmaturesBuilt;
+    unsigned int m_nestedBonesBuilt;
+    bool m_nestingRefusalLogged;
 };
 
 }  // namespace extension

@@ -273,6 +273,78 @@ TEST_F(ArmatureDisplays, ArmaturesThatContainThemselves) {
     EXPECT_EQ(inner->getBone("bone")->getDisplayRenderNode(), nullptr);
 }
 
+// Armatures a0 .. a<levels-1>, each of `bones` bones, the first of which
+// shows the next armature `fanOut` times.
+std::string nestingExport(int levels, int fanOut, int bones) {
+    std::string xml = "<skeleton version=\"2.0\"><armatures>";
+    for (int level = 0; level < levels; ++level) {
+        xml += "<armature name=\"a" + std::to_string(level) + "\">";
+        for (int b = 0; b < bones; ++b) {
+            xml += "<b name=\"b" + std::to_string(b) + "\">";
+            for (int d = 0; b == 0 && level + 1 < levels && d < fanOut; ++d) {
+                xml += "<d name=\"a" + std::to_string(level + 1) + "\" isArmature=\"1\"/>";
+            }
+            xml += "</b>";
+        }
+        xml += "</armature>";
+    }
+    return xml + "</armatures></skeleton>";
+}
+
+// Every armature built as a display inside this one, at every depth.
+size_t nestedArmatures(WKArmature* armature) {
+    size_t count = 0;
+    WKDictElement* element = nullptr;
+    WK_DICT_FOREACH(armature->getBoneDic(), element) {
+        WKArray* displays = static_cast<WKBone*>(element->getObject())->getDisplayManager()->getDecorativeDisplayList();
+        for (unsigned int i = 0; i < displays->count(); ++i) {
+            auto* display = static_cast<WKDecorativeDisplay*>(displays->objectAtIndex(i));
+            if (auto* inner = dynamic_cast<WKArmature*>(display->getDisplay())) {
+                count += 1 + nestedArmatures(inner);
+            }
+        }
+    }
+    return count;
+}
+
+// Showing an armature several times at each level multiplies the armatures
+// built: one outermost armature builds at most a thousand nested armatures
+// and four thousand bones in them, and refuses the rest with one log line
+// naming the file. Nesting within those bounds is built in full.
+TEST_F(ArmatureDisplays, NestedArmaturesAreBoundedPerOutermostArmature) {
+    const struct {
+        int levels;
+        int fanOut;
+        int bones;
+        size_t built;
+        bool refused;
+    } cases[] = {
+        {4, 3, 1, 3 + 9 + 27, false},  // within the bounds: all of it
+        {3, 2, 50, 2 + 4, false},      // 300 nested bones
+        {12, 3, 1, 1000, true},        // 3^11 armatures asked for
+        {2, 50, 100, 40, true},        // 5,000 nested bones asked for
+    };
+    wick::HostPaths::makeDirectories(m_root + "arm/");
+    for (const auto& c : cases) {
+        const std::string file = "arm/nest" + std::to_string(c.levels) + "x" + std::to_string(c.fanOut) + "x" +
+                                 std::to_string(c.bones) + ".xml";
+        const std::string xml = nestingExport(c.levels, c.fanOut, c.bones);
+        editorfixtures::writeBytes(m_root + file, std::vector<unsigned char>(xml.begin(), xml.end()));
+        manager()->addArmatureFileInfo(file.c_str());
+        LogCapture log;
+        WKArmature* armature = WKArmature::create("a0");
+        ASSERT_NE(armature, nullptr) << file;
+        EXPECT_EQ(nestedArmatures(armature), c.built) << file;
+        if (c.refused) {
+            ASSERT_EQ(log.lines().size(), 1u) << file;
+            EXPECT_NE(log.lines()[0].find(file), std::string::npos) << log.lines()[0];
+        } else {
+            EXPECT_TRUE(log.lines().empty()) << file;
+        }
+        manager()->removeArmatureFileInfo(file.c_str());
+    }
+}
+
 TEST(ArmatureColliders, ContourVerticesThroughATransform) {
     WKContourData* triangle = new WKContourData();
     for (const WKPoint& p : {WKPoint(0, 0), WKPoint(10, 0), WKPoint(10, 10)}) {

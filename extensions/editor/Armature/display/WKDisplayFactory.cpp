@@ -100,8 +100,10 @@ void WKDisplayFactory::initSpriteDisplay(WKBone* bone, WKDecorativeDisplay* deco
 void WKDisplayFactory::createArmatureDisplay(WKBone* bone, WKDecorativeDisplay* decoDisplay) {
     const std::string& name = decoDisplay->getDisplayData()->displayName;
     int depth = 0;
+    WKArmature* outermost = nullptr;
     for (WKArmature* outer = bone->getArmature(); outer;
          outer = outer->getParentBone() ? outer->getParentBone()->getArmature() : nullptr) {
+        outermost = outer;
         if (outer->getName() == name) {
             WKLog("WKDisplayFactory: armature \"%s\" would show itself; the display is left empty", name.c_str());
             return;
@@ -111,6 +113,11 @@ void WKDisplayFactory::createArmatureDisplay(WKBone* bone, WKDecorativeDisplay* 
                   name.c_str(), kMaxNestingDepth);
             return;
         }
+    }
+    // Depth alone does not bound the count: each level may show the next
+    // several times over.
+    if (outermost && !outermost->reserveNestedArmature(name)) {
+        return;
     }
     decoDisplay->setDisplay(WKArmature::createWithParentBone(name.c_str(), bone));
 }

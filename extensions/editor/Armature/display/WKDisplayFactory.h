@@ -16,7 +16,9 @@ class WKSkin;
 // data, anchored at the texture's pivot, with a collider detector when the
 // texture has contours), a nested armature, or a particle system. A nested
 // armature that would contain itself, or nests deeper than a fixed limit,
-// is not made (log line). No state.
+// is not made (log line); nor is one past the number of nested armatures
+// its outermost armature may build (one log line per outermost armature).
+// No state.
 class WKDisplayFactory {
 public:
     // By the description's type; other types make nothing.

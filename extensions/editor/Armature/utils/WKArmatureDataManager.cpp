@@ -72,6 +72,7 @@ WKArmatureDataManager::~WKArmatureDataManager() {
         }
     }
     m_relativeDatas.clear();
+    m_armatureFiles.clear();
 }
 
 bool WKArmatureDataManager::init() {
@@ -128,6 +129,9 @@ void WKArmatureDataManager::addArmatureData(const char* id, WKArmatureData* arma
     }
     if (configFilePath) {
         getRelativeData(configFilePath)->armatures.push_back(id);
+        m_armatureFiles[id] = configFilePath;
+    } else {
+        m_armatureFiles.erase(id);
     }
     store(m_armatureDatas, id, armatureData);
 }
@@ -165,7 +169,16 @@ WKTextureData* WKArmatureDataManager::getTextureData(const char* id) {
     return static_cast<WKTextureData*>(lookUp(m_textureDatas, id));
 }
 
+const std::string& WKArmatureDataManager::getArmatureDataFile(const char* id) const {
+    static const std::string s_none;
+    const auto it = id ? m_armatureFiles.find(id) : m_armatureFiles.end();
+    return it == m_armatureFiles.end() ? s_none : it->second;
+}
+
 void WKArmatureDataManager::removeArmatureData(const char* id) {
+    if (id) {
+        m_armatureFiles.erase(id);
+    }
     drop(m_armatureDatas, id);
 }
 

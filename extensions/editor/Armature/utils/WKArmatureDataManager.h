@@ -59,6 +59,9 @@ public:
 
     // The record registered under `id`, or null.
     WKArmatureData* getArmatureData(const char* id);
+    // The export file the armature record registered under `id` came from;
+    // "" when it came from none or there is no such record.
+    const std::string& getArmatureDataFile(const char* id) const;
     WKAnimationData* getAnimationData(const char* id);
     WKTextureData* getTextureData(const char* id);
 
@@ -82,6 +85,8 @@ private:
     WKDictionary* m_textureDatas;
     bool m_autoLoadSpriteFile;
     std::map<std::string, WKRelativeData> m_relativeDatas;
+    // The file of each armature record registered with one.
+    std::map<std::string, std::string> m_armatureFiles;
 };
 
 }  // namespace extension
