@@ -277,10 +277,10 @@ bool WKArmature::reserveNestedArmature(const std::string& name) {
     if (!m_nestingRefusalLogged) {
         m_nestingRefusalLogged = true;
         const std::string& file = manager->getArmatureDataFile(name.c_str());
-        WKLog("WKArmature: %s would build more than %u nested armatures or %u bones in them (from %s); \"%s\" and "
-              "every later one are left empty",
-              m_name.c_str(), kMaxNestedArmatures, kMaxNestedBones, file.empty() ? "no file" : file.c_str(),
-              name.c_str());
+        WKLog("WKArmature: %s may build at most %u nested armatures with %u bones in all; \"%s\" from %s is left "
+              "empty, as is every further one past the bound",
+              m_name.c_str(), kMaxNestedArmatures, kMaxNestedBones, name.c_str(),
+              file.empty() ? "no file" : file.c_str());
     }
     return false;
 }
