@@ -24,8 +24,11 @@ namespace extension {
 // own (frameAt): the current parent frame is kept while it holds the time;
 // otherwise the cursor moves to the next frame that holds it, or past the
 // last frame when none does, and the parent frame is then the last one. The
-// answers are those of walking the frames one by one; when no length is
-// negative (any real export) a search replaces the walk.
+// answers are those of walking the frames one by one, found by a search:
+// when no length is negative (any real export) the frames are in time
+// order and a binary search finds the one frame that can hold a time;
+// otherwise a tree over the frames, each node holding the union of its
+// frames' spans, finds the next frame holding it in O(log^2 n).
 class WKParentFrameIndex {
 public:
     // The frames of the element; none for a null element.
@@ -37,9 +40,20 @@ public:
     const tinyxml2::XMLElement* frameAt(long long time, size_t* cursor) const;
 
 private:
+    // A span of time, [begin, end).
+    struct Span {
+        long long begin;
+        long long end;
+    };
+
     bool holds(size_t frame, long long time) const;
     // The frame holding `time` when lengths are never negative; -1 if none.
     long long frameHolding(long long time) const;
+    // Fills node `node` of the tree over frames [low, high).
+    void buildSpans(size_t node, size_t low, size_t high);
+    // The first frame at or after `from` in [low, high) holding `time`; -1
+    // if none.
+    long long nextHolding(size_t node, size_t low, size_t high, size_t from, long long time) const;
 
     std::vector<const tinyxml2::XMLElement*> m_frames;
     std::vector<long long> m_starts;
@@ -48,6 +62,10 @@ private:
     // (-1 when there is none).
     std::vector<long long> m_lastPositive;
     bool m_ordered;
+    // Frames out of order only: per tree node, the union of its frames'
+    // spans as sorted disjoint spans (node 1 covers all frames, node i's
+    // halves are 2i and 2i + 1).
+    std::vector<std::vector<Span>> m_spans;
 };
 
 }  // namespace extension
