@@ -67,7 +67,13 @@ float floatElement(const rapidjson::Value& element, float def) {
         return def;
     }
     const double value = element.GetDouble();
-    return static_cast<float>(std::min<double>(FLT_MAX, std::max<double>(-FLT_MAX, value)));
+    if (value > FLT_MAX) {
+        return FLT_MAX;
+    }
+    if (value < -FLT_MAX) {
+        return -FLT_MAX;
+    }
+    return static_cast<float>(value);
 }
 
 }  // namespace
