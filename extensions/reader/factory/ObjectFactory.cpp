@@ -1,5 +1,7 @@
 #include "extensions/reader/factory/ObjectFactory.h"
 
+#include "extensions/reader/factory/ExtensionClasses.h"
+
 namespace wick {
 namespace extension {
 
@@ -29,7 +31,17 @@ ObjectFactory::~ObjectFactory() { m_typeMap.clear(); }
 ObjectFactory* ObjectFactory::getInstance() {
     // Never destroyed: records built during static initialisation and
     // destruction may still reach it.
-    static ObjectFactory* s_factory = new ObjectFactory();
+    static ObjectFactory* s_factory = nullptr;
+    if (s_factory == nullptr) {
+        // Published before the table is filled: each record of the table
+        // registers itself through this same call, which must then find
+        // the factory already made.
+        s_factory = new ObjectFactory();
+        // The whole table, here rather than from static records of the
+        // classes' units, which the linker may leave out of a program that
+        // names none of their symbols; a lookup can never find it empty.
+        registerExtensionClasses();
+    }
     return s_factory;
 }
 

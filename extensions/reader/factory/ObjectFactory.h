@@ -37,7 +37,9 @@ public:
 
     virtual ~ObjectFactory();
 
-    // Made on the first call, never destroyed.
+    // Made on the first call, never destroyed. The first call also
+    // registers every widget, reader and component class of the extensions
+    // (registerExtensionClasses), so every name is there before any lookup.
     static ObjectFactory* getInstance();
 
     // Inserts the record unless its name is already registered.

@@ -257,11 +257,17 @@ TEST(TextRender, ShadowBlurSpreadsInk) {
 }
 
 TEST(TextRender, FontLookupFallsBackAndFindsFilesByName) {
+    // No name: the machine's sans face, whichever fontconfig answers with.
     const std::string sans = WKTextRenderer::findFontFile(nullptr);
     ASSERT_FALSE(sans.empty());
-    EXPECT_EQ(WKTextRenderer::familyOfFontFile(sans), "DejaVu Sans");
-    EXPECT_EQ(WKTextRenderer::findFontFile("NoSuchFontAnywhere"), sans);
-    EXPECT_EQ(WKTextRenderer::findFontFile("fonts/NoSuchFont.ttf"), sans);
+    EXPECT_FALSE(WKTextRenderer::familyOfFontFile(sans).empty());
+    // An unknown name: fontconfig's own fallback (the sans face on most
+    // machines, though not on every one), the same for every unknown name,
+    // with or without folder and extension.
+    const std::string fallback = WKTextRenderer::findFontFile("NoSuchFontAnywhere");
+    ASSERT_FALSE(fallback.empty());
+    EXPECT_FALSE(WKTextRenderer::familyOfFontFile(fallback).empty());
+    EXPECT_EQ(WKTextRenderer::findFontFile("fonts/NoSuchFont.ttf"), fallback);
     // A path with folder and extension asks for the font by its bare name.
     EXPECT_EQ(WKTextRenderer::familyOfFontFile(WKTextRenderer::findFontFile("fonts/DejaVu Serif.ttf")),
               "DejaVu Serif");
@@ -269,10 +275,10 @@ TEST(TextRender, FontLookupFallsBackAndFindsFilesByName) {
     EXPECT_EQ(WKTextRenderer::familyOfFontFile(WKTextRenderer::findFontFile("DejaVuSans-Bold")), "DejaVu Sans");
     EXPECT_NE(WKTextRenderer::findFontFile("DejaVuSans-Bold"), sans);
 
-    // An unknown font draws exactly as the system sans font does.
+    // An unknown font draws exactly as its fallback face does.
     WKImage unknown, system;
     ASSERT_TRUE(render(unknown, "Fallback", 0, 0, WKImage::kAlignCenter, false, 0, 0, false, 0, "NoSuchFontAnywhere"));
-    ASSERT_TRUE(render(system, "Fallback", 0, 0, WKImage::kAlignCenter, false, 0, 0, false, 0, "DejaVu Sans"));
+    ASSERT_TRUE(render(system, "Fallback", 0, 0, WKImage::kAlignCenter, false, 0, 0, false, 0, fallback.c_str()));
     ASSERT_EQ(unknown.getWidth(), system.getWidth());
     ASSERT_EQ(unknown.getHeight(), system.getHeight());
     EXPECT_EQ(std::memcmp(unknown.getData(), system.getData(), unknown.getDataLen()), 0);

@@ -194,7 +194,9 @@ TEST_F(ButtonTest, NineSliceRefusesIgnoreSizeAndKeepsImagesAndInsets) {
 }
 
 // The title sits at the centre of the images and is drawn in its own
-// colour, whatever the widget's colour.
+// colour, whatever the widget's colour. Where the glyphs fall inside the
+// title's line box depends on the face the machine answers with, so the
+// box is what must be centred, and the ink must lie within it.
 TEST_F(ButtonTest, TheTitleIsDrawnAtTheCentreInItsOwnColour) {
     for (const WKPoint anchor : {WKPoint(0.5f, 0.5f), WKPoint(0, 0)}) {
         SCOPED_TRACE(anchor.x);
@@ -210,14 +212,25 @@ TEST_F(ButtonTest, TheTitleIsDrawnAtTheCentreInItsOwnColour) {
         button->setPosition(WKPoint(128 + 100 * (anchor.x - 0.5f), 128 + 40 * (anchor.y - 0.5f)));
         group->addWidget(button);
         frame();
+        WKLabelTTF* title = button->getTitleRenderer();
+        const WKSize lineBox = title->getContentSize();
+        const WKPoint low = title->convertToWorldSpace(WKPoint(0, 0));
+        const WKPoint high = title->convertToWorldSpace(WKPoint(lineBox.width, lineBox.height));
+        EXPECT_NEAR((low.x + high.x) / 2, 128, 1);
+        EXPECT_NEAR((low.y + high.y) / 2, 128, 1);
         const WKRect ink = inkBox();
         ASSERT_GT(ink.size.width, 4);
+        ASSERT_GT(ink.size.height, 4);
         EXPECT_NEAR(ink.origin.x + ink.size.width / 2, 128, 2);
-        EXPECT_NEAR(ink.origin.y + ink.size.height / 2, 128, 4);
-        // Red glyphs: no green or blue in the text.
+        EXPECT_GE(ink.origin.x, low.x - 1);
+        EXPECT_LE(ink.origin.x + ink.size.width, high.x + 1);
+        EXPECT_GE(ink.origin.y, low.y - 1);
+        EXPECT_LE(ink.origin.y + ink.size.height, high.y + 1);
+        // Red glyphs: no green or blue in the text, across the ink's middle.
+        const int middle = static_cast<int>(ink.origin.y + ink.size.height / 2);
         bool red = false;
         for (int x = static_cast<int>(ink.origin.x); x < ink.origin.x + ink.size.width; ++x) {
-            const uint32_t p = pixel(x, 128);
+            const uint32_t p = pixel(x, middle);
             EXPECT_EQ(p & 0x00FFFF00u, 0u) << x;
             red = red || (p >> 24) > 200;
         }

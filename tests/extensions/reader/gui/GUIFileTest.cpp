@@ -13,12 +13,15 @@
 #include "extensions/gui/scroll/PageView.h"
 #include "extensions/gui/scroll/ScrollView.h"
 #include "extensions/gui/widgets/ImageView.h"
+#include "extensions/gui/widgets/Label.h"
 #include "extensions/gui/widgets/LoadingBar.h"
+#include "extensions/gui/widgets/TextField.h"
 #include "extensions/reader/actions/ActionManager.h"
 #include "extensions/reader/actions/ActionNode.h"
 #include "extensions/reader/actions/ActionObject.h"
 #include "extensions/reader/gui/GUIReader.h"
 #include "tests/extensions/reader/gui/GuiFileTestEnv.h"
+#include "tests/support/TestFonts.h"
 #include "tools/editor-fixtures/GuiSample.h"
 #include "tools/editor-fixtures/SpriteSheetWriter.h"
 
@@ -123,6 +126,26 @@ protected:
         }
     }
 
+    // Every label and text field under `node` set to the one font file all
+    // test machines have.
+    static void useOneFace(WKNode* node) {
+        if (ui::Label* label = dynamic_cast<ui::Label*>(node)) {
+            label->setFontName(wktest::kDejaVuSansFile);
+        }
+        if (ui::TextField* field = dynamic_cast<ui::TextField*>(node)) {
+            field->setFontName(wktest::kDejaVuSansFile);
+        }
+        if (node && node->getChildren()) {
+            for (unsigned i = 0; i < node->getChildren()->count(); ++i) {
+                useOneFace(dynamic_cast<WKNode*>(node->getChildren()->objectAtIndex(i)));
+            }
+        }
+    }
+    static ui::Widget* inOneFace(ui::Widget* root) {
+        useOneFace(root);
+        return root;
+    }
+
     std::vector<uint32_t> shoot(ui::Widget* root) {
         group->clear();
         group->addWidget(root);
@@ -164,8 +187,12 @@ TEST_F(GUIFileTest, BothFormsReadBackTheModelTree) {
     }
 }
 
+// The two forms leave a text widget without a font of its own with
+// different font names, which fontconfig may answer with different faces;
+// both draw their text in one face here, so that the pixels tell whether the
+// trees match.
 TEST_F(GUIFileTest, BothFormsDrawTheSamePixelsWithEachImageWhereTheModelPutsIt) {
-    const std::vector<uint32_t> fromJson = shoot(readSample(GuiSample::kJson));
+    const std::vector<uint32_t> fromJson = shoot(inOneFace(readSample(GuiSample::kJson)));
     struct Spot {
         const char* what;
         int x;
@@ -188,7 +215,7 @@ TEST_F(GUIFileTest, BothFormsDrawTheSamePixelsWithEachImageWhereTheModelPutsIt) 
         EXPECT_EQ(fromJson[spot.y * kSize + spot.x], spot.colour) << spot.what << std::hex << " "
                                                                   << fromJson[spot.y * kSize + spot.x];
     }
-    const std::vector<uint32_t> fromBinary = shoot(readSample(GuiSample::kBinary));
+    const std::vector<uint32_t> fromBinary = shoot(inOneFace(readSample(GuiSample::kBinary)));
     int differing = 0;
     for (size_t i = 0; i < fromJson.size(); ++i) {
         differing += fromJson[i] != fromBinary[i];
