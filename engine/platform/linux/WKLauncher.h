@@ -77,9 +77,8 @@ public:
 
     // The longest side --size takes. A fixed bound, checked before any GL
     // exists: it is within the viewport and renderbuffer limits of the GL
-    // the engine runs on (Mesa's, 16384), so a size the parser takes can
-    // always be drawn, and the frame (RGBA, kept for captures) stays at most
-    // 256 MB.
+    // the engine runs on (Mesa's), so a size the parser takes can always be
+    // drawn, and the frame (RGBA, kept for captures) stays at most 256 MB.
     static const int kLargestSide = 8192;
 
     explicit WKLauncher(const std::string& programName);
