@@ -1,6 +1,7 @@
 #include "app/GameLaunch.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -106,7 +107,33 @@ GameLaunch::~GameLaunch() {
 }
 
 bool GameLaunch::parse(int argc, char** argv) {
-    return m_pLauncher->parseArguments(argc, argv);
+    if (!m_pLauncher->parseArguments(argc, argv)) {
+        return false;
+    }
+    if (!m_bHasScript) {
+        return true;
+    }
+    // The script's captures against the folder they go to, known only once
+    // every option is read: a path the system cannot take at all is refused
+    // now rather than after a run that cannot be checked.
+    std::vector<ScriptEvent> events;
+    ScriptRunner::parse(m_scriptText, &events, nullptr);
+    ScriptRunner::Options options;
+    options.outputDir = m_screenshotDir;
+    const ScriptRunner paths(options);
+    for (const ScriptEvent& event : events) {
+        if (event.kind != ScriptEvent::kScreenshot && event.kind != ScriptEvent::kDump) {
+            continue;
+        }
+        const std::string path = paths.outputPath(event.name, event.kind == ScriptEvent::kDump ? ".plist" : ".png");
+        if (path.size() >= PATH_MAX) {
+            std::fprintf(stderr, "tumblewick: line %d: the capture's path is %zu bytes, past the longest path (%d)\n",
+                         event.line, path.size(), PATH_MAX - 1);
+            std::fputs(m_pLauncher->usage().c_str(), stderr);
+            return false;
+        }
+    }
+    return true;
 }
 
 bool GameLaunch::isHeadless() const {
@@ -192,7 +219,9 @@ int GameLaunch::runScript() {
     } else {
         runner.play();
     }
-    int status = 0;
+    // A capture the script asked for could not be written (said on standard
+    // error with its line): the run stopped there.
+    int status = runner.captureFailed() ? 1 : 0;
     if (!m_dumpFile.empty() && !writeDump(runner.dumpNow("final"), m_dumpFile)) {
         status = 1;
     }

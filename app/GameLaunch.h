@@ -32,8 +32,12 @@ class WKLauncher;
 // draw seeds it from the system and logs the seed.
 //
 // An unknown option, a bad value, or a script that is missing, unreadable
-// or malformed (reported with its line number) ends with the usage and
-// status 2 before anything starts.
+// or malformed (reported with its line number; a capture name that cannot
+// be one file name, or whose path in the screenshot folder is past
+// PATH_MAX, is malformed) ends with the usage and status 2 before anything
+// starts. A capture the file system refuses during the run (no such folder,
+// a folder in the file's place) ends the run with status 1 and a line
+// naming the file, the script's line and the reason.
 class GameLaunch {
 public:
     static const int kUsageStatus = 2;

@@ -2,9 +2,12 @@
 
 #include <cxxabi.h>
 
+#include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <typeinfo>
@@ -55,13 +58,16 @@ bool isInput(ScriptEvent::Kind kind) {
     return kind != ScriptEvent::kScreenshot && kind != ScriptEvent::kDump;
 }
 
+// A decimal number that is the whole token: a byte that is no part of one
+// (a NUL in the middle, a letter, a hexadecimal or "inf" form) refuses it,
+// rather than the number stopping where the conversion stopped.
 bool parseNumber(const std::string& token, double* value) {
-    if (token.empty()) {
+    if (token.empty() || token.find_first_not_of("0123456789+-.eE") != std::string::npos) {
         return false;
     }
     char* end = nullptr;
     *value = std::strtod(token.c_str(), &end);
-    return end && *end == '\0' && std::isfinite(*value);
+    return end == token.c_str() + token.size() && std::isfinite(*value);
 }
 
 bool parseFraction(const std::string& token, float* value) {
@@ -83,10 +89,48 @@ bool parseFinger(const std::string& token, int* id) {
 }
 
 // A capture's name becomes a file name in the output folder: no folders,
-// nothing hidden.
-bool safeName(const std::string& name) {
-    return !name.empty() && name[0] != '.' && name.find('/') == std::string::npos &&
-           name.find('\\') == std::string::npos;
+// nothing hidden, no control bytes (a NUL would cut the name short), and
+// short enough for one name of the file system with the longest ending
+// (".plist") added.
+const size_t kLongestEnding = 6;
+
+const char* nameProblem(const std::string& name) {
+    if (name.empty() || name[0] == '.' || name.find('/') != std::string::npos ||
+        name.find('\\') != std::string::npos) {
+        return "cannot name a file of the output folder";
+    }
+    for (unsigned char c : name) {
+        if (c < 0x20 || c == 0x7F) {
+            return "holds a control byte";
+        }
+    }
+    if (name.size() + kLongestEnding > NAME_MAX) {
+        return "is longer than a file name may be";
+    }
+    return nullptr;
+}
+
+// A token as an error message shows it: control bytes escaped and a long
+// one cut, so the message stays one short line.
+std::string shown(const std::string& token) {
+    const size_t kShown = 40;
+    std::string out = "\"";
+    for (size_t i = 0; i < token.size() && i < kShown; ++i) {
+        const unsigned char c = static_cast<unsigned char>(token[i]);
+        if (c < 0x20 || c == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof(escaped), "\\x%02X", c);
+            out += escaped;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    if (token.size() > kShown) {
+        out += "...\" (" + std::to_string(token.size()) + " bytes)";
+    } else {
+        out += "\"";
+    }
+    return out;
 }
 
 std::string text(long long value) {
@@ -239,7 +283,7 @@ bool ScriptRunner::parse(const std::string& script, std::vector<ScriptEvent>* ev
         ScriptEvent event;
         event.line = number;
         if (!parseNumber(tokens[0], &event.time) || event.time < 0.0) {
-            return fail("\"" + tokens[0] + "\" is not a time in seconds");
+            return fail(shown(tokens[0]) + " is not a time in seconds");
         }
         if (event.time < lastTime) {
             return fail("the time goes back");
@@ -279,7 +323,7 @@ bool ScriptRunner::parse(const std::string& script, std::vector<ScriptEvent>* ev
         } else if (command == "screenshot" || command == "dump") {
             event.kind = command == "dump" ? ScriptEvent::kDump : ScriptEvent::kScreenshot;
             if (!expect(1)) return false;
-            if (!safeName(tokens[2])) return fail("\"" + tokens[2] + "\" cannot name a file of the output folder");
+            if (const char* problem = nameProblem(tokens[2])) return fail(shown(tokens[2]) + " " + problem);
             event.name = tokens[2];
         } else if (command == "resign" || command == "activate" || command == "background" ||
                    command == "foreground" || command == "quit") {
@@ -290,7 +334,7 @@ bool ScriptRunner::parse(const std::string& script, std::vector<ScriptEvent>* ev
                                                    : ScriptEvent::kQuit;
             if (!expect(0)) return false;
         } else {
-            return fail("unknown command \"" + command + "\"");
+            return fail("unknown command " + shown(command));
         }
         parsed.push_back(event);
     }
@@ -484,8 +528,13 @@ unsigned int ScriptRunner::playUntil(double seconds) {
     const unsigned int before = m_frames;
     const bool bounded = seconds >= 0.0;
     const unsigned int last = bounded ? frameAt(seconds) : 0;
+    // A capture that could not be written ends the run: what follows would
+    // be checked against files that are not there.
     while (m_started) {
         const bool more = dispatchDue();
+        if (m_captureFailed) {
+            break;
+        }
         if (bounded ? m_frames >= last : !more && m_later.empty() && m_source.script.pendingCount() == 0) {
             break;
         }
@@ -551,6 +600,7 @@ bool ScriptRunner::dispatchDue() {
             case ScriptEvent::kDump:
                 if (!capture(event)) {
                     m_captureFailed = true;
+                    return false;
                 }
                 break;
         }
@@ -559,22 +609,25 @@ bool ScriptRunner::dispatchDue() {
 }
 
 bool ScriptRunner::capture(const ScriptEvent& event) {
-    if (event.kind == ScriptEvent::kScreenshot) {
-        const std::string path = outputPath(event.name, ".png");
-        if (!saveScreenshot(path)) {
-            wick::WKLog("ScriptRunner: the screenshot %s cannot be written", path.c_str());
-            return false;
-        }
-        return true;
+    const bool screenshot = event.kind == ScriptEvent::kScreenshot;
+    const std::string path = outputPath(event.name, screenshot ? ".png" : ".plist");
+    errno = 0;
+    bool written = false;
+    if (screenshot) {
+        written = saveScreenshot(path);
+    } else {
+        m_dumps.push_back(dumpNow(event.name));
+        written = m_dumps.back().writeToFile(path);
     }
-    m_dumps.push_back(dumpNow(event.name));
-    const ScriptDump& dump = m_dumps.back();
-    const std::string path = outputPath(event.name, ".plist");
-    if (!dump.writeToFile(path)) {
-        wick::WKLog("ScriptRunner: the dump %s cannot be written", path.c_str());
-        return false;
+    if (!written) {
+        // The file system's own words when it gave any (no such folder, a
+        // name too long, a folder in the file's place).
+        const int reason = errno;
+        std::fprintf(stderr, "tumblewick: line %d: the %s %s cannot be written%s%s\n", event.line,
+                     screenshot ? "screenshot" : "dump", path.c_str(), reason != 0 ? ": " : "",
+                     reason != 0 ? std::strerror(reason) : "");
     }
-    return true;
+    return written;
 }
 
 std::string ScriptRunner::outputPath(const std::string& name, const char* extension) const {

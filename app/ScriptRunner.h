@@ -89,6 +89,9 @@ struct ScriptDump {
 //   screenshot NAME    the frame as NAME.png in the output folder
 //   dump NAME          the state as a property list NAME.plist
 //   resign, activate, background, foreground, quit
+// Times, fingers and fractions are decimal numbers and nothing else; a
+// capture's name is one file name of the output folder (no "/", not
+// hidden, no control bytes, at most NAME_MAX bytes with its ending).
 // An input event at time t reaches the game in the frame that shows time t
 // (frame round(t * 60), the first frame being 1); a screenshot or dump at
 // time t is taken after that frame is drawn. Touches go through the host's
@@ -141,9 +144,10 @@ public:
     bool loadScript(const std::string& text, std::string* error);
     bool loadScriptFile(const std::string& path, std::string* error);
 
-    // Starts the game and plays the script to its end (or a quit), then ends
-    // the game. 0 on success, 1 when the game cannot start or a capture
-    // cannot be written.
+    // Starts the game and plays the script to its end (or a quit, or a
+    // capture that cannot be written, which is reported on standard error
+    // with its line and the file system's reason), then ends the game. 0 on
+    // success, 1 when the game cannot start or a capture cannot be written.
     int run();
 
     // The steps of run, for tests that look into the game between frames.
@@ -166,6 +170,8 @@ public:
     wick::HostEvent touch(wick::HostTouchPhase phase, int id, float fx, float fy) const;
 
     unsigned int frameCount() const { return m_frames; }
+    // A screenshot or dump could not be written; the script stopped there.
+    bool captureFailed() const { return m_captureFailed; }
     double time() const { return m_frames / 60.0; }
     bool isRunning() const { return m_started; }
 

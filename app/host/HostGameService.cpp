@@ -1,5 +1,7 @@
 #include "app/host/HostGameService.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -40,7 +42,10 @@ bool HostGameService::Match::sendDataToAllPlayers(const std::vector<uint8_t>& da
 }
 
 HostGameService::HostGameService()
-    : m_bAuthenticated(false), m_bRecordLoaded(false), m_pListener(nullptr), m_pMatchmakerDelegate(nullptr) {}
+    : m_bAuthenticated(false),
+      m_bRecordLoaded(false),
+      m_bRecordHeld(false),
+      m_pListener(nullptr), m_pMatchmakerDelegate(nullptr) {}
 
 HostGameService* HostGameService::shared() {
     static HostGameService* s_service = new HostGameService();
@@ -105,11 +110,32 @@ void HostGameService::loadRecord() {
     if (!wick::HostFiles::exists(path)) {
         return;
     }
-    wick::WKDictionary* root = wick::WKPropertyList::newDictionaryWithContentsOfFile(path);
+    // A record that is there but will not open is not an empty one: it is
+    // kept like a damaged one, never saved over.
+    int error = 0;
+    const int fd = wick::HostFiles::openRegularFile(path.c_str(), &error);
+    if (fd >= 0) {
+        close(fd);
+    }
+    wick::WKDictionary* root =
+        error == 0 ? wick::WKPropertyList::newDictionaryWithContentsOfFile(path) : nullptr;
     if (!root) {
-        std::string aside = path + ".corrupt";
-        wick::WKLog("game service record %s is damaged; kept as %s, starting empty", path.c_str(), aside.c_str());
-        wick::HostFiles::renameFile(path, aside);
+        const std::string problem =
+            error == 0 ? std::string("is damaged") : std::string("cannot be read (") + std::strerror(error) + ")";
+        const wick::HostFiles::AsideResult aside = wick::HostFiles::moveAside(path, ".corrupt", kKeptAside);
+        if (aside.kept.empty()) {
+            m_bRecordHeld = true;
+            wick::WKLog("game service record %s %s and cannot be moved aside (%s); nothing is saved until the game "
+                        "restarts",
+                        path.c_str(), problem.c_str(), std::strerror(aside.error));
+            return;
+        }
+        wick::WKLog("game service record %s %s; kept as %s, starting empty", path.c_str(), problem.c_str(),
+                    aside.kept.c_str());
+        for (const std::string& removed : aside.removed) {
+            wick::WKLog("removed %s, the oldest kept copy of the game service record (at most %u are kept)",
+                        removed.c_str(), kKeptAside);
+        }
         return;
     }
     if (wick::WKArray* scores = dynamic_cast<wick::WKArray*>(root->objectForKey(std::string("scores")))) {
@@ -137,6 +163,9 @@ void HostGameService::loadRecord() {
 }
 
 void HostGameService::saveRecord() {
+    if (m_bRecordHeld) {
+        return;
+    }
     wick::WKDictionary* root = new wick::WKDictionary();
     wick::WKArray* scores = new wick::WKArray();
     for (const Score& score : m_scores) {
@@ -281,6 +310,7 @@ void HostGameService::injectReceivedData(Match* match, const std::vector<uint8_t
 void HostGameService::reset() {
     m_bAuthenticated = false;
     m_bRecordLoaded = false;
+    m_bRecordHeld = false;
     m_scores.clear();
     m_achievements.clear();
     m_authenticateHandler = AuthenticateHandler();

@@ -25,8 +25,11 @@ class FrameworkViewController;
 // "GameService.plist" in the data folder (leaderboard, score, date;
 // achievement, percent), the whole file written atomically at each report;
 // each report is answered through its completion, with an error while no
-// player is signed in. A damaged record file is kept aside as
-// "GameService.plist.corrupt" and the record starts empty.
+// player is signed in. A damaged record file, or one that is there but
+// cannot be read, is never saved over: it is kept aside as
+// "GameService.plist.corrupt-N" (N counting up; the oldest beyond
+// kKeptAside are removed) and the record starts empty. When it cannot be
+// moved, nothing is saved until the game restarts.
 //
 // Main thread only; completions and handlers run before the call returns.
 class HostGameService {
@@ -118,6 +121,8 @@ public:
     // Name of the notification posted when the player signs in or out.
     static const char* const kAuthenticationChanged;
     static const char* const kRecordFileName;
+    // How many kept-aside record files stay.
+    static const unsigned int kKeptAside = 5;
     static const char* const kLocalPlayerID;
     static const char* const kNotSignedInError;
 
@@ -174,6 +179,8 @@ private:
 
     bool m_bAuthenticated;
     bool m_bRecordLoaded;
+    // The record file could be neither read nor moved aside.
+    bool m_bRecordHeld;
     std::vector<Score> m_scores;
     std::vector<Achievement> m_achievements;
     AuthenticateHandler m_authenticateHandler;

@@ -18,6 +18,7 @@ using tinyxml2::XMLElement;
 
 const char* const WKUserDefault::kStoreFileName = "UserDefault.kv";
 const char* const WKUserDefault::kLegacyFileName = "UserDefault.xml";
+const char* const WKUserDefault::kAsideSuffix = ".corrupt";
 
 WKUserDefault* WKUserDefault::s_pUserDefault = nullptr;
 std::string WKUserDefault::s_strLegacyPath;
@@ -72,14 +73,35 @@ bool textToBool(const std::string& text) {
 }  // namespace
 
 WKUserDefault::WKUserDefault()
-    : m_strStorePath(HostPaths::dataDirectory() + kStoreFileName), m_bDirty(false), m_nUpdateDepth(0) {
-    if (WKUserDefaultFile::read(m_strStorePath, &m_values) == WKUserDefaultFile::kDamaged) {
-        std::string aside = m_strStorePath + ".corrupt";
-        WKLog("user defaults in %s are damaged; the file is kept as %s", m_strStorePath.c_str(),
-              aside.c_str());
-        HostFiles::renameFile(m_strStorePath, aside);
-        writeStore();
+    : m_strStorePath(HostPaths::dataDirectory() + kStoreFileName),
+      m_bDirty(false),
+      m_bWritesHeld(false),
+      m_nUpdateDepth(0) {
+    int error = 0;
+    const WKUserDefaultFile::Status status = WKUserDefaultFile::read(m_strStorePath, &m_values, &error);
+    if (status != WKUserDefaultFile::kDamaged && status != WKUserDefaultFile::kUnreadable) {
+        return;
     }
+    // The file is never written over: it goes aside first, so whatever it
+    // holds that could not be read here is still there for someone to get
+    // back.
+    const std::string problem = status == WKUserDefaultFile::kDamaged
+                                    ? std::string("are damaged")
+                                    : std::string("cannot be read (") + std::strerror(error) + ")";
+    const HostFiles::AsideResult aside = HostFiles::moveAside(m_strStorePath, kAsideSuffix, kKeptAside);
+    if (aside.kept.empty()) {
+        m_bWritesHeld = true;
+        WKLog("user defaults in %s %s and cannot be moved aside (%s); nothing is saved until the game restarts",
+              m_strStorePath.c_str(), problem.c_str(), std::strerror(aside.error));
+        return;
+    }
+    WKLog("user defaults in %s %s; the file is kept as %s and the game starts with the %zu values it could read",
+          m_strStorePath.c_str(), problem.c_str(), aside.kept.c_str(), m_values.size());
+    for (const std::string& removed : aside.removed) {
+        WKLog("removed %s, the oldest kept copy of the user defaults (at most %u are kept)", removed.c_str(),
+              kKeptAside);
+    }
+    writeStore();
 }
 
 WKUserDefault::~WKUserDefault() {}
@@ -117,6 +139,11 @@ void WKUserDefault::endUpdates() {
 }
 
 bool WKUserDefault::writeStore() {
+    if (m_bWritesHeld) {
+        // Said once, when the store was loaded.
+        m_bDirty = true;
+        return false;
+    }
     m_bDirty = !WKUserDefaultFile::write(m_strStorePath, m_values);
     if (m_bDirty) {
         WKLog("could not save the user defaults to %s", m_strStorePath.c_str());

@@ -24,7 +24,13 @@ namespace wick {
 //
 // A damaged file does not stop the game: the values it can still give are
 // used, the rest answer the caller's defaults, the file is kept aside as
-// "UserDefault.kv.corrupt" and a whole file is written in its place.
+// "UserDefault.kv.corrupt-N" (N counting up, so an earlier copy is never
+// overwritten; the oldest beyond kKeptAside are removed) and a whole file is
+// written in its place. A file that is there but cannot be read (its
+// permissions deny it) is kept aside the same way and the store starts
+// empty; renaming needs only the folder's permission. Should the file not
+// move, nothing is ever written over it: the values live in memory until
+// the game ends. Each case is one log line naming the file and the reason.
 //
 // Values may also sit in the legacy XML file "UserDefault.xml" in the host's
 // cache folder, which is never added to: a key found there moves into the
@@ -74,6 +80,9 @@ public:
 
     static const char* const kStoreFileName;
     static const char* const kLegacyFileName;
+    // A kept-aside copy is the store's name, this suffix, "-" and a number.
+    static const char* const kAsideSuffix;
+    static const unsigned int kKeptAside = 5;
 
 private:
     WKUserDefault();
@@ -95,6 +104,8 @@ private:
     std::string m_strStorePath;
     // The file lacks values set since the last successful write.
     bool m_bDirty;
+    // The file could be neither read nor moved aside: it is never written.
+    bool m_bWritesHeld;
     int m_nUpdateDepth;
 
     static WKUserDefault* s_pUserDefault;

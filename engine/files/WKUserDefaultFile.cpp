@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -197,13 +198,25 @@ WKUserDefaultFile::Status WKUserDefaultFile::parse(const char* data, size_t size
     return kDamaged;  // no end line
 }
 
-WKUserDefaultFile::Status WKUserDefaultFile::read(const std::string& path, Values* values) {
+WKUserDefaultFile::Status WKUserDefaultFile::read(const std::string& path, Values* values, int* error) {
     values->clear();
-    if (!HostFiles::exists(path)) {
-        return kMissing;
+    if (error) {
+        *error = 0;
     }
     unsigned long size = 0;
-    unsigned char* data = HostFiles::readRegularFile(path.c_str(), &size);
+    int reason = 0;
+    unsigned char* data = HostFiles::readRegularFile(path.c_str(), &size, &reason);
+    // Only a file that is not there is missing: one that is there but will
+    // not open must never be taken for a fresh start and saved over.
+    if (!data && reason == ENOENT && !HostFiles::exists(path)) {
+        return kMissing;
+    }
+    if (!data && reason != 0) {
+        if (error) {
+            *error = reason;
+        }
+        return kUnreadable;
+    }
     Status status = parse(reinterpret_cast<const char*>(data), size, values);
     delete[] data;
     return status;

@@ -38,10 +38,13 @@ class WKUserDefaultFile {
 public:
     typedef std::map<std::string, WKUserDefaultValue> Values;
 
-    enum Status { kMissing, kWhole, kDamaged };
+    // kUnreadable: something is there but could not be opened or read (its
+    // permissions, an input error); nothing of it is known.
+    enum Status { kMissing, kWhole, kDamaged, kUnreadable };
 
-    // Reads the file at path into *values (emptied first).
-    static Status read(const std::string& path, Values* values);
+    // Reads the file at path into *values (emptied first). For kUnreadable,
+    // *error (when given) gets the system's error number.
+    static Status read(const std::string& path, Values* values, int* error = nullptr);
     static Status parse(const char* data, size_t size, Values* values);
 
     static std::string serialize(const Values& values);

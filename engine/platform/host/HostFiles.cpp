@@ -1,14 +1,17 @@
 #include "engine/platform/host/HostFiles.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <utility>
 
 namespace wick {
 
@@ -22,14 +25,19 @@ bool HostFiles::exists(const std::string& path) {
     return !path.empty() && stat(path.c_str(), &st) == 0;
 }
 
-int HostFiles::openRegularFile(const char* path) {
+int HostFiles::openRegularFile(const char* path, int* error) {
+    int ignored = 0;
+    int& reason = error ? *error : ignored;
+    reason = 0;
     if (!path || !*path) {
+        reason = ENOENT;
         return -1;
     }
     // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; it has no
     // effect on reads of a regular file.
     int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
+        reason = errno;
         return -1;
     }
     struct stat st;
@@ -44,22 +52,26 @@ int HostFiles::openRegularFile(const char* path) {
     return fd;
 }
 
-unsigned char* HostFiles::readRegularFile(const char* path, unsigned long* size) {
+unsigned char* HostFiles::readRegularFile(const char* path, unsigned long* size, int* error) {
+    int ignored = 0;
+    int& reason = error ? *error : ignored;
     if (size) {
         *size = 0;
     }
-    int fd = openRegularFile(path);
+    int fd = openRegularFile(path, &reason);
     if (fd < 0) {
         return nullptr;
     }
     struct stat st;
     if (fstat(fd, &st) != 0 || st.st_size < 0) {
+        reason = errno != 0 ? errno : EIO;
         close(fd);
         return nullptr;
     }
     size_t length = static_cast<size_t>(st.st_size);
     unsigned char* buffer = new (std::nothrow) unsigned char[length > 0 ? length : 1];
     if (!buffer) {
+        reason = ENOMEM;
         close(fd);
         return nullptr;
     }
@@ -71,6 +83,7 @@ unsigned char* HostFiles::readRegularFile(const char* path, unsigned long* size)
             if (errno == EINTR) {
                 continue;
             }
+            reason = errno;
             delete[] buffer;
             close(fd);
             return nullptr;
@@ -168,6 +181,69 @@ bool HostFiles::renameFile(const std::string& from, const std::string& to) {
 
 bool HostFiles::removeFile(const std::string& path) {
     return !path.empty() && unlink(path.c_str()) == 0;
+}
+
+namespace {
+
+// The number of a kept copy's name: "<stem>-N" with N decimal digits and no
+// leading zero; the bare stem (a copy kept by older builds) is 0. False for
+// any other name.
+bool asideNumber(const std::string& name, const std::string& stem, unsigned long long* number) {
+    if (name.compare(0, stem.size(), stem) != 0) {
+        return false;
+    }
+    if (name.size() == stem.size()) {
+        *number = 0;
+        return true;
+    }
+    const size_t first = stem.size() + 1;
+    const size_t digits = name.size() - first;
+    if (name[stem.size()] != '-' || digits == 0 || digits > 18 || name[first] == '0' ||
+        name.find_first_not_of("0123456789", first) != std::string::npos) {
+        return false;
+    }
+    *number = std::strtoull(name.c_str() + first, nullptr, 10);
+    return true;
+}
+
+}  // namespace
+
+HostFiles::AsideResult HostFiles::moveAside(const std::string& path, const std::string& suffix, size_t keep) {
+    AsideResult result;
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string stem = path.substr(folder.size()) + suffix;
+
+    // The copies already kept, by number.
+    std::vector<std::pair<unsigned long long, std::string>> copies;
+    if (DIR* dir = opendir(folder.empty() ? "." : folder.c_str())) {
+        while (const dirent* entry = readdir(dir)) {
+            unsigned long long number = 0;
+            if (asideNumber(entry->d_name, stem, &number)) {
+                copies.emplace_back(number, folder + entry->d_name);
+            }
+        }
+        closedir(dir);
+    }
+    std::sort(copies.begin(), copies.end());
+    const unsigned long long next = copies.empty() ? 1 : copies.back().first + 1;
+
+    const std::string kept = folder + stem + "-" + std::to_string(next);
+    if (std::rename(path.c_str(), kept.c_str()) != 0) {
+        result.error = errno;
+        return result;
+    }
+    result.kept = kept;
+    copies.emplace_back(next, kept);
+    syncFolderOf(kept);
+    const size_t bound = std::max<size_t>(keep, 1);
+    for (size_t i = 0; copies.size() - i > bound; ++i) {
+        // A folder kept aside goes too when it is empty.
+        if (std::remove(copies[i].second.c_str()) == 0) {
+            result.removed.push_back(copies[i].second);
+        }
+    }
+    return result;
 }
 
 }  // namespace wick

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/base/WKPoolManager.h"
 #include "engine/director/WKDirector.h"
@@ -19,7 +20,6 @@ namespace {
 
 // The first frames enter the first scene; taps come after them.
 const unsigned int kFramesBeforeTaps = 2;
-const int kLargestSide = 8192;
 
 bool hasDisplay() {
     const char* display = std::getenv("DISPLAY");
@@ -38,12 +38,35 @@ bool parseCount(const char* text, unsigned int* out) {
     return true;
 }
 
+// One side of --size: decimal digits only, 1 to kLargestSide. Read digit
+// by digit and refused as soon as it passes the bound, so no value can
+// wrap around the type.
+bool parseSide(const char* begin, const char* end, int* out) {
+    if (begin == end) {
+        return false;
+    }
+    int v = 0;
+    for (const char* p = begin; p != end; ++p) {
+        if (*p < '0' || *p > '9') {
+            return false;
+        }
+        v = v * 10 + (*p - '0');
+        if (v > WKLauncher::kLargestSide) {
+            return false;
+        }
+    }
+    if (v == 0) {
+        return false;
+    }
+    *out = v;
+    return true;
+}
+
 bool parseSize(const char* text, int* width, int* height) {
+    const char* x = std::strchr(text, 'x');
     int w = 0;
     int h = 0;
-    char rest = 0;
-    if (std::sscanf(text, "%dx%d%c", &w, &h, &rest) != 2 || w <= 0 || h <= 0 || w > kLargestSide ||
-        h > kLargestSide) {
+    if (!x || !parseSide(text, x, &w) || !parseSide(x + 1, x + std::strlen(x), &h)) {
         return false;
     }
     *width = w;

@@ -30,7 +30,8 @@ struct WKLaunchOptions {
     // --frames N: frames to run; 0 runs until the user quits or the
     // application stops the loop.
     unsigned int frames = 0;
-    // --size WxH: the surface in pixels.
+    // --size WxH: the surface in pixels, each side 1 to
+    // WKLauncher::kLargestSide.
     int width = 320;
     int height = 240;
     // --screenshot FILE: the last frame, saved as a PNG after the run.
@@ -73,6 +74,12 @@ public:
     // Handles a program's own option. value is NULL for a flag. False
     // rejects the value (the usage is printed and parsing fails).
     typedef std::function<bool(const char* value)> OptionHandler;
+
+    // The longest side --size takes. A fixed bound, checked before any GL
+    // exists: it is within the viewport and renderbuffer limits of the GL
+    // the engine runs on (Mesa's), so a size the parser takes can always be
+    // drawn, and the frame (RGBA, kept for captures) stays at most 256 MB.
+    static const int kLargestSide = 8192;
 
     explicit WKLauncher(const std::string& programName);
     ~WKLauncher();

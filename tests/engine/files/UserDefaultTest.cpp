@@ -1,15 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/capability.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <random>
 #include <string>
 
 #include "tests/support/FilesTestEnv.h"
+#include "tests/support/LogCapture.h"
 #include "engine/files/WKUserDefault.h"
 #include "engine/files/WKUserDefaultFile.h"
 
@@ -23,10 +29,36 @@ protected:
     std::string store() { return m_data + WKUserDefault::kStoreFileName; }
     std::string legacy() { return m_cache + WKUserDefault::kLegacyFileName; }
     void reload() { WKUserDefault::purgeSharedUserDefault(); }
+    std::string aside(int number) { return store() + WKUserDefault::kAsideSuffix + "-" + std::to_string(number); }
     WKUserDefaultFile::Status fileStatus(WKUserDefaultFile::Values* values = nullptr) {
         WKUserDefaultFile::Values scratch;
         return WKUserDefaultFile::read(store(), values ? values : &scratch);
     }
+};
+
+// While it lives, this thread checks file permissions as an ordinary user
+// would: the effective capabilities that let root read and write past them
+// are dropped (they stay permitted, so they come back after). Capabilities
+// belong to the thread, and the user defaults run on it. For a user that is
+// not root it changes nothing.
+class PermissionsApply {
+public:
+    PermissionsApply() {
+        m_header.version = _LINUX_CAPABILITY_VERSION_3;
+        m_header.pid = 0;
+        m_ok = syscall(SYS_capget, &m_header, m_saved) == 0;
+        __user_cap_data_struct dropped[2];
+        std::memcpy(dropped, m_saved, sizeof(dropped));
+        dropped[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        m_ok = m_ok && syscall(SYS_capset, &m_header, dropped) == 0;
+    }
+    ~PermissionsApply() { syscall(SYS_capset, &m_header, m_saved); }
+    bool ok() const { return m_ok; }
+
+private:
+    __user_cap_header_struct m_header;
+    __user_cap_data_struct m_saved[2];
+    bool m_ok = false;
 };
 
 TEST_F(UserDefaultTest, TypedValuesDefaultsAndConversions) {
@@ -148,7 +180,7 @@ TEST_F(UserDefaultTest, KilledWriterLeavesAWholeFile) {
     }
     reload();
     EXPECT_EQ(ud()->getIntegerForKey("counter"), lastSeen);
-    EXPECT_FALSE(exists(store() + ".corrupt"));
+    EXPECT_FALSE(exists(aside(1)));
 }
 
 TEST_F(UserDefaultTest, DamagedFileFallsBackAndIsKeptAside) {
@@ -178,13 +210,94 @@ TEST_F(UserDefaultTest, DamagedFileFallsBackAndIsKeptAside) {
     for (const Case& c : cases) {
         reload();
         put(store(), c.contents);
-        unlink((store() + ".corrupt").c_str());
+        for (int n = 1; n <= 6; ++n) {
+            unlink(aside(n).c_str());
+        }
         EXPECT_EQ(ud()->getIntegerForKey("a", -1), c.a) << c.what;
         EXPECT_EQ(ud()->getIntegerForKey("b", -1), c.b) << c.what;
         EXPECT_EQ(ud()->getIntegerForKey("c", -1), c.c) << c.what;
-        EXPECT_EQ(slurp(store() + ".corrupt"), c.contents) << c.what;
+        EXPECT_EQ(slurp(aside(1)), c.contents) << c.what;
         EXPECT_EQ(fileStatus(), WKUserDefaultFile::kWhole) << c.what;
     }
+}
+
+// Every damaged file gets its own kept copy; past the bound the oldest go
+// first, each with a log line. A copy kept by older builds under the bare
+// suffix counts as the oldest.
+TEST_F(UserDefaultTest, EachDamagedFileIsKeptUnderItsOwnNumber) {
+    const std::string unnumbered = store() + WKUserDefault::kAsideSuffix;
+    put(unnumbered, "kept by an older build");
+    LogCapture log;
+    const int damaged = static_cast<int>(WKUserDefault::kKeptAside) + 2;
+    for (int i = 1; i <= damaged; ++i) {
+        reload();
+        put(store(), "damaged " + std::to_string(i));
+        EXPECT_EQ(ud()->getIntegerForKey("a", -1), -1);
+        EXPECT_EQ(fileStatus(), WKUserDefaultFile::kWhole) << i;
+    }
+    EXPECT_FALSE(exists(unnumbered));
+    for (int i = 1; i <= damaged; ++i) {
+        const bool kept = i > damaged - static_cast<int>(WKUserDefault::kKeptAside);
+        EXPECT_EQ(exists(aside(i)), kept) << i;
+        if (kept) {
+            EXPECT_EQ(slurp(aside(i)), "damaged " + std::to_string(i));
+        }
+    }
+    EXPECT_EQ(log.count("are damaged; the file is kept as " + m_data), static_cast<size_t>(damaged));
+    EXPECT_EQ(log.count("removed " + unnumbered + ", the oldest kept copy"), 1u);
+    EXPECT_EQ(log.count("removed " + aside(1) + ", the oldest kept copy"), 1u);
+    EXPECT_EQ(log.count("removed " + aside(2) + ", the oldest kept copy"), 1u);
+    EXPECT_EQ(log.count("removed "), 3u);
+}
+
+// A file the game's user may not read is there all the same: it is moved
+// aside (renaming needs only the folder) and never saved over; when it
+// cannot be moved either, nothing is saved. Run with root's permission
+// bypass dropped, so it denies reading as root too.
+TEST_F(UserDefaultTest, UnreadableFileIsKeptAsideNeverSavedOver) {
+    for (int i = 0; i < 11; ++i) {
+        ud()->setIntegerForKey(("progress" + std::to_string(i)).c_str(), 100 + i);
+    }
+    reload();
+    const std::string saved = slurp(store());
+    ASSERT_EQ(chmod(store().c_str(), 0200), 0);
+    const std::string denied = std::string("cannot be read (") + std::strerror(EACCES) + ")";
+
+    {
+        PermissionsApply permissions;
+        ASSERT_TRUE(permissions.ok());
+        const int fd = open(store().c_str(), O_RDONLY);
+        ASSERT_EQ(fd, -1) << "the file can still be read: the test would prove nothing";
+        ASSERT_EQ(errno, EACCES);
+
+        // The folder is not writable either: the file stays and nothing
+        // writes over it.
+        ASSERT_EQ(chmod(m_data.c_str(), 0555), 0);
+        LogCapture stuck;
+        EXPECT_EQ(ud()->getIntegerForKey("progress3", -1), -1);
+        ud()->setIntegerForKey("CollectedShells", 5);
+        ud()->flush();
+        reload();
+        ASSERT_EQ(chmod(m_data.c_str(), 0755), 0);
+        EXPECT_EQ(stuck.count(store() + " " + denied + " and cannot be moved aside"), 1u);
+        EXPECT_EQ(stuck.lines().size(), 1u);
+        EXPECT_FALSE(exists(aside(1)));
+
+        // The folder is writable: the file goes aside, the game starts
+        // empty and saves as usual.
+        LogCapture log;
+        EXPECT_EQ(ud()->getIntegerForKey("progress3", -1), -1);
+        ud()->setIntegerForKey("CollectedShells", 5);
+        reload();
+        EXPECT_EQ(log.count(store() + " " + denied + "; the file is kept as " + aside(1)), 1u);
+        EXPECT_EQ(log.lines().size(), 1u);
+    }
+    ASSERT_EQ(chmod(aside(1).c_str(), 0600), 0);
+    EXPECT_EQ(slurp(aside(1)), saved);
+    WKUserDefaultFile::Values values;
+    EXPECT_EQ(fileStatus(&values), WKUserDefaultFile::kWhole);
+    EXPECT_EQ(values.size(), 1u);
+    EXPECT_EQ(values["CollectedShells"].integer, 5);
 }
 
 TEST_F(UserDefaultTest, FailedWriteIsRetriedByFlush) {

@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -33,12 +35,39 @@ std::string gameBinary() {
 std::string repositoryRoot() {
     std::string file = __FILE__;
     const std::string tail = "tests/game/app/GameBinaryTest.cpp";
-    return file.size() > tail.size() ? file.substr(0, file.size() - tail.size()) : "./";
+    const std::string root = file.size() > tail.size() ? file.substr(0, file.size() - tail.size()) : "./";
+    // A compiler cache may give the source's path relative to the build
+    // folder, which is two above the resource folder (app/Resources).
+    return root[0] == '/' ? root : std::string(TUMBLEWICK_RESOURCE_DIR) + "/../../" + root;
 }
 
 bool exists(const std::string& path) {
     struct stat info;
     return stat(path.c_str(), &info) == 0;
+}
+
+std::string writeScript(const std::string& path, const std::string& text) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (f) {
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    }
+    return path;
+}
+
+std::string slurp(const std::string& path) {
+    std::string text;
+    FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in) {
+        return text;
+    }
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof(buffer), in)) > 0) {
+        text.append(buffer, n);
+    }
+    std::fclose(in);
+    return text;
 }
 
 // Runs the game with the arguments, its saved data in the folder, its
@@ -52,7 +81,12 @@ int runGame(const std::vector<std::string>& arguments, const TempDir& data) {
         unsetenv("WICK_RESOURCE_ROOT");
         unsetenv("DISPLAY");
         const std::string log = data.file("game.log");
-        if (!freopen(log.c_str(), "w", stdout) || !freopen(log.c_str(), "a", stderr)) {
+        // Both streams append, so neither writes over the other's lines.
+        FILE* fresh = std::fopen(log.c_str(), "w");
+        if (fresh) {
+            std::fclose(fresh);
+        }
+        if (!freopen(log.c_str(), "a", stdout) || !freopen(log.c_str(), "a", stderr)) {
             _exit(126);
         }
         std::vector<char*> argv;
@@ -170,11 +204,22 @@ INSTANTIATE_TEST_SUITE_P(FrameSizes, GameBinarySizeTest,
                          });
 
 TEST_F(GameBinaryTest, BadCommandLinesEndWithStatusTwoBeforeTheGameStarts) {
+    using namespace std::string_literals;
     const std::string broken = data.file("broken.script");
     FILE* f = std::fopen(broken.c_str(), "w");
     ASSERT_NE(f, nullptr);
     std::fputs("# fine\n1.0 tap 0.5 0.5\n2.0 jump\n", f);
     std::fclose(f);
+    const std::string nulTime = writeScript(data.file("nul.script"), "1 dump a\n1\0.5 dump b\n"s);
+    const std::string longName =
+        writeScript(data.file("long.script"), "1 screenshot " + std::string(10 * 1024 * 1024, 'n') + "\n");
+    const std::string slash = writeScript(data.file("slash.script"), "1 screenshot ../../outside\n");
+    const std::string fine = writeScript(data.file("fine.script"), "1 screenshot shot\n");
+    // A folder whose path leaves no room for the capture's name.
+    std::string deep;
+    while (deep.size() < PATH_MAX - 8) {
+        deep += "/" + std::string(200, 'd');
+    }
     struct Case {
         std::vector<std::string> arguments;
         const char* says;
@@ -190,26 +235,48 @@ TEST_F(GameBinaryTest, BadCommandLinesEndWithStatusTwoBeforeTheGameStarts) {
         {{"--script", data.path()}, "cannot be read"},
         {{"--script", broken}, "line 3: unknown command \"jump\""},
         {{"--dump"}, "usage: tumblewick"},
+        {{"--size", "4294968432x640"}, "usage: tumblewick"},
+        {{"--size", "8193x640"}, "usage: tumblewick"},
+        {{"--script", nulTime}, "line 2: \"1\\x00.5\" is not a time in seconds"},
+        {{"--script", longName}, "line 1: \"nnnn"},
+        {{"--script", slash}, "line 1: \"../../outside\" cannot name a file of the output folder"},
+        {{"--script", fine, "--screenshot-dir", deep}, "line 1: the capture's path is"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments[0] + (c.arguments.size() > 1 ? " " + c.arguments[1] : ""));
         std::vector<std::string> arguments = {"--headless"};
         arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
         EXPECT_EQ(runGame(arguments, data), 2);
-        const std::string log = data.file("game.log");
-        FILE* in = std::fopen(log.c_str(), "r");
-        ASSERT_NE(in, nullptr);
-        std::string text;
-        char buffer[4096];
-        size_t n = 0;
-        while ((n = std::fread(buffer, 1, sizeof(buffer), in)) > 0) {
-            text.append(buffer, n);
-        }
-        std::fclose(in);
-        EXPECT_NE(text.find(c.says), std::string::npos) << text;
+        const std::string text = slurp(data.file("game.log"));
+        EXPECT_NE(text.find(c.says), std::string::npos) << text.substr(0, 2000);
+        EXPECT_LT(text.size(), 4096u);  // a long token is cut in the message
         // Nothing started: no frame, no saved progress.
         EXPECT_EQ(text.find("surface size"), std::string::npos);
         EXPECT_FALSE(exists(data.file("saved")));
+    }
+}
+
+// A capture the file system refuses during the run (its folder is
+// missing, a folder has the file's name) ends the run with status 1 and a
+// line naming the file, the script's line and the reason.
+TEST_F(GameBinaryTest, ACaptureTheFileSystemRefusesEndsWithStatusOne) {
+    const std::string script = writeScript(data.file("shot.script"), "# one shot\n0.5 screenshot menu\n");
+    const std::string shots = data.file("screenshots");
+    mkdir(shots.c_str(), 0755);
+    mkdir((shots + "/menu.png").c_str(), 0755);
+    const struct {
+        std::string folder;
+        std::string says;
+    } cases[] = {
+        {data.file("missing"), "line 2: the screenshot " + data.file("missing") + "/menu.png cannot be written: " +
+                                   std::strerror(ENOENT)},
+        {shots, "line 2: the screenshot " + shots + "/menu.png cannot be written"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        EXPECT_EQ(runGame({"--headless", "--seed", "2", "--script", script, "--screenshot-dir", c.folder}, data), 1);
+        const std::string text = slurp(data.file("game.log"));
+        EXPECT_NE(text.find(c.says), std::string::npos) << text;
     }
 }
 

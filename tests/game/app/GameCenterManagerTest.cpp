@@ -190,14 +190,26 @@ TEST_F(GameCenterManagerTest, WeekScoresLeaveOutOlderRecordsAndADamagedRecordIsK
     manager->reportScore(5, kLeaderboard);
     EXPECT_EQ(service()->weekScores(kLeaderboard).size(), 1u);
 
-    FILE* f = std::fopen(path.c_str(), "w");
-    std::fputs("<plist><dict><key>scores</key>", f);
-    std::fclose(f);
-    manager = freshGameCenter();
-    EXPECT_TRUE(service()->weekScores(kLeaderboard).empty());
-    EXPECT_TRUE(wick::HostFiles::exists(path + ".corrupt"));
-    manager->reportScore(6, kLeaderboard);
-    EXPECT_EQ(service()->weekScores(kLeaderboard).size(), 1u);
+    // Each damaged record is kept under its own number: the second does
+    // not overwrite the first.
+    const char* damaged[] = {"<plist><dict><key>scores</key>", "<plist><dict><key>achievements"};
+    for (const char* text : damaged) {
+        FILE* f = std::fopen(path.c_str(), "w");
+        std::fputs(text, f);
+        std::fclose(f);
+        manager = freshGameCenter();
+        EXPECT_TRUE(service()->weekScores(kLeaderboard).empty());
+        manager->reportScore(6, kLeaderboard);
+        EXPECT_EQ(service()->weekScores(kLeaderboard).size(), 1u);
+    }
+    for (int n = 1; n <= 2; ++n) {
+        FILE* kept = std::fopen((path + ".corrupt-" + std::to_string(n)).c_str(), "r");
+        ASSERT_NE(kept, nullptr) << n;
+        char text[64] = {};
+        EXPECT_GT(std::fread(text, 1, sizeof(text) - 1, kept), 0u);
+        std::fclose(kept);
+        EXPECT_STREQ(text, damaged[n - 1]);
+    }
 }
 
 TEST_F(GameCenterManagerTest, InvitationStartsTheMatchAndAFoundMatchGetsTheStartMessage) {

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -64,6 +70,12 @@ TEST(ScriptRunnerParseTest, ReadsEveryCommandAndSkipsComments) {
         "3 resign\n3 activate\n3 background\n3 foreground\n4 quit\n";
     std::vector<ScriptEvent> events;
     std::string error;
+    // The longest name that still fits one file name with ".plist".
+    const std::string longest(NAME_MAX - 6, 'n');
+    ASSERT_TRUE(ScriptRunner::parse("1e-1 tap .5 5E-1\n1 dump " + longest + "\n", &events, &error)) << error;
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_DOUBLE_EQ(events[0].time, 0.1);
+    EXPECT_EQ(events[1].name, longest);
     ASSERT_TRUE(ScriptRunner::parse(script, &events, &error)) << error;
     ASSERT_EQ(events.size(), 11u);
     EXPECT_EQ(events[0].kind, ScriptEvent::kTap);
@@ -86,10 +98,27 @@ TEST(ScriptRunnerParseTest, ReadsEveryCommandAndSkipsComments) {
 }
 
 TEST(ScriptRunnerParseTest, AMalformedLineIsRefusedWithItsNumber) {
+    using namespace std::string_literals;
+    const std::string tenMegabytes(10 * 1024 * 1024, 'n');
     const struct {
-        const char* script;
-        const char* error;
+        std::string script;
+        std::string error;
     } cases[] = {
+        // A number is the whole token, whatever byte cuts it.
+        {"1\0.5 tap 0.5 0.5\n"s, "line 1: \"1\\x00.5\" is not a time in seconds"},
+        {"# x\n2\0 tap 0.5 0.5\n"s, "line 2: \"2\\x00\" is not a time in seconds"},
+        {"0x10 tap 0.5 0.5\n", "line 1: \"0x10\" is not a time in seconds"},
+        {"inf tap 0.5 0.5\n", "line 1: \"inf\" is not a time in seconds"},
+        {"1s tap 0.5 0.5\n", "line 1: \"1s\" is not a time in seconds"},
+        {"1 tap 0.5\0001 0.5\n"s, "line 1: a position is two fractions of the window from 0 to 1"},
+        {"1 down 1\0 0.5 0.5\n"s, "line 1: a finger is a number from 0 to 9"},
+        // A capture's name is one file name of the output folder.
+        {"1 screenshot shots/one\n", "line 1: \"shots/one\" cannot name a file of the output folder"},
+        {"1 dump a\0b\n"s, "line 1: \"a\\x00b\" holds a control byte"},
+        {"1 dump " + std::string(NAME_MAX - 5, 'n') + "\n",
+         "line 1: \"" + std::string(40, 'n') + "...\" (250 bytes) is longer than a file name may be"},
+        {"1 screenshot " + tenMegabytes + "\n",
+         "line 1: \"" + std::string(40, 'n') + "...\" (10485760 bytes) is longer than a file name may be"},
         {"1 tap 0.5 0.5\n0.5 tap 0.5 0.5\n", "line 2: the time goes back"},
         {"soon tap 0.5 0.5\n", "line 1: \"soon\" is not a time in seconds"},
         {"-1 tap 0.5 0.5\n", "line 1: \"-1\" is not a time in seconds"},
@@ -106,7 +135,7 @@ TEST(ScriptRunnerParseTest, AMalformedLineIsRefusedWithItsNumber) {
         {"1 quit now\n", "line 1: quit takes 0 arguments"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.script);
+        SCOPED_TRACE(c.script.substr(0, 60));
         std::vector<ScriptEvent> events;
         std::string error;
         EXPECT_FALSE(ScriptRunner::parse(c.script, &events, &error));
@@ -161,6 +190,41 @@ TEST_F(ScriptRunnerTest, InputsReachTheFrameOfTheirTimeAndCapturesFollowIt) {
     // The PNG header's width and height.
     EXPECT_EQ((png[16] << 24) | (png[17] << 16) | (png[18] << 8) | png[19], 320);
     EXPECT_EQ((png[20] << 24) | (png[21] << 16) | (png[22] << 8) | png[23], 240);
+}
+
+// A capture the file system refuses ends the run there, with its line and
+// the reason on standard error.
+TEST_F(ScriptRunnerTest, ACaptureThatCannotBeWrittenEndsTheRun) {
+    mkdir(m_data.file("taken.png").c_str(), 0755);
+    const struct {
+        std::string outputDir;
+        const char* script;
+        std::string says;
+    } cases[] = {
+        {m_data.file("missing"), "0.5 dump early\n1 screenshot never\n",
+         "line 1: the dump " + m_data.file("missing/early.plist") + " cannot be written: " + std::strerror(ENOENT)},
+        {m_data.path(), "0.5 screenshot taken\n1 dump never\n",
+         "line 1: the screenshot " + m_data.file("taken.png") + " cannot be written"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        ScriptRunner::Options options;
+        options.width = 320;
+        options.height = 240;
+        options.outputDir = c.outputDir;
+        options.firstScene = &touchScene;
+        runner.reset(new ScriptRunner(options));
+        std::string error;
+        ASSERT_TRUE(runner->loadScript(c.script, &error)) << error;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(runner->run(), 1);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(c.says), std::string::npos) << said;
+        EXPECT_TRUE(runner->captureFailed());
+        EXPECT_EQ(runner->frameCount(), 30u);
+        EXPECT_NE(access(m_data.file("never.plist").c_str(), F_OK), 0);
+        EXPECT_NE(access(m_data.file("never.png").c_str(), F_OK), 0);
+    }
 }
 
 TEST_F(ScriptRunnerTest, AQuitEndsTheScript) {

@@ -76,6 +76,12 @@ TEST(Launcher, RefusesMalformedOptions) {
         {"--frames", "x"},      {"--size", "0x5"},        {"--size", "9000x10"}, {"--size", "10"},
         {"--size", "10x10x"},   {"--tap", "1"},           {"--tap"},             {"--screenshot"},
         {"--screenshot", ""},   {"--headless", "--window"}, {"--seed", "1"},     {"frames"},
+        // A side is 1 to kLargestSide in plain digits: nothing wraps around
+        // its type (2^32 + 1136 is not 1136), nothing is skipped.
+        {"--size", "4294968432x640"}, {"--size", "640x4294967936"}, {"--size", "99999999999999999999x1"},
+        {"--size", "8193x10"},  {"--size", "10x8193"},    {"--size", "10x0"},    {"--size", "-5x10"},
+        {"--size", "+5x10"},    {"--size", " 5x10"},      {"--size", "5x 10"},   {"--size", "x10"},
+        {"--size", "10x"},      {"--size", "0x0"},        {"--size", "1.5x10"},
     };
     for (const std::vector<std::string>& args : cases) {
         WKLauncher launcher("launcher-test");
@@ -139,6 +145,37 @@ TEST_F(LauncherRun, HeadlessRunsTheApplicationTapsAndSavesTheScreenshot) {
     EXPECT_EQ(corner[1], wktest::kTapAppColour.g);
     EXPECT_EQ(corner[2], wktest::kTapAppColour.b);
     image->release();
+}
+
+// The largest size the parser takes is one the GL draws: a frame at the
+// widest and at the tallest comes back with the application's colour in
+// its far corner.
+TEST_F(LauncherRun, TheLargestSideIsDrawnWhole) {
+    const int largest = WKLauncher::kLargestSide;
+    const std::string sides[] = {std::to_string(largest) + "x2", "2x" + std::to_string(largest)};
+    for (const std::string& side : sides) {
+        SCOPED_TRACE(side);
+        WKLauncher launcher("launcher-test");
+        ASSERT_TRUE(parse(launcher, {"--headless", "--frames", "1", "--size", side}));
+        const int width = launcher.options().width;
+        const int height = launcher.options().height;
+        ASSERT_TRUE(launcher.open());
+        GLint viewport[2] = {0, 0};
+        GLint renderbuffer = 0;
+        glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+        glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+        EXPECT_GE(viewport[0], largest);
+        EXPECT_GE(viewport[1], largest);
+        EXPECT_GE(renderbuffer, largest);
+        wktest::TapMenuApp app(width, height, kResolutionExactFit, nullptr);
+        EXPECT_EQ(launcher.run(app), 0);
+        EXPECT_EQ(launcher.lastFrameWidth(), width);
+        EXPECT_EQ(launcher.lastFrameHeight(), height);
+        const uint32_t colour = (uint32_t(wktest::kTapAppColour.r) << 24) | (uint32_t(wktest::kTapAppColour.g) << 16) |
+                                (uint32_t(wktest::kTapAppColour.b) << 8) | 0xFF;
+        EXPECT_EQ(launcher.lastFramePixel(width - 1, height - 1), colour);
+        launcher.close();
+    }
 }
 
 // A launch that declines to start runs no frames and delivers no taps.
