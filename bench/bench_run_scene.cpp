@@ -5,11 +5,12 @@
 // (Mesa llvmpipe's "llvmpipe-N" workers), wall time, draw calls and GL
 // calls.
 //
-//   bench_run_scene [--warmup N] [--frames N] [--seed N] [--calls]
+//   bench_run_scene [--warmup N] [--frames N] [--seed N] [--calls] [--log]
 //
 // --warmup: frames played before measuring (default 2400, 40 s of play);
 // --frames: frames measured (default 3000); --calls: also list the GL calls
-// of a frame by name. Run it from a Release build with LP_NUM_THREADS=2 for
+// of a frame by name; --log: keep the game's log (on standard output, before
+// the report; without it the log is dropped). Run it from a Release build with LP_NUM_THREADS=2 for
 // figures that compare between machines of one kind. The hero keeps the hat
 // (enemies pass through it) and is put back above the platforms when it
 // falls into a gap, so the run lasts; both count as the script's.
@@ -57,6 +58,7 @@ struct Settings {
     unsigned int frames = 3000;
     uint32_t seed = 2;
     bool calls = false;
+    bool log = false;
 };
 
 bool parseNumber(const char* text, unsigned long* out) {
@@ -73,8 +75,8 @@ bool parseNumber(const char* text, unsigned long* out) {
 bool parseSettings(int argc, char** argv, Settings* settings) {
     for (int i = 1; i < argc; ++i) {
         const std::string name = argv[i];
-        if (name == "--calls") {
-            settings->calls = true;
+        if (name == "--calls" || name == "--log") {
+            (name == "--calls" ? settings->calls : settings->log) = true;
             continue;
         }
         unsigned long value = 0;
@@ -209,8 +211,17 @@ double percentile(std::vector<double> values, double p) {
 int main(int argc, char** argv) {
     Settings settings;
     if (!parseSettings(argc, argv, &settings)) {
-        std::fprintf(stderr, "usage: bench_run_scene [--warmup N] [--frames N] [--seed N] [--calls]\n");
+        std::fprintf(stderr, "usage: bench_run_scene [--warmup N] [--frames N] [--seed N] [--calls] [--log]\n");
         return 2;
+    }
+    // The game logs on standard output; the report goes where it pointed.
+    std::fflush(stdout);
+    FILE* report = fdopen(dup(STDOUT_FILENO), "w");
+    if (!report) {
+        return 1;
+    }
+    if (!settings.log && !std::freopen("/dev/null", "w", stdout)) {
+        return 1;
     }
     const std::string root = resourceRoot();
     struct stat info;
@@ -279,19 +290,22 @@ int main(int argc, char** argv) {
     for (double t : mainPerFrame) {
         mainTotal += t;
     }
-    std::printf("run scene %dx%d, seed %u: %u frames measured after %u warm-up frames, %d m run\n", kWidth,
-                kHeight, settings.seed, settings.frames, settings.warmup, distance);
-    std::printf("main thread CPU   %7.3f ms/frame (median %.3f, 90th percentile %.3f)\n", mainTotal * 1e3 / frames,
-                percentile(mainPerFrame, 0.5) * 1e3, percentile(mainPerFrame, 0.9) * 1e3);
-    std::printf("raster CPU        %7.3f ms/frame (%d llvmpipe threads)\n", raster * 1e3 / frames, rasterThreads);
-    std::printf("wall              %7.3f ms/frame\n", wall * 1e3 / frames);
-    std::printf("draw calls        %7.2f /frame\n", static_cast<double>(draws) / frames);
-    std::printf("GL calls          %7.2f /frame\n", static_cast<double>(glCalls) / frames);
+    std::fprintf(report, "run scene %dx%d, seed %u: %u frames measured after %u warm-up frames, %d m run\n",
+                 kWidth, kHeight, settings.seed, settings.frames, settings.warmup, distance);
+    std::fprintf(report, "main thread CPU   %7.3f ms/frame (median %.3f, 90th percentile %.3f)\n",
+                 mainTotal * 1e3 / frames, percentile(mainPerFrame, 0.5) * 1e3, percentile(mainPerFrame, 0.9) * 1e3);
+    std::fprintf(report, "raster CPU        %7.3f ms/frame (%d llvmpipe threads)\n", raster * 1e3 / frames,
+                 rasterThreads);
+    std::fprintf(report, "wall              %7.3f ms/frame\n", wall * 1e3 / frames);
+    std::fprintf(report, "draw calls        %7.2f /frame\n", static_cast<double>(draws) / frames);
+    std::fprintf(report, "GL calls          %7.2f /frame\n", static_cast<double>(glCalls) / frames);
     if (settings.calls) {
         for (const auto& call : byName) {
-            std::printf("  %-34s %8.2f /frame\n", call.first.c_str(), static_cast<double>(call.second) / frames);
+            std::fprintf(report, "  %-34s %8.2f /frame\n", call.first.c_str(),
+                         static_cast<double>(call.second) / frames);
         }
     }
+    std::fflush(report);
     if (!running) {
         std::fprintf(stderr, "bench_run_scene: the run ended before the last frame\n");
         return 1;
