@@ -38,7 +38,7 @@ std::unique_ptr<HeadlessGLHost> HeadlessGLHost::create(int width, int height) {
 HeadlessGLHost::HeadlessGLHost(int width, int height)
     : m_width(width), m_height(height), m_display(EGL_NO_DISPLAY), m_context(EGL_NO_CONTEXT),
       m_surface(EGL_NO_SURFACE), m_framebuffer(0), m_colorRenderbuffer(0), m_depthRenderbuffer(0),
-      m_presentCount(0), m_readBackCount(0), m_presentedFramebuffer(0), m_frameRead(true) {}
+      m_presentCount(0), m_readBackCount(0), m_frameRead(true) {}
 
 bool HeadlessGLHost::init() {
     if (m_width <= 0 || m_height <= 0) {
@@ -162,9 +162,6 @@ bool HeadlessGLHost::makeCurrent() {
 }
 
 bool HeadlessGLHost::present() {
-    GLint framebuffer = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
-    m_presentedFramebuffer = static_cast<unsigned int>(framebuffer);
     m_frameRead = false;
     // What a window's swap does: the rasteriser starts on the frame while
     // the next one is built, instead of when something next waits for it.
@@ -187,20 +184,15 @@ void HeadlessGLHost::readBack() {
         return;
     }
     m_frameRead = true;
-    GLint bound = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-    if (m_presentedFramebuffer != 0 && glIsFramebuffer(m_presentedFramebuffer) != GL_TRUE) {
-        m_lastFrame.clear();
-    } else {
-        // The same buffer every time: a fresh frame-sized one per read
-        // (allocated, cleared, freed) costs more than the drawing.
-        m_lastFrame.resize(static_cast<size_t>(m_width) * static_cast<size_t>(m_height) * 4u);
-        glBindFramebuffer(GL_FRAMEBUFFER, m_presentedFramebuffer);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE, m_lastFrame.data());
-        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
-        ++m_readBackCount;
-    }
+    // The framebuffer bound now is the one the frame was presented from:
+    // nothing rebinds it between frames, and a query per present would
+    // cost the frame loop a GL round trip.
+    // The same buffer every time: a fresh frame-sized one per read
+    // (allocated, cleared, freed) costs more than the drawing.
+    m_lastFrame.resize(static_cast<size_t>(m_width) * static_cast<size_t>(m_height) * 4u);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE, m_lastFrame.data());
+    ++m_readBackCount;
     if (switched && previous && previous != this) {
         previous->makeCurrent();
     }

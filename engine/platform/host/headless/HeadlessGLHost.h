@@ -30,10 +30,10 @@ public:
     unsigned int defaultFramebuffer() const override { return m_framebuffer; }
 
     // The frame shown by the last present (RGBA, bottom row first); empty
-    // before the first present, or when the framebuffer it was drawn into
-    // is gone. It is read from that framebuffer on the first call after the
-    // present, so ask before anything draws into it again (between frames
-    // of the director's loop, as a screenshot does). This host's context is
+    // before the first present. It is read on the first call after the
+    // present from the framebuffer then bound, so ask before anything binds
+    // another or draws into it (between frames of the director's loop, as a
+    // screenshot does). This host's context is
     // made current for the read, and the one current before is put back.
     const std::vector<uint8_t>& lastFrame();
     unsigned int presentCount() const { return m_presentCount; }
@@ -58,9 +58,7 @@ private:
     std::vector<uint8_t> m_lastFrame;
     unsigned int m_presentCount;
     unsigned int m_readBackCount;
-    // The framebuffer the last present found bound, and whether its frame
-    // has been read since.
-    unsigned int m_presentedFramebuffer;
+    // Whether the frame of the last present has been read since.
     bool m_frameRead;
 };
 
