@@ -10,6 +10,7 @@
 #include "audio/WAReadAudioFile.h"
 #include "audio/WASoundSource.h"
 #include "audio/WAUtilities.h"
+#include "audio/host/HostAudioDevice.h"
 #include "engine/base/WKArray.h"
 #include "engine/base/WKBool.h"
 #include "engine/base/WKDouble.h"
@@ -123,13 +124,14 @@ bool WASoundEngine::_initOpenAL() {
     if (MixerOutputRateProc proc = mixerOutputRateProc()) {
         proc(static_cast<ALdouble>(s_mixerSampleRate));
     }
-    _device = alcOpenDevice(nullptr);
+    // The default device, shared with the music players: one output stream.
+    _device = HostAudioDevice::acquire();
     if (_device) {
         context = alcCreateContext(_device, nullptr);
     }
     if (!_device || !context) {
         if (_device) {
-            alcCloseDevice(_device);
+            HostAudioDevice::release(_device);
             _device = nullptr;
         }
         return false;
@@ -240,7 +242,8 @@ WASoundEngine::~WASoundEngine() {
         context = nullptr;
     }
     if (_device) {
-        alcCloseDevice(_device);
+        // Closed here only when no music player still holds it.
+        HostAudioDevice::release(_device);
         _device = nullptr;
     }
     delete[] _sources;

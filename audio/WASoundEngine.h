@@ -45,8 +45,9 @@ struct _sourceGroup {
     int* entries;          // source index << 1, low bit set when locked
 };
 
-// Plays short sounds through OpenAL. Owns the default device and a context
-// (made current for the whole process at start), a table of buffers indexed
+// Plays short sounds through OpenAL. Holds the default device (shared with
+// the music players, HostAudioDevice) and owns a context on it (made current
+// for the whole process at start), a table of buffers indexed
 // by sound id (64 at start, growing in steps of 16) and up to 32 sources
 // split into source groups (one group of all sources at start). A play picks
 // a source from a group, attaches the sound's buffer and sets pitch, pan

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "audio/host/HostAudioDevice.h"
 #include "audio/host/HostAudioFile.h"
 #include "engine/platform/host/HostMainQueue.h"
 
@@ -64,7 +65,7 @@ HostAudioPlayer* HostAudioPlayer::createWithContentsOfFile(const std::string& pa
 }
 
 bool HostAudioPlayer::openDevice(std::string* error) {
-    ALCdevice* device = alcOpenDevice(nullptr);
+    ALCdevice* device = HostAudioDevice::acquire();
     if (!device) {
         *error = "no audio device";
         return false;
@@ -127,7 +128,7 @@ HostAudioPlayer::~HostAudioPlayer() {
         alcDestroyContext(static_cast<ALCcontext*>(m_context));
     }
     if (m_device) {
-        alcCloseDevice(static_cast<ALCdevice*>(m_device));
+        HostAudioDevice::release(static_cast<ALCdevice*>(m_device));
     }
     delete m_file;
 }

@@ -29,8 +29,9 @@ public:
 
 // The host's stand-in for the platform's audio player: streams one sound
 // file (anything HostAudioFile decodes, mono or stereo) through an OpenAL
-// device and context of its own, so the effects engine's context and its
-// interruptions do not touch it. A feeder thread keeps a few short buffers
+// context of its own on the process's shared device (HostAudioDevice), so
+// the effects engine's context, its listener gain and its interruptions do
+// not touch it. A feeder thread keeps a few short buffers
 // queued while it plays.
 //
 // Behaves as the platform player does: play continues from the current

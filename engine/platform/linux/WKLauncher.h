@@ -45,8 +45,8 @@ struct WKLaunchOptions {
     const char* pixelFormat = kEAGLColorFormatRGBA8;
     unsigned int depthFormat = GL_DEPTH24_STENCIL8_OES;
     // Keep a copy of every frame a window shows, so lastFrame works in a
-    // window too (a screenshot asks for it by itself). Headless frames are
-    // always kept.
+    // window too (a screenshot asks for it by itself). Headless, lastFrame
+    // reads the frame back when it is asked for, so nothing is kept.
     bool keepLastFrame = false;
 };
 
@@ -122,7 +122,8 @@ public:
     HostEventQueue* eventQueue() const { return m_headless ? m_queue.get() : nullptr; }
 
     // The last frame presented, RGBA with the bottom row first; empty when
-    // none was kept.
+    // none was kept. Headless, it is read back on the first ask after a
+    // frame, so ask between frames.
     const std::vector<uint8_t>& lastFrame() const;
     int lastFrameWidth() const;
     int lastFrameHeight() const;

@@ -38,7 +38,7 @@ std::unique_ptr<HeadlessGLHost> HeadlessGLHost::create(int width, int height) {
 HeadlessGLHost::HeadlessGLHost(int width, int height)
     : m_width(width), m_height(height), m_display(EGL_NO_DISPLAY), m_context(EGL_NO_CONTEXT),
       m_surface(EGL_NO_SURFACE), m_framebuffer(0), m_colorRenderbuffer(0), m_depthRenderbuffer(0),
-      m_presentCount(0) {}
+      m_presentCount(0), m_readBackCount(0), m_frameRead(true) {}
 
 bool HeadlessGLHost::init() {
     if (m_width <= 0 || m_height <= 0) {
@@ -140,7 +140,20 @@ HeadlessGLHost::~HeadlessGLHost() {
     // terminating one under a later host of the same process would break it.
 }
 
+bool HeadlessGLHost::isCurrent() const {
+    return s_lastCurrent == this && eglGetCurrentContext() == static_cast<EGLContext>(m_context) &&
+           eglGetCurrentDisplay() == static_cast<EGLDisplay>(m_display) &&
+           eglGetCurrentSurface(EGL_DRAW) == static_cast<EGLSurface>(m_surface);
+}
+
 bool HeadlessGLHost::makeCurrent() {
+    // The frame loop asks every frame; a switch to the context that is
+    // already current still costs the driver a flush. Another host taking
+    // the thread (even through GLX) leaves the last-current mark or EGL's
+    // own current context changed, so the switch then happens.
+    if (m_context != EGL_NO_CONTEXT && isCurrent()) {
+        return true;
+    }
     if (eglMakeCurrent(m_display, m_surface, m_surface, m_context) != EGL_TRUE) {
         return false;
     }
@@ -149,17 +162,44 @@ bool HeadlessGLHost::makeCurrent() {
 }
 
 bool HeadlessGLHost::present() {
-    // Read into the same buffer every frame: a fresh frame-sized buffer per
-    // present (allocated, cleared, freed) costs more than the drawing.
-    m_lastFrame.resize(static_cast<size_t>(m_width) * static_cast<size_t>(m_height) * 4u);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE, m_lastFrame.data());
+    m_frameRead = false;
+    // What a window's swap does: the rasteriser starts on the frame while
+    // the next one is built, instead of when something next waits for it.
+    glFlush();
     ++m_presentCount;
     return true;
 }
 
-bool HeadlessGLHost::saveLastFrame(const std::string& path) const {
-    if (m_lastFrame.empty()) {
+const std::vector<uint8_t>& HeadlessGLHost::lastFrame() {
+    if (!m_frameRead) {
+        readBack();
+    }
+    return m_lastFrame;
+}
+
+void HeadlessGLHost::readBack() {
+    GLHost* previous = s_lastCurrent;
+    const bool switched = !isCurrent();
+    if (switched && !makeCurrent()) {
+        return;
+    }
+    m_frameRead = true;
+    // The framebuffer bound now is the one the frame was presented from:
+    // nothing rebinds it between frames, and a query per present would
+    // cost the frame loop a GL round trip.
+    // The same buffer every time: a fresh frame-sized one per read
+    // (allocated, cleared, freed) costs more than the drawing.
+    m_lastFrame.resize(static_cast<size_t>(m_width) * static_cast<size_t>(m_height) * 4u);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE, m_lastFrame.data());
+    ++m_readBackCount;
+    if (switched && previous && previous != this) {
+        previous->makeCurrent();
+    }
+}
+
+bool HeadlessGLHost::saveLastFrame(const std::string& path) {
+    if (lastFrame().empty()) {
         return false;
     }
     return wkSavePixelsAsPNG(path, m_lastFrame.data(), m_width, m_height);

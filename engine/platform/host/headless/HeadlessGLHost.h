@@ -10,27 +10,42 @@ namespace wick {
 // An OpenGL ES 2.0 context on Mesa through EGL with no window: the surfaceless
 // platform when the driver offers it, else a pbuffer on the default display.
 // It draws into an offscreen framebuffer of its own (RGBA8 colour, 24-bit
-// depth, 8-bit stencil); present keeps a copy of the last frame.
+// depth, 8-bit stencil). Nobody sees a headless frame unless a caller asks
+// for it, so present does not read it back (reading waits for the software
+// rasteriser to finish the frame): lastFrame reads the presented frame on
+// the first ask after a present, and frames nobody asks for are never read.
 class HeadlessGLHost : public GLHost {
 public:
     // NULL when no context can be had (the reason is logged).
     static std::unique_ptr<HeadlessGLHost> create(int width, int height);
     ~HeadlessGLHost() override;
 
+    // Does nothing when the context is already current on this thread.
     bool makeCurrent() override;
+    // Marks the frame drawn into the framebuffer now bound as the one shown,
+    // and hands it to the rasteriser.
     bool present() override;
     int width() const override { return m_width; }
     int height() const override { return m_height; }
     unsigned int defaultFramebuffer() const override { return m_framebuffer; }
 
-    // The frame kept by the last present (RGBA, bottom row first); empty before.
-    const std::vector<uint8_t>& lastFrame() const { return m_lastFrame; }
+    // The frame shown by the last present (RGBA, bottom row first); empty
+    // before the first present. It is read on the first call after the
+    // present from the framebuffer then bound, so ask before anything binds
+    // another or draws into it (between frames of the director's loop, as a
+    // screenshot does). This host's context is
+    // made current for the read, and the one current before is put back.
+    const std::vector<uint8_t>& lastFrame();
     unsigned int presentCount() const { return m_presentCount; }
-    bool saveLastFrame(const std::string& path) const;
+    // How many presented frames were read back.
+    unsigned int readBackCount() const { return m_readBackCount; }
+    bool saveLastFrame(const std::string& path);
 
 private:
     HeadlessGLHost(int width, int height);
     bool init();
+    bool isCurrent() const;
+    void readBack();
 
     int m_width;
     int m_height;
@@ -42,6 +57,9 @@ private:
     unsigned int m_depthRenderbuffer;
     std::vector<uint8_t> m_lastFrame;
     unsigned int m_presentCount;
+    unsigned int m_readBackCount;
+    // Whether the frame of the last present has been read since.
+    bool m_frameRead;
 };
 
 }  // namespace wick

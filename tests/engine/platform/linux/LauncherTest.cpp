@@ -112,7 +112,7 @@ TEST(Launcher, ProgramsAddTheirOwnOptions) {
 }
 
 // Headless: the frames run on the virtual clock, the taps land once the
-// scene runs, and the last frame is kept and saved.
+// scene runs, and the last frame is read back (it alone) and saved.
 TEST_F(LauncherRun, HeadlessRunsTheApplicationTapsAndSavesTheScreenshot) {
     TempDir dir;
     const std::string shot = dir.path() + "shot.png";
@@ -130,6 +130,9 @@ TEST_F(LauncherRun, HeadlessRunsTheApplicationTapsAndSavesTheScreenshot) {
         wktest::TapMenuApp app(64, 48, kResolutionExactFit, taps);
         EXPECT_EQ(launcher.run(app), 0);
         EXPECT_NEAR(HostClock::current()->now() - start, 6.0 / 60, 1e-9);
+        HeadlessGLHost* host = static_cast<HeadlessGLHost*>(launcher.host());
+        EXPECT_GE(host->presentCount(), 6u);
+        EXPECT_EQ(host->readBackCount(), 1u);
         launcher.close();
     }
     EXPECT_EQ(launcher.framesRun(), 6u);

@@ -1,4 +1,9 @@
+#include <EGL/egl.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 #include "engine/platform/WKGL.h"
 #include "tests/support/GLTestHost.h"
@@ -35,7 +40,7 @@ TEST(HeadlessGLHost, ExtensionsLoadedAndVertexArrayWorks) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-TEST(HeadlessGLHost, PresentKeepsFrameAndSavesPNG) {
+TEST(HeadlessGLHost, PresentedFrameReadsBackAndSavesPNG) {
     WK_REQUIRE_GL(host);
     glBindFramebuffer(GL_FRAMEBUFFER, host->defaultFramebuffer());
     glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
@@ -57,4 +62,99 @@ TEST(HeadlessGLHost, PresentKeepsFrameAndSavesPNG) {
 
 TEST(HeadlessGLHost, InvalidSizeIsRefused) {
     EXPECT_EQ(HeadlessGLHost::create(0, 10), nullptr);
+}
+
+namespace {
+
+int s_makeCurrentCalls = 0;
+
+// Clears the framebuffer to an opaque colour given as 0xRRGGBBAA.
+void clearTo(GLuint framebuffer, uint32_t rgba) {
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glClearColor(((rgba >> 24) & 0xFF) / 255.0f, ((rgba >> 16) & 0xFF) / 255.0f, ((rgba >> 8) & 0xFF) / 255.0f,
+                 (rgba & 0xFF) / 255.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+uint32_t firstPixel(const std::vector<uint8_t>& frame) {
+    if (frame.size() < 4) {
+        return 0;
+    }
+    return (uint32_t(frame[0]) << 24) | (uint32_t(frame[1]) << 16) | (uint32_t(frame[2]) << 8) | frame[3];
+}
+
+}  // namespace
+
+// Counts the context switches the hosts ask EGL for, and passes them on.
+extern "C" EGLBoolean EGLAPIENTRY eglMakeCurrent(EGLDisplay display, EGLSurface draw, EGLSurface read,
+                                                 EGLContext context) {
+    ++s_makeCurrentCalls;
+    typedef EGLBoolean(EGLAPIENTRY * MakeCurrent)(EGLDisplay, EGLSurface, EGLSurface, EGLContext);
+    static MakeCurrent real = reinterpret_cast<MakeCurrent>(dlsym(RTLD_NEXT, "eglMakeCurrent"));
+    return real(display, draw, read, context);
+}
+
+// Frames nobody asks for are never read back; the one asked for is read
+// once, from the framebuffer it was presented from.
+TEST(HeadlessGLHost, ReadsBackOnlyTheFrameAskedFor) {
+    WK_REQUIRE_GL(host);
+    GLuint framebuffer = 0, colour = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glGenRenderbuffers(1, &colour);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, host->width(), host->height());
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+
+    const unsigned int reads = host->readBackCount();
+    for (uint32_t colourOfFrame : {0xFF0000FFu, 0x0000FFFFu, 0x00FF00FFu}) {
+        clearTo(framebuffer, colourOfFrame);
+        ASSERT_TRUE(host->present());
+    }
+    EXPECT_EQ(host->readBackCount(), reads);
+
+    EXPECT_EQ(firstPixel(host->lastFrame()), 0x00FF00FFu);
+    EXPECT_EQ(firstPixel(host->lastFrame()), 0x00FF00FFu);
+    EXPECT_EQ(host->readBackCount(), reads + 1);
+    glBindFramebuffer(GL_FRAMEBUFFER, host->defaultFramebuffer());
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteRenderbuffers(1, &colour);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Two hosts taking turns on the thread: each switch happens, a host already
+// current asks EGL for nothing, and reading one host's frame while the other
+// is current leaves the other current.
+TEST(HeadlessGLHost, SwitchesContextOnlyWhenAnotherTookTheThread) {
+    WK_REQUIRE_GL(first);
+    std::unique_ptr<HeadlessGLHost> second = HeadlessGLHost::create(32, 32);
+    ASSERT_NE(second, nullptr);
+    clearTo(second->defaultFramebuffer(), 0x0000FFFFu);
+
+    const int calls = s_makeCurrentCalls;
+    for (int frame = 0; frame < 3; ++frame) {
+        ASSERT_TRUE(second->makeCurrent());
+    }
+    EXPECT_EQ(s_makeCurrentCalls, calls);
+
+    ASSERT_TRUE(first->makeCurrent());
+    EXPECT_EQ(s_makeCurrentCalls, calls + 1);
+    clearTo(first->defaultFramebuffer(), 0xFF0000FFu);
+    EXPECT_EQ(first->readPixel(5, 5), 0xFF0000FFu);
+    ASSERT_TRUE(first->present());
+
+    ASSERT_TRUE(second->makeCurrent());
+    EXPECT_EQ(s_makeCurrentCalls, calls + 2);
+    glBindFramebuffer(GL_FRAMEBUFFER, second->defaultFramebuffer());
+    EXPECT_EQ(second->readPixel(5, 5), 0x0000FFFFu);
+
+    EXPECT_EQ(firstPixel(first->lastFrame()), 0xFF0000FFu);
+    EXPECT_EQ(second->readPixel(5, 5), 0x0000FFFFu);
+    const int afterRead = s_makeCurrentCalls;
+    ASSERT_TRUE(second->makeCurrent());
+    EXPECT_EQ(s_makeCurrentCalls, afterRead);
+    second.reset();
+    ASSERT_TRUE(first->makeCurrent());
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
