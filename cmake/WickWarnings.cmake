@@ -7,8 +7,9 @@ function(wick_target_flags target)
 endfunction()
 
 if(WICK_SANITIZE)
-  # pointer-overflow is not part of GCC's "undefined" group; it catches
-  # arithmetic on null pointers (offsets formed as null + n) as well.
+  # pointer-overflow is not part of GCC's "undefined" group. GCC's check
+  # catches pointer arithmetic that wraps around the address space, not an
+  # offset added to a null pointer (clang's check catches both).
   add_compile_options(-fsanitize=address,undefined,pointer-overflow -fno-omit-frame-pointer
                       -fno-sanitize-recover=undefined,pointer-overflow)
   add_link_options(-fsanitize=address,undefined,pointer-overflow)
@@ -24,6 +25,9 @@ if(WICK_FUZZ)
   else()
     add_compile_options(-fsanitize=address,undefined,pointer-overflow)
   endif()
-  add_compile_options(-fno-omit-frame-pointer -fno-sanitize-recover=all)
+  # pointer-overflow stays recoverable so that scripts/ubsan.supp can
+  # silence the one report inside a system header it names; every other
+  # report still ends the run (UBSAN_OPTIONS halt_on_error=1).
+  add_compile_options(-fno-omit-frame-pointer -fno-sanitize-recover=all -fsanitize-recover=pointer-overflow)
   add_link_options(-fsanitize=address,undefined)
 endif()

@@ -1,15 +1,19 @@
 // Writes the seed corpus of every fuzz target, each file made here by the
 // real encoders (libpng, libjpeg, libwebp, libtiff, libsndfile, minizip,
-// zlib) or written out as text: no sample file comes from anywhere else.
+// zlib), by the editor-file writers of tools/editor-fixtures (GUI files,
+// armature exports, component entries, binary editor files) or written out
+// as text: no sample file comes from anywhere else.
 //
 //   wick_fuzz_make_seeds OUT_DIR      -> OUT_DIR/<target>/<seed>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 // jpeglib needs size_t and FILE declared before it.
@@ -22,6 +26,13 @@
 
 #include "engine/files/WKUserDefaultFile.h"
 #include "fuzz/FuzzImages.h"
+#include "tools/editor-fixtures/AnimationSection.h"
+#include "tools/editor-fixtures/ArmatureSample.h"
+#include "tools/editor-fixtures/ComponentEntries.h"
+#include "tools/editor-fixtures/CsbWriter.h"
+#include "tools/editor-fixtures/FixtureValue.h"
+#include "tools/editor-fixtures/GuiSample.h"
+#include "tools/editor-fixtures/JsonTextWriter.h"
 
 using wkfuzz::Bytes;
 
@@ -519,6 +530,175 @@ void audioSeeds() {
     save("audio", "flac.flac", sound(SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, 100));
 }
 
+
+using editorfixtures::AnimationSection;
+using editorfixtures::ArmatureSample;
+using editorfixtures::ComponentEntries;
+using editorfixtures::CsbWriter;
+using editorfixtures::FixtureValue;
+using editorfixtures::GuiSample;
+using editorfixtures::JsonTextWriter;
+
+Bytes csb(const FixtureValue& tree, bool compressed) { return CsbWriter::write(tree, compressed); }
+
+// A label and a text field of the current generation with the keys their
+// readers take, smaller than the sample.
+FixtureValue labelDocument(GuiSample::Form form) {
+    GuiSample::Widget root;
+    root.className = "Panel";
+    root.name = "root";
+    root.width = 64;
+    root.height = 64;
+    GuiSample::Widget label;
+    label.className = "Label";
+    label.name = "label";
+    label.tag = 2;
+    label.actionTag = 20;
+    label.x = 32;
+    label.y = 32;
+    label.options.set("text", editorfixtures::str("wick"))
+        .set("fontSize", editorfixtures::num(12))
+        .set("fontName", editorfixtures::str(""))
+        .set("areaWidth", editorfixtures::num(40))
+        .set("areaHeight", editorfixtures::num(20))
+        .set("hAlignment", editorfixtures::num(1))
+        .set("vAlignment", editorfixtures::num(1))
+        .set("touchScaleEnable", FixtureValue::boolean(true));
+    root.children.push_back(label);
+    GuiSample::Widget field;
+    field.className = "TextField";
+    field.name = "field";
+    field.tag = 3;
+    field.options.set("placeHolder", editorfixtures::str("name"))
+        .set("text", editorfixtures::str("x"))
+        .set("fontSize", editorfixtures::num(10))
+        .set("maxLengthEnable", FixtureValue::boolean(true))
+        .set("maxLength", editorfixtures::num(8))
+        .set("passwordEnable", FixtureValue::boolean(false));
+    root.children.push_back(field);
+    return GuiSample::document(root, form);
+}
+
+void guiSeeds() {
+    save("gui_json", "sample-1.2.0.0.json", text(GuiSample::jsonText()));
+    save("gui_json", "older-generation.json", text(GuiSample::olderJsonText()));
+    save("gui_json", "label-and-field.json", text(JsonTextWriter::write(labelDocument(GuiSample::kJson))));
+    save("gui_binary", "sample-stored.csb", GuiSample::binaryBytes());
+    save("gui_binary", "sample-compressed.csb", csb(GuiSample::document(GuiSample::kBinary), true));
+    save("gui_binary", "label-and-field.csb", csb(labelDocument(GuiSample::kBinary), false));
+}
+
+void armatureSeeds() {
+    save("armature", "hero-1.0.xml", text(ArmatureSample::exportXml(1.0).document()));
+    save("armature", "hero-2.0.xml", text(ArmatureSample::exportXml(2.0).document()));
+    for (double version : {0.2, 0.5, 1.1}) {
+        const FixtureValue tree = ArmatureSample::exportTree(version);
+        const std::string stem = "hero-" + FixtureValue::number(version).text();
+        save("armature", stem + ".ExportJson", text(JsonTextWriter::write(tree)));
+        save("armature", stem + "-stored.csb", csb(tree, false));
+    }
+    save("armature", "hero-1.1-compressed.csb", csb(ArmatureSample::exportTree(1.1), true));
+}
+
+FixtureValue renderEntry(const std::string& className, const std::string& path, int type,
+                         const std::string& plist = "", const std::string& action = "") {
+    return ComponentEntries::entry(ComponentEntries::kRender, className, "render",
+                                   ComponentEntries::fileData(path, plist, type), 1, action);
+}
+
+void componentSeeds() {
+    // The first byte: the component (0 render, 1 audio, 2 attribute,
+    // 3 controller) plus 4 for the binary form.
+    struct Seed {
+        const char* name;
+        int kind;
+        FixtureValue entry;
+    };
+    const Seed seeds[] = {
+        {"render-sprite", 0, renderEntry("WKSprite", "comp/sprite.png", 0)},
+        {"render-frame", 0, renderEntry("WKSprite", "dot.png", 1, "comp/sheet.plist")},
+        {"render-tilemap", 0, renderEntry("WKTMXTiledMap", "comp/map.tmx", 0)},
+        {"render-particles", 0, renderEntry("WKParticleSystemQuad", "comp/fire.plist", 0)},
+        {"render-armature-json", 0, renderEntry("WKArmature", "pose.ExportJson", 0, "", "pose")},
+        {"render-armature-binary", 0, renderEntry("WKArmature", "pose.csb", 0)},
+        {"render-gui", 0, renderEntry("GUIComponent", "gui/sample_gui.json", 0)},
+        {"audio-effect", 1,
+         ComponentEntries::entry(ComponentEntries::kAudio, "WKComAudio", "click",
+                                 ComponentEntries::fileData("comp/click.wav", "", 0), 0)},
+        {"audio-music", 1,
+         ComponentEntries::entry(ComponentEntries::kAudio, "WKComAudio", "music",
+                                 ComponentEntries::fileData("comp/music.wav", "", 0), 1)},
+        {"attribute", 2,
+         ComponentEntries::entry(ComponentEntries::kAttribute, "WKComAttribute", "attributes",
+                                 ComponentEntries::fileData("comp/attributes.json", "", 0))},
+        {"controller", 3,
+         ComponentEntries::entry(ComponentEntries::kAttribute, "WKComController", "controller",
+                                 ComponentEntries::fileData("", "", 0))},
+    };
+    for (const Seed& seed : seeds) {
+        save("components", std::string(seed.name) + ".json",
+             prefixed(static_cast<uint8_t>(seed.kind), text(JsonTextWriter::write(seed.entry))));
+        save("components", std::string(seed.name) + ".csb",
+             prefixed(static_cast<uint8_t>(seed.kind | 4), csb(ComponentEntries::scene({seed.entry}), false)));
+    }
+}
+
+void actionSeeds() {
+    // The first byte: 0 the section as JSON, 1 a binary file holding it.
+    const std::vector<AnimationSection::Animation> animations = GuiSample::animations();
+    save("actions", "section.json",
+         prefixed(0, text(JsonTextWriter::write(AnimationSection::section(animations, AnimationSection::kJson)))));
+    save("actions", "section.csb",
+         prefixed(1, csb(AnimationSection::document(animations, AnimationSection::kBinary), false)));
+    // Every kind of frame on one track, with easing.
+    AnimationSection::Animation all;
+    all.name = "all";
+    all.loop = true;
+    all.unitTime = 0.1;
+    AnimationSection::Track track;
+    track.actionTag = 20;
+    for (int i = 0; i < 3; ++i) {
+        AnimationSection::Frame frame;
+        frame.frameId = i * 5;
+        frame.tweenType = i == 1 ? 26 : i;
+        if (i == 1) {
+            frame.tweenParameters = {0.1, 0.2, 0.3, 0.4};
+        }
+        frame.position = std::make_pair(10.0 * i, 5.0);
+        frame.scale = std::make_pair(1.0 + i, 1.0);
+        frame.rotation = 30.0 * i;
+        frame.opacity = 255 - 60 * i;
+        frame.color = std::array<int, 3>{{255, 100 * i, 40}};
+        track.frames.push_back(frame);
+    }
+    all.tracks.push_back(track);
+    save("actions", "every-kind.json",
+         prefixed(0, text(JsonTextWriter::write(AnimationSection::section({all}, AnimationSection::kJson)))));
+    save("actions", "every-kind.csb",
+         prefixed(1, csb(AnimationSection::document({all}, AnimationSection::kBinary), false)));
+}
+
+void editorBinarySeeds() {
+    save("editor_binary", "gui.csb", GuiSample::binaryBytes());
+    save("editor_binary", "armature-stored.csb", csb(ArmatureSample::exportTree(1.1), false));
+    save("editor_binary", "armature-compressed.csb", csb(ArmatureSample::exportTree(0.5), true));
+    FixtureValue values = FixtureValue::object();
+    FixtureValue list = FixtureValue::array();
+    list.add(editorfixtures::num(1.5)).add(editorfixtures::str("two")).add(FixtureValue::boolean(true))
+        .add(FixtureValue::null()).add(FixtureValue::object().set("k", editorfixtures::str("v")));
+    values.set("list", list).set("text", editorfixtures::str("null")).set("n", FixtureValue::numberText("-12e3"));
+    save("editor_binary", "values.csb", csb(values, false));
+}
+
+void jsonHelperSeeds() {
+    save("json_helper", "gui.json", text(GuiSample::jsonText()));
+    save("json_helper", "armature.json", text(JsonTextWriter::write(ArmatureSample::exportTree(1.1))));
+    save("json_helper", "types.json",
+         text("{\"i\":2147483647,\"big\":1e40,\"neg\":-2147483649,\"f\":-0.5,\"t\":true,\"n\":null,"
+              "\"s\":\"text\",\"a\":[1,\"x\",{\"d\":1},[2]],\"o\":{\"i\":1},\"i\":3}"));
+    save("json_helper", "array.json", text("[{\"a\":[]},null,\"s\",[[[]]]]"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -541,5 +721,11 @@ int main(int argc, char** argv) {
     textSeeds();
     userDefaultSeeds();
     audioSeeds();
+    guiSeeds();
+    armatureSeeds();
+    componentSeeds();
+    actionSeeds();
+    editorBinarySeeds();
+    jsonHelperSeeds();
     return 0;
 }

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <string>
+
+#include "engine/base/WKArray.h"
+#include "extensions/gui/base/Widget.h"
+#include "extensions/reader/actions/ActionManager.h"
+#include "extensions/reader/actions/ActionNode.h"
+#include "extensions/reader/actions/ActionObject.h"
+#include "fuzz/FuzzScene.h"
+#include "tools/editor-fixtures/GuiSample.h"
+
+// What the GUI targets do with a widget tree read from a file, as a game
+// does: it goes into the running scene and is laid out and drawn, the
+// editor animations filed for the file play for a few updates, and the
+// tree is cloned and the clone drawn too. Everything is taken out of the
+// scene again before the next input.
+namespace wkfuzz {
+
+// The images and sheet the seed GUI files name, under gui/ of the resource
+// root (written once).
+inline void putGuiImages(const Env& env) {
+    static bool s_done = false;
+    if (!s_done) {
+        wick::HostPaths::makeDirectories(env.root() + "gui");
+        editorfixtures::GuiSample::writeImages(env.root() + "gui");
+        s_done = true;
+    }
+}
+
+// Plays every track of every animation filed under the file's key: one
+// update on the timeline half way, then the tracks run over a few frames.
+inline void playActions(Scene* scene, const char* fileName) {
+    wick::WKArray* objects = wick::extension::ActionManager::getInstance()->getActionObjects(fileName);
+    for (unsigned int i = 0; objects && i < objects->count(); ++i) {
+        auto* object = dynamic_cast<wick::extension::ActionObject*>(objects->objectAtIndex(i));
+        wick::WKArray* nodes = object ? object->getActionNodeList() : nullptr;
+        for (unsigned int j = 0; nodes && j < nodes->count(); ++j) {
+            auto* node = dynamic_cast<wick::extension::ActionNode*>(nodes->objectAtIndex(j));
+            if (node) {
+                node->updateActionToTimeLine(object->getTotalTime() / 2);
+                node->playAction();
+            }
+        }
+    }
+    for (int f = 0; f < 3; ++f) {
+        scene->frame();
+    }
+    for (unsigned int i = 0; objects && i < objects->count(); ++i) {
+        auto* object = dynamic_cast<wick::extension::ActionObject*>(objects->objectAtIndex(i));
+        wick::WKArray* nodes = object ? object->getActionNodeList() : nullptr;
+        for (unsigned int j = 0; nodes && j < nodes->count(); ++j) {
+            auto* node = dynamic_cast<wick::extension::ActionNode*>(nodes->objectAtIndex(j));
+            if (node) {
+                node->stopAction();
+            }
+        }
+    }
+}
+
+inline void showWidgetTree(wick::ui::Widget* root, const char* fileName) {
+    Scene* scene = Scene::get();
+    if (!scene) {
+        return;
+    }
+    if (root) {
+        scene->group()->addWidget(root);
+        scene->frame();
+        playActions(scene, fileName);
+        wick::ui::Widget* copy = root->clone();
+        if (copy) {
+            scene->group()->addWidget(copy);
+            scene->frame();
+        }
+        scene->group()->clear();
+        scene->frame();
+    }
+}
+
+}  // namespace wkfuzz

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "engine/director/WKDirector.h"
+#include "engine/nodes/WKScene.h"
+#include "engine/platform/WKEGLViewProtocol.h"
+#include "engine/platform/WKGL.h"
+#include "engine/platform/host/HostClock.h"
+#include "engine/platform/host/headless/HeadlessGLHost.h"
+#include "extensions/gui/base/TouchGroup.h"
+#include "fuzz/FuzzEnv.h"
+
+// A running scene for the targets whose readers build something a game
+// shows: the shared director draws into the headless context through a view
+// of its size, on a clock that only frame() moves, running one scene that
+// holds a touch group for widget trees. Made once per process; what an
+// input adds is taken out again by the target before the next input.
+namespace wkfuzz {
+
+class Scene {
+public:
+    // The running scene, or null when no GL context can be made.
+    static Scene* get() {
+        static Scene* s_scene = nullptr;
+        if (!s_scene) {
+            wick::HeadlessGLHost* host = Env::get().gl();
+            if (!host) {
+                return nullptr;
+            }
+            s_scene = new Scene(host);
+        }
+        Env::get().gl();
+        return s_scene;
+    }
+
+    wick::WKScene* scene() const { return m_scene; }
+    wick::ui::TouchGroup* group() const { return m_group; }
+
+    // One display refresh after dt seconds: actions and schedules run, the
+    // scene is laid out and drawn.
+    void frame(double dt = 1.0 / 30) {
+        m_clock.advance(dt);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_host->defaultFramebuffer());
+        m_director->mainLoop();
+    }
+
+private:
+    // A view with no window: its frame is the context's size, one design
+    // point per pixel, and swaps present through the host.
+    class View : public wick::WKEGLViewProtocol {
+    public:
+        explicit View(wick::HeadlessGLHost* host) : m_host(host) {
+            const float w = static_cast<float>(host->width());
+            const float h = static_cast<float>(host->height());
+            setFrameSize(w, h);
+            m_obViewPortRect = wick::WKRect(0, 0, w, h);
+            m_eResolutionPolicy = wick::kResolutionExactFit;
+        }
+        void end() override {}
+        bool isOpenGLReady() override { return true; }
+        void swapBuffers() override { m_host->present(); }
+        void setIMEKeyboardState(bool) override {}
+
+    private:
+        wick::HeadlessGLHost* m_host;
+    };
+
+    explicit Scene(wick::HeadlessGLHost* host) : m_host(host) {
+        wick::HostClock::setCurrent(&m_clock);
+        m_director = wick::WKDirector::sharedDirector();
+        glBindFramebuffer(GL_FRAMEBUFFER, m_host->defaultFramebuffer());
+        // The director owns its view.
+        m_director->setOpenGLView(new View(host));
+        m_scene = wick::WKScene::create();
+        m_scene->retain();
+        m_group = wick::ui::TouchGroup::create();
+        m_group->retain();
+        m_scene->addChild(m_group);
+        m_director->runWithScene(m_scene);
+        frame();
+    }
+
+    wick::HeadlessGLHost* m_host;
+    wick::ManualClock m_clock;
+    wick::WKDirector* m_director = nullptr;
+    wick::WKScene* m_scene = nullptr;
+    wick::ui::TouchGroup* m_group = nullptr;
+};
+
+}  // namespace wkfuzz

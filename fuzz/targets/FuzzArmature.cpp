@@ -1,0 +1,68 @@
+// Armature exports: XML, JSON or binary, picked by the first byte of the
+// file as a game's file name would ('<' XML, '{' '[' or white space JSON,
+// anything else binary). The export is loaded into the armature data
+// manager and its first armatures are built as the render component builds
+// them, put into the running scene playing their first movement for a few
+// frames, then removed and the file unloaded. The seeds' sprite sheet is
+// under sheets/ of the resource root.
+#include <string>
+
+#include "extensions/editor/Armature/WKArmature.h"
+#include "extensions/editor/Armature/animation/WKArmatureAnimation.h"
+#include "extensions/editor/Armature/utils/WKArmatureDataManager.h"
+#include "extensions/editor/Armature/utils/WKRelativeData.h"
+#include "fuzz/FuzzEnv.h"
+#include "fuzz/FuzzScene.h"
+#include "tools/editor-fixtures/ArmatureSample.h"
+
+using namespace wick;
+using namespace wick::extension;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    wkfuzz::Env& env = wkfuzz::Env::get();
+    wkfuzz::Scene* scene = wkfuzz::Scene::get();
+    if (!scene) {
+        return 0;
+    }
+    static bool s_sheet = false;
+    if (!s_sheet) {
+        HostPaths::makeDirectories(env.root() + "sheets");
+        editorfixtures::ArmatureSample::sheet().writeFiles(env.root() + "sheets/hero");
+        s_sheet = true;
+    }
+    const char* extension = ".csb";
+    if (size > 0) {
+        const uint8_t first = data[0];
+        if (first == '<') {
+            extension = ".xml";
+        } else if (first == '{' || first == '[' || first == ' ' || first == '\n' || first == '\t' || first == '\r') {
+            extension = ".ExportJson";
+        }
+    }
+    const std::string name = env.put(std::string("armature") + extension, data, size);
+    WKArmatureDataManager* manager = WKArmatureDataManager::sharedArmatureDataManager();
+    manager->addArmatureFileInfo(name.c_str());
+    const WKRelativeData* relative = manager->getRelativeData(name.c_str());
+    if (relative) {
+        int built = 0;
+        for (size_t i = 0; i < relative->armatures.size() && built < 2; ++i) {
+            WKArmature* armature = WKArmature::create(relative->armatures[i].c_str());
+            if (!armature) {
+                continue;
+            }
+            ++built;
+            if (armature->getAnimation()) {
+                armature->getAnimation()->playWithIndex(0);
+            }
+            scene->scene()->addChild(armature);
+            for (int f = 0; f < 3; ++f) {
+                scene->frame();
+            }
+            armature->removeFromParentWithCleanup(true);
+        }
+    }
+    manager->removeArmatureFileInfo(name.c_str());
+    WKArmatureDataManager::purgeArmatureDataManager();
+    env.drain();
+    return 0;
+}

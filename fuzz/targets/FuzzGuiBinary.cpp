@@ -1,0 +1,18 @@
+// GUI files in binary form: the widget tree a game reads from gui/ui.csb,
+// shown in a running scene, its editor animations played, then cloned.
+#include "extensions/reader/gui/GUIReader.h"
+#include "fuzz/FuzzEnv.h"
+#include "fuzz/FuzzGui.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    wkfuzz::Env& env = wkfuzz::Env::get();
+    if (!wkfuzz::Scene::get()) {
+        return 0;
+    }
+    wkfuzz::putGuiImages(env);
+    const std::string name = env.put("gui/ui.csb", data, size);
+    wick::ui::Widget* root = wick::extension::GUIReader::getInstance()->widgetFromBinaryFile(name.c_str());
+    wkfuzz::showWidgetTree(root, name.c_str());
+    env.drain();
+    return 0;
+}
