@@ -28,6 +28,13 @@ const rapidjson::Value& element(const rapidjson::Value& array, int index) {
     return array[static_cast<rapidjson::SizeType>(index)];
 }
 
+// A document cannot hold more than 2^31 elements in practice; clamp so the
+// count never turns negative.
+int sizeOf(const rapidjson::Value& array) {
+    const rapidjson::SizeType size = array.Size();
+    return size > static_cast<rapidjson::SizeType>(INT32_MAX) ? INT32_MAX : static_cast<int>(size);
+}
+
 // A double outside the float range would make the conversion undefined;
 // such numbers saturate.
 float narrow(double value) {
@@ -70,6 +77,28 @@ const rapidjson::Value& JsonDictionaryHelper::getArrayElement(const rapidjson::V
     return element(root, index);
 }
 
+const rapidjson::Value& JsonDictionaryHelper::getArray(const rapidjson::Value& root, const char* key) {
+    const rapidjson::Value& value = member(root, key);
+    return value.IsArray() ? value : nullValue();
+}
+
+int JsonDictionaryHelper::getArraySize(const rapidjson::Value& array) {
+    if (!array.IsArray()) {
+        return 0;
+    }
+    return sizeOf(array);
+}
+
+float JsonDictionaryHelper::getFloatElement(const rapidjson::Value& array, int index, float def) {
+    const rapidjson::Value& value = element(array, index);
+    return value.IsNumber() ? narrow(value.GetDouble()) : def;
+}
+
+const char* JsonDictionaryHelper::getStringElement(const rapidjson::Value& array, int index, const char* def) {
+    const rapidjson::Value& value = element(array, index);
+    return value.IsString() ? value.GetString() : def;
+}
+
 int JsonDictionaryHelper::getIntValue(const rapidjson::Value& root, const char* key, int def) {
     const rapidjson::Value& value = member(root, key);
     return value.IsInt() ? value.GetInt() : def;
@@ -95,10 +124,7 @@ int JsonDictionaryHelper::getArrayCount(const rapidjson::Value& root, const char
     if (!value.IsArray()) {
         return def;
     }
-    // A document cannot hold more than 2^31 elements in practice; clamp so
-    // the count never turns negative.
-    const rapidjson::SizeType size = value.Size();
-    return size > static_cast<rapidjson::SizeType>(INT32_MAX) ? INT32_MAX : static_cast<int>(size);
+    return sizeOf(value);
 }
 
 float JsonDictionaryHelper::getFloatValueFromArray(const rapidjson::Value& root, const char* key, int index,

@@ -34,6 +34,20 @@ public:
     // Element `index` of the array `root`; the null value otherwise.
     const rapidjson::Value& getArrayElement(const rapidjson::Value& root, int index);
 
+    // Walking an array: the getters above that take a key find the member
+    // again on every call, which over an object of many members makes a
+    // loop over its array quadratic. Find the array once with getArray and
+    // read its elements with getArraySize and the element getters.
+    //
+    // The array member `key` of root; the null value when it is no array.
+    const rapidjson::Value& getArray(const rapidjson::Value& root, const char* key);
+    // Number of elements of an array value; 0 for any other value.
+    int getArraySize(const rapidjson::Value& array);
+    // Element `index` of an array value as a number or a string; `def`
+    // when the index is outside it or the element is of another type.
+    float getFloatElement(const rapidjson::Value& array, int index, float def = 0.0f);
+    const char* getStringElement(const rapidjson::Value& array, int index, const char* def = nullptr);
+
     // Value getters: `def` when the member is missing, null or of another
     // type. Integers must fit 32 bits; floats take any number, narrowed
     // (saturating at the float range); bools take only true and false.

@@ -1,9 +1,31 @@
 #include "extensions/gui/widgets/Label.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "engine/labels/WKLabelTTF.h"
 
 namespace wick {
 namespace ui {
+
+namespace {
+
+// A renderer's font size as a widget's: truncated, and held inside the int
+// range, where the conversion is defined.
+int fontSizeOf(float size) {
+    if (!(size == size)) {
+        return 0;
+    }
+    if (size >= 2147483648.0f) {
+        return INT_MAX;
+    }
+    if (size <= -2147483648.0f) {
+        return INT_MIN;
+    }
+    return static_cast<int>(size);
+}
+
+}  // namespace
 
 Label::Label()
     : m_touchScaleChangeEnabled(false),
@@ -81,7 +103,10 @@ void Label::fitRendererToSize() {
         m_normalScaleValueX = m_normalScaleValueY = 1.0f;
         return;
     }
-    m_pLabelRenderer->setDimensions(m_size);
+    // A larger box would render a bitmap no screen shows; the text is scaled
+    // up to the widget's size instead.
+    m_pLabelRenderer->setDimensions(
+        WKSize(std::min(m_size.width, kMaxTextSide), std::min(m_size.height, kMaxTextSide)));
     const WKSize& textureSize = m_pLabelRenderer->getContentSize();
     if (textureSize.width <= 0.0f || textureSize.height <= 0.0f) {
         m_pLabelRenderer->setScale(1.0f);
@@ -154,7 +179,7 @@ void Label::copySpecialProperties(Widget* widget) {
     }
     setFontName(model->m_fontName);
     // The renderer's size, truncated: the stored size may never have reached it.
-    setFontSize(static_cast<int>(model->m_pLabelRenderer->getFontSize()));
+    setFontSize(fontSizeOf(model->m_pLabelRenderer->getFontSize()));
     setText(model->getText());
     setTouchScaleEnabled(model->m_touchScaleChangeEnabled);
     setTextHorizontalAlignment(model->m_pLabelRenderer->getHorizontalAlignment());

@@ -16,9 +16,13 @@ namespace ui {
 //
 // With ignore size on (the default) the widget takes the size of the text
 // rendered without a box. Otherwise the text is laid out and aligned in a
-// box of the widget's size and the rendered texture is scaled per axis to
-// fill the widget; every setter ends with that refit, so the text-area size
-// given to setTextAreaSize lasts only until it.
+// box of the widget's size (each side held to kMaxTextSide) and the
+// rendered texture is scaled per axis to fill the widget; every setter ends
+// with that refit, so the text-area size given to setTextAreaSize lasts only
+// until it.
+//
+// The renderer renders only while the text is not empty: setting the font,
+// size, alignments and area first and the text last renders once.
 //
 // A new label renders with the renderer's defaults ("Helvetica", 12) until
 // a font is set, although it reports "Thonburi" and 10 as its stored font.
@@ -26,6 +30,15 @@ namespace ui {
 // axis (added to the fitted scale).
 class Label : public Widget {
 public:
+    // Bounds on text taken from files, shared by every text-carrying
+    // widget's reader. A glyph larger than the font size bound would not fit
+    // on any screen the game runs on, and a text bitmap side beyond the
+    // other would exceed what a screen shows and what every GL ES device
+    // holds as one texture; without them, a few bytes of a file could ask
+    // for bitmaps of gigabytes.
+    static constexpr int kMaxFontSize = 512;
+    static constexpr float kMaxTextSide = 2048.0f;
+
     Label();
     ~Label() override;
 

@@ -39,11 +39,12 @@ ActionManager::~ActionManager() {
 void ActionManager::initWithDictionary(const char* fileName, const rapidjson::Value& dic, WKObject* root) {
     JsonDictionaryHelper* json = JsonDictionaryHelper::sharedHelper();
     WKArray* actionList = WKArray::create();
-    const int count = json->getArrayCount(dic, "actionlist", 0);
+    const rapidjson::Value& actions = json->getArray(dic, "actionlist");
+    const int count = json->getArraySize(actions);
     for (int i = 0; i < count; ++i) {
         ActionObject* action = new ActionObject();
         action->autorelease();
-        action->initWithDictionary(json->getDictionaryFromArray(dic, "actionlist", i), root);
+        action->initWithDictionary(json->getArrayElement(actions, i), root);
         actionList->addObject(action);
     }
     m_pActionDic->setObject(actionList, fileKey(fileName));

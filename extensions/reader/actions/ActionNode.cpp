@@ -115,15 +115,17 @@ float ActionNode::spanTime(int from, int to) const {
 void ActionNode::initWithDictionary(const rapidjson::Value& dic, WKObject* root) {
     JsonDictionaryHelper* json = JsonDictionaryHelper::sharedHelper();
     setActionTag(json->getIntValue(dic, "ActionTag", 0));
-    const int entryCount = json->getArrayCount(dic, "actionframelist", 0);
+    const rapidjson::Value& entries = json->getArray(dic, "actionframelist");
+    const int entryCount = json->getArraySize(entries);
     for (int i = 0; i < entryCount; ++i) {
-        const rapidjson::Value& item = json->getDictionaryFromArray(dic, "actionframelist", i);
+        const rapidjson::Value& item = json->getArrayElement(entries, i);
         FrameEntry entry;
         entry.frameIndex = json->getIntValue(item, "frameid", 0);
         entry.easingType = json->getIntValue(item, "tweenType", 0);
-        const int parameterCount = json->getArrayCount(item, "tweenParameter", 0);
+        const rapidjson::Value& parameters = json->getArray(item, "tweenParameter");
+        const int parameterCount = json->getArraySize(parameters);
         for (int j = 0; j < parameterCount; ++j) {
-            entry.parameters.push_back(json->getFloatValueFromArray(item, "tweenParameter", j, 0.0f));
+            entry.parameters.push_back(json->getFloatElement(parameters, j, 0.0f));
         }
 
         if (json->checkKeyExists(item, "positionx")) {

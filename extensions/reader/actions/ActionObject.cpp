@@ -67,11 +67,12 @@ void ActionObject::initWithDictionary(const rapidjson::Value& dic, WKObject* roo
     setLoop(json->getBoolValue(dic, "loop", false));
     setUnitTime(json->getFloatValue(dic, "unittime", 0.0f));
     long long largestSpan = 0;
-    const int nodeCount = json->getArrayCount(dic, "actionnodelist", 0);
+    const rapidjson::Value& nodes = json->getArray(dic, "actionnodelist");
+    const int nodeCount = json->getArraySize(nodes);
     for (int i = 0; i < nodeCount; ++i) {
         ActionNode* node = new ActionNode();
         node->autorelease();
-        node->initWithDictionary(json->getDictionaryFromArray(dic, "actionnodelist", i), root);
+        node->initWithDictionary(json->getArrayElement(nodes, i), root);
         addActionNode(node, &largestSpan);
     }
     finishLoading(largestSpan);

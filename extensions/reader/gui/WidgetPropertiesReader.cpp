@@ -56,9 +56,10 @@ ui::Widget* WidgetPropertiesReader::createWidget(const rapidjson::Value& documen
     JsonDictionaryHelper* json = JsonDictionaryHelper::sharedHelper();
     m_filePath = fileDirectory ? fileDirectory : "";
 
-    const int textureCount = json->getArrayCount(document, "textures");
+    const rapidjson::Value& textures = json->getArray(document, "textures");
+    const int textureCount = json->getArraySize(textures);
     for (int i = 0; i < textureCount; ++i) {
-        loadSpriteSheet(json->getStringValueFromArray(document, "textures", i));
+        loadSpriteSheet(json->getStringElement(textures, i));
     }
 
     const float width = json->getFloatValue(document, "designWidth");
@@ -151,7 +152,8 @@ void WidgetPropertiesReader::applyJsonButtonTitleProps(ui::Button* button, const
     button->setTitleColor(wkc3(component(options, "textColorR", 255), component(options, "textColorG", 255),
                                component(options, "textColorB", 255)));
     if (hasNumber(options, "fontSize")) {
-        button->setTitleFontSize(static_cast<float>(json()->getIntValue(options, "fontSize")));
+        button->setTitleFontSize(
+            static_cast<float>(WidgetReader::fileFontSize(json()->getIntValue(options, "fontSize"))));
     }
     if (const char* fontName = json()->getStringValue(options, "fontName")) {
         button->setTitleFontName(fontName);
@@ -160,24 +162,25 @@ void WidgetPropertiesReader::applyJsonButtonTitleProps(ui::Button* button, const
 
 void WidgetPropertiesReader::applyJsonLabelProps(ui::Label* label, const rapidjson::Value& options) {
     label->setTouchScaleEnabled(json()->getBoolValue(options, "touchScaleEnable"));
-    if (const char* text = json()->getStringValue(options, "text")) {
-        label->setText(text);
-    }
     if (hasNumber(options, "fontSize")) {
-        label->setFontSize(json()->getIntValue(options, "fontSize"));
+        label->setFontSize(WidgetReader::fileFontSize(json()->getIntValue(options, "fontSize")));
     }
     if (const char* fontName = json()->getStringValue(options, "fontName")) {
         label->setFontName(fontName);
     }
     if (hasNumber(options, "areaWidth") && hasNumber(options, "areaHeight")) {
-        label->setTextAreaSize(WKSize(json()->getFloatValue(options, "areaWidth"),
-                                      json()->getFloatValue(options, "areaHeight")));
+        label->setTextAreaSize(WidgetReader::fileTextArea(
+            WKSize(json()->getFloatValue(options, "areaWidth"), json()->getFloatValue(options, "areaHeight"))));
     }
     if (hasNumber(options, "hAlignment")) {
         label->setTextHorizontalAlignment(json()->getIntValue(options, "hAlignment"));
     }
     if (hasNumber(options, "vAlignment")) {
         label->setTextVerticalAlignment(json()->getIntValue(options, "vAlignment"));
+    }
+    // Last: the label renders its text once, with everything above.
+    if (const char* text = json()->getStringValue(options, "text")) {
+        label->setText(text);
     }
 }
 
@@ -189,7 +192,7 @@ void WidgetPropertiesReader::applyJsonTextFieldProps(ui::TextField* textField, c
         textField->setText(text);
     }
     if (hasNumber(options, "fontSize")) {
-        textField->setFontSize(json()->getIntValue(options, "fontSize"));
+        textField->setFontSize(WidgetReader::fileFontSize(json()->getIntValue(options, "fontSize")));
     }
     if (const char* fontName = json()->getStringValue(options, "fontName")) {
         textField->setFontName(fontName);

@@ -84,11 +84,11 @@ ui::Widget* WidgetPropertiesReader0250::widgetFromJsonNode(const rapidjson::Valu
     }
     (this->*(entry->apply))(widget, json()->getSubDictionary(node, "options"));
 
-    const int childCount = json()->getArrayCount(node, "children");
+    const rapidjson::Value& children = json()->getArray(node, "children");
+    const int childCount = json()->getArraySize(children);
     if (childCount > 0 && mayBuildChildrenAt(depth)) {
         for (int i = 0; i < childCount; ++i) {
-            ui::Widget* child =
-                widgetFromJsonNode(json()->getDictionaryFromArray(node, "children", i), depth + 1);
+            ui::Widget* child = widgetFromJsonNode(json()->getArrayElement(children, i), depth + 1);
             if (child) {
                 widget->addChild(child);
             }

@@ -73,10 +73,11 @@ ui::Widget* WidgetPropertiesReader0300::widgetFromJsonNode(const rapidjson::Valu
         }
     }
 
-    const int childCount = json()->getArrayCount(node, "children");
+    const rapidjson::Value& children = json()->getArray(node, "children");
+    const int childCount = json()->getArraySize(children);
     if (childCount > 0 && mayBuildChildrenAt(depth)) {
         for (int i = 0; i < childCount; ++i) {
-            attachChild(widget, widgetFromJsonNode(json()->getDictionaryFromArray(node, "children", i), depth + 1));
+            attachChild(widget, widgetFromJsonNode(json()->getArrayElement(children, i), depth + 1));
         }
     }
     return widget;

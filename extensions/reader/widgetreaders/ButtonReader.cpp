@@ -63,7 +63,7 @@ void ButtonReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapidjso
     button->setTitleColor(wkc3(colorByte(json()->getIntValue(options, "textColorR", 255)),
                                colorByte(json()->getIntValue(options, "textColorG", 255)),
                                colorByte(json()->getIntValue(options, "textColorB", 255))));
-    button->setTitleFontSize(json()->getFloatValue(options, "fontSize", 14.0f));
+    button->setTitleFontSize(fileFontSize(json()->getFloatValue(options, "fontSize", 14.0f)));
     button->setTitleFontName(json()->getStringValue(options, "fontName", "微软雅黑"));
     WidgetReader::setColorPropsFromJsonDictionary(widget, options);
 }
@@ -103,7 +103,7 @@ void ButtonReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, con
         } else if (key == "textColorB") {
             titleColor.b = colorByte(valueToInt(value));
         } else if (key == "fontSize") {
-            button->setTitleFontSize(valueToFloat(value));
+            button->setTitleFontSize(fileFontSize(valueToFloat(value)));
         } else if (key == "fontName") {
             button->setTitleFontName(value);
         }

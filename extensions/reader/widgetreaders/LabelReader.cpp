@@ -54,8 +54,7 @@ void LabelReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson
     }
     WidgetReader::setPropsFromJsonDictionary(widget, options);
     label->setTouchScaleEnabled(json()->getBoolValue(options, "touchScaleEnable"));
-    label->setText(json()->getStringValue(options, "text", "Text Label"));
-    label->setFontSize(json()->getIntValue(options, "fontSize", 20));
+    label->setFontSize(fileFontSize(json()->getIntValue(options, "fontSize", 20)));
     const char* fontName = json()->getStringValue(options, "fontName", "微软雅黑");
     if (isFontFileName(fontName)) {
         setFontFile(label, fontName);
@@ -63,8 +62,8 @@ void LabelReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson
         label->setFontName(fontName);
     }
     if (hasJsonNumber(options, "areaWidth") && hasJsonNumber(options, "areaHeight")) {
-        label->setTextAreaSize(
-            WKSize(json()->getFloatValue(options, "areaWidth"), json()->getFloatValue(options, "areaHeight")));
+        label->setTextAreaSize(fileTextArea(
+            WKSize(json()->getFloatValue(options, "areaWidth"), json()->getFloatValue(options, "areaHeight"))));
     }
     if (hasJsonNumber(options, "hAlignment")) {
         label->setTextHorizontalAlignment(json()->getIntValue(options, "hAlignment"));
@@ -72,6 +71,8 @@ void LabelReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson
     if (hasJsonNumber(options, "vAlignment")) {
         label->setTextVerticalAlignment(json()->getIntValue(options, "vAlignment"));
     }
+    // Last: the label renders its text once, with everything above.
+    label->setText(json()->getStringValue(options, "text", "Text Label"));
     WidgetReader::setColorPropsFromJsonDictionary(widget, options);
 }
 
@@ -82,20 +83,23 @@ void LabelReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, cons
         return;
     }
     beginSetBasicProperties(widget);
+    // The text is set once everything else is: the label renders it once,
+    // at its final size and with its final font and layout.
+    const char* text = nullptr;
     walkOptions(widget, loader, options, [&](const std::string& key, const char* value, const CsbNode*) {
         if (key == "touchScaleEnable") {
             label->setTouchScaleEnabled(valueToBool(value));
         } else if (key == "text") {
-            label->setText(value);
+            text = value;
         } else if (key == "fontSize") {
-            label->setFontSize(valueToInt(value));
+            label->setFontSize(fileFontSize(valueToInt(value)));
         } else if (key == "fontName") {
             // This form names every font as a file beside the GUI file.
             setFontFile(label, value);
         } else if (key == "areaWidth") {
-            label->setTextAreaSize(WKSize(valueToFloat(value), label->getTextAreaSize().height));
+            label->setTextAreaSize(fileTextArea(WKSize(valueToFloat(value), label->getTextAreaSize().height)));
         } else if (key == "areaHeight") {
-            label->setTextAreaSize(WKSize(label->getTextAreaSize().width, valueToFloat(value)));
+            label->setTextAreaSize(fileTextArea(WKSize(label->getTextAreaSize().width, valueToFloat(value))));
         } else if (key == "hAlignment") {
             label->setTextHorizontalAlignment(valueToInt(value));
         } else if (key == "vAlignment") {
@@ -103,6 +107,9 @@ void LabelReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, cons
         }
     });
     endSetBasicProperties(widget);
+    if (text) {
+        label->setText(text);
+    }
 }
 
 }  // namespace extension

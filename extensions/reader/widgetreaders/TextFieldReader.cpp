@@ -32,7 +32,7 @@ void TextFieldReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapid
     WidgetReader::setPropsFromJsonDictionary(widget, options);
     field->setPlaceHolder(json()->getStringValue(options, "placeHolder", "inputs words here"));
     field->setText(json()->getStringValue(options, "text", "Text Field"));
-    field->setFontSize(json()->getIntValue(options, "fontSize", 20));
+    field->setFontSize(fileFontSize(json()->getIntValue(options, "fontSize", 20)));
     field->setFontName(json()->getStringValue(options, "fontName", "微软雅黑"));
     if (hasJsonNumber(options, "touchSizeWidth") && hasJsonNumber(options, "touchSizeHeight")) {
         field->setTouchSize(WKSize(json()->getFloatValue(options, "touchSizeWidth"),
@@ -51,8 +51,8 @@ void TextFieldReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapid
         field->setPasswordStyleText(json()->getStringValue(options, "passwordStyleText", "*"));
     }
     if (hasJsonNumber(options, "areaWidth") && hasJsonNumber(options, "areaHeight")) {
-        field->setTextAreaSize(
-            WKSize(json()->getFloatValue(options, "areaWidth"), json()->getFloatValue(options, "areaHeight")));
+        field->setTextAreaSize(fileTextArea(
+            WKSize(json()->getFloatValue(options, "areaWidth"), json()->getFloatValue(options, "areaHeight"))));
     }
     if (hasJsonNumber(options, "hAlignment")) {
         field->setTextHorizontalAlignment(json()->getIntValue(options, "hAlignment"));
@@ -76,7 +76,7 @@ void TextFieldReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, 
         } else if (key == "text") {
             field->setText(value);
         } else if (key == "fontSize") {
-            field->setFontSize(valueToInt(value));
+            field->setFontSize(fileFontSize(valueToInt(value)));
         } else if (key == "fontName") {
             field->setFontName(value);
         } else if (key == "touchSizeWidth") {

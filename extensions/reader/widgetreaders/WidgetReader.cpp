@@ -1,5 +1,6 @@
 #include "extensions/reader/widgetreaders/WidgetReader.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -13,6 +14,7 @@
 #include "extensions/gui/base/Margin.h"
 #include "extensions/gui/base/RelativeLayoutParameter.h"
 #include "extensions/gui/base/Widget.h"
+#include "extensions/gui/widgets/Label.h"
 #include "extensions/reader/gui/GUIReader.h"
 #include "extensions/reader/timeline/TimelineActionData.h"
 
@@ -457,6 +459,17 @@ bool WidgetReader::binaryResource(CsbLoader* loader, const CsbNode* record, std:
 bool WidgetReader::hasJsonNumber(const rapidjson::Value& options, const char* key) {
     const rapidjson::Value& value = json()->getSubDictionary(options, key);
     return value.IsNumber() || (value.IsNull() && json()->checkKeyExists(options, key));
+}
+
+int WidgetReader::fileFontSize(int size) { return std::min(size, ui::Label::kMaxFontSize); }
+
+float WidgetReader::fileFontSize(float size) {
+    return size > static_cast<float>(ui::Label::kMaxFontSize) ? static_cast<float>(ui::Label::kMaxFontSize) : size;
+}
+
+WKSize WidgetReader::fileTextArea(const WKSize& area) {
+    return WKSize(area.width > ui::Label::kMaxTextSide ? ui::Label::kMaxTextSide : area.width,
+                  area.height > ui::Label::kMaxTextSide ? ui::Label::kMaxTextSide : area.height);
 }
 
 int WidgetReader::truncateToInt(float value) {

@@ -75,6 +75,12 @@ public:
     static WKRect capInsetsFromJsonDictionary(const rapidjson::Value& options, float defaultSize = 0.0f);
     // A float truncated toward zero and held inside the int range.
     static int truncateToInt(float value);
+    // A font size or text area read from a file, held to what the text
+    // renderer draws on a screen (ui::Label's bounds); smaller values,
+    // which render nothing or little, pass as they are.
+    static int fileFontSize(int size);
+    static float fileFontSize(float size);
+    static WKSize fileTextArea(const WKSize& area);
     // Reads a JSON "layoutParameter" object (type 1 linear with its gravity,
     // type 2 relative with its names and alignment, then the margins) and
     // sets it on the widget; other types and a missing object set nothing.

@@ -135,6 +135,11 @@ TEST(JsonDictionaryHelper, EveryGetterOverEveryType) {
             EXPECT_EQ(s, kDefString);
         }
         EXPECT_EQ(helper()->getArrayCount(doc, "v", 99), row.count >= 0 ? row.count : 99);
+        // The array found once: itself, or the null value when it is none.
+        const rapidjson::Value& array = helper()->getArray(doc, "v");
+        EXPECT_EQ(&array, row.count >= 0 ? &v : &JsonDictionaryHelper::nullValue());
+        EXPECT_EQ(helper()->getArraySize(array), row.count >= 0 ? row.count : 0);
+        EXPECT_EQ(helper()->getArraySize(v), row.count >= 0 ? row.count : 0);
         EXPECT_EQ(&helper()->getSubDictionary(doc, "v"), &v);
         EXPECT_EQ(helper()->checkObjectExists(v), std::strcmp(row.json, "null") != 0);
         EXPECT_TRUE(helper()->checkKeyExists(doc, "v"));
@@ -159,6 +164,9 @@ TEST(JsonDictionaryHelper, EveryGetterOverEveryType) {
             }
             const float f = helper()->getFloatValueFromArray(doc, "v", index, -7.0f);
             const char* e = helper()->getStringValueFromArray(doc, "v", index, kDefString);
+            // Reading from the array found once answers the same.
+            EXPECT_EQ(helper()->getFloatElement(v, index, -7.0f), f);
+            EXPECT_EQ(helper()->getStringElement(v, index, kDefString), e);
             if (inside && index == 0) {
                 EXPECT_EQ(f, 1.5f);
                 EXPECT_EQ(e, kDefString);

@@ -8,7 +8,10 @@
 #include "engine/base/WKArray.h"
 #include "extensions/gui/layout/Layout.h"
 #include "extensions/gui/scroll/ListView.h"
+#include "engine/labels/WKLabelTTF.h"
+#include "extensions/gui/widgets/Button.h"
 #include "extensions/gui/widgets/ImageView.h"
+#include "extensions/gui/widgets/Label.h"
 #include "extensions/gui/widgets/LoadingBar.h"
 #include "extensions/reader/factory/ObjectFactory.h"
 #include "extensions/reader/gui/GUIReader.h"
@@ -222,6 +225,65 @@ TEST_F(GUIFileInputTest, DeepNestingKeepsTheUpperLevelsOnly) {
         EXPECT_EQ(root ? depthOf(root) : 0, levels == 100 ? 100 : 0);
     }
     EXPECT_EQ(readBinary(MalformedCsb::deepChain(100000).bytes), nullptr);
+}
+
+TEST_F(GUIFileInputTest, TextSizesBeyondAScreenAreHeldToDrawableOnesAndClone) {
+    const FixtureValue intLimit = num(2147483647);
+    const FixtureValue longDigits = FixtureValue::numberText(std::string(40, '9'));
+    const FixtureValue huge = num(8000);
+    struct Case {
+        const char* what;
+        const char* className;
+        double side;  // the widget's width and height
+        FixtureValue options;
+    };
+    const std::vector<Case> cases = {
+        {"label font size at the int limit", "Label", 40, FixtureValue::object().set("fontSize", intLimit)},
+        {"label font size of forty digits", "Label", 40, FixtureValue::object().set("fontSize", longDigits)},
+        {"label font size 2000", "Label", 40, FixtureValue::object().set("fontSize", num(2000))},
+        {"label text area 8000 x 8000", "Label", 40,
+         FixtureValue::object().set("areaWidth", huge).set("areaHeight", huge)},
+        {"label of 8000 x 8000", "Label", 8000, FixtureValue::object()},
+        {"button title at the int limit", "Button", 40,
+         FixtureValue::object().set("text", str("Go")).set("fontSize", intLimit)},
+        {"text field at the int limit in an 8000 x 8000 area", "TextField", 40,
+         FixtureValue::object().set("fontSize", intLimit).set("areaWidth", huge).set("areaHeight", huge)},
+    };
+    for (const Case& c : cases) {
+        for (GuiSample::Form form : {GuiSample::kJson, GuiSample::kBinary}) {
+            SCOPED_TRACE(std::string(c.what) + (form == GuiSample::kJson ? " (json)" : " (binary)"));
+            GuiSample::Widget model;
+            model.className = c.className;
+            model.name = "text";
+            model.width = model.height = c.side;
+            model.options = c.options;
+            ui::Widget* widget = read(GuiSample::document(model, form), form);
+            ASSERT_NE(widget, nullptr);
+            ui::Widget* clone = widget->clone();
+            for (ui::Widget* each : {widget, clone}) {
+                ui::Button* button = dynamic_cast<ui::Button*>(each);
+                WKLabelTTF* text = button ? button->getTitleRenderer()
+                                          : dynamic_cast<WKLabelTTF*>(each->getVirtualRenderer());
+                ASSERT_NE(text, nullptr);
+                EXPECT_LE(text->getFontSize(), static_cast<float>(ui::Label::kMaxFontSize));
+                EXPECT_LE(text->getDimensions().width, ui::Label::kMaxTextSide);
+                EXPECT_LE(text->getDimensions().height, ui::Label::kMaxTextSide);
+                if (ui::Label* label = dynamic_cast<ui::Label*>(each)) {
+                    EXPECT_LE(label->getFontSize(), ui::Label::kMaxFontSize);
+                }
+            }
+            // A label's clone shows the same text at the same size; both are
+            // drawn.
+            if (dynamic_cast<ui::Label*>(widget)) {
+                EXPECT_TRUE(clone->getContentSize().equals(widget->getContentSize()));
+            }
+            group->clear();
+            group->addWidget(widget);
+            group->addWidget(clone);
+            frame();
+            survive(nullptr);
+        }
+    }
 }
 
 TEST_F(GUIFileInputTest, BinaryCyclesAndRefusedFilesGiveNull) {

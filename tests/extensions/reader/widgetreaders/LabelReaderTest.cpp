@@ -22,6 +22,39 @@ using LabelReaderTest = DirectorTestEnv;
 
 WKLabelTTF* rendererOf(ui::Label* label) { return static_cast<WKLabelTTF*>(label->getVirtualRenderer()); }
 
+// A renderer that counts the textures it is given: one per rendering.
+class CountingRenderer : public WKLabelTTF {
+public:
+    static CountingRenderer* make() {
+        CountingRenderer* renderer = new CountingRenderer();
+        renderer->init();
+        renderer->autorelease();
+        return renderer;
+    }
+    void setTexture(WKTexture2D* texture) override {
+        ++renders;
+        WKLabelTTF::setTexture(texture);
+    }
+    int renders = 0;
+};
+
+class CountingLabel : public ui::Label {
+public:
+    static CountingLabel* make() {
+        CountingLabel* label = new CountingLabel();
+        label->init();
+        label->autorelease();
+        label->counter->renders = 0;
+        return label;
+    }
+    void initRenderer() override {
+        counter = CountingRenderer::make();
+        m_pLabelRenderer = counter;
+        WKNode::addChildWithZTag(m_pLabelRenderer, -1, -1);
+    }
+    CountingRenderer* counter = nullptr;
+};
+
 TEST_F(LabelReaderTest, OptionsInBothForms) {
     readertest::GUIFilePath directory("ui/");
     ui::Label* fresh = ui::Label::create();
@@ -87,6 +120,44 @@ TEST_F(LabelReaderTest, OptionsInBothForms) {
         EXPECT_EQ(c.touchScale, label->isTouchScaleEnabled());
         EXPECT_EQ(c.h >= 0 ? c.h : ownH, rendererOf(label)->getHorizontalAlignment());
         EXPECT_EQ(c.v >= 0 ? c.v : ownV, rendererOf(label)->getVerticalAlignment());
+    }
+}
+
+TEST_F(LabelReaderTest, TheTextIsRenderedOnceWithEveryPropertyTheReaderSets) {
+    readertest::GUIFilePath directory("ui/");
+    const FixtureValue text = FixtureValue::object()
+                                  .set("text", str("Two\nlines"))
+                                  .set("fontSize", num(18))
+                                  .set("fontName", str("Marker Felt"))
+                                  .set("areaWidth", num(300))
+                                  .set("areaHeight", num(200))
+                                  .set("hAlignment", num(2))
+                                  .set("vAlignment", num(1));
+    const FixtureValue boxed = FixtureValue(text)
+                                   .set("ignoreSize", readertest::flag(false))
+                                   .set("width", num(90))
+                                   .set("height", num(40));
+    for (const FixtureValue* model : {&text, &boxed}) {
+        for (int binary = 0; binary < 2; ++binary) {
+            SCOPED_TRACE(std::string(model == &text ? "text size" : "widget size") + readertest::formName(binary));
+            CountingLabel* label = CountingLabel::make();
+            readertest::readInto(LabelReader::getInstance(), label, *model, binary);
+            EXPECT_EQ(1, label->counter->renders);
+            // The same values given one by one, text first: the same result.
+            ui::Label* byHand = ui::Label::create();
+            byHand->ignoreContentAdaptWithSize(model == &text);
+            byHand->setSize(WKSize(90, 40));
+            byHand->setText("Two\nlines");
+            byHand->setFontSize(18);
+            byHand->setFontName(label->getFontName());
+            byHand->setTextHorizontalAlignment(2);
+            byHand->setTextVerticalAlignment(1);
+            EXPECT_EQ(std::string("Two\nlines"), label->getText());
+            EXPECT_TRUE(byHand->getContentSize().equals(label->getContentSize()));
+            EXPECT_TRUE(byHand->getSize().equals(label->getSize()));
+            EXPECT_TRUE(rendererOf(byHand)->getDimensions().equals(rendererOf(label)->getDimensions()));
+            EXPECT_GT(label->getContentSize().width, 0.0f);
+        }
     }
 }
 

@@ -1,0 +1,146 @@
+// Reading GUI files on the headless GL host: one iteration reads a whole
+// file (JSON or binary, the same tree) into a widget tree and lets it go.
+// The tree is a root panel holding panels of 99 widgets each (labels,
+// buttons and image views in turn), so that the binary form, which holds at
+// most 255 children a node, carries the same tree as the JSON form. The
+// argument is the number of widgets; doubling it should double the time.
+//
+// Counter: widgets read per second.
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/WKPoolManager.h"
+#include "engine/files/WKFileUtils.h"
+#include "engine/platform/host/headless/HeadlessGLHost.h"
+#include "engine/platform/linux/WKFileUtilsLinux.h"
+#include "extensions/gui/base/Widget.h"
+#include "extensions/reader/gui/GUIReader.h"
+#include "tools/editor-fixtures/CsbWriter.h"
+#include "tools/editor-fixtures/FixtureValue.h"
+#include "tools/editor-fixtures/GuiSample.h"
+#include "tools/editor-fixtures/JsonTextWriter.h"
+#include "tools/editor-fixtures/SpriteSheetWriter.h"
+
+using namespace wick;
+using editorfixtures::FixtureValue;
+using editorfixtures::GuiSample;
+
+namespace {
+
+const int kSurface = 256;
+const int kGroup = 99;
+
+HeadlessGLHost* glHost() {
+    static std::unique_ptr<HeadlessGLHost> s_host = HeadlessGLHost::create(kSurface, kSurface);
+    if (s_host) {
+        s_host->makeCurrent();
+    }
+    return s_host.get();
+}
+
+// A private resource root with the sample's sheet and images in gui/; made
+// once, before the file utilities first look for the root.
+const std::string& resourceRoot() {
+    static std::string s_root;
+    if (s_root.empty()) {
+        char pattern[] = "/tmp/wick-bench-gui-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        s_root = std::string(made ? made : "/tmp") + "/";
+        setenv("WICK_RESOURCE_ROOT", s_root.c_str(), 1);
+        WKFileUtilsLinux::install();
+        WKFileUtils::purgeFileUtils();
+        ::mkdir((s_root + "gui").c_str(), 0755);
+        GuiSample::writeImages(s_root + "gui");
+    }
+    return s_root;
+}
+
+GuiSample::Widget leaf(int index) {
+    GuiSample::Widget widget;
+    widget.name = "w" + std::to_string(index);
+    widget.tag = index;
+    widget.x = index % 200;
+    widget.y = index % 150;
+    widget.width = 40;
+    widget.height = 16;
+    switch (index % 3) {
+        case 0:
+            widget.className = "Label";
+            widget.options.set("text", editorfixtures::str("Score " + std::to_string(index)))
+                .set("fontSize", editorfixtures::num(12));
+            break;
+        case 1:
+            widget.className = "Button";
+            widget.options.set("text", editorfixtures::str("Go"));
+            break;
+        default:
+            widget.className = "ImageView";
+            break;
+    }
+    return widget;
+}
+
+// About `count` widgets: the root, panels and their leaves.
+GuiSample::Widget tree(int count) {
+    GuiSample::Widget root;
+    root.className = "Panel";
+    root.name = "root";
+    root.width = root.height = 256;
+    int made = 1;
+    while (made < count) {
+        GuiSample::Widget panel;
+        panel.className = "Panel";
+        panel.name = "panel" + std::to_string(made);
+        panel.width = panel.height = 256;
+        ++made;
+        for (int i = 0; i < kGroup && made < count; ++i, ++made) {
+            panel.children.push_back(leaf(made));
+        }
+        root.children.push_back(panel);
+    }
+    return root;
+}
+
+void readFile(benchmark::State& state, GuiSample::Form form) {
+    if (!glHost()) {
+        state.SkipWithError("no headless GL host");
+        return;
+    }
+    const int count = static_cast<int>(state.range(0));
+    const std::string root = resourceRoot();
+    const FixtureValue document = GuiSample::document(tree(count), form);
+    const std::string name = "gui/bench" + std::to_string(count) + (form == GuiSample::kJson ? ".json" : ".csb");
+    if (form == GuiSample::kJson) {
+        editorfixtures::writeText(root + name, editorfixtures::JsonTextWriter::write(document));
+    } else {
+        editorfixtures::writeBytes(root + name, editorfixtures::CsbWriter::write(document, false));
+    }
+    extension::GUIReader* reader = extension::GUIReader::getInstance();
+    for (auto _ : state) {
+        ui::Widget* widget = form == GuiSample::kJson ? reader->widgetFromJsonFile(name.c_str())
+                                                      : reader->widgetFromBinaryFile(name.c_str());
+        if (!widget) {
+            state.SkipWithError("the GUI file was not read");
+            break;
+        }
+        benchmark::DoNotOptimize(widget);
+        WKPoolManager::sharedPoolManager()->pop();
+        WKPoolManager::sharedPoolManager()->push();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
+void BM_ReadGuiJson(benchmark::State& state) { readFile(state, GuiSample::kJson); }
+void BM_ReadGuiBinary(benchmark::State& state) { readFile(state, GuiSample::kBinary); }
+
+}  // namespace
+
+BENCHMARK(BM_ReadGuiJson)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadGuiBinary)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
