@@ -59,6 +59,15 @@ public:
     WKGLProgram* programForOpaqueWhiteQuads(WKGLProgram* program) const {
         return program == m_pTextureColorProgram && m_pTextureProgram ? m_pTextureProgram : program;
     }
+    // Whether the program writes each texel exactly as it samples it.
+    bool writesTexelsAsSampled(WKGLProgram* program) const {
+        return program && program == m_pTextureProgram;
+    }
+    // Whether the program writes each texel multiplied by the vertex colour,
+    // and nothing else.
+    bool writesTexelsTimesColour(WKGLProgram* program) const {
+        return program && program == m_pTextureColorProgram;
+    }
 
 private:
     bool init();

@@ -37,4 +37,31 @@ inline bool wkQuadIsOpaqueWhite(const wkV3F_C4B_T2F_Quad& quad) {
     return all == 255;
 }
 
+// Whether the blend function is one of the two a textured node chooses for
+// itself (premultiplied or straight alpha): under either, a source of alpha
+// 1 is written as it is and the destination gets weight 0.
+inline bool wkBlendIsAlphaOver(const wkBlendFunc& blend) {
+    return blend.dst == GL_ONE_MINUS_SRC_ALPHA && (blend.src == GL_ONE || blend.src == GL_SRC_ALPHA);
+}
+
+// Whether a quad drawn through a program that multiplies each texel by the
+// vertex colour, blended by `blend`, leaves every destination pixel as it
+// was: straight-alpha blending weighs the source by its alpha, so alpha 0 at
+// every corner is enough; premultiplied blending adds the source as it is,
+// so colour and alpha must both be 0. No other blend function is assumed to
+// leave the destination alone.
+inline bool wkQuadLeavesDestinationAlone(const wkV3F_C4B_T2F_Quad& quad, const wkBlendFunc& blend) {
+    const wkColor4B* corners[] = {&quad.tl.colors, &quad.bl.colors, &quad.tr.colors, &quad.br.colors};
+    unsigned int alpha = 0;
+    unsigned int colour = 0;
+    for (const wkColor4B* c : corners) {
+        alpha |= c->a;
+        colour |= c->r | c->g | c->b;
+    }
+    if (!wkBlendIsAlphaOver(blend) || alpha != 0) {
+        return false;
+    }
+    return blend.src == GL_SRC_ALPHA || (blend.src == GL_ONE && colour == 0);
+}
+
 }  // namespace wick

@@ -70,6 +70,7 @@ WKSprite::WKSprite()
       m_bShouldBeHidden(false),
       m_transformToBatch(WKAffineTransformIdentity),
       m_sBlendFunc(kWKBlendFuncPremultiplied),
+      m_bOwnBlendFunc(true),
       m_pobTexture(nullptr),
       m_obRect(WKRectZero),
       m_bRectRotated(false),
@@ -143,6 +144,7 @@ bool WKSprite::initWithTextureRectRotated(WKTexture2D* texture, const WKRect& re
 
     m_bOpacityModifyRGB = true;
     m_sBlendFunc = kWKBlendFuncPremultiplied;
+    m_bOwnBlendFunc = true;
     m_bFlipX = m_bFlipY = false;
 
     WKNode::setAnchorPoint(WKPoint(0.5f, 0.5f));
@@ -229,10 +231,15 @@ void WKSprite::setTexture(WKTexture2D* texture) {
 }
 
 WKTexture2D* WKSprite::getTexture() { return m_pobTexture; }
-void WKSprite::setBlendFunc(wkBlendFunc blendFunc) { m_sBlendFunc = blendFunc; }
+void WKSprite::setBlendFunc(wkBlendFunc blendFunc) {
+    m_sBlendFunc = blendFunc;
+    m_bOwnBlendFunc = false;
+}
+
 wkBlendFunc WKSprite::getBlendFunc() { return m_sBlendFunc; }
 
 void WKSprite::updateBlendFunc() {
+    m_bOwnBlendFunc = true;
     if (!m_pobTexture || !m_pobTexture->hasPremultipliedAlpha()) {
         m_sBlendFunc = kWKBlendFuncStraightAlpha;
         setOpacityModifyRGB(false);
@@ -667,15 +674,31 @@ void WKSprite::draw() {
     if (m_pobBatchNode || !m_pShaderProgram) {
         return;
     }
+    WKShaderCache* shaders = WKShaderCache::sharedShaderCache();
+    // A faded-out sprite (its children are visited all the same) would cost
+    // a draw call and every pixel of its quad for nothing.
+    if (m_bOwnBlendFunc && shaders->writesTexelsTimesColour(m_pShaderProgram) &&
+        wkQuadLeavesDestinationAlone(m_sQuad, m_sBlendFunc)) {
+        return;
+    }
     // Untinted and unfaded, the texture alone gives the same pixels and
     // spares the per-pixel colour multiply.
-    WKGLProgram* program = wkQuadIsOpaqueWhite(m_sQuad)
-                               ? WKShaderCache::sharedShaderCache()->programForOpaqueWhiteQuads(m_pShaderProgram)
-                               : m_pShaderProgram;
+    const bool opaqueWhite = wkQuadIsOpaqueWhite(m_sQuad);
+    WKGLProgram* program = opaqueWhite ? shaders->programForOpaqueWhiteQuads(m_pShaderProgram) : m_pShaderProgram;
     program->use();
     program->setUniformsForBuiltins();
 
-    wkGLBlendFunc(m_sBlendFunc.src, m_sBlendFunc.dst);
+    // Texels that are all opaque, written as sampled, get weight 1 under
+    // either blend function a sprite chooses and leave the destination
+    // weight 0: blending would write the same pixels, at a read and a
+    // multiply per pixel that a software rasteriser pays in full.
+    const bool covers = m_bOwnBlendFunc && wkBlendIsAlphaOver(m_sBlendFunc) && opaqueWhite && shaders->writesTexelsAsSampled(program) && m_pobTexture &&
+                        m_pobTexture->hasOnlyOpaqueTexels();
+    if (covers) {
+        wkGLBlendFunc(GL_ONE, GL_ZERO);
+    } else {
+        wkGLBlendFunc(m_sBlendFunc.src, m_sBlendFunc.dst);
+    }
     wkGLBindTexture2D(m_pobTexture ? m_pobTexture->getName() : 0);
 
     // Drawn from the shared quad stream rather than client memory: a

@@ -68,8 +68,14 @@ public:
     // function and premultiplication from its alpha. Batched: ignored.
     void setTexture(WKTexture2D* texture) override;
     WKTexture2D* getTexture() override;
+    // A blend function set here is always drawn with as it is, until a new
+    // texture chooses one again.
     void setBlendFunc(wkBlendFunc blendFunc) override;
     wkBlendFunc getBlendFunc() override;
+    // Whether the blend function is the one the sprite chose for its texture
+    // (no one set one since): only then may the draw leave blending out or
+    // leave the draw out.
+    bool hasOwnBlendFunc() const { return m_bOwnBlendFunc; }
 
     virtual WKSpriteBatchNode* getBatchNode();
     // With a batch node: joins it (its atlas, identity transform to batch).
@@ -128,7 +134,10 @@ public:
     void reorderChild(WKNode* child, int zOrder) override;
     void sortAllChildren() override;
 
-    // Alone: one draw call of the quad. Batched: nothing.
+    // Alone: one draw call of the quad, unless the quad cannot change a pixel
+    // (clear under the sprite's own blend function); with blending off when
+    // an untinted, unfaded quad of a texture without translucent texels
+    // would cover what is below anyway. Batched: nothing.
     void draw() override;
     // Batched: a dirty sprite recomputes its quad in batch space and writes
     // it to the atlas; then the children, dirty or not.
@@ -179,6 +188,7 @@ protected:
     bool m_bShouldBeHidden;
     WKAffineTransform m_transformToBatch;
     wkBlendFunc m_sBlendFunc;
+    bool m_bOwnBlendFunc;
     WKTexture2D* m_pobTexture;
     WKRect m_obRect;
     bool m_bRectRotated;

@@ -8,6 +8,7 @@
 #include "engine/render/WKGLProgram.h"
 #include "engine/render/WKShaderCache.h"
 #include "engine/render/wkGLStateCache.h"
+#include "engine/render/wkQuadLayout.h"
 #include "engine/sprites/WKSprite.h"
 #include "engine/textures/WKTexture2D.h"
 #include "engine/textures/WKTextureAtlas.h"
@@ -39,7 +40,10 @@ void eachChildSprite(WKSprite* sprite, Apply apply) {
 }  // namespace
 
 WKSpriteBatchNode::WKSpriteBatchNode()
-    : m_pobTextureAtlas(nullptr), m_blendFunc(kWKBlendFuncPremultiplied), m_pobDescendants(nullptr) {}
+    : m_pobTextureAtlas(nullptr),
+      m_blendFunc(kWKBlendFuncPremultiplied),
+      m_bOwnBlendFunc(true),
+      m_pobDescendants(nullptr) {}
 
 WKSpriteBatchNode::~WKSpriteBatchNode() {
     // Sprites that outlive the batch node (someone else retains them) must not
@@ -84,6 +88,7 @@ bool WKSpriteBatchNode::initWithTexture(WKTexture2D* texture, unsigned int capac
     }
 
     m_blendFunc = kWKBlendFuncPremultiplied;
+    m_bOwnBlendFunc = true;
     if (capacity == 0) {
         capacity = kWKDefaultSpriteBatchCapacity;
     }
@@ -123,10 +128,15 @@ void WKSpriteBatchNode::setTexture(WKTexture2D* texture) {
     WKTexture2D* atlasTexture = m_pobTextureAtlas->getTexture();
     if (!atlasTexture || !atlasTexture->hasPremultipliedAlpha()) {
         m_blendFunc = kWKBlendFuncStraightAlpha;
+        m_bOwnBlendFunc = true;
     }
 }
 
-void WKSpriteBatchNode::setBlendFunc(wkBlendFunc blendFunc) { m_blendFunc = blendFunc; }
+void WKSpriteBatchNode::setBlendFunc(wkBlendFunc blendFunc) {
+    m_blendFunc = blendFunc;
+    m_bOwnBlendFunc = false;
+}
+
 wkBlendFunc WKSpriteBatchNode::getBlendFunc() { return m_blendFunc; }
 
 void WKSpriteBatchNode::reorderBatch(bool reorder) { m_bReorderChildDirty = reorder; }
@@ -389,12 +399,23 @@ void WKSpriteBatchNode::draw() {
     // by one: the texture-only program draws the same pixels and spares the
     // per-pixel multiply, which a software rasteriser pays on every pixel the
     // batch covers. A program of the caller's own is always kept.
-    WKGLProgram* program = m_pobTextureAtlas->hasOnlyOpaqueWhiteQuads()
-                               ? WKShaderCache::sharedShaderCache()->programForOpaqueWhiteQuads(m_pShaderProgram)
-                               : m_pShaderProgram;
+    WKShaderCache* shaders = WKShaderCache::sharedShaderCache();
+    const bool opaqueWhite = m_pobTextureAtlas->hasOnlyOpaqueWhiteQuads();
+    WKGLProgram* program = opaqueWhite ? shaders->programForOpaqueWhiteQuads(m_pShaderProgram) : m_pShaderProgram;
     program->use();
     program->setUniformsForBuiltins();
-    wkGLBlendFunc(m_blendFunc.src, m_blendFunc.dst);
+    // Texels that are all opaque, written as sampled, get weight 1 under the
+    // blend function the batch node chose and leave the destination weight
+    // 0: blending would write the same pixels, at a read and a multiply per
+    // pixel (a full-screen background pays that on every pixel).
+    const bool covers = m_bOwnBlendFunc && wkBlendIsAlphaOver(m_blendFunc) && opaqueWhite &&
+                        shaders->writesTexelsAsSampled(program) &&
+                        m_pobTextureAtlas->getTexture()->hasOnlyOpaqueTexels();
+    if (covers) {
+        wkGLBlendFunc(GL_ONE, GL_ZERO);
+    } else {
+        wkGLBlendFunc(m_blendFunc.src, m_blendFunc.dst);
+    }
     m_pobTextureAtlas->drawQuads();
 }
 

@@ -58,8 +58,12 @@ public:
     // A texture without premultiplied alpha switches to straight-alpha
     // blending; a premultiplied one leaves the blend function as it was.
     void setTexture(WKTexture2D* texture) override;
+    // A blend function set here is always drawn with as it is.
     void setBlendFunc(wkBlendFunc blendFunc) override;
     wkBlendFunc getBlendFunc() override;
+    // Whether the blend function is the one the batch node chose for its
+    // texture (no one set one since).
+    bool hasOwnBlendFunc() const { return m_bOwnBlendFunc; }
 
     void addChildWithZTag(WKNode* child, int zOrder, int tag) override;
     // A child of another node (or null) is ignored.
@@ -68,6 +72,9 @@ public:
     // Nothing when the child already has that z order.
     void reorderChild(WKNode* child, int zOrder) override;
     void sortAllChildren() override;
+    // One draw call of every quad; with blending off when no quad is tinted
+    // or faded and the texture has no translucent texel, which then covers
+    // what is below anyway.
     void draw() override;
     void visit() override;
 
@@ -99,6 +106,7 @@ protected:
 
     WKTextureAtlas* m_pobTextureAtlas;
     wkBlendFunc m_blendFunc;
+    bool m_bOwnBlendFunc;
     WKArray* m_pobDescendants;
 };
 

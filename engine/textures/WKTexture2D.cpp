@@ -113,6 +113,30 @@ unsigned char* convertRGBA(const unsigned char* src, size_t pixels, WKTexture2DP
     return out;
 }
 
+// Whether a texture of the format samples alpha 1 whatever its pixels.
+bool formatIsOpaque(WKTexture2DPixelFormat format) {
+    return format == kWKTexture2DPixelFormat_RGB888 || format == kWKTexture2DPixelFormat_RGB565 ||
+           format == kWKTexture2DPixelFormat_I8;
+}
+
+// Whether the image's every alpha byte is 255. Every conversion keeps such an
+// alpha at its format's full value, so the texture made from it is opaque
+// too. Stops at the first translucent pixel, so an image with alpha costs
+// little to look at.
+bool imageIsOpaque(WKImage* image) {
+    if (!image->hasAlpha()) {
+        return true;
+    }
+    const unsigned char* alpha = image->getData() + 3;
+    const unsigned char* end = image->getData() + image->getDataLen();
+    for (; alpha < end; alpha += 4) {
+        if (*alpha != 255) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Alignment codes of the text renderer: low nibble horizontal (1 left,
 // 2 right, 3 centre), high nibble vertical (1 top, 2 bottom, 3 centre).
 // -1 for a label code outside 0 to 2.
@@ -147,6 +171,7 @@ WKTexture2D::WKTexture2D()
       m_tContentSize(),
       m_bHasPremultipliedAlpha(false),
       m_bHasMipmaps(false),
+      m_bOnlyOpaqueTexels(false),
       m_pShaderProgram(nullptr) {}
 
 WKTexture2D::~WKTexture2D() {
@@ -236,6 +261,7 @@ bool WKTexture2D::initWithData(const void* data, WKTexture2DPixelFormat pixelFor
     m_fMaxT = contentSize.height / static_cast<float>(pixelsHigh);
     m_bHasPremultipliedAlpha = false;
     m_bHasMipmaps = false;
+    m_bOnlyOpaqueTexels = formatIsOpaque(pixelFormat);
     setShaderProgram(WKShaderCache::sharedShaderCache()->programForKey(kWKShader_PositionTexture));
     return true;
 }
@@ -281,6 +307,7 @@ bool WKTexture2D::initPremultipliedATextureWithImage(WKImage* image, unsigned in
     delete[] converted;
     if (ok) {
         m_bHasPremultipliedAlpha = image->isPremultipliedAlpha();
+        m_bOnlyOpaqueTexels = imageIsOpaque(image);
     }
     return ok;
 }
@@ -333,6 +360,7 @@ void WKTexture2D::adoptLoadedTexture(unsigned int name, unsigned int width, unsi
     m_uPixelsHigh = height;
     m_tContentSize = WKSize(static_cast<float>(m_uPixelsWide), static_cast<float>(m_uPixelsHigh));
     m_bHasPremultipliedAlpha = premultiplied;
+    m_bOnlyOpaqueTexels = false;
 }
 
 bool WKTexture2D::initWithPVRFile(const char* file) {
@@ -353,6 +381,7 @@ bool WKTexture2D::adoptPVR(WKTexturePVR* pvr, bool loaded) {
     pvr->setRetainName(true);
     adoptLoadedTexture(pvr->getName(), pvr->getWidth(), pvr->getHeight(), s_PVRHaveAlphaPremultiplied);
     m_ePixelFormat = pvr->getFormat();
+    m_bOnlyOpaqueTexels = formatIsOpaque(m_ePixelFormat);
     m_bHasMipmaps = pvr->getNumberOfMipmaps() > 1;
     pvr->release();
     return true;

@@ -59,6 +59,11 @@ public:
 
     const WKSize& getContentSizeInPixels() { return m_tContentSize; }
     bool hasPremultipliedAlpha() { return m_bHasPremultipliedAlpha; }
+    // Whether every texel is fully opaque, known when the pixels were given:
+    // a format without alpha, or an image whose every alpha byte is 255.
+    // Drawn over anything with the texture's own blend function, such a
+    // texture covers the destination, so blending it can be left out.
+    bool hasOnlyOpaqueTexels() const { return m_bOnlyOpaqueTexels; }
     bool hasMipmaps() { return m_bHasMipmaps; }
 
     // Uploads tightly packed pixels as level 0 (the first row at t = 0).
@@ -119,6 +124,7 @@ protected:
     WKSize m_tContentSize;
     bool m_bHasPremultipliedAlpha;
     bool m_bHasMipmaps;
+    bool m_bOnlyOpaqueTexels;
     WKGLProgram* m_pShaderProgram;
 
 private:

@@ -3,11 +3,13 @@
 #include <vector>
 
 #include "engine/nodes/WKScene.h"
+#include "engine/platform/WKImage.h"
 #include "engine/sprites/WKSprite.h"
 #include "engine/sprites/WKSpriteBatchNode.h"
 #include "engine/textures/WKTexture2D.h"
 #include "tests/support/DirectorTestEnv.h"
 #include "tests/support/GLCallCounter.h"
+#include "tests/support/TestImages.h"
 
 using namespace wick;
 
@@ -19,6 +21,18 @@ protected:
         const std::vector<uint32_t> texels(16, 0xFFFFFFFFu);
         WKTexture2D* texture = new WKTexture2D();
         texture->initWithData(texels.data(), kWKTexture2DPixelFormat_RGBA8888, 4, 4, WKSize(4, 4));
+        texture->autorelease();
+        return texture;
+    }
+
+    // A white texture decoded from a PNG, so with premultiplied alpha.
+    WKTexture2D* premultipliedWhiteTexture() {
+        const wktest::Bytes png = wktest::encodePNG(wktest::rgbaBytes(std::vector<uint32_t>(16, 0xFFFFFFFFu)), 4, 4);
+        WKImage* image = new WKImage();
+        EXPECT_TRUE(image->initWithImageData(png.data(), static_cast<int>(png.size()), WKImage::kFmtPng));
+        WKTexture2D* texture = new WKTexture2D();
+        EXPECT_TRUE(texture->initWithImage(image));
+        image->release();
         texture->autorelease();
         return texture;
     }
@@ -73,4 +87,49 @@ TEST_F(SteadyFrame, PlainSpritesDrawFromTheStreamWithoutRestatingTheLayout) {
     EXPECT_LE(calls.count("glBindVertexArrayOES"), 1) << calls.list();
     EXPECT_EQ(calls.countPrefix("glGet"), 0) << calls.list();
     EXPECT_EQ(calls.count("glBufferData"), 0) << calls.list();
+}
+
+// A sprite faded out under the blend function it chose for its texture
+// cannot change a pixel and makes no draw call, while its child still
+// draws; under a blend function set from outside (even the same one), or
+// premultiplied blending over a colour left unpremultiplied, it still draws.
+TEST_F(SteadyFrame, FadedOutSpriteMakesNoDrawCallUnlessItsBlendCouldShowIt) {
+    const wkBlendFunc additive = {GL_SRC_ALPHA, GL_ONE};
+    struct Case {
+        const char* name;
+        bool premultipliedTexture;
+        bool colourPremultiplied;
+        const wkBlendFunc* blendFromOutside;
+        int parentDraws;
+    };
+    const Case cases[] = {
+        {"straight alpha", false, false, nullptr, 0},
+        {"premultiplied", true, true, nullptr, 0},
+        {"premultiplied, colour left as it is", true, false, nullptr, 1},
+        {"additive set from outside", false, false, &additive, 1},
+        {"its own blend set from outside", false, false, &kWKBlendFuncStraightAlpha, 1},
+    };
+    WKScene* scene = WKScene::create();
+    director->runWithScene(scene);
+    frame();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WKTexture2D* texture = c.premultipliedTexture ? premultipliedWhiteTexture() : whiteTexture();
+        WKSprite* parent = WKSprite::createWithTexture(texture);
+        parent->setPosition(WKPoint(20, 20));
+        parent->setOpacityModifyRGB(c.colourPremultiplied);
+        parent->setOpacity(0);
+        if (c.blendFromOutside) {
+            parent->setBlendFunc(*c.blendFromOutside);
+        }
+        // Opacity does not cascade here: the child shows.
+        WKSprite* child = WKSprite::createWithTexture(texture);
+        parent->addChild(child);
+        scene->addChild(parent);
+        frame();
+        wktest::GLCallCounter calls;
+        frame();
+        EXPECT_EQ(calls.count("glDrawArrays"), c.parentDraws + 1) << calls.list();
+        scene->removeChild(parent);
+    }
 }

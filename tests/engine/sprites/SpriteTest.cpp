@@ -8,6 +8,7 @@
 #include "engine/base/WKLog.h"
 #include "tests/support/SpriteTestEnv.h"
 #include "engine/sprites/WKAnimation.h"
+#include "engine/sprites/WKSpriteBatchNode.h"
 #include "engine/sprites/WKSpriteFrame.h"
 
 using namespace wick;
@@ -336,4 +337,80 @@ TEST_F(SpriteAlone, TransformSettersLeaveTheAloneQuadAlone) {
     sprite->setScale(2.0f);
     EXPECT_FALSE(sprite->isDirty());
     EXPECT_TRUE(sameQuad(sprite->getQuad(), before));
+}
+
+// A sprite of a texture without translucent texels, untinted and unfaded,
+// alone or batched, is drawn with blending off and gives exactly the pixels
+// that blending gave (linear filtering, scaled and turned, so texels mix at
+// the edges); faded, tinted, of a translucent texture or given a blend
+// function from outside, it blends.
+TEST_F(SpriteAlone, OpaqueTexturesDrawUnblendedWithTheSamePixels) {
+    putPNG("opaque.png", kW, kH, spritetest::palette());
+    std::vector<uint32_t> translucent = spritetest::palette();
+    translucent[5] = 0x00FFFF80u;
+    putPNG("translucent.png", kW, kH, translucent);
+    const wkBlendFunc additive = {GL_ONE, GL_ONE};
+    const uint32_t background = 0x336699FFu;
+    struct Case {
+        const char* name;
+        const char* file;
+        bool batched;
+        wkColor3B colour;
+        uint8_t opacity;
+        const wkBlendFunc* blendFromOutside;
+        bool blends;
+    };
+    const Case cases[] = {
+        {"opaque", "opaque.png", false, {255, 255, 255}, 255, nullptr, false},
+        {"opaque, batched", "opaque.png", true, {255, 255, 255}, 255, nullptr, false},
+        {"faded", "opaque.png", false, {255, 255, 255}, 128, nullptr, true},
+        {"faded, batched", "opaque.png", true, {255, 255, 255}, 128, nullptr, true},
+        {"tinted", "opaque.png", false, {255, 0, 0}, 255, nullptr, true},
+        {"translucent texel", "translucent.png", false, {255, 255, 255}, 255, nullptr, true},
+        {"translucent texel, batched", "translucent.png", true, {255, 255, 255}, 255, nullptr, true},
+        {"additive from outside", "opaque.png", false, {255, 255, 255}, 255, &additive, true},
+        {"additive from outside, batched", "opaque.png", true, {255, 255, 255}, 255, &additive, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WKTexture2D* texture = WKTextureCache::sharedTextureCache()->addImage(c.file);
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->hasOnlyOpaqueTexels(), std::string(c.file) == "opaque.png");
+        WKSprite* sprite = WKSprite::createWithTexture(texture);
+        sprite->setScale(9.0f);
+        sprite->setRotation(17.0f);
+        sprite->setPosition(WKPoint(60.0f, 60.0f));
+        sprite->setColor(c.colour);
+        sprite->setOpacity(c.opacity);
+        WKNode* drawn = sprite;
+        WKBlendProtocol* blending = sprite;
+        if (c.batched) {
+            WKSpriteBatchNode* batch = WKSpriteBatchNode::createWithTexture(texture, 0);
+            batch->addChild(sprite);
+            drawn = batch;
+            blending = batch;
+        }
+        if (c.blendFromOutside) {
+            blending->setBlendFunc(*c.blendFromOutside);
+        }
+        auto draw = [&] {
+            wktest::bindAndClear(host, background);
+            drawn->visit();
+            return wktest::readPixels(host, 20, 20, 80, 80);
+        };
+        const std::vector<uint32_t> drawnNow = draw();
+        EXPECT_EQ(glIsEnabled(GL_BLEND) == GL_TRUE, c.blends);
+        // The blend function set from outside as it is: drawn blended, as always.
+        blending->setBlendFunc(blending->getBlendFunc());
+        const std::vector<uint32_t> drawnBlended = draw();
+        EXPECT_TRUE(glIsEnabled(GL_BLEND));
+        EXPECT_EQ(drawnNow, drawnBlended);
+        if (c.blendFromOutside) {
+            // Added to the background: no channel darker than the background's.
+            const uint32_t centre = drawnNow[40 * 80 + 40];
+            for (int shift = 8; shift < 32; shift += 8) {
+                EXPECT_GE((centre >> shift) & 0xFF, (background >> shift) & 0xFF) << hex(centre);
+            }
+        }
+    }
 }

@@ -254,6 +254,56 @@ TEST_F(TextureImage, PremultipliedFlagChoosesTheBlendThatDrawsItRight) {
     }
 }
 
+// Whether every texel is opaque is known from the pixels given: an image
+// without alpha, or one whose every alpha byte is 255, whatever format it is
+// converted to; raw pixels only by a format without alpha. One translucent
+// texel, the last one looked at, is enough to say no.
+TEST_F(TextureImage, KnowsWhenEveryTexelIsOpaque) {
+    WK_REQUIRE_GL(host);
+    const Bytes opaque =
+        wktest::rgbaBytes(std::vector<uint32_t>{0xFF8010FFu, 0xFFFFFFFFu, 0x080402FFu, 0x102030FFu});
+    Bytes lastTranslucent = opaque;
+    lastTranslucent.back() = 254;
+    const Bytes rgb = {200, 100, 50, 10, 20, 30, 200, 100, 50, 10, 20, 30};
+    const auto decoded = [](const Bytes& encoded, WKImage::WKImageFormat format) {
+        WKImage* image = new WKImage();
+        EXPECT_TRUE(image->initWithImageData(encoded.data(), static_cast<int>(encoded.size()), format));
+        return image;
+    };
+    struct Case {
+        const char* name;
+        WKImage* image;  // or raw RGBA8888 bytes uploaded as `format`
+        WKTexture2DPixelFormat format;
+        bool opaque;
+    };
+    const Case cases[] = {
+        {"PNG, every alpha 255", decoded(encodePNG(opaque, 2, 2), WKImage::kFmtPng), kWKTexture2DPixelFormat_RGBA8888,
+         true},
+        {"PNG, as RGBA4444", decoded(encodePNG(opaque, 2, 2), WKImage::kFmtPng), kWKTexture2DPixelFormat_RGBA4444,
+         true},
+        {"PNG, last alpha 254", decoded(encodePNG(lastTranslucent, 2, 2), WKImage::kFmtPng),
+         kWKTexture2DPixelFormat_RGBA8888, false},
+        {"PNG without alpha", decoded(wktest::encodePNG(opaque, 2, 2, false), WKImage::kFmtPng),
+         kWKTexture2DPixelFormat_RGBA8888, true},
+        {"JPEG", decoded(encodeJPEG(rgb, 2, 2), WKImage::kFmtJpg), kWKTexture2DPixelFormat_RGBA8888, true},
+        {"raw RGBA8888", nullptr, kWKTexture2DPixelFormat_RGBA8888, false},
+        {"raw RGB565", nullptr, kWKTexture2DPixelFormat_RGB565, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WKTexture2D* texture = new WKTexture2D();
+        if (c.image) {
+            WKTexture2D::setDefaultAlphaPixelFormat(c.format);
+            EXPECT_TRUE(texture->initWithImage(c.image));
+            c.image->release();
+        } else {
+            EXPECT_TRUE(texture->initWithData(opaque.data(), c.format, 2, 2, WKSize(2, 2)));
+        }
+        EXPECT_EQ(texture->hasOnlyOpaqueTexels(), c.opaque);
+        texture->release();
+    }
+}
+
 namespace {
 
 struct InkBox {

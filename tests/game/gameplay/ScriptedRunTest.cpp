@@ -14,6 +14,11 @@
 #include <map>
 
 #include "engine/base/WKArray.h"
+#include "engine/base/WKDrawCounter.h"
+#include "engine/nodes/WKBlendProtocol.h"
+#include "engine/platform/WKGL.h"
+#include "engine/render/wkGLStateCache.h"
+#include "engine/wickmath/wickmath.h"
 #include "engine/labels/WKLabelBMFont.h"
 #include "engine/textures/WKTextureCache.h"
 #include "game/core/SaleLot.h"
@@ -380,6 +385,83 @@ TEST_F(ScriptedRunTest, APauseFreezesTheRunUnderTheVeilAndAHeldFingerJumpsOnResu
     EXPECT_NEAR(before.number("heroY"), paused.number("heroY"), 1.0);
     EXPECT_LT(veiled, running * 0.75);
     EXPECT_GT(resumed, running * 0.9);
+}
+
+// Every node below `node` with a blend function is told its own blend
+// function again: from then on it counts as set by a caller, and the node
+// blends and draws as every node did before any drawing shortcut.
+void setEveryBlendFuncFromOutside(wick::WKNode* node) {
+    if (wick::WKBlendProtocol* blending = dynamic_cast<wick::WKBlendProtocol*>(node)) {
+        blending->setBlendFunc(blending->getBlendFunc());
+    }
+    wick::WKArray* children = node->getChildren();
+    for (unsigned int i = 0; children && i < children->count(); ++i) {
+        setEveryBlendFuncFromOutside(static_cast<wick::WKNode*>(children->objectAtIndex(i)));
+    }
+}
+
+// One drawing of the running scene as the director draws it, without a
+// tick: its pixels, its draw calls, and how often blending was switched off.
+struct DrawnFrame {
+    std::vector<uint8_t> pixels;
+    unsigned int draws = 0;
+    int blendingOff = 0;
+};
+
+void countBlendingOff(const char* call, void* count) {
+    if (std::string(call) == "glDisable") {
+        ++*static_cast<int*>(count);
+    }
+}
+
+DrawnFrame drawRunningScene() {
+    DrawnFrame frame;
+    // Blending on to start with, as every frame starts after the HUD.
+    wick::wkGLBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    wick::wkGLSetCallObserver(&countBlendingOff, &frame.blendingOff);
+    const unsigned int drawsBefore = wick::g_uNumberOfDraws;
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    wmGLPushMatrix();
+    wick::WKDirector::sharedDirector()->getRunningScene()->visit();
+    wmGLPopMatrix();
+    frame.draws = wick::g_uNumberOfDraws - drawsBefore;
+    wick::wkGLSetCallObserver(nullptr, nullptr);
+    frame.pixels.resize(static_cast<size_t>(kWidth) * kHeight * 4);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, frame.pixels.data());
+    return frame;
+}
+
+// The run drawn as it is now (art without translucent texels unblended,
+// faded-out sprites left out) and drawn with every node blending and drawing
+// as before give the same pixels, every one, at a fixed seed and frame: the
+// hero mid-jump, shells collected, the record mark and the aura faded out.
+TEST_F(ScriptedRunTest, UnblendedOpaqueArtAndSkippedFadedSpritesLeaveTheFrameAsItWas) {
+    ASSERT_NO_FATAL_FAILURE(startScript("0.5 tap 0.5 0.5\n1.4 tap 0.5 0.5\n1.5 tap 0.5 0.5\n"));
+    runner->playUntil(2.5);
+    run = currentRun();
+    ASSERT_NE(run, nullptr);
+    ASSERT_EQ(run->recordMark->getDisplayedOpacity(), 0);
+
+    const DrawnFrame now = drawRunningScene();
+    setEveryBlendFuncFromOutside(wick::WKDirector::sharedDirector()->getRunningScene());
+    const DrawnFrame before = drawRunningScene();
+    ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    // Both paths were really taken: the background went unblended, and the
+    // faded-out sprites cost no draw call.
+    EXPECT_GE(now.blendingOff, 1);
+    EXPECT_EQ(before.blendingOff, 0);
+    EXPECT_LT(now.draws, before.draws);
+    size_t differing = 0, first = now.pixels.size();
+    for (size_t i = 0; i < now.pixels.size(); ++i) {
+        if (now.pixels[i] != before.pixels[i]) {
+            first = std::min(first, i);
+            ++differing;
+        }
+    }
+    EXPECT_EQ(differing, 0u) << "first at pixel " << first / 4 % kWidth << "," << first / 4 / kWidth;
+    // Not an empty frame.
+    EXPECT_GT(std::set<uint8_t>(now.pixels.begin(), now.pixels.end()).size(), 64u);
 }
 
 }  // namespace
