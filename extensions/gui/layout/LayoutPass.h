@@ -15,10 +15,15 @@ class Layout;
 // Linear modes stack the children with a linear parameter (others stay
 // where they are) from the top edge down or from the left edge right,
 // honouring gravity and margins. The relative mode places children against
-// the layout or a named sibling in sweeps until all are placed; a sweep that
-// places no child ends the pass (a cycle of names, a name that names itself,
-// a child without a relative parameter): the unplaced children keep their
-// positions and one log line names the layout.
+// the layout or a named sibling (the first child carrying that relative
+// name); a child aligned to a sibling is placed after it. The placements and
+// their order are those of sweeps over the children in array order, each
+// child placed at the first sweep that finds its sibling placed, but the
+// pass finds them through an index of the names and the children waiting on
+// each one, in time about linear in the number of children, however they
+// are listed. What can never be placed (a cycle of names, a name that names
+// itself, a child waiting on one of those, a child without a relative
+// parameter) keeps its position, and one log line names the layout.
 class LayoutPass {
 public:
     static void place(Layout* layout);

@@ -8,6 +8,7 @@
 #include "extensions/gui/base/Widget.h"
 #include "extensions/gui/layout/Layout.h"
 #include "tests/extensions/gui/GuiTestEnv.h"
+#include "tests/support/LogCapture.h"
 
 using namespace wick;
 using namespace wick::ui;
@@ -219,6 +220,106 @@ TEST_F(LayoutPassTest, UnplaceableRelativeChildrenEndThePassWithOneLogLine) {
         ++lines;
     }
     EXPECT_EQ(lines, 1u) << out;
+}
+
+// A chain of four children, each placed against the one before it (the
+// first against the layout's centre), sizes and anchors all different and
+// margins left 1, top 2, right 3, bottom 4. Listed against the order of
+// their references, every child waits on the one after it in the list: the
+// placements must not depend on the listing.
+TEST_F(LayoutPassTest, RelativeChainListedInReversePlacesAsListedForward) {
+    struct Case {
+        int align;
+        float at[4][2];
+    };
+    const Case cases[] = {
+        {kRelativeLocationAboveCenter, {{197.5f, 202}, {200, 214}, {189, 240}, {214, 244}}},
+        {kRelativeLocationLeftOfTopAlign, {{197.5f, 202}, {184, 196}, {151, 200}, {148, 178}}},
+        {kRelativeLocationRightOfBottomAlign, {{197.5f, 202}, {214, 206}, {223, 220}, {274, 208}}},
+        {kRelativeLocationBelowRightAlign, {{197.5f, 202}, {194, 188}, {177, 180}, {196, 142}}},
+    };
+    const WKPoint anchors[4] = {WKPoint(0.25f, 0.75f), WKPoint(0.5f, 0.5f), WKPoint(0, 1), WKPoint(1, 0)};
+    for (const Case& c : cases) {
+        for (bool reversed : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "align " << c.align << (reversed ? " reversed" : " forward"));
+            Layout* layout = layoutOf(kLayoutRelative, 400, 400);
+            Widget* kids[4] = {};
+            for (int n = 0; n < 4; ++n) {
+                const int i = reversed ? 3 - n : n;
+                kids[i] = child(layout, 10.0f + 6.0f * static_cast<float>(i), 8.0f + 4.0f * static_cast<float>(i),
+                                anchors[i]);
+                RelativeLayoutParameter* parameter = relativeOf(kids[i]);
+                parameter->setRelativeName(("c" + std::to_string(i)).c_str());
+                parameter->setMargin(Margin(1, 2, 3, 4));
+                if (i == 0) {
+                    parameter->setAlign(kRelativeAlignParentCenter);
+                } else {
+                    parameter->setAlign(c.align);
+                    parameter->setRelativeToWidgetName(("c" + std::to_string(i - 1)).c_str());
+                }
+            }
+            layout->doLayout();
+            for (int i = 0; i < 4; ++i) {
+                expectAt(kids[i], c.at[i][0], c.at[i][1]);
+                EXPECT_TRUE(relativeOf(kids[i])->isPlaced());
+            }
+        }
+    }
+}
+
+// Names that cannot all be resolved, in one layout, listed so that children
+// wait on children after them: a cycle with a child waiting on it, a child
+// naming itself, a name two children carry (the first listed is the one
+// named), a name nobody carries, a child waiting on the one placed for that
+// missing name, and a child aligned to the layout whose relative-to name
+// points into the cycle (it does not wait). Only the cycle, its follower and
+// the self-named child stay where they were, and one log line counts them.
+TEST_F(LayoutPassTest, TangledRelativeNamesPlaceWhatCanBePlacedAndEnd) {
+    Layout* layout = layoutOf(kLayoutRelative, 200, 200);
+    layout->setName("tangled");
+    struct Entry {
+        const char* name;
+        const char* relativeTo;
+        int align;
+        WKPoint anchor;
+        float x, y;
+        bool placed;
+    };
+    const WKPoint centre(0.5f, 0.5f);
+    const Entry entries[] = {
+        {"", "a", kRelativeLocationBelowCenter, centre, 33, 44, false},            // waits on the cycle
+        {"a", "b", kRelativeLocationAboveCenter, centre, 33, 44, false},           // the cycle
+        {"b", "a", kRelativeLocationBelowCenter, centre, 33, 44, false},           // the cycle
+        {"me", "me", kRelativeLocationLeftOfCenter, centre, 33, 44, false},        // names itself
+        {"", "dup", kRelativeLocationRightOfTopAlign, WKPoint(0.25f, 0.75f), 116, 100.5f, true},
+        {"dup", "", kRelativeAlignParentCenter, centre, 100, 100, true},           // the first "dup"
+        {"dup", "", kRelativeAlignParentLeftBottom, WKPointZero, 1, 4, true},      // the second "dup"
+        {"", "ghost", kRelativeLocationBelowLeftAlign, centre, 2, -8, true},
+        {"ghost", "nobody", kRelativeLocationAboveLeftAlign, centre, 1, 4, true},  // no such sibling
+        {"", "a", kRelativeAlignParentRightBottom, WKPoint(1, 0), 197, 4, true},   // against the layout
+    };
+    std::vector<Widget*> kids;
+    for (const Entry& e : entries) {
+        Widget* w = child(layout, 20, 10, e.anchor);
+        RelativeLayoutParameter* parameter = relativeOf(w);
+        parameter->setRelativeName(e.name);
+        parameter->setRelativeToWidgetName(e.relativeTo);
+        parameter->setAlign(e.align);
+        parameter->setMargin(Margin(1, 2, 3, 4));
+        w->setPosition(WKPoint(33, 44));
+        kids.push_back(w);
+    }
+    LogCapture log;
+    layout->doLayout();
+    for (size_t i = 0; i < kids.size(); ++i) {
+        SCOPED_TRACE(i);
+        expectAt(kids[i], entries[i].x, entries[i].y);
+        EXPECT_EQ(relativeOf(kids[i])->isPlaced(), entries[i].placed);
+    }
+    EXPECT_EQ(log.countExactly("Layout \"tangled\": 4 child(ren) could not be placed relative to each other"), 1)
+        << testing::PrintToString(log.lines());
+    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_FALSE(layout->isLayoutDirty());
 }
 
 TEST_F(LayoutPassTest, AbsoluteModeMovesNothingAndTheLayoutPlacesOnlyWhenDirty) {
