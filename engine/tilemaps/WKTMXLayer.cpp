@@ -10,6 +10,7 @@
 #include "engine/base/WKLog.h"
 #include "engine/base/WKString.h"
 #include "engine/director/WKDirector.h"
+#include "engine/support/wkTruncatedInt.h"
 #include "engine/platform/WKGL.h"
 #include "engine/render/WKGLProgram.h"
 #include "engine/render/WKShaderCache.h"
@@ -357,23 +358,6 @@ WKPoint WKTMXLayer::positionForHexAt(const WKPoint& cell) {
     return WKPoint(cell.x * m_tMapTileSize.width * 3.0f * 0.25f,
                    m_tMapTileSize.height * (m_tLayerSize.height - cell.y - 1) + diffY);
 }
-
-namespace {
-
-int truncatedInt(float value) {
-    if (!(value == value)) {
-        return 0;
-    }
-    if (value >= 2147483647.0f) {
-        return INT_MAX;
-    }
-    if (value <= -2147483648.0f) {
-        return INT_MIN;
-    }
-    return static_cast<int>(value);
-}
-
-}  // namespace
 
 int WKTMXLayer::vertexZForPos(const WKPoint& cell) {
     if (!m_bUseAutomaticVertexZ) {

@@ -4,28 +4,10 @@
 #include <climits>
 
 #include "engine/labels/WKLabelTTF.h"
+#include "engine/support/wkTruncatedInt.h"
 
 namespace wick {
 namespace ui {
-
-namespace {
-
-// A renderer's font size as a widget's: truncated, and held inside the int
-// range, where the conversion is defined.
-int fontSizeOf(float size) {
-    if (!(size == size)) {
-        return 0;
-    }
-    if (size >= 2147483648.0f) {
-        return INT_MAX;
-    }
-    if (size <= -2147483648.0f) {
-        return INT_MIN;
-    }
-    return static_cast<int>(size);
-}
-
-}  // namespace
 
 Label::Label()
     : m_touchScaleChangeEnabled(false),
@@ -179,7 +161,7 @@ void Label::copySpecialProperties(Widget* widget) {
     }
     setFontName(model->m_fontName);
     // The renderer's size, truncated: the stored size may never have reached it.
-    setFontSize(fontSizeOf(model->m_pLabelRenderer->getFontSize()));
+    setFontSize(truncatedInt(model->m_pLabelRenderer->getFontSize()));
     setText(model->getText());
     setTouchScaleEnabled(model->m_touchScaleChangeEnabled);
     setTextHorizontalAlignment(model->m_pLabelRenderer->getHorizontalAlignment());

@@ -3,27 +3,13 @@
 #include <climits>
 
 #include "engine/input/WKIMEDispatcher.h"
+#include "engine/support/wkTruncatedInt.h"
 #include "extensions/gui/widgets/UIWKTextField.h"
 
 namespace wick {
 namespace ui {
 
 namespace {
-
-// A renderer's font size as a widget's: truncated, and held inside the int
-// range, where the conversion is defined.
-int fontSizeOf(float size) {
-    if (!(size == size)) {
-        return 0;
-    }
-    if (size >= 2147483648.0f) {
-        return INT_MAX;
-    }
-    if (size <= -2147483648.0f) {
-        return INT_MIN;
-    }
-    return static_cast<int>(size);
-}
 
 inline bool isContinuationByte(unsigned char c) { return (c & 0xC0) == 0x80; }
 
@@ -310,7 +296,7 @@ void TextField::copySpecialProperties(Widget* widget) {
     }
     setText(model->getText());
     setPlaceHolder(model->getPlaceHolder());
-    setFontSize(fontSizeOf(model->m_pTextFieldRenderer->getFontSize()));
+    setFontSize(truncatedInt(model->m_pTextFieldRenderer->getFontSize()));
     setFontName(model->m_pTextFieldRenderer->getFontName());
     setMaxLengthEnabled(model->isMaxLengthEnabled());
     setMaxLength(model->getMaxLength());

@@ -7,6 +7,7 @@
 #include "engine/base/WKLog.h"
 #include "engine/director/WKDirector.h"
 #include "engine/files/WKFileUtils.h"
+#include "engine/support/wkTruncatedInt.h"
 #include "extensions/editor/Json/CsbLoader.h"
 #include "extensions/editor/Json/JsonDictionaryHelper.h"
 #include "extensions/editor/Json/TextNumber.h"
@@ -472,18 +473,7 @@ WKSize WidgetReader::fileTextArea(const WKSize& area) {
                   area.height > ui::Label::kMaxTextSide ? ui::Label::kMaxTextSide : area.height);
 }
 
-int WidgetReader::truncateToInt(float value) {
-    if (!(value == value)) {
-        return 0;
-    }
-    if (value >= 2147483648.0f) {
-        return INT_MAX;
-    }
-    if (value <= -2147483648.0f) {
-        return INT_MIN;
-    }
-    return static_cast<int>(value);
-}
+int WidgetReader::truncateToInt(float value) { return truncatedInt(value); }
 
 int WidgetReader::valueToInt(const char* text) { return TextNumber::toInt(text); }
 
