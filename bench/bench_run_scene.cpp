@@ -35,6 +35,7 @@
 
 #include "app/ScriptRunner.h"
 #include "bench/GLCallTally.h"
+#include "bench/RunBench.h"
 #include "engine/base/WKArray.h"
 #include "engine/director/WKDirector.h"
 #include "engine/files/WKFileUtils.h"
@@ -97,19 +98,6 @@ bool parseSettings(int argc, char** argv, Settings* settings) {
     return true;
 }
 
-// The resource folder: WICK_RESOURCE_ROOT, else the generated one.
-std::string resourceRoot() {
-    const char* root = std::getenv("WICK_RESOURCE_ROOT");
-    if (root && *root) {
-        return root;
-    }
-#ifdef TUMBLEWICK_RESOURCE_DIR
-    return TUMBLEWICK_RESOURCE_DIR;
-#else
-    return "";
-#endif
-}
-
 // Taps in the middle of the screen: a jump on a fixed rhythm.
 std::string jumpScript(double seconds) {
     std::ostringstream script;
@@ -121,17 +109,6 @@ std::string jumpScript(double seconds) {
         }
     }
     return script.str();
-}
-
-GamePlayScene* runningRun() {
-    wick::WKScene* scene = wick::WKDirector::sharedDirector()->getRunningScene();
-    wick::WKArray* children = scene ? scene->getChildren() : nullptr;
-    for (unsigned int i = 0; children && i < children->count(); ++i) {
-        if (GamePlayScene* layer = dynamic_cast<GamePlayScene*>(children->objectAtIndex(i))) {
-            return layer;
-        }
-    }
-    return nullptr;
 }
 
 void keepAlive(GamePlayScene* run) {
@@ -223,7 +200,7 @@ int main(int argc, char** argv) {
     if (!settings.log && !std::freopen("/dev/null", "w", stdout)) {
         return 1;
     }
-    const std::string root = resourceRoot();
+    const std::string root = runbench::resourceRoot();
     struct stat info;
     if (root.empty() || stat((root + "/Hobbit.plist").c_str(), &info) != 0) {
         std::fprintf(stderr, "bench_run_scene: no resource folder with the game's art (set WICK_RESOURCE_ROOT)\n");
@@ -249,7 +226,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_run_scene: the game cannot start headless %s\n", error.c_str());
         return 1;
     }
-    GamePlayScene* run = runningRun();
+    GamePlayScene* run = runbench::runningRun();
     if (!run) {
         std::fprintf(stderr, "bench_run_scene: no run\n");
         return 1;

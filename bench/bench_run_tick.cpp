@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/ScriptRunner.h"
+#include "bench/RunBench.h"
 #include "engine/base/WKArray.h"
 #include "engine/director/WKDirector.h"
 #include "engine/files/WKFileUtils.h"
@@ -23,30 +24,6 @@
 
 namespace {
 
-// The resource folder: WICK_RESOURCE_ROOT, else the generated one.
-std::string resourceRoot() {
-    const char* root = std::getenv("WICK_RESOURCE_ROOT");
-    if (root && *root) {
-        return root;
-    }
-#ifdef TUMBLEWICK_RESOURCE_DIR
-    return TUMBLEWICK_RESOURCE_DIR;
-#else
-    return "";
-#endif
-}
-
-GamePlayScene* runningRun() {
-    wick::WKScene* scene = wick::WKDirector::sharedDirector()->getRunningScene();
-    wick::WKArray* children = scene ? scene->getChildren() : nullptr;
-    for (unsigned int i = 0; children && i < children->count(); ++i) {
-        if (GamePlayScene* layer = dynamic_cast<GamePlayScene*>(children->objectAtIndex(i))) {
-            return layer;
-        }
-    }
-    return nullptr;
-}
-
 void keepAlive(GamePlayScene* run) {
     run->hero->sprite->setPosition(wick::WKPoint(run->screenWidth / 5.0f, 400.0f));
     run->hero->powerUp = kPowerUpHat;
@@ -54,7 +31,7 @@ void keepAlive(GamePlayScene* run) {
 }
 
 void BM_RunTick(benchmark::State& state) {
-    const std::string root = resourceRoot();
+    const std::string root = runbench::resourceRoot();
     struct stat info;
     if (root.empty() || stat((root + "/Hobbit.plist").c_str(), &info) != 0) {
         state.SkipWithError("no resource folder with the game's art (set WICK_RESOURCE_ROOT)");
@@ -73,7 +50,7 @@ void BM_RunTick(benchmark::State& state) {
         state.SkipWithError("the game cannot start headless");
         return;
     }
-    GamePlayScene* run = runningRun();
+    GamePlayScene* run = runbench::runningRun();
     if (!run) {
         state.SkipWithError("no run");
         return;
