@@ -28,34 +28,34 @@ inline void putGuiImages(const Env& env) {
     }
 }
 
+// Calls visit on every track of every animation filed under the file's key.
+template <typename Visit>
+void forEachActionNode(wick::WKArray* objects, Visit visit) {
+    for (unsigned int i = 0; objects && i < objects->count(); ++i) {
+        auto* object = dynamic_cast<wick::extension::ActionObject*>(objects->objectAtIndex(i));
+        wick::WKArray* nodes = object ? object->getActionNodeList() : nullptr;
+        for (unsigned int j = 0; nodes && j < nodes->count(); ++j) {
+            if (auto* node = dynamic_cast<wick::extension::ActionNode*>(nodes->objectAtIndex(j))) {
+                visit(object, node);
+            }
+        }
+    }
+}
+
 // Plays every track of every animation filed under the file's key: one
 // update on the timeline half way, then the tracks run over a few frames.
 inline void playActions(Scene* scene, const char* fileName) {
     wick::WKArray* objects = wick::extension::ActionManager::getInstance()->getActionObjects(fileName);
-    for (unsigned int i = 0; objects && i < objects->count(); ++i) {
-        auto* object = dynamic_cast<wick::extension::ActionObject*>(objects->objectAtIndex(i));
-        wick::WKArray* nodes = object ? object->getActionNodeList() : nullptr;
-        for (unsigned int j = 0; nodes && j < nodes->count(); ++j) {
-            auto* node = dynamic_cast<wick::extension::ActionNode*>(nodes->objectAtIndex(j));
-            if (node) {
-                node->updateActionToTimeLine(object->getTotalTime() / 2);
-                node->playAction();
-            }
-        }
-    }
+    forEachActionNode(objects, [](wick::extension::ActionObject* object, wick::extension::ActionNode* node) {
+        node->updateActionToTimeLine(object->getTotalTime() / 2);
+        node->playAction();
+    });
     for (int f = 0; f < 3; ++f) {
         scene->frame();
     }
-    for (unsigned int i = 0; objects && i < objects->count(); ++i) {
-        auto* object = dynamic_cast<wick::extension::ActionObject*>(objects->objectAtIndex(i));
-        wick::WKArray* nodes = object ? object->getActionNodeList() : nullptr;
-        for (unsigned int j = 0; nodes && j < nodes->count(); ++j) {
-            auto* node = dynamic_cast<wick::extension::ActionNode*>(nodes->objectAtIndex(j));
-            if (node) {
-                node->stopAction();
-            }
-        }
-    }
+    forEachActionNode(objects, [](wick::extension::ActionObject*, wick::extension::ActionNode* node) {
+        node->stopAction();
+    });
 }
 
 inline void showWidgetTree(wick::ui::Widget* root, const char* fileName) {
