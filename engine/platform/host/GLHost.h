@@ -15,6 +15,14 @@ public:
     virtual bool makeCurrent() = 0;
     // Shows the frame just drawn (a window swaps; the headless host keeps it).
     virtual bool present() = 0;
+    // Shows the frame drawn into framebuffer, which a view with offscreen
+    // framebuffers of its own names because it binds another straight after
+    // (a multisample one for the next frame). A window shows its own
+    // framebuffer whatever is named.
+    virtual bool presentFrom(unsigned int framebuffer) {
+        (void)framebuffer;
+        return present();
+    }
     virtual int width() const = 0;
     virtual int height() const = 0;
     // The framebuffer the engine should draw into when it has none of its own.

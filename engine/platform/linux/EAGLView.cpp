@@ -164,7 +164,7 @@ void EAGLView::swapBuffers() {
     if (resolve) {
         m_renderer->resolveMultisample();
     }
-    m_host->present();
+    m_host->presentFrom(m_renderer->defaultFrameBuffer());
     if (resolve) {
         m_renderer->bindForDrawing();
     }

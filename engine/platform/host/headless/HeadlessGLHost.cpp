@@ -38,7 +38,8 @@ std::unique_ptr<HeadlessGLHost> HeadlessGLHost::create(int width, int height) {
 HeadlessGLHost::HeadlessGLHost(int width, int height)
     : m_width(width), m_height(height), m_display(EGL_NO_DISPLAY), m_context(EGL_NO_CONTEXT),
       m_surface(EGL_NO_SURFACE), m_framebuffer(0), m_colorRenderbuffer(0), m_depthRenderbuffer(0),
-      m_presentCount(0), m_readBackCount(0), m_frameRead(true) {}
+      m_presentCount(0), m_readBackCount(0), m_frameRead(true),
+      m_framebufferNamed(false), m_presentedFramebuffer(0) {}
 
 bool HeadlessGLHost::init() {
     if (m_width <= 0 || m_height <= 0) {
@@ -161,8 +162,16 @@ bool HeadlessGLHost::makeCurrent() {
     return true;
 }
 
+bool HeadlessGLHost::presentFrom(unsigned int framebuffer) {
+    const bool shown = present();
+    m_framebufferNamed = true;
+    m_presentedFramebuffer = framebuffer;
+    return shown;
+}
+
 bool HeadlessGLHost::present() {
     m_frameRead = false;
+    m_framebufferNamed = false;
     // What a window's swap does: the rasteriser starts on the frame while
     // the next one is built, instead of when something next waits for it.
     glFlush();
@@ -184,14 +193,25 @@ void HeadlessGLHost::readBack() {
         return;
     }
     m_frameRead = true;
-    // The framebuffer bound now is the one the frame was presented from:
-    // nothing rebinds it between frames, and a query per present would
-    // cost the frame loop a GL round trip.
+    // Without a name, the frame is in the framebuffer bound now: nothing
+    // rebinds it between frames. A named one is bound for the read and the
+    // binding put back; asking for the binding here, on a read, and not at
+    // every present spares the frame loop a GL round trip.
+    GLint bound = 0;
+    if (m_framebufferNamed) {
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        if (static_cast<GLuint>(bound) != m_presentedFramebuffer) {
+            glBindFramebuffer(GL_FRAMEBUFFER, m_presentedFramebuffer);
+        }
+    }
     // The same buffer every time: a fresh frame-sized one per read
     // (allocated, cleared, freed) costs more than the drawing.
     m_lastFrame.resize(static_cast<size_t>(m_width) * static_cast<size_t>(m_height) * 4u);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE, m_lastFrame.data());
+    if (m_framebufferNamed && static_cast<GLuint>(bound) != m_presentedFramebuffer) {
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+    }
     ++m_readBackCount;
     if (switched && previous && previous != this) {
         previous->makeCurrent();

@@ -25,16 +25,20 @@ public:
     // Marks the frame drawn into the framebuffer now bound as the one shown,
     // and hands it to the rasteriser.
     bool present() override;
+    // The same, with the frame in framebuffer: it is read from there even if
+    // another is bound when the frame is asked for.
+    bool presentFrom(unsigned int framebuffer) override;
     int width() const override { return m_width; }
     int height() const override { return m_height; }
     unsigned int defaultFramebuffer() const override { return m_framebuffer; }
 
     // The frame shown by the last present (RGBA, bottom row first); empty
     // before the first present. It is read on the first call after the
-    // present from the framebuffer then bound, so ask before anything binds
-    // another or draws into it (between frames of the director's loop, as a
-    // screenshot does). This host's context is
-    // made current for the read, and the one current before is put back.
+    // present, from the framebuffer named to presentFrom or else the one
+    // bound then, so ask before anything draws into it again (between
+    // frames of the director's loop, as a screenshot does). This host's
+    // context is made current for the read, and the context and framebuffer
+    // binding from before are put back.
     const std::vector<uint8_t>& lastFrame();
     unsigned int presentCount() const { return m_presentCount; }
     // How many presented frames were read back.
@@ -60,6 +64,9 @@ private:
     unsigned int m_readBackCount;
     // Whether the frame of the last present has been read since.
     bool m_frameRead;
+    // Where the last presented frame is, when the presenter named it.
+    bool m_framebufferNamed;
+    unsigned int m_presentedFramebuffer;
 };
 
 }  // namespace wick
