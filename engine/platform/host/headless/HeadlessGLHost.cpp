@@ -172,9 +172,12 @@ bool HeadlessGLHost::presentFrom(unsigned int framebuffer) {
 bool HeadlessGLHost::present() {
     m_frameRead = false;
     m_framebufferNamed = false;
-    // What a window's swap does: the rasteriser starts on the frame while
-    // the next one is built, instead of when something next waits for it.
-    glFlush();
+    // What a window's swap does: the frame is finished before the next one
+    // starts. Only flushed, the software rasteriser keeps frames in flight
+    // and frees what they hold (textures deleted meanwhile among it) only
+    // when something waits, so a long headless run grows its heap by
+    // megabytes; waiting here costs the thread no CPU.
+    glFinish();
     ++m_presentCount;
     return true;
 }
