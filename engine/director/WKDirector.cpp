@@ -503,7 +503,12 @@ void WKDirector::drawScene() {
         m_pScheduler->update(m_fDeltaTime);
     }
 
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Stencil is cleared with depth although nothing keeps it between frames
+    // (a clipping layout sets its own bit before it tests it): the two share
+    // one buffer, and clearing depth alone makes a software rasteriser read
+    // and rewrite every pixel of it to keep the stencil bits, a tenth of the
+    // frame's raster work.
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
     if (m_pNextScene) {
         setNextScene();

@@ -112,6 +112,22 @@ private:
     float m_r, m_g, m_b;
 };
 
+// Draws only where the stencil is still 0, and marks where it drew.
+class StencilMarkingQuadNode : public QuadNode {
+public:
+    StencilMarkingQuadNode() : QuadNode(1, 0, 0) {}
+
+    void draw() override {
+        glEnable(GL_STENCIL_TEST);
+        glStencilFunc(GL_EQUAL, 0, 0xff);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+        QuadNode::draw();
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+        glStencilFunc(GL_ALWAYS, 0, 0xff);
+        glDisable(GL_STENCIL_TEST);
+    }
+};
+
 const uint32_t kBlack = 0x000000ff;
 const uint32_t kRed = 0xff0000ff;
 const uint32_t kGreen = 0x00ff00ff;
@@ -291,6 +307,24 @@ TEST_F(DirectorTest, FramesAreDrawnThroughTheHostAndScenesSwitchAtTheNextFrame) 
 
     first->release();
     second->release();
+}
+
+// Whatever a frame left in the stencil buffer is gone at the next one.
+TEST_F(DirectorTest, EveryFrameStartsFromAClearedStencil) {
+    GLint stencilBits = 0;
+    glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
+    ASSERT_GT(stencilBits, 0);
+    RecordingScene* scene = makeScene("s");
+    StencilMarkingQuadNode* quad = new StencilMarkingQuadNode();
+    quad->setContentSize(WKSize(256, 256));
+    scene->addChild(quad);
+    quad->release();
+    director->runWithScene(scene);
+    for (int i = 0; i < 3; ++i) {
+        frame();
+        EXPECT_EQ(host->readPixel(128, 128), kRed) << "frame " << i;
+    }
+    scene->release();
 }
 
 TEST_F(DirectorTest, ReplaceSceneWithoutARunningSceneOnlyLogs) {
