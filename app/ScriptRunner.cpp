@@ -643,6 +643,10 @@ std::string ScriptRunner::outputPath(const std::string& name, const char* extens
     return path;
 }
 
+GamePlayScene* ScriptRunner::runningRun() {
+    return runOf(wick::WKDirector::sharedDirector()->getRunningScene());
+}
+
 ScriptDump ScriptRunner::dumpNow(const std::string& name) {
     ScriptDump dump;
     dump.name = name;

@@ -16,6 +16,8 @@ class WKLauncher;
 class WKScene;
 }  // namespace wick
 
+class GamePlayScene;
+
 // One timed event of a run script.
 struct ScriptEvent {
     enum Kind {
@@ -175,6 +177,8 @@ public:
     double time() const { return m_frames / 60.0; }
     bool isRunning() const { return m_started; }
 
+    // The run layer of the running scene, or null while no run plays.
+    static GamePlayScene* runningRun();
     // The state now, and the dumps taken by the script.
     ScriptDump dumpNow(const std::string& name);
     const std::vector<ScriptDump>& dumps() const { return m_dumps; }

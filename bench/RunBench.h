@@ -1,15 +1,10 @@
 #pragma once
 
 // What the benchmarks that play a run of the game share: where the game's
-// art is, and the run layer of the running scene.
+// art is.
 
 #include <cstdlib>
 #include <string>
-
-#include "engine/base/WKArray.h"
-#include "engine/director/WKDirector.h"
-#include "engine/nodes/WKScene.h"
-#include "game/gameplay/GamePlayScene.h"
 
 namespace runbench {
 
@@ -24,18 +19,6 @@ inline std::string resourceRoot() {
 #else
     return "";
 #endif
-}
-
-// The run layer of the running scene, or null while no run plays.
-inline GamePlayScene* runningRun() {
-    wick::WKScene* scene = wick::WKDirector::sharedDirector()->getRunningScene();
-    wick::WKArray* children = scene ? scene->getChildren() : nullptr;
-    for (unsigned int i = 0; children && i < children->count(); ++i) {
-        if (GamePlayScene* layer = dynamic_cast<GamePlayScene*>(children->objectAtIndex(i))) {
-            return layer;
-        }
-    }
-    return nullptr;
 }
 
 }  // namespace runbench

@@ -226,7 +226,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_run_scene: the game cannot start headless %s\n", error.c_str());
         return 1;
     }
-    GamePlayScene* run = runbench::runningRun();
+    GamePlayScene* run = ScriptRunner::runningRun();
     if (!run) {
         std::fprintf(stderr, "bench_run_scene: no run\n");
         return 1;

@@ -50,7 +50,7 @@ void BM_RunTick(benchmark::State& state) {
         state.SkipWithError("the game cannot start headless");
         return;
     }
-    GamePlayScene* run = runbench::runningRun();
+    GamePlayScene* run = ScriptRunner::runningRun();
     if (!run) {
         state.SkipWithError("no run");
         return;

@@ -2,12 +2,12 @@
 
 #include "engine/director/WKDirector.h"
 #include "engine/nodes/WKScene.h"
-#include "engine/platform/WKEGLViewProtocol.h"
 #include "engine/platform/WKGL.h"
 #include "engine/platform/host/HostClock.h"
 #include "engine/platform/host/headless/HeadlessGLHost.h"
 #include "extensions/gui/base/TouchGroup.h"
 #include "fuzz/FuzzEnv.h"
+#include "tests/support/StubEGLView.h"
 
 // A running scene for the targets whose readers build something a game
 // shows: the shared director draws into the headless context through a view
@@ -44,32 +44,12 @@ public:
     }
 
 private:
-    // A view with no window: its frame is the context's size, one design
-    // point per pixel, and swaps present through the host.
-    class View : public wick::WKEGLViewProtocol {
-    public:
-        explicit View(wick::HeadlessGLHost* host) : m_host(host) {
-            const float w = static_cast<float>(host->width());
-            const float h = static_cast<float>(host->height());
-            setFrameSize(w, h);
-            m_obViewPortRect = wick::WKRect(0, 0, w, h);
-            m_eResolutionPolicy = wick::kResolutionExactFit;
-        }
-        void end() override {}
-        bool isOpenGLReady() override { return true; }
-        void swapBuffers() override { m_host->present(); }
-        void setIMEKeyboardState(bool) override {}
-
-    private:
-        wick::HeadlessGLHost* m_host;
-    };
-
     explicit Scene(wick::HeadlessGLHost* host) : m_host(host) {
         wick::HostClock::setCurrent(&m_clock);
         m_director = wick::WKDirector::sharedDirector();
         glBindFramebuffer(GL_FRAMEBUFFER, m_host->defaultFramebuffer());
         // The director owns its view.
-        m_director->setOpenGLView(new View(host));
+        m_director->setOpenGLView(new wktest::StubEGLView(host));
         m_scene = wick::WKScene::create();
         m_scene->retain();
         m_group = wick::ui::TouchGroup::create();

@@ -277,7 +277,7 @@ TEST_F(EnemiesScriptedRunTest, HomeAndPlayCyclesWithEnemiesAliveLeakNothing) {
         } else {
             wick::WKDirector::sharedDirector()->replaceScene(GamePlayScene::scene());
             ASSERT_TRUE(runner->frame());
-            run = currentRun();
+            run = ScriptRunner::runningRun();
             ASSERT_NE(run, nullptr);
             m_last = listed();
         }
@@ -301,7 +301,7 @@ TEST_F(EnemiesScriptedRunTest, HomeAndPlayCyclesWithEnemiesAliveLeakNothing) {
         for (int i = 0; i < 40; ++i) {
             ASSERT_TRUE(runner->frame());
         }
-        ASSERT_EQ(currentRun(), nullptr);
+        ASSERT_EQ(ScriptRunner::runningRun(), nullptr);
         if (cycle == 1) {
             enemyCount = enemySheet->retainCount();
             platformCount = platformSheet->retainCount();

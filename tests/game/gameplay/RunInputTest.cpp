@@ -251,7 +251,7 @@ TEST_F(RunInputTest, LeavingAPausedRunForTheMenuBanksNothing) {
     ASSERT_TRUE(run->isPaused);
     tapAt(kWidth / 2.2f + kWidth / 10.0f, kHeight / 2.0f);
     frames(20);
-    EXPECT_EQ(currentRun(), nullptr);
+    EXPECT_EQ(ScriptRunner::runningRun(), nullptr);
     wick::WKUserDefault* defaults = wick::WKUserDefault::sharedUserDefault();
     EXPECT_EQ(defaults->getIntegerForKey("CollectedShells", 0), 0);
     EXPECT_EQ(defaults->getIntegerForKey("RecordDistance", 0), 0);

@@ -93,10 +93,10 @@ TEST_F(RunResilienceTest, TenVisitsToARunLeakNothing) {
         frames(30);
         run->onHome(nullptr);
         frames(25);
-        ASSERT_EQ(currentRun(), nullptr);
+        ASSERT_EQ(ScriptRunner::runningRun(), nullptr);
         wick::WKDirector::sharedDirector()->replaceScene(GamePlayScene::scene());
         frames(2);
-        run = currentRun();
+        run = ScriptRunner::runningRun();
         ASSERT_NE(run, nullptr);
         if (cycle == 3) {
             afterThird = heapInUse();

@@ -170,20 +170,8 @@ protected:
         runner.reset(new ScriptRunner(options));
         ASSERT_TRUE(runner->start()) << "no headless GL host";
         ASSERT_TRUE(runner->frame());
-        run = currentRun();
+        run = ScriptRunner::runningRun();
         ASSERT_NE(run, nullptr);
-    }
-
-    // The gameplay layer of the running scene, or null.
-    static GamePlayScene* currentRun() {
-        wick::WKScene* scene = wick::WKDirector::sharedDirector()->getRunningScene();
-        wick::WKArray* children = scene ? scene->getChildren() : nullptr;
-        for (unsigned int i = 0; children && i < children->count(); ++i) {
-            if (GamePlayScene* layer = dynamic_cast<GamePlayScene*>(children->objectAtIndex(i))) {
-                return layer;
-            }
-        }
-        return nullptr;
     }
 
     // Stops the scheduler's run tick, so that the test calls it itself while

@@ -189,7 +189,7 @@ std::set<wick::WKNode*> expectedLayerChildren(GamePlayScene* run) {
 TEST_F(ScriptedRunTest, WithoutTapsTheHeroFallsIntoTheFirstGapAndTheRunIsBanked) {
     ASSERT_NO_FATAL_FAILURE(startScript("7 dump end\n"));
     ASSERT_TRUE(runner->frame());
-    run = currentRun();
+    run = ScriptRunner::runningRun();
     ASSERT_NE(run, nullptr);
     // Watch the ground row: an element whose left edge jumps right was
     // recycled.
@@ -253,7 +253,7 @@ TEST_F(ScriptedRunTest, TheSameSeedAndScriptGiveTheSameRunAndAnotherSeedOtherRow
             return outcome;
         }
         runner->play();
-        run = currentRun();
+        run = ScriptRunner::runningRun();
         if (run && runner->dumps().size() == 1) {
             outcome.values = runner->dumps()[0].values;
             outcome.effects = runner->dumps()[0].effects;
@@ -291,7 +291,7 @@ TEST_F(ScriptedRunTest, RetriesFromTheGameOverScreenAndThePauseOverlayStartClean
 
     ASSERT_NO_FATAL_FAILURE(startScript(""));
     ASSERT_TRUE(runner->frame());
-    run = currentRun();
+    run = ScriptRunner::runningRun();
     ASSERT_NE(run, nullptr);
     const float w = kWidth, h = kHeight;
     size_t firstCount = 0;
@@ -438,7 +438,7 @@ DrawnFrame drawRunningScene() {
 TEST_F(ScriptedRunTest, UnblendedOpaqueArtAndSkippedFadedSpritesLeaveTheFrameAsItWas) {
     ASSERT_NO_FATAL_FAILURE(startScript("0.5 tap 0.5 0.5\n1.4 tap 0.5 0.5\n1.5 tap 0.5 0.5\n"));
     runner->playUntil(2.5);
-    run = currentRun();
+    run = ScriptRunner::runningRun();
     ASSERT_NE(run, nullptr);
     ASSERT_EQ(run->recordMark->getDisplayedOpacity(), 0);
 
