@@ -29,7 +29,10 @@
 namespace gameplay {
 bool cameraHigh = false;
 bool cameraMid = false;
-const int32_t gameOverTopMargin = 90;
+// The rows of the game-over screen hang this far below their fractions of
+// the height, on the board of the finish art, which lies below its title and
+// the banner ad above that.
+const int32_t gameOverTopMargin = 134;
 const int kGameOverTag = 6666;
 }  // namespace gameplay
 

@@ -15,9 +15,21 @@
 // first one the export defines and the movement to its first. The first
 // pose is centred on the surface, on a grey background. --verify makes the
 // exit status 1 unless the last frame shows something besides it.
+//
+// A file that cannot be read (missing, unreadable, not an armature export or
+// not a GUI file) is reported as "cannot read FILE: reason" on standard
+// error, and so is any other failure to show what was asked (an armature or
+// movement the export lacks) in its own words: the status is then 1, no
+// frame is drawn and no screenshot is written, so a failure never leaves a
+// picture that looks like a result.
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -46,11 +58,29 @@ struct Options {
     bool verify = false;
 };
 
-// Loads the export, builds the armature at the centre of a grey scene and
-// plays the movement. Failures are reported on stderr and leave `failed`.
+// Why the file at path cannot be read, or empty when its bytes can be: the
+// system's words for a missing file, a denied one or a folder. What the
+// bytes hold is the readers' business, checked once the engine runs.
+std::string unreadableReason(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return std::strerror(errno);
+    }
+    char byte;
+    const ssize_t got = ::read(fd, &byte, 1);
+    const int readError = errno;
+    ::close(fd);
+    return got < 0 ? std::strerror(readError) : std::string();
+}
+
+// Loads the file into a grey scene before any frame is drawn: the export's
+// armature at the centre, playing the movement, or the GUI file's widget
+// tree. When that fails the reason is kept, the launch stops (the frame loop
+// never starts) and the screenshot is called off.
 class ViewerApp : public WKApplication {
 public:
-    ViewerApp(const Options& options, const std::string& fileName) : m_options(options), m_fileName(fileName) {}
+    ViewerApp(const Options& options, const std::string& fileName, WKLaunchOptions& launch)
+        : m_options(options), m_fileName(fileName), m_launch(launch) {}
 
     bool applicationDidFinishLaunching() override {
         WKDirector* director = WKDirector::sharedDirector();
@@ -63,33 +93,45 @@ public:
 
         WKScene* scene = WKScene::create();
         scene->addChild(WKLayerColor::createWithColor(kBackground));
-        director->runWithScene(scene);
-
-        if (!m_options.guiPath.empty()) {
-            showGui(scene);
-            return true;
+        const bool shown = m_options.guiPath.empty() ? showArmature(scene, frame) : showGui(scene);
+        if (!shown) {
+            m_launch.screenshot.clear();
+            return false;
         }
+        director->runWithScene(scene);
+        return true;
+    }
+    void applicationDidEnterBackground() override { WKDirector::sharedDirector()->stopAnimation(); }
+    void applicationWillEnterForeground() override { WKDirector::sharedDirector()->startAnimation(); }
 
+    // The launch stopped before the first frame; failure() says why.
+    bool failed() const { return !m_failure.empty(); }
+    const std::string& failure() const { return m_failure; }
+
+private:
+    bool fail(const std::string& message) {
+        m_failure = message;
+        return false;
+    }
+    bool cannotRead(const std::string& path, const char* reason) {
+        return fail("cannot read " + path + ": " + reason);
+    }
+
+    bool showArmature(WKScene* scene, const WKSize& frame) {
         WKArmatureDataManager* manager = WKArmatureDataManager::sharedArmatureDataManager();
         manager->addArmatureFileInfo(m_fileName.c_str());
+        // A file of another kind, or one the reader rejects, defines nothing.
+        const std::vector<std::string>& defined = manager->getRelativeData(m_fileName.c_str())->armatures;
+        if (defined.empty()) {
+            return cannotRead(m_options.exportPath, "not an armature export");
+        }
         if (!m_options.sheet.empty()) {
             WKSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile(m_options.sheet.c_str());
         }
-        std::string name = m_options.armature;
-        if (name.empty()) {
-            const std::vector<std::string>& defined = manager->getRelativeData(m_fileName.c_str())->armatures;
-            if (defined.empty()) {
-                std::fprintf(stderr, "armature-viewer: %s defines no armature\n", m_options.exportPath.c_str());
-                failed = true;
-                return true;
-            }
-            name = defined.front();
-        }
+        const std::string name = m_options.armature.empty() ? defined.front() : m_options.armature;
         WKArmature* armature = WKArmature::create(name.c_str());
         if (!armature) {
-            std::fprintf(stderr, "armature-viewer: no armature \"%s\"\n", name.c_str());
-            failed = true;
-            return true;
+            return fail("armature-viewer: no armature \"" + name + "\" in " + m_options.exportPath);
         }
         // The first pose's box in the middle of the surface.
         const WKRect box = armature->boundingBox();
@@ -105,10 +147,7 @@ public:
         }
         if (!movement.empty()) {
             if (!animations || !animations->getMovement(movement.c_str())) {
-                std::fprintf(stderr, "armature-viewer: \"%s\" has no movement \"%s\"\n", name.c_str(),
-                             movement.c_str());
-                failed = true;
-                return true;
+                return fail("armature-viewer: \"" + name + "\" has no movement \"" + movement + "\"");
             }
             player->play(movement.c_str(), -1, -1, -1, 10000);
         }
@@ -116,33 +155,29 @@ public:
                     armature->getBoneDic()->count(), movement.c_str());
         return true;
     }
-    void applicationDidEnterBackground() override { WKDirector::sharedDirector()->stopAnimation(); }
-    void applicationWillEnterForeground() override { WKDirector::sharedDirector()->startAnimation(); }
 
-    bool failed = false;
-
-private:
     // The GUI file's tree in a touch group over the background; its
     // animations stay filed with the action manager, unplayed.
-    void showGui(WKScene* scene) {
+    bool showGui(WKScene* scene) {
         GUIReader* reader = GUIReader::getInstance();
         const bool binary = WKFileUtils::nameEndsWith(m_fileName, ".csb");
         ui::Widget* root =
             binary ? reader->widgetFromBinaryFile(m_fileName.c_str()) : reader->widgetFromJsonFile(m_fileName.c_str());
         if (!root) {
-            std::fprintf(stderr, "armature-viewer: %s gives no widget tree\n", m_options.guiPath.c_str());
-            failed = true;
-            return;
+            return cannotRead(m_options.guiPath, "not a GUI file");
         }
         ui::TouchGroup* group = ui::TouchGroup::create();
         group->addWidget(root);
         scene->addChild(group);
         std::printf("armature-viewer: GUI file \"%s\", root \"%s\" %gx%g with %u children\n", m_fileName.c_str(),
                     root->getName(), root->getSize().width, root->getSize().height, root->getChildrenCount());
+        return true;
     }
 
     const Options& m_options;
     std::string m_fileName;
+    WKLaunchOptions& m_launch;
+    std::string m_failure;
 };
 
 // Pixels of an RGBA frame that differ from the background.
@@ -184,9 +219,17 @@ int main(int argc, char** argv) {
     }
     launcher.options().keepLastFrame = o.verify;
 
+    // A file that is not there or cannot be opened is known before any
+    // window or GL context is made.
+    const std::string& path = o.guiPath.empty() ? o.exportPath : o.guiPath;
+    const std::string unreadable = unreadableReason(path);
+    if (!unreadable.empty()) {
+        std::fprintf(stderr, "cannot read %s: %s\n", path.c_str(), unreadable.c_str());
+        return 1;
+    }
+
     // The file's folder is the resource root: the names inside it resolve
     // there.
-    const std::string& path = o.guiPath.empty() ? o.exportPath : o.guiPath;
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
     const std::string fileName = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -195,20 +238,23 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    ViewerApp app(o, fileName);
+    ViewerApp app(o, fileName, launcher.options());
     int status = launcher.run(app);
-    if (app.failed) {
+    if (app.failed()) {
+        std::fprintf(stderr, "%s\n", app.failure().c_str());
         status = 1;
-    }
-    const std::vector<uint8_t>& frame = launcher.lastFrame();
-    const size_t drawn = drawnPixels(frame);
-    std::printf("armature-viewer: %u frames, %zu pixels drawn over the background\n", launcher.framesRun(), drawn);
-    if (status == 0 && !launcher.options().screenshot.empty()) {
-        std::printf("armature-viewer: saved %s\n", launcher.options().screenshot.c_str());
-    }
-    if (o.verify && (frame.empty() || drawn == 0)) {
-        std::fprintf(stderr, "armature-viewer: the last frame shows only the background\n");
-        status = 1;
+    } else {
+        const std::vector<uint8_t>& frame = launcher.lastFrame();
+        const size_t drawn = drawnPixels(frame);
+        std::printf("armature-viewer: %u frames, %zu pixels drawn over the background\n", launcher.framesRun(),
+                    drawn);
+        if (status == 0 && !launcher.options().screenshot.empty()) {
+            std::printf("armature-viewer: saved %s\n", launcher.options().screenshot.c_str());
+        }
+        if (o.verify && (frame.empty() || drawn == 0)) {
+            std::fprintf(stderr, "armature-viewer: the last frame shows only the background\n");
+            status = 1;
+        }
     }
 
     // The records and their sheets go while the caches are still there.

@@ -99,11 +99,15 @@ Bitmap finishScreen(int w, int h) {
     const double ground = h * 0.9;
     meadow(p, ground);
     p.drawBitmap(find(HeroArt::frames(), "Hobbit_Die0020.png"), w * 0.02, ground - 112 * 1.6 * s + 26 * s, 1.6 * s);
-    // The score board behind the rows, and a band behind the buttons.
-    woodPanel(p, w * 0.01, h * 0.13, w * 0.98, h * 0.25, 24 * s, s);
+    // The banner ad covers the top 50 points of the run at every size, and
+    // this picture is drawn at the design size, a pixel a point: the title
+    // sits below the banner, and the score board below the title (the game
+    // lowers its rows on the board by the same 44 points).
+    const double banner = 50;
+    woodPanel(p, w * 0.01, h * 0.13 + 44, w * 0.98, h * 0.25, 24 * s, s);
     p.roundRect(w * 0.18, h * 0.55, w * 0.64, h * 0.2, 30 * s);
     p.fill(palette::kShadow, 0.4);
-    p.caption("Game Over", 64 * s, w / 2.0, h * 0.065, palette::kGoldLight, palette::kOrange, 6 * s);
+    p.caption("Game Over", 64 * s, w / 2.0, banner + 36 * s, palette::kGoldLight, palette::kOrange, 6 * s);
     return p.bitmap();
 }
 
