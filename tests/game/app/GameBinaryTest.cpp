@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -292,6 +293,15 @@ TEST_F(GameBinaryTest, ARefusedCommandLineSaysWhatIsWrong) {
     using wick::WKLauncher;
     const std::string fifo = data.file("fifo");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    // A device of the test's own, not the system's /dev/null: a build that
+    // wrongly wrote over it as root would replace only this one. Making it
+    // needs root; another user sees a link to /dev/null instead.
+    const std::string device = data.file("null");
+    if (mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+        ASSERT_EQ(symlink("/dev/null", device.c_str()), 0);
+    }
+    const mode_t deviceKind = kindAt(device);
+    const std::string deviceIs = deviceKind == S_IFCHR ? " is a character device" : " is a symbolic link";
     const std::string target = writeScript(data.file("target"), "kept");
     const std::string link = data.file("link.plist");
     ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
@@ -340,8 +350,9 @@ TEST_F(GameBinaryTest, ARefusedCommandLineSaysWhatIsWrong) {
         {{"--dump", "/nonexistent/dir/x.plist"},
          "tumblewick: --dump: cannot write \"/nonexistent/dir/x.plist\": /nonexistent/dir: " +
              std::string(strerror(ENOENT))},
-        {{"--dump", "/dev/null"},
-         "tumblewick: --dump: cannot write \"/dev/null\": /dev/null is a character device, not a regular file"},
+        {{"--dump", device},
+         "tumblewick: --dump: cannot write " + WKLauncher::quoted(device) + ": " + device + deviceIs +
+             ", not a regular file"},
         {{"--headless", "--screenshot", fifo},
          "tumblewick: --screenshot: cannot write " + WKLauncher::quoted(fifo) + ": " + fifo +
              " is a FIFO, not a regular file"},
@@ -383,7 +394,7 @@ TEST_F(GameBinaryTest, ARefusedCommandLineSaysWhatIsWrong) {
         EXPECT_EQ(slurp(data.file("out.log")), "");
         // Nothing started: no saved progress; no output touched.
         EXPECT_FALSE(exists(data.file("saved")));
-        EXPECT_EQ(kindAt("/dev/null"), static_cast<mode_t>(S_IFCHR));
+        EXPECT_EQ(kindAt(device), deviceKind);
         EXPECT_EQ(kindAt(fifo), static_cast<mode_t>(S_IFIFO));
         EXPECT_EQ(kindAt(link), static_cast<mode_t>(S_IFLNK));
         EXPECT_EQ(slurp(target), "kept");

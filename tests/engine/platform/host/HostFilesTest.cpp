@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -99,6 +100,14 @@ TEST(HostFilesOutput, TheWritersReplaceOnlyARegularFileOrNothing) {
         }
         EXPECT_EQ(slurp(outside), "outside");
         EXPECT_EQ(kindAt("/dev/null"), static_cast<mode_t>(S_IFCHR));
+        // A device itself, of the test's own (making one needs root).
+        const std::string device = dir.file("null");
+        if (mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+            errno = 0;
+            EXPECT_FALSE(writer.write(device));
+            EXPECT_EQ(errno, EPERM);
+            EXPECT_EQ(kindAt(device), static_cast<mode_t>(S_IFCHR));
+        }
 
         // A link under the temporary name.
         const std::string shot = dir.file("shot");
