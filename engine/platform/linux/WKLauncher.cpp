@@ -201,8 +201,16 @@ std::string WKLauncher::usage() const {
     std::string text = "usage: " + m_programName +
                        " [--headless | --window] [--frames N] [--size WxH]\n"
                        "       [--screenshot FILE] [--tap X,Y]...";
+    // The program's own options go on, wrapped to lines of at most 79.
+    size_t lineStart = text.rfind('\n') + 1;
     for (const ExtraOption& option : m_extraOptions) {
-        text += " [" + option.name + (option.valueName ? std::string(" ") + option.valueName : "") + "]";
+        const std::string item =
+            " [" + option.name + (option.valueName ? std::string(" ") + option.valueName : "") + "]";
+        if (text.size() - lineStart + item.size() > 79) {
+            text += "\n      ";
+            lineStart = text.size() - 6;
+        }
+        text += item;
     }
     text += "\n\noptions:\n";
     std::vector<std::pair<std::string, std::string>> lines;
