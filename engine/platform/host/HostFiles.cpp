@@ -240,8 +240,14 @@ std::string HostFiles::outputPathProblem(const std::string& path) {
         return path + " names a folder, not a file";
     }
     const std::string temp = path + kTemporaryEnding;
-    if (name.size() + std::strlen(kTemporaryEnding) > NAME_MAX || temp.size() >= PATH_MAX) {
-        return name + kTemporaryEnding + ": " + std::strerror(ENAMETOOLONG);
+    // The name itself may be long: the clause gives its length, not it.
+    if (name.size() + std::strlen(kTemporaryEnding) > NAME_MAX) {
+        return "the temporary name is " + std::to_string(name.size() + std::strlen(kTemporaryEnding)) +
+               " bytes, past the longest file name (" + std::to_string(NAME_MAX) + "): " + std::strerror(ENAMETOOLONG);
+    }
+    if (temp.size() >= PATH_MAX) {
+        return "the temporary path is " + std::to_string(temp.size()) + " bytes, past the longest path (" +
+               std::to_string(PATH_MAX - 1) + "): " + std::strerror(ENAMETOOLONG);
     }
     const std::string folderProblem = outputFolderProblem(folder);
     if (!folderProblem.empty()) {

@@ -154,7 +154,7 @@ TEST(HostFilesOutput, AnOutputPathIsJudgedBeforeAnythingIsWritten) {
         {dir.path() + "..", dir.path() + ".. is a folder, not a regular file"},
         {tmpLink, tmpLink + ".tmp is a symbolic link, not a regular file"},
         {dir.file(std::string(NAME_MAX - 3, 'n')),
-         std::string(NAME_MAX - 3, 'n') + ".tmp: " + std::strerror(ENAMETOOLONG)},
+         "the temporary name is 256 bytes, past the longest file name (255): " + std::string(std::strerror(ENAMETOOLONG))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
