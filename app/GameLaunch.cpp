@@ -4,12 +4,12 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
-
-#include <sys/stat.h>
 
 #include "app/AppController.h"
 #include "audio/AudioEngine.h"
+#include "engine/platform/host/HostFiles.h"
 #include "engine/platform/linux/WKLauncher.h"
 #include "game/core/GameRandom.h"
 
@@ -19,40 +19,24 @@ const int kDefaultWidth = 1136;
 const int kDefaultHeight = 640;
 const char* const kDefaultScreenshot = "tumblewick.png";
 
+// A seed: plain decimal digits (no sign, no space), 0 to 4294967295. Read
+// digit by digit and refused as soon as it passes the bound, so nothing
+// wraps around.
 bool parseSeed(const char* text, uint32_t* seed) {
-    char* end = nullptr;
-    errno = 0;
-    const unsigned long long value = std::strtoull(text, &end, 10);
-    if (!text[0] || text[0] == '-' || *end != '\0' || errno != 0 || value > 0xFFFFFFFFull) {
+    if (!text[0]) {
         return false;
+    }
+    unsigned long long value = 0;
+    for (const char* p = text; *p; ++p) {
+        if (*p < '0' || *p > '9') {
+            return false;
+        }
+        value = value * 10 + static_cast<unsigned long long>(*p - '0');
+        if (value > 0xFFFFFFFFull) {
+            return false;
+        }
     }
     *seed = static_cast<uint32_t>(value);
-    return true;
-}
-
-// The whole of a regular file; false for anything that cannot be read to
-// its end (a folder opens but reads nothing).
-bool readFile(const std::string& path, std::string* text) {
-    struct stat info;
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        return false;
-    }
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        return false;
-    }
-    std::string contents;
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof(buffer), file)) > 0) {
-        contents.append(buffer, n);
-    }
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) {
-        return false;
-    }
-    text->swap(contents);
     return true;
 }
 
@@ -66,39 +50,58 @@ std::string inFolder(const std::string& folder, const std::string& name) {
 }  // namespace
 
 GameLaunch::GameLaunch()
-    : m_pLauncher(new wick::WKLauncher("tumblewick")), m_bSeeded(false), m_nSeed(0), m_bHasScript(false) {
+    : m_pLauncher(new wick::WKLauncher("tumblewick")),
+      m_bSeeded(false),
+      m_nSeed(0),
+      m_bHasScript(false),
+      m_nParseStatus(kUsageStatus) {
+    using wick::WKLauncher;
     wick::WKLaunchOptions& options = m_pLauncher->options();
     options.width = kDefaultWidth;
     options.height = kDefaultHeight;
     options.title = "Tumblewick";
-    m_pLauncher->addOption("--seed", "N", "seed of the game's random draws (0 to 4294967295)",
-                           [this](const char* value) {
+    m_pLauncher->addOption("--seed", "N", "seed every random draw of the game: decimal digits, 0 to 4294967295",
+                           [this](const char* value, std::string* problem) {
                                m_bSeeded = parseSeed(value, &m_nSeed);
+                               if (!m_bSeeded) {
+                                   *problem = WKLauncher::quoted(value) +
+                                              " is not a seed: decimal digits only, 0 to 4294967295";
+                               }
                                return m_bSeeded;
                            });
-    m_pLauncher->addOption("--script", "FILE", "play the timed events of the script", [this](const char* value) {
-        std::string error;
-        if (!readFile(value, &m_scriptText)) {
-            std::fprintf(stderr, "tumblewick: %s: the script cannot be read\n", value);
-            return false;
-        }
-        std::vector<ScriptEvent> events;
-        if (!ScriptRunner::parse(m_scriptText, &events, &error)) {
-            std::fprintf(stderr, "tumblewick: %s: %s\n", value, error.c_str());
-            return false;
-        }
-        m_bHasScript = true;
-        return true;
-    });
-    m_pLauncher->addOption("--screenshot-dir", "DIR", "where screenshots and dumps are written",
-                           [this](const char* value) {
-                               m_screenshotDir = value;
-                               return !m_screenshotDir.empty();
+    m_pLauncher->addOption("--script", "FILE", "play the timed events of the script file (at most 16 MiB)",
+                           [this](const char* value, std::string* problem) {
+                               std::string error;
+                               if (!ScriptRunner::readScriptFile(value, &m_scriptText, &error)) {
+                                   *problem = error;
+                                   return false;
+                               }
+                               std::vector<ScriptEvent> events;
+                               if (!ScriptRunner::parse(m_scriptText, &events, &error)) {
+                                   *problem = WKLauncher::quoted(value) + ": " + error;
+                                   return false;
+                               }
+                               m_bHasScript = true;
+                               return true;
                            });
-    m_pLauncher->addOption("--dump", "FILE", "write the game's state at the end as a property list",
-                           [this](const char* value) {
+    m_pLauncher->addOption("--screenshot-dir", "DIR",
+                           "the folder screenshots and dumps are written into (default: the current folder)",
+                           [this](const char* value, std::string* problem) {
+                               m_screenshotDir = value;
+                               if (m_screenshotDir.empty()) {
+                                   *problem = "\"\" is not a folder";
+                                   return false;
+                               }
+                               return true;
+                           });
+    m_pLauncher->addOption("--dump", "FILE", "write the game's state at the end of the run as a property list",
+                           [this](const char* value, std::string* problem) {
                                m_dumpFile = value;
-                               return !m_dumpFile.empty();
+                               if (m_dumpFile.empty()) {
+                                   *problem = "\"\" is not a file name";
+                                   return false;
+                               }
+                               return true;
                            });
 }
 
@@ -107,32 +110,75 @@ GameLaunch::~GameLaunch() {
 }
 
 bool GameLaunch::parse(int argc, char** argv) {
+    using wick::HostFiles;
+    using wick::WKLauncher;
     if (!m_pLauncher->parseArguments(argc, argv)) {
+        m_nParseStatus = m_pLauncher->parseStatus();
         return false;
     }
-    if (!m_bHasScript) {
-        return true;
+    m_nParseStatus = kUsageStatus;
+    wick::WKLaunchOptions& launchOptions = m_pLauncher->options();
+    if (!m_bHasScript && isHeadless() && launchOptions.screenshot.empty()) {
+        launchOptions.screenshot = inFolder(m_screenshotDir, kDefaultScreenshot);
     }
-    // The script's captures against the folder they go to, known only once
-    // every option is read: a path the system cannot take at all is refused
-    // now rather than after a run that cannot be checked.
-    std::vector<ScriptEvent> events;
-    ScriptRunner::parse(m_scriptText, &events, nullptr);
-    ScriptRunner::Options options;
-    options.outputDir = m_screenshotDir;
-    const ScriptRunner paths(options);
-    for (const ScriptEvent& event : events) {
-        if (event.kind != ScriptEvent::kScreenshot && event.kind != ScriptEvent::kDump) {
-            continue;
+    // Every file the run writes is checked now, with the system's reason,
+    // rather than after a run that then cannot be kept.
+    std::vector<ScriptEvent> captures;
+    if (m_bHasScript) {
+        // The script's captures against the folder they go to, known only
+        // once every option is read: a path the system cannot take at all
+        // is refused first.
+        std::vector<ScriptEvent> events;
+        ScriptRunner::parse(m_scriptText, &events, nullptr);
+        ScriptRunner::Options options;
+        options.outputDir = m_screenshotDir;
+        const ScriptRunner paths(options);
+        for (const ScriptEvent& event : events) {
+            if (event.kind != ScriptEvent::kScreenshot && event.kind != ScriptEvent::kDump) {
+                continue;
+            }
+            const std::string path =
+                paths.outputPath(event.name, event.kind == ScriptEvent::kDump ? ".plist" : ".png");
+            // The writers add ".tmp" to the path.
+            if (path.size() + 4 >= PATH_MAX) {
+                m_pLauncher->refuse("--script: line " + std::to_string(event.line) + ": the capture's path is " +
+                                    std::to_string(path.size()) + " bytes, past the longest path (" +
+                                    std::to_string(PATH_MAX - 5) + " with the writers' \".tmp\")");
+                return false;
+            }
+            captures.push_back(event);
+            captures.back().name = path;
         }
-        const std::string path = paths.outputPath(event.name, event.kind == ScriptEvent::kDump ? ".plist" : ".png");
-        if (path.size() >= PATH_MAX) {
-            std::fprintf(stderr, "tumblewick: line %d: the capture's path is %zu bytes, past the longest path (%d)\n",
-                         event.line, path.size(), PATH_MAX - 1);
-            std::fputs(m_pLauncher->usage().c_str(), stderr);
+    }
+    if (!m_screenshotDir.empty()) {
+        const std::string problem = HostFiles::outputFolderProblem(m_screenshotDir);
+        if (!problem.empty()) {
+            m_pLauncher->refuse("--screenshot-dir: cannot write into " + WKLauncher::quoted(m_screenshotDir) + ": " +
+                                problem);
             return false;
         }
     }
+    const struct {
+        const char* option;
+        const std::string& path;
+    } outputs[] = {{"--screenshot", launchOptions.screenshot}, {"--dump", m_dumpFile}};
+    for (const auto& output : outputs) {
+        const std::string problem = output.path.empty() ? std::string() : HostFiles::outputPathProblem(output.path);
+        if (!problem.empty()) {
+            m_pLauncher->refuse(std::string(output.option) + ": cannot write " + WKLauncher::quoted(output.path) +
+                                ": " + problem);
+            return false;
+        }
+    }
+    for (const ScriptEvent& capture : captures) {
+        const std::string problem = HostFiles::outputPathProblem(capture.name);
+        if (!problem.empty()) {
+            m_pLauncher->refuse("--script: line " + std::to_string(capture.line) + ": cannot write " +
+                                WKLauncher::quoted(capture.name) + ": " + problem);
+            return false;
+        }
+    }
+    m_nParseStatus = 0;
     return true;
 }
 
@@ -148,7 +194,7 @@ bool GameLaunch::isHeadless() const {
 int GameLaunch::main(int argc, char** argv) {
     GameLaunch launch;
     if (!launch.parse(argc, argv)) {
-        return kUsageStatus;
+        return launch.parseStatus();
     }
     return launch.run();
 }
@@ -167,13 +213,8 @@ int GameLaunch::run() {
 
 int GameLaunch::runApplication() {
     wick::WKLaunchOptions& options = m_pLauncher->options();
-    if (isHeadless()) {
-        if (options.frames == 0) {
-            options.frames = kDefaultHeadlessFrames;
-        }
-        if (options.screenshot.empty()) {
-            options.screenshot = inFolder(m_screenshotDir, kDefaultScreenshot);
-        }
+    if (isHeadless() && options.frames == 0) {
+        options.frames = kDefaultHeadlessFrames;
     }
     int status = 0;
     {
@@ -225,8 +266,11 @@ int GameLaunch::runScript() {
     if (!m_dumpFile.empty() && !writeDump(runner.dumpNow("final"), m_dumpFile)) {
         status = 1;
     }
+    errno = 0;
     if (!launchOptions.screenshot.empty() && !runner.saveScreenshot(launchOptions.screenshot)) {
-        std::fprintf(stderr, "tumblewick: cannot save %s\n", launchOptions.screenshot.c_str());
+        const int reason = errno;
+        std::fprintf(stderr, "tumblewick: cannot save %s: %s\n", launchOptions.screenshot.c_str(),
+                     reason != 0 ? std::strerror(reason) : "no frame was drawn");
         status = 1;
     }
     controller.reset();
@@ -235,8 +279,11 @@ int GameLaunch::runScript() {
 }
 
 bool GameLaunch::writeDump(const ScriptDump& dump, const std::string& path) {
+    errno = 0;
     if (!dump.writeToFile(path)) {
-        std::fprintf(stderr, "tumblewick: cannot write %s\n", path.c_str());
+        const int reason = errno;
+        std::fprintf(stderr, "tumblewick: cannot write %s: %s\n", path.c_str(),
+                     std::strerror(reason != 0 ? reason : EIO));
         return false;
     }
     return true;

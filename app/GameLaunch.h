@@ -31,13 +31,18 @@ class WKLauncher;
 // property list; --seed seeds the game's random source, otherwise the first
 // draw seeds it from the system and logs the seed.
 //
-// An unknown option, a bad value, or a script that is missing, unreadable
-// or malformed (reported with its line number; a capture name that cannot
-// be one file name, or whose path in the screenshot folder is past
-// PATH_MAX, is malformed) ends with the usage and status 2 before anything
-// starts. A capture the file system refuses during the run (no such folder,
-// a folder in the file's place) ends the run with status 1 and a line
-// naming the file, the script's line and the reason.
+// --help or -h prints the usage, every option with its meaning, to
+// standard output: status 0. An unknown option, a bad value, a script that
+// is missing, unreadable, past ScriptRunner::kLargestScript or malformed
+// (reported with its line number; a capture name that cannot be one file
+// name, or whose path in the screenshot folder is past PATH_MAX, is
+// malformed), or an output the run could not write (a screenshot, dump or
+// capture whose folder is missing or not writable, or whose path names
+// anything but a regular file) ends with status 2 before anything starts:
+// one line on standard error naming the argument and what it needs, one
+// pointing to --help. A capture the file system still refuses during the
+// run (a full disk) ends the run with status 1 and a line naming the file,
+// the script's line and the system's reason.
 class GameLaunch {
 public:
     static const int kUsageStatus = 2;
@@ -46,15 +51,17 @@ public:
     GameLaunch();
     ~GameLaunch();
 
-    // Reads the command line into the launcher and the game's options.
-    // False (usage printed) for a bad one.
+    // Reads the command line into the launcher and the game's options and
+    // checks every output path. False when the game must not start:
+    // parseStatus() is then the exit status (0 after --help).
     bool parse(int argc, char** argv);
+    int parseStatus() const { return m_nParseStatus; }
     // Runs the game with the engine's application object; the process's
     // exit status: 0, or 1 when the game could not start or a capture could
     // not be written.
     int run();
 
-    // parse, then run; 2 for a bad command line.
+    // parse, then run; 2 for a bad command line, 0 after --help.
     static int main(int argc, char** argv);
 
     wick::WKLauncher& launcher() { return *m_pLauncher; }
@@ -79,4 +86,5 @@ private:
     std::string m_scriptText;
     std::string m_screenshotDir;
     std::string m_dumpFile;
+    int m_nParseStatus;
 };

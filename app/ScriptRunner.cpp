@@ -1,14 +1,16 @@
 #include "app/ScriptRunner.h"
 
 #include <cxxabi.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <typeinfo>
 
@@ -23,6 +25,7 @@
 #include "engine/files/WKUserDefault.h"
 #include "engine/nodes/WKScene.h"
 #include "engine/platform/host/GLHost.h"
+#include "engine/platform/host/HostFiles.h"
 #include "engine/platform/linux/WKDirectorCaller.h"
 #include "engine/platform/linux/WKEGLView.h"
 #include "engine/platform/linux/WKLauncher.h"
@@ -48,9 +51,13 @@ std::string demangled(const std::type_info& type) {
     return result;
 }
 
-// The frame that shows the time: frame round(t * 60), at least the first.
+// The frame that shows the time: frame round(t * 60), at least the first,
+// at most the counter's last (a script's times stay far below it).
 unsigned int frameAt(double seconds) {
     const double frame = std::floor(seconds * kFramesPerSecond + 0.5);
+    if (!(frame < static_cast<double>(UINT_MAX))) {
+        return UINT_MAX;
+    }
     return frame < 1.0 ? 1u : static_cast<unsigned int>(frame);
 }
 
@@ -88,13 +95,26 @@ bool parseFinger(const std::string& token, int* id) {
     return true;
 }
 
+// The ending of each kind of capture, and the one the writers add to the
+// temporary file they rename over it.
+const char* const kScreenshotEnding = ".png";
+const char* const kDumpEnding = ".plist";
+const size_t kTemporaryEnding = 4;  // ".tmp"
+
+// The file name a capture is written to: the name with its kind's ending,
+// unless it ends so already.
+std::string withEnding(const std::string& name, const std::string& ending) {
+    if (name.size() >= ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0) {
+        return name;
+    }
+    return name + ending;
+}
+
 // A capture's name becomes a file name in the output folder: no folders,
 // nothing hidden, no control bytes (a NUL would cut the name short), and
-// short enough for one name of the file system with the longest ending
-// (".plist") added.
-const size_t kLongestEnding = 6;
-
-const char* nameProblem(const std::string& name) {
+// short enough that the writers' temporary name for it ("NAME.png.tmp")
+// is one name of the file system.
+const char* nameProblem(const std::string& name, const char* ending) {
     if (name.empty() || name[0] == '.' || name.find('/') != std::string::npos ||
         name.find('\\') != std::string::npos) {
         return "cannot name a file of the output folder";
@@ -104,7 +124,7 @@ const char* nameProblem(const std::string& name) {
             return "holds a control byte";
         }
     }
-    if (name.size() + kLongestEnding > NAME_MAX) {
+    if (withEnding(name, ending).size() + kTemporaryEnding > NAME_MAX) {
         return "is longer than a file name may be";
     }
     return nullptr;
@@ -285,6 +305,9 @@ bool ScriptRunner::parse(const std::string& script, std::vector<ScriptEvent>* ev
         if (!parseNumber(tokens[0], &event.time) || event.time < 0.0) {
             return fail(shown(tokens[0]) + " is not a time in seconds");
         }
+        if (event.time > kLatestTime) {
+            return fail(shown(tokens[0]) + " is past the longest run (35791394 seconds)");
+        }
         if (event.time < lastTime) {
             return fail("the time goes back");
         }
@@ -323,7 +346,8 @@ bool ScriptRunner::parse(const std::string& script, std::vector<ScriptEvent>* ev
         } else if (command == "screenshot" || command == "dump") {
             event.kind = command == "dump" ? ScriptEvent::kDump : ScriptEvent::kScreenshot;
             if (!expect(1)) return false;
-            if (const char* problem = nameProblem(tokens[2])) return fail(shown(tokens[2]) + " " + problem);
+            const char* ending = event.kind == ScriptEvent::kDump ? kDumpEnding : kScreenshotEnding;
+            if (const char* problem = nameProblem(tokens[2], ending)) return fail(shown(tokens[2]) + " " + problem);
             event.name = tokens[2];
         } else if (command == "resign" || command == "activate" || command == "background" ||
                    command == "foreground" || command == "quit") {
@@ -353,21 +377,74 @@ bool ScriptRunner::loadScript(const std::string& script, std::string* error) {
 }
 
 bool ScriptRunner::loadScriptFile(const std::string& path, std::string* error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        if (error) {
-            *error = path + ": cannot be read";
-        }
+    std::string text;
+    if (!readScriptFile(path, &text, error)) {
         return false;
     }
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    if (!loadScript(contents.str(), error)) {
+    if (!loadScript(text, error)) {
         if (error) {
             *error = path + ": " + *error;
         }
         return false;
     }
+    return true;
+}
+
+bool ScriptRunner::readScriptFile(const std::string& path, std::string* text, std::string* error) {
+    auto fail = [&](const std::string& reason) {
+        if (error) {
+            *error = wick::WKLauncher::quoted(path) + " " + reason;
+        }
+        return false;
+    };
+    int reason = 0;
+    const int fd = wick::HostFiles::openRegularFile(path.c_str(), &reason);
+    if (fd < 0) {
+        return fail(reason != 0 ? std::string("cannot be read: ") + std::strerror(reason)
+                                : std::string("cannot be read: it is not a regular file"));
+    }
+    struct stat info;
+    if (fstat(fd, &info) != 0) {
+        const int failed = errno;
+        close(fd);
+        return fail(std::string("cannot be read: ") + std::strerror(failed));
+    }
+    if (static_cast<unsigned long long>(info.st_size) > kLargestScript) {
+        close(fd);
+        return fail("is " + std::to_string(static_cast<long long>(info.st_size)) +
+                    " bytes, more than a script may be (" + std::to_string(kLargestScript) + ")");
+    }
+    // The file may grow while it is read: the read stops one byte past the
+    // bound, and that byte refuses it.
+    std::string contents(static_cast<size_t>(info.st_size), '\0');
+    size_t done = 0;
+    while (true) {
+        if (done == contents.size()) {
+            if (contents.size() > kLargestScript) {
+                break;
+            }
+            contents.resize(std::min(kLargestScript + 1, contents.size() + 4096));
+        }
+        const ssize_t n = read(fd, &contents[done], contents.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            const int failed = errno;
+            close(fd);
+            return fail(std::string("cannot be read: ") + std::strerror(failed));
+        }
+        if (n == 0) {
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    close(fd);
+    if (done > kLargestScript) {
+        return fail("is more than a script may be (" + std::to_string(kLargestScript) + " bytes)");
+    }
+    contents.resize(done);
+    text->swap(contents);
     return true;
 }
 

@@ -92,8 +92,10 @@ struct ScriptDump {
 //   dump NAME          the state as a property list NAME.plist
 //   resign, activate, background, foreground, quit
 // Times, fingers and fractions are decimal numbers and nothing else; a
-// capture's name is one file name of the output folder (no "/", not
-// hidden, no control bytes, at most NAME_MAX bytes with its ending).
+// time is at most kLatestTime. A capture's name is one file name of the
+// output folder (no "/", not hidden, no control bytes), and short enough
+// that the temporary name the writers make of it ("NAME.png.tmp",
+// "NAME.plist.tmp") is at most NAME_MAX bytes.
 // An input event at time t reaches the game in the frame that shows time t
 // (frame round(t * 60), the first frame being 1); a screenshot or dump at
 // time t is taken after that frame is drawn. Touches go through the host's
@@ -134,6 +136,13 @@ public:
         std::function<bool()> startUp;
     };
 
+    // The latest time a script may name, in seconds: the last frame of the
+    // longest run (--frames 2147483647) shows 35,791,394.1 s. A later time
+    // is a parse error, so every event's frame fits the frame counter.
+    static constexpr double kLatestTime = 35791394.0;
+    // The largest script read, in bytes (16 MiB): the demo is under 2 KiB.
+    static constexpr size_t kLargestScript = 16u * 1024u * 1024u;
+
     explicit ScriptRunner(const Options& options);
     // Ends the game if it still runs.
     ~ScriptRunner();
@@ -145,6 +154,10 @@ public:
     static bool parse(const std::string& text, std::vector<ScriptEvent>* events, std::string* error);
     bool loadScript(const std::string& text, std::string* error);
     bool loadScriptFile(const std::string& path, std::string* error);
+    // Reads a script file whole: false, with a reason naming the file, for
+    // anything but a readable regular file of at most kLargestScript bytes
+    // (the size is looked at before reading, and the read stops there).
+    static bool readScriptFile(const std::string& path, std::string* text, std::string* error);
 
     // Starts the game and plays the script to its end (or a quit, or a
     // capture that cannot be written, which is reported on standard error

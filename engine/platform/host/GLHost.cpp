@@ -2,9 +2,13 @@
 
 #include <png.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 
 #include "engine/platform/WKGL.h"
+#include "engine/platform/host/HostFiles.h"
 
 namespace wick {
 
@@ -23,22 +27,62 @@ uint32_t GLHost::readPixel(int x, int y) const {
            (static_cast<uint32_t>(p[2]) << 8) | static_cast<uint32_t>(p[3]);
 }
 
+namespace {
+
+// Where the encoder's bytes go, and the first reason a write failed (a full
+// disk), kept before anything else can set errno again.
+struct PNGTarget {
+    int fd;
+    int error;
+};
+
+void writePNGBytes(png_structp png, png_bytep data, png_size_t length) {
+    PNGTarget* target = static_cast<PNGTarget*>(png_get_io_ptr(png));
+    size_t done = 0;
+    while (done < length) {
+        const ssize_t n = write(target->fd, data + done, length - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            target->error = n < 0 ? errno : EIO;
+            png_error(png, "write");
+        }
+        done += static_cast<size_t>(n);
+    }
+}
+
+void flushPNG(png_structp) {}
+
+// The caller reports a failure with the system's reason; libpng's own
+// message on standard error would only repeat it.
+void quietPNGError(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+
+void quietPNGWarning(png_structp, png_const_charp) {}
+
+}  // namespace
+
 bool wkSavePixelsAsPNG(const std::string& path, const uint8_t* rgba, int width, int height) {
     if (!rgba || width <= 0 || height <= 0) {
+        errno = EINVAL;
         return false;
     }
-    std::string tmp = path + ".tmp";
-    FILE* fp = std::fopen(tmp.c_str(), "wb");
-    if (!fp) {
+    // Written beside the file and renamed over it, which only ever
+    // replaces a regular file: a device or a link named as the output is
+    // refused, never turned into a PNG.
+    PNGTarget target = {HostFiles::createTemporary(path), 0};
+    if (target.fd < 0) {
         return false;
     }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quietPNGError, quietPNGWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     // Set after setjmp and read after a libpng error jumps back: volatile,
     // so the jump cannot leave a stale register copy.
     volatile bool ok = false;
     if (png && info && setjmp(png_jmpbuf(png)) == 0) {
-        png_init_io(png, fp);
+        png_set_write_fn(png, &target, writePNGBytes, flushPNG);
         png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                      PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                      PNG_FILTER_TYPE_DEFAULT);
@@ -51,14 +95,13 @@ bool wkSavePixelsAsPNG(const std::string& path, const uint8_t* rgba, int width, 
         ok = true;
     }
     png_destroy_write_struct(&png, &info);
-    ok = (std::fclose(fp) == 0) && ok;
-    if (ok) {
-        ok = std::rename(tmp.c_str(), path.c_str()) == 0;
-    }
     if (!ok) {
-        std::remove(tmp.c_str());
+        close(target.fd);
+        unlink((path + ".tmp").c_str());
+        errno = target.error != 0 ? target.error : ENOMEM;
+        return false;
     }
-    return ok;
+    return HostFiles::replaceWithTemporary(target.fd, path);
 }
 
 }  // namespace wick

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -127,24 +128,155 @@ static void syncFolderOf(const std::string& path) {
     }
 }
 
-bool HostFiles::writeFileAtomically(const std::string& path, const void* data, size_t size) {
-    if (path.empty() || (!data && size > 0)) {
-        return false;
+namespace {
+
+const char* const kTemporaryEnding = ".tmp";
+
+// What a path names, for a message that says why it cannot be written.
+const char* kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISLNK(mode)) return "a symbolic link";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+
+// Zero when the path names a regular file or nothing (the writers may
+// replace it); else the error a writer reports for it.
+int replaceableError(const std::string& path) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) {
+        return 0;
     }
-    std::string temp = path + ".tmp";
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        return false;
+    return S_ISDIR(st.st_mode) ? EISDIR : EPERM;
+}
+
+void removeKeepingErrno(const std::string& path) {
+    const int reason = errno;
+    unlink(path.c_str());
+    errno = reason;
+}
+
+}  // namespace
+
+int HostFiles::createTemporary(const std::string& path) {
+    if (path.empty()) {
+        errno = ENOENT;
+        return -1;
     }
-    bool ok = writeAll(fd, static_cast<const unsigned char*>(data), size);
-    ok = ok && fsync(fd) == 0;
-    ok = (close(fd) == 0) && ok;
-    if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
+    const std::string temp = path + kTemporaryEnding;
+    // A temporary left by a writer that was killed is ours to drop; it is
+    // made afresh and exclusively, so nothing another name links to (a
+    // hard or symbolic link planted under the temporary name) is ever
+    // written through.
+    if (const int error = replaceableError(temp)) {
+        errno = error;
+        return -1;
+    }
+    if (unlink(temp.c_str()) != 0 && errno != ENOENT) {
+        return -1;
+    }
+    return open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+}
+
+bool HostFiles::replaceWithTemporary(int fd, const std::string& path) {
+    const std::string temp = path + kTemporaryEnding;
+    bool ok = fsync(fd) == 0;
+    int reason = ok ? 0 : errno;
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        reason = errno;
+    }
+    if (ok) {
+        // Looked at right before the rename: only a regular file or nothing
+        // is replaced, never a device, a FIFO, a folder or a link.
+        reason = replaceableError(path);
+        ok = reason == 0;
+    }
+    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
+        ok = false;
+        reason = errno;
+    }
+    if (!ok) {
         unlink(temp.c_str());
+        errno = reason;
         return false;
     }
     syncFolderOf(path);
     return true;
+}
+
+bool HostFiles::writeFileAtomically(const std::string& path, const void* data, size_t size) {
+    if (path.empty() || (!data && size > 0)) {
+        errno = EINVAL;
+        return false;
+    }
+    const int fd = createTemporary(path);
+    if (fd < 0) {
+        return false;
+    }
+    if (!writeAll(fd, static_cast<const unsigned char*>(data), size)) {
+        const int reason = errno;
+        close(fd);
+        removeKeepingErrno(path + kTemporaryEnding);
+        errno = reason;
+        return false;
+    }
+    return replaceWithTemporary(fd, path);
+}
+
+std::string HostFiles::outputPathProblem(const std::string& path) {
+    if (path.empty()) {
+        return "an empty name names no file";
+    }
+    const size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string folder = slash == std::string::npos ? std::string(".")
+                               : slash == 0               ? std::string("/")
+                                                          : path.substr(0, slash);
+    if (name.empty()) {
+        return path + " names a folder, not a file";
+    }
+    const std::string temp = path + kTemporaryEnding;
+    // The name itself may be long: the clause gives its length, not it.
+    if (name.size() + std::strlen(kTemporaryEnding) > NAME_MAX) {
+        return "the temporary name is " + std::to_string(name.size() + std::strlen(kTemporaryEnding)) +
+               " bytes, past the longest file name (" + std::to_string(NAME_MAX) + "): " + std::strerror(ENAMETOOLONG);
+    }
+    if (temp.size() >= PATH_MAX) {
+        return "the temporary path is " + std::to_string(temp.size()) + " bytes, past the longest path (" +
+               std::to_string(PATH_MAX - 1) + "): " + std::strerror(ENAMETOOLONG);
+    }
+    const std::string folderProblem = outputFolderProblem(folder);
+    if (!folderProblem.empty()) {
+        return folderProblem;
+    }
+    struct stat st;
+    for (const std::string& target : {path, temp}) {
+        if (lstat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+            return target + " is " + kindOf(st.st_mode) + ", not a regular file";
+        }
+    }
+    return std::string();
+}
+
+std::string HostFiles::outputFolderProblem(const std::string& folder) {
+    if (folder.empty()) {
+        return "an empty name names no folder";
+    }
+    struct stat st;
+    if (stat(folder.c_str(), &st) != 0) {
+        return folder + ": " + std::strerror(errno);
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        return folder + ": " + std::strerror(ENOTDIR);
+    }
+    if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+        return folder + ": " + std::strerror(errno);
+    }
+    return std::string();
 }
 
 std::string HostFiles::resolveLinks(const std::string& path) {
@@ -208,6 +340,32 @@ bool asideNumber(const std::string& name, const std::string& stem, unsigned long
 
 }  // namespace
 
+namespace {
+
+// The bound on names tried past the first: a folder that cannot be listed
+// would need this many copies kept already before a file stays in place.
+const unsigned long long kAsideTries = 1000;
+
+// Renames from to "to" only when nothing has that name (EEXIST otherwise).
+// A file system without the exclusive rename gets an exclusive hard link
+// and the old name dropped; one without hard links too fails, and the
+// file stays where it is.
+int renameExclusively(const std::string& from, const std::string& to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return 0;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return errno;
+    }
+    if (link(from.c_str(), to.c_str()) != 0) {
+        return errno;
+    }
+    unlink(from.c_str());
+    return 0;
+}
+
+}  // namespace
+
 HostFiles::AsideResult HostFiles::moveAside(const std::string& path, const std::string& suffix, size_t keep) {
     AsideResult result;
     const size_t slash = path.rfind('/');
@@ -226,15 +384,25 @@ HostFiles::AsideResult HostFiles::moveAside(const std::string& path, const std::
         closedir(dir);
     }
     std::sort(copies.begin(), copies.end());
-    const unsigned long long next = copies.empty() ? 1 : copies.back().first + 1;
+    const unsigned long long first = copies.empty() ? 1 : copies.back().first + 1;
 
-    const std::string kept = folder + stem + "-" + std::to_string(next);
-    if (std::rename(path.c_str(), kept.c_str()) != 0) {
-        result.error = errno;
+    // A name the listing did not show may still be taken (the folder could
+    // not be listed, or a copy was made since): the rename never replaces
+    // it, the next number is tried instead.
+    std::string kept;
+    int error = EEXIST;
+    for (unsigned long long next = first; error == EEXIST && next - first <= kAsideTries; ++next) {
+        kept = folder + stem + "-" + std::to_string(next);
+        error = renameExclusively(path, kept);
+        if (error == 0) {
+            copies.emplace_back(next, kept);
+        }
+    }
+    if (error != 0) {
+        result.error = error;
         return result;
     }
     result.kept = kept;
-    copies.emplace_back(next, kept);
     syncFolderOf(kept);
     const size_t bound = std::max<size_t>(keep, 1);
     for (size_t i = 0; copies.size() - i > bound; ++i) {

@@ -1,6 +1,8 @@
 #include "engine/platform/linux/WKLauncher.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +10,7 @@
 #include "engine/base/WKPoolManager.h"
 #include "engine/director/WKDirector.h"
 #include "engine/platform/host/HostEvents.h"
+#include "engine/platform/host/HostFiles.h"
 #include "engine/platform/host/headless/HeadlessGLHost.h"
 #include "engine/platform/host/sdl/SDLGLHost.h"
 #include "engine/platform/linux/WKApplication.h"
@@ -26,12 +29,24 @@ bool hasDisplay() {
     return display && display[0];
 }
 
-// A whole positive decimal number.
+const unsigned int kLargestFrames = 0x7FFFFFFFu;
+
+// A whole positive decimal number, digits only, 1 to kLargestFrames.
 bool parseCount(const char* text, unsigned int* out) {
-    char* end = nullptr;
-    errno = 0;
-    const long n = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || errno != 0 || n <= 0 || n > 0x7FFFFFFFL) {
+    if (!text[0]) {
+        return false;
+    }
+    unsigned long n = 0;
+    for (const char* p = text; *p; ++p) {
+        if (*p < '0' || *p > '9') {
+            return false;
+        }
+        n = n * 10 + static_cast<unsigned long>(*p - '0');
+        if (n > kLargestFrames) {
+            return false;
+        }
+    }
+    if (n == 0) {
         return false;
     }
     *out = static_cast<unsigned int>(n);
@@ -74,21 +89,67 @@ bool parseSize(const char* text, int* width, int* height) {
     return true;
 }
 
+// One coordinate of --tap: a finite decimal number and nothing more.
+bool parseCoordinate(const std::string& text, float* out) {
+    if (text.empty() || text.find_first_not_of("0123456789+-.eE") != std::string::npos) {
+        return false;
+    }
+    char* end = nullptr;
+    const float v = std::strtof(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || !std::isfinite(v)) {
+        return false;
+    }
+    *out = v;
+    return true;
+}
+
 bool parsePoint(const char* text, WKPoint* out) {
+    const std::string point = text;
+    const size_t comma = point.find(',');
     float x = 0;
     float y = 0;
-    char rest = 0;
-    if (std::sscanf(text, "%f,%f%c", &x, &y, &rest) != 2) {
+    if (comma == std::string::npos || !parseCoordinate(point.substr(0, comma), &x) ||
+        !parseCoordinate(point.substr(comma + 1), &y)) {
         return false;
     }
     *out = WKPoint(x, y);
     return true;
 }
 
+// The shared options: name, value, meaning.
+struct SharedOption {
+    const char* name;
+    const char* valueName;
+    const char* help;
+};
+
+const SharedOption kSharedOptions[] = {
+    {"--headless", nullptr, "draw offscreen, each frame 1/60 s of a virtual clock (the default without DISPLAY)"},
+    {"--window", nullptr, "draw in a window on the X display (the default when DISPLAY is set)"},
+    {"--frames", "N", "run N frames, 1 to 2147483647, then stop"},
+    {"--size", "WxH", "the surface in pixels, WIDTHxHEIGHT with each side 1 to 8192"},
+    {"--screenshot", "FILE", "save the last frame as a PNG file (a new file, or one replaced)"},
+    {"--tap", "X,Y", "tap the surface pixel X,Y (y down) once the first scene runs; repeatable, each further tap 1 s "
+                     "(60 frames) after the one before"},
+};
+
+const SharedOption* sharedOption(const std::string& name) {
+    for (const SharedOption& option : kSharedOptions) {
+        if (name == option.name) {
+            return &option;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 WKLauncher::WKLauncher(const std::string& programName)
-    : m_programName(programName), m_headless(false), m_queue(new HostEventQueue()), m_framesRun(0) {
+    : m_programName(programName),
+      m_headless(false),
+      m_queue(new HostEventQueue()),
+      m_framesRun(0),
+      m_parseStatus(kUsageStatus) {
     m_options.title = programName;
     WKFileUtilsLinux::install();
 }
@@ -99,85 +160,178 @@ WKLauncher::~WKLauncher() {
 
 void WKLauncher::addOption(const std::string& name, const char* valueName, const std::string& help,
                            const OptionHandler& handler) {
+    // A plain handler's refusal names the value and the option's usage.
+    const std::string form = valueName ? std::string(valueName) + ": " + help : help;
+    addOption(name, valueName, help, [handler, form](const char* value, std::string* problem) {
+        if (handler(value)) {
+            return true;
+        }
+        *problem = value ? quoted(value) + " is not " + form : "refused";
+        return false;
+    });
+}
+
+void WKLauncher::addOption(const std::string& name, const char* valueName, const std::string& help,
+                           const CheckedOptionHandler& handler) {
     m_extraOptions.push_back(ExtraOption{name, valueName, help, handler});
+}
+
+std::string WKLauncher::quoted(const std::string& argument) {
+    const size_t kShown = 60;
+    std::string out = "\"";
+    for (size_t i = 0; i < argument.size() && i < kShown; ++i) {
+        const unsigned char c = static_cast<unsigned char>(argument[i]);
+        if (c < 0x20 || c == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof(escaped), "\\x%02X", c);
+            out += escaped;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    if (argument.size() > kShown) {
+        out += "...\" (" + std::to_string(argument.size()) + " bytes)";
+    } else {
+        out += "\"";
+    }
+    return out;
 }
 
 std::string WKLauncher::usage() const {
     std::string text = "usage: " + m_programName +
                        " [--headless | --window] [--frames N] [--size WxH]\n"
                        "       [--screenshot FILE] [--tap X,Y]...";
+    // The program's own options go on, wrapped to lines of at most 79.
+    size_t lineStart = text.rfind('\n') + 1;
     for (const ExtraOption& option : m_extraOptions) {
-        text += " [" + option.name + (option.valueName ? std::string(" ") + option.valueName : "") + "]";
+        const std::string item =
+            " [" + option.name + (option.valueName ? std::string(" ") + option.valueName : "") + "]";
+        if (text.size() - lineStart + item.size() > 79) {
+            text += "\n      ";
+            lineStart = text.size() - 6;
+        }
+        text += item;
     }
-    text += "\n";
+    text += "\n\noptions:\n";
+    std::vector<std::pair<std::string, std::string>> lines;
+    for (const SharedOption& option : kSharedOptions) {
+        lines.emplace_back(std::string(option.name) + (option.valueName ? std::string(" ") + option.valueName : ""),
+                           option.help);
+    }
     for (const ExtraOption& option : m_extraOptions) {
-        text += "  " + option.name + (option.valueName ? std::string(" ") + option.valueName : "") + "  " +
-                option.help + "\n";
+        lines.emplace_back(option.name + (option.valueName ? std::string(" ") + option.valueName : ""), option.help);
+    }
+    lines.emplace_back("-h, --help", "print this and exit");
+    size_t width = 0;
+    for (const auto& line : lines) {
+        width = std::max(width, line.first.size());
+    }
+    for (const auto& line : lines) {
+        text += "  " + line.first + std::string(width - line.first.size() + 2, ' ') + line.second + "\n";
     }
     return text;
 }
 
-bool WKLauncher::parseSharedOption(const std::string& name, const char* value, bool* known) {
-    *known = true;
+int WKLauncher::refuse(const std::string& what) const {
+    std::fprintf(stderr, "%s: %s\n%s: \"%s --help\" lists the options and the values they take\n",
+                 m_programName.c_str(), what.c_str(), m_programName.c_str(), m_programName.c_str());
+    return kUsageStatus;
+}
+
+std::string WKLauncher::parseSharedOption(const std::string& name, const char* value) {
+    const SharedOption* option = sharedOption(name);
+    if (option->valueName && !value) {
+        return "needs a value, " + std::string(option->valueName) + ": " + option->help;
+    }
     if (name == "--headless") {
         m_options.mode = WKLaunchOptions::kModeHeadless;
     } else if (name == "--window") {
         m_options.mode = WKLaunchOptions::kModeWindow;
     } else if (name == "--frames") {
-        return value && parseCount(value, &m_options.frames);
+        if (!parseCount(value, &m_options.frames)) {
+            return quoted(value) + " is not a number of frames: decimal digits, 1 to 2147483647";
+        }
     } else if (name == "--size") {
-        return value && parseSize(value, &m_options.width, &m_options.height);
+        if (!parseSize(value, &m_options.width, &m_options.height)) {
+            return quoted(value) + " is not WIDTHxHEIGHT with each side 1 to " + std::to_string(kLargestSide);
+        }
     } else if (name == "--screenshot") {
-        if (!value || !value[0]) return false;
+        if (!value[0]) {
+            return "\"\" is not a file name";
+        }
         m_options.screenshot = value;
     } else if (name == "--tap") {
         WKPoint point;
-        if (!value || !parsePoint(value, &point)) return false;
+        if (!parsePoint(value, &point)) {
+            return quoted(value) + " is not X,Y: two decimal numbers, a pixel of the surface";
+        }
         m_options.taps.push_back(point);
-    } else {
-        *known = false;
     }
-    return true;
+    return std::string();
 }
 
 bool WKLauncher::parseArguments(int argc, char** argv) {
-    bool ok = true;
+    m_parseStatus = kUsageStatus;
     bool sawHeadless = false;
     bool sawWindow = false;
-    for (int i = 1; ok && i < argc; ++i) {
+    for (int i = 1; i < argc; ++i) {
         const std::string name = argv[i];
         const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
-        const bool sharedTakesValue =
-            name == "--frames" || name == "--size" || name == "--screenshot" || name == "--tap";
-        sawHeadless = sawHeadless || name == "--headless";
-        sawWindow = sawWindow || name == "--window";
-        bool known = false;
-        ok = parseSharedOption(name, sharedTakesValue ? next : nullptr, &known);
-        if (known) {
-            i += sharedTakesValue ? 1 : 0;
-            continue;
+        if (name == "--help" || name == "-h") {
+            std::fputs(usage().c_str(), stdout);
+            std::fflush(stdout);
+            m_parseStatus = 0;
+            return false;
         }
-        ok = false;
-        for (const ExtraOption& option : m_extraOptions) {
-            if (option.name != name) {
-                continue;
+        std::string problem;
+        if (const SharedOption* shared = sharedOption(name)) {
+            problem = parseSharedOption(name, shared->valueName ? next : nullptr);
+            i += shared->valueName ? 1 : 0;
+            sawHeadless = sawHeadless || name == "--headless";
+            sawWindow = sawWindow || name == "--window";
+            if (sawHeadless && sawWindow) {
+                problem = "--headless and --window cannot both be given";
             }
-            if (option.valueName) {
-                ok = next && option.handler(next);
-                ++i;
-            } else {
-                ok = option.handler(nullptr);
+        } else {
+            const ExtraOption* extra = nullptr;
+            for (const ExtraOption& option : m_extraOptions) {
+                if (option.name == name) {
+                    extra = &option;
+                    break;
+                }
             }
-            break;
+            if (!extra) {
+                refuse(name.compare(0, 1, "-") == 0
+                           ? name + ": no such option"
+                           : quoted(name) + ": not an option (options start with --, and each takes at most one "
+                                            "value)");
+                return false;
+            }
+            if (extra->valueName && !next) {
+                problem = "needs a value, " + std::string(extra->valueName) + ": " + extra->help;
+            } else if (!extra->handler(extra->valueName ? next : nullptr, &problem)) {
+                if (problem.empty()) {
+                    problem = "refused";
+                }
+            }
+            i += extra->valueName ? 1 : 0;
+        }
+        if (!problem.empty()) {
+            refuse(name + ": " + problem);
+            return false;
         }
     }
-    if (sawHeadless && sawWindow) {
-        ok = false;
+    // The screenshot is written after the whole run: a file that could not
+    // be is refused now, with the system's reason, not after every frame.
+    if (!m_options.screenshot.empty()) {
+        const std::string problem = HostFiles::outputPathProblem(m_options.screenshot);
+        if (!problem.empty()) {
+            refuse("--screenshot: cannot write " + quoted(m_options.screenshot) + ": " + problem);
+            return false;
+        }
     }
-    if (!ok) {
-        std::fputs(usage().c_str(), stderr);
-    }
-    return ok;
+    m_parseStatus = 0;
+    return true;
 }
 
 bool WKLauncher::open() {
@@ -227,18 +381,16 @@ bool WKLauncher::open() {
     return true;
 }
 
-void WKLauncher::deliverTaps() {
-    for (const WKPoint& tap : m_options.taps) {
-        if (m_headless) {
-            m_queue->push(HostEvent::touch(kHostTouchBegan, 0, tap.x, tap.y));
-            m_queue->push(HostEvent::touch(kHostTouchEnded, 0, tap.x, tap.y));
-        } else {
-            // A script's touches go straight to the view, as the window's
-            // queue would hand them over.
-            const int id = 0;
-            m_view->hostTouches(kHostTouchBegan, 1, &id, &tap.x, &tap.y);
-            m_view->hostTouches(kHostTouchEnded, 1, &id, &tap.x, &tap.y);
-        }
+void WKLauncher::deliverTap(const WKPoint& tap) {
+    if (m_headless) {
+        m_queue->push(HostEvent::touch(kHostTouchBegan, 0, tap.x, tap.y));
+        m_queue->push(HostEvent::touch(kHostTouchEnded, 0, tap.x, tap.y));
+    } else {
+        // A script's touches go straight to the view, as the window's
+        // queue would hand them over.
+        const int id = 0;
+        m_view->hostTouches(kHostTouchBegan, 1, &id, &tap.x, &tap.y);
+        m_view->hostTouches(kHostTouchEnded, 1, &id, &tap.x, &tap.y);
     }
 }
 
@@ -256,22 +408,45 @@ int WKLauncher::run(WKApplication& app) {
     unsigned int drawn = WKDirector::sharedDirector()->getTotalFrames();
     // The loop ends before its limit only when the user quit, the
     // application stopped it or its launch failed: then nothing more runs.
-    const bool stillRunning = driver->hasDisplayLink() && drawn == kFramesBeforeTaps;
+    bool stillRunning = driver->hasDisplayLink() && drawn == kFramesBeforeTaps;
     if (tapsFirst && stillRunning) {
-        deliverTaps();
-        driver->setFrameLimit(frames == 0 ? 0 : frames - drawn);
-        driver->runLoop();
-        drawn = WKDirector::sharedDirector()->getTotalFrames();
+        // Each tap a fixed time after the one before, so a tap that opens a
+        // screen is followed by one on that screen; a tap due after the last
+        // frame never lands.
+        for (size_t i = 0; i < m_options.taps.size() && stillRunning; ++i) {
+            const unsigned long long due = kFramesBeforeTaps + static_cast<unsigned long long>(i) * kFramesBetweenTaps;
+            if (frames != 0 && due >= frames) {
+                break;
+            }
+            if (drawn < due) {
+                driver->setFrameLimit(static_cast<unsigned int>(due - drawn));
+                driver->runLoop();
+                drawn = WKDirector::sharedDirector()->getTotalFrames();
+                stillRunning = driver->hasDisplayLink() && drawn == due;
+                if (!stillRunning) {
+                    break;
+                }
+            }
+            deliverTap(m_options.taps[i]);
+        }
+        if (stillRunning) {
+            driver->setFrameLimit(frames == 0 ? 0 : frames - drawn);
+            driver->runLoop();
+            drawn = WKDirector::sharedDirector()->getTotalFrames();
+        }
     }
     m_framesRun = drawn;
 
     if (m_options.screenshot.empty()) {
         return 0;
     }
+    errno = 0;
     const bool saved = m_headless ? m_headlessHost->saveLastFrame(m_options.screenshot)
                                   : m_windowHost->saveLastFrame(m_options.screenshot);
     if (!saved) {
-        std::fprintf(stderr, "%s: cannot save %s\n", m_programName.c_str(), m_options.screenshot.c_str());
+        const int reason = errno;
+        std::fprintf(stderr, "%s: cannot save %s: %s\n", m_programName.c_str(), m_options.screenshot.c_str(),
+                     reason != 0 ? std::strerror(reason) : "no frame was drawn");
         return 1;
     }
     return 0;

@@ -37,7 +37,8 @@ struct WKLaunchOptions {
     // --screenshot FILE: the last frame, saved as a PNG after the run.
     std::string screenshot;
     // --tap X,Y (repeatable): a press and release at a surface pixel (y
-    // down), once the first scene runs.
+    // down), the first once the first scene runs, each further one
+    // WKLauncher::kFramesBetweenTaps frames after the one before.
     std::vector<WKPoint> taps;
     // The window's title.
     std::string title = "wick";
@@ -60,7 +61,7 @@ struct WKLaunchOptions {
 //     WKLauncher launcher("my-program");
 //     launcher.options().frames = 60;
 //     launcher.addOption("--seed", "N", "random seed", [&](const char* v) { return parseSeed(v); });
-//     if (!launcher.parseArguments(argc, argv)) return 2;
+//     if (!launcher.parseArguments(argc, argv)) return launcher.parseStatus();
 //     MyApp app;
 //     return launcher.run(app);
 //
@@ -72,8 +73,19 @@ struct WKLaunchOptions {
 class WKLauncher {
 public:
     // Handles a program's own option. value is NULL for a flag. False
-    // rejects the value (the usage is printed and parsing fails).
+    // rejects the value: parsing fails with a line naming the option, the
+    // value and the option's line of the usage.
     typedef std::function<bool(const char* value)> OptionHandler;
+    // The same, saying why: on refusal, problem gets one short clause ("\"x\"
+    // is not a number from 1 to 9") that follows "program: --option: ".
+    typedef std::function<bool(const char* value, std::string* problem)> CheckedOptionHandler;
+
+    // The exit status of a refused command line.
+    static constexpr int kUsageStatus = 2;
+    // Frames from one --tap to the next: one second at 60 frames a second,
+    // long enough for a screen's transition to end, so a second tap lands
+    // on the screen the first one opened.
+    static constexpr unsigned int kFramesBetweenTaps = 60;
 
     // The longest side --size takes. A fixed bound, checked before any GL
     // exists: it is within the viewport and renderbuffer limits of the GL
@@ -88,16 +100,32 @@ public:
     const WKLaunchOptions& options() const { return m_options; }
 
     // Registers an option of the program's own ("--seed"). valueName is the
-    // placeholder of its value in the usage text ("N"), or NULL for a flag.
-    // The shared options cannot be taken over.
+    // placeholder of its value in the usage text ("N"), or NULL for a flag;
+    // help is its line in the usage. The shared options cannot be taken
+    // over.
     void addOption(const std::string& name, const char* valueName, const std::string& help,
                    const OptionHandler& handler);
+    void addOption(const std::string& name, const char* valueName, const std::string& help,
+                   const CheckedOptionHandler& handler);
 
-    // Reads argv[1..]. False for an unknown option, a missing or malformed
-    // value, or both --window and --headless; the usage has then been
-    // printed to standard error.
+    // Reads argv[1..]. False when the program should stop: then
+    // parseStatus() is its exit status. For --help or -h the usage has gone
+    // to standard output (status 0). For an unknown option, a missing or
+    // malformed value, both --window and --headless, or a --screenshot the
+    // program could not write (its folder missing or not writable, or the
+    // path naming anything but a regular file), two lines have gone to
+    // standard error, the first naming the argument and what it needs, the
+    // second pointing to --help (status kUsageStatus).
     bool parseArguments(int argc, char** argv);
+    int parseStatus() const { return m_parseStatus; }
+    // Every option with its meaning, the program's own included.
     std::string usage() const;
+    // Prints "program: what" and the pointer to --help to standard error,
+    // for a program's own checks once parsing is done; kUsageStatus.
+    int refuse(const std::string& what) const;
+    // An argument as a message quotes it: control bytes escaped, a long one
+    // cut, so the message stays one short line.
+    static std::string quoted(const std::string& argument);
 
     // Picks and makes the host, makes the view and wires the frame driver.
     // False, with the reason on standard error, when the window is asked for
@@ -136,11 +164,12 @@ private:
         std::string name;
         const char* valueName;
         std::string help;
-        OptionHandler handler;
+        CheckedOptionHandler handler;
     };
 
-    bool parseSharedOption(const std::string& name, const char* value, bool* known);
-    void deliverTaps();
+    // Empty when the shared option takes the value, else why not.
+    std::string parseSharedOption(const std::string& name, const char* value);
+    void deliverTap(const WKPoint& tap);
 
     std::string m_programName;
     WKLaunchOptions m_options;
@@ -151,6 +180,7 @@ private:
     std::unique_ptr<SDLGLHost> m_windowHost;
     std::unique_ptr<EAGLView> m_view;
     unsigned int m_framesRun;
+    int m_parseStatus;
 };
 
 }  // namespace wick

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <signal.h>
@@ -298,6 +299,37 @@ TEST_F(UserDefaultTest, UnreadableFileIsKeptAsideNeverSavedOver) {
     EXPECT_EQ(fileStatus(&values), WKUserDefaultFile::kWhole);
     EXPECT_EQ(values.size(), 1u);
     EXPECT_EQ(values["CollectedShells"].integer, 5);
+}
+
+// In a folder the game may write but not list (mode 0300), the kept copies
+// cannot be seen: the damaged file still never lands on one of them, it
+// takes the first number nobody has. Run with root's permission bypass
+// dropped, so the folder cannot be listed as root either.
+TEST_F(UserDefaultTest, AFolderThatCannotBeListedLosesNoKeptCopy) {
+    put(aside(1), "kept first");
+    put(aside(2), "kept second");
+    put(store(), "damaged third");
+    LogCapture log;
+    {
+        PermissionsApply permissions;
+        ASSERT_TRUE(permissions.ok());
+        ASSERT_EQ(chmod(m_data.c_str(), 0300), 0);
+        DIR* listing = opendir(m_data.c_str());
+        const bool listable = listing != nullptr;
+        if (listing) {
+            closedir(listing);
+        }
+        EXPECT_EQ(ud()->getIntegerForKey("a", -1), -1);
+        ud()->setIntegerForKey("a", 7);
+        reload();
+        ASSERT_EQ(chmod(m_data.c_str(), 0755), 0);
+        ASSERT_FALSE(listable) << "the folder can still be listed: the test would prove nothing";
+    }
+    EXPECT_EQ(slurp(aside(1)), "kept first");
+    EXPECT_EQ(slurp(aside(2)), "kept second");
+    EXPECT_EQ(slurp(aside(3)), "damaged third");
+    EXPECT_EQ(log.count("are damaged; the file is kept as " + aside(3)), 1u);
+    EXPECT_EQ(ud()->getIntegerForKey("a", -1), 7);
 }
 
 TEST_F(UserDefaultTest, FailedWriteIsRetriedByFlush) {

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <png.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +24,7 @@
 #include "engine/base/WKDictionary.h"
 #include "engine/base/WKString.h"
 #include "engine/files/WKPropertyList.h"
+#include "engine/platform/linux/WKLauncher.h"
 #include "tests/support/TempDir.h"
 
 #ifdef TUMBLEWICK_RESOURCE_DIR
@@ -70,9 +74,18 @@ std::string slurp(const std::string& path) {
     return text;
 }
 
+// How a test runs the game: its output streams apart or together, and a
+// bound on the size of any file it writes (0: none).
+struct GameRun {
+    bool apart = false;
+    long long fileSizeLimit = 0;
+};
+
 // Runs the game with the arguments, its saved data in the folder, its
-// output (logs) in a file there; returns the exit status (128 + signal).
-int runGame(const std::vector<std::string>& arguments, const TempDir& data) {
+// output (logs) in a file there, or standard output in "out.log" and
+// standard error in "err.log" when run apart; returns the exit status
+// (128 + signal).
+int runGame(const std::vector<std::string>& arguments, const TempDir& data, const GameRun& run = GameRun()) {
     pid_t pid = fork();
     if (pid == 0) {
         setenv("WICK_DATA_DIR", data.file("saved").c_str(), 1);
@@ -80,14 +93,25 @@ int runGame(const std::vector<std::string>& arguments, const TempDir& data) {
         setenv("ALSOFT_DRIVERS", "null", 1);
         unsetenv("WICK_RESOURCE_ROOT");
         unsetenv("DISPLAY");
-        const std::string log = data.file("game.log");
+        const std::string out = data.file(run.apart ? "out.log" : "game.log");
+        const std::string err = data.file(run.apart ? "err.log" : "game.log");
         // Both streams append, so neither writes over the other's lines.
-        FILE* fresh = std::fopen(log.c_str(), "w");
-        if (fresh) {
-            std::fclose(fresh);
+        for (const std::string& log : {out, err}) {
+            FILE* fresh = std::fopen(log.c_str(), "w");
+            if (fresh) {
+                std::fclose(fresh);
+            }
         }
-        if (!freopen(log.c_str(), "a", stdout) || !freopen(log.c_str(), "a", stderr)) {
+        if (!freopen(out.c_str(), "a", stdout) || !freopen(err.c_str(), "a", stderr)) {
             _exit(126);
+        }
+        if (run.fileSizeLimit > 0) {
+            // A write past the bound fails as on a full disk (EFBIG) rather
+            // than killing the game.
+            signal(SIGXFSZ, SIG_IGN);
+            const struct rlimit limit = {static_cast<rlim_t>(run.fileSizeLimit),
+                                         static_cast<rlim_t>(run.fileSizeLimit)};
+            setrlimit(RLIMIT_FSIZE, &limit);
         }
         std::vector<char*> argv;
         std::string binary = gameBinary();
@@ -103,6 +127,11 @@ int runGame(const std::vector<std::string>& arguments, const TempDir& data) {
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+mode_t kindAt(const std::string& path) {
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0 ? (info.st_mode & S_IFMT) : 0;
 }
 
 // The number of distinct colours of a PNG (0 when it cannot be read),
@@ -225,18 +254,18 @@ TEST_F(GameBinaryTest, BadCommandLinesEndWithStatusTwoBeforeTheGameStarts) {
         const char* says;
     };
     const Case cases[] = {
-        {{"--bogus"}, "usage: tumblewick"},
-        {{"--size", "12"}, "usage: tumblewick"},
-        {{"--size", "0x640"}, "usage: tumblewick"},
-        {{"--seed", "-1"}, "usage: tumblewick"},
-        {{"--seed", "4294967296"}, "usage: tumblewick"},
-        {{"--window", "--headless"}, "usage: tumblewick"},
+        {{"--bogus"}, "tumblewick: --bogus: no such option"},
+        {{"--size", "12"}, "tumblewick: --size: \"12\" is not WIDTHxHEIGHT"},
+        {{"--size", "0x640"}, "tumblewick: --size: \"0x640\" is not WIDTHxHEIGHT"},
+        {{"--seed", "-1"}, "tumblewick: --seed: \"-1\" is not a seed"},
+        {{"--seed", "4294967296"}, "tumblewick: --seed: \"4294967296\" is not a seed"},
+        {{"--window", "--headless"}, "--headless and --window cannot both be given"},
         {{"--script", data.file("missing.script")}, "cannot be read"},
         {{"--script", data.path()}, "cannot be read"},
         {{"--script", broken}, "line 3: unknown command \"jump\""},
-        {{"--dump"}, "usage: tumblewick"},
-        {{"--size", "4294968432x640"}, "usage: tumblewick"},
-        {{"--size", "8193x640"}, "usage: tumblewick"},
+        {{"--dump"}, "tumblewick: --dump: needs a value"},
+        {{"--size", "4294968432x640"}, "tumblewick: --size: \"4294968432x640\" is not"},
+        {{"--size", "8193x640"}, "tumblewick: --size: \"8193x640\" is not"},
         {{"--script", nulTime}, "line 2: \"1\\x00.5\" is not a time in seconds"},
         {{"--script", longName}, "line 1: \"nnnn"},
         {{"--script", slash}, "line 1: \"../../outside\" cannot name a file of the output folder"},
@@ -256,27 +285,169 @@ TEST_F(GameBinaryTest, BadCommandLinesEndWithStatusTwoBeforeTheGameStarts) {
     }
 }
 
-// A capture the file system refuses during the run (its folder is
-// missing, a folder has the file's name) ends the run with status 1 and a
-// line naming the file, the script's line and the reason.
-TEST_F(GameBinaryTest, ACaptureTheFileSystemRefusesEndsWithStatusOne) {
+// Every command line the game cannot run is refused before it starts, with
+// status 2 and two lines on standard error: the argument refused and what
+// it needs, then where the options are listed. Nothing named as an output
+// is touched.
+TEST_F(GameBinaryTest, ARefusedCommandLineSaysWhatIsWrong) {
+    using wick::WKLauncher;
+    const std::string fifo = data.file("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    // A device of the test's own, not the system's /dev/null: a build that
+    // wrongly wrote over it as root would replace only this one. Making it
+    // needs root; another user sees a link to /dev/null instead.
+    const std::string device = data.file("null");
+    if (mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+        ASSERT_EQ(symlink("/dev/null", device.c_str()), 0);
+    }
+    const mode_t deviceKind = kindAt(device);
+    const std::string deviceIs = deviceKind == S_IFCHR ? " is a character device" : " is a symbolic link";
+    const std::string target = writeScript(data.file("target"), "kept");
+    const std::string link = data.file("link.plist");
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    const std::string folder = data.file("folder.plist");
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    // Sparse: the size costs no disk.
+    const std::string big = writeScript(data.file("big.script"), "");
+    ASSERT_EQ(truncate(big.c_str(), 512ll * 1024 * 1024), 0);
+    const std::string late = writeScript(data.file("late.script"), "71582789.3 tap 0.5 0.5\n");
+    const std::string shot = writeScript(data.file("shot.script"), "# the menu\n0.5 screenshot menu\n");
+    const std::string shots = data.file("shots");
+    ASSERT_EQ(mkdir(shots.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((shots + "/menu.png").c_str(), 0755), 0);
+    const std::string missing = data.file("missing");
+    const std::string throughFile = target + "/shots";
+    const std::string longShot = writeScript(data.file("long-shot.script"),
+                                             "1 screenshot " + std::string(NAME_MAX - 7, 'n') + "\n");
+
+    const std::string badSize = " is not WIDTHxHEIGHT with each side 1 to 8192";
+    const std::string badFrames = " is not a number of frames: decimal digits, 1 to 2147483647";
+    const std::string badSeed = " is not a seed: decimal digits only, 0 to 4294967295";
+    const struct {
+        std::vector<std::string> arguments;
+        std::string first;
+    } cases[] = {
+        {{"--headles"}, "tumblewick: --headles: no such option"},
+        {{"--frame", "10"}, "tumblewick: --frame: no such option"},
+        {{"--size", "800*600"}, "tumblewick: --size: \"800*600\"" + badSize},
+        {{"--size", "800x"}, "tumblewick: --size: \"800x\"" + badSize},
+        {{"--frames", "abc"}, "tumblewick: --frames: \"abc\"" + badFrames},
+        {{"--frames", "-5"}, "tumblewick: --frames: \"-5\"" + badFrames},
+        {{"--seed", "-1"}, "tumblewick: --seed: \"-1\"" + badSeed},
+        {{"--seed", " -18446744073709551615"}, "tumblewick: --seed: \" -18446744073709551615\"" + badSeed},
+        {{"--seed", "+7"}, "tumblewick: --seed: \"+7\"" + badSeed},
+        {{"--seed", " 7"}, "tumblewick: --seed: \" 7\"" + badSeed},
+        {{"--seed", "4294967296"}, "tumblewick: --seed: \"4294967296\"" + badSeed},
+        {{"--seed", ""}, "tumblewick: --seed: \"\"" + badSeed},
+        {{"--tap", "10"}, "tumblewick: --tap: \"10\" is not X,Y: two decimal numbers, a pixel of the surface"},
+        {{"--window", "--headless"}, "tumblewick: --headless: --headless and --window cannot both be given"},
+        {{"--headless", "stray"},
+         "tumblewick: \"stray\": not an option (options start with --, and each takes at most one value)"},
+        {{"--headless", "--frames"},
+         "tumblewick: --frames: needs a value, N: run N frames, 1 to 2147483647, then stop"},
+        {{"--screenshot", "/nonexistent/x.png"},
+         "tumblewick: --screenshot: cannot write \"/nonexistent/x.png\": /nonexistent: " + std::string(strerror(ENOENT))},
+        {{"--dump", "/nonexistent/dir/x.plist"},
+         "tumblewick: --dump: cannot write \"/nonexistent/dir/x.plist\": /nonexistent/dir: " +
+             std::string(strerror(ENOENT))},
+        {{"--dump", device},
+         "tumblewick: --dump: cannot write " + WKLauncher::quoted(device) + ": " + device + deviceIs +
+             ", not a regular file"},
+        {{"--headless", "--screenshot", fifo},
+         "tumblewick: --screenshot: cannot write " + WKLauncher::quoted(fifo) + ": " + fifo +
+             " is a FIFO, not a regular file"},
+        {{"--dump", link},
+         "tumblewick: --dump: cannot write " + WKLauncher::quoted(link) + ": " + link +
+             " is a symbolic link, not a regular file"},
+        {{"--dump", folder},
+         "tumblewick: --dump: cannot write " + WKLauncher::quoted(folder) + ": " + folder +
+             " is a folder, not a regular file"},
+        {{"--headless", "--screenshot-dir", missing},
+         "tumblewick: --screenshot-dir: cannot write into " + WKLauncher::quoted(missing) + ": " + missing + ": " +
+             strerror(ENOENT)},
+        {{"--headless", "--screenshot-dir", throughFile},
+         "tumblewick: --screenshot-dir: cannot write into " + WKLauncher::quoted(throughFile) + ": " + throughFile +
+             ": " + strerror(ENOTDIR)},
+        {{"--script", big},
+         "tumblewick: --script: " + WKLauncher::quoted(big) + " is 536870912 bytes, more than a script may be "
+                                                               "(16777216)"},
+        {{"--script", late},
+         "tumblewick: --script: " + WKLauncher::quoted(late) +
+             ": line 1: \"71582789.3\" is past the longest run (35791394 seconds)"},
+        {{"--script", longShot},
+         "tumblewick: --script: " + WKLauncher::quoted(longShot) + ": line 1: \"" + std::string(40, 'n') +
+             "...\" (248 bytes) is longer than a file name may be"},
+        {{"--headless", "--script", shot, "--screenshot-dir", shots},
+         "tumblewick: --script: line 2: cannot write " + WKLauncher::quoted(shots + "/menu.png") + ": " + shots +
+             "/menu.png is a folder, not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments[0] + (c.arguments.size() > 1 ? " " + c.arguments[1] : ""));
+        GameRun apart;
+        apart.apart = true;
+        EXPECT_EQ(runGame(c.arguments, data, apart), 2);
+        const std::string err = slurp(data.file("err.log"));
+        const size_t end = err.find('\n');
+        EXPECT_EQ(err.substr(0, end), c.first);
+        EXPECT_EQ(err.substr(end == std::string::npos ? err.size() : end + 1),
+                  "tumblewick: \"tumblewick --help\" lists the options and the values they take\n");
+        EXPECT_EQ(slurp(data.file("out.log")), "");
+        // Nothing started: no saved progress; no output touched.
+        EXPECT_FALSE(exists(data.file("saved")));
+        EXPECT_EQ(kindAt(device), deviceKind);
+        EXPECT_EQ(kindAt(fifo), static_cast<mode_t>(S_IFIFO));
+        EXPECT_EQ(kindAt(link), static_cast<mode_t>(S_IFLNK));
+        EXPECT_EQ(slurp(target), "kept");
+    }
+}
+
+// --help and -h print the usage, every option with its meaning, on standard
+// output and end with status 0 before anything starts.
+TEST_F(GameBinaryTest, HelpListsEveryOptionAndEndsWithStatusZero) {
+    for (const char* help : {"--help", "-h"}) {
+        SCOPED_TRACE(help);
+        GameRun apart;
+        apart.apart = true;
+        EXPECT_EQ(runGame({"--headless", help}, data, apart), 0);
+        const std::string out = slurp(data.file("out.log"));
+        EXPECT_EQ(out.find("usage: tumblewick"), 0u) << out;
+        for (const char* option : {"--headless", "--window", "--frames N", "--size WxH", "--screenshot FILE",
+                                   "--tap X,Y", "--seed N", "--script FILE", "--screenshot-dir DIR", "--dump FILE",
+                                   "-h, --help"}) {
+            EXPECT_NE(out.find("\n  " + std::string(option) + " "), std::string::npos) << option;
+        }
+        EXPECT_EQ(slurp(data.file("err.log")), "");
+        EXPECT_FALSE(exists(data.file("saved")));
+    }
+}
+
+// A write the file system refuses during the run (here a bound on the file
+// size, as a full disk would) ends the run with status 1 and a line naming
+// the file and the system's reason (and the script's line for a capture).
+TEST_F(GameBinaryTest, AWriteRefusedDuringTheRunEndsWithStatusOneAndTheReason) {
     const std::string script = writeScript(data.file("shot.script"), "# one shot\n0.5 screenshot menu\n");
     const std::string shots = data.file("screenshots");
     mkdir(shots.c_str(), 0755);
-    mkdir((shots + "/menu.png").c_str(), 0755);
+    const std::string tooLarge = strerror(EFBIG);
     const struct {
-        std::string folder;
+        std::vector<std::string> arguments;
         std::string says;
     } cases[] = {
-        {data.file("missing"), "line 2: the screenshot " + data.file("missing") + "/menu.png cannot be written: " +
-                                   std::strerror(ENOENT)},
-        {shots, "line 2: the screenshot " + shots + "/menu.png cannot be written"},
+        {{"--headless", "--seed", "2", "--script", script, "--screenshot-dir", shots},
+         "tumblewick: line 2: the screenshot " + shots + "/menu.png cannot be written: " + tooLarge},
+        {{"--headless", "--seed", "2", "--frames", "30", "--screenshot", shots + "/last.png"},
+         "tumblewick: cannot save " + shots + "/last.png: " + tooLarge},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.folder);
-        EXPECT_EQ(runGame({"--headless", "--seed", "2", "--script", script, "--screenshot-dir", c.folder}, data), 1);
-        const std::string text = slurp(data.file("game.log"));
-        EXPECT_NE(text.find(c.says), std::string::npos) << text;
+        SCOPED_TRACE(c.says);
+        GameRun bounded;
+        bounded.apart = true;
+        bounded.fileSizeLimit = 16 * 1024;
+        EXPECT_EQ(runGame(c.arguments, data, bounded), 1);
+        const std::string err = slurp(data.file("err.log"));
+        EXPECT_NE(err.find(c.says + "\n"), std::string::npos) << err.substr(0, 4000);
+        EXPECT_FALSE(exists(shots + "/menu.png"));
+        EXPECT_FALSE(exists(shots + "/menu.png.tmp"));
     }
 }
 

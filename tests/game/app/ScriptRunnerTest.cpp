@@ -70,12 +70,23 @@ TEST(ScriptRunnerParseTest, ReadsEveryCommandAndSkipsComments) {
         "3 resign\n3 activate\n3 background\n3 foreground\n4 quit\n";
     std::vector<ScriptEvent> events;
     std::string error;
-    // The longest name that still fits one file name with ".plist".
-    const std::string longest(NAME_MAX - 6, 'n');
+    // The longest dump name whose temporary file, "NAME.plist.tmp", still
+    // fits one file name.
+    const std::string longest(NAME_MAX - 10, 'n');
     ASSERT_TRUE(ScriptRunner::parse("1e-1 tap .5 5E-1\n1 dump " + longest + "\n", &events, &error)) << error;
     ASSERT_EQ(events.size(), 2u);
     EXPECT_DOUBLE_EQ(events[0].time, 0.1);
     EXPECT_EQ(events[1].name, longest);
+    // The longest screenshot names ("NAME.png.tmp"), with and without the
+    // ending, and the latest time.
+    const std::string longestShot(NAME_MAX - 8, 's');
+    const std::string longestPng(NAME_MAX - 8, 'p');
+    ASSERT_TRUE(ScriptRunner::parse("1 screenshot " + longestShot + "\n1 screenshot " + longestPng +
+                                        ".png\n35791394 quit\n",
+                                    &events, &error))
+        << error;
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_DOUBLE_EQ(events[2].time, ScriptRunner::kLatestTime);
     ASSERT_TRUE(ScriptRunner::parse(script, &events, &error)) << error;
     ASSERT_EQ(events.size(), 11u);
     EXPECT_EQ(events[0].kind, ScriptEvent::kTap);
@@ -117,6 +128,18 @@ TEST(ScriptRunnerParseTest, AMalformedLineIsRefusedWithItsNumber) {
         {"1 dump a\0b\n"s, "line 1: \"a\\x00b\" holds a control byte"},
         {"1 dump " + std::string(NAME_MAX - 5, 'n') + "\n",
          "line 1: \"" + std::string(40, 'n') + "...\" (250 bytes) is longer than a file name may be"},
+        // The writers' temporary name counts: "NAME.png.tmp", "NAME.plist.tmp".
+        {"1 screenshot " + std::string(NAME_MAX - 7, 'n') + "\n",
+         "line 1: \"" + std::string(40, 'n') + "...\" (248 bytes) is longer than a file name may be"},
+        {"1 dump " + std::string(NAME_MAX - 9, 'n') + "\n",
+         "line 1: \"" + std::string(40, 'n') + "...\" (246 bytes) is longer than a file name may be"},
+        {"1 dump " + std::string(NAME_MAX - 9, 'n') + ".plist\n",
+         "line 1: \"" + std::string(40, 'n') + "...\" (252 bytes) is longer than a file name may be"},
+        // A time no run reaches: its frame would not fit the counter.
+        {"71582789.3 tap 0.5 0.5\n", "line 1: \"71582789.3\" is past the longest run (35791394 seconds)"},
+        {"1 tap 0.5 0.5\n35791394.01 dump late\n",
+         "line 2: \"35791394.01\" is past the longest run (35791394 seconds)"},
+        {"1e300 quit\n", "line 1: \"1e300\" is past the longest run (35791394 seconds)"},
         {"1 screenshot " + tenMegabytes + "\n",
          "line 1: \"" + std::string(40, 'n') + "...\" (10485760 bytes) is longer than a file name may be"},
         {"1 tap 0.5 0.5\n0.5 tap 0.5 0.5\n", "line 2: the time goes back"},
@@ -144,7 +167,31 @@ TEST(ScriptRunnerParseTest, AMalformedLineIsRefusedWithItsNumber) {
     ScriptRunner runner{ScriptRunner::Options()};
     std::string error;
     EXPECT_FALSE(runner.loadScriptFile("/nonexistent/run.script", &error));
-    EXPECT_EQ(error, "/nonexistent/run.script: cannot be read");
+    EXPECT_EQ(error, "\"/nonexistent/run.script\" cannot be read: No such file or directory");
+}
+
+// A script file past the largest size is refused by its size, before a
+// byte of it is read; one of exactly that size is read whole.
+TEST(ScriptRunnerParseTest, AScriptPastTheLargestSizeIsRefusedByItsSize) {
+    TempDir dir;
+    const std::string path = dir.file("big.script");
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    // Sparse: no disk is spent on the size.
+    ASSERT_EQ(truncate(path.c_str(), 512ll * 1024 * 1024), 0);
+    std::string text = "untouched";
+    std::string error;
+    EXPECT_FALSE(ScriptRunner::readScriptFile(path, &text, &error));
+    EXPECT_EQ(error, "\"" + path + "\" is 536870912 bytes, more than a script may be (16777216)");
+    EXPECT_EQ(text, "untouched");
+    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(ScriptRunner::kLargestScript)), 0);
+    EXPECT_TRUE(ScriptRunner::readScriptFile(path, &text, &error)) << error;
+    EXPECT_EQ(text.size(), ScriptRunner::kLargestScript);
+    ScriptRunner runner{ScriptRunner::Options()};
+    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(ScriptRunner::kLargestScript) + 1), 0);
+    EXPECT_FALSE(runner.loadScriptFile(path, &error));
+    EXPECT_EQ(error, "\"" + path + "\" is 16777217 bytes, more than a script may be (16777216)");
 }
 
 using ScriptRunnerTest = RunTestEnv;

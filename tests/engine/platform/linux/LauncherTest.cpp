@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -111,6 +113,90 @@ TEST(Launcher, ProgramsAddTheirOwnOptions) {
     EXPECT_FALSE(parse(launcher, {"--seed"}));       // no value
 }
 
+// Each refusal is one line naming the argument and the form it needs, then
+// one pointing to --help; the program exits with status 2.
+TEST(Launcher, ARefusalNamesTheArgumentAndTheFormItNeeds) {
+    TempDir dir;
+    const std::string hint = "launcher-test: \"launcher-test --help\" lists the options and the values they take\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string first;
+    } cases[] = {
+        {{"--headles"}, "launcher-test: --headles: no such option"},
+        {{"--frame", "10"}, "launcher-test: --frame: no such option"},
+        {{"stray"}, "launcher-test: \"stray\": not an option (options start with --, and each takes at most one value)"},
+        {{"--size", "800*600"}, "launcher-test: --size: \"800*600\" is not WIDTHxHEIGHT with each side 1 to 8192"},
+        {{"--size", "800x"}, "launcher-test: --size: \"800x\" is not WIDTHxHEIGHT with each side 1 to 8192"},
+        {{"--size"}, "launcher-test: --size: needs a value, WxH: the surface in pixels, WIDTHxHEIGHT with each side 1 "
+                     "to 8192"},
+        {{"--frames", "abc"}, "launcher-test: --frames: \"abc\" is not a number of frames: decimal digits, 1 to "
+                              "2147483647"},
+        {{"--frames", "-5"}, "launcher-test: --frames: \"-5\" is not a number of frames: decimal digits, 1 to "
+                             "2147483647"},
+        {{"--frames", "2147483648"}, "launcher-test: --frames: \"2147483648\" is not a number of frames: decimal "
+                                     "digits, 1 to 2147483647"},
+        {{"--tap", "10"}, "launcher-test: --tap: \"10\" is not X,Y: two decimal numbers, a pixel of the surface"},
+        {{"--tap", "nan,1"}, "launcher-test: --tap: \"nan,1\" is not X,Y: two decimal numbers, a pixel of the surface"},
+        {{"--window", "--headless"}, "launcher-test: --headless: --headless and --window cannot both be given"},
+        {{"--screenshot", dir.file("missing/x.png")},
+         "launcher-test: --screenshot: cannot write " + WKLauncher::quoted(dir.file("missing/x.png")) + ": " +
+             dir.file("missing") + ": " + std::strerror(ENOENT)},
+        {{"--screenshot", "/dev/null"},
+         "launcher-test: --screenshot: cannot write \"/dev/null\": /dev/null is a character device, not a regular "
+         "file"},
+        {{"--seed", "1"}, "launcher-test: \"1\": not an option (options start with --, and each takes at most one "
+                          "value)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
+        WKLauncher launcher("launcher-test");
+        if (c.args[0] == "--seed") {
+            // A program's own option refused with its reason.
+            launcher.addOption("--seed", "N", "random seed", [](const char* value, std::string* problem) {
+                *problem = WKLauncher::quoted(value) + " is not a seed";
+                return false;
+            });
+        }
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(parse(launcher, c.args));
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(launcher.parseStatus(), WKLauncher::kUsageStatus);
+        EXPECT_EQ(out, "");
+        const size_t end = err.find('\n');
+        ASSERT_NE(end, std::string::npos) << err;
+        if (c.args[0] == "--seed") {
+            EXPECT_EQ(err.substr(0, end), "launcher-test: --seed: \"1\" is not a seed");
+        } else {
+            EXPECT_EQ(err.substr(0, end), c.first);
+        }
+        EXPECT_EQ(err.substr(end + 1), hint);
+    }
+}
+
+// --help and -h print every option with its meaning to standard output and
+// ask for status 0; nothing goes to standard error.
+TEST(Launcher, HelpListsEveryOptionOnStandardOutput) {
+    for (const char* help : {"--help", "-h"}) {
+        SCOPED_TRACE(help);
+        WKLauncher launcher("launcher-test");
+        launcher.addOption("--fast", nullptr, "no waiting", [](const char*) { return true; });
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(parse(launcher, {"--fast", help, "--bogus"}));
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(launcher.parseStatus(), 0);
+        EXPECT_EQ(err, "");
+        EXPECT_EQ(out.find("usage: launcher-test"), 0u) << out;
+        for (const char* line : {"  --headless ", "  --window ", "  --frames N ", "  --size WxH ", "  --screenshot FILE ",
+                                 "  --tap X,Y ", "  --fast ", "  -h, --help "}) {
+            EXPECT_NE(out.find(line), std::string::npos) << line;
+        }
+    }
+}
+
 // Headless: the frames run on the virtual clock, the taps land once the
 // scene runs, and the last frame is read back (it alone) and saved.
 TEST_F(LauncherRun, HeadlessRunsTheApplicationTapsAndSavesTheScreenshot) {
@@ -178,6 +264,75 @@ TEST_F(LauncherRun, TheLargestSideIsDrawnWhole) {
                                 (uint32_t(wktest::kTapAppColour.b) << 8) | 0xFF;
         EXPECT_EQ(launcher.lastFramePixel(width - 1, height - 1), colour);
         launcher.close();
+    }
+}
+
+namespace {
+
+// Notes the frame each tap on the button lands in.
+class TapFrames : public WKObject {
+public:
+    // Touches are handed over before the frame draws: the frame they reach
+    // is the one after the frames drawn so far.
+    void onTap(WKObject*) { frames.push_back(WKDirector::sharedDirector()->getTotalFrames() + 1); }
+    std::vector<unsigned int> frames;
+};
+
+class TapFramesApp : public WKApplication {
+public:
+    explicit TapFramesApp(TapFrames* taps) : m_taps(taps) {}
+    bool applicationDidFinishLaunching() override {
+        WKDirector* director = WKDirector::sharedDirector();
+        WKEGLView* view = WKEGLView::sharedOpenGLView();
+        director->setOpenGLView(view);
+        view->setDesignResolutionSize(64, 48, kResolutionExactFit);
+        director->setAnimationInterval(1.0 / 60);
+        WKScene* scene = WKScene::create();
+        const wkColor4B white = {255, 255, 255, 255};
+        WKMenuItemSprite* item = WKMenuItemSprite::create(WKLayerColor::createWithColorSize(white, 40, 20), nullptr,
+                                                          m_taps, menu_selector(TapFrames::onTap));
+        scene->addChild(WKMenu::create(item, static_cast<WKMenuItem*>(nullptr)));
+        director->runWithScene(scene);
+        return true;
+    }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+
+private:
+    TapFrames* m_taps;
+};
+
+}  // namespace
+
+// Each --tap after the first lands kFramesBetweenTaps frames after the one
+// before, so a second tap meets what the first one opened; a tap due after
+// the last frame does not land.
+TEST_F(LauncherRun, EachTapLandsASecondAfterTheOneBefore) {
+    const unsigned int between = WKLauncher::kFramesBetweenTaps;
+    ASSERT_EQ(between, 60u);
+    const struct {
+        const char* frames;
+        std::vector<unsigned int> landed;
+    } cases[] = {
+        {"130", {3, 3 + between, 3 + 2 * between}},
+        {"100", {3, 3 + between}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frames);
+        WKDirectorCaller::destroy();
+        wktest::purgeDirector();
+        WKLauncher launcher("launcher-test");
+        ASSERT_TRUE(parse(launcher, {"--headless", "--frames", c.frames, "--size", "64x48", "--tap", "32,24", "--tap",
+                                     "32,24", "--tap", "32,24"}));
+        TapFrames* taps = new TapFrames();
+        {
+            TapFramesApp app(taps);
+            EXPECT_EQ(launcher.run(app), 0);
+            launcher.close();
+        }
+        EXPECT_EQ(launcher.framesRun(), static_cast<unsigned int>(std::atoi(c.frames)));
+        EXPECT_EQ(taps->frames, c.landed);
+        taps->release();
     }
 }
 
