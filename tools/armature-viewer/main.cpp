@@ -211,11 +211,10 @@ int main(int argc, char** argv) {
     launcher.addOption("--verify", nullptr, "fail unless the last frame shows something over the background",
                        [&o](const char*) { return o.verify = true; });
     if (!launcher.parseArguments(argc, argv)) {
-        return 2;
+        return launcher.parseStatus();
     }
     if (o.exportPath.empty() == o.guiPath.empty()) {
-        std::fprintf(stderr, "armature-viewer: give one of --export and --gui\n%s", launcher.usage().c_str());
-        return 2;
+        return launcher.refuse("give one of --export and --gui");
     }
     launcher.options().keepLastFrame = o.verify;
 

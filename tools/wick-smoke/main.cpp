@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
     launcher.addOption("--verify", nullptr, "check the last frame's colour and the menu's activations",
                        [&verify](const char*) { return verify = true; });
     if (!launcher.parseArguments(argc, argv)) {
-        return 2;
+        return launcher.parseStatus();
     }
     launcher.options().keepLastFrame = verify;
     if (!launcher.open()) {
