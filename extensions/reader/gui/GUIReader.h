@@ -41,10 +41,9 @@ typedef void (WKObject::*SEL_ParseEvent)(const std::string& className, WKObject*
 // bitmap is bounded by WKTexture2D::maxTextSide() as well.
 class GUIReader : public WKObject {
 public:
-    // One text bitmap of the largest size (16 MB as RGBA): about six
-    // screens of the game's 1136 x 640 design, several times the text any
-    // one screen shows.
-    static constexpr long long kTextPixelBudget = 2048LL * 2048;
+    // Four full screens of the game's 1136 x 640 design (11 MB as RGBA):
+    // several times the text that any one screen shows.
+    static constexpr long long kTextPixelBudget = 4LL * 1136 * 640;
 
     static GUIReader* getInstance();
 

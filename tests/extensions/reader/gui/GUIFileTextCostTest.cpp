@@ -69,15 +69,15 @@ FixtureValue wideText(const std::string& className, const std::string& name) {
                                      .set("text", FixtureValue::string(wideLines())));
 }
 
-// A panel of `count` labels, each of a full 2048 x 2048 texture of its own.
-FixtureValue fullTextureLabels(int count) {
+// A panel of `count` labels, each of a side x side texture of its own.
+FixtureValue fullTextureLabels(int count, int side = 2048) {
     FixtureValue children = FixtureValue::array();
     for (int i = 0; i < count; ++i) {
         children.add(widgetNode("Label", FixtureValue::object()
                                              .set("name", FixtureValue::string("label" + std::to_string(i)))
                                              .set("ignoreSize", FixtureValue::boolean(false))
-                                             .set("width", FixtureValue::integer(2048))
-                                             .set("height", FixtureValue::integer(2048))
+                                             .set("width", FixtureValue::integer(side))
+                                             .set("height", FixtureValue::integer(side))
                                              .set("text", FixtureValue::string("W"))));
     }
     return FixtureValue::object()
@@ -166,11 +166,13 @@ TEST_F(GUIFileTextCostTest, NoTextBitmapPassesTheLimitAndTheFileStaysWithinItsBu
 // read first show their text, the later ones keep their text and show
 // nothing, as a label whose text could not be made; the file is named once.
 TEST_F(GUIFileTextCostTest, PastTheBudgetTheRestOfTheFilesTextShowsNothing) {
-    const long long perLabel = 2048LL * 2048;
+    const int side = 1024;
+    const long long perLabel = static_cast<long long>(side) * side;
     const int fitting = static_cast<int>(extension::GUIReader::kTextPixelBudget / perLabel);
+    ASSERT_GE(fitting, 2);
     for (bool binary : {false, true}) {
         SCOPED_TRACE(binary ? "binary" : "json");
-        const FixtureValue document = file(fullTextureLabels(fitting + 3));
+        const FixtureValue document = file(fullTextureLabels(fitting + 3, side));
         LogCapture log;
         ui::Widget* root = binary ? readBinary(CsbWriter::write(document, false), "many.csb")
                                   : readJson(JsonTextWriter::write(document), "many.json");
@@ -181,19 +183,19 @@ TEST_F(GUIFileTextCostTest, PastTheBudgetTheRestOfTheFilesTextShowsNothing) {
         for (size_t i = 0; i < texts.size(); ++i) {
             SCOPED_TRACE(i);
             EXPECT_STREQ(texts[i]->getString(), "W");
-            EXPECT_EQ(texts[i]->getContentSize().width, i < static_cast<size_t>(fitting) ? 2048.0f : 0.0f);
+            EXPECT_EQ(texts[i]->getContentSize().width, i < static_cast<size_t>(fitting) ? static_cast<float>(side) : 0.0f);
         }
         EXPECT_EQ(log.lines().size(), 1u);
         EXPECT_EQ(log.count(std::string("GUI file gui/many.") + (binary ? "csb" : "json") +
                             ": its text is past the budget of"),
                   1u);
         // The next file has a budget of its own.
-        ui::Widget* next = readJson(JsonTextWriter::write(file(fullTextureLabels(1))), "next.json");
+        ui::Widget* next = readJson(JsonTextWriter::write(file(fullTextureLabels(1, side))), "next.json");
         ASSERT_NE(next, nullptr);
         std::vector<WKLabelTTF*> nextTexts;
         collectText(next, &nextTexts);
         ASSERT_EQ(nextTexts.size(), 1u);
-        EXPECT_EQ(nextTexts[0]->getContentSize().width, 2048.0f);
+        EXPECT_EQ(nextTexts[0]->getContentSize().width, static_cast<float>(side));
         survive(nullptr);
     }
 }
