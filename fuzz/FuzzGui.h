@@ -3,10 +3,12 @@
 #include <string>
 
 #include "engine/base/WKArray.h"
+#include "engine/textures/WKTextBudget.h"
 #include "extensions/gui/base/Widget.h"
 #include "extensions/reader/actions/ActionManager.h"
 #include "extensions/reader/actions/ActionNode.h"
 #include "extensions/reader/actions/ActionObject.h"
+#include "extensions/reader/gui/GUIReader.h"
 #include "fuzz/FuzzScene.h"
 #include "tools/editor-fixtures/GuiSample.h"
 
@@ -67,7 +69,14 @@ inline void showWidgetTree(wick::ui::Widget* root, const char* fileName) {
         scene->group()->addWidget(root);
         scene->frame();
         playActions(scene, fileName);
-        wick::ui::Widget* copy = root->clone();
+        // The clone renders the file's text again, outside the read: it gets
+        // a budget of the same size, or a file made to spend the reader's
+        // budget would cost its whole price here.
+        wick::ui::Widget* copy = nullptr;
+        {
+            wick::WKTextBudget budget(wick::extension::GUIReader::kTextPixelBudget);
+            copy = root->clone();
+        }
         if (copy) {
             scene->group()->addWidget(copy);
             scene->frame();

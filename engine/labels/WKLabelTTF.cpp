@@ -1,5 +1,7 @@
 #include "engine/labels/WKLabelTTF.h"
 
+#include <algorithm>
+
 #include "engine/base/WKLog.h"
 #include "engine/director/WKDirector.h"
 #include "engine/render/WKShaderCache.h"
@@ -27,6 +29,21 @@ int pixelFontSize(float points, float scale) {
     return pixels >= 1048576.0f ? 1048576 : static_cast<int>(pixels);
 }
 
+// "WKLabelTTF \"<the text's first characters>\"", for a label no owner names.
+std::string describeText(const std::string& text) {
+    const size_t kShown = 24;
+    size_t end = std::min(text.size(), kShown);
+    // Whole UTF-8 characters only.
+    while (end < text.size() && end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    std::string shown = text.substr(0, end);
+    for (char& c : shown) {
+        if (c == '\n' || c == '\r') c = ' ';
+    }
+    return "WKLabelTTF \"" + shown + (end < text.size() ? "...\"" : "\"");
+}
+
 template <class InitFn>
 WKLabelTTF* makeLabel(InitFn init) {
     WKLabelTTF* label = new WKLabelTTF();
@@ -52,7 +69,8 @@ WKLabelTTF::WKLabelTTF()
       m_strokeEnabled(false),
       m_strokeColor(wkBLACK),
       m_strokeSize(0.0f),
-      m_textFillColor(wkWHITE) {}
+      m_textFillColor(wkWHITE),
+      m_textTooLarge(false) {}
 
 WKLabelTTF::~WKLabelTTF() {}
 
@@ -290,7 +308,18 @@ bool WKLabelTTF::updateTexture() {
     WKTexture2D* texture = new WKTexture2D();
     // A failed rendering leaves the texture empty (no GL texture, zero
     // size); it is installed all the same so the old text disappears.
-    texture->initWithString(m_string.c_str(), prepareTextDefinition(true));
+    WKTexture2D::TextRefusal refusal;
+    const bool rendered = texture->initWithString(m_string.c_str(), prepareTextDefinition(true), &refusal);
+    if (refusal.tooLarge && !m_textTooLarge) {
+        // Every setter re-renders: one line for the text, not one per setter.
+        const std::string name = m_logName ? m_logName() : std::string();
+        WKLog("%s: text of %d x %d pixels is past the %d-pixel limit of a text bitmap; it is not shown",
+              name.empty() ? describeText(m_string).c_str() : name.c_str(), refusal.width, refusal.height,
+              WKTexture2D::maxTextSide());
+    }
+    if (rendered || refusal.tooLarge) {
+        m_textTooLarge = refusal.tooLarge;
+    }
     const WKSize size = texture->getContentSize();
     setTexture(texture);
     texture->release();

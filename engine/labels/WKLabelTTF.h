@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "engine/base/WKGeometry.h"
 #include "engine/base/wkTypes.h"
@@ -27,8 +29,12 @@ namespace wick {
 // Alignment codes: horizontal 0 left, 1 centre, 2 right; vertical 0 top,
 // 1 centre, 2 bottom. Other codes are refused (logged).
 //
-// When the text cannot be rendered (no font, a size below one pixel) the
-// label installs an empty texture and shows nothing.
+// When the text cannot be rendered (no font, a size below one pixel, a
+// bitmap with a side past WKTexture2D::maxTextSide(), or an open
+// WKTextBudget spent) the label installs an empty texture and shows
+// nothing. A bitmap refused as too large is logged once, naming the label,
+// until a rendering succeeds again; one refused by a budget is the budget
+// owner's to log.
 class WKLabelTTF : public WKSprite, public WKLabelProtocol {
 public:
     WKLabelTTF();
@@ -82,6 +88,13 @@ public:
     _wkFontDefinition getTextDefinition();
     void setTextDefinition(const _wkFontDefinition& textDefinition);
 
+    // How the label is named in its log line: asked when the line is
+    // written, so an owner (a widget showing its text through the label)
+    // gives its current name. Empty: the label and the start of its text.
+    void setLogName(std::function<std::string()> name) { m_logName = std::move(name); }
+    // Whether the last rendering was refused for its bitmap's size.
+    bool isTextTooLarge() const { return m_textTooLarge; }
+
 protected:
     // Renders the text into a new texture and shows all of it. Always true:
     // a text that cannot be rendered leaves an empty texture installed.
@@ -111,6 +124,9 @@ protected:
     float m_strokeSize;
 
     wkColor3B m_textFillColor;
+
+    std::function<std::string()> m_logName;
+    bool m_textTooLarge;
 };
 
 }  // namespace wick

@@ -120,8 +120,11 @@ bool WKImage::initWithString(const char* pText, unsigned int nWidth, unsigned in
                              const char* pFontName, int nSize, float textTintR, float textTintG, float textTintB,
                              bool shadow, float shadowOffsetX, float shadowOffsetY, float shadowOpacity,
                              float shadowBlur, bool stroke, float strokeR, float strokeG, float strokeB,
-                             float strokeSize) {
+                             float strokeSize, TextBitmap* bitmap) {
     (void)shadowOpacity;  // the shadow has the text engine's own colour
+    if (bitmap) {
+        bitmap->width = bitmap->height = 0;
+    }
     if (!pText) {
         return false;
     }
@@ -158,6 +161,15 @@ bool WKImage::initWithString(const char* pText, unsigned int nWidth, unsigned in
     }
     width += padX;
     height += padY;
+    if (bitmap) {
+        // Sides past any limit are held where an int keeps them.
+        bitmap->width = static_cast<int>(std::min(width, 1073741824.0));
+        bitmap->height = static_cast<int>(std::min(height, 1073741824.0));
+        if ((bitmap->maxSide > 0 && (width > bitmap->maxSide || height > bitmap->maxSide)) ||
+            (bitmap->maxPixels > 0 && width * height > static_cast<double>(bitmap->maxPixels))) {
+            return false;
+        }
+    }
     // No bitmap of zero (or unstorable) size can be made.
     if (!(width >= 1.0 && height >= 1.0) ||
         !WKImageDecoder::sizeAllowed(static_cast<long long>(width), static_cast<long long>(height))) {

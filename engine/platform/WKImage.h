@@ -58,16 +58,30 @@ public:
     // Non-premultiplied RGBA.
     bool initWithWebpData(const void* pData, int nDataLen);
 
+    // What a text bitmap may cost, and what it came to. A bitmap with a side
+    // over maxSide, or of more than maxPixels pixels, is not made (0: no
+    // such limit); its size is known before any pixel is, so a refused one
+    // costs only the measuring. width and height are the size the bitmap
+    // has, or would have had (0 when the text could not be measured).
+    struct TextBitmap {
+        int maxSide = 0;
+        long long maxPixels = 0;
+        int width = 0;
+        int height = 0;
+    };
+
     // Draws UTF-8 text into a bitmap sized from the box (0 means as large as
     // the text) plus room for the stroke and shadow; premultiplied RGBA.
     // One point of font size is one pixel. Fails for null text, a font size
-    // below 1, or a bitmap that cannot be made.
+    // below 1, a bitmap past the limits of bitmap (when given), or a bitmap
+    // that cannot be made.
     bool initWithString(const char* pText, unsigned int nWidth = 0, unsigned int nHeight = 0,
                         int eAlignMask = kAlignCenter, const char* pFontName = nullptr, int nSize = 0,
                         float textTintR = 1.0f, float textTintG = 1.0f, float textTintB = 1.0f,
                         bool shadow = false, float shadowOffsetX = 0.0f, float shadowOffsetY = 0.0f,
                         float shadowOpacity = 0.0f, float shadowBlur = 0.0f, bool stroke = false,
-                        float strokeR = 1.0f, float strokeG = 1.0f, float strokeB = 1.0f, float strokeSize = 1.0f);
+                        float strokeR = 1.0f, float strokeG = 1.0f, float strokeB = 1.0f, float strokeSize = 1.0f,
+                        TextBitmap* bitmap = nullptr);
 
 protected:
     // PNG, JPEG, TIFF (and WebP when the caller did not say) recognised by

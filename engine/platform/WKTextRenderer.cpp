@@ -343,15 +343,32 @@ private:
 };
 
 // Coverage of 8-bit glyph bitmaps, kept as the maximum where glyphs overlap.
+// The rectangle that any glyph reached is kept too: a bitmap is mostly
+// empty around its text (a label's box, a widget's size), and only that
+// rectangle needs painting.
 struct Mask {
     int width = 0, height = 0;
     std::vector<uint8_t> a;
-    Mask(int w, int h) : width(w), height(h), a(static_cast<size_t>(w) * static_cast<size_t>(h), 0) {}
+    int minX, minY, endX = 0, endY = 0;  // covered columns [minX, endX), rows [minY, endY)
+    Mask(int w, int h)
+        : width(w), height(h), a(static_cast<size_t>(w) * static_cast<size_t>(h), 0), minX(w), minY(h) {}
+
+    uint8_t at(size_t i) const { return a.empty() ? 0 : a[i]; }
 
     void blit(const FT_Bitmap& bm, int left, int top) {
-        if (bm.pixel_mode != FT_PIXEL_MODE_GRAY) {
+        if (bm.pixel_mode != FT_PIXEL_MODE_GRAY || bm.rows == 0 || bm.width == 0) {
             return;
         }
+        const int x0 = std::max(0, left), y0 = std::max(0, top);
+        const int x1 = std::min(width, left + static_cast<int>(bm.width));
+        const int y1 = std::min(height, top + static_cast<int>(bm.rows));
+        if (x0 >= x1 || y0 >= y1) {
+            return;
+        }
+        minX = std::min(minX, x0);
+        minY = std::min(minY, y0);
+        endX = std::max(endX, x1);
+        endY = std::max(endY, y1);
         for (unsigned int row = 0; row < bm.rows; ++row) {
             int y = top + static_cast<int>(row);
             if (y < 0 || y >= height) continue;
@@ -502,13 +519,14 @@ bool WKTextRenderer::drawText(const char* text, unsigned char* rgba, int width, 
         lh > 0.0f ? static_cast<size_t>(std::max(1.0f, std::floor(rect.size.height / lh + 1e-3f))) : 1;
 
     Mask fill(width, height);
-    Mask outline(width, height);
     FT_Stroker stroker = nullptr;
     if (style.stroke && style.strokeSize > 0.0f && FT_Stroker_New(library(), &stroker) == 0) {
         // The outline's width is centred on the glyph's edge.
         FT_Stroker_Set(stroker, static_cast<FT_Fixed>(style.strokeSize * 0.5f * 64.0f), FT_STROKER_LINECAP_ROUND,
                        FT_STROKER_LINEJOIN_ROUND, 0);
     }
+    // Without a stroke nothing is outlined: no coverage to keep.
+    Mask outline(stroker ? width : 0, stroker ? height : 0);
     size_t drawn = 0;
     for (const std::vector<Line>& lines : paragraphs) {
         for (const Line& line : lines) {
@@ -560,7 +578,7 @@ bool WKTextRenderer::drawText(const char* text, unsigned char* rgba, int width, 
                 int sx = x - dx;
                 if (sx < 0 || sx >= width) continue;
                 size_t s = static_cast<size_t>(sy) * width + sx;
-                shadow[static_cast<size_t>(y) * width + x] = std::max(fill.a[s], outline.a[s]) / 255.0f;
+                shadow[static_cast<size_t>(y) * width + x] = std::max(fill.a[s], outline.at(s)) / 255.0f;
             }
         }
         const int r = static_cast<int>(std::lround(std::max(0.0f, style.shadowBlur) * 0.5f));
@@ -574,13 +592,20 @@ bool WKTextRenderer::drawText(const char* text, unsigned char* rgba, int width, 
             paint(rgba, i, 0.0f, 0.0f, 0.0f, shadow[i] / 3.0f);
         }
     }
-    for (size_t i = 0; i < pixels; ++i) {
-        paint(rgba, i, style.fillR, style.fillG, style.fillB, fill.a[i] / 255.0f);
-    }
-    if (style.stroke) {
-        for (size_t i = 0; i < pixels; ++i) {
-            paint(rgba, i, style.strokeR, style.strokeG, style.strokeB, outline.a[i] / 255.0f);
+    // Outside its covered rectangle a mask is empty, and painting nothing
+    // changes nothing.
+    auto paintMask = [&](const Mask& mask, float r, float g, float b) {
+        for (int y = mask.minY; y < mask.endY; ++y) {
+            const size_t row = static_cast<size_t>(y) * static_cast<size_t>(width);
+            for (int x = mask.minX; x < mask.endX; ++x) {
+                const size_t i = row + static_cast<size_t>(x);
+                paint(rgba, i, r, g, b, mask.a[i] / 255.0f);
+            }
         }
+    };
+    paintMask(fill, style.fillR, style.fillG, style.fillB);
+    if (style.stroke) {
+        paintMask(outline, style.strokeR, style.strokeG, style.strokeB);
     }
     return true;
 }

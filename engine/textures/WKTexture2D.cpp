@@ -11,6 +11,7 @@
 #include "engine/render/WKGLProgram.h"
 #include "engine/render/WKShaderCache.h"
 #include "engine/render/wkGLStateCache.h"
+#include "engine/textures/WKTextBudget.h"
 #include "engine/textures/WKTextureETC.h"
 #include "engine/textures/WKTexturePVR.h"
 
@@ -312,7 +313,16 @@ bool WKTexture2D::initPremultipliedATextureWithImage(WKImage* image, unsigned in
     return ok;
 }
 
-bool WKTexture2D::initWithString(const char* text, const _wkFontDefinition& textDefinition) {
+int WKTexture2D::maxTextSide() {
+    const unsigned int glMax = maxTextureSize();
+    return glMax > 0 && glMax < static_cast<unsigned int>(kMaxTextSide) ? static_cast<int>(glMax) : kMaxTextSide;
+}
+
+bool WKTexture2D::initWithString(const char* text, const _wkFontDefinition& textDefinition,
+                                 TextRefusal* refusal) {
+    TextRefusal ignored;
+    TextRefusal& why = refusal ? *refusal : ignored;
+    why = TextRefusal();
     if (!text) {
         return false;
     }
@@ -320,6 +330,17 @@ bool WKTexture2D::initWithString(const char* text, const _wkFontDefinition& text
     if (alignment < 0) {
         return false;
     }
+    // A spent budget renders nothing more, not even the measuring; a bitmap
+    // of any size is past it.
+    const long long budgetLeft = WKTextBudget::remaining();
+    if (budgetLeft == 0) {
+        WKTextBudget::charge(1);
+        why.overBudget = true;
+        return false;
+    }
+    WKImage::TextBitmap bitmap;
+    bitmap.maxSide = maxTextSide();
+    bitmap.maxPixels = budgetLeft > 0 ? budgetLeft : 0;
 
     const _wkFontShadow& shadow = textDefinition.m_shadow;
     const bool shadowEnabled = shadow.m_shadowEnabled;
@@ -342,8 +363,21 @@ bool WKTexture2D::initWithString(const char* text, const _wkFontDefinition& text
                                     textDefinition.m_fontName.c_str(), textDefinition.m_fontSize,
                                     static_cast<float>(fill.r / 255.0), static_cast<float>(fill.g / 255.0),
                                     static_cast<float>(fill.b / 255.0), shadowEnabled, shadowDX, shadowDY,
-                                    shadowOpacity, shadowBlur, strokeEnabled, strokeR, strokeG, strokeB, strokeSize);
+                                    shadowOpacity, shadowBlur, strokeEnabled, strokeR, strokeG, strokeB, strokeSize,
+                                    &bitmap);
+    const long long pixels = static_cast<long long>(bitmap.width) * bitmap.height;
+    if (!ok && pixels > 0) {
+        why.width = bitmap.width;
+        why.height = bitmap.height;
+        if (bitmap.width > bitmap.maxSide || bitmap.height > bitmap.maxSide) {
+            why.tooLarge = true;
+        } else if (budgetLeft > 0 && pixels > budgetLeft) {
+            WKTextBudget::charge(pixels);
+            why.overBudget = true;
+        }
+    }
     if (ok) {
+        WKTextBudget::charge(pixels);
         ok = initWithImage(image);
     }
     image->release();

@@ -80,10 +80,30 @@ public:
     // The conversion and upload behind initWithImage.
     bool initPremultipliedATextureWithImage(WKImage* image, unsigned int pixelsWide, unsigned int pixelsHigh);
 
+    // The largest side of a text bitmap: what a screen the game runs on
+    // shows at most, and a texture every GL ES device holds.
+    static constexpr int kMaxTextSide = 2048;
+    // kMaxTextSide, or the GL's maximum texture size when that is smaller.
+    static int maxTextSide();
+
+    // Why initWithString made no texture for a text it could lay out: the
+    // bitmap would have a side over maxTextSide(), or would take an open
+    // WKTextBudget past its limit (or one is spent already). width and
+    // height are the bitmap's size (0 when it was not measured).
+    struct TextRefusal {
+        bool tooLarge = false;
+        bool overBudget = false;
+        int width = 0;
+        int height = 0;
+    };
+
     // Renders the text through the platform's text engine; the texture has
     // the measured (or boxed) size and premultiplied alpha. False for an
-    // alignment outside the label codes or text that cannot be rendered.
-    bool initWithString(const char* text, const _wkFontDefinition& textDefinition);
+    // alignment outside the label codes, text that cannot be rendered, and
+    // a bitmap refused as too large or over budget (said in refusal, when
+    // given): such a bitmap is never made, not even in part.
+    bool initWithString(const char* text, const _wkFontDefinition& textDefinition,
+                        TextRefusal* refusal = nullptr);
 
     // The GL texture of a PVR file (plain, ".ccz" or ".gz"); the
     // premultiplied flag comes from setPVRImagesHavePremultipliedAlpha.

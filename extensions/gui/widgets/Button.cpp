@@ -45,7 +45,12 @@ Button::Button()
       m_pressedTextureScaleYInSize(1.0f),
       m_pressedTextureLoaded(false) {}
 
-Button::~Button() {}
+Button::~Button() {
+    // The renderer may outlive the widget (anyone may retain it).
+    if (m_pTitleRenderer) {
+        m_pTitleRenderer->setLogName(nullptr);
+    }
+}
 
 Button* Button::create() {
     Button* button = new Button();
@@ -72,6 +77,7 @@ void Button::initRenderer() {
     m_pButtonClickedRenderer = WKSprite::create();
     m_pButtonDisableRenderer = WKSprite::create();
     m_pTitleRenderer = WKLabelTTF::create();
+    m_pTitleRenderer->setLogName([this] { return "Button \"" + std::string(getName()) + "\" title"; });
     WKNode::addChildWithZTag(m_pButtonNormalRenderer, -2, -1);
     WKNode::addChildWithZTag(m_pButtonClickedRenderer, -2, -1);
     WKNode::addChildWithZTag(m_pButtonDisableRenderer, -2, -1);

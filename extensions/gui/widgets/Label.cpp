@@ -18,7 +18,12 @@ Label::Label()
       m_onSelectedScaleOffset(0.5f),
       m_pLabelRenderer(nullptr) {}
 
-Label::~Label() {}
+Label::~Label() {
+    // The renderer may outlive the widget (anyone may retain it).
+    if (m_pLabelRenderer) {
+        m_pLabelRenderer->setLogName(nullptr);
+    }
+}
 
 Label* Label::create() {
     Label* label = new Label();
@@ -34,6 +39,7 @@ WKObject* Label::createInstance() { return Label::create(); }
 
 void Label::initRenderer() {
     m_pLabelRenderer = WKLabelTTF::create();
+    m_pLabelRenderer->setLogName([this] { return "Label \"" + std::string(getName()) + "\""; });
     WKNode::addChildWithZTag(m_pLabelRenderer, -1, -1);
 }
 

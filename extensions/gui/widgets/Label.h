@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/base/WKGeometry.h"
+#include "engine/textures/WKTexture2D.h"
 #include "extensions/gui/base/Widget.h"
 
 namespace wick {
@@ -37,7 +38,7 @@ public:
     // holds as one texture; without them, a few bytes of a file could ask
     // for bitmaps of gigabytes.
     static constexpr int kMaxFontSize = 512;
-    static constexpr float kMaxTextSide = 2048.0f;
+    static constexpr float kMaxTextSide = static_cast<float>(WKTexture2D::kMaxTextSide);
 
     Label();
     ~Label() override;

@@ -1,9 +1,11 @@
 #include "extensions/gui/widgets/TextField.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "engine/input/WKIMEDispatcher.h"
 #include "engine/support/wkTruncatedInt.h"
+#include "extensions/gui/widgets/Label.h"
 #include "extensions/gui/widgets/UIWKTextField.h"
 
 namespace wick {
@@ -44,6 +46,10 @@ TextField::TextField()
       m_pfnTextFieldEventSelector(nullptr) {}
 
 TextField::~TextField() {
+    // The renderer may outlive the widget (anyone may retain it).
+    if (m_pTextFieldRenderer) {
+        m_pTextFieldRenderer->setLogName(nullptr);
+    }
     m_pTextFieldEventListener = nullptr;
     m_pfnTextFieldEventSelector = nullptr;
 }
@@ -70,6 +76,7 @@ bool TextField::init() {
 
 void TextField::initRenderer() {
     m_pTextFieldRenderer = UIWKTextField::create("input words here", "Thonburi", 20);
+    m_pTextFieldRenderer->setLogName([this] { return "TextField \"" + std::string(getName()) + "\""; });
     WKNode::addChildWithZTag(m_pTextFieldRenderer, -1, -1);
 }
 
@@ -251,7 +258,10 @@ void TextField::fitRendererToSize() {
         m_size = getContentSize();
         return;
     }
-    m_pTextFieldRenderer->setDimensions(m_size);
+    // As a label's: a larger box would render a bitmap no screen shows; the
+    // text is scaled up to the widget's size instead.
+    m_pTextFieldRenderer->setDimensions(
+        WKSize(std::min(m_size.width, Label::kMaxTextSide), std::min(m_size.height, Label::kMaxTextSide)));
     const WKSize& textSize = m_pTextFieldRenderer->getContentSize();
     if (textSize.width <= 0.0f || textSize.height <= 0.0f) {
         m_pTextFieldRenderer->setScale(1.0f);

@@ -32,7 +32,8 @@ enum TextFieldEventType {
 // in password mode the label shows one style character per character while
 // getText answers the real text. With ignore size on (the default) the
 // widget takes the shown text's size; otherwise the text is laid out in a
-// box of the widget's size and scaled to it. With the touch area on, hits
+// box of the widget's size (each side held to Label::kMaxTextSide, as a
+// label's) and scaled to it. With the touch area on, hits
 // are tested against a rectangle of the touch size around the anchor
 // instead of the widget's size.
 class TextField : public Widget {

@@ -10,6 +10,7 @@
 #include "engine/base/WKLog.h"
 #include "engine/base/WKString.h"
 #include "engine/files/WKFileUtils.h"
+#include "engine/textures/WKTextBudget.h"
 #include "extensions/editor/Json/CsbLoader.h"
 #include "extensions/editor/Json/JsonDictionaryHelper.h"
 #include "extensions/editor/Json/JsonParse.h"
@@ -69,6 +70,13 @@ std::unique_ptr<WidgetPropertiesReader> readerForVersion(const char* version) {
     return std::unique_ptr<WidgetPropertiesReader>(new WidgetPropertiesReader0250());
 }
 
+void logSpentBudget(const WKTextBudget& budget, const char* fileName) {
+    if (budget.isExhausted()) {
+        WKLog("GUI file %s: its text is past the budget of %lld pixels; the text beyond it is not shown", fileName,
+              budget.limit());
+    }
+}
+
 const int kCsbObject = 3;
 const int kCsbArray = 4;
 
@@ -83,7 +91,7 @@ ui::Widget* GUIReader::widgetFromJsonFile(const char* fileName) {
     unsigned long size = 0;
     std::unique_ptr<unsigned char[]> bytes(fileUtils->getFileData(fullPath.c_str(), "r", &size));
     if (!bytes || size == 0 || bytes[0] == 0) {
-        std::printf("read json file[%s] error!\n", name);
+        WKLog("read json file[%s] error!", name);
         return nullptr;
     }
 
@@ -96,7 +104,10 @@ ui::Widget* GUIReader::widgetFromJsonFile(const char* fileName) {
 
     const char* version = JsonDictionaryHelper::sharedHelper()->getStringValue(document, "version");
     std::unique_ptr<WidgetPropertiesReader> reader = readerForVersion(version);
-    return reader->createWidget(document, m_filePath.c_str(), name);
+    WKTextBudget budget(kTextPixelBudget);
+    ui::Widget* root = reader->createWidget(document, m_filePath.c_str(), name);
+    logSpentBudget(budget, name);
+    return root;
 }
 
 ui::Widget* GUIReader::widgetFromBinaryFile(const char* fileName) {
@@ -136,7 +147,10 @@ ui::Widget* GUIReader::widgetFromBinaryFile(const char* fileName) {
         WKLog("GUI file %s: binary files before version 250 are not read", name);
     }
     std::unique_ptr<WidgetPropertiesReader> reader = readerForVersion(version);
-    return reader->createWidgetFromBinary(&loader, root, name);
+    WKTextBudget budget(kTextPixelBudget);
+    ui::Widget* widget = reader->createWidgetFromBinary(&loader, root, name);
+    logSpentBudget(budget, name);
+    return widget;
 }
 
 int GUIReader::getVersionInteger(const char* version) {

@@ -33,8 +33,18 @@ typedef void (WKObject::*SEL_ParseEvent)(const std::string& className, WKObject*
 // names as today's. Making it registers every widget and reader class, so
 // the names it looks up are there whenever a reader exists. Reads do not
 // nest. Main thread only; made on first use and never destroyed.
+//
+// The text of one file is rendered within kTextPixelBudget pixels in all
+// (re-renderings included): past that no more of its text is rendered, its
+// widgets stay as widgets whose text could not be made (they keep the text
+// and show nothing), and one line naming the file is logged. A single text
+// bitmap is bounded by WKTexture2D::maxTextSide() as well.
 class GUIReader : public WKObject {
 public:
+    // Four full screens of the game's 1136 x 640 design (11 MB as RGBA):
+    // several times the text that any one screen shows.
+    static constexpr long long kTextPixelBudget = 4LL * 1136 * 640;
+
     static GUIReader* getInstance();
 
     ~GUIReader() override;
@@ -43,8 +53,8 @@ public:
     // read by the reader of the file's format generation: its sprite sheets
     // loaded, its design size recorded, its "animation" section handed to
     // the action manager. The root comes back autoreleased; null when the
-    // file cannot be read ("read json file[%s] error!" on standard output)
-    // or gives no widget (a file that is not JSON also logs one line).
+    // file cannot be read ("read json file[%s] error!" logged) or gives no
+    // widget (a file that is not JSON also logs one line).
     ui::Widget* widgetFromJsonFile(const char* fileName);
     // The same for the binary form (".csb"); null with one log line when the
     // file cannot be read, the binary loader refuses it or it is of a

@@ -65,7 +65,7 @@ ui::Widget* WidgetPropertiesReader::createWidget(const rapidjson::Value& documen
     const float width = json->getFloatValue(document, "designWidth");
     const float height = json->getFloatValue(document, "designHeight");
     if (width <= 0.0f || height <= 0.0f) {
-        std::printf("Read design size error!\n");
+        WKLog("Read design size error!");
     }
     recordDesignSize(fileName, width, height);
 

@@ -56,6 +56,10 @@ void ButtonReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapidjso
                                    json()->getFloatValue(options, "scale9Height")));
         }
     }
+    // The font before the text: the title renders once, with its own font,
+    // instead of once per property.
+    button->setTitleFontSize(fileFontSize(json()->getFloatValue(options, "fontSize", 14.0f)));
+    button->setTitleFontName(json()->getStringValue(options, "fontName", "微软雅黑"));
     const char* text = json()->getStringValue(options, "text");
     if (text) {
         button->setTitleText(text);
@@ -63,8 +67,6 @@ void ButtonReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapidjso
     button->setTitleColor(wkc3(colorByte(json()->getIntValue(options, "textColorR", 255)),
                                colorByte(json()->getIntValue(options, "textColorG", 255)),
                                colorByte(json()->getIntValue(options, "textColorB", 255))));
-    button->setTitleFontSize(fileFontSize(json()->getFloatValue(options, "fontSize", 14.0f)));
-    button->setTitleFontName(json()->getStringValue(options, "fontName", "微软雅黑"));
     WidgetReader::setColorPropsFromJsonDictionary(widget, options);
 }
 
@@ -79,6 +81,14 @@ void ButtonReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, con
     WKRect capInsets(0, 0, 0, 0);
     WKSize scale9Size(0, 0);
     wkColor3B titleColor = wkc3(255, 255, 255);
+    // The title's properties are kept until the walk ends and set font
+    // first, text last: the title renders once, not once per property.
+    const char* titleText = nullptr;
+    bool hasTitleText = false;
+    float titleFontSize = 0.0f;
+    bool hasTitleFontSize = false;
+    const char* titleFontName = nullptr;
+    bool hasTitleFontName = false;
     walkOptions(widget, loader, options, [&](const std::string& key, const char* value, const CsbNode* node) {
         ButtonImageLoader load = nullptr;
         if (key == "scale9Enable") {
@@ -90,7 +100,8 @@ void ButtonReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, con
         } else if (key == "disabledData") {
             load = &ui::Button::loadTextureDisabled;
         } else if (key == "text") {
-            button->setTitleText(value);
+            titleText = value;
+            hasTitleText = true;
         } else if (readCapInsetsKey(key, value, &capInsets)) {
         } else if (key == "scale9Width") {
             scale9Size.width = valueToFloat(value);
@@ -103,9 +114,11 @@ void ButtonReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, con
         } else if (key == "textColorB") {
             titleColor.b = colorByte(valueToInt(value));
         } else if (key == "fontSize") {
-            button->setTitleFontSize(fileFontSize(valueToFloat(value)));
+            titleFontSize = fileFontSize(valueToFloat(value));
+            hasTitleFontSize = true;
         } else if (key == "fontName") {
-            button->setTitleFontName(value);
+            titleFontName = value;
+            hasTitleFontName = true;
         }
         std::string name;
         int type = 0;
@@ -113,6 +126,15 @@ void ButtonReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, con
             (button->*load)(name.c_str(), type);
         }
     });
+    if (hasTitleFontSize) {
+        button->setTitleFontSize(titleFontSize);
+    }
+    if (hasTitleFontName) {
+        button->setTitleFontName(titleFontName);
+    }
+    if (hasTitleText) {
+        button->setTitleText(titleText);
+    }
     endSetBasicProperties(widget);
     // The nine-slice size comes after the end step, so it wins over the
     // common size in this form.

@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/LogCapture.h"
 #include "tests/support/SpriteTestEnv.h"
 #include "engine/labels/WKLabelTTF.h"
+#include "engine/textures/WKTextBudget.h"
+#include "engine/textures/WKTexture2D.h"
 #include "engine/platform/WKGL.h"
 #include "engine/platform/WKTextRenderer.h"
 
@@ -331,4 +334,93 @@ TEST_F(LabelTTFGL, UnrenderableTextShowsNothing) {
     EXPECT_GT(label->getContentSize().width, 0.0f);
     label->visit();
     EXPECT_TRUE(inkOf(host, anyInk).any());
+}
+
+// Text whose bitmap would pass the side limit shows nothing, whatever asked
+// for it (its own size, a box, a stroke), and is logged once for all the
+// setters that render it again, with the name its owner gives.
+TEST_F(LabelTTFGL, TextPastTheBitmapLimitShowsNothingAndIsLoggedOnce) {
+    const int side = WKTexture2D::maxTextSide();
+    ASSERT_LE(side, WKTexture2D::kMaxTextSide);
+    std::string wide;
+    for (int i = 0; i < 13; ++i) {
+        wide += (i ? "\n" : "") + std::string(16, 'W');
+    }
+    CountingLabel* label = CountingLabel::create("", "Helvetica", 512);
+    ASSERT_NE(label, nullptr);
+    label->setLogName([] { return std::string("Label \"score\""); });
+    {
+        LogCapture log;
+        label->setString(wide.c_str());
+        label->setFontSize(500);
+        label->setFontName("Nimbus Sans");
+        EXPECT_EQ(label->renders, 3);
+        EXPECT_TRUE(label->isTextTooLarge());
+        EXPECT_TRUE(label->getContentSize().equals(WKSizeZero));
+        EXPECT_EQ(label->getTexture()->getName(), 0u);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.lines()[0].find("Wick: Label \"score\": text of "), 0u) << log.lines()[0];
+        EXPECT_NE(log.lines()[0].find("past the " + std::to_string(side) + "-pixel limit"), std::string::npos);
+    }
+    // A size that fits renders again; a box past the limit is refused anew
+    // and logged anew; so is a stroke that pushes a fitting box past it.
+    {
+        LogCapture log;
+        label->setFontSize(12);
+        EXPECT_FALSE(label->isTextTooLarge());
+        EXPECT_GT(label->getContentSize().width, 0.0f);
+        label->setDimensions(WKSize(static_cast<float>(side + 1), 10.0f));
+        EXPECT_TRUE(label->getContentSize().equals(WKSizeZero));
+        label->setDimensions(WKSize(static_cast<float>(side), 10.0f));
+        EXPECT_EQ(label->getContentSize().width, static_cast<float>(side));
+        label->enableStroke(wkBLACK, 4.0f);
+        EXPECT_TRUE(label->getContentSize().equals(WKSizeZero));
+        EXPECT_EQ(log.lines().size(), 2u);
+    }
+    // Without an owner's name the line names the label by its text.
+    WKLabelTTF* plain = WKLabelTTF::create("", "Helvetica", 512);
+    LogCapture log;
+    plain->setString(wide.c_str());
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].find("Wick: WKLabelTTF \"WWWWWWWWWWWWWWWW WWWWWWW...\": text of "), 0u)
+        << log.lines()[0];
+}
+
+// While a text budget is open, text is rendered until the budget is spent;
+// from then on nothing more is rendered, however small, until it closes.
+// Budgets nest, each charged with what is rendered inside it.
+TEST_F(LabelTTFGL, AnOpenTextBudgetStopsRenderingOnceSpent) {
+    const WKSize one = measure("Wick", 24);
+    const long long pixels = static_cast<long long>(one.width) * static_cast<long long>(one.height);
+    ASSERT_GT(pixels, 0);
+    EXPECT_EQ(WKTextBudget::remaining(), -1);
+    WKTextBudget outer(100 * pixels);
+    LogCapture log;
+    {
+        WKTextBudget inner(2 * pixels + pixels / 2);
+        WKLabelTTF* a = WKLabelTTF::create("Wick", "Helvetica", 24);
+        WKLabelTTF* b = WKLabelTTF::create("Wick", "Helvetica", 24);
+        EXPECT_EQ(inner.used(), 2 * pixels);
+        EXPECT_FALSE(inner.isExhausted());
+        WKLabelTTF* c = WKLabelTTF::create("Wick", "Helvetica", 24);
+        EXPECT_TRUE(inner.isExhausted());
+        WKLabelTTF* d = WKLabelTTF::create("W", "Helvetica", 6);
+        for (WKLabelTTF* shown : {a, b}) {
+            EXPECT_GT(shown->getContentSize().width, 0.0f);
+        }
+        for (WKLabelTTF* refused : {c, d}) {
+            EXPECT_TRUE(refused->getContentSize().equals(WKSizeZero));
+            EXPECT_STREQ(refused->getString(), refused == c ? "Wick" : "W");
+            EXPECT_FALSE(refused->isTextTooLarge());
+        }
+        EXPECT_EQ(inner.used(), 2 * pixels);
+        EXPECT_EQ(WKTextBudget::remaining(), 0);
+    }
+    EXPECT_EQ(outer.used(), 2 * pixels);
+    EXPECT_FALSE(outer.isExhausted());
+    WKLabelTTF* after = WKLabelTTF::create("Wick", "Helvetica", 24);
+    EXPECT_GT(after->getContentSize().width, 0.0f);
+    EXPECT_EQ(outer.used(), 3 * pixels);
+    // Refusals by a budget are its owner's to log.
+    EXPECT_TRUE(log.lines().empty());
 }

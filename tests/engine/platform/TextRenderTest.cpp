@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -317,4 +318,46 @@ TEST(TextRender, FailuresLeaveTheImageAsItWas) {
     // Ill-formed UTF-8 still draws (as replacement glyphs).
     WKImage bad;
     EXPECT_TRUE(render(bad, "a\xFF\xC3", 0, 0, WKImage::kAlignCenter));
+}
+
+// A bitmap past its limits is refused from its measured size alone, before
+// any pixel is made; the size it would have had is told either way.
+TEST(TextRender, BitmapLimitsRefuseBeforeAnyPixelIsMade) {
+    const WKSize text = measure("limits");
+    const int w = static_cast<int>(text.width), h = static_cast<int>(text.height);
+    struct Case {
+        const char* what;
+        int maxSide;
+        long long maxPixels;
+        bool made;
+    };
+    const Case cases[] = {
+        {"no limits", 0, 0, true},
+        {"sides exactly the size", std::max(w, h), 0, true},
+        {"a side one short", std::max(w, h) - 1, 0, false},
+        {"pixels exactly the size", 0, static_cast<long long>(w) * h, true},
+        {"pixels one short", 0, static_cast<long long>(w) * h - 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WKImage img;
+        WKImage::TextBitmap bitmap;
+        bitmap.maxSide = c.maxSide;
+        bitmap.maxPixels = c.maxPixels;
+        EXPECT_EQ(img.initWithString("limits", 0, 0, WKImage::kAlignCenter, kFont, kSize, 1, 1, 1, false, 0, 0, 0, 0,
+                                     false, 1, 1, 1, 0, &bitmap),
+                  c.made);
+        EXPECT_EQ(bitmap.width, w);
+        EXPECT_EQ(bitmap.height, h);
+        EXPECT_EQ(img.getData() != nullptr, c.made);
+    }
+    // Sides far past any texture are told without being made.
+    WKImage img;
+    WKImage::TextBitmap bitmap;
+    bitmap.maxSide = 2048;
+    EXPECT_FALSE(img.initWithString("box", 60000, 60000, WKImage::kAlignCenter, kFont, kSize, 1, 1, 1, false, 0, 0,
+                                    0, 0, false, 1, 1, 1, 0, &bitmap));
+    EXPECT_EQ(bitmap.width, 60000);
+    EXPECT_EQ(bitmap.height, 60000);
+    EXPECT_EQ(img.getData(), nullptr);
 }

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "engine/labels/WKLabelTTF.h"
+#include "extensions/gui/widgets/Button.h"
 #include "extensions/gui/widgets/Label.h"
+#include "extensions/gui/widgets/TextField.h"
+#include "extensions/gui/widgets/UIWKTextField.h"
 #include "tests/extensions/gui/GuiTestEnv.h"
+#include "tests/support/LogCapture.h"
 
 using namespace wick;
 using namespace wick::ui;
@@ -118,4 +123,56 @@ TEST_F(LabelTest, AClonesFontSizeIsTheRenderersTruncated) {
     EXPECT_STREQ(copy->getText(), "Copy");
     EXPECT_EQ(rendererOf(copy)->getHorizontalAlignment(), 1);
     EXPECT_TRUE(copy->isTouchScaleEnabled());
+}
+
+// A text whose bitmap would pass the bound is not shown, and the one log
+// line about it names the widget that asked for it, as the widget is named
+// when the text is rendered.
+TEST_F(LabelTest, TextPastTheBitmapBoundIsLoggedNamingItsWidget) {
+    std::string wide;
+    for (int i = 0; i < 13; ++i) {
+        wide += (i ? "\n" : "") + std::string(16, 'W');
+    }
+    struct Case {
+        const char* named;
+        std::function<WKLabelTTF*(const char* name)> make;  // sets the font, then the text
+    };
+    const Case cases[] = {
+        {"Label \"score\"",
+         [&](const char* name) {
+             Label* label = Label::create();
+             label->setName(name);
+             label->setFontSize(512);
+             label->setText(wide);
+             label->setFontName("Nimbus Sans");
+             return rendererOf(label);
+         }},
+        {"TextField \"score\"",
+         [&](const char* name) {
+             TextField* field = TextField::create();
+             field->setName(name);
+             field->setFontSize(512);
+             field->setText(wide);
+             field->setFontName("Nimbus Sans");
+             return static_cast<WKLabelTTF*>(field->getTextFieldRenderer());
+         }},
+        {"Button \"score\" title",
+         [&](const char* name) {
+             Button* button = Button::create();
+             button->setName(name);
+             button->setTitleFontSize(512);
+             button->setTitleText(wide);
+             button->setTitleFontName("Nimbus Sans");
+             return button->getTitleRenderer();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        LogCapture log;
+        WKLabelTTF* text = c.make("score");
+        EXPECT_TRUE(text->isTextTooLarge());
+        EXPECT_TRUE(text->getContentSize().equals(WKSizeZero));
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.lines()[0].find(std::string("Wick: ") + c.named + ": text of "), 0u) << log.lines()[0];
+    }
 }

@@ -6,6 +6,7 @@
 
 #include "engine/input/WKIMEDispatcher.h"
 #include "engine/platform/linux/EAGLView.h"
+#include "extensions/gui/widgets/Label.h"
 #include "extensions/gui/widgets/TextField.h"
 #include "extensions/gui/widgets/UIWKTextField.h"
 #include "tests/extensions/gui/GuiTestEnv.h"
@@ -288,4 +289,20 @@ TEST_F(TextFieldTest, ACloneCopiesTextFontAndRules) {
     EXPECT_EQ(copy->getMaxLength(), 4);
     EXPECT_TRUE(copy->isPasswordEnabled());
     EXPECT_EQ(shown(copy), "####");
+}
+
+// As a label's: a size past what a text bitmap holds lays the text out in a
+// box held to the label's bound, scaled up to the widget's size, instead
+// of a bitmap of the widget's size.
+TEST_F(TextFieldTest, ASizePastTheBitmapBoundLaysTheTextOutInABoxHeldToIt) {
+    TextField* field = TextField::create();
+    field->setText("Wick");
+    field->ignoreContentAdaptWithSize(false);
+    field->setSize(WKSize(8000, 300));
+    UIWKTextField* renderer = field->getTextFieldRenderer();
+    EXPECT_TRUE(renderer->getDimensions().equals(WKSize(Label::kMaxTextSide, 300)));
+    ASSERT_NE(renderer->getTexture(), nullptr);
+    EXPECT_EQ(renderer->getTexture()->getPixelsWide(), static_cast<unsigned int>(Label::kMaxTextSide));
+    EXPECT_FLOAT_EQ(renderer->getScaleX(), 8000.0f / Label::kMaxTextSide);
+    EXPECT_FLOAT_EQ(renderer->getScaleY(), 1.0f);
 }

@@ -94,7 +94,7 @@ TEST_F(GUIFileEdgeTest, DesignSizesAndRootSizing) {
     testing::internal::CaptureStdout();
     ui::Widget* root = read(noWidth, GuiSample::kJson, "nowidth");
     std::fflush(stdout);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Read design size error!\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Wick: Read design size error!\n");
     ASSERT_NE(root, nullptr);
     EXPECT_STREQ(reader->getFileDesignSize("gui/nowidth.json"), windowText);
     EXPECT_FLOAT_EQ(root->getSize().width, 0.0f);

@@ -1,0 +1,44 @@
+#pragma once
+
+namespace wick {
+
+// A limit on the pixels of all the text bitmaps made while it is open: a
+// reader opens one around a file, so that a file whose text adds up to more
+// than any screen shows stops costing time and memory at the limit instead
+// of growing with whatever the file asks for.
+//
+// Every text bitmap that WKTexture2D::initWithString makes is charged to
+// every open budget, re-renderings of the same text included, since each
+// costs its pixels. A bitmap that would take a budget past its limit is not
+// made, and from then on that budget is exhausted: no further text is
+// rendered while it is open, however small. Budgets nest (a file read while
+// another is read); the innermost closes first. Main thread only, as text
+// rendering is.
+class WKTextBudget {
+public:
+    explicit WKTextBudget(long long pixels);
+    ~WKTextBudget();
+
+    long long limit() const { return m_limit; }
+    long long used() const { return m_used; }
+    bool isExhausted() const { return m_exhausted; }
+
+    // Whether every open budget has room for a bitmap of this many pixels:
+    // charges them all and answers true, or marks the ones without room
+    // exhausted and answers false. True when no budget is open.
+    static bool charge(long long pixels);
+    // The fewest pixels any open budget has left, or -1 when none is open;
+    // 0 once one is exhausted.
+    static long long remaining();
+
+private:
+    WKTextBudget(const WKTextBudget&) = delete;
+    WKTextBudget& operator=(const WKTextBudget&) = delete;
+
+    long long m_limit;
+    long long m_used;
+    bool m_exhausted;
+    WKTextBudget* m_outer;
+};
+
+}  // namespace wick

@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/base/WKArray.h"
+#include "engine/labels/WKLabelTTF.h"
+#include "engine/textures/WKTextBudget.h"
+#include "engine/textures/WKTexture2D.h"
+#include "extensions/gui/widgets/Button.h"
+#include "extensions/gui/widgets/Label.h"
+#include "extensions/gui/widgets/TextField.h"
+#include "extensions/gui/widgets/UIWKTextField.h"
+#include "extensions/reader/gui/GUIReader.h"
+#include "tests/extensions/reader/gui/GuiFileTestEnv.h"
+#include "tests/support/LogCapture.h"
+#include "tools/editor-fixtures/CsbWriter.h"
+#include "tools/editor-fixtures/FixtureValue.h"
+#include "tools/editor-fixtures/JsonTextWriter.h"
+
+using namespace wick;
+using editorfixtures::CsbWriter;
+using editorfixtures::FixtureValue;
+using editorfixtures::JsonTextWriter;
+
+namespace {
+
+// What a few hundred bytes of a GUI file may ask of the text engine: the
+// shapes of files that once cost seconds and gigabytes to load.
+FixtureValue widgetNode(const std::string& className, const FixtureValue& options) {
+    return FixtureValue::object()
+        .set("classname", FixtureValue::string(className))
+        .set("options", options)
+        .set("children", FixtureValue::array());
+}
+
+FixtureValue file(const FixtureValue& tree, bool versioned = true) {
+    FixtureValue document = FixtureValue::object();
+    if (versioned) {
+        document.set("version", FixtureValue::string("1.2.0.0"));
+    }
+    return document.set("designWidth", FixtureValue::integer(256))
+        .set("designHeight", FixtureValue::integer(256))
+        .set("widgetTree", tree);
+}
+
+// 13 lines of 16 "W": at font size 512 about 7700 x 8000 pixels laid out.
+std::string wideLines() {
+    std::string text;
+    for (int i = 0; i < 13; ++i) {
+        text += (i ? "\n" : "") + std::string(16, 'W');
+    }
+    return text;
+}
+
+FixtureValue hugeTextField() {
+    return widgetNode("TextField", FixtureValue::object()
+                                       .set("name", FixtureValue::string("field"))
+                                       .set("ignoreSize", FixtureValue::boolean(false))
+                                       .set("width", FixtureValue::integer(8000))
+                                       .set("height", FixtureValue::integer(8000)));
+}
+
+FixtureValue wideText(const std::string& className, const std::string& name) {
+    return widgetNode(className, FixtureValue::object()
+                                     .set("name", FixtureValue::string(name))
+                                     .set("fontSize", FixtureValue::integer(512))
+                                     .set("text", FixtureValue::string(wideLines())));
+}
+
+// A panel of `count` labels, each of a side x side texture of its own.
+FixtureValue fullTextureLabels(int count, int side = 2048) {
+    FixtureValue children = FixtureValue::array();
+    for (int i = 0; i < count; ++i) {
+        children.add(widgetNode("Label", FixtureValue::object()
+                                             .set("name", FixtureValue::string("label" + std::to_string(i)))
+                                             .set("ignoreSize", FixtureValue::boolean(false))
+                                             .set("width", FixtureValue::integer(side))
+                                             .set("height", FixtureValue::integer(side))
+                                             .set("text", FixtureValue::string("W"))));
+    }
+    return FixtureValue::object()
+        .set("classname", FixtureValue::string("Panel"))
+        .set("options", FixtureValue::object().set("name", FixtureValue::string("root")))
+        .set("children", children);
+}
+
+// Every text renderer below the widget, the widget's own first.
+void collectText(ui::Widget* widget, std::vector<WKLabelTTF*>* out) {
+    if (ui::Button* button = dynamic_cast<ui::Button*>(widget)) {
+        out->push_back(button->getTitleRenderer());
+    } else if (WKLabelTTF* text = dynamic_cast<WKLabelTTF*>(widget->getVirtualRenderer())) {
+        out->push_back(text);
+    }
+    WKArray* children = widget->getChildren();
+    for (unsigned int i = 0; children && i < children->count(); ++i) {
+        if (ui::Widget* child = dynamic_cast<ui::Widget*>(children->objectAtIndex(i))) {
+            collectText(child, out);
+        }
+    }
+}
+
+class GUIFileTextCostTest : public GuiFileTestEnv {};
+
+}  // namespace
+
+// Each kind of costly file, in both forms where it has both: whatever it
+// asks for, no text bitmap has a side past the limit, the file's text as a
+// whole stays within the budget, and a text refused for its size is logged
+// once, naming its widget.
+TEST_F(GUIFileTextCostTest, NoTextBitmapPassesTheLimitAndTheFileStaysWithinItsBudget) {
+    const int side = WKTexture2D::maxTextSide();
+    ASSERT_LE(side, static_cast<int>(ui::Label::kMaxTextSide));
+    struct Case {
+        const char* what;
+        FixtureValue document;
+        bool binaryToo;
+        const char* tooLarge;  // the widget named in the one "past the limit" line, or null
+        bool overBudget;       // the file's one budget line
+    };
+    const std::vector<Case> cases = {
+        {"text field of 8000 x 8000, no version", file(hugeTextField(), false), false, nullptr, true},
+        {"text field of 8000 x 8000", file(hugeTextField()), true, nullptr, true},
+        {"label of wide lines at 512", file(wideText("Label", "wide")), true, "Label \"wide\"", false},
+        {"button title of wide lines at 512", file(wideText("Button", "go")), true, "Button \"go\" title", false},
+        {"150 labels of 2048 x 2048", file(fullTextureLabels(150)), false, nullptr, true},
+    };
+    for (const Case& c : cases) {
+        for (bool binary : {false, true}) {
+            if (binary && !c.binaryToo) {
+                continue;
+            }
+            SCOPED_TRACE(std::string(c.what) + (binary ? " (binary)" : " (json)"));
+            const std::string name = binary ? "gui/cost.csb" : "gui/cost.json";
+            // An outer budget without a limit counts what the read rendered.
+            WKTextBudget counter(1LL << 50);
+            LogCapture log;
+            ui::Widget* root = binary ? readBinary(CsbWriter::write(c.document, false), "cost.csb")
+                                      : readJson(JsonTextWriter::write(c.document), "cost.json");
+            ASSERT_NE(root, nullptr);
+            EXPECT_LE(counter.used(), extension::GUIReader::kTextPixelBudget);
+            std::vector<WKLabelTTF*> texts;
+            collectText(root, &texts);
+            ASSERT_FALSE(texts.empty());
+            for (WKLabelTTF* text : texts) {
+                if (WKTexture2D* texture = text->getTexture()) {
+                    EXPECT_LE(texture->getPixelsWide(), static_cast<unsigned int>(side));
+                    EXPECT_LE(texture->getPixelsHigh(), static_cast<unsigned int>(side));
+                }
+            }
+            EXPECT_EQ(log.count("-pixel limit of a text bitmap"), c.tooLarge ? 1u : 0u);
+            if (c.tooLarge) {
+                EXPECT_EQ(log.count(std::string(c.tooLarge) + ": text of "), 1u);
+                // The refused text shows nothing and takes no room.
+                EXPECT_TRUE(texts[0]->getContentSize().equals(WKSizeZero));
+                EXPECT_TRUE(texts[0]->isTextTooLarge());
+            }
+            EXPECT_EQ(log.count("GUI file " + name + ": its text is past the budget of"), c.overBudget ? 1u : 0u);
+            survive(root);
+        }
+    }
+}
+
+// Past the budget the rest of the file's text is not rendered: the labels
+// read first show their text, the later ones keep their text and show
+// nothing, as a label whose text could not be made; the file is named once.
+TEST_F(GUIFileTextCostTest, PastTheBudgetTheRestOfTheFilesTextShowsNothing) {
+    const int side = 1024;
+    const long long perLabel = static_cast<long long>(side) * side;
+    const int fitting = static_cast<int>(extension::GUIReader::kTextPixelBudget / perLabel);
+    ASSERT_GE(fitting, 2);
+    for (bool binary : {false, true}) {
+        SCOPED_TRACE(binary ? "binary" : "json");
+        const FixtureValue document = file(fullTextureLabels(fitting + 3, side));
+        LogCapture log;
+        ui::Widget* root = binary ? readBinary(CsbWriter::write(document, false), "many.csb")
+                                  : readJson(JsonTextWriter::write(document), "many.json");
+        ASSERT_NE(root, nullptr);
+        std::vector<WKLabelTTF*> texts;
+        collectText(root, &texts);
+        ASSERT_EQ(texts.size(), static_cast<size_t>(fitting + 3));
+        for (size_t i = 0; i < texts.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_STREQ(texts[i]->getString(), "W");
+            EXPECT_EQ(texts[i]->getContentSize().width, i < static_cast<size_t>(fitting) ? static_cast<float>(side) : 0.0f);
+        }
+        EXPECT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.count(std::string("GUI file gui/many.") + (binary ? "csb" : "json") +
+                            ": its text is past the budget of"),
+                  1u);
+        // The next file has a budget of its own.
+        ui::Widget* next = readJson(JsonTextWriter::write(file(fullTextureLabels(1, side))), "next.json");
+        ASSERT_NE(next, nullptr);
+        std::vector<WKLabelTTF*> nextTexts;
+        collectText(next, &nextTexts);
+        ASSERT_EQ(nextTexts.size(), 1u);
+        EXPECT_EQ(nextTexts[0]->getContentSize().width, static_cast<float>(side));
+        survive(nullptr);
+    }
+}
+
+// A button's title renders once per read, with its own font, whatever the
+// order of the keys.
+TEST_F(GUIFileTextCostTest, TheButtonReaderRendersTheTitleOnce) {
+    const FixtureValue options = FixtureValue::object()
+                                     .set("name", FixtureValue::string("go"))
+                                     .set("text", FixtureValue::string("Go on"))
+                                     .set("fontSize", FixtureValue::integer(30))
+                                     .set("fontName", FixtureValue::string("Nimbus Sans"));
+    for (bool binary : {false, true}) {
+        SCOPED_TRACE(binary ? "binary" : "json");
+        const FixtureValue document = file(widgetNode("Button", options));
+        WKTextBudget counter(1LL << 50);
+        ui::Widget* root = binary ? readBinary(CsbWriter::write(document, false), "button.csb")
+                                  : readJson(JsonTextWriter::write(document), "button.json");
+        ui::Button* button = dynamic_cast<ui::Button*>(root);
+        ASSERT_NE(button, nullptr);
+        WKTexture2D* texture = button->getTitleRenderer()->getTexture();
+        ASSERT_NE(texture, nullptr);
+        EXPECT_GT(texture->getPixelsWide(), 0u);
+        EXPECT_EQ(counter.used(), static_cast<long long>(texture->getPixelsWide()) * texture->getPixelsHigh());
+        EXPECT_EQ(button->getTitleFontSize(), 30.0f);
+        EXPECT_STREQ(button->getTitleFontName(), "Nimbus Sans");
+        survive(root);
+    }
+}
+
+// What the GUI reader says goes through the engine's log, prefixed.
+TEST_F(GUIFileTextCostTest, TheReadersMessagesCarryTheLogPrefix) {
+    LogCapture log;
+    EXPECT_EQ(extension::GUIReader::getInstance()->widgetFromJsonFile("gui/absent.json"), nullptr);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0], "Wick: read json file[gui/absent.json] error!");
+}
