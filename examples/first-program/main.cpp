@@ -29,6 +29,16 @@ public:
         WKEGLView::sharedOpenGLView()->setDesignResolutionSize(320, 240, kResolutionShowAll);
         director->setAnimationInterval(1.0 / 60);
 
+        // Each of these is null when its file cannot be loaded; the engine
+        // has then logged which file and why.
+        WKSprite* box = WKSprite::createWithFile("art/box.png");
+        WKArmatureDataManager::sharedArmatureDataManager()->addArmatureFileInfo("art/arm.ExportJson");
+        WKArmature* arm = WKArmature::create("arm");
+        ui::Widget* panel = GUIReader::getInstance()->widgetFromJsonFile("ui/panel.json");
+        if (!box || !arm || !panel) {
+            return false;
+        }
+
         WKScene* scene = WKScene::create();
         scene->addChild(WKLayerColor::createWithColor(wkc4(20, 30, 60, 255)));
 
@@ -36,28 +46,27 @@ public:
         title->setPosition(WKPoint(160, 210));
         scene->addChild(title);
 
-        WKSprite* box = WKSprite::createWithFile("art/box.png");
         box->setPosition(WKPoint(80, 120));
         box->runAction(WKRepeatForever::create(WKRotateBy::create(2, 360)));
         scene->addChild(box);
 
-        WKArmatureDataManager::sharedArmatureDataManager()->addArmatureFileInfo("art/arm.ExportJson");
-        WKArmature* arm = WKArmature::create("arm");
         arm->setPosition(WKPoint(240, 120));
         arm->getAnimation()->play("spin");
         scene->addChild(arm);
 
-        ui::Widget* panel = GUIReader::getInstance()->widgetFromJsonFile("ui/panel.json");
         panel->setPosition(WKPoint(100, 20));
         ui::TouchGroup* gui = ui::TouchGroup::create();
         gui->addWidget(panel);
         scene->addChild(gui);
 
         director->runWithScene(scene);
+        started = true;
         return true;
     }
     void applicationDidEnterBackground() override { WKDirector::sharedDirector()->stopAnimation(); }
     void applicationWillEnterForeground() override { WKDirector::sharedDirector()->startAnimation(); }
+
+    bool started = false;
 };
 
 }  // namespace
@@ -69,5 +78,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     FirstApp app;
-    return launcher.run(app);
+    const int status = launcher.run(app);
+    return app.started ? status : 1;
 }
