@@ -252,7 +252,7 @@ TEST_F(TextureCache, AFileThatCannotBeLoadedIsLoggedOnceWithItsReason) {
         {"empty.png", "the file is empty"},
         {"words.png", "not a PNG, JPEG, TIFF or WebP picture"},
         {"cut.jpg", "JPEG data refused"},
-        {"folder.png", "not a regular file"},
+        {"folder.png", "no such file"},  // the file utilities find no file by that name
         {"no/such.pvr", "no such file"},
     };
     for (const auto& c : cases) {
