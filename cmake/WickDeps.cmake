@@ -16,3 +16,15 @@ find_package(JPEG REQUIRED)
 find_package(TIFF REQUIRED)
 find_path(UTHASH_INCLUDE_DIR uthash.h REQUIRED)
 find_path(RAPIDJSON_INCLUDE_DIR rapidjson/document.h REQUIRED)
+
+# The header-only libraries the engine's public headers include, as imported
+# targets like the others, so that an installed engine's package config can
+# make them again where it is used (cmake/TumblewickConfig.cmake.in).
+if(NOT TARGET WickDeps::uthash)
+  add_library(WickDeps::uthash INTERFACE IMPORTED)
+  set_target_properties(WickDeps::uthash PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${UTHASH_INCLUDE_DIR}")
+endif()
+if(NOT TARGET WickDeps::rapidjson)
+  add_library(WickDeps::rapidjson INTERFACE IMPORTED)
+  set_target_properties(WickDeps::rapidjson PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${RAPIDJSON_INCLUDE_DIR}")
+endif()

@@ -305,6 +305,13 @@ WKDictionary* WKFileUtils::newDictionaryWithContentsOfFile(const char* pszFileNa
     return nullptr;
 }
 
+void WKFileUtils::refuseDictionaryFile(const char* name, const std::string& reason) {
+    m_strLastRefusal = reason;
+    if (s_popupNotify) {
+        WKLog("WKFileUtils: cannot read the property list %s: %s", name, reason.c_str());
+    }
+}
+
 bool WKFileUtils::writeToFile(WKDictionary* dict, const std::string& fullPath) {
     return false;
 }

@@ -100,11 +100,16 @@ public:
 
     virtual void setPopupNotify(bool bNotify);
     virtual bool isPopupNotify();
+    // Why the last dictionary file that could not be read was refused.
+    const std::string& lastRefusal() const { return m_strLastRefusal; }
 
     // Property lists. The readers return containers owned by the caller (not
     // autoreleased) in which every number is a WKString of its text; the
     // dictionary reader gives null for anything that is not a dictionary,
-    // the array reader an empty array. The base class reads nothing.
+    // the array reader an empty array. The base class reads nothing. A
+    // dictionary file that cannot be read is logged in one line with the
+    // reason, unless the notices are off (setPopupNotify): a caller that
+    // names the file in its own line turns them off and asks lastRefusal.
     virtual WKDictionary* newDictionaryWithContentsOfFile(const char* pszFileName);
     // Writes the dictionary (null: an empty one) atomically to the path used
     // unchanged; false when the file could not be written.
@@ -157,6 +162,10 @@ protected:
     // The path with its symbolic links followed as far as it exists; the
     // base class follows none.
     virtual std::string pathWithLinksResolved(const std::string& path);
+    // Keeps the reason and logs the one line for a dictionary file that
+    // cannot be read.
+    void refuseDictionaryFile(const char* name, const std::string& reason);
+
     // Whether the path (already folded), links followed, lies inside one of
     // the resource folders or inside extraFolder (when not empty).
     bool isInsideResourceFolders(const std::string& path, const std::string& extraFolder);
@@ -166,6 +175,7 @@ protected:
     std::vector<std::string> m_searchPathArray;
     std::string m_strDefaultResRootPath;
     std::map<std::string, std::string> m_fullPathCache;
+    std::string m_strLastRefusal;
 
     static WKFileUtils* s_sharedFileUtils;
     static PlatformFactory s_platformFactory;

@@ -236,31 +236,46 @@ WKObject* WKPropertyList::newObjectWithData(const char* data, size_t size) {
     return bad ? nullptr : object;
 }
 
-static WKObject* newObjectWithContentsOfFile(const std::string& fullPath) {
+// The file's top value, or null with the reason when reason is given.
+static WKObject* newObjectWithContentsOfFile(const std::string& fullPath, std::string* reason) {
     unsigned long size = 0;
-    unsigned char* data = HostFiles::readRegularFile(fullPath.c_str(), &size);
+    int error = 0;
+    unsigned char* data = HostFiles::readRegularFile(fullPath.c_str(), &size, &error);
     WKObject* object = WKPropertyList::newObjectWithData(reinterpret_cast<const char*>(data), size);
+    const bool read = data != nullptr;
     delete[] data;
+    if (!object && reason) {
+        if (!read) {
+            *reason = error != 0 ? std::strerror(error) : "not a regular file";
+        } else if (size == 0) {
+            *reason = "the file is empty";
+        } else {
+            *reason = "not a property list";
+        }
+    }
     return object;
 }
 
 // The file's root when it is a T (the caller owns it); null, with the root
 // released, for a root of any other kind.
 template <typename T>
-static T* rootOfKind(WKObject* object) {
+static T* rootOfKind(WKObject* object, std::string* reason) {
     T* root = dynamic_cast<T*>(object);
     if (!root && object) {
         object->release();
+        if (reason) {
+            *reason = "its top value is of another kind";
+        }
     }
     return root;
 }
 
-WKDictionary* WKPropertyList::newDictionaryWithContentsOfFile(const std::string& fullPath) {
-    return rootOfKind<WKDictionary>(newObjectWithContentsOfFile(fullPath));
+WKDictionary* WKPropertyList::newDictionaryWithContentsOfFile(const std::string& fullPath, std::string* reason) {
+    return rootOfKind<WKDictionary>(newObjectWithContentsOfFile(fullPath, reason), reason);
 }
 
 WKArray* WKPropertyList::newArrayWithContentsOfFile(const std::string& fullPath) {
-    return rootOfKind<WKArray>(newObjectWithContentsOfFile(fullPath));
+    return rootOfKind<WKArray>(newObjectWithContentsOfFile(fullPath, nullptr), nullptr);
 }
 
 std::string WKPropertyList::xmlForDictionary(WKDictionary* dict) {

@@ -10,6 +10,7 @@
 #include "engine/base/WKLog.h"
 #include "engine/base/WKString.h"
 #include "engine/files/WKFileUtils.h"
+#include "engine/platform/host/HostFiles.h"
 
 namespace wick {
 
@@ -193,7 +194,13 @@ std::set<unsigned int>* WKBMFontConfiguration::parseConfigFile(const char* fntFi
     const std::string fullPath = WKFileUtils::sharedFileUtils()->fullPathForFilename(fntFile);
     WKString* contents = WKString::createWithContentsOfFile(fullPath.c_str());
     if (!contents) {
-        WKLog("WKBMFontConfiguration: cannot read the font file %s", fntFile);
+        const char* reason = "the file cannot be read";
+        if (!HostFiles::exists(fullPath)) {
+            reason = "no such file";
+        } else if (!HostFiles::isRegularFile(fullPath)) {
+            reason = "not a regular file";
+        }
+        WKLog("WKBMFontConfiguration: cannot read the font file %s: %s", fntFile, reason);
         return nullptr;
     }
 

@@ -114,10 +114,11 @@ bool WKLabelBMFont::initWithString(const char* str, const char* fntFile, float w
         }
         // Glyph sprites on anything but the page would be refused by the
         // batch, so a font without its image is no font.
-        texture = WKTextureCache::sharedTextureCache()->addImage(configuration->getAtlasName());
+        WKTextureCache* cache = WKTextureCache::sharedTextureCache();
+        texture = cache->addImageQuietly(configuration->getAtlasName());
         if (!texture) {
-            // The texture cache says nothing about a failed load.
-            WKLog("WKLabelBMFont: font %s: cannot load its page image %s", fntFile, configuration->getAtlasName());
+            WKLog("WKLabelBMFont: font %s: cannot load its page image %s: %s", fntFile, configuration->getAtlasName(),
+                  cache->lastRefusal().c_str());
             return false;
         }
         configuration->retain();

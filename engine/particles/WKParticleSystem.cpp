@@ -110,10 +110,14 @@ bool WKParticleSystem::initWithFile(const char* plistFile) {
     if (!plistFile) {
         return false;
     }
-    m_sPlistFile = WKFileUtils::sharedFileUtils()->fullPathForFilename(plistFile);
+    WKFileUtils* fileUtils = WKFileUtils::sharedFileUtils();
+    m_sPlistFile = fileUtils->fullPathForFilename(plistFile);
+    const bool notify = fileUtils->isPopupNotify();
+    fileUtils->setPopupNotify(false);
     WKDictionary* dictionary = WKDictionary::newWithContentsOfFile(m_sPlistFile.c_str());
+    fileUtils->setPopupNotify(notify);
     if (!dictionary) {
-        WKLog("WKParticleSystem: cannot read the particle file %s", plistFile);
+        WKLog("WKParticleSystem: cannot read the particle file %s: %s", plistFile, fileUtils->lastRefusal().c_str());
         return false;
     }
     const std::string name(plistFile);
@@ -237,11 +241,7 @@ bool WKParticleSystem::initTextureFromDictionary(WKDictionary* dictionary, const
 
     WKTextureCache* cache = WKTextureCache::sharedTextureCache();
     if (!key.empty()) {
-        WKFileUtils* fileUtils = WKFileUtils::sharedFileUtils();
-        const bool notify = fileUtils->isPopupNotify();
-        fileUtils->setPopupNotify(false);
-        WKTexture2D* texture = cache->addImage(key.c_str());
-        fileUtils->setPopupNotify(notify);
+        WKTexture2D* texture = cache->addImageQuietly(key.c_str());
         if (texture) {
             setTexture(texture);
             return true;
@@ -251,9 +251,9 @@ bool WKParticleSystem::initTextureFromDictionary(WKDictionary* dictionary, const
     WKString* embedded = dictionary->valueForKey("textureImageData");
     if (embedded->length() == 0) {
         if (!key.empty()) {
-            // The texture cache says nothing about a failed load.
-            WKLog("WKParticleSystem: %s: cannot load the texture %s and no image is embedded; the system draws nothing",
-                  sourceName(), key.c_str());
+            WKLog("WKParticleSystem: %s: cannot load the texture %s (%s) and no image is embedded; the system draws "
+                  "nothing",
+                  sourceName(), key.c_str(), cache->lastRefusal().c_str());
         }
         return true;
     }

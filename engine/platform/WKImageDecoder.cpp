@@ -1,5 +1,7 @@
 #include "engine/platform/WKImageDecoder.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <new>
 
 #include "engine/base/WKLog.h"
@@ -23,6 +25,8 @@ const WKImageDecoderJPEG s_jpeg;
 const WKImageDecoderTIFF s_tiff;
 const WKImageDecoderWebP s_webp;
 const WKImageDecoder* const s_decoders[] = {&s_png, &s_jpeg, &s_tiff, &s_webp};
+
+thread_local WKImageDecoder::ReasonScope* t_reasonScope = nullptr;
 
 }  // namespace
 
@@ -55,9 +59,30 @@ bool WKImageDecoder::dataCanFill(const char* format, long long width, long long 
     if (static_cast<unsigned long long>(length) >= leastBytes) {
         return true;
     }
-    WKLog("%s image of %lld x %lld pixels refused: it needs at least %llu bytes of data, the file has %zu", format,
-          width, height, leastBytes, length);
+    refuse("%s image of %lld x %lld pixels refused: it needs at least %llu bytes of data, the file has %zu", format,
+           width, height, leastBytes, length);
     return false;
+}
+
+void WKImageDecoder::refuse(const char* format, ...) {
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    if (t_reasonScope) {
+        t_reasonScope->m_reason = text;
+    } else {
+        WKLog("%s", text);
+    }
+}
+
+WKImageDecoder::ReasonScope::ReasonScope() : m_outer(t_reasonScope) {
+    t_reasonScope = this;
+}
+
+WKImageDecoder::ReasonScope::~ReasonScope() {
+    t_reasonScope = m_outer;
 }
 
 }  // namespace wick

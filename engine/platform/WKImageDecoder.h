@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 namespace wick {
 
@@ -44,6 +45,28 @@ public:
     // instead of costing the picture's memory and the time to fill it.
     static bool dataCanFill(const char* format, long long width, long long height, size_t length,
                             unsigned long long leastBytes);
+
+    // A decoder's reason for refusing its data: one log line, or, while a
+    // ReasonScope lives on the thread, kept by it for the caller.
+    static void refuse(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+    // Kept by a caller that knows the file's name, so that the name and a
+    // decoder's reason make one log line between them instead of two.
+    class ReasonScope {
+    public:
+        ReasonScope();
+        ~ReasonScope();
+        ReasonScope(const ReasonScope&) = delete;
+        ReasonScope& operator=(const ReasonScope&) = delete;
+        // The last reason a decoder gave on this thread while the scope
+        // lived; empty when none did.
+        const std::string& reason() const { return m_reason; }
+
+    private:
+        friend class WKImageDecoder;
+        ReasonScope* m_outer;
+        std::string m_reason;
+    };
 };
 
 }  // namespace wick

@@ -10,7 +10,6 @@
 #include <csetjmp>
 #include <new>
 
-#include "engine/base/WKLog.h"
 
 namespace wick {
 
@@ -28,7 +27,7 @@ struct JpegError {
 void jpegFail(j_common_ptr cinfo) {
     char text[JMSG_LENGTH_MAX];
     cinfo->err->format_message(cinfo, text);
-    WKLog("JPEG data refused: %s", text);
+    WKImageDecoder::refuse("JPEG data refused: %s", text);
     std::longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1);
 }
 
@@ -133,7 +132,7 @@ bool WKImageDecoderJPEG::decode(const unsigned char* bytes, size_t length, Pixel
         JSAMPROW rows[1] = {row};
         if (jpeg_read_scanlines(&cinfo, rows, 1) != 1) {
             // No row although the data is all in memory: cut short.
-            WKLog("JPEG data refused: no data for row %d of %d", y, height);
+            WKImageDecoder::refuse("JPEG data refused: no data for row %d of %d", y, height);
             delete[] pixels;
             delete[] row;
             jpeg_destroy_decompress(&cinfo);

@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/base/WKLog.h"
 #include "engine/files/WKFileUtils.h"
 
 namespace wick {
@@ -151,6 +152,9 @@ std::string lookUpFontFile(const std::string& name) {
         if (isRegularFile(full) && faceForFile(full)) {
             return full;
         }
+        // Once per name: the answer below is remembered for it.
+        WKLog("WKTextRenderer: cannot load the font file %s: %s; looked up by its name instead", name.c_str(),
+              isRegularFile(name) || isRegularFile(full) ? "not a font FreeType reads" : "no such file");
     }
     std::string bare = bareName(name);
     if (!bare.empty()) {

@@ -69,14 +69,19 @@ std::string defaultTexturePath(const std::string& plist) {
 
 // The list file read through the file utilities from the full path they give
 // for its name: a new dictionary the caller releases, or null when the file
-// is missing or not a dictionary. The path is handed back when asked for.
+// is missing or not a dictionary (the file utilities' lastRefusal says why;
+// the caller logs it). The path is handed back when asked for.
 WKDictionary* newListDictionary(const char* plist, std::string* fullPathOut = nullptr) {
     WKFileUtils* fileUtils = WKFileUtils::sharedFileUtils();
     const std::string fullPath = fileUtils->fullPathForFilename(plist);
     if (fullPathOut) {
         *fullPathOut = fullPath;
     }
-    return fileUtils->newDictionaryWithContentsOfFile(fullPath.c_str());
+    const bool notify = fileUtils->isPopupNotify();
+    fileUtils->setPopupNotify(false);
+    WKDictionary* dict = fileUtils->newDictionaryWithContentsOfFile(fullPath.c_str());
+    fileUtils->setPopupNotify(notify);
+    return dict;
 }
 
 }  // namespace
@@ -188,7 +193,8 @@ void WKSpriteFrameCache::addSpriteFramesWithFileTexture(const char* plist, WKTex
     }
     WKDictionary* dict = newListDictionary(plist);
     if (!dict) {
-        WKLog("WKSpriteFrameCache: cannot read the sprite sheet %s", plist);
+        WKLog("WKSpriteFrameCache: cannot read the sprite sheet %s: %s", plist,
+              WKFileUtils::sharedFileUtils()->lastRefusal().c_str());
         return;
     }
     addSpriteFramesWithDictionary(dict, texture);
@@ -197,13 +203,13 @@ void WKSpriteFrameCache::addSpriteFramesWithFileTexture(const char* plist, WKTex
 }
 
 void WKSpriteFrameCache::addSpriteFramesWithFileTextureFile(const char* plist, const char* textureFileName) {
-    WKTexture2D* texture = WKTextureCache::sharedTextureCache()->addImage(textureFileName);
+    WKTextureCache* cache = WKTextureCache::sharedTextureCache();
+    WKTexture2D* texture = cache->addImageQuietly(textureFileName);
     if (texture) {
         addSpriteFramesWithFileTexture(plist, texture);
     } else {
-        // The texture cache says nothing about a failed load.
-        WKLog("WKSpriteFrameCache: sprite sheet %s: cannot load the texture %s", plist ? plist : "(null)",
-              textureFileName ? textureFileName : "(null)");
+        WKLog("WKSpriteFrameCache: sprite sheet %s: cannot load the texture %s: %s", plist ? plist : "(null)",
+              textureFileName ? textureFileName : "(null)", cache->lastRefusal().c_str());
     }
 }
 
@@ -214,7 +220,8 @@ void WKSpriteFrameCache::addSpriteFramesWithFile(const char* plist) {
     std::string fullPath;
     WKDictionary* dict = newListDictionary(plist, &fullPath);
     if (!dict) {
-        WKLog("WKSpriteFrameCache: cannot read the sprite sheet %s", plist);
+        WKLog("WKSpriteFrameCache: cannot read the sprite sheet %s: %s", plist,
+              WKFileUtils::sharedFileUtils()->lastRefusal().c_str());
         return;
     }
 
@@ -229,16 +236,15 @@ void WKSpriteFrameCache::addSpriteFramesWithFile(const char* plist) {
         texturePath = defaultTexturePath(plist);
     }
 
-    WKTexture2D* texture =
-        texturePath.empty() ? nullptr : WKTextureCache::sharedTextureCache()->addImage(texturePath.c_str());
+    WKTextureCache* cache = WKTextureCache::sharedTextureCache();
+    WKTexture2D* texture = texturePath.empty() ? nullptr : cache->addImageQuietly(texturePath.c_str());
     if (texture) {
         addSpriteFramesWithDictionary(dict, texture);
         m_pLoadedFileNames->insert(plist);
     } else if (!texturePath.empty()) {
-        // A refused name was logged where it was refused; the texture cache
-        // says nothing about a failed load.
-        WKLog("WKSpriteFrameCache: sprite sheet %s: cannot load the texture %s; no frames added", plist,
-              texturePath.c_str());
+        // A refused name was logged where it was refused.
+        WKLog("WKSpriteFrameCache: sprite sheet %s: cannot load the texture %s: %s; no frames added", plist,
+              texturePath.c_str(), cache->lastRefusal().c_str());
     }
     dict->release();
 }

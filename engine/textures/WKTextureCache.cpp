@@ -3,8 +3,11 @@
 #include <vector>
 
 #include "engine/base/WKDictionary.h"
+#include "engine/base/WKLog.h"
 #include "engine/files/WKFileUtils.h"
 #include "engine/platform/WKImage.h"
+#include "engine/platform/WKImageDecoder.h"
+#include "engine/platform/host/HostFiles.h"
 #include "engine/textures/WKTexture2D.h"
 
 namespace wick {
@@ -15,6 +18,17 @@ WKTextureCache* s_sharedTextureCache = nullptr;
 
 std::string fullPathOf(const char* name) {
     return name ? WKFileUtils::sharedFileUtils()->fullPathForFilename(name) : std::string();
+}
+
+// Why a file's bytes could not be had.
+const char* unreadReason(const std::string& fullPath) {
+    if (!HostFiles::exists(fullPath)) {
+        return "no such file";
+    }
+    if (!HostFiles::isRegularFile(fullPath)) {
+        return "not a regular file";
+    }
+    return "the file cannot be read";
 }
 
 // Drops every entry whose texture passes the test. The keys are collected
@@ -58,6 +72,13 @@ void WKTextureCache::purgeSharedTextureCache() {
     WK_SAFE_RELEASE_NULL(s_sharedTextureCache);
 }
 
+void WKTextureCache::refuse(const char* name, const std::string& reason) {
+    m_sLastRefusal = reason;
+    if (WKFileUtils::sharedFileUtils()->isPopupNotify()) {
+        WKLog("WKTextureCache: cannot load the image %s: %s", name, reason.c_str());
+    }
+}
+
 WKTexture2D* WKTextureCache::store(WKTexture2D* texture, const std::string& key) {
     m_pTextures->setObject(texture, key);
     texture->release();
@@ -71,6 +92,9 @@ WKTexture2D* WKTextureCache::storedAt(const std::string& key) {
 WKTexture2D* WKTextureCache::addImage(const char* path) {
     const std::string key = fullPathOf(path);
     if (key.empty()) {
+        if (path) {
+            refuse(path, "no such file");
+        }
         return nullptr;
     }
     if (WKTexture2D* texture = storedAt(key)) {
@@ -102,18 +126,37 @@ WKTexture2D* WKTextureCache::addImage(const char* path) {
     unsigned char* bytes = WKFileUtils::sharedFileUtils()->getFileData(key.c_str(), "rb", &size);
     WKTexture2D* result = nullptr;
     WKImage* image = new WKImage();
-    if (bytes && size > 0 && size <= 0x7FFFFFFFul &&
-        image->initWithImageData(bytes, static_cast<int>(size), type, 0, 0, 8)) {
+    WKImageDecoder::ReasonScope decoding;
+    if (!bytes) {
+        refuse(path, unreadReason(key));
+    } else if (size == 0) {
+        refuse(path, "the file is empty");
+    } else if (size > 0x7FFFFFFFul) {
+        refuse(path, "the file is over 2 GB");
+    } else if (!image->initWithImageData(bytes, static_cast<int>(size), type, 0, 0, 8)) {
+        refuse(path, decoding.reason().empty() ? "not a PNG, JPEG, TIFF or WebP picture, or a damaged one"
+                                                    : decoding.reason());
+    } else {
         WKTexture2D* texture = new WKTexture2D();
         if (texture->initWithImage(image)) {
             result = store(texture, key);
         } else {
+            refuse(path, "no texture can be made of it");
             texture->release();
         }
     }
     image->release();
     delete[] bytes;
     return result;
+}
+
+WKTexture2D* WKTextureCache::addImageQuietly(const char* path) {
+    WKFileUtils* fileUtils = WKFileUtils::sharedFileUtils();
+    const bool notify = fileUtils->isPopupNotify();
+    fileUtils->setPopupNotify(false);
+    WKTexture2D* texture = addImage(path);
+    fileUtils->setPopupNotify(notify);
+    return texture;
 }
 
 WKTexture2D* WKTextureCache::addPVRImage(const char* path) {
@@ -129,6 +172,9 @@ WKTexture2D* WKTextureCache::addFileImage(const char* path, FileDataInitialiser 
     // the name the caller used.
     const std::string key = fullPathOf(path);
     if (key.empty()) {
+        if (path) {
+            refuse(path, "no such file");
+        }
         return nullptr;
     }
     if (WKTexture2D* texture = storedAt(key)) {
@@ -138,9 +184,13 @@ WKTexture2D* WKTextureCache::addFileImage(const char* path, FileDataInitialiser 
     unsigned char* bytes = WKFileUtils::sharedFileUtils()->getFileData(key.c_str(), "rb", &size);
     WKTexture2D* result = nullptr;
     WKTexture2D* texture = new WKTexture2D();
-    if ((texture->*initWithFileData)(key.c_str(), bytes, size)) {
+    if (!bytes) {
+        refuse(path, unreadReason(key));
+        texture->release();
+    } else if ((texture->*initWithFileData)(key.c_str(), bytes, size)) {
         result = store(texture, key);
     } else {
+        refuse(path, "not a compressed texture of its kind, or a damaged one");
         texture->release();
     }
     delete[] bytes;

@@ -33,8 +33,13 @@ public:
 
     // The texture for an image file, loaded once; null for a null name, a
     // name that cannot be read or decoded, an image larger than the maximum
-    // texture size, and any ".pkm" file.
+    // texture size, and any ".pkm" file. A file that cannot be loaded is
+    // logged in one line with the reason, unless the file utilities'
+    // notices are off (WKFileUtils::setPopupNotify).
     WKTexture2D* addImage(const char* path);
+    // addImage without the log line, for a caller that names the file in
+    // its own line with lastRefusal.
+    WKTexture2D* addImageQuietly(const char* path);
     // The PVR and ETC branches of addImage.
     WKTexture2D* addPVRImage(const char* path);
     WKTexture2D* addETCImage(const char* path);
@@ -58,6 +63,10 @@ public:
 
     unsigned int getTextureCount() const;
 
+    // Why the last image that could not be loaded was refused ("no such
+    // file", a decoder's reason, ...).
+    const std::string& lastRefusal() const { return m_sLastRefusal; }
+
 private:
     bool init();
     // Stores a texture the caller made and gives up the caller's reference.
@@ -68,8 +77,11 @@ private:
     // The PVR and ETC loads: the file read once, cached under the full path,
     // made by the given initialiser from the bytes.
     WKTexture2D* addFileImage(const char* path, FileDataInitialiser initWithFileData);
+    // Keeps the reason and logs the one line for a file that cannot be loaded.
+    void refuse(const char* name, const std::string& reason);
 
     WKDictionary* m_pTextures;
+    std::string m_sLastRefusal;
 };
 
 }  // namespace wick

@@ -89,12 +89,12 @@ bool WKTMXLayer::initWithTilesetInfo(WKTMXTilesetInfo* tilesetInfo, WKTMXLayerIn
     m_sMapFile = mapInfo->getTMXFileName();
     WKTexture2D* texture = nullptr;
     if (tilesetInfo && !tilesetInfo->m_sSourceImage.empty()) {
-        texture = WKTextureCache::sharedTextureCache()->addImage(tilesetInfo->m_sSourceImage.c_str());
-        // The texture cache says nothing about a failed load.
+        WKTextureCache* cache = WKTextureCache::sharedTextureCache();
+        texture = cache->addImageQuietly(tilesetInfo->m_sSourceImage.c_str());
         if (!texture) {
-            WKLog("WKTMXLayer: map %s: the image %s of tileset '%s' cannot be loaded; layer '%s' draws nothing",
+            WKLog("WKTMXLayer: map %s: the image %s of tileset '%s' cannot be loaded (%s); layer '%s' draws nothing",
                   m_sMapFile.c_str(), tilesetInfo->m_sSourceImage.c_str(), tilesetInfo->m_sName.c_str(),
-                  layerInfo->m_sName.c_str());
+                  cache->lastRefusal().c_str(), layerInfo->m_sName.c_str());
         }
     }
 

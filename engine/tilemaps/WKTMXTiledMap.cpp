@@ -131,7 +131,9 @@ uint64_t tileNumberEnd(WKArray* tilesets, unsigned int i) {
         return next;
     }
     if (tileset->m_tImageSize.width <= 0.0f && !tileset->m_sSourceImage.empty()) {
-        if (WKTexture2D* texture = WKTextureCache::sharedTextureCache()->addImage(tileset->m_sSourceImage.c_str())) {
+        // A layer that draws with the image says so when it cannot be loaded.
+        if (WKTexture2D* texture =
+                WKTextureCache::sharedTextureCache()->addImageQuietly(tileset->m_sSourceImage.c_str())) {
             tileset->m_tImageSize = texture->getContentSizeInPixels();
         }
     }

@@ -47,9 +47,11 @@ wick::WKSpriteFrame* frameNamed(const std::string& name) {
     if (frame) {
         return frame;
     }
-    wick::WKTexture2D* texture = wick::WKTextureCache::sharedTextureCache()->addImage(name.c_str());
+    wick::WKTextureCache* textures = wick::WKTextureCache::sharedTextureCache();
+    wick::WKTexture2D* texture = textures->addImageQuietly(name.c_str());
     if (!texture) {
-        wick::WKLog("actor frame %s is neither a cached frame nor an image; left out", name.c_str());
+        wick::WKLog("actor frame %s is neither a cached frame nor an image (%s); left out", name.c_str(),
+                    textures->lastRefusal().c_str());
         return nullptr;
     }
     wick::WKSize size = texture->getContentSize();
@@ -145,10 +147,17 @@ void Object::loadAnimations(wick::WKString* actorName) {
         return;
     }
     const char* actor = actorName->getCString();
-    std::string path = wick::WKFileUtils::sharedFileUtils()->fullPathForFilename(kAnimationTableFile);
+    // The file utilities' own line about a file they cannot read is left
+    // out: the line below names the file, the reason and what it costs.
+    wick::WKFileUtils* files = wick::WKFileUtils::sharedFileUtils();
+    std::string path = files->fullPathForFilename(kAnimationTableFile);
+    const bool notify = files->isPopupNotify();
+    files->setPopupNotify(false);
     wick::WKDictionary* table = wick::WKDictionary::createWithContentsOfFile(path.c_str());
+    files->setPopupNotify(notify);
     if (!table || table->count() == 0) {
-        wick::WKLog("the animation table %s could not be read; %s has no animations", kAnimationTableFile, actor);
+        wick::WKLog("the animation table %s could not be read (%s); %s has no animations", kAnimationTableFile,
+                    table ? "it is empty" : files->lastRefusal().c_str(), actor);
         return;
     }
     wick::WKDictionary* animations = dynamic_cast<wick::WKDictionary*>(table->objectForKey(std::string(actor)));

@@ -91,9 +91,10 @@ void GameplayArt::addFrames(const char* plist) {
 }
 
 void GameplayArt::addImageFrame(const char* fileName, const wick::WKRect& rect) {
-    wick::WKTexture2D* texture = wick::WKTextureCache::sharedTextureCache()->addImage(fileName);
+    wick::WKTextureCache* textures = wick::WKTextureCache::sharedTextureCache();
+    wick::WKTexture2D* texture = textures->addImageQuietly(fileName);
     if (!texture) {
-        wick::WKLog("image %s cannot be loaded; no frame of it", fileName);
+        wick::WKLog("image %s cannot be loaded (%s); no frame of it", fileName, textures->lastRefusal().c_str());
         return;
     }
     wick::WKSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFrame(
@@ -104,9 +105,10 @@ wick::WKSpriteFrame* GameplayArt::frameOrImage(const char* name) {
     if (wick::WKSpriteFrame* frame = wick::WKSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(name)) {
         return frame;
     }
-    wick::WKTexture2D* texture = wick::WKTextureCache::sharedTextureCache()->addImage(name);
+    wick::WKTextureCache* textures = wick::WKTextureCache::sharedTextureCache();
+    wick::WKTexture2D* texture = textures->addImageQuietly(name);
     if (!texture) {
-        wick::WKLog("%s is neither a cached frame nor an image; left out", name);
+        wick::WKLog("%s is neither a cached frame nor an image (%s); left out", name, textures->lastRefusal().c_str());
         return nullptr;
     }
     const wick::WKSize size = texture->getContentSize();

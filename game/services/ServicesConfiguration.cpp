@@ -42,11 +42,17 @@ void ServicesConfiguration::setShared(const ServicesConfiguration& configuration
 
 ServicesConfiguration ServicesConfiguration::readFromFile(const char* fileName) {
     ServicesConfiguration configuration;
-    std::string path = wick::WKFileUtils::sharedFileUtils()->fullPathForFilename(fileName);
+    // The file utilities' own line about a file they cannot read is left
+    // out: the line below names the file, the reason and what it costs.
+    wick::WKFileUtils* files = wick::WKFileUtils::sharedFileUtils();
+    std::string path = files->fullPathForFilename(fileName);
+    const bool notify = files->isPopupNotify();
+    files->setPopupNotify(false);
     wick::WKDictionary* dict = wick::WKDictionary::createWithContentsOfFile(path.c_str());
+    files->setPopupNotify(notify);
     if (!dict) {
-        wick::WKLog("services configuration %s could not be read; services have no identifiers or links",
-                    fileName);
+        wick::WKLog("services configuration %s could not be read (%s); services have no identifiers or links",
+                    fileName, files->lastRefusal().c_str());
         return configuration;
     }
     configuration.adApplicationId = text(dict, "AdApplicationId");

@@ -57,7 +57,12 @@ WKDictionary* WKFileUtilsLinux::newDictionaryWithContentsOfFile(const char* pszF
     if (!pszFileName) {
         return nullptr;
     }
-    return WKPropertyList::newDictionaryWithContentsOfFile(fullPathForFilename(pszFileName));
+    std::string reason;
+    WKDictionary* dict = WKPropertyList::newDictionaryWithContentsOfFile(fullPathForFilename(pszFileName), &reason);
+    if (!dict) {
+        refuseDictionaryFile(pszFileName, reason);
+    }
+    return dict;
 }
 
 bool WKFileUtilsLinux::writeToFile(WKDictionary* dict, const std::string& fullPath) {

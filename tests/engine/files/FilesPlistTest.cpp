@@ -7,6 +7,7 @@
 #include "engine/base/WKInteger.h"
 #include "engine/base/WKString.h"
 #include "tests/support/FilesTestEnv.h"
+#include "tests/support/LogCapture.h"
 #include "engine/files/WKFileUtils.h"
 #include "engine/files/WKPropertyList.h"
 
@@ -120,6 +121,39 @@ TEST_F(FilesPlistTest, MalformedListsGiveNull) {
     HostPaths::makeDirectories(m_root + "folder.plist/");
     EXPECT_EQ(fu()->newDictionaryWithContentsOfFile("folder.plist"), nullptr);
     EXPECT_EQ(fu()->newDictionaryWithContentsOfFile(nullptr), nullptr);
+}
+
+// A dictionary file that cannot be read is said in exactly one line naming
+// it and why; a caller that names it in its own line hears nothing.
+TEST_F(FilesPlistTest, AListThatCannotBeReadIsLoggedOnceWithItsReason) {
+    put(m_root + "empty.plist", "");
+    put(m_root + "words.plist", "not xml at all");
+    put(m_root + "array.plist", plist("<array/>"));
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        {"no/such.plist", "No such file"},
+        {"empty.plist", "the file is empty"},
+        {"words.plist", "not a property list"},
+        {"array.plist", "its top value is of another kind"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            LogCapture log;
+            EXPECT_EQ(WKDictionary::createWithContentsOfFile(c.name), nullptr);
+            ASSERT_EQ(log.lines().size(), 1u);
+            EXPECT_NE(log.lines()[0].find(c.name), std::string::npos) << log.lines()[0];
+            EXPECT_NE(log.lines()[0].find(c.reason), std::string::npos) << log.lines()[0];
+        }
+        LogCapture log;
+        fu()->setPopupNotify(false);
+        EXPECT_EQ(fu()->newDictionaryWithContentsOfFile(c.name), nullptr);
+        fu()->setPopupNotify(true);
+        EXPECT_TRUE(log.lines().empty());
+        EXPECT_NE(fu()->lastRefusal().find(c.reason), std::string::npos) << fu()->lastRefusal();
+    }
 }
 
 TEST_F(FilesPlistTest, WrittenListsReadBack) {

@@ -10,6 +10,8 @@
 #include "tests/support/FilesTestEnv.h"
 #include "tests/support/TextureTestEnv.h"
 #include "engine/platform/WKImage.h"
+#include "engine/sprites/WKSprite.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestDeflate.h"
 #include "tests/support/TestImages.h"
 #include "engine/textures/WKTexture2D.h"
@@ -231,6 +233,44 @@ TEST_F(TextureCache, FailedLoadIsTriedAgain) {
     EXPECT_EQ(cache()->getTextureCount(), 0u);
     putPNG("later.png");
     EXPECT_NE(cache()->addImage("later.png"), nullptr);
+}
+
+// An image that cannot be loaded is said in exactly one log line, naming the
+// file and why, however deep the reason was found (a decoder's included).
+TEST_F(TextureCache, AFileThatCannotBeLoadedIsLoggedOnceWithItsReason) {
+    WK_REQUIRE_GL(host);
+    put(m_root + "empty.png", "");
+    put(m_root + "words.png", "not a picture at all");
+    const Bytes jpeg = wktest::encodeJPEG(Bytes(16 * 16 * 3, 0x80), 16, 16);
+    put(m_root + "cut.jpg", std::string(jpeg.begin(), jpeg.begin() + jpeg.size() / 2));
+    HostPaths::makeDirectories(m_root + "folder.png/");
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        {"no/such.png", "no such file"},
+        {"empty.png", "the file is empty"},
+        {"words.png", "not a PNG, JPEG, TIFF or WebP picture"},
+        {"cut.jpg", "JPEG data refused"},
+        {"folder.png", "no such file"},  // the file utilities find no file by that name
+        {"no/such.pvr", "no such file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            // The call a program makes first.
+            LogCapture log;
+            EXPECT_EQ(WKSprite::createWithFile(c.name), nullptr);
+            ASSERT_EQ(log.lines().size(), 1u);
+            EXPECT_NE(log.lines()[0].find(c.name), std::string::npos) << log.lines()[0];
+            EXPECT_NE(log.lines()[0].find(c.reason), std::string::npos) << log.lines()[0];
+        }
+        // A caller with a line of its own hears nothing, and has the reason.
+        LogCapture log;
+        EXPECT_EQ(cache()->addImageQuietly(c.name), nullptr);
+        EXPECT_TRUE(log.lines().empty());
+        EXPECT_NE(cache()->lastRefusal().find(c.reason), std::string::npos) << cache()->lastRefusal();
+    }
 }
 
 TEST_F(TextureCache, RemoveUnusedKeepsWhatOthersHold) {

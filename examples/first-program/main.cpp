@@ -1,0 +1,83 @@
+// first-program: a program of one's own on the engine. A scene with a
+// label, a sprite that turns, an armature playing a movement and a panel
+// read from a GUI file, started through the launcher, headless or in a
+// window. Its files are in Resources/ beside the executable.
+//
+//   first-program [--headless | --window] [--frames N] [--size WxH] [--screenshot FILE]
+
+#include "engine/platform/linux/wick_linux.h"
+#include "extensions/editor/Armature/WKArmature.h"
+#include "extensions/editor/Armature/animation/WKArmatureAnimation.h"
+#include "extensions/editor/Armature/utils/WKArmatureDataManager.h"
+#include "extensions/gui/base/TouchGroup.h"
+#include "extensions/gui/base/Widget.h"
+#include "extensions/reader/gui/GUIReader.h"
+
+using namespace wick;
+using namespace wick::extension;
+
+namespace {
+
+// The application object: the launcher calls it once the view exists.
+class FirstApp : public WKApplication {
+public:
+    bool applicationDidFinishLaunching() override {
+        WKDirector* director = WKDirector::sharedDirector();
+        director->setOpenGLView(WKEGLView::sharedOpenGLView());
+        // The scene is laid out on 320 x 240 points, scaled to fit any
+        // surface with its proportions kept.
+        WKEGLView::sharedOpenGLView()->setDesignResolutionSize(320, 240, kResolutionShowAll);
+        director->setAnimationInterval(1.0 / 60);
+
+        // Each of these is null when its file cannot be loaded; the engine
+        // has then logged which file and why.
+        WKSprite* box = WKSprite::createWithFile("art/box.png");
+        WKArmatureDataManager::sharedArmatureDataManager()->addArmatureFileInfo("art/arm.ExportJson");
+        WKArmature* arm = WKArmature::create("arm");
+        ui::Widget* panel = GUIReader::getInstance()->widgetFromJsonFile("ui/panel.json");
+        if (!box || !arm || !panel) {
+            return false;
+        }
+
+        WKScene* scene = WKScene::create();
+        scene->addChild(WKLayerColor::createWithColor(wkc4(20, 30, 60, 255)));
+
+        WKLabelTTF* title = WKLabelTTF::create("Hello, Tumblewick", "sans-serif", 20);
+        title->setPosition(WKPoint(160, 210));
+        scene->addChild(title);
+
+        box->setPosition(WKPoint(80, 120));
+        box->runAction(WKRepeatForever::create(WKRotateBy::create(2, 360)));
+        scene->addChild(box);
+
+        arm->setPosition(WKPoint(240, 120));
+        arm->getAnimation()->play("spin");
+        scene->addChild(arm);
+
+        panel->setPosition(WKPoint(100, 20));
+        ui::TouchGroup* gui = ui::TouchGroup::create();
+        gui->addWidget(panel);
+        scene->addChild(gui);
+
+        director->runWithScene(scene);
+        started = true;
+        return true;
+    }
+    void applicationDidEnterBackground() override { WKDirector::sharedDirector()->stopAnimation(); }
+    void applicationWillEnterForeground() override { WKDirector::sharedDirector()->startAnimation(); }
+
+    bool started = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    WKLauncher launcher("first-program");
+    launcher.options().title = "First program";
+    if (!launcher.parseArguments(argc, argv)) {
+        return 2;
+    }
+    FirstApp app;
+    const int status = launcher.run(app);
+    return app.started ? status : 1;
+}
