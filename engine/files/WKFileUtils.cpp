@@ -301,6 +301,14 @@ bool WKFileUtils::isPopupNotify() {
     return s_popupNotify;
 }
 
+WKFileUtils::QuietNotices::QuietNotices() : m_bWasOn(s_popupNotify) {
+    s_popupNotify = false;
+}
+
+WKFileUtils::QuietNotices::~QuietNotices() {
+    s_popupNotify = m_bWasOn;
+}
+
 WKDictionary* WKFileUtils::newDictionaryWithContentsOfFile(const char* pszFileName) {
     return nullptr;
 }

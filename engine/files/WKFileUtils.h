@@ -103,6 +103,20 @@ public:
     // Why the last dictionary file that could not be read was refused.
     const std::string& lastRefusal() const { return m_strLastRefusal; }
 
+    // Holds the notices off while it lives and then puts them back as they
+    // were: for a caller that names a file it cannot read in a line of its
+    // own, with lastRefusal as the reason, so the failure is said once.
+    class QuietNotices {
+    public:
+        QuietNotices();
+        ~QuietNotices();
+        QuietNotices(const QuietNotices&) = delete;
+        QuietNotices& operator=(const QuietNotices&) = delete;
+
+    private:
+        bool m_bWasOn;
+    };
+
     // Property lists. The readers return containers owned by the caller (not
     // autoreleased) in which every number is a WKString of its text; the
     // dictionary reader gives null for anything that is not a dictionary,

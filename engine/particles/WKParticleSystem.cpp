@@ -112,10 +112,11 @@ bool WKParticleSystem::initWithFile(const char* plistFile) {
     }
     WKFileUtils* fileUtils = WKFileUtils::sharedFileUtils();
     m_sPlistFile = fileUtils->fullPathForFilename(plistFile);
-    const bool notify = fileUtils->isPopupNotify();
-    fileUtils->setPopupNotify(false);
-    WKDictionary* dictionary = WKDictionary::newWithContentsOfFile(m_sPlistFile.c_str());
-    fileUtils->setPopupNotify(notify);
+    WKDictionary* dictionary = nullptr;
+    {
+        WKFileUtils::QuietNotices quiet;
+        dictionary = WKDictionary::newWithContentsOfFile(m_sPlistFile.c_str());
+    }
     if (!dictionary) {
         WKLog("WKParticleSystem: cannot read the particle file %s: %s", plistFile, fileUtils->lastRefusal().c_str());
         return false;

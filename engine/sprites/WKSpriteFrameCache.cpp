@@ -77,11 +77,8 @@ WKDictionary* newListDictionary(const char* plist, std::string* fullPathOut = nu
     if (fullPathOut) {
         *fullPathOut = fullPath;
     }
-    const bool notify = fileUtils->isPopupNotify();
-    fileUtils->setPopupNotify(false);
-    WKDictionary* dict = fileUtils->newDictionaryWithContentsOfFile(fullPath.c_str());
-    fileUtils->setPopupNotify(notify);
-    return dict;
+    WKFileUtils::QuietNotices quiet;
+    return fileUtils->newDictionaryWithContentsOfFile(fullPath.c_str());
 }
 
 }  // namespace

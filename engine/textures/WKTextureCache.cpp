@@ -151,12 +151,8 @@ WKTexture2D* WKTextureCache::addImage(const char* path) {
 }
 
 WKTexture2D* WKTextureCache::addImageQuietly(const char* path) {
-    WKFileUtils* fileUtils = WKFileUtils::sharedFileUtils();
-    const bool notify = fileUtils->isPopupNotify();
-    fileUtils->setPopupNotify(false);
-    WKTexture2D* texture = addImage(path);
-    fileUtils->setPopupNotify(notify);
-    return texture;
+    WKFileUtils::QuietNotices quiet;
+    return addImage(path);
 }
 
 WKTexture2D* WKTextureCache::addPVRImage(const char* path) {

@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     WKLauncher launcher("first-program");
     launcher.options().title = "First program";
     if (!launcher.parseArguments(argc, argv)) {
-        return 2;
+        return launcher.parseStatus();
     }
     FirstApp app;
     const int status = launcher.run(app);

@@ -151,10 +151,11 @@ void Object::loadAnimations(wick::WKString* actorName) {
     // out: the line below names the file, the reason and what it costs.
     wick::WKFileUtils* files = wick::WKFileUtils::sharedFileUtils();
     std::string path = files->fullPathForFilename(kAnimationTableFile);
-    const bool notify = files->isPopupNotify();
-    files->setPopupNotify(false);
-    wick::WKDictionary* table = wick::WKDictionary::createWithContentsOfFile(path.c_str());
-    files->setPopupNotify(notify);
+    wick::WKDictionary* table = nullptr;
+    {
+        wick::WKFileUtils::QuietNotices quiet;
+        table = wick::WKDictionary::createWithContentsOfFile(path.c_str());
+    }
     if (!table || table->count() == 0) {
         wick::WKLog("the animation table %s could not be read (%s); %s has no animations", kAnimationTableFile,
                     table ? "it is empty" : files->lastRefusal().c_str(), actor);

@@ -46,10 +46,11 @@ ServicesConfiguration ServicesConfiguration::readFromFile(const char* fileName) 
     // out: the line below names the file, the reason and what it costs.
     wick::WKFileUtils* files = wick::WKFileUtils::sharedFileUtils();
     std::string path = files->fullPathForFilename(fileName);
-    const bool notify = files->isPopupNotify();
-    files->setPopupNotify(false);
-    wick::WKDictionary* dict = wick::WKDictionary::createWithContentsOfFile(path.c_str());
-    files->setPopupNotify(notify);
+    wick::WKDictionary* dict = nullptr;
+    {
+        wick::WKFileUtils::QuietNotices quiet;
+        dict = wick::WKDictionary::createWithContentsOfFile(path.c_str());
+    }
     if (!dict) {
         wick::WKLog("services configuration %s could not be read (%s); services have no identifiers or links",
                     fileName, files->lastRefusal().c_str());
