@@ -133,24 +133,7 @@ const char* nameProblem(const std::string& name, const char* ending) {
 // A token as an error message shows it: control bytes escaped and a long
 // one cut, so the message stays one short line.
 std::string shown(const std::string& token) {
-    const size_t kShown = 40;
-    std::string out = "\"";
-    for (size_t i = 0; i < token.size() && i < kShown; ++i) {
-        const unsigned char c = static_cast<unsigned char>(token[i]);
-        if (c < 0x20 || c == 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof(escaped), "\\x%02X", c);
-            out += escaped;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    if (token.size() > kShown) {
-        out += "...\" (" + std::to_string(token.size()) + " bytes)";
-    } else {
-        out += "\"";
-    }
-    return out;
+    return wick::WKLauncher::quoted(token, 40);
 }
 
 std::string text(long long value) {

@@ -9,6 +9,8 @@
 // armature, as all its skins share the sheet's atlas).
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchHost.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,16 +43,10 @@ using namespace wick::extension;
 namespace {
 
 const float kFrame = 1.0f / 60.0f;
-const int kSurface = 256;
+using benchhost::kSurface;
 const int kSheetFrames = 8;
 
-HeadlessGLHost* glHost() {
-    static std::unique_ptr<HeadlessGLHost> s_host = HeadlessGLHost::create(kSurface, kSurface);
-    if (s_host) {
-        s_host->makeCurrent();
-    }
-    return s_host.get();
-}
+using benchhost::glHost;
 
 // One sheet of eight 8 x 8 frames, "part0.png" to "part7.png".
 void loadSheet() {

@@ -8,6 +8,8 @@
 // Counter: widgets read per second.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchHost.h"
+
 #include <stdlib.h>
 #include <sys/stat.h>
 
@@ -34,31 +36,16 @@ using editorfixtures::GuiSample;
 
 namespace {
 
-const int kSurface = 256;
+using benchhost::kSurface;
 const int kGroup = 99;
 
-HeadlessGLHost* glHost() {
-    static std::unique_ptr<HeadlessGLHost> s_host = HeadlessGLHost::create(kSurface, kSurface);
-    if (s_host) {
-        s_host->makeCurrent();
-    }
-    return s_host.get();
-}
+using benchhost::glHost;
 
-// A private resource root with the sample's sheet and images in gui/; made
-// once, before the file utilities first look for the root.
+// The private resource root with the sample's sheet and images in gui/.
 const std::string& resourceRoot() {
-    static std::string s_root;
-    if (s_root.empty()) {
-        char pattern[] = "/tmp/wick-bench-gui-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        s_root = std::string(made ? made : "/tmp") + "/";
-        setenv("WICK_RESOURCE_ROOT", s_root.c_str(), 1);
-        WKFileUtilsLinux::install();
-        WKFileUtils::purgeFileUtils();
-        ::mkdir((s_root + "gui").c_str(), 0755);
-        GuiSample::writeImages(s_root + "gui");
-    }
+    static const std::string& s_root = benchhost::resourceRoot("gui");
+    static const bool s_written = (GuiSample::writeImages(s_root + "gui"), true);
+    (void)s_written;
     return s_root;
 }
 

@@ -15,6 +15,8 @@
 // budget; run in the sanitizer build, this is their load time there.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchHost.h"
+
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -44,30 +46,12 @@ using editorfixtures::FixtureValue;
 
 namespace {
 
-const int kSurface = 256;
+using benchhost::kSurface;
 
-HeadlessGLHost* glHost() {
-    static std::unique_ptr<HeadlessGLHost> s_host = HeadlessGLHost::create(kSurface, kSurface);
-    if (s_host) {
-        s_host->makeCurrent();
-    }
-    return s_host.get();
-}
+using benchhost::glHost;
 
-// A private resource root; made once, before the file utilities first look
-// for the root.
 const std::string& resourceRoot() {
-    static std::string s_root;
-    if (s_root.empty()) {
-        char pattern[] = "/tmp/wick-bench-gui-text-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        s_root = std::string(made ? made : "/tmp") + "/";
-        setenv("WICK_RESOURCE_ROOT", s_root.c_str(), 1);
-        WKFileUtilsLinux::install();
-        WKFileUtils::purgeFileUtils();
-        ::mkdir((s_root + "gui").c_str(), 0755);
-    }
-    return s_root;
+    return benchhost::resourceRoot("gui-text");
 }
 
 double peakRssMb() {

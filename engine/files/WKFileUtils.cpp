@@ -313,7 +313,7 @@ WKDictionary* WKFileUtils::newDictionaryWithContentsOfFile(const char* pszFileNa
     return nullptr;
 }
 
-void WKFileUtils::refuseDictionaryFile(const char* name, const std::string& reason) {
+void WKFileUtils::refusePropertyListFile(const char* name, const std::string& reason) {
     m_strLastRefusal = reason;
     if (s_popupNotify) {
         WKLog("WKFileUtils: cannot read the property list %s: %s", name, reason.c_str());

@@ -100,7 +100,7 @@ public:
 
     virtual void setPopupNotify(bool bNotify);
     virtual bool isPopupNotify();
-    // Why the last dictionary file that could not be read was refused.
+    // Why the last property list that could not be read was refused.
     const std::string& lastRefusal() const { return m_strLastRefusal; }
 
     // Holds the notices off while it lives and then puts them back as they
@@ -121,7 +121,7 @@ public:
     // autoreleased) in which every number is a WKString of its text; the
     // dictionary reader gives null for anything that is not a dictionary,
     // the array reader an empty array. The base class reads nothing. A
-    // dictionary file that cannot be read is logged in one line with the
+    // property list that cannot be read is logged in one line with the
     // reason, unless the notices are off (setPopupNotify): a caller that
     // names the file in its own line turns them off and asks lastRefusal.
     virtual WKDictionary* newDictionaryWithContentsOfFile(const char* pszFileName);
@@ -176,9 +176,9 @@ protected:
     // The path with its symbolic links followed as far as it exists; the
     // base class follows none.
     virtual std::string pathWithLinksResolved(const std::string& path);
-    // Keeps the reason and logs the one line for a dictionary file that
+    // Keeps the reason and logs the one line for a property list that
     // cannot be read.
-    void refuseDictionaryFile(const char* name, const std::string& reason);
+    void refusePropertyListFile(const char* name, const std::string& reason);
 
     // Whether the path (already folded), links followed, lies inside one of
     // the resource folders or inside extraFolder (when not empty).

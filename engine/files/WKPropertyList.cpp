@@ -274,8 +274,8 @@ WKDictionary* WKPropertyList::newDictionaryWithContentsOfFile(const std::string&
     return rootOfKind<WKDictionary>(newObjectWithContentsOfFile(fullPath, reason), reason);
 }
 
-WKArray* WKPropertyList::newArrayWithContentsOfFile(const std::string& fullPath) {
-    return rootOfKind<WKArray>(newObjectWithContentsOfFile(fullPath, nullptr), nullptr);
+WKArray* WKPropertyList::newArrayWithContentsOfFile(const std::string& fullPath, std::string* reason) {
+    return rootOfKind<WKArray>(newObjectWithContentsOfFile(fullPath, reason), reason);
 }
 
 std::string WKPropertyList::xmlForDictionary(WKDictionary* dict) {

@@ -26,11 +26,10 @@ class WKObject;
 // Returned containers are new, owned by the caller and not autoreleased.
 class WKPropertyList {
 public:
-    // Null unless the file's top value is a dict; then reason, when given,
-    // says why ("no such file", "not a property list", ...).
+    // Null unless the file's top value is a dict (an array); then reason,
+    // when given, says why ("no such file", "not a property list", ...).
     static WKDictionary* newDictionaryWithContentsOfFile(const std::string& fullPath, std::string* reason = nullptr);
-    // Null unless the file's top value is an array.
-    static WKArray* newArrayWithContentsOfFile(const std::string& fullPath);
+    static WKArray* newArrayWithContentsOfFile(const std::string& fullPath, std::string* reason = nullptr);
     // The top value of a document in memory (a WKDictionary, WKArray or
     // WKString), or null.
     static WKObject* newObjectWithData(const char* data, size_t size);

@@ -51,20 +51,6 @@ protected:
         std::fwrite(contents.data(), 1, contents.size(), f);
         std::fclose(f);
     }
-    static std::string slurp(const std::string& path) {
-        std::string out;
-        FILE* f = std::fopen(path.c_str(), "rb");
-        if (!f) {
-            return out;
-        }
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof(buf), f)) > 0) {
-            out.append(buf, n);
-        }
-        std::fclose(f);
-        return out;
-    }
     static bool exists(const std::string& path) {
         struct stat st;
         return stat(path.c_str(), &st) == 0;

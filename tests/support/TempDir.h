@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -28,3 +29,19 @@ public:
 private:
     std::string m_path;
 };
+
+// The whole of a file's bytes; empty when it cannot be read.
+inline std::string slurp(const std::string& path) {
+    std::string text;
+    FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in) {
+        return text;
+    }
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof(buffer), in)) > 0) {
+        text.append(buffer, n);
+    }
+    std::fclose(in);
+    return text;
+}

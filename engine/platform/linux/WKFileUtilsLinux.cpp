@@ -60,7 +60,7 @@ WKDictionary* WKFileUtilsLinux::newDictionaryWithContentsOfFile(const char* pszF
     std::string reason;
     WKDictionary* dict = WKPropertyList::newDictionaryWithContentsOfFile(fullPathForFilename(pszFileName), &reason);
     if (!dict) {
-        refuseDictionaryFile(pszFileName, reason);
+        refusePropertyListFile(pszFileName, reason);
     }
     return dict;
 }
@@ -70,10 +70,16 @@ bool WKFileUtilsLinux::writeToFile(WKDictionary* dict, const std::string& fullPa
 }
 
 WKArray* WKFileUtilsLinux::newArrayWithContentsOfFile(const char* pszFileName) {
-    WKArray* array = pszFileName ? WKPropertyList::newArrayWithContentsOfFile(
-                                       fullPathForFilename(pszFileName))
-                                 : nullptr;
-    return array ? array : new WKArray();
+    if (!pszFileName) {
+        return new WKArray();
+    }
+    std::string reason;
+    WKArray* array = WKPropertyList::newArrayWithContentsOfFile(fullPathForFilename(pszFileName), &reason);
+    if (!array) {
+        refusePropertyListFile(pszFileName, reason);
+        return new WKArray();
+    }
+    return array;
 }
 
 }  // namespace wick

@@ -176,10 +176,9 @@ void WKLauncher::addOption(const std::string& name, const char* valueName, const
     m_extraOptions.push_back(ExtraOption{name, valueName, help, handler});
 }
 
-std::string WKLauncher::quoted(const std::string& argument) {
-    const size_t kShown = 60;
+std::string WKLauncher::quoted(const std::string& argument, size_t shownBytes) {
     std::string out = "\"";
-    for (size_t i = 0; i < argument.size() && i < kShown; ++i) {
+    for (size_t i = 0; i < argument.size() && i < shownBytes; ++i) {
         const unsigned char c = static_cast<unsigned char>(argument[i]);
         if (c < 0x20 || c == 0x7F) {
             char escaped[8];
@@ -189,7 +188,7 @@ std::string WKLauncher::quoted(const std::string& argument) {
             out += static_cast<char>(c);
         }
     }
-    if (argument.size() > kShown) {
+    if (argument.size() > shownBytes) {
         out += "...\" (" + std::to_string(argument.size()) + " bytes)";
     } else {
         out += "\"";

@@ -123,9 +123,10 @@ public:
     // Prints "program: what" and the pointer to --help to standard error,
     // for a program's own checks once parsing is done; kUsageStatus.
     int refuse(const std::string& what) const;
-    // An argument as a message quotes it: control bytes escaped, a long one
-    // cut, so the message stays one short line.
-    static std::string quoted(const std::string& argument);
+    // An argument as a message quotes it: control bytes escaped, one longer
+    // than shownBytes cut (with its length), so the message stays one short
+    // line.
+    static std::string quoted(const std::string& argument, size_t shownBytes = 60);
 
     // Picks and makes the host, makes the view and wires the frame driver.
     // False, with the reason on standard error, when the window is asked for

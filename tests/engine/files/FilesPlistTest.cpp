@@ -123,7 +123,7 @@ TEST_F(FilesPlistTest, MalformedListsGiveNull) {
     EXPECT_EQ(fu()->newDictionaryWithContentsOfFile(nullptr), nullptr);
 }
 
-// A dictionary file that cannot be read is said in exactly one line naming
+// A property list that cannot be read is said in exactly one line naming
 // it and why; a caller that names it in its own line hears nothing.
 TEST_F(FilesPlistTest, AListThatCannotBeReadIsLoggedOnceWithItsReason) {
     put(m_root + "empty.plist", "");
@@ -148,11 +148,35 @@ TEST_F(FilesPlistTest, AListThatCannotBeReadIsLoggedOnceWithItsReason) {
             EXPECT_NE(log.lines()[0].find(c.reason), std::string::npos) << log.lines()[0];
         }
         LogCapture log;
-        fu()->setPopupNotify(false);
-        EXPECT_EQ(fu()->newDictionaryWithContentsOfFile(c.name), nullptr);
-        fu()->setPopupNotify(true);
+        {
+            WKFileUtils::QuietNotices quiet;
+            EXPECT_EQ(fu()->newDictionaryWithContentsOfFile(c.name), nullptr);
+        }
         EXPECT_TRUE(log.lines().empty());
+        EXPECT_TRUE(fu()->isPopupNotify());
         EXPECT_NE(fu()->lastRefusal().find(c.reason), std::string::npos) << fu()->lastRefusal();
+    }
+
+    // The array reader answers an empty array, and says why the same way.
+    put(m_root + "dict.plist", plist("<dict/>"));
+    const struct {
+        const char* name;
+        const char* reason;
+    } arrayCases[] = {
+        {"no/such.plist", "No such file"},
+        {"words.plist", "not a property list"},
+        {"dict.plist", "its top value is of another kind"},
+    };
+    for (const auto& c : arrayCases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        WKArray* array = fu()->newArrayWithContentsOfFile(c.name);
+        ASSERT_NE(array, nullptr);
+        EXPECT_EQ(array->count(), 0u);
+        array->release();
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find(c.name), std::string::npos) << log.lines()[0];
+        EXPECT_NE(log.lines()[0].find(c.reason), std::string::npos) << log.lines()[0];
     }
 }
 

@@ -59,21 +59,6 @@ std::string writeScript(const std::string& path, const std::string& text) {
     return path;
 }
 
-std::string slurp(const std::string& path) {
-    std::string text;
-    FILE* in = std::fopen(path.c_str(), "rb");
-    if (!in) {
-        return text;
-    }
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof(buffer), in)) > 0) {
-        text.append(buffer, n);
-    }
-    std::fclose(in);
-    return text;
-}
-
 // How a test runs the game: its output streams apart or together, and a
 // bound on the size of any file it writes (0: none).
 struct GameRun {

@@ -20,21 +20,6 @@ using namespace wick;
 
 namespace {
 
-std::string slurp(const std::string& path) {
-    std::string text;
-    FILE* in = std::fopen(path.c_str(), "rb");
-    if (!in) {
-        return text;
-    }
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof(buffer), in)) > 0) {
-        text.append(buffer, n);
-    }
-    std::fclose(in);
-    return text;
-}
-
 void put(const std::string& path, const std::string& text) {
     FILE* out = std::fopen(path.c_str(), "wb");
     ASSERT_NE(out, nullptr) << path;
