@@ -19,22 +19,11 @@ const int kDefaultWidth = 1136;
 const int kDefaultHeight = 640;
 const char* const kDefaultScreenshot = "tumblewick.png";
 
-// A seed: plain decimal digits (no sign, no space), 0 to 4294967295. Read
-// digit by digit and refused as soon as it passes the bound, so nothing
-// wraps around.
+// A seed: plain decimal digits (no sign, no space), 0 to 4294967295.
 bool parseSeed(const char* text, uint32_t* seed) {
-    if (!text[0]) {
-        return false;
-    }
     unsigned long long value = 0;
-    for (const char* p = text; *p; ++p) {
-        if (*p < '0' || *p > '9') {
-            return false;
-        }
-        value = value * 10 + static_cast<unsigned long long>(*p - '0');
-        if (value > 0xFFFFFFFFull) {
-            return false;
-        }
+    if (!wick::WKLauncher::parseDecimal(text, text + std::strlen(text), 0, 0xFFFFFFFFull, &value)) {
+        return false;
     }
     *seed = static_cast<uint32_t>(value);
     return true;
@@ -139,11 +128,13 @@ bool GameLaunch::parse(int argc, char** argv) {
             }
             const std::string path =
                 paths.outputPath(event.name, event.kind == ScriptEvent::kDump ? ".plist" : ".png");
-            // The writers add ".tmp" to the path.
-            if (path.size() + 4 >= PATH_MAX) {
+            // The writers add their temporary ending to the path.
+            const size_t ending = HostFiles::kTemporaryEndingLength;
+            if (path.size() + ending >= PATH_MAX) {
                 m_pLauncher->refuse("--script: line " + std::to_string(event.line) + ": the capture's path is " +
                                     std::to_string(path.size()) + " bytes, past the longest path (" +
-                                    std::to_string(PATH_MAX - 5) + " with the writers' \".tmp\")");
+                                    std::to_string(PATH_MAX - 1 - ending) + " with the writers' \"" +
+                                    HostFiles::kTemporaryEnding + "\")");
                 return false;
             }
             captures.push_back(event);

@@ -95,11 +95,9 @@ bool parseFinger(const std::string& token, int* id) {
     return true;
 }
 
-// The ending of each kind of capture, and the one the writers add to the
-// temporary file they rename over it.
+// The ending of each kind of capture.
 const char* const kScreenshotEnding = ".png";
 const char* const kDumpEnding = ".plist";
-const size_t kTemporaryEnding = 4;  // ".tmp"
 
 // The file name a capture is written to: the name with its kind's ending,
 // unless it ends so already.
@@ -124,7 +122,7 @@ const char* nameProblem(const std::string& name, const char* ending) {
             return "holds a control byte";
         }
     }
-    if (withEnding(name, ending).size() + kTemporaryEnding > NAME_MAX) {
+    if (withEnding(name, ending).size() + wick::HostFiles::kTemporaryEndingLength > NAME_MAX) {
         return "is longer than a file name may be";
     }
     return nullptr;

@@ -96,9 +96,8 @@ bool wkSavePixelsAsPNG(const std::string& path, const uint8_t* rgba, int width, 
     }
     png_destroy_write_struct(&png, &info);
     if (!ok) {
-        close(target.fd);
-        unlink((path + ".tmp").c_str());
         errno = target.error != 0 ? target.error : ENOMEM;
+        HostFiles::abandonTemporary(target.fd, path);
         return false;
     }
     return HostFiles::replaceWithTemporary(target.fd, path);

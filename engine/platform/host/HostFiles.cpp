@@ -130,8 +130,6 @@ static void syncFolderOf(const std::string& path) {
 
 namespace {
 
-const char* const kTemporaryEnding = ".tmp";
-
 // What a path names, for a message that says why it cannot be written.
 const char* kindOf(mode_t mode) {
     if (S_ISDIR(mode)) return "a folder";
@@ -151,12 +149,6 @@ int replaceableError(const std::string& path) {
         return 0;
     }
     return S_ISDIR(st.st_mode) ? EISDIR : EPERM;
-}
-
-void removeKeepingErrno(const std::string& path) {
-    const int reason = errno;
-    unlink(path.c_str());
-    errno = reason;
 }
 
 }  // namespace
@@ -208,6 +200,13 @@ bool HostFiles::replaceWithTemporary(int fd, const std::string& path) {
     return true;
 }
 
+void HostFiles::abandonTemporary(int fd, const std::string& path) {
+    const int reason = errno;
+    close(fd);
+    unlink((path + kTemporaryEnding).c_str());
+    errno = reason;
+}
+
 bool HostFiles::writeFileAtomically(const std::string& path, const void* data, size_t size) {
     if (path.empty() || (!data && size > 0)) {
         errno = EINVAL;
@@ -218,10 +217,7 @@ bool HostFiles::writeFileAtomically(const std::string& path, const void* data, s
         return false;
     }
     if (!writeAll(fd, static_cast<const unsigned char*>(data), size)) {
-        const int reason = errno;
-        close(fd);
-        removeKeepingErrno(path + kTemporaryEnding);
-        errno = reason;
+        abandonTemporary(fd, path);
         return false;
     }
     return replaceWithTemporary(fd, path);
@@ -241,8 +237,8 @@ std::string HostFiles::outputPathProblem(const std::string& path) {
     }
     const std::string temp = path + kTemporaryEnding;
     // The name itself may be long: the clause gives its length, not it.
-    if (name.size() + std::strlen(kTemporaryEnding) > NAME_MAX) {
-        return "the temporary name is " + std::to_string(name.size() + std::strlen(kTemporaryEnding)) +
+    if (name.size() + kTemporaryEndingLength > NAME_MAX) {
+        return "the temporary name is " + std::to_string(name.size() + kTemporaryEndingLength) +
                " bytes, past the longest file name (" + std::to_string(NAME_MAX) + "): " + std::strerror(ENAMETOOLONG);
     }
     if (temp.size() >= PATH_MAX) {

@@ -50,8 +50,14 @@ public:
     // still names a regular file or nothing, renames the temporary over it
     // and syncs the folder; on any failure the temporary is removed and
     // errno says why.
+    // abandonTemporary closes it and removes it instead, keeping errno.
     static int createTemporary(const std::string& path);
     static bool replaceWithTemporary(int fd, const std::string& path);
+    static void abandonTemporary(int fd, const std::string& path);
+    // The ending of the temporary file's name; a name is only writable when
+    // it is still one name of the file system with this added.
+    static constexpr char kTemporaryEnding[] = ".tmp";
+    static constexpr size_t kTemporaryEndingLength = sizeof(kTemporaryEnding) - 1;
 
     // Why the atomic writers could not write the path, asked before any work
     // is done so a program can refuse it at once: empty when they can (its

@@ -33,47 +33,21 @@ const unsigned int kLargestFrames = 0x7FFFFFFFu;
 
 // A whole positive decimal number, digits only, 1 to kLargestFrames.
 bool parseCount(const char* text, unsigned int* out) {
-    if (!text[0]) {
-        return false;
-    }
-    unsigned long n = 0;
-    for (const char* p = text; *p; ++p) {
-        if (*p < '0' || *p > '9') {
-            return false;
-        }
-        n = n * 10 + static_cast<unsigned long>(*p - '0');
-        if (n > kLargestFrames) {
-            return false;
-        }
-    }
-    if (n == 0) {
+    unsigned long long n = 0;
+    if (!WKLauncher::parseDecimal(text, text + std::strlen(text), 1, kLargestFrames, &n)) {
         return false;
     }
     *out = static_cast<unsigned int>(n);
     return true;
 }
 
-// One side of --size: decimal digits only, 1 to kLargestSide. Read digit
-// by digit and refused as soon as it passes the bound, so no value can
-// wrap around the type.
+// One side of --size: decimal digits only, 1 to kLargestSide.
 bool parseSide(const char* begin, const char* end, int* out) {
-    if (begin == end) {
+    unsigned long long v = 0;
+    if (!WKLauncher::parseDecimal(begin, end, 1, WKLauncher::kLargestSide, &v)) {
         return false;
     }
-    int v = 0;
-    for (const char* p = begin; p != end; ++p) {
-        if (*p < '0' || *p > '9') {
-            return false;
-        }
-        v = v * 10 + (*p - '0');
-        if (v > WKLauncher::kLargestSide) {
-            return false;
-        }
-    }
-    if (v == 0) {
-        return false;
-    }
-    *out = v;
+    *out = static_cast<int>(v);
     return true;
 }
 
@@ -174,6 +148,28 @@ void WKLauncher::addOption(const std::string& name, const char* valueName, const
 void WKLauncher::addOption(const std::string& name, const char* valueName, const std::string& help,
                            const CheckedOptionHandler& handler) {
     m_extraOptions.push_back(ExtraOption{name, valueName, help, handler});
+}
+
+bool WKLauncher::parseDecimal(const char* begin, const char* end, unsigned long long lowest,
+                              unsigned long long highest, unsigned long long* out) {
+    if (begin == end) {
+        return false;
+    }
+    unsigned long long value = 0;
+    for (const char* p = begin; p != end; ++p) {
+        if (*p < '0' || *p > '9') {
+            return false;
+        }
+        value = value * 10 + static_cast<unsigned long long>(*p - '0');
+        if (value > highest) {
+            return false;
+        }
+    }
+    if (value < lowest) {
+        return false;
+    }
+    *out = value;
+    return true;
 }
 
 std::string WKLauncher::quoted(const std::string& argument, size_t shownBytes) {

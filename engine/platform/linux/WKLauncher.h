@@ -127,6 +127,12 @@ public:
     // than shownBytes cut (with its length), so the message stays one short
     // line.
     static std::string quoted(const std::string& argument, size_t shownBytes = 60);
+    // A value of plain decimal digits (no sign, space or fraction) from
+    // lowest to highest, at most ULLONG_MAX / 10: read digit by digit and
+    // refused as soon as it passes highest, so nothing wraps. False, with
+    // out untouched, for anything else.
+    static bool parseDecimal(const char* begin, const char* end, unsigned long long lowest,
+                             unsigned long long highest, unsigned long long* out);
 
     // Picks and makes the host, makes the view and wires the frame driver.
     // False, with the reason on standard error, when the window is asked for
