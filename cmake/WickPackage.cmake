@@ -9,11 +9,9 @@ set(WICK_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/tumblewick)
 set(WICK_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/Tumblewick)
 
 # A sanitized static library needs the sanitizers' run-time wherever it is
-# linked, in this build or in a program built against the installed engine.
-set(WICK_SANITIZE_LINK_OPTIONS)
-if(WICK_SANITIZE)
-  set(WICK_SANITIZE_LINK_OPTIONS -fsanitize=address,undefined,pointer-overflow)
-endif()
+# linked, in this build or in a program built against the installed engine:
+# its link options (WICK_SANITIZE_LINK_OPTIONS, from WickWarnings.cmake) go
+# with it.
 
 #   wick_package_library(target NAME)
 # Gives target its include root, the alias Tumblewick::NAME and its place in

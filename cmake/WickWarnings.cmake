@@ -6,13 +6,17 @@ function(wick_target_flags target)
   endif()
 endfunction()
 
+# The sanitizers' link options, also carried by the installed libraries
+# (cmake/WickPackage.cmake): empty without WICK_SANITIZE.
+set(WICK_SANITIZE_LINK_OPTIONS)
 if(WICK_SANITIZE)
+  set(WICK_SANITIZE_LINK_OPTIONS -fsanitize=address,undefined,pointer-overflow)
   # pointer-overflow is not part of GCC's "undefined" group. GCC's check
   # catches pointer arithmetic that wraps around the address space, not an
   # offset added to a null pointer (clang's check catches both).
   add_compile_options(-fsanitize=address,undefined,pointer-overflow -fno-omit-frame-pointer
                       -fno-sanitize-recover=undefined,pointer-overflow)
-  add_link_options(-fsanitize=address,undefined,pointer-overflow)
+  add_link_options(${WICK_SANITIZE_LINK_OPTIONS})
 endif()
 
 # The fuzz build: the whole engine instrumented for libFuzzer's coverage and
