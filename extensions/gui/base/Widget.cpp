@@ -164,9 +164,15 @@ void Widget::addChildWithZTag(WKNode* child, int zOrder, int tag) {
     if (!acceptsAsWidgetChild(child)) {
         return;
     }
+    // The node refuses a child that has a parent, this widget included: one
+    // that had none is not among the widget children yet, so joining them
+    // needs no search of the siblings (adding n children stays linear).
+    const bool orphan = child && child->getParent() == nullptr;
     WKNodeRGBA::addChildWithZTag(child, zOrder, tag);
-    // Only what the node really took in joins the widget children.
-    if (child && child->getParent() == this && !m_pWidgetChildren->containsObject(child)) {
+    // Only what the node really took in joins the widget children; an enter
+    // callback that took the child out and added it again has put it last
+    // already.
+    if (orphan && child->getParent() == this && m_pWidgetChildren->lastObject() != child) {
         m_pWidgetChildren->addObject(child);
     }
 }
@@ -287,8 +293,10 @@ void Widget::addNodeWithZ(WKNode* node, int zOrder) {
 }
 
 void Widget::addNodeWithZTag(WKNode* node, int zOrder, int tag) {
+    // As for widget children: a node without a parent is not in the array.
+    const bool orphan = node && node->getParent() == nullptr;
     WKNodeRGBA::addChildWithZTag(node, zOrder, tag);
-    if (node && node->getParent() == this && !m_pNodes->containsObject(node)) {
+    if (orphan && node->getParent() == this && m_pNodes->lastObject() != node) {
         m_pNodes->addObject(node);
     }
 }
