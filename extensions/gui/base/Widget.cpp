@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "engine/base/WKArray.h"
 #include "engine/base/WKDictionary.h"
 #include "engine/base/WKLog.h"
 #include "engine/input/WKTouch.h"
+#include "engine/textures/WKTextBudget.h"
 #include "extensions/gui/base/LayoutParameter.h"
 #include "extensions/gui/base/RelativeLayoutParameter.h"
 #include "extensions/gui/layout/Layout.h"
@@ -42,6 +44,39 @@ void releaseAll(const std::vector<WKNode*>& nodes) {
     }
 }
 
+// Whether a clone's text budget is open: the clones of the children of a
+// widget being cloned charge their text to it instead of opening their own.
+bool s_cloneBudgetOpen = false;
+
+// The text budget of one clone of a file's widgets, opened by the outermost
+// clone of a widget that carries one.
+class CloneTextBudget {
+public:
+    explicit CloneTextBudget(long long pixels) {
+        if (pixels > 0 && !s_cloneBudgetOpen) {
+            m_budget.emplace(pixels);
+            s_cloneBudgetOpen = true;
+        }
+    }
+    ~CloneTextBudget() {
+        if (m_budget) {
+            s_cloneBudgetOpen = false;
+        }
+    }
+    CloneTextBudget(const CloneTextBudget&) = delete;
+    CloneTextBudget& operator=(const CloneTextBudget&) = delete;
+
+    void logIfSpent(const Widget* model) const {
+        if (m_budget && m_budget->isExhausted()) {
+            WKLog("Widget \"%s\": its clone's text is past the budget of %lld pixels; the text beyond it is not shown",
+                  model->getName(), m_budget->limit());
+        }
+    }
+
+private:
+    std::optional<WKTextBudget> m_budget;
+};
+
 }  // namespace
 
 Widget::Widget()
@@ -68,7 +103,8 @@ Widget::Widget()
       m_opacity(255),
       m_flipX(false),
       m_flipY(false),
-      m_pAttachedObject(nullptr) {}
+      m_pAttachedObject(nullptr),
+      m_textBudget(0) {}
 
 Widget::~Widget() {
     m_pTouchEventListener = nullptr;
@@ -750,12 +786,17 @@ void Widget::sendTouchCanceledEvent() {
 // ---- cloning ----
 
 Widget* Widget::clone() {
+    // A tree read from a file renders its text again here, outside the read:
+    // within a budget of the file's size, or a file made to spend its read's
+    // budget would cost its whole price at every clone.
+    const CloneTextBudget budget(m_textBudget);
     Widget* cloned = createCloneInstance();
     if (cloned == nullptr) {
         return nullptr;
     }
     cloned->copyProperties(this);
     cloned->copyClonedWidgetChildren(this);
+    budget.logIfSpent(this);
     return cloned;
 }
 
@@ -785,6 +826,7 @@ void Widget::copyProperties(Widget* model) {
     setTag(model->getTag());
     setName(model->getName());
     setActionTag(model->getActionTag());
+    m_textBudget = model->m_textBudget;
     m_ignoreSize = model->m_ignoreSize;
     m_size = model->m_size;
     m_customSize = model->m_customSize;
