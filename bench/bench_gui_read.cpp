@@ -5,7 +5,14 @@
 // most 255 children a node, carries the same tree as the JSON form. The
 // argument is the number of widgets; doubling it should double the time.
 //
-// Counter: widgets read per second.
+// BM_ReadCloneSiblings{Json,Binary}/N: one iteration reads a file of N
+// image views that are siblings and clones the tree, as a list view clones
+// its items: adding a child must not cost in proportion to its siblings, so
+// N times more widgets should take about N times longer. The binary form
+// holds at most 255 children a node: there the N views stand in sibling
+// groups of 250 under the root.
+//
+// Counter: widgets read (and cloned) per second.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchHost.h"
@@ -124,6 +131,68 @@ void readFile(benchmark::State& state, GuiSample::Form form) {
     state.SetItemsProcessed(state.iterations() * count);
 }
 
+// `count` image views as siblings under one root panel; in the binary form,
+// in groups of at most kSiblingGroup under the root.
+const int kSiblingGroup = 250;
+
+GuiSample::Widget siblings(int count, GuiSample::Form form) {
+    GuiSample::Widget root;
+    root.className = "Panel";
+    root.name = "root";
+    root.width = root.height = 256;
+    GuiSample::Widget* parent = &root;
+    for (int i = 0; i < count; ++i) {
+        if (form == GuiSample::kBinary && i % kSiblingGroup == 0) {
+            GuiSample::Widget group;
+            group.className = "Panel";
+            group.name = "group" + std::to_string(i / kSiblingGroup);
+            group.width = group.height = 256;
+            root.children.push_back(group);
+            parent = &root.children.back();
+        }
+        GuiSample::Widget view;
+        view.className = "ImageView";
+        view.name = "v" + std::to_string(i);
+        view.tag = i;
+        view.x = i % 200;
+        view.y = i % 150;
+        view.width = view.height = 8;
+        parent->children.push_back(view);
+    }
+    return root;
+}
+
+void readAndClone(benchmark::State& state, GuiSample::Form form) {
+    if (!glHost()) {
+        state.SkipWithError("no headless GL host");
+        return;
+    }
+    const int count = static_cast<int>(state.range(0));
+    const std::string root = resourceRoot();
+    const FixtureValue document = GuiSample::document(siblings(count, form), form);
+    const std::string name =
+        "gui/siblings" + std::to_string(count) + (form == GuiSample::kJson ? ".json" : ".csb");
+    if (form == GuiSample::kJson) {
+        editorfixtures::writeText(root + name, editorfixtures::JsonTextWriter::write(document));
+    } else {
+        editorfixtures::writeBytes(root + name, editorfixtures::CsbWriter::write(document, false));
+    }
+    extension::GUIReader* reader = extension::GUIReader::getInstance();
+    for (auto _ : state) {
+        ui::Widget* widget = form == GuiSample::kJson ? reader->widgetFromJsonFile(name.c_str())
+                                                      : reader->widgetFromBinaryFile(name.c_str());
+        ui::Widget* copy = widget ? widget->clone() : nullptr;
+        if (!copy) {
+            state.SkipWithError("the GUI file was not read or cloned");
+            break;
+        }
+        benchmark::DoNotOptimize(copy);
+        WKPoolManager::sharedPoolManager()->pop();
+        WKPoolManager::sharedPoolManager()->push();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
 void BM_ReadGuiJson(benchmark::State& state) { readFile(state, GuiSample::kJson); }
 void BM_ReadGuiBinary(benchmark::State& state) { readFile(state, GuiSample::kBinary); }
 
@@ -131,3 +200,9 @@ void BM_ReadGuiBinary(benchmark::State& state) { readFile(state, GuiSample::kBin
 
 BENCHMARK(BM_ReadGuiJson)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadGuiBinary)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
+
+void BM_ReadCloneSiblingsJson(benchmark::State& state) { readAndClone(state, GuiSample::kJson); }
+void BM_ReadCloneSiblingsBinary(benchmark::State& state) { readAndClone(state, GuiSample::kBinary); }
+
+BENCHMARK(BM_ReadCloneSiblingsJson)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadCloneSiblingsBinary)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);

@@ -3,12 +3,10 @@
 #include <string>
 
 #include "engine/base/WKArray.h"
-#include "engine/textures/WKTextBudget.h"
 #include "extensions/gui/base/Widget.h"
 #include "extensions/reader/actions/ActionManager.h"
 #include "extensions/reader/actions/ActionNode.h"
 #include "extensions/reader/actions/ActionObject.h"
-#include "extensions/reader/gui/GUIReader.h"
 #include "fuzz/FuzzScene.h"
 #include "tools/editor-fixtures/GuiSample.h"
 
@@ -69,14 +67,9 @@ inline void showWidgetTree(wick::ui::Widget* root, const char* fileName) {
         scene->group()->addWidget(root);
         scene->frame();
         playActions(scene, fileName);
-        // The clone renders the file's text again, outside the read: it gets
-        // a budget of the same size, or a file made to spend the reader's
-        // budget would cost its whole price here.
-        wick::ui::Widget* copy = nullptr;
-        {
-            wick::WKTextBudget budget(wick::extension::GUIReader::kTextPixelBudget);
-            copy = root->clone();
-        }
+        // Through the engine's own path, as a program clones what it read:
+        // the clone's text budget is the engine's to keep.
+        wick::ui::Widget* copy = root->clone();
         if (copy) {
             scene->group()->addWidget(copy);
             scene->frame();

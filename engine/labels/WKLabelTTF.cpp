@@ -70,7 +70,8 @@ WKLabelTTF::WKLabelTTF()
       m_strokeColor(wkBLACK),
       m_strokeSize(0.0f),
       m_textFillColor(wkWHITE),
-      m_textTooLarge(false) {}
+      m_textTooLarge(false),
+      m_textHeldBack(false) {}
 
 WKLabelTTF::~WKLabelTTF() {}
 
@@ -319,6 +320,9 @@ bool WKLabelTTF::updateTexture() {
     }
     if (rendered || refusal.tooLarge) {
         m_textTooLarge = refusal.tooLarge;
+    }
+    if (rendered || refusal.tooLarge || refusal.overBudget || m_string.empty()) {
+        m_textHeldBack = refusal.overBudget;
     }
     const WKSize size = texture->getContentSize();
     setTexture(texture);

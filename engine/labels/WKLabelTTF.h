@@ -34,7 +34,7 @@ namespace wick {
 // WKTextBudget spent) the label installs an empty texture and shows
 // nothing. A bitmap refused as too large is logged once, naming the label,
 // until a rendering succeeds again; one refused by a budget is the budget
-// owner's to log.
+// owner's to log, and the label remembers that its text is held back.
 class WKLabelTTF : public WKSprite, public WKLabelProtocol {
 public:
     WKLabelTTF();
@@ -94,6 +94,10 @@ public:
     void setLogName(std::function<std::string()> name) { m_logName = std::move(name); }
     // Whether the last rendering was refused for its bitmap's size.
     bool isTextTooLarge() const { return m_textTooLarge; }
+    // Whether the text shows nothing because an open WKTextBudget refused
+    // its last rendering; false again once a rendering succeeds or is
+    // refused for another reason, or the text is empty.
+    bool isTextHeldBack() const { return m_textHeldBack; }
 
 protected:
     // Renders the text into a new texture and shows all of it. Always true:
@@ -127,6 +131,7 @@ protected:
 
     std::function<std::string()> m_logName;
     bool m_textTooLarge;
+    bool m_textHeldBack;
 };
 
 }  // namespace wick

@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "engine/base/WKArray.h"
 #include "engine/base/WKDictionary.h"
 #include "engine/base/WKLog.h"
 #include "engine/input/WKTouch.h"
+#include "engine/textures/WKTextBudget.h"
 #include "extensions/gui/base/LayoutParameter.h"
 #include "extensions/gui/base/RelativeLayoutParameter.h"
 #include "extensions/gui/layout/Layout.h"
@@ -42,6 +44,39 @@ void releaseAll(const std::vector<WKNode*>& nodes) {
     }
 }
 
+// Whether a clone's text budget is open: the clones of the children of a
+// widget being cloned charge their text to it instead of opening their own.
+bool s_cloneBudgetOpen = false;
+
+// The text budget of one clone of a file's widgets, opened by the outermost
+// clone of a widget that carries one.
+class CloneTextBudget {
+public:
+    explicit CloneTextBudget(long long pixels) {
+        if (pixels > 0 && !s_cloneBudgetOpen) {
+            m_budget.emplace(pixels);
+            s_cloneBudgetOpen = true;
+        }
+    }
+    ~CloneTextBudget() {
+        if (m_budget) {
+            s_cloneBudgetOpen = false;
+        }
+    }
+    CloneTextBudget(const CloneTextBudget&) = delete;
+    CloneTextBudget& operator=(const CloneTextBudget&) = delete;
+
+    void logIfSpent(const Widget* model) const {
+        if (m_budget && m_budget->isExhausted()) {
+            WKLog("Widget \"%s\": its clone's text is past the budget of %lld pixels; the text beyond it is not shown",
+                  model->getName(), m_budget->limit());
+        }
+    }
+
+private:
+    std::optional<WKTextBudget> m_budget;
+};
+
 }  // namespace
 
 Widget::Widget()
@@ -68,7 +103,8 @@ Widget::Widget()
       m_opacity(255),
       m_flipX(false),
       m_flipY(false),
-      m_pAttachedObject(nullptr) {}
+      m_pAttachedObject(nullptr),
+      m_textBudget(0) {}
 
 Widget::~Widget() {
     m_pTouchEventListener = nullptr;
@@ -164,9 +200,15 @@ void Widget::addChildWithZTag(WKNode* child, int zOrder, int tag) {
     if (!acceptsAsWidgetChild(child)) {
         return;
     }
+    // The node refuses a child that has a parent, this widget included: one
+    // that had none is not among the widget children yet, so joining them
+    // needs no search of the siblings (adding n children stays linear).
+    const bool orphan = child && child->getParent() == nullptr;
     WKNodeRGBA::addChildWithZTag(child, zOrder, tag);
-    // Only what the node really took in joins the widget children.
-    if (child && child->getParent() == this && !m_pWidgetChildren->containsObject(child)) {
+    // Only what the node really took in joins the widget children; an enter
+    // callback that took the child out and added it again has put it last
+    // already.
+    if (orphan && child->getParent() == this && m_pWidgetChildren->lastObject() != child) {
         m_pWidgetChildren->addObject(child);
     }
 }
@@ -287,8 +329,10 @@ void Widget::addNodeWithZ(WKNode* node, int zOrder) {
 }
 
 void Widget::addNodeWithZTag(WKNode* node, int zOrder, int tag) {
+    // As for widget children: a node without a parent is not in the array.
+    const bool orphan = node && node->getParent() == nullptr;
     WKNodeRGBA::addChildWithZTag(node, zOrder, tag);
-    if (node && node->getParent() == this && !m_pNodes->containsObject(node)) {
+    if (orphan && node->getParent() == this && m_pNodes->lastObject() != node) {
         m_pNodes->addObject(node);
     }
 }
@@ -742,12 +786,17 @@ void Widget::sendTouchCanceledEvent() {
 // ---- cloning ----
 
 Widget* Widget::clone() {
+    // A tree read from a file renders its text again here, outside the read:
+    // within a budget of the file's size, or a file made to spend its read's
+    // budget would cost its whole price at every clone.
+    const CloneTextBudget budget(m_textBudget);
     Widget* cloned = createCloneInstance();
     if (cloned == nullptr) {
         return nullptr;
     }
     cloned->copyProperties(this);
     cloned->copyClonedWidgetChildren(this);
+    budget.logIfSpent(this);
     return cloned;
 }
 
@@ -777,6 +826,7 @@ void Widget::copyProperties(Widget* model) {
     setTag(model->getTag());
     setName(model->getName());
     setActionTag(model->getActionTag());
+    m_textBudget = model->m_textBudget;
     m_ignoreSize = model->m_ignoreSize;
     m_size = model->m_size;
     m_customSize = model->m_customSize;

@@ -224,8 +224,24 @@ public:
 
     // Cloning: a new autoreleased widget of this class with the same
     // properties and clones of every widget child; no parent.
+    //
+    // A tree read from a file renders its text within the file's budget
+    // (see GUIReader), and what is made from it does too: each widget the
+    // reader made carries the budget's size (getTextBudget), and a clone of
+    // such a widget opens a WKTextBudget of that size of its own around the
+    // whole clone, its children's clones included (so the items and pages a
+    // list or page view clones from its model are held as well). Past it
+    // the clone's text shows nothing and one line naming the widget is
+    // logged. A text the file's budget held back (it shows nothing) is not
+    // rendered again by a clone: the clone keeps the text and shows nothing
+    // either. A widget made in code carries no budget; its clone keeps only
+    // the bound on one text bitmap.
     Widget* clone();
     void copyProperties(Widget* model);
+    // The pixels of text a clone of this widget may render; 0 for none (a
+    // widget made in code). Copied to the clone.
+    void setTextBudget(long long pixels) { m_textBudget = pixels > 0 ? pixels : 0; }
+    long long getTextBudget() const { return m_textBudget; }
 
     // Hooks for subclasses. onSizeChanged follows every change of the size
     // (base: re-sizes and re-places the widget children); the press hooks
@@ -294,6 +310,7 @@ protected:
     bool m_flipX;
     bool m_flipY;
     WKObject* m_pAttachedObject;
+    long long m_textBudget;
 
 private:
     // False (logged and asserted) for a node that is not a widget.

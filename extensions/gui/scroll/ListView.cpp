@@ -63,7 +63,9 @@ void ListView::applyItemLayoutParameter(Widget* item) {
     if (item == nullptr) {
         return;
     }
-    const bool first = getItemIndex(item) == 0;
+    // Index 0 is the first item itself: no search of the items (pushing and
+    // refreshing n items stays linear).
+    const bool first = m_pItems->count() > 0 && m_pItems->objectAtIndex(0) == item;
     Margin margin;
     switch (m_direction) {
         case kScrollViewDirectionVertical:

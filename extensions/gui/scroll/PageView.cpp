@@ -76,7 +76,15 @@ void PageView::onEnter() {
 // ---- pages ----
 
 void PageView::addPage(Layout* page) {
-    if (page == nullptr || page->getWidgetType() != kWidgetKindContainer || m_pages->containsObject(page)) {
+    // Every page is a child of this view: a widget of another parent is
+    // refused (the node would refuse it as a child, leaving a page that is
+    // drawn elsewhere), and only a child of this view needs the search of
+    // the pages, so adding n fresh pages stays linear.
+    if (page == nullptr || page->getWidgetType() != kWidgetKindContainer) {
+        return;
+    }
+    WKNode* parent = page->getParent();
+    if ((parent != nullptr && parent != this) || (parent == this && m_pages->containsObject(page))) {
         return;
     }
     if (!page->getSize().equals(m_size)) {

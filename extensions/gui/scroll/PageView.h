@@ -46,8 +46,9 @@ public:
     void onEnter() override;
     void update(float dt) override;
 
-    // Ignored for null, a widget that is not a container, or a page already
-    // present; the page takes the view's size.
+    // Ignored for null, a widget that is not a container, a page already
+    // present, or a widget that is another node's child; the page takes the
+    // view's size.
     void addPage(Layout* page);
     // Snaps to the page; ignored outside 0 .. count - 1.
     void scrollToPage(int idx);

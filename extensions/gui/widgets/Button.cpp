@@ -1,8 +1,11 @@
 #include "extensions/gui/widgets/Button.h"
 
+#include <optional>
+
 #include "engine/actions/WKActionProperty.h"
 #include "engine/labels/WKLabelTTF.h"
 #include "engine/sprites/WKSprite.h"
+#include "engine/textures/WKTextBudget.h"
 #include "extensions/gui/nineslice/WKScale9Sprite.h"
 
 namespace wick {
@@ -502,10 +505,18 @@ void Button::copySpecialProperties(Widget* widget) {
     setCapInsetsNormal(model->m_capInsetsNormal);
     setCapInsetsPressed(model->m_capInsetsPressed);
     setCapInsetsDisabled(model->m_capInsetsDisabled);
-    setTitleText(model->getTitleText());
-    setTitleFontName(model->getTitleFontName());
-    setTitleFontSize(model->getTitleFontSize());
-    setTitleColor(model->getTitleColor());
+    {
+        // A title that a budget held back (past its file's budget) is not
+        // rendered again: the clone keeps it and shows nothing, as the model.
+        std::optional<WKTextBudget> heldBack;
+        if (model->m_pTitleRenderer->isTextHeldBack()) {
+            heldBack.emplace(0);
+        }
+        setTitleText(model->getTitleText());
+        setTitleFontName(model->getTitleFontName());
+        setTitleFontSize(model->getTitleFontSize());
+        setTitleColor(model->getTitleColor());
+    }
     setPressZoomEnabled(model->m_pressedActionEnabled);
 }
 

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 #include "engine/labels/WKLabelTTF.h"
 #include "engine/support/wkTruncatedInt.h"
+#include "engine/textures/WKTextBudget.h"
 
 namespace wick {
 namespace ui {
@@ -164,6 +166,12 @@ void Label::copySpecialProperties(Widget* widget) {
     Label* model = dynamic_cast<Label*>(widget);
     if (model == nullptr) {
         return;
+    }
+    // A text that a budget held back (past its file's budget) is not
+    // rendered again: the clone keeps it and shows nothing, as the model.
+    std::optional<WKTextBudget> heldBack;
+    if (model->m_pLabelRenderer->isTextHeldBack()) {
+        heldBack.emplace(0);
     }
     setFontName(model->m_fontName);
     // The renderer's size, truncated: the stored size may never have reached it.

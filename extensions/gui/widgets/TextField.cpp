@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 #include "engine/input/WKIMEDispatcher.h"
 #include "engine/support/wkTruncatedInt.h"
+#include "engine/textures/WKTextBudget.h"
 #include "extensions/gui/widgets/Label.h"
 #include "extensions/gui/widgets/UIWKTextField.h"
 
@@ -303,6 +305,12 @@ void TextField::copySpecialProperties(Widget* widget) {
     TextField* model = dynamic_cast<TextField*>(widget);
     if (model == nullptr) {
         return;
+    }
+    // A text that a budget held back (past its file's budget) is not
+    // rendered again: the clone keeps it and shows nothing, as the model.
+    std::optional<WKTextBudget> heldBack;
+    if (model->m_pTextFieldRenderer->isTextHeldBack()) {
+        heldBack.emplace(0);
     }
     setText(model->getText());
     setPlaceHolder(model->getPlaceHolder());

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
+#include "engine/base/WKArray.h"
 #include "engine/base/WKDictionary.h"
 #include "engine/base/WKLog.h"
 #include "engine/base/WKString.h"
@@ -70,6 +72,27 @@ std::unique_ptr<WidgetPropertiesReader> readerForVersion(const char* version) {
     return std::unique_ptr<WidgetPropertiesReader>(new WidgetPropertiesReader0250());
 }
 
+// Every widget of the tree read carries the file's budget, so that what is
+// made from them later (clones, the items and pages of list and page views)
+// renders its text within one of the same size.
+void carryTextBudget(ui::Widget* root, long long pixels) {
+    std::vector<ui::Widget*> pending;
+    if (root) {
+        pending.push_back(root);
+    }
+    while (!pending.empty()) {
+        ui::Widget* widget = pending.back();
+        pending.pop_back();
+        widget->setTextBudget(pixels);
+        WKArray* children = widget->getChildren();
+        for (unsigned int i = 0; children && i < children->count(); ++i) {
+            if (ui::Widget* child = dynamic_cast<ui::Widget*>(children->objectAtIndex(i))) {
+                pending.push_back(child);
+            }
+        }
+    }
+}
+
 void logSpentBudget(const WKTextBudget& budget, const char* fileName) {
     if (budget.isExhausted()) {
         WKLog("GUI file %s: its text is past the budget of %lld pixels; the text beyond it is not shown", fileName,
@@ -107,6 +130,7 @@ ui::Widget* GUIReader::widgetFromJsonFile(const char* fileName) {
     WKTextBudget budget(kTextPixelBudget);
     ui::Widget* root = reader->createWidget(document, m_filePath.c_str(), name);
     logSpentBudget(budget, name);
+    carryTextBudget(root, budget.limit());
     return root;
 }
 
@@ -150,6 +174,7 @@ ui::Widget* GUIReader::widgetFromBinaryFile(const char* fileName) {
     WKTextBudget budget(kTextPixelBudget);
     ui::Widget* widget = reader->createWidgetFromBinary(&loader, root, name);
     logSpentBudget(budget, name);
+    carryTextBudget(widget, budget.limit());
     return widget;
 }
 

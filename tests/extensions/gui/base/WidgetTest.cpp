@@ -53,6 +53,32 @@ void expectPoint(const WKPoint& got, float x, float y) {
     EXPECT_FLOAT_EQ(got.y, y);
 }
 
+// A widget that, the first time it enters, takes itself out of its parent
+// and is added to it again.
+class Rejoining : public Widget {
+public:
+    static Rejoining* create() {
+        Rejoining* widget = new Rejoining();
+        widget->init();
+        widget->autorelease();
+        return widget;
+    }
+    void onEnter() override {
+        Widget::onEnter();
+        if (m_first) {
+            m_first = false;
+            WKNode* parent = getParent();
+            retain();
+            removeFromParentWithCleanup(false);
+            parent->addChild(this);
+            release();
+        }
+    }
+
+private:
+    bool m_first = true;
+};
+
 using WidgetTest = GuiTestEnv;
 
 }  // namespace
@@ -270,6 +296,56 @@ TEST_F(WidgetTest, APlainNodeGivenAsWidgetChildIsRefused) {
         EXPECT_EQ(plain->getParent(), nullptr);
         EXPECT_EQ(widget->getChildrenCount(), 0u);
     }
+}
+
+// A child joins the widget children once, by whatever route it comes; one
+// that has a parent already is refused.
+TEST_F(WidgetTest, AChildJoinsTheWidgetChildrenOnceWhateverTheRoute) {
+    struct Case {
+        const char* what;
+        Widget* (*make)();
+        void (*add)(Widget* parent, Widget* child, Widget* other);
+        unsigned int asserts;  // refusals the node reports
+        bool childOfParent;
+    };
+    Widget* (*plain)() = [] { return Widget::create(); };
+    const Case cases[] = {
+        {"added once", plain, [](Widget* p, Widget* c, Widget*) { p->addChild(c); }, 0, true},
+        {"added twice", plain,
+         [](Widget* p, Widget* c, Widget*) {
+             p->addChild(c);
+             p->addChildWithZTag(c, 3, 4);
+         },
+         1, true},
+        {"a child of another widget", plain,
+         [](Widget* p, Widget* c, Widget* o) {
+             o->addChild(c);
+             p->addChild(c);
+         },
+         1, false},
+        {"added again by its own enter", [] { return static_cast<Widget*>(Rejoining::create()); },
+         [](Widget* p, Widget* c, Widget*) { p->addChild(c); }, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (Widget* parent : {Widget::create(), static_cast<Widget*>(Layout::create())}) {
+            group->clear();
+            group->addWidget(parent);  // running: children enter as they are added
+            Widget* other = Widget::create();
+            Widget* child = c.make();
+            parent->addChild(Widget::create());
+            wkSetAssertAborts(false);
+            const unsigned int asserts = wkAssertFailureCount();
+            c.add(parent, child, other);
+            EXPECT_EQ(wkAssertFailureCount(), asserts + c.asserts);
+            wkSetAssertAborts(true);
+            EXPECT_EQ(child->getParent(), c.childOfParent ? parent : other);
+            ASSERT_EQ(parent->getChildrenCount(), c.childOfParent ? 2u : 1u);
+            EXPECT_EQ(parent->getChildren()->lastObject() == child, c.childOfParent);
+            EXPECT_EQ(static_cast<WKNode*>(parent->getChildren()->objectAtIndex(0))->getParent(), parent);
+        }
+    }
+    group->clear();
 }
 
 TEST_F(WidgetTest, SortingOrdersTheWidgetChildrenByZThenArrival) {

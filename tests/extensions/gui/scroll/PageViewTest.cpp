@@ -86,10 +86,16 @@ TEST_F(PageViewTest, PagesTakeTheViewsSizeSideBySide) {
     }
     EXPECT_EQ(view->getCurPageIndex(), 0);
 
-    // Null, or a page already there: ignored.
+    // Null, a page already there, or a page of another view: ignored.
     view->addPage(nullptr);
     view->addPage(static_cast<Layout*>(view->getPages()->objectAtIndex(0)));
+    PageView* other = PageView::create();
+    Layout* theirs = Layout::create();
+    other->addPage(theirs);
+    view->addPage(theirs);
     EXPECT_EQ(view->getPages()->count(), 3u);
+    EXPECT_EQ(theirs->getParent(), other);
+    EXPECT_EQ(other->getPages()->count(), 1u);
     view->setLayoutType(kLayoutLinearVertical);
     EXPECT_EQ(view->getLayoutType(), kLayoutAbsolute);
     view->scrollToPage(-1);

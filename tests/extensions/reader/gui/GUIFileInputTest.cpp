@@ -274,14 +274,13 @@ TEST_F(GUIFileInputTest, TextSizesBeyondAScreenAreHeldToDrawableOnesAndClone) {
             }
             // A label's clone shows the same text at the same size; both are
             // drawn. A label of the bound's full size is past a file's text
-            // budget: read from the file it shows nothing, while its clone,
-            // made outside any read, shows the text (when it has one).
+            // budget: read from the file it shows nothing, and so does its
+            // clone, which keeps the text.
             if (ui::Label* label = dynamic_cast<ui::Label*>(widget)) {
+                EXPECT_TRUE(clone->getContentSize().equals(widget->getContentSize()));
+                EXPECT_STREQ(static_cast<ui::Label*>(clone)->getText(), label->getText());
                 if (c.side > ui::Label::kMaxTextSide) {
                     EXPECT_TRUE(widget->getContentSize().equals(WKSizeZero));
-                    EXPECT_EQ(clone->getContentSize().equals(WKSizeZero), label->getText()[0] == '\0');
-                } else {
-                    EXPECT_TRUE(clone->getContentSize().equals(widget->getContentSize()));
                 }
             }
             group->clear();

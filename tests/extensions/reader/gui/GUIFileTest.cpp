@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,7 @@
 #include "extensions/reader/actions/ActionObject.h"
 #include "extensions/reader/gui/GUIReader.h"
 #include "tests/extensions/reader/gui/GuiFileTestEnv.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestFonts.h"
 #include "tools/editor-fixtures/GuiSample.h"
 #include "tools/editor-fixtures/SpriteSheetWriter.h"
@@ -221,6 +225,43 @@ TEST_F(GUIFileTest, BothFormsDrawTheSamePixelsWithEachImageWhereTheModelPutsIt) 
         differing += fromJson[i] != fromBinary[i];
     }
     EXPECT_EQ(differing, 0);
+}
+
+// A clone of what a file gave draws what the file's tree draws: the
+// sample in both forms (list items and the scroll view's content cloned
+// with the rest) and the first program's panel, whose caption is its text.
+// The clone is made as a program makes it, after the tree was shown.
+TEST_F(GUIFileTest, ATreeReadAndItsCloneDrawTheSamePixels) {
+    const std::string panel = slurp(std::string(WICK_SOURCE_DIR) + "/examples/first-program/Resources/ui/panel.json");
+    ASSERT_FALSE(panel.empty());
+    ::mkdir((m_root + "ui").c_str(), 0755);
+    editorfixtures::writeText(m_root + "ui/panel.json", panel);
+    extension::GUIReader* reader = extension::GUIReader::getInstance();
+    const struct {
+        const char* what;
+        std::function<ui::Widget*()> read;
+    } files[] = {
+        {"sample, json", [this] { return readSample(GuiSample::kJson); }},
+        {"sample, binary", [this] { return readSample(GuiSample::kBinary); }},
+        {"first program's panel", [reader] { return reader->widgetFromJsonFile("ui/panel.json"); }},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.what);
+        ui::Widget* root = inOneFace(file.read());
+        ASSERT_NE(root, nullptr);
+        const std::vector<uint32_t> read = shoot(root);
+        ui::Widget* clone = root->clone();
+        ASSERT_NE(clone, nullptr);
+        const std::vector<uint32_t> cloned = shoot(clone);
+        int differing = 0;
+        int drawn = 0;
+        for (size_t i = 0; i < read.size(); ++i) {
+            differing += read[i] != cloned[i];
+            drawn += read[i] != read[0];
+        }
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(drawn, 0);
+    }
 }
 
 TEST_F(GUIFileTest, TheOlderGenerationReadsItsSubset) {

@@ -86,6 +86,31 @@ FixtureValue fullTextureLabels(int count, int side = 2048) {
         .set("children", children);
 }
 
+// A container of `count` children, each made by `child`: a list view's
+// items, a page view's pages.
+FixtureValue containerOf(const std::string& className, int count, const std::function<FixtureValue(int)>& child) {
+    FixtureValue children = FixtureValue::array();
+    for (int i = 0; i < count; ++i) {
+        children.add(child(i));
+    }
+    return FixtureValue::object()
+        .set("classname", FixtureValue::string(className))
+        .set("options", FixtureValue::object()
+                            .set("name", FixtureValue::string("root"))
+                            .set("width", FixtureValue::integer(256))
+                            .set("height", FixtureValue::integer(256)))
+        .set("children", children);
+}
+
+FixtureValue fullTextureLabel(int i, int side = 2048) {
+    return widgetNode("Label", FixtureValue::object()
+                                   .set("name", FixtureValue::string("label" + std::to_string(i)))
+                                   .set("ignoreSize", FixtureValue::boolean(false))
+                                   .set("width", FixtureValue::integer(side))
+                                   .set("height", FixtureValue::integer(side))
+                                   .set("text", FixtureValue::string("W")));
+}
+
 // Every text renderer below the widget, the widget's own first.
 void collectText(ui::Widget* widget, std::vector<WKLabelTTF*>* out) {
     if (ui::Button* button = dynamic_cast<ui::Button*>(widget)) {
@@ -198,6 +223,125 @@ TEST_F(GUIFileTextCostTest, PastTheBudgetTheRestOfTheFilesTextShowsNothing) {
         EXPECT_EQ(nextTexts[0]->getContentSize().width, static_cast<float>(side));
         survive(nullptr);
     }
+}
+
+// What is made from a file's widgets renders its text within a budget of
+// the file's size: a clone of the tree (a list view's items and a page
+// view's pages cloned with it) or of one widget of it. A text the file's
+// budget held back shows nothing in the clone either, which keeps the
+// text; what the read showed, the clone shows.
+TEST_F(GUIFileTextCostTest, ACloneOfAFilesTreeRendersItsTextWithinTheFilesBudget) {
+    const long long budget = extension::GUIReader::kTextPixelBudget;
+    const int side = 1024;
+    const int fitting = static_cast<int>(budget / (static_cast<long long>(side) * side));
+    struct Case {
+        const char* what;
+        FixtureValue document;
+    };
+    const std::vector<Case> cases = {
+        {"10 labels of 2048 x 2048", file(fullTextureLabels(10))},
+        {"labels of 1024 x 1024, the last ones past the budget", file(fullTextureLabels(fitting + 3, side))},
+        {"text field of 8000 x 8000", file(hugeTextField())},
+        {"list view of 10 labels of 2048 x 2048", file(containerOf("ListView", 10, [](int i) {
+             return fullTextureLabel(i);
+         }))},
+        {"page view of 10 pages of a label of 2048 x 2048", file(containerOf("PageView", 10, [](int i) {
+             return FixtureValue::object()
+                 .set("classname", FixtureValue::string("Panel"))
+                 .set("options", FixtureValue::object().set("name", FixtureValue::string("page")))
+                 .set("children", FixtureValue::array().add(fullTextureLabel(i)));
+         }))},
+    };
+    for (const Case& c : cases) {
+        for (bool binary : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (binary ? " (binary)" : " (json)"));
+            ui::Widget* root = binary ? readBinary(CsbWriter::write(c.document, false), "clone.csb")
+                                      : readJson(JsonTextWriter::write(c.document), "clone.json");
+            ASSERT_NE(root, nullptr);
+            EXPECT_EQ(root->getTextBudget(), budget);
+            std::vector<WKLabelTTF*> texts;
+            collectText(root, &texts);
+            ASSERT_FALSE(texts.empty());
+            // One widget of the tree, as a program takes an item or a page
+            // to make more of it.
+            ui::Widget* part = root->getChildrenCount() > 0
+                                   ? static_cast<ui::Widget*>(root->getChildren()->lastObject())
+                                   : root;
+            // An outer budget without a limit counts what each clone renders.
+            LogCapture log;
+            for (ui::Widget* model : {root, part}) {
+                WKTextBudget counter(1LL << 50);
+                ui::Widget* clone = model->clone();
+                ASSERT_NE(clone, nullptr);
+                EXPECT_LE(counter.used(), budget);
+                EXPECT_EQ(clone->getTextBudget(), budget);
+                std::vector<WKLabelTTF*> modelTexts;
+                std::vector<WKLabelTTF*> clonedTexts;
+                collectText(model, &modelTexts);
+                collectText(clone, &clonedTexts);
+                ASSERT_EQ(clonedTexts.size(), modelTexts.size());
+                for (size_t i = 0; i < modelTexts.size(); ++i) {
+                    SCOPED_TRACE(i);
+                    EXPECT_STREQ(clonedTexts[i]->getString(), modelTexts[i]->getString());
+                    EXPECT_TRUE(clonedTexts[i]->getContentSize().equals(modelTexts[i]->getContentSize()));
+                    EXPECT_EQ(clonedTexts[i]->isTextHeldBack(), modelTexts[i]->isTextHeldBack());
+                }
+            }
+            EXPECT_EQ(log.count("its clone's text is past the budget"), 0u);
+            survive(root);
+        }
+    }
+}
+
+// A clone whose text comes to more than its budget (text the program set
+// after the read) stops rendering at the budget and names the widget once.
+TEST_F(GUIFileTextCostTest, ACloneThatSpendsItsBudgetShowsNothingPastIt) {
+    const long long budget = extension::GUIReader::kTextPixelBudget;
+    const int side = 1024;
+    const int fitting = static_cast<int>(budget / (static_cast<long long>(side) * side));
+    FixtureValue document = file(fullTextureLabels(fitting + 1, side));
+    ui::Widget* root = readJson(JsonTextWriter::write(document), "later.json");
+    ASSERT_NE(root, nullptr);
+    std::vector<WKLabelTTF*> texts;
+    collectText(root, &texts);
+    ASSERT_EQ(texts.size(), static_cast<size_t>(fitting + 1));
+    // The last label, past the file's budget, gets its text again in code.
+    static_cast<ui::Label*>(root->getChildren()->lastObject())->setText("V");
+    ASSERT_EQ(texts.back()->getContentSize().width, static_cast<float>(side));
+
+    LogCapture log;
+    WKTextBudget counter(1LL << 50);
+    ui::Widget* clone = root->clone();
+    ASSERT_NE(clone, nullptr);
+    EXPECT_LE(counter.used(), budget);
+    std::vector<WKLabelTTF*> cloned;
+    collectText(clone, &cloned);
+    ASSERT_EQ(cloned.size(), texts.size());
+    for (size_t i = 0; i < cloned.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(cloned[i]->getContentSize().width, i < static_cast<size_t>(fitting) ? static_cast<float>(side) : 0.0f);
+    }
+    EXPECT_STREQ(cloned.back()->getString(), "V");
+    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.count("Widget \"root\": its clone's text is past the budget of 2908160 pixels"), 1u);
+    survive(root);
+}
+
+// A widget made in code carries no budget: its clone renders what its text
+// needs, held only by the bound on one text bitmap.
+TEST_F(GUIFileTextCostTest, AWidgetMadeInCodeClonesWithTheBitmapBoundOnly) {
+    ui::Label* label = ui::Label::create();
+    label->ignoreContentAdaptWithSize(false);
+    label->setSize(WKSize(2048, 2048));
+    label->setText("W");
+    EXPECT_EQ(label->getTextBudget(), 0);
+    WKTextBudget counter(1LL << 50);
+    ui::Widget* clone = label->clone();
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->getTextBudget(), 0);
+    EXPECT_GE(counter.used(), 2048LL * 2048);
+    EXPECT_EQ(clone->getContentSize().width, 2048.0f);
+    EXPECT_EQ(static_cast<ui::Label*>(clone)->getVirtualRenderer()->getContentSize().width, 2048.0f);
 }
 
 // A button's title renders once per read, with its own font, whatever the
