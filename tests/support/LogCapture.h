@@ -44,10 +44,23 @@ public:
 private:
     static constexpr size_t kPrefixLength = 6;  // "Wick: "
 
+    // A message may hold newlines of its own: each printed line counts,
+    // and only those that carry the prefix are the log's.
     static void collect(const char* line, void* context) {
         LogCapture* self = static_cast<LogCapture*>(context);
         std::lock_guard<std::mutex> lock(self->m_mutex);
-        self->m_lines.emplace_back(line);
+        const std::string text(line);
+        size_t start = 0;
+        while (start < text.size()) {
+            size_t end = text.find('\n', start);
+            if (end == std::string::npos) {
+                end = text.size();
+            }
+            if (text.compare(start, kPrefixLength, "Wick: ") == 0) {
+                self->m_lines.push_back(text.substr(start, end - start));
+            }
+            start = end + 1;
+        }
     }
 
     void stop() {
