@@ -1,5 +1,6 @@
 #include "audio/AudioEngine.h"
 
+#include <cstdlib>
 #include <mutex>
 
 #include "audio/WAAudioManager.h"
@@ -8,6 +9,7 @@
 #include "audio/WALongAudioSource.h"
 #include "audio/WASoundEngine.h"
 #include "audio/WASoundSource.h"
+#include "engine/platform/host/HostMainQueue.h"
 
 namespace wick {
 
@@ -23,6 +25,14 @@ WAAudioManager* s_audioManager = nullptr;
 WASoundEngine* s_soundEngine = nullptr;
 WABufferManager* s_bufferManager = nullptr;
 
+// The music players stream and OpenAL mixes on threads of their own, and
+// OpenAL reports every device still open when the process unloads it: a
+// program that returns from main (or calls exit) without end() has the
+// engine end itself first, so the threads stop and the device closes.
+void endAtExit() {
+    AudioEngine::end();
+}
+
 }  // namespace
 
 AudioEngine* AudioEngine::sharedEngine() {
@@ -31,6 +41,15 @@ AudioEngine* AudioEngine::sharedEngine() {
         AudioEngine* engine = new AudioEngine();
         engine->init();
         s_sharedEngine = engine;
+        static bool s_endsAtExit = false;
+        if (!s_endsAtExit) {
+            s_endsAtExit = true;
+            // Exit destroys the statics made after this point before the
+            // hook runs; the main queue a player posts its end to must
+            // outlive the players, so it is made first.
+            HostMainQueue::pendingCount();
+            std::atexit(endAtExit);
+        }
     }
     return s_sharedEngine;
 }

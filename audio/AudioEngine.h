@@ -23,6 +23,8 @@ class AudioEngine : public WKObject, public WAAudioInterruptProtocol {
 public:
     static AudioEngine* sharedEngine();
     // Ends the audio manager, releases the buffer manager and the instance.
+    // A program need not call it: when it exits, the engine ends itself
+    // once the first instance was made, closing the OpenAL device.
     static void end();
 
     // The three references the instance sets up; null without an instance.

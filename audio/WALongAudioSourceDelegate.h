@@ -9,8 +9,8 @@ class WALongAudioSource;
 class WALongAudioSourceDelegate {
 public:
     virtual ~WALongAudioSourceDelegate() {}
-    virtual void cdAudioSourceDidFinishPlaying(WALongAudioSource* audioSource) {}
-    virtual void cdAudioSourceFileDidChange(WALongAudioSource* audioSource) {}
+    virtual void cdAudioSourceDidFinishPlaying(WALongAudioSource* /*audioSource*/) {}
+    virtual void cdAudioSourceFileDidChange(WALongAudioSource* /*audioSource*/) {}
 };
 
 }  // namespace wick

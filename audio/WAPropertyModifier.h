@@ -35,7 +35,7 @@ public:
     WKObject* target() const { return target_; }
     WAFloatInterpolator* interpolator() const { return interpolator_; }
 
-    virtual void _setTargetProperty(float value) {}
+    virtual void _setTargetProperty(float /*value*/) {}
     virtual float _getTargetProperty() { return 0.0f; }
     virtual void _stopTarget() {}
     // The type of target the modifier is made for.

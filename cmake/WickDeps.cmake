@@ -28,3 +28,10 @@ if(NOT TARGET WickDeps::rapidjson)
   add_library(WickDeps::rapidjson INTERFACE IMPORTED)
   set_target_properties(WickDeps::rapidjson PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${RAPIDJSON_INCLUDE_DIR}")
 endif()
+
+# The same libraries by their pkg-config names, for the installed
+# tumblewick.pc (cmake/WickPackage.cmake); threads have no .pc file.
+set(WICK_PC_REQUIRES
+  egl glesv2 sdl2 tinyxml2 minizip zlib libpng libjpeg libtiff-4 libwebp
+  freetype2 fontconfig openal sndfile RapidJSON)
+set(WICK_PC_LIBS_PRIVATE -pthread)

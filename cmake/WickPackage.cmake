@@ -65,3 +65,43 @@ function(wick_package_install)
     ${PROJECT_BINARY_DIR}/TumblewickConfigVersion.cmake
     DESTINATION ${WICK_INSTALL_CMAKEDIR})
 endfunction()
+
+#   wick_package_pkgconfig(target...)
+# Installs tumblewick.pc for builds without CMake: the given libraries in
+# link order (each before the libraries it uses), the system libraries
+# they use through Requires.private and Libs.private (pkg-config --static),
+# and the include root. Its prefix is found from the file's own place, so
+# an installed tree can be moved.
+function(wick_package_pkgconfig)
+  set(libs)
+  foreach(target ${ARGN})
+    list(APPEND libs -l$<TARGET_FILE_BASE_NAME:${target}>)
+  endforeach()
+  list(APPEND libs ${WICK_SANITIZE_LINK_OPTIONS})
+  list(JOIN libs " " WICK_PC_LIBS)
+  list(JOIN WICK_PC_REQUIRES " " WICK_PC_REQUIRES)
+  list(JOIN WICK_PC_LIBS_PRIVATE " " WICK_PC_LIBS_PRIVATE)
+  set(pcdir ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+  if(IS_ABSOLUTE "${pcdir}")
+    # Installed outside the prefix: the prefix stays where it was set.
+    set(WICK_PC_PREFIX_FROM_PCFILEDIR "")
+    set(prefix "${CMAKE_INSTALL_PREFIX}")
+  else()
+    file(RELATIVE_PATH up /${pcdir} /)
+    string(REGEX REPLACE "/$" "" WICK_PC_PREFIX_FROM_PCFILEDIR "${up}")
+    set(prefix "\${prefix}")
+  endif()
+  foreach(dir LIBDIR INCLUDEDIR)
+    if(IS_ABSOLUTE "${CMAKE_INSTALL_${dir}}")
+      set(WICK_PC_${dir} "${CMAKE_INSTALL_${dir}}")
+    else()
+      set(WICK_PC_${dir} "${prefix}/${CMAKE_INSTALL_${dir}}")
+    endif()
+  endforeach()
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/tumblewick.pc.in
+    ${PROJECT_BINARY_DIR}/tumblewick.pc.configured @ONLY)
+  # The library names are known once the targets are generated.
+  file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/tumblewick.pc
+    INPUT ${PROJECT_BINARY_DIR}/tumblewick.pc.configured)
+  install(FILES ${PROJECT_BINARY_DIR}/tumblewick.pc DESTINATION ${pcdir})
+endfunction()

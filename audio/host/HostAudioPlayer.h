@@ -22,9 +22,9 @@ class HostAudioPlayer;
 class HostAudioPlayerDelegate {
 public:
     virtual ~HostAudioPlayerDelegate() {}
-    virtual void audioPlayerDidFinishPlaying(HostAudioPlayer* player, bool successfully) {}
-    virtual void audioPlayerBeginInterruption(HostAudioPlayer* player) {}
-    virtual void audioPlayerEndInterruption(HostAudioPlayer* player) {}
+    virtual void audioPlayerDidFinishPlaying(HostAudioPlayer* /*player*/, bool /*successfully*/) {}
+    virtual void audioPlayerBeginInterruption(HostAudioPlayer* /*player*/) {}
+    virtual void audioPlayerEndInterruption(HostAudioPlayer* /*player*/) {}
 };
 
 // The host's stand-in for the platform's audio player: streams one sound

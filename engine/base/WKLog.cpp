@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
 
 #include "engine/support/wkSupportAssert.h"
 #include "engine/wickmath/wickmath.h"
@@ -10,16 +12,41 @@
 namespace wick {
 
 static const int kMaxLogLength = 16 * 1024;
+static const char kLogPrefix[] = "Wick: ";
+
+namespace {
+
+// The lock is held while a sink runs, so clearing the sink waits for a
+// line that is being handed to it.
+std::mutex s_sinkLock;
+WKLogSink s_sink = nullptr;
+void* s_sinkContext = nullptr;
+
+}  // namespace
 
 void WKLog(const char* pszFormat, ...) {
-    char szBuf[kMaxLogLength + 1] = {0};
+    char szBuf[sizeof(kLogPrefix) - 1 + kMaxLogLength + 1] = {0};
+    std::memcpy(szBuf, kLogPrefix, sizeof(kLogPrefix) - 1);
     va_list ap;
     va_start(ap, pszFormat);
-    vsnprintf(szBuf, kMaxLogLength, pszFormat, ap);
+    vsnprintf(szBuf + sizeof(kLogPrefix) - 1, kMaxLogLength, pszFormat, ap);
     va_end(ap);
+    {
+        std::lock_guard<std::mutex> lock(s_sinkLock);
+        if (s_sink) {
+            s_sink(szBuf, s_sinkContext);
+            return;
+        }
+    }
     // One write per line keeps lines from different threads apart.
-    std::printf("Wick: %s\n", szBuf);
+    std::printf("%s\n", szBuf);
     std::fflush(stdout);
+}
+
+void wkSetLogSink(WKLogSink sink, void* context) {
+    std::lock_guard<std::mutex> lock(s_sinkLock);
+    s_sink = sink;
+    s_sinkContext = context;
 }
 
 const char* wickVersion() {

@@ -2,9 +2,17 @@
 
 namespace wick {
 
-// Formats into a 16 KB buffer and prints "Wick: <text>\n" to standard output.
-// Safe from any thread.
+// Formats into a 16 KB buffer and prints "Wick: <text>\n" to standard output,
+// or hands the line to the log sink while one is set. Safe from any thread.
 void WKLog(const char* pszFormat, ...) __attribute__((format(printf, 1, 2)));
+
+// Receives each log line ("Wick: <text>", without the newline) instead of
+// standard output, with the context it was set with. Calls are serialised
+// and none is under way once wkSetLogSink returns, so the context may go
+// away after the sink is cleared. A sink must not log.
+typedef void (*WKLogSink)(const char* line, void* context);
+// A null sink sends the lines to standard output again.
+void wkSetLogSink(WKLogSink sink, void* context);
 
 // "wick 2.2.6"
 const char* wickVersion();

@@ -39,7 +39,7 @@ public:
 
     virtual bool isEqual(const WKObject* pObject);
     virtual void acceptVisitor(WKDataVisitor& visitor);
-    virtual void update(float dt) {}
+    virtual void update(float /*dt*/) {}
 
     unsigned int m_uID;
     int m_nLuaID;

@@ -34,7 +34,7 @@ public:
     virtual int getScriptType() { return kScriptTypeNone; }
     virtual void removeScriptObject(WKObject* pObj) = 0;
     virtual void removeScriptHandler(int nHandler) = 0;
-    virtual int reallocateScriptHandler(int nHandler) { return -1; }
+    virtual int reallocateScriptHandler(int /*nHandler*/) { return -1; }
     virtual int executeNodeEvent(WKNode* pNode, int nAction) = 0;
     virtual int executeMenuItemEvent(WKMenuItem* pMenuItem) = 0;
     virtual int executeCallFuncEvent(WKAction* pAction, WKObject* pTarget) = 0;
@@ -45,8 +45,8 @@ public:
     virtual int executeAccelerometerEvent(WKLayer* pLayer, WKAcceleration* pAccelerationValue) = 0;
     // A named event (edit boxes: "began", "changed", "ended", "return") for
     // a script handler; nothing unless an engine implements it.
-    virtual int executeNamedEvent(int nHandler, const char* pEventName, WKObject* pEventSource = nullptr,
-                                  const char* pEventSourceClassName = nullptr) {
+    virtual int executeNamedEvent(int /*nHandler*/, const char* /*pEventName*/, WKObject* /*pEventSource*/ = nullptr,
+                                  const char* /*pEventSourceClassName*/ = nullptr) {
         return 0;
     }
 };

@@ -15,7 +15,7 @@ public:
 class WKAccelerometerDelegate {
 public:
     virtual ~WKAccelerometerDelegate() {}
-    virtual void didAccelerate(WKAcceleration* pAccelerationValue) {}
+    virtual void didAccelerate(WKAcceleration* /*pAccelerationValue*/) {}
 };
 
 }  // namespace wick

@@ -37,15 +37,15 @@ public:
     virtual void didDetachWithIME() {}
 
     // text is UTF-8, len its length in bytes (at least 1).
-    virtual void insertText(const char* text, int len) {}
+    virtual void insertText(const char* /*text*/, int /*len*/) {}
     virtual void deleteBackward() {}
     // The text being edited, or NULL.
     virtual const char* getContentText() { return nullptr; }
 
-    virtual void keyboardWillShow(WKIMEKeyboardNotificationInfo& info) {}
-    virtual void keyboardDidShow(WKIMEKeyboardNotificationInfo& info) {}
-    virtual void keyboardWillHide(WKIMEKeyboardNotificationInfo& info) {}
-    virtual void keyboardDidHide(WKIMEKeyboardNotificationInfo& info) {}
+    virtual void keyboardWillShow(WKIMEKeyboardNotificationInfo& /*info*/) {}
+    virtual void keyboardDidShow(WKIMEKeyboardNotificationInfo& /*info*/) {}
+    virtual void keyboardWillHide(WKIMEKeyboardNotificationInfo& /*info*/) {}
+    virtual void keyboardDidHide(WKIMEKeyboardNotificationInfo& /*info*/) {}
 
 protected:
     // Registers with the dispatcher.

@@ -16,15 +16,15 @@ public:
     WKTouchDelegate() {}
     virtual ~WKTouchDelegate() {}
 
-    virtual bool touchBegan(WKTouch* pTouch, WKEvent* pEvent) { return false; }
-    virtual void touchMoved(WKTouch* pTouch, WKEvent* pEvent) {}
-    virtual void touchEnded(WKTouch* pTouch, WKEvent* pEvent) {}
-    virtual void touchCancelled(WKTouch* pTouch, WKEvent* pEvent) {}
+    virtual bool touchBegan(WKTouch* /*pTouch*/, WKEvent* /*pEvent*/) { return false; }
+    virtual void touchMoved(WKTouch* /*pTouch*/, WKEvent* /*pEvent*/) {}
+    virtual void touchEnded(WKTouch* /*pTouch*/, WKEvent* /*pEvent*/) {}
+    virtual void touchCancelled(WKTouch* /*pTouch*/, WKEvent* /*pEvent*/) {}
 
-    virtual void touchesBegan(WKSet* pTouches, WKEvent* pEvent) {}
-    virtual void touchesMoved(WKSet* pTouches, WKEvent* pEvent) {}
-    virtual void touchesEnded(WKSet* pTouches, WKEvent* pEvent) {}
-    virtual void touchesCancelled(WKSet* pTouches, WKEvent* pEvent) {}
+    virtual void touchesBegan(WKSet* /*pTouches*/, WKEvent* /*pEvent*/) {}
+    virtual void touchesMoved(WKSet* /*pTouches*/, WKEvent* /*pEvent*/) {}
+    virtual void touchesEnded(WKSet* /*pTouches*/, WKEvent* /*pEvent*/) {}
+    virtual void touchesCancelled(WKSet* /*pTouches*/, WKEvent* /*pEvent*/) {}
 };
 
 }  // namespace wick

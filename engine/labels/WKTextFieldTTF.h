@@ -16,15 +16,17 @@ class WKTextFieldDelegate {
 public:
     virtual ~WKTextFieldDelegate() {}
 
-    virtual bool onTextFieldAttachWithIME(WKTextFieldTTF* sender) { return false; }
-    virtual bool onTextFieldDetachWithIME(WKTextFieldTTF* sender) { return false; }
+    virtual bool onTextFieldAttachWithIME(WKTextFieldTTF* /*sender*/) { return false; }
+    virtual bool onTextFieldDetachWithIME(WKTextFieldTTF* /*sender*/) { return false; }
     // text holds len bytes of UTF-8 (zero-terminated); the line feed that
     // ends the input is offered on its own, as "\n" with len 1.
-    virtual bool onTextFieldInsertText(WKTextFieldTTF* sender, const char* text, int len) { return false; }
+    virtual bool onTextFieldInsertText(WKTextFieldTTF* /*sender*/, const char* /*text*/, int /*len*/) { return false; }
     // delText points at the last character's len bytes inside the field's
     // text; valid during the call only.
-    virtual bool onTextFieldDeleteBackward(WKTextFieldTTF* sender, const char* delText, int len) { return false; }
-    virtual bool onDraw(WKTextFieldTTF* sender) { return false; }
+    virtual bool onTextFieldDeleteBackward(WKTextFieldTTF* /*sender*/, const char* /*delText*/, int /*len*/) {
+        return false;
+    }
+    virtual bool onDraw(WKTextFieldTTF* /*sender*/) { return false; }
 };
 
 // An editable single-line label that takes the keyboard's text.

@@ -63,7 +63,7 @@ public:
     void touchCancelled(WKTouch* touch, WKEvent* event) override;
     void registerWithTouchDispatcher() override;
 
-    void setOpacityModifyRGB(bool bValue) override {}
+    void setOpacityModifyRGB(bool /*bValue*/) override {}
     bool isOpacityModifyRGB() override { return false; }
 
     // The enabled, visible item under the touch, or NULL.

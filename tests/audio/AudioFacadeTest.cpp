@@ -2,6 +2,8 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -231,4 +233,32 @@ TEST_F(AudioFacade, EndingTheEngineSideStartsOverCleanly) {
     EXPECT_EQ(nullptr, wick::AudioEngine::bufferManager());
     EXPECT_FALSE(refused(audio()->playEffect("sfx/coin.wav")));
     EXPECT_EQ(0, soundIdOf("sfx/coin.wav"));
+}
+
+// A program that plays sound and returns from main without ending the
+// audio engine: the engine closes its device on the way out, so OpenAL has
+// nothing to complain of when it is unloaded ("alc_cleanup: 1 device not
+// closed", an error line every user would see).
+TEST_F(AudioFacade, AProgramThatNeverEndsTheEngineExitsQuietly) {
+    const std::string errPath = m_dir.file("stderr.txt");
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        // OpenAL's default level: its errors are printed.
+        setenv("ALSOFT_LOGLEVEL", "1", 1);
+        if (!freopen(errPath.c_str(), "w", stderr)) {
+            _exit(126);
+        }
+        audio()->playBackgroundMusic("music.wav", true);
+        const bool played = !refused(audio()->playEffect("sfx/jump.wav"));
+        std::exit(played && audio()->isBackgroundMusicPlaying() ? 0 : 3);
+    }
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(pid, waitpid(pid, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(0, WEXITSTATUS(status)) << "3: nothing played";
+    const std::string err = audiotest::readBytes(errPath);
+    EXPECT_EQ(std::string::npos, err.find("not closed")) << err;
+    EXPECT_EQ(std::string::npos, err.find("(EE)")) << err;
 }

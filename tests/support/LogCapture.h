@@ -1,41 +1,26 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
+#include <mutex>
 #include <string>
 #include <vector>
 
-// Collects what the engine log prints (standard output) while it lives;
-// lines() stops the capture and answers the log lines ("Wick: ..."), in
-// order. count(text) is the number of those lines that contain the text.
+#include "engine/base/WKLog.h"
+
+// Collects the engine's log lines ("Wick: ...") while it lives, through the
+// log's sink: standard output, where the test framework reports a failed
+// check, is left alone, so a check that fails inside a capture still prints
+// its message. lines() stops the capture and answers the lines, in order.
+// count(text) is the number of those lines that contain the text. Lines
+// logged from other threads are collected too. Captures do not nest.
 class LogCapture {
 public:
-    LogCapture() { testing::internal::CaptureStdout(); }
-    ~LogCapture() {
-        if (!m_done) {
-            testing::internal::GetCapturedStdout();
-        }
-    }
+    LogCapture() { wick::wkSetLogSink(&LogCapture::collect, this); }
+    ~LogCapture() { stop(); }
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
     const std::vector<std::string>& lines() {
-        if (!m_done) {
-            m_done = true;
-            const std::string text = testing::internal::GetCapturedStdout();
-            size_t start = 0;
-            while (start < text.size()) {
-                size_t end = text.find('\n', start);
-                if (end == std::string::npos) {
-                    end = text.size();
-                }
-                const std::string line = text.substr(start, end - start);
-                if (line.compare(0, 6, "Wick: ") == 0) {
-                    m_lines.push_back(line);
-                }
-                start = end + 1;
-            }
-        }
+        stop();
         return m_lines;
     }
 
@@ -58,6 +43,35 @@ public:
 
 private:
     static constexpr size_t kPrefixLength = 6;  // "Wick: "
+
+    // A message may hold newlines of its own: each printed line counts,
+    // and only those that carry the prefix are the log's.
+    static void collect(const char* line, void* context) {
+        LogCapture* self = static_cast<LogCapture*>(context);
+        std::lock_guard<std::mutex> lock(self->m_mutex);
+        const std::string text(line);
+        size_t start = 0;
+        while (start < text.size()) {
+            size_t end = text.find('\n', start);
+            if (end == std::string::npos) {
+                end = text.size();
+            }
+            if (text.compare(start, kPrefixLength, "Wick: ") == 0) {
+                self->m_lines.push_back(text.substr(start, end - start));
+            }
+            start = end + 1;
+        }
+    }
+
+    void stop() {
+        if (!m_done) {
+            m_done = true;
+            // Returns once no line is being handed over.
+            wick::wkSetLogSink(nullptr, nullptr);
+        }
+    }
+
     bool m_done = false;
+    std::mutex m_mutex;
     std::vector<std::string> m_lines;
 };

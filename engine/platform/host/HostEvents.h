@@ -32,11 +32,12 @@ public:
     virtual ~HostEventListener() {}
 
     // count touches of one event, in parallel arrays.
-    virtual void hostTouches(HostTouchPhase phase, int count, const int* ids, const float* xs, const float* ys) {}
+    virtual void hostTouches(HostTouchPhase /*phase*/, int /*count*/, const int* /*ids*/, const float* /*xs*/,
+                             const float* /*ys*/) {}
     // Committed text (UTF-8, length in bytes); only while text input is on.
-    virtual void hostInsertText(const char* text, int length) {}
+    virtual void hostInsertText(const char* /*text*/, int /*length*/) {}
     // Text an input method is still composing; committed later by hostInsertText.
-    virtual void hostMarkedText(const char* text, int length) {}
+    virtual void hostMarkedText(const char* /*text*/, int /*length*/) {}
     virtual void hostDeleteBackward() {}
 
     virtual void hostWillResignActive() {}
@@ -45,7 +46,7 @@ public:
     virtual void hostWillEnterForeground() {}
 
     // The drawable changed size (pixels).
-    virtual void hostSurfaceResized(int width, int height) {}
+    virtual void hostSurfaceResized(int /*width*/, int /*height*/) {}
     // The user asked to close the application.
     virtual void hostQuitRequested() {}
 };

@@ -135,7 +135,7 @@ public:
     void hostInsertText(const char* text, int length) override { insertText(text, length); }
     void hostMarkedText(const char* text, int length) override { setMarkedText(text, length); }
     void hostDeleteBackward() override { deleteBackward(); }
-    void hostSurfaceResized(int width, int height) override { setNeedsLayout(); }
+    void hostSurfaceResized(int /*width*/, int /*height*/) override { setNeedsLayout(); }
 
     // Touches of one event reported to the engine at most.
     static const int kMaxTouchesPerEvent = 10;

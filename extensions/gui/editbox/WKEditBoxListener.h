@@ -13,10 +13,10 @@ class WKEditBoxListener {
 public:
     virtual ~WKEditBoxListener() {}
 
-    virtual void onEditingBegan(WKEditBox* editBox) {}
-    virtual void onEditingEnded(WKEditBox* editBox) {}
-    virtual void onTextChanged(WKEditBox* editBox, const std::string& text) {}
-    virtual void onReturn(WKEditBox* editBox) {}
+    virtual void onEditingBegan(WKEditBox* /*editBox*/) {}
+    virtual void onEditingEnded(WKEditBox* /*editBox*/) {}
+    virtual void onTextChanged(WKEditBox* /*editBox*/, const std::string& /*text*/) {}
+    virtual void onReturn(WKEditBox* /*editBox*/) {}
 };
 
 }  // namespace extension
