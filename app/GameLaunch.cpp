@@ -128,13 +128,13 @@ bool GameLaunch::parse(int argc, char** argv) {
             }
             const std::string path =
                 paths.outputPath(event.name, event.kind == ScriptEvent::kDump ? ".plist" : ".png");
-            // The writers add their temporary ending to the path.
-            const size_t ending = HostFiles::kTemporaryEndingLength;
-            if (path.size() + ending >= PATH_MAX) {
+            // The writers' temporary has a longer name than the file.
+            const size_t extra = HostFiles::kTemporaryExtraLength;
+            if (path.size() + extra >= PATH_MAX) {
                 m_pLauncher->refuse("--script: line " + std::to_string(event.line) + ": the capture's path is " +
                                     std::to_string(path.size()) + " bytes, past the longest path (" +
-                                    std::to_string(PATH_MAX - 1 - ending) + " with the writers' \"" +
-                                    HostFiles::kTemporaryEnding + "\")");
+                                    std::to_string(PATH_MAX - 1 - extra) + ", " + std::to_string(PATH_MAX - 1) +
+                                    " with the writers' temporary ending)");
                 return false;
             }
             captures.push_back(event);

@@ -110,8 +110,8 @@ std::string withEnding(const std::string& name, const std::string& ending) {
 
 // A capture's name becomes a file name in the output folder: no folders,
 // nothing hidden, no control bytes (a NUL would cut the name short), and
-// short enough that the writers' temporary name for it ("NAME.png.tmp")
-// is one name of the file system.
+// short enough that the writers' temporary name for it
+// ("NAME.png.tmp-XXXXXX") is one name of the file system.
 const char* nameProblem(const std::string& name, const char* ending) {
     if (name.empty() || name[0] == '.' || name.find('/') != std::string::npos ||
         name.find('\\') != std::string::npos) {
@@ -122,7 +122,7 @@ const char* nameProblem(const std::string& name, const char* ending) {
             return "holds a control byte";
         }
     }
-    if (withEnding(name, ending).size() + wick::HostFiles::kTemporaryEndingLength > NAME_MAX) {
+    if (withEnding(name, ending).size() + wick::HostFiles::kTemporaryExtraLength > NAME_MAX) {
         return "is longer than a file name may be";
     }
     return nullptr;
