@@ -6,10 +6,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "app/AppController.h"
+#include "app/host/HostGameService.h"
 #include "audio/AudioEngine.h"
+#include "engine/files/WKUserDefault.h"
 #include "engine/platform/host/HostFiles.h"
+#include "engine/platform/host/HostPaths.h"
 #include "engine/platform/linux/WKLauncher.h"
 #include "game/core/GameRandom.h"
 
@@ -60,16 +64,20 @@ GameLaunch::GameLaunch()
                            });
     m_pLauncher->addOption("--script", "FILE", "play the timed events of the script file (at most 16 MiB)",
                            [this](const char* value, std::string* problem) {
+                               // Read and parsed once, here: the checks of the
+                               // outputs and the run take the events.
                                std::string error;
-                               if (!ScriptRunner::readScriptFile(value, &m_scriptText, &error)) {
+                               std::string text;
+                               if (!ScriptRunner::readScriptFile(value, &text, &error)) {
                                    *problem = error;
                                    return false;
                                }
                                std::vector<ScriptEvent> events;
-                               if (!ScriptRunner::parse(m_scriptText, &events, &error)) {
+                               if (!ScriptRunner::parse(text, &events, &error)) {
                                    *problem = WKLauncher::quoted(value) + ": " + error;
                                    return false;
                                }
+                               m_scriptEvents.swap(events);
                                m_bHasScript = true;
                                return true;
                            });
@@ -107,38 +115,44 @@ bool GameLaunch::parse(int argc, char** argv) {
     }
     m_nParseStatus = kUsageStatus;
     wick::WKLaunchOptions& launchOptions = m_pLauncher->options();
+    if (m_bHasScript && !launchOptions.taps.empty()) {
+        // The runner plays the script's events alone: a --tap would never land.
+        m_pLauncher->refuse("--tap: cannot be given with --script (a script taps with its own \"tap\" lines)");
+        return false;
+    }
     if (!m_bHasScript && isHeadless() && launchOptions.screenshot.empty()) {
         launchOptions.screenshot = inFolder(m_screenshotDir, kDefaultScreenshot);
     }
     // Every file the run writes is checked now, with the system's reason,
     // rather than after a run that then cannot be kept.
-    std::vector<ScriptEvent> captures;
+    struct Capture {
+        int line;
+        std::string path;
+    };
+    std::vector<Capture> captures;
     if (m_bHasScript) {
         // The script's captures against the folder they go to, known only
         // once every option is read: a path the system cannot take at all
         // is refused first.
-        std::vector<ScriptEvent> events;
-        ScriptRunner::parse(m_scriptText, &events, nullptr);
         ScriptRunner::Options options;
         options.outputDir = m_screenshotDir;
         const ScriptRunner paths(options);
-        for (const ScriptEvent& event : events) {
+        for (const ScriptEvent& event : m_scriptEvents) {
             if (event.kind != ScriptEvent::kScreenshot && event.kind != ScriptEvent::kDump) {
                 continue;
             }
             const std::string path =
                 paths.outputPath(event.name, event.kind == ScriptEvent::kDump ? ".plist" : ".png");
-            // The writers add their temporary ending to the path.
-            const size_t ending = HostFiles::kTemporaryEndingLength;
-            if (path.size() + ending >= PATH_MAX) {
+            // The writers' temporary has a longer name than the file.
+            const size_t extra = HostFiles::kTemporaryExtraLength;
+            if (path.size() + extra >= PATH_MAX) {
                 m_pLauncher->refuse("--script: line " + std::to_string(event.line) + ": the capture's path is " +
                                     std::to_string(path.size()) + " bytes, past the longest path (" +
-                                    std::to_string(PATH_MAX - 1 - ending) + " with the writers' \"" +
-                                    HostFiles::kTemporaryEnding + "\")");
+                                    std::to_string(PATH_MAX - 1 - extra) + ", " + std::to_string(PATH_MAX - 1) +
+                                    " with the writers' temporary ending)");
                 return false;
             }
-            captures.push_back(event);
-            captures.back().name = path;
+            captures.push_back(Capture{event.line, path});
         }
     }
     if (!m_screenshotDir.empty()) {
@@ -154,23 +168,58 @@ bool GameLaunch::parse(int argc, char** argv) {
         const std::string& path;
     } outputs[] = {{"--screenshot", launchOptions.screenshot}, {"--dump", m_dumpFile}};
     for (const auto& output : outputs) {
-        const std::string problem = output.path.empty() ? std::string() : HostFiles::outputPathProblem(output.path);
+        const std::string problem = output.path.empty() ? std::string() : outputProblem(output.path);
         if (!problem.empty()) {
             m_pLauncher->refuse(std::string(output.option) + ": cannot write " + WKLauncher::quoted(output.path) +
                                 ": " + problem);
             return false;
         }
     }
-    for (const ScriptEvent& capture : captures) {
-        const std::string problem = HostFiles::outputPathProblem(capture.name);
+    for (const Capture& capture : captures) {
+        const std::string problem = outputProblem(capture.path);
         if (!problem.empty()) {
             m_pLauncher->refuse("--script: line " + std::to_string(capture.line) + ": cannot write " +
-                                WKLauncher::quoted(capture.name) + ": " + problem);
+                                WKLauncher::quoted(capture.path) + ": " + problem);
             return false;
         }
     }
     m_nParseStatus = 0;
     return true;
+}
+
+std::string GameLaunch::outputProblem(const std::string& path) {
+    using wick::HostFiles;
+    const std::string problem = HostFiles::outputPathProblem(path);
+    if (!problem.empty()) {
+        return problem;
+    }
+    // The game's own files, where the run will find them (the folders are
+    // only looked up here, not made).
+    const std::string data = wick::HostPaths::dataDirectory(false);
+    const struct {
+        std::string file;
+        const char* asideSuffix;
+        const char* what;
+    } kept[] = {
+        {data + wick::WKUserDefault::kStoreFileName, wick::WKUserDefault::kAsideSuffix, "the game's saved progress"},
+        {data + HostGameService::kRecordFileName, HostGameService::kAsideSuffix, "the game's scores and achievements"},
+        {wick::HostPaths::cacheDirectory(false) + wick::WKUserDefault::kLegacyFileName, "",
+         "the game's saved progress of older versions"},
+    };
+    for (const auto& file : kept) {
+        const char* part = nullptr;
+        switch (HostFiles::keptPartAt(path, file.file, file.asideSuffix)) {
+            case HostFiles::kNotKept: break;
+            case HostFiles::kKeptFile: part = "it is "; break;
+            case HostFiles::kKeptTemporary: part = "it is a temporary file of "; break;
+            case HostFiles::kKeptCopy: part = "it is a kept copy of "; break;
+        }
+        if (part) {
+            return part + std::string(file.what) + ", " + HostFiles::quoted(file.file) +
+                   ", which no output may replace";
+        }
+    }
+    return std::string();
 }
 
 bool GameLaunch::isHeadless() const {
@@ -240,9 +289,9 @@ int GameLaunch::runScript() {
     options.outputDir = m_screenshotDir;
     options.startUp = [application] { return application->launchOnView(); };
     ScriptRunner runner(options);
-    std::string error;
-    if (!runner.loadScript(m_scriptText, &error) || !runner.start()) {
-        std::fprintf(stderr, "tumblewick: the game cannot start%s%s\n", error.empty() ? "" : ": ", error.c_str());
+    runner.loadEvents(std::move(m_scriptEvents));
+    if (!runner.start()) {
+        std::fprintf(stderr, "tumblewick: the game cannot start\n");
         controller.reset();
         return 1;
     }
@@ -260,8 +309,9 @@ int GameLaunch::runScript() {
     errno = 0;
     if (!launchOptions.screenshot.empty() && !runner.saveScreenshot(launchOptions.screenshot)) {
         const int reason = errno;
-        std::fprintf(stderr, "tumblewick: cannot save %s: %s\n", launchOptions.screenshot.c_str(),
-                     reason != 0 ? std::strerror(reason) : "no frame was drawn");
+        std::fprintf(stderr, "tumblewick: cannot save %s: %s\n",
+                     wick::WKLauncher::quoted(launchOptions.screenshot).c_str(),
+                     reason != 0 ? wick::HostFiles::failureReason(reason).c_str() : "no frame was drawn");
         status = 1;
     }
     controller.reset();
@@ -273,8 +323,8 @@ bool GameLaunch::writeDump(const ScriptDump& dump, const std::string& path) {
     errno = 0;
     if (!dump.writeToFile(path)) {
         const int reason = errno;
-        std::fprintf(stderr, "tumblewick: cannot write %s: %s\n", path.c_str(),
-                     std::strerror(reason != 0 ? reason : EIO));
+        std::fprintf(stderr, "tumblewick: cannot write %s: %s\n", wick::WKLauncher::quoted(path).c_str(),
+                     wick::HostFiles::failureReason(reason != 0 ? reason : EIO).c_str());
         return false;
     }
     return true;

@@ -36,13 +36,17 @@ class WKLauncher;
 // is missing, unreadable, past ScriptRunner::kLargestScript or malformed
 // (reported with its line number; a capture name that cannot be one file
 // name, or whose path in the screenshot folder is past PATH_MAX, is
-// malformed), or an output the run could not write (a screenshot, dump or
-// capture whose folder is missing or not writable, or whose path names
-// anything but a regular file) ends with status 2 before anything starts:
-// one line on standard error naming the argument and what it needs, one
-// pointing to --help. A capture the file system still refuses during the
-// run (a full disk) ends the run with status 1 and a line naming the file,
-// the script's line and the system's reason.
+// malformed), a --tap beside --script (a script taps with its own lines),
+// or an output the run could not write (a screenshot, dump or capture
+// whose folder is missing or not writable, whose path names anything but a
+// regular file, or that names one of the game's own files: its saved
+// progress, its scores and achievements, a temporary or a kept copy of
+// either, compared by what the names lead to) ends with status 2 before
+// anything starts: one line on standard error naming the argument and what
+// it needs, one pointing to --help. A capture the file system still
+// refuses during the run (a full disk) ends the run with status 1 and a
+// line naming the file, the script's line and the system's reason. Every
+// value in these lines is quoted (WKLauncher::quoted).
 class GameLaunch {
 public:
     static const int kUsageStatus = 2;
@@ -78,12 +82,18 @@ private:
     int runApplication();
     // The state now, written as a property list; false when it cannot be.
     static bool writeDump(const ScriptDump& dump, const std::string& path);
+    // Why an output of the run cannot be written: HostFiles::outputPathProblem,
+    // or that it names one of the game's own files (the saved progress, the
+    // scores and achievements, the older versions' saved progress, or a
+    // temporary or kept copy of one). Empty when it can.
+    static std::string outputProblem(const std::string& path);
 
     wick::WKLauncher* m_pLauncher;
     bool m_bSeeded;
     uint32_t m_nSeed;
     bool m_bHasScript;
-    std::string m_scriptText;
+    // The script's events, parsed once when --script is read.
+    std::vector<ScriptEvent> m_scriptEvents;
     std::string m_screenshotDir;
     std::string m_dumpFile;
     int m_nParseStatus;

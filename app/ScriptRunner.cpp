@@ -13,6 +13,7 @@
 #include <cstring>
 #include <sstream>
 #include <typeinfo>
+#include <utility>
 
 #include "audio/AudioEngine.h"
 #include "engine/base/WKArray.h"
@@ -110,8 +111,8 @@ std::string withEnding(const std::string& name, const std::string& ending) {
 
 // A capture's name becomes a file name in the output folder: no folders,
 // nothing hidden, no control bytes (a NUL would cut the name short), and
-// short enough that the writers' temporary name for it ("NAME.png.tmp")
-// is one name of the file system.
+// short enough that the writers' temporary name for it
+// ("NAME.png.tmp-XXXXXX") is one name of the file system.
 const char* nameProblem(const std::string& name, const char* ending) {
     if (name.empty() || name[0] == '.' || name.find('/') != std::string::npos ||
         name.find('\\') != std::string::npos) {
@@ -122,7 +123,7 @@ const char* nameProblem(const std::string& name, const char* ending) {
             return "holds a control byte";
         }
     }
-    if (withEnding(name, ending).size() + wick::HostFiles::kTemporaryEndingLength > NAME_MAX) {
+    if (withEnding(name, ending).size() + wick::HostFiles::kTemporaryExtraLength > NAME_MAX) {
         return "is longer than a file name may be";
     }
     return nullptr;
@@ -223,21 +224,51 @@ int ScriptDump::plays(const std::string& effect) const {
 // ---- events -------------------------------------------------------------------
 
 void ScriptRunner::EventSource::pumpEvents(wick::HostEventListener* listener) {
-    script.pumpEvents(listener);
+    // Taken out first: a listener may push further events (they wait for
+    // the next pump) or switch text input (it applies to the events after
+    // it).
+    std::deque<Pending> batch;
+    batch.swap(m_pending);
+    std::deque<wick::HostEvent> others;
+    others.swap(m_others);
+    for (const Pending& pending : batch) {
+        if (!pending.other) {
+            if (listener) {
+                listener->hostTouches(pending.phase, 1, &pending.id, &pending.x, &pending.y);
+            }
+            continue;
+        }
+        const wick::HostEvent event = std::move(others.front());
+        others.pop_front();
+        const bool text = event.type == wick::HostEvent::kInsertText || event.type == wick::HostEvent::kMarkedText ||
+                          event.type == wick::HostEvent::kDeleteBackward;
+        if (listener && (!text || m_textInput)) {
+            wick::wkDeliverHostEvent(event, *listener);
+        }
+    }
     if (window) {
         window->pumpEvents(listener);
     }
 }
 
 void ScriptRunner::EventSource::setTextInputActive(bool active) {
-    script.setTextInputActive(active);
+    m_textInput = active;
     if (window) {
         window->setTextInputActive(active);
     }
 }
 
 bool ScriptRunner::EventSource::isTextInputActive() const {
-    return window ? window->isTextInputActive() : script.isTextInputActive();
+    return window ? window->isTextInputActive() : m_textInput;
+}
+
+void ScriptRunner::EventSource::pushTouch(wick::HostTouchPhase phase, int id, float x, float y) {
+    m_pending.push_back(Pending{phase, id, x, y, false});
+}
+
+void ScriptRunner::EventSource::push(const wick::HostEvent& event) {
+    m_others.push_back(event);
+    m_pending.push_back(Pending{wick::kHostTouchBegan, 0, 0.0f, 0.0f, true});
 }
 
 void ScriptRunner::EffectLog::record(const char* operation, const std::string& name) {
@@ -352,9 +383,13 @@ bool ScriptRunner::loadScript(const std::string& script, std::string* error) {
     if (!parse(script, &events, error)) {
         return false;
     }
-    m_events.swap(events);
-    m_next = 0;
+    loadEvents(std::move(events));
     return true;
+}
+
+void ScriptRunner::loadEvents(std::vector<ScriptEvent>&& events) {
+    m_events = std::move(events);
+    m_next = 0;
 }
 
 bool ScriptRunner::loadScriptFile(const std::string& path, std::string* error) {
@@ -483,7 +518,7 @@ bool ScriptRunner::start() {
     GameAudio::setRecorder(&m_effects);
     m_frames = 0;
     m_next = 0;
-    m_later.clear();
+    m_lifts.clear();
     for (bool& held : m_held) {
         held = false;
     }
@@ -545,15 +580,21 @@ void ScriptRunner::finish() {
 }
 
 void ScriptRunner::push(const wick::HostEvent& event) {
-    m_source.script.push(event);
+    m_source.push(event);
+}
+
+void ScriptRunner::pixelsOf(float fx, float fy, float* x, float* y) const {
+    // The surface's own size: a caller's launcher may have another.
+    wick::GLHost* host = m_launcher ? m_launcher->host() : nullptr;
+    *x = fx * static_cast<float>(host ? host->width() : m_options.width);
+    *y = fy * static_cast<float>(host ? host->height() : m_options.height);
 }
 
 wick::HostEvent ScriptRunner::touch(wick::HostTouchPhase phase, int id, float fx, float fy) const {
-    // The surface's own size: a caller's launcher may have another.
-    wick::GLHost* host = m_launcher ? m_launcher->host() : nullptr;
-    const float width = static_cast<float>(host ? host->width() : m_options.width);
-    const float height = static_cast<float>(host ? host->height() : m_options.height);
-    return wick::HostEvent::touch(phase, id, fx * width, fy * height);
+    float x = 0.0f;
+    float y = 0.0f;
+    pixelsOf(fx, fy, &x, &y);
+    return wick::HostEvent::touch(phase, id, x, y);
 }
 
 bool ScriptRunner::frame() {
@@ -561,9 +602,10 @@ bool ScriptRunner::frame() {
         return false;
     }
     const unsigned int coming = m_frames + 1;
-    for (auto it = m_later.begin(); it != m_later.end() && it->first <= coming;) {
-        push(it->second);
-        it = m_later.erase(it);
+    while (!m_lifts.empty() && m_lifts.front().frame <= coming) {
+        const Lift& lift = m_lifts.front();
+        m_source.pushTouch(wick::kHostTouchEnded, lift.id, lift.x, lift.y);
+        m_lifts.pop_front();
     }
     wick::WKDirectorCaller* driver = wick::WKDirectorCaller::sharedDirectorCaller();
     driver->setFrameLimit(1);
@@ -593,7 +635,7 @@ unsigned int ScriptRunner::playUntil(double seconds) {
         if (m_captureFailed) {
             break;
         }
-        if (bounded ? m_frames >= last : !more && m_later.empty() && m_source.script.pendingCount() == 0) {
+        if (bounded ? m_frames >= last : !more && m_lifts.empty() && m_source.pendingCount() == 0) {
             break;
         }
         if (!frame()) {
@@ -621,23 +663,26 @@ bool ScriptRunner::dispatchDue() {
             return true;
         }
         ++m_next;
+        float x = 0.0f;
+        float y = 0.0f;
+        pixelsOf(event.fx, event.fy, &x, &y);
         switch (event.kind) {
             case ScriptEvent::kTap: {
                 const int id = freeFinger();
-                push(touch(wick::kHostTouchBegan, id, event.fx, event.fy));
-                m_later.emplace(coming + 1, touch(wick::kHostTouchEnded, id, event.fx, event.fy));
+                m_source.pushTouch(wick::kHostTouchBegan, id, x, y);
+                m_lifts.push_back(Lift{coming + 1, id, x, y});
                 break;
             }
             case ScriptEvent::kDown:
                 m_held[event.touchId] = true;
-                push(touch(wick::kHostTouchBegan, event.touchId, event.fx, event.fy));
+                m_source.pushTouch(wick::kHostTouchBegan, event.touchId, x, y);
                 break;
             case ScriptEvent::kMove:
-                push(touch(wick::kHostTouchMoved, event.touchId, event.fx, event.fy));
+                m_source.pushTouch(wick::kHostTouchMoved, event.touchId, x, y);
                 break;
             case ScriptEvent::kUp:
                 m_held[event.touchId] = false;
-                push(touch(wick::kHostTouchEnded, event.touchId, event.fx, event.fy));
+                m_source.pushTouch(wick::kHostTouchEnded, event.touchId, x, y);
                 break;
             case ScriptEvent::kResign:
                 push(wick::HostEvent::simple(wick::HostEvent::kWillResignActive));
@@ -682,8 +727,8 @@ bool ScriptRunner::capture(const ScriptEvent& event) {
         // name too long, a folder in the file's place).
         const int reason = errno;
         std::fprintf(stderr, "tumblewick: line %d: the %s %s cannot be written%s%s\n", event.line,
-                     screenshot ? "screenshot" : "dump", path.c_str(), reason != 0 ? ": " : "",
-                     reason != 0 ? std::strerror(reason) : "");
+                     screenshot ? "screenshot" : "dump", wick::WKLauncher::quoted(path).c_str(),
+                     reason != 0 ? ": " : "", reason != 0 ? wick::HostFiles::failureReason(reason).c_str() : "");
     }
     return written;
 }

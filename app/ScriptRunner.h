@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -94,8 +95,8 @@ struct ScriptDump {
 // Times, fingers and fractions are decimal numbers and nothing else; a
 // time is at most kLatestTime. A capture's name is one file name of the
 // output folder (no "/", not hidden, no control bytes), and short enough
-// that the temporary name the writers make of it ("NAME.png.tmp",
-// "NAME.plist.tmp") is at most NAME_MAX bytes.
+// that the temporary name the writers make of it ("NAME.png.tmp-XXXXXX",
+// "NAME.plist.tmp-XXXXXX") is at most NAME_MAX bytes.
 // An input event at time t reaches the game in the frame that shows time t
 // (frame round(t * 60), the first frame being 1); a screenshot or dump at
 // time t is taken after that frame is drawn. Touches go through the host's
@@ -153,6 +154,8 @@ public:
     // Parses a script; false with "line N: reason" in the error.
     static bool parse(const std::string& text, std::vector<ScriptEvent>* events, std::string* error);
     bool loadScript(const std::string& text, std::string* error);
+    // Events parse gave, played from the start.
+    void loadEvents(std::vector<ScriptEvent>&& events);
     bool loadScriptFile(const std::string& path, std::string* error);
     // Reads a script file whole: false, with a reason naming the file, for
     // anything but a readable regular file of at most kLargestScript bytes
@@ -204,15 +207,45 @@ public:
     const Options& options() const { return m_options; }
 
 private:
-    // Script touches first, then whatever the window's own queue holds.
+    // Script events first, in the order they were pushed, then whatever
+    // the window's own queue holds. A touch of one finger, the script's own
+    // input, is kept in 20 bytes: a script may have a million taps due in
+    // one frame. Like a host queue, a pump delivers what was pushed before
+    // it (a listener's pushes wait for the next), and text events only
+    // while text input is on.
     class EventSource : public wick::HostEventSource {
     public:
         void pumpEvents(wick::HostEventListener* listener) override;
         void setTextInputActive(bool active) override;
         bool isTextInputActive() const override;
 
-        wick::HostEventQueue script;
+        // A touch of one finger, in pixels (y down).
+        void pushTouch(wick::HostTouchPhase phase, int id, float x, float y);
+        void push(const wick::HostEvent& event);
+        size_t pendingCount() const { return m_pending.size(); }
+
         wick::HostEventSource* window = nullptr;
+
+    private:
+        struct Pending {
+            wick::HostTouchPhase phase;
+            int id;
+            float x;
+            float y;
+            // Not a touch: the next of m_others.
+            bool other;
+        };
+        std::deque<Pending> m_pending;
+        std::deque<wick::HostEvent> m_others;
+        bool m_textInput = false;
+    };
+
+    // The lift of a tap, due in a later frame (pixels, y down).
+    struct Lift {
+        unsigned int frame;
+        int id;
+        float x;
+        float y;
     };
 
     class EffectLog : public GameAudio::Recorder {
@@ -228,12 +261,15 @@ private:
     bool capture(const ScriptEvent& event);
     // A finger not held by the script, for a tap.
     int freeFinger() const;
+    // A finger at window fractions, in the surface's pixels.
+    void pixelsOf(float fx, float fy, float* x, float* y) const;
 
     Options m_options;
     std::vector<ScriptEvent> m_events;
     size_t m_next = 0;
-    // Host events held back for a later frame (the lifts of taps).
-    std::multimap<unsigned int, wick::HostEvent> m_later;
+    // The lifts of taps, held back for a later frame; in the order of
+    // their frames, since taps are dispatched in the order of time.
+    std::deque<Lift> m_lifts;
     bool m_held[10] = {};
     std::vector<ScriptDump> m_dumps;
     EffectLog m_effects;

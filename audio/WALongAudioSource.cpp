@@ -44,8 +44,13 @@ void WALongAudioSource::load(const std::string& filePath) {
         }
         _audioSourceFilePath = filePath;
         std::string error;
-        _audioSourcePlayer =
-            HostAudioPlayer::createWithContentsOfFile(WAUtilities::fullPathFromRelativePath(filePath), &error);
+        const std::string location = WAUtilities::fullPathFromRelativePath(filePath);
+        _audioSourcePlayer = HostAudioPlayer::createWithContentsOfFile(location, &error);
+        if (!_audioSourcePlayer) {
+            // Silent from now on, as the platform's player would leave it;
+            // said once, with the reason.
+            WAUtilities::logLoadProblem(location, error);
+        }
         if (_audioSourcePlayer) {
             _audioSourcePlayer->prepareToPlay();
             _audioSourcePlayer->setDelegate(this);

@@ -315,7 +315,11 @@ bool WASoundEngine::loadBuffer(int soundId, const std::string& filePath) {
     ALsizei size = 0;
     ALenum format = 0;
     ALsizei freq = 0;
-    void* data = WAReadAudioFile(location, &size, &format, &freq);
+    std::string problem;
+    void* data = WAReadAudioFile(location, &size, &format, &freq, &problem);
+    if (!problem.empty()) {
+        WAUtilities::logLoadProblem(location, problem);
+    }
     bool result = loadBufferFromData(soundId, data, format, size, freq);
     free(data);
     return result;

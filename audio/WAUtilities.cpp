@@ -1,7 +1,10 @@
 #include "audio/WAUtilities.h"
 
+#include <mutex>
+#include <set>
 #include <vector>
 
+#include "engine/base/WKLog.h"
 #include "engine/platform/host/HostFiles.h"
 #include "engine/platform/host/HostPaths.h"
 
@@ -34,6 +37,18 @@ std::string WAUtilities::fullPathFromRelativePath(const std::string& relPath) {
     }
     candidate += components.back();
     return HostFiles::isRegularFile(candidate) ? candidate : relPath;
+}
+
+void WAUtilities::logLoadProblem(const std::string& path, const std::string& reason) {
+    static std::mutex s_lock;
+    static std::set<std::string> s_said;
+    {
+        std::lock_guard<std::mutex> lock(s_lock);
+        if (!s_said.insert(path).second) {
+            return;
+        }
+    }
+    WKLog("cannot load the sound %s: %s", HostFiles::quoted(path, 240).c_str(), reason.c_str());
 }
 
 }  // namespace wick

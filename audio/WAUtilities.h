@@ -11,6 +11,12 @@ public:
     // of that relative name inside the application's resource folder when
     // such a file exists, else the input unchanged.
     static std::string fullPathFromRelativePath(const std::string& relPath);
+
+    // Logs that a sound file could not be loaded, or was loaded only in
+    // part, and why ("cannot load the sound "<path>": <reason>"): once per
+    // file for the life of the process, however often it is asked for
+    // again. Safe from any thread (the asynchronous loader's).
+    static void logLoadProblem(const std::string& path, const std::string& reason);
 };
 
 }  // namespace wick

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -16,12 +17,16 @@
 
 const char* const HostGameService::kAuthenticationChanged = "HostGameServiceAuthenticationChanged";
 const char* const HostGameService::kRecordFileName = "GameService.plist";
+const char* const HostGameService::kAsideSuffix = ".corrupt";
 const char* const HostGameService::kLocalPlayerID = "local-player";
 const char* const HostGameService::kNotSignedInError = "The local player is not signed in.";
 
 namespace {
 
 const int64_t kWeekSeconds = 7 * 24 * 60 * 60;
+
+// How much of a path a log line shows.
+const size_t kShownPathBytes = 240;
 
 std::string textOf(wick::WKDictionary* dict, const char* key) {
     wick::WKString* value = dynamic_cast<wick::WKString*>(dict->objectForKey(std::string(key)));
@@ -45,6 +50,7 @@ HostGameService::HostGameService()
     : m_bAuthenticated(false),
       m_bRecordLoaded(false),
       m_bRecordHeld(false),
+      m_bSaveFailureSaid(false),
       m_pListener(nullptr), m_pMatchmakerDelegate(nullptr) {}
 
 HostGameService* HostGameService::shared() {
@@ -122,19 +128,27 @@ void HostGameService::loadRecord() {
     if (!root) {
         const std::string problem =
             error == 0 ? std::string("is damaged") : std::string("cannot be read (") + std::strerror(error) + ")";
-        const wick::HostFiles::AsideResult aside = wick::HostFiles::moveAside(path, ".corrupt", kKeptAside);
-        if (aside.kept.empty()) {
+        const wick::HostFiles::AsideResult aside = wick::HostFiles::moveAside(path, kAsideSuffix, kKeptAside);
+        const std::string record = wick::HostFiles::quoted(path, kShownPathBytes);
+        if (aside.kept.empty() || aside.error != 0) {
+            // A move that may not outlive a power loss counts as none: a
+            // record written in its place could stand where the damaged one
+            // was never kept.
             m_bRecordHeld = true;
-            wick::WKLog("game service record %s %s and cannot be moved aside (%s); nothing is saved until the game "
-                        "restarts",
-                        path.c_str(), problem.c_str(), std::strerror(aside.error));
+            const std::string where =
+                aside.kept.empty() ? std::string()
+                                   : " (it is kept as " + wick::HostFiles::quoted(aside.kept, kShownPathBytes) +
+                                         ", but its folder could not be flushed to the disk)";
+            wick::WKLog("game service record %s %s and cannot be moved aside%s (%s); nothing is saved until the "
+                        "game restarts",
+                        record.c_str(), problem.c_str(), where.c_str(), std::strerror(aside.error));
             return;
         }
-        wick::WKLog("game service record %s %s; kept as %s, starting empty", path.c_str(), problem.c_str(),
-                    aside.kept.c_str());
+        wick::WKLog("game service record %s %s; kept as %s, starting empty", record.c_str(), problem.c_str(),
+                    wick::HostFiles::quoted(aside.kept, kShownPathBytes).c_str());
         for (const std::string& removed : aside.removed) {
             wick::WKLog("removed %s, the oldest kept copy of the game service record (at most %u are kept)",
-                        removed.c_str(), kKeptAside);
+                        wick::HostFiles::quoted(removed, kShownPathBytes).c_str(), kKeptAside);
         }
         return;
     }
@@ -190,9 +204,16 @@ void HostGameService::saveRecord() {
     root->setObject(achievements, std::string("achievements"));
     scores->release();
     achievements->release();
-    if (!wick::WKPropertyList::writeDictionaryToFile(root, recordPath())) {
-        wick::WKLog("could not write the game service record %s", recordPath().c_str());
+    errno = 0;
+    const bool saved = wick::WKPropertyList::writeDictionaryToFile(root, recordPath());
+    // Said once until a save succeeds again.
+    if (!saved && !m_bSaveFailureSaid) {
+        const int reason = errno != 0 ? errno : EIO;
+        wick::WKLog("could not write the game service record %s: %s",
+                    wick::HostFiles::quoted(recordPath(), kShownPathBytes).c_str(),
+                    wick::HostFiles::failureReason(reason).c_str());
     }
+    m_bSaveFailureSaid = !saved;
     root->release();
 }
 

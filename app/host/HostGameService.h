@@ -29,7 +29,9 @@ class FrameworkViewController;
 // cannot be read, is never saved over: it is kept aside as
 // "GameService.plist.corrupt-N" (N counting up; the oldest beyond
 // kKeptAside are removed) and the record starts empty. When it cannot be
-// moved, nothing is saved until the game restarts.
+// moved, nothing is saved until the game restarts. A save that fails is one
+// log line naming the file and the system's reason, once until a save
+// succeeds again.
 //
 // Main thread only; completions and handlers run before the call returns.
 class HostGameService {
@@ -121,6 +123,9 @@ public:
     // Name of the notification posted when the player signs in or out.
     static const char* const kAuthenticationChanged;
     static const char* const kRecordFileName;
+    // A kept-aside record is the record's name, this suffix, "-" and a
+    // number.
+    static const char* const kAsideSuffix;
     // How many kept-aside record files stay.
     static const unsigned int kKeptAside = 5;
     static const char* const kLocalPlayerID;
@@ -181,6 +186,8 @@ private:
     bool m_bRecordLoaded;
     // The record file could be neither read nor moved aside.
     bool m_bRecordHeld;
+    // The last save failed and was logged: the next failures are not.
+    bool m_bSaveFailureSaid;
     std::vector<Score> m_scores;
     std::vector<Achievement> m_achievements;
     AuthenticateHandler m_authenticateHandler;

@@ -3,16 +3,43 @@
 #include <sndfile.h>
 #include <unistd.h>
 
+#include <cstring>
+
 #include "engine/platform/host/HostFiles.h"
 
 namespace wick {
 
-HostAudioFile* HostAudioFile::open(const std::string& path) {
+namespace {
+
+// Whether the decoder's log says the chunk of samples (WAV "data", AIFF
+// "SSND") is shorter in the file than its header declares. Other chunks'
+// sizes (the RIFF header's, often wrong) do not count.
+bool soundChunkCutShort(const char* log) {
+    for (const char* line = log; line && *line;) {
+        const char* end = std::strchr(line, '\n');
+        const std::string text(line, end ? static_cast<size_t>(end - line) : std::strlen(line));
+        if ((text.compare(0, 7, "data : ") == 0 || text.compare(0, 7, "SSND : ") == 0) &&
+            text.find("(should be ") != std::string::npos) {
+            return true;
+        }
+        line = end ? end + 1 : nullptr;
+    }
+    return false;
+}
+
+}  // namespace
+
+HostAudioFile* HostAudioFile::open(const std::string& path, std::string* error) {
+    std::string ignored;
+    std::string& reason = error ? *error : ignored;
     if (path.empty()) {
+        reason = "no file is named";
         return nullptr;
     }
-    int fd = HostFiles::openRegularFile(path.c_str());
+    int openError = 0;
+    int fd = HostFiles::openRegularFile(path.c_str(), &openError);
     if (fd < 0) {
+        reason = openError != 0 ? std::strerror(openError) : "not a regular file";
         return nullptr;
     }
     SF_INFO info = {};
@@ -20,10 +47,12 @@ HostAudioFile* HostAudioFile::open(const std::string& path) {
     // exactly once whether or not the decoder accepts the file.
     SNDFILE* file = sf_open_fd(fd, SFM_READ, &info, SF_FALSE);
     if (!file) {
+        reason = std::string("the decoder refuses it: ") + sf_strerror(nullptr);
         ::close(fd);
         return nullptr;
     }
     if (info.channels <= 0 || info.samplerate <= 0 || info.frames < 0) {
+        reason = "the decoder finds no channel, no sample rate or no length in it";
         sf_close(file);
         ::close(fd);
         return nullptr;
@@ -48,6 +77,11 @@ HostAudioFile* HostAudioFile::open(const std::string& path) {
 #else
     result->m_bigEndian = needsSwap;
 #endif
+    // The decoder shortens the sound to what the file holds and notes the
+    // length the header claimed ("data : 4000 (should be 1001)").
+    char log[4096] = {};
+    sf_command(file, SFC_GET_LOG_INFO, log, sizeof(log) - 1);
+    result->m_cutShort = soundChunkCutShort(log);
     return result;
 }
 

@@ -21,8 +21,10 @@ public:
     };
 
     // Null when the path is not a readable regular file the decoder knows,
-    // or it reports no channels, no sample rate or a negative length.
-    static HostAudioFile* open(const std::string& path);
+    // or it reports no channels, no sample rate or a negative length; error
+    // (when given) then says why in one clause: the system's words, or the
+    // decoder's.
+    static HostAudioFile* open(const std::string& path, std::string* error = nullptr);
     ~HostAudioFile();
     HostAudioFile(const HostAudioFile&) = delete;
     HostAudioFile& operator=(const HostAudioFile&) = delete;
@@ -37,6 +39,9 @@ public:
     int bytesPerSample() const;
     // The stored samples are big-endian.
     bool bigEndianData() const { return m_bigEndian; }
+    // The file ends before the sound its header declares: the decoder
+    // gives what is there (frames() counts only that).
+    bool cutShort() const { return m_cutShort; }
 
     // Copies up to `bytes` of the file's own sample data from the current
     // position; the number of bytes read (0 at the end or on error).
@@ -56,6 +61,7 @@ private:
     int64_t m_frames = 0;
     SampleKind m_kind = kSampleOther;
     bool m_bigEndian = false;
+    bool m_cutShort = false;
 };
 
 }  // namespace wick

@@ -37,13 +37,14 @@ private:
 HostAudioPlayer* HostAudioPlayer::createWithContentsOfFile(const std::string& path, std::string* error) {
     std::string ignored;
     std::string& reason = error ? *error : ignored;
-    HostAudioFile* file = HostAudioFile::open(path);
+    HostAudioFile* file = HostAudioFile::open(path, &reason);
     if (!file) {
-        reason = "the file cannot be opened or decoded";
         return nullptr;
     }
     if (file->channels() > 2 || file->frames() <= 0) {
-        reason = file->frames() <= 0 ? "the file holds no sound" : "more than two channels";
+        reason = file->frames() <= 0 ? "it holds no sound"
+                                     : "it has " + std::to_string(file->channels()) +
+                                           " channels; a sound has one or two";
         delete file;
         return nullptr;
     }

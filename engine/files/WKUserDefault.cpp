@@ -3,6 +3,7 @@
 #include <tinyxml2.h>
 
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 
@@ -24,6 +25,9 @@ WKUserDefault* WKUserDefault::s_pUserDefault = nullptr;
 std::string WKUserDefault::s_strLegacyPath;
 
 namespace {
+
+// How much of a path a log line shows.
+const size_t kShownPathBytes = 240;
 
 // Leading white space, an optional sign, then decimal digits; saturates at
 // the int range like the platform's text-to-int conversion.
@@ -76,6 +80,7 @@ WKUserDefault::WKUserDefault()
     : m_strStorePath(HostPaths::dataDirectory() + kStoreFileName),
       m_bDirty(false),
       m_bWritesHeld(false),
+      m_bSaveFailureSaid(false),
       m_nUpdateDepth(0) {
     int error = 0;
     const WKUserDefaultFile::Status status = WKUserDefaultFile::read(m_strStorePath, &m_values, &error);
@@ -89,17 +94,29 @@ WKUserDefault::WKUserDefault()
                                     ? std::string("are damaged")
                                     : std::string("cannot be read (") + std::strerror(error) + ")";
     const HostFiles::AsideResult aside = HostFiles::moveAside(m_strStorePath, kAsideSuffix, kKeptAside);
+    const std::string store = HostFiles::quoted(m_strStorePath, kShownPathBytes);
     if (aside.kept.empty()) {
         m_bWritesHeld = true;
         WKLog("user defaults in %s %s and cannot be moved aside (%s); nothing is saved until the game restarts",
-              m_strStorePath.c_str(), problem.c_str(), std::strerror(aside.error));
+              store.c_str(), problem.c_str(), std::strerror(aside.error));
+        return;
+    }
+    const std::string kept = HostFiles::quoted(aside.kept, kShownPathBytes);
+    if (aside.error != 0) {
+        // Moved, but the move may not outlive a power loss: a file written
+        // in its place now could then stand where the damaged one was
+        // never kept.
+        m_bWritesHeld = true;
+        WKLog("user defaults in %s %s; the file is kept as %s, but its folder could not be flushed to the disk (%s); "
+              "nothing is saved until the game restarts",
+              store.c_str(), problem.c_str(), kept.c_str(), std::strerror(aside.error));
         return;
     }
     WKLog("user defaults in %s %s; the file is kept as %s and the game starts with the %zu values it could read",
-          m_strStorePath.c_str(), problem.c_str(), aside.kept.c_str(), m_values.size());
+          store.c_str(), problem.c_str(), kept.c_str(), m_values.size());
     for (const std::string& removed : aside.removed) {
-        WKLog("removed %s, the oldest kept copy of the user defaults (at most %u are kept)", removed.c_str(),
-              kKeptAside);
+        WKLog("removed %s, the oldest kept copy of the user defaults (at most %u are kept)",
+              HostFiles::quoted(removed, kShownPathBytes).c_str(), kKeptAside);
     }
     writeStore();
 }
@@ -144,10 +161,16 @@ bool WKUserDefault::writeStore() {
         m_bDirty = true;
         return false;
     }
+    errno = 0;
     m_bDirty = !WKUserDefaultFile::write(m_strStorePath, m_values);
-    if (m_bDirty) {
-        WKLog("could not save the user defaults to %s", m_strStorePath.c_str());
+    // Said once until a save succeeds again: a full disk would otherwise
+    // add a line at every change of a value.
+    if (m_bDirty && !m_bSaveFailureSaid) {
+        const int reason = errno != 0 ? errno : EIO;
+        WKLog("could not save the user defaults to %s: %s", HostFiles::quoted(m_strStorePath, kShownPathBytes).c_str(),
+              HostFiles::failureReason(reason).c_str());
     }
+    m_bSaveFailureSaid = m_bDirty;
     return !m_bDirty;
 }
 

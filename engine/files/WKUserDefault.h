@@ -31,6 +31,9 @@ namespace wick {
 // empty; renaming needs only the folder's permission. Should the file not
 // move, nothing is ever written over it: the values live in memory until
 // the game ends. Each case is one log line naming the file and the reason.
+// A save that fails (a full disk, a folder that cannot be written) is one
+// log line naming the file and the system's reason, once until a save
+// succeeds again; flush tries again.
 //
 // Values may also sit in the legacy XML file "UserDefault.xml" in the host's
 // cache folder, which is never added to: a key found there moves into the
@@ -106,6 +109,8 @@ private:
     bool m_bDirty;
     // The file could be neither read nor moved aside: it is never written.
     bool m_bWritesHeld;
+    // The last save failed and was logged: the next failures are not.
+    bool m_bSaveFailureSaid;
     int m_nUpdateDepth;
 
     static WKUserDefault* s_pUserDefault;

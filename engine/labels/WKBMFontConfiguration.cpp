@@ -1,5 +1,7 @@
 #include "engine/labels/WKBMFontConfiguration.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -194,20 +196,30 @@ std::set<unsigned int>* WKBMFontConfiguration::parseConfigFile(const char* fntFi
     const std::string fullPath = WKFileUtils::sharedFileUtils()->fullPathForFilename(fntFile);
     WKString* contents = WKString::createWithContentsOfFile(fullPath.c_str());
     if (!contents) {
-        const char* reason = "the file cannot be read";
-        if (!HostFiles::exists(fullPath)) {
-            reason = "no such file";
-        } else if (!HostFiles::isRegularFile(fullPath)) {
-            reason = "not a regular file";
+        // A name the file utilities did not find comes back as it was given
+        // (relative): no such file, whatever the working folder holds under
+        // that name. Otherwise the path they read says why.
+        std::string reason = "no such file";
+        if (!(fullPath == fntFile && fullPath[0] != '/')) {
+            int error = 0;
+            const int fd = HostFiles::openRegularFile(fullPath.c_str(), &error);
+            if (fd >= 0) {
+                close(fd);
+                reason = "the file is empty or cannot be read";
+            } else if (error == 0) {
+                reason = "not a regular file";
+            } else if (error != ENOENT) {
+                reason = std::strerror(error);
+            }
         }
-        WKLog("WKBMFontConfiguration: cannot read the font file %s: %s", fntFile, reason);
+        WKLog("WKBMFontConfiguration: cannot read the font file %s: %s", fntFile, reason.c_str());
         return nullptr;
     }
+    const std::string& text = contents->m_sString;
 
     m_sRefusal.clear();
     m_bPageNameRefused = false;
     std::set<unsigned int>* charSet = new std::set<unsigned int>();
-    const std::string& text = contents->m_sString;
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);

@@ -1,5 +1,9 @@
 #include "engine/textures/WKTextureCache.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "engine/base/WKDictionary.h"
@@ -20,15 +24,23 @@ std::string fullPathOf(const char* name) {
     return name ? WKFileUtils::sharedFileUtils()->fullPathForFilename(name) : std::string();
 }
 
-// Why a file's bytes could not be had.
-const char* unreadReason(const std::string& fullPath) {
-    if (!HostFiles::exists(fullPath)) {
+// Why the file utilities could not give a file's bytes. A name they did not
+// find comes back as it was given (relative): no such file, whatever the
+// working folder holds under that name. Otherwise the path they read says
+// why, the system's reason included (a permission refused).
+std::string unreadReason(const char* name, const std::string& fullPath) {
+    if (fullPath.empty() || (fullPath == name && fullPath[0] != '/')) {
         return "no such file";
     }
-    if (!HostFiles::isRegularFile(fullPath)) {
-        return "not a regular file";
+    int error = 0;
+    const int fd = HostFiles::openRegularFile(fullPath.c_str(), &error);
+    if (fd >= 0) {
+        close(fd);
+        return "the file cannot be read";
     }
-    return "the file cannot be read";
+    return error == ENOENT ? std::string("no such file")
+           : error == 0    ? std::string("not a regular file")
+                           : std::string(std::strerror(error));
 }
 
 // Drops every entry whose texture passes the test. The keys are collected
@@ -128,7 +140,7 @@ WKTexture2D* WKTextureCache::addImage(const char* path) {
     WKImage* image = new WKImage();
     WKImageDecoder::ReasonScope decoding;
     if (!bytes) {
-        refuse(path, unreadReason(key));
+        refuse(path, unreadReason(path, key));
     } else if (size == 0) {
         refuse(path, "the file is empty");
     } else if (size > 0x7FFFFFFFul) {
@@ -181,7 +193,7 @@ WKTexture2D* WKTextureCache::addFileImage(const char* path, FileDataInitialiser 
     WKTexture2D* result = nullptr;
     WKTexture2D* texture = new WKTexture2D();
     if (!bytes) {
-        refuse(path, unreadReason(key));
+        refuse(path, unreadReason(path, key));
         texture->release();
     } else if ((texture->*initWithFileData)(key.c_str(), bytes, size)) {
         result = store(texture, key);

@@ -5,8 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "engine/files/WKFileUtils.h"
 #include "audio/host/HostAudioSession.h"
 #include "engine/platform/host/HostPaths.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 
 using namespace wick;
@@ -134,6 +137,51 @@ TEST_F(AudioFacade, MissingEffectIsRefusedAndTriedAgainLater) {
     audio()->unloadEffect("sfx/nothing.wav");
     ASSERT_TRUE(audiotest::writeWav16(m_root + "sfx/later.wav", 1, 22050, 2205));
     EXPECT_FALSE(refused(audio()->playEffect("sfx/later.wav")));
+}
+
+// A sound that cannot be loaded, effect or music, is said in one log line
+// naming the file and the system's or the decoder's reason, however often
+// it is asked for again; an effect cut short is loaded with the whole
+// frames that are there, and says so. What the calls answer is as before.
+TEST_F(AudioFacade, ASoundThatCannotBeLoadedIsSaidOnceWithItsReason) {
+    const std::string coin = audiotest::readBytes(m_root + "sfx/coin.wav");
+    ASSERT_TRUE(audiotest::writeBytes(m_root + "sfx/cut.wav", coin.substr(0, coin.size() - 2000)));
+    ASSERT_TRUE(audiotest::writeBytes(m_root + "sfx/junk.wav", std::string(4000, 'x')));
+    ASSERT_TRUE(audiotest::writeBytes(m_root + "junk.ogg", std::string(4000, 'x')));
+    ASSERT_TRUE(audiotest::writeSound(m_root + "sfx/three.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 3, 8000, 800));
+    const std::string missing = std::strerror(ENOENT);
+    const struct {
+        const char* name;
+        bool music;
+        bool plays;
+        std::string says;
+    } cases[] = {
+        {"sfx/gone.wav", false, false, "\"sfx/gone.wav\": " + missing},
+        {"sfx/junk.wav", false, false, "\"" + m_root + "sfx/junk.wav\": the decoder refuses it: "},
+        {"sfx/three.wav", false, false, "\"" + m_root + "sfx/three.wav\": it has 3 channels; a sound has one or two"},
+        {"sfx/cut.wav", false, true,
+         "\"" + m_root + "sfx/cut.wav\": it is cut short; only the 1205 whole frames that are there are loaded"},
+        {"gone.mp3", true, false, "\"gone.mp3\": " + missing},
+        {"junk.ogg", true, false, "\"" + m_root + "junk.ogg\": the decoder refuses it: "},
+    };
+    LogCapture log;
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            if (c.music) {
+                audio()->playBackgroundMusic(c.name, true);
+                EXPECT_FALSE(audio()->isBackgroundMusicPlaying());
+            } else {
+                audio()->preloadEffect(c.name);
+                EXPECT_EQ(soundIdOf(c.name) != -1, c.plays);
+            }
+        }
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(log.count("Wick: cannot load the sound " + c.says), 1u);
+    }
+    EXPECT_EQ(log.lines().size(), 6u);
 }
 
 TEST_F(AudioFacade, PreloadDecodesOnceAndUnloadFreesTheId) {

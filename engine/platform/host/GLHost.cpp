@@ -72,10 +72,11 @@ bool wkSavePixelsAsPNG(const std::string& path, const uint8_t* rgba, int width, 
     // Written beside the file and renamed over it, which only ever
     // replaces a regular file: a device or a link named as the output is
     // refused, never turned into a PNG.
-    PNGTarget target = {HostFiles::createTemporary(path), 0};
-    if (target.fd < 0) {
+    HostFiles::Temporary temporary;
+    if (!HostFiles::createTemporary(path, &temporary)) {
         return false;
     }
+    PNGTarget target = {temporary.fd, 0};
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quietPNGError, quietPNGWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     // Set after setjmp and read after a libpng error jumps back: volatile,
@@ -97,10 +98,10 @@ bool wkSavePixelsAsPNG(const std::string& path, const uint8_t* rgba, int width, 
     png_destroy_write_struct(&png, &info);
     if (!ok) {
         errno = target.error != 0 ? target.error : ENOMEM;
-        HostFiles::abandonTemporary(target.fd, path);
+        HostFiles::abandonTemporary(&temporary);
         return false;
     }
-    return HostFiles::replaceWithTemporary(target.fd, path);
+    return HostFiles::replaceWithTemporary(&temporary);
 }
 
 }  // namespace wick

@@ -46,9 +46,10 @@ protected:
 };
 
 // Saves RGBA pixels (bottom row first, as GL reads them) as a PNG file, the
-// way HostFiles::writeFileAtomically writes: through "<path>.tmp", renamed
-// only over a regular file or nothing. False with the reason in errno (a
-// full disk, a missing folder, a device or link at the path).
+// way HostFiles::writeFileAtomically writes: through a temporary of its own
+// beside it, put only in the place of a regular file or nothing. False with
+// the reason in errno and HostFiles::failureReason (a full disk, a missing
+// folder, a device or link at the path).
 bool wkSavePixelsAsPNG(const std::string& path, const uint8_t* rgba, int width, int height);
 
 }  // namespace wick

@@ -47,7 +47,7 @@ std::string HostPaths::resourceRoot() {
     return withSlash(root);
 }
 
-static std::string writableFolder(const char* overrideVar, const char* xdgVar, const char* fallback) {
+static std::string writableFolder(const char* overrideVar, const char* xdgVar, const char* fallback, bool create) {
     std::string dir = fromEnv(overrideVar);
     if (dir.empty()) {
         std::string base = fromEnv(xdgVar);
@@ -57,16 +57,18 @@ static std::string writableFolder(const char* overrideVar, const char* xdgVar, c
         dir = withSlash(base) + kAppFolder;
     }
     dir = withSlash(dir);
-    HostPaths::makeDirectories(dir);
+    if (create) {
+        HostPaths::makeDirectories(dir);
+    }
     return dir;
 }
 
-std::string HostPaths::dataDirectory() {
-    return writableFolder("WICK_DATA_DIR", "XDG_DATA_HOME", "/.local/share");
+std::string HostPaths::dataDirectory(bool create) {
+    return writableFolder("WICK_DATA_DIR", "XDG_DATA_HOME", "/.local/share", create);
 }
 
-std::string HostPaths::cacheDirectory() {
-    return writableFolder("WICK_CACHE_DIR", "XDG_CACHE_HOME", "/.cache");
+std::string HostPaths::cacheDirectory(bool create) {
+    return writableFolder("WICK_CACHE_DIR", "XDG_CACHE_HOME", "/.cache", create);
 }
 
 bool HostPaths::makeDirectories(const std::string& path) {

@@ -10,12 +10,13 @@ namespace wick {
 //   data folder    WICK_DATA_DIR, else $XDG_DATA_HOME/tumblewick (~/.local/share/tumblewick)
 //   cache folder   WICK_CACHE_DIR, else $XDG_CACHE_HOME/tumblewick (~/.cache/tumblewick)
 // Every folder is returned with a trailing '/'. The writable folders are
-// created on first use.
+// created on first use, unless the caller only asks where they are (create
+// false).
 class HostPaths {
 public:
     static std::string resourceRoot();
-    static std::string dataDirectory();
-    static std::string cacheDirectory();
+    static std::string dataDirectory(bool create = true);
+    static std::string cacheDirectory(bool create = true);
     static std::string executableDirectory();
 
     // Creates a folder and its parents; true when it exists afterwards.

@@ -1,7 +1,11 @@
 #include "engine/platform/linux/WKLauncher.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -123,8 +127,22 @@ WKLauncher::WKLauncher(const std::string& programName)
       m_headless(false),
       m_queue(new HostEventQueue()),
       m_framesRun(0),
-      m_parseStatus(kUsageStatus) {
+      m_parseStatus(kUsageStatus),
+      m_stdoutWasClosed(false) {
     m_options.title = programName;
+    // A standard stream the program was started without (">&-") would give
+    // its number to the next file opened, and the log (standard output)
+    // would be written into that file: a saved game's temporary among
+    // them. Each one missing is opened on /dev/null instead.
+    for (int stream = STDIN_FILENO; stream <= STDERR_FILENO; ++stream) {
+        if (fcntl(stream, F_GETFD) != -1 || errno != EBADF) {
+            continue;
+        }
+        m_stdoutWasClosed = m_stdoutWasClosed || stream == STDOUT_FILENO;
+        // The lower numbers are open by now: this one is the lowest free,
+        // the number open gives.
+        ::open("/dev/null", stream == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    }
     WKFileUtilsLinux::install();
 }
 
@@ -160,7 +178,12 @@ bool WKLauncher::parseDecimal(const char* begin, const char* end, unsigned long 
         if (*p < '0' || *p > '9') {
             return false;
         }
-        value = value * 10 + static_cast<unsigned long long>(*p - '0');
+        const unsigned long long digit = static_cast<unsigned long long>(*p - '0');
+        // Looked at before the step, so the step itself never wraps.
+        if (value > (ULLONG_MAX - digit) / 10) {
+            return false;
+        }
+        value = value * 10 + digit;
         if (value > highest) {
             return false;
         }
@@ -173,23 +196,7 @@ bool WKLauncher::parseDecimal(const char* begin, const char* end, unsigned long 
 }
 
 std::string WKLauncher::quoted(const std::string& argument, size_t shownBytes) {
-    std::string out = "\"";
-    for (size_t i = 0; i < argument.size() && i < shownBytes; ++i) {
-        const unsigned char c = static_cast<unsigned char>(argument[i]);
-        if (c < 0x20 || c == 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof(escaped), "\\x%02X", c);
-            out += escaped;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    if (argument.size() > shownBytes) {
-        out += "...\" (" + std::to_string(argument.size()) + " bytes)";
-    } else {
-        out += "\"";
-    }
-    return out;
+    return HostFiles::quoted(argument, shownBytes);
 }
 
 std::string WKLauncher::usage() const {
@@ -228,8 +235,30 @@ std::string WKLauncher::usage() const {
 }
 
 int WKLauncher::refuse(const std::string& what) const {
+    // The values in it are quoted already; a program's own clause is held
+    // to one bounded line here all the same.
+    std::string line;
+    for (size_t i = 0; i < what.size() && line.size() < kLongestRefusal; ++i) {
+        const unsigned char c = static_cast<unsigned char>(what[i]);
+        if (c < 0x20 || c == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof(escaped), "\\x%02X", c);
+            line += escaped;
+        } else {
+            line += static_cast<char>(c);
+        }
+    }
+    if (line.size() >= kLongestRefusal) {
+        // Cut before a character, never inside one.
+        size_t cut = kLongestRefusal;
+        while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) {
+            --cut;
+        }
+        line.erase(cut);
+        line += "...";
+    }
     std::fprintf(stderr, "%s: %s\n%s: \"%s --help\" lists the options and the values they take\n",
-                 m_programName.c_str(), what.c_str(), m_programName.c_str(), m_programName.c_str());
+                 m_programName.c_str(), line.c_str(), m_programName.c_str(), m_programName.c_str());
     return kUsageStatus;
 }
 
@@ -260,6 +289,8 @@ std::string WKLauncher::parseSharedOption(const std::string& name, const char* v
         if (!parsePoint(value, &point)) {
             return quoted(value) + " is not X,Y: two decimal numbers, a pixel of the surface";
         }
+        // Whether it is a pixel of the surface is known once --size is read.
+        m_tapArguments.emplace_back(m_options.taps.size(), value);
         m_options.taps.push_back(point);
     }
     return std::string();
@@ -267,14 +298,24 @@ std::string WKLauncher::parseSharedOption(const std::string& name, const char* v
 
 bool WKLauncher::parseArguments(int argc, char** argv) {
     m_parseStatus = kUsageStatus;
+    m_tapArguments.clear();
     bool sawHeadless = false;
     bool sawWindow = false;
     for (int i = 1; i < argc; ++i) {
         const std::string name = argv[i];
         const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
         if (name == "--help" || name == "-h") {
-            std::fputs(usage().c_str(), stdout);
-            std::fflush(stdout);
+            // A usage nobody can read is a failure, not a success: standard
+            // output closed (">&-") or full.
+            errno = m_stdoutWasClosed ? EBADF : 0;
+            const bool printed = !m_stdoutWasClosed && std::fputs(usage().c_str(), stdout) >= 0 &&
+                                 std::fflush(stdout) == 0;
+            if (!printed) {
+                std::fprintf(stderr, "%s: cannot print the usage on standard output: %s\n", m_programName.c_str(),
+                             std::strerror(errno != 0 ? errno : EIO));
+                m_parseStatus = 1;
+                return false;
+            }
             m_parseStatus = 0;
             return false;
         }
@@ -297,7 +338,7 @@ bool WKLauncher::parseArguments(int argc, char** argv) {
             }
             if (!extra) {
                 refuse(name.compare(0, 1, "-") == 0
-                           ? name + ": no such option"
+                           ? quoted(name) + ": no such option"
                            : quoted(name) + ": not an option (options start with --, and each takes at most one "
                                             "value)");
                 return false;
@@ -313,6 +354,18 @@ bool WKLauncher::parseArguments(int argc, char** argv) {
         }
         if (!problem.empty()) {
             refuse(name + ": " + problem);
+            return false;
+        }
+    }
+    // A tap outside the surface would reach no pixel of it.
+    const float width = static_cast<float>(m_options.width);
+    const float height = static_cast<float>(m_options.height);
+    for (const auto& tap : m_tapArguments) {
+        const WKPoint& point = m_options.taps[tap.first];
+        if (!(point.x >= 0.0f && point.x < width && point.y >= 0.0f && point.y < height)) {
+            refuse("--tap: " + quoted(tap.second) + " is not a pixel of the " + std::to_string(m_options.width) + "x" +
+                   std::to_string(m_options.height) + " surface (0 <= X < " + std::to_string(m_options.width) +
+                   ", 0 <= Y < " + std::to_string(m_options.height) + ")");
             return false;
         }
     }
@@ -440,8 +493,8 @@ int WKLauncher::run(WKApplication& app) {
                                   : m_windowHost->saveLastFrame(m_options.screenshot);
     if (!saved) {
         const int reason = errno;
-        std::fprintf(stderr, "%s: cannot save %s: %s\n", m_programName.c_str(), m_options.screenshot.c_str(),
-                     reason != 0 ? std::strerror(reason) : "no frame was drawn");
+        std::fprintf(stderr, "%s: cannot save %s: %s\n", m_programName.c_str(), quoted(m_options.screenshot).c_str(),
+                     reason != 0 ? HostFiles::failureReason(reason).c_str() : "no frame was drawn");
         return 1;
     }
     return 0;

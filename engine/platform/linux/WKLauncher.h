@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/WKGeometry.h"
@@ -37,8 +38,9 @@ struct WKLaunchOptions {
     // --screenshot FILE: the last frame, saved as a PNG after the run.
     std::string screenshot;
     // --tap X,Y (repeatable): a press and release at a surface pixel (y
-    // down), the first once the first scene runs, each further one
-    // WKLauncher::kFramesBetweenTaps frames after the one before.
+    // down, 0 <= X < width, 0 <= Y < height), the first once the first
+    // scene runs, each further one WKLauncher::kFramesBetweenTaps frames
+    // after the one before.
     std::vector<WKPoint> taps;
     // The window's title.
     std::string title = "wick";
@@ -67,7 +69,9 @@ struct WKLaunchOptions {
 //
 // Making a launcher installs the Linux file utilities
 // (WKFileUtilsLinux::install), so a program may read files as soon as it
-// has one. The launcher owns the host and the view; close() (or the
+// has one, and opens /dev/null in the place of any of the three standard
+// streams the program was started without, so no file it opens later
+// takes that number (and the log with it). The launcher owns the host and the view; close() (or the
 // destructor) ends the director and the frame driver in the host's context,
 // then lets go of both. One launcher at a time; main thread only.
 class WKLauncher {
@@ -110,27 +114,32 @@ public:
 
     // Reads argv[1..]. False when the program should stop: then
     // parseStatus() is its exit status. For --help or -h the usage has gone
-    // to standard output (status 0). For an unknown option, a missing or
-    // malformed value, both --window and --headless, or a --screenshot the
-    // program could not write (its folder missing or not writable, or the
-    // path naming anything but a regular file), two lines have gone to
-    // standard error, the first naming the argument and what it needs, the
-    // second pointing to --help (status kUsageStatus).
+    // to standard output (status 0), or, when it could not (standard output
+    // closed or full), a line saying so to standard error (status 1). For an
+    // unknown option, a missing or malformed value, a --tap outside the
+    // surface, both --window and --headless, or a --screenshot the program
+    // could not write (see HostFiles::outputPathProblem), two lines have
+    // gone to standard error, the first naming the argument and what it
+    // needs, the second pointing to --help (status kUsageStatus). Every
+    // value in them is quoted (quoted).
     bool parseArguments(int argc, char** argv);
     int parseStatus() const { return m_parseStatus; }
     // Every option with its meaning, the program's own included.
     std::string usage() const;
     // Prints "program: what" and the pointer to --help to standard error,
-    // for a program's own checks once parsing is done; kUsageStatus.
+    // for a program's own checks once parsing is done; kUsageStatus. what
+    // quotes its values already; a control byte left in it is escaped all
+    // the same and it is cut at kLongestRefusal bytes, so it stays one line.
     int refuse(const std::string& what) const;
-    // An argument as a message quotes it: control bytes escaped, one longer
-    // than shownBytes cut (with its length), so the message stays one short
-    // line.
+    static const size_t kLongestRefusal = 2048;
+    // An argument as a message quotes it: HostFiles::quoted, the one
+    // quoting of every value a refusal or a failure line shows (control
+    // bytes escaped, one longer than shownBytes cut, with its length).
     static std::string quoted(const std::string& argument, size_t shownBytes = 60);
     // A value of plain decimal digits (no sign, space or fraction) from
-    // lowest to highest, at most ULLONG_MAX / 10: read digit by digit and
-    // refused as soon as it passes highest, so nothing wraps. False, with
-    // out untouched, for anything else.
+    // lowest to highest (any bound up to ULLONG_MAX): read digit by digit
+    // and refused as soon as it would pass highest or the type, so nothing
+    // wraps. False, with out untouched, for anything else.
     static bool parseDecimal(const char* begin, const char* end, unsigned long long lowest,
                              unsigned long long highest, unsigned long long* out);
 
@@ -188,6 +197,11 @@ private:
     std::unique_ptr<EAGLView> m_view;
     unsigned int m_framesRun;
     int m_parseStatus;
+    // The taps read from the command line: their place in m_options.taps
+    // and the argument, checked against the surface once parsing is done.
+    std::vector<std::pair<size_t, std::string>> m_tapArguments;
+    // The program was started with standard output closed.
+    bool m_stdoutWasClosed;
 };
 
 }  // namespace wick

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+
+#include <cstring>
 #include <string>
 
 #include "engine/base/WKArray.h"
@@ -10,6 +13,7 @@
 #include "tests/support/LogCapture.h"
 #include "engine/files/WKFileUtils.h"
 #include "engine/files/WKPropertyList.h"
+#include "engine/platform/host/HostFiles.h"
 
 using namespace wick;
 
@@ -196,7 +200,13 @@ TEST_F(FilesPlistTest, WrittenListsReadBack) {
 
     std::string path = fu()->getWritablePath() + "out.plist";
     ASSERT_TRUE(fu()->writeToFile(dict, path));
-    EXPECT_FALSE(exists(path + ".tmp"));
+    // No temporary of the writer is left beside it.
+    if (DIR* folder = opendir(fu()->getWritablePath().c_str())) {
+        while (const dirent* entry = readdir(folder)) {
+            EXPECT_EQ(std::strstr(entry->d_name, HostFiles::kTemporaryMark), nullptr) << entry->d_name;
+        }
+        closedir(folder);
+    }
     WKDictionary* back = fu()->newDictionaryWithContentsOfFile(path.c_str());
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->count(), 4u);

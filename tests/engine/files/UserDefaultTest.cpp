@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -244,10 +245,10 @@ TEST_F(UserDefaultTest, EachDamagedFileIsKeptUnderItsOwnNumber) {
             EXPECT_EQ(slurp(aside(i)), "damaged " + std::to_string(i));
         }
     }
-    EXPECT_EQ(log.count("are damaged; the file is kept as " + m_data), static_cast<size_t>(damaged));
-    EXPECT_EQ(log.count("removed " + unnumbered + ", the oldest kept copy"), 1u);
-    EXPECT_EQ(log.count("removed " + aside(1) + ", the oldest kept copy"), 1u);
-    EXPECT_EQ(log.count("removed " + aside(2) + ", the oldest kept copy"), 1u);
+    EXPECT_EQ(log.count("are damaged; the file is kept as \"" + m_data), static_cast<size_t>(damaged));
+    EXPECT_EQ(log.count("removed \"" + unnumbered + "\", the oldest kept copy"), 1u);
+    EXPECT_EQ(log.count("removed \"" + aside(1) + "\", the oldest kept copy"), 1u);
+    EXPECT_EQ(log.count("removed \"" + aside(2) + "\", the oldest kept copy"), 1u);
     EXPECT_EQ(log.count("removed "), 3u);
 }
 
@@ -280,7 +281,7 @@ TEST_F(UserDefaultTest, UnreadableFileIsKeptAsideNeverSavedOver) {
         ud()->flush();
         reload();
         ASSERT_EQ(chmod(m_data.c_str(), 0755), 0);
-        EXPECT_EQ(stuck.count(store() + " " + denied + " and cannot be moved aside"), 1u);
+        EXPECT_EQ(stuck.count("\"" + store() + "\" " + denied + " and cannot be moved aside"), 1u);
         EXPECT_EQ(stuck.lines().size(), 1u);
         EXPECT_FALSE(exists(aside(1)));
 
@@ -290,7 +291,7 @@ TEST_F(UserDefaultTest, UnreadableFileIsKeptAsideNeverSavedOver) {
         EXPECT_EQ(ud()->getIntegerForKey("progress3", -1), -1);
         ud()->setIntegerForKey("CollectedShells", 5);
         reload();
-        EXPECT_EQ(log.count(store() + " " + denied + "; the file is kept as " + aside(1)), 1u);
+        EXPECT_EQ(log.count("\"" + store() + "\" " + denied + "; the file is kept as \"" + aside(1) + "\""), 1u);
         EXPECT_EQ(log.lines().size(), 1u);
     }
     ASSERT_EQ(chmod(aside(1).c_str(), 0600), 0);
@@ -328,23 +329,69 @@ TEST_F(UserDefaultTest, AFolderThatCannotBeListedLosesNoKeptCopy) {
     EXPECT_EQ(slurp(aside(1)), "kept first");
     EXPECT_EQ(slurp(aside(2)), "kept second");
     EXPECT_EQ(slurp(aside(3)), "damaged third");
-    EXPECT_EQ(log.count("are damaged; the file is kept as " + aside(3)), 1u);
+    EXPECT_EQ(log.count("are damaged; the file is kept as \"" + aside(3) + "\""), 1u);
     EXPECT_EQ(ud()->getIntegerForKey("a", -1), 7);
 }
 
-TEST_F(UserDefaultTest, FailedWriteIsRetriedByFlush) {
-    ud()->setIntegerForKey("x", 1);
-    // A folder where the temporary file goes makes the next write fail.
-    HostPaths::makeDirectories(store() + ".tmp/");
-    ud()->setIntegerForKey("x", 2);
-    EXPECT_EQ(ud()->getIntegerForKey("x"), 2);
-    WKUserDefaultFile::Values values;
-    EXPECT_EQ(fileStatus(&values), WKUserDefaultFile::kWhole);
-    EXPECT_EQ(values["x"].integer, 1);  // the old file is untouched
-    rmdir((store() + ".tmp").c_str());
-    ud()->flush();
-    EXPECT_EQ(fileStatus(&values), WKUserDefaultFile::kWhole);
-    EXPECT_EQ(values["x"].integer, 2);
+// A save that fails leaves the old file whole and is said in one log line
+// naming the file and the system's reason, however many saves fail in a
+// row; flush writes again once the disk allows it, and the next failure is
+// said again. The disk refuses through a folder that cannot be written
+// (root's permission bypass dropped) and through a bound on the file size,
+// as a full disk would.
+TEST_F(UserDefaultTest, AFailedSaveSaysWhyOnceAndIsRetriedByFlush) {
+    const struct {
+        const char* name;
+        int error;
+    } cases[] = {{"read-only folder", EACCES}, {"file size bound", EFBIG}};
+    // The file is larger than the bound; the log (captured in a file) stays
+    // within it.
+    ud()->setStringForKey("padding", std::string(4096, 'p'));
+    int value = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ud()->setIntegerForKey("x", ++value);
+        const int saved = value;
+        LogCapture log;
+        {
+            PermissionsApply permissions;
+            ASSERT_TRUE(permissions.ok());
+            struct rlimit before = {};
+            ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+            void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
+            if (c.error == EACCES) {
+                ASSERT_EQ(chmod(m_data.c_str(), 0555), 0);
+            } else {
+                const struct rlimit bound = {2048, before.rlim_max};
+                ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &bound), 0);
+            }
+            ud()->setIntegerForKey("x", ++value);
+            ud()->setIntegerForKey("x", ++value);
+            ud()->flush();
+            chmod(m_data.c_str(), 0755);
+            setrlimit(RLIMIT_FSIZE, &before);
+            signal(SIGXFSZ, previous);
+        }
+        EXPECT_EQ(ud()->getIntegerForKey("x"), value);
+        WKUserDefaultFile::Values values;
+        EXPECT_EQ(fileStatus(&values), WKUserDefaultFile::kWhole);
+        EXPECT_EQ(values["x"].integer, saved);  // the old file is untouched
+        EXPECT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.countExactly("could not save the user defaults to \"" + store() + "\": " +
+                                   std::strerror(c.error)),
+                  1)
+            << (log.lines().empty() ? "" : log.lines()[0]);
+        ud()->flush();
+        EXPECT_EQ(fileStatus(&values), WKUserDefaultFile::kWhole);
+        EXPECT_EQ(values["x"].integer, value);
+    }
+    // No temporary is left behind by the failed saves.
+    DIR* folder = opendir(m_data.c_str());
+    ASSERT_NE(folder, nullptr);
+    while (const dirent* entry = readdir(folder)) {
+        EXPECT_EQ(std::string(entry->d_name).find(".tmp"), std::string::npos) << entry->d_name;
+    }
+    closedir(folder);
 }
 
 TEST_F(UserDefaultTest, LegacyFileMigratesOnce) {

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
 #include <string>
 #include <vector>
 
 #include "engine/base/WKPoolManager.h"
 #include "tests/support/FilesTestEnv.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TempDir.h"
 #include "engine/labels/WKBMFontConfiguration.h"
 #include "engine/labels/WKLabelBMFont.h"
 
@@ -280,6 +285,21 @@ TEST_F(BMFontConfig, AFailedLoadCachesNothing) {
     EXPECT_EQ(loadFntConfiguration("late.fnt"), nullptr);
     putFont("late.fnt", wellFormedFont());
     EXPECT_NE(loadFntConfiguration("late.fnt"), nullptr);
+}
+
+// A font the file utilities do not find is no such file, whatever the
+// folder the program runs in holds under its bare name (here a folder).
+TEST_F(BMFontConfig, AMissingFontIsNoSuchFileWhateverTheWorkingFolderHolds) {
+    TempDir elsewhere;
+    ASSERT_EQ(mkdir(elsewhere.file("ghost.fnt").c_str(), 0755), 0);
+    char previous[PATH_MAX];
+    ASSERT_NE(getcwd(previous, sizeof(previous)), nullptr);
+    ASSERT_EQ(chdir(elsewhere.path().c_str()), 0);
+    LogCapture log;
+    EXPECT_EQ(WKBMFontConfiguration::create("ghost.fnt"), nullptr);
+    ASSERT_EQ(chdir(previous), 0);
+    EXPECT_EQ(log.countExactly("WKBMFontConfiguration: cannot read the font file ghost.fnt: no such file"), 1);
+    EXPECT_EQ(log.lines().size(), 1u);
 }
 
 }  // namespace

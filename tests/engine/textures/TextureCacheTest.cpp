@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,6 +17,7 @@
 #include "engine/sprites/WKSprite.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestDeflate.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestImages.h"
 #include "engine/textures/WKTexture2D.h"
 #include "engine/textures/WKTextureCache.h"
@@ -271,6 +276,26 @@ TEST_F(TextureCache, AFileThatCannotBeLoadedIsLoggedOnceWithItsReason) {
         EXPECT_TRUE(log.lines().empty());
         EXPECT_NE(cache()->lastRefusal().find(c.reason), std::string::npos) << cache()->lastRefusal();
     }
+}
+
+// An image the file utilities do not find is no such file, whatever the
+// folder the program runs in holds under its bare name (here a folder).
+TEST_F(TextureCache, AMissingImageIsNoSuchFileWhateverTheWorkingFolderHolds) {
+    WK_REQUIRE_GL(host);
+    TempDir elsewhere;
+    for (const char* name : {"ghost.png", "ghost.pvr"}) {
+        ASSERT_EQ(mkdir(elsewhere.file(name).c_str(), 0755), 0);
+    }
+    char previous[PATH_MAX];
+    ASSERT_NE(getcwd(previous, sizeof(previous)), nullptr);
+    ASSERT_EQ(chdir(elsewhere.path().c_str()), 0);
+    LogCapture log;
+    EXPECT_EQ(cache()->addImage("ghost.png"), nullptr);
+    EXPECT_EQ(cache()->addImage("ghost.pvr"), nullptr);
+    ASSERT_EQ(chdir(previous), 0);
+    EXPECT_EQ(log.countExactly("WKTextureCache: cannot load the image ghost.png: no such file"), 1);
+    EXPECT_EQ(log.countExactly("WKTextureCache: cannot load the image ghost.pvr: no such file"), 1);
+    EXPECT_EQ(log.lines().size(), 2u);
 }
 
 TEST_F(TextureCache, RemoveUnusedKeepsWhatOthersHold) {

@@ -5,6 +5,7 @@
 // and to be more than one colour.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <png.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -13,10 +14,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -24,6 +28,8 @@
 #include "engine/base/WKDictionary.h"
 #include "engine/base/WKString.h"
 #include "engine/files/WKPropertyList.h"
+#include "engine/files/WKUserDefaultFile.h"
+#include "app/ScriptRunner.h"
 #include "engine/platform/linux/WKLauncher.h"
 #include "tests/support/TempDir.h"
 
@@ -64,13 +70,17 @@ std::string writeScript(const std::string& path, const std::string& text) {
 struct GameRun {
     bool apart = false;
     long long fileSizeLimit = 0;
+    // Started with standard output closed (">&-").
+    bool stdoutClosed = false;
+    // Run as this user (and group) instead of the test's; 0: the test's.
+    uid_t user = 0;
 };
 
 // Runs the game with the arguments, its saved data in the folder, its
 // output (logs) in a file there, or standard output in "out.log" and
 // standard error in "err.log" when run apart; returns the exit status
 // (128 + signal).
-int runGame(const std::vector<std::string>& arguments, const TempDir& data, const GameRun& run = GameRun()) {
+pid_t startGame(const std::vector<std::string>& arguments, const TempDir& data, const GameRun& run = GameRun()) {
     pid_t pid = fork();
     if (pid == 0) {
         setenv("WICK_DATA_DIR", data.file("saved").c_str(), 1);
@@ -98,6 +108,12 @@ int runGame(const std::vector<std::string>& arguments, const TempDir& data, cons
                                          static_cast<rlim_t>(run.fileSizeLimit)};
             setrlimit(RLIMIT_FSIZE, &limit);
         }
+        if (run.stdoutClosed) {
+            close(STDOUT_FILENO);
+        }
+        if (run.user != 0 && (setgid(run.user) != 0 || setuid(run.user) != 0)) {
+            _exit(125);
+        }
         std::vector<char*> argv;
         std::string binary = gameBinary();
         argv.push_back(&binary[0]);
@@ -109,9 +125,43 @@ int runGame(const std::vector<std::string>& arguments, const TempDir& data, cons
         execv(binary.c_str(), argv.data());
         _exit(127);
     }
+    return pid;
+}
+
+int waitForGame(pid_t pid) {
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+int runGame(const std::vector<std::string>& arguments, const TempDir& data, const GameRun& run = GameRun()) {
+    return waitForGame(startGame(arguments, data, run));
+}
+
+// The names in a folder (without "." and ".."), sorted.
+std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (const dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..") {
+                names.push_back(name);
+            }
+        }
+        closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Every file of a folder with its bytes: saved data compared before and
+// after a run.
+std::map<std::string, std::string> filesIn(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const std::string& name : namesIn(folder)) {
+        files[name] = slurp(folder + "/" + name);
+    }
+    return files;
 }
 
 mode_t kindAt(const std::string& path) {
@@ -239,7 +289,7 @@ TEST_F(GameBinaryTest, BadCommandLinesEndWithStatusTwoBeforeTheGameStarts) {
         const char* says;
     };
     const Case cases[] = {
-        {{"--bogus"}, "tumblewick: --bogus: no such option"},
+        {{"--bogus"}, "tumblewick: \"--bogus\": no such option"},
         {{"--size", "12"}, "tumblewick: --size: \"12\" is not WIDTHxHEIGHT"},
         {{"--size", "0x640"}, "tumblewick: --size: \"0x640\" is not WIDTHxHEIGHT"},
         {{"--seed", "-1"}, "tumblewick: --seed: \"-1\" is not a seed"},
@@ -312,8 +362,8 @@ TEST_F(GameBinaryTest, ARefusedCommandLineSaysWhatIsWrong) {
         std::vector<std::string> arguments;
         std::string first;
     } cases[] = {
-        {{"--headles"}, "tumblewick: --headles: no such option"},
-        {{"--frame", "10"}, "tumblewick: --frame: no such option"},
+        {{"--headles"}, "tumblewick: \"--headles\": no such option"},
+        {{"--frame", "10"}, "tumblewick: \"--frame\": no such option"},
         {{"--size", "800*600"}, "tumblewick: --size: \"800*600\"" + badSize},
         {{"--size", "800x"}, "tumblewick: --size: \"800x\"" + badSize},
         {{"--frames", "abc"}, "tumblewick: --frames: \"abc\"" + badFrames},
@@ -331,28 +381,26 @@ TEST_F(GameBinaryTest, ARefusedCommandLineSaysWhatIsWrong) {
         {{"--headless", "--frames"},
          "tumblewick: --frames: needs a value, N: run N frames, 1 to 2147483647, then stop"},
         {{"--screenshot", "/nonexistent/x.png"},
-         "tumblewick: --screenshot: cannot write \"/nonexistent/x.png\": /nonexistent: " + std::string(strerror(ENOENT))},
+         "tumblewick: --screenshot: cannot write \"/nonexistent/x.png\": its folder \"/nonexistent\": " +
+             std::string(strerror(ENOENT))},
         {{"--dump", "/nonexistent/dir/x.plist"},
-         "tumblewick: --dump: cannot write \"/nonexistent/dir/x.plist\": /nonexistent/dir: " +
+         "tumblewick: --dump: cannot write \"/nonexistent/dir/x.plist\": its folder \"/nonexistent/dir\": " +
              std::string(strerror(ENOENT))},
         {{"--dump", device},
-         "tumblewick: --dump: cannot write " + WKLauncher::quoted(device) + ": " + device + deviceIs +
+         "tumblewick: --dump: cannot write " + WKLauncher::quoted(device) + ": it" + deviceIs +
              ", not a regular file"},
         {{"--headless", "--screenshot", fifo},
-         "tumblewick: --screenshot: cannot write " + WKLauncher::quoted(fifo) + ": " + fifo +
-             " is a FIFO, not a regular file"},
+         "tumblewick: --screenshot: cannot write " + WKLauncher::quoted(fifo) + ": it is a FIFO, not a regular file"},
         {{"--dump", link},
-         "tumblewick: --dump: cannot write " + WKLauncher::quoted(link) + ": " + link +
-             " is a symbolic link, not a regular file"},
+         "tumblewick: --dump: cannot write " + WKLauncher::quoted(link) +
+             ": it is a symbolic link, not a regular file"},
         {{"--dump", folder},
-         "tumblewick: --dump: cannot write " + WKLauncher::quoted(folder) + ": " + folder +
-             " is a folder, not a regular file"},
+         "tumblewick: --dump: cannot write " + WKLauncher::quoted(folder) + ": it is a folder, not a regular file"},
         {{"--headless", "--screenshot-dir", missing},
-         "tumblewick: --screenshot-dir: cannot write into " + WKLauncher::quoted(missing) + ": " + missing + ": " +
-             strerror(ENOENT)},
+         "tumblewick: --screenshot-dir: cannot write into " + WKLauncher::quoted(missing) + ": " + strerror(ENOENT)},
         {{"--headless", "--screenshot-dir", throughFile},
-         "tumblewick: --screenshot-dir: cannot write into " + WKLauncher::quoted(throughFile) + ": " + throughFile +
-             ": " + strerror(ENOTDIR)},
+         "tumblewick: --screenshot-dir: cannot write into " + WKLauncher::quoted(throughFile) + ": " +
+             strerror(ENOTDIR)},
         {{"--script", big},
          "tumblewick: --script: " + WKLauncher::quoted(big) + " is 536870912 bytes, more than a script may be "
                                                                "(16777216)"},
@@ -363,8 +411,25 @@ TEST_F(GameBinaryTest, ARefusedCommandLineSaysWhatIsWrong) {
          "tumblewick: --script: " + WKLauncher::quoted(longShot) + ": line 1: \"" + std::string(40, 'n') +
              "...\" (248 bytes) is longer than a file name may be"},
         {{"--headless", "--script", shot, "--screenshot-dir", shots},
-         "tumblewick: --script: line 2: cannot write " + WKLauncher::quoted(shots + "/menu.png") + ": " + shots +
-             "/menu.png is a folder, not a regular file"},
+         "tumblewick: --script: line 2: cannot write " + WKLauncher::quoted(shots + "/menu.png") +
+             ": it is a folder, not a regular file"},
+        // Every value escaped and cut: nothing reaches the terminal raw.
+        {{"--headless", "--screenshot-dir", "x\x1b]0;t\x07"},
+         "tumblewick: --screenshot-dir: cannot write into \"x\\x1B]0;t\\x07\": " + std::string(strerror(ENOENT))},
+        {{"--headless", "--screenshot-dir", std::string(100000, 'd')},
+         "tumblewick: --screenshot-dir: cannot write into \"" + std::string(60, 'd') + "...\" (100000 bytes): " +
+             strerror(ENAMETOOLONG)},
+        {{"--\x1b[2J"}, "tumblewick: \"--\\x1B[2J\": no such option"},
+        {{"--dump", data.file("\x1b]0;t\x07/x.plist")},
+         "tumblewick: --dump: cannot write " + WKLauncher::quoted(data.file("\x1b]0;t\x07/x.plist")) +
+             ": its folder " + WKLauncher::quoted(data.file("\x1b]0;t\x07")) + ": " + strerror(ENOENT)},
+        // A tap is a pixel of the surface, and a script taps by itself.
+        {{"--tap", "5000,5000"},
+         "tumblewick: --tap: \"5000,5000\" is not a pixel of the 1136x640 surface (0 <= X < 1136, 0 <= Y < 640)"},
+        {{"--tap", "1e30,-1e30"},
+         "tumblewick: --tap: \"1e30,-1e30\" is not a pixel of the 1136x640 surface (0 <= X < 1136, 0 <= Y < 640)"},
+        {{"--headless", "--tap", "10,10", "--script", shot},
+         "tumblewick: --tap: cannot be given with --script (a script taps with its own \"tap\" lines)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments[0] + (c.arguments.size() > 1 ? " " + c.arguments[1] : ""));
@@ -376,6 +441,10 @@ TEST_F(GameBinaryTest, ARefusedCommandLineSaysWhatIsWrong) {
         EXPECT_EQ(err.substr(0, end), c.first);
         EXPECT_EQ(err.substr(end == std::string::npos ? err.size() : end + 1),
                   "tumblewick: \"tumblewick --help\" lists the options and the values they take\n");
+        for (char c : err) {
+            EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << "a raw control byte";
+        }
+        EXPECT_LT(err.size(), 1024u);
         EXPECT_EQ(slurp(data.file("out.log")), "");
         // Nothing started: no saved progress; no output touched.
         EXPECT_FALSE(exists(data.file("saved")));
@@ -383,6 +452,197 @@ TEST_F(GameBinaryTest, ARefusedCommandLineSaysWhatIsWrong) {
         EXPECT_EQ(kindAt(fifo), static_cast<mode_t>(S_IFIFO));
         EXPECT_EQ(kindAt(link), static_cast<mode_t>(S_IFLNK));
         EXPECT_EQ(slurp(target), "kept");
+    }
+}
+
+// The files the game keeps are never an output of its own: its saved
+// progress, its scores and achievements, their temporaries and kept copies,
+// under any spelling of their path, are refused before the first frame, and
+// the saved data stays byte for byte what it was.
+TEST_F(GameBinaryTest, NoOutputNamesTheGamesOwnSavedData) {
+    using wick::WKLauncher;
+    const std::string saved = data.file("saved");
+    ASSERT_EQ(mkdir(saved.c_str(), 0755), 0);
+    wick::WKUserDefaultFile::Values values;
+    values["CollectedShells"] = wick::WKUserDefaultValue::makeInteger(4321);
+    values["RecordDistance"] = wick::WKUserDefaultValue::makeInteger(987);
+    ASSERT_TRUE(wick::WKUserDefaultFile::write(saved + "/UserDefault.kv", values));
+    writeScript(saved + "/UserDefault.kv.corrupt-2", "kept aside");
+    const std::string alias = data.file("alias");
+    ASSERT_EQ(symlink(saved.c_str(), alias.c_str()), 0);
+    const std::string dumpScript = writeScript(data.file("dump.script"), "# the record\n0.5 dump GameService\n");
+    const std::map<std::string, std::string> before = filesIn(saved);
+    ASSERT_EQ(before.size(), 2u);
+    const std::string progress = "the game's saved progress, " + WKLauncher::quoted(saved + "/UserDefault.kv") +
+                                 ", which no output may replace";
+    const std::string record = "the game's scores and achievements, " +
+                               WKLauncher::quoted(saved + "/GameService.plist") + ", which no output may replace";
+    const struct {
+        std::vector<std::string> arguments;
+        std::string first;
+    } cases[] = {
+        {{"--dump", saved + "/UserDefault.kv"},
+         "tumblewick: --dump: cannot write " + WKLauncher::quoted(saved + "/UserDefault.kv") + ": it is " + progress},
+        {{"--dump", alias + "/./UserDefault.kv"},
+         "tumblewick: --dump: cannot write " + WKLauncher::quoted(alias + "/./UserDefault.kv") + ": it is " +
+             progress},
+        {{"--headless", "--screenshot", saved + "//UserDefault.kv.corrupt-2"},
+         "tumblewick: --screenshot: cannot write " + WKLauncher::quoted(saved + "//UserDefault.kv.corrupt-2") +
+             ": it is a kept copy of " + progress},
+        {{"--dump", saved + "/../saved/UserDefault.kv.tmp-Ab12Cd"},
+         "tumblewick: --dump: cannot write " + WKLauncher::quoted(saved + "/../saved/UserDefault.kv.tmp-Ab12Cd") +
+             ": it is a temporary file of " + progress},
+        {{"--dump", alias + "/GameService.plist"},
+         "tumblewick: --dump: cannot write " + WKLauncher::quoted(alias + "/GameService.plist") + ": it is " + record},
+        {{"--headless", "--script", dumpScript, "--screenshot-dir", alias},
+         "tumblewick: --script: line 2: cannot write " + WKLauncher::quoted(alias + "/GameService.plist") +
+             ": it is " + record},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        GameRun apart;
+        apart.apart = true;
+        EXPECT_EQ(runGame(c.arguments, data, apart), 2);
+        const std::string err = slurp(data.file("err.log"));
+        const size_t end = err.find('\n');
+        EXPECT_EQ(err.substr(0, end), c.first);
+        EXPECT_EQ(err.substr(end == std::string::npos ? err.size() : end + 1),
+                  "tumblewick: \"tumblewick --help\" lists the options and the values they take\n");
+        EXPECT_EQ(slurp(data.file("out.log")), "");
+        EXPECT_EQ(filesIn(saved), before);
+    }
+}
+
+// A file put at a capture's path once the run has begun (a FIFO here) is
+// never replaced: the run ends with status 1 and a line saying what is in
+// the file's place.
+TEST_F(GameBinaryTest, AFIFOPutAtACapturesPathDuringTheRunIsLeftAndSaid) {
+    using wick::WKLauncher;
+    const std::string shots = data.file("shots");
+    ASSERT_EQ(mkdir(shots.c_str(), 0755), 0);
+    const std::string script =
+        writeScript(data.file("late.script"), "0.5 dump first\n20 screenshot second\n20 dump never\n");
+    GameRun apart;
+    apart.apart = true;
+    const pid_t game = startGame({"--headless", "--seed", "2", "--script", script, "--screenshot-dir", shots}, data,
+                                 apart);
+    ASSERT_GT(game, 0);
+    // The run has begun once the first capture is there; the second is
+    // 19.5 s of game time later.
+    for (int waited = 0; waited < 120000 && !exists(shots + "/first.plist"); ++waited) {
+        usleep(1000);
+    }
+    ASSERT_TRUE(exists(shots + "/first.plist"));
+    ASSERT_EQ(mkfifo((shots + "/second.png").c_str(), 0644), 0);
+    EXPECT_EQ(waitForGame(game), 1);
+    EXPECT_EQ(slurp(data.file("err.log")), "tumblewick: line 2: the screenshot " +
+                                               WKLauncher::quoted(shots + "/second.png") +
+                                               " cannot be written: it is a FIFO, not a regular file\n");
+    EXPECT_EQ(kindAt(shots + "/second.png"), static_cast<mode_t>(S_IFIFO));
+    EXPECT_EQ(namesIn(shots), std::vector<std::string>({"first.plist", "second.png"}));
+}
+
+// Run as another user (it needs root to switch): a save the data folder
+// refuses is said once, naming the file and the system's reason, and the
+// saved data stays byte for byte; another user's file in a folder with the
+// sticky bit, which the rename could not replace, is refused before the
+// first frame.
+TEST_F(GameBinaryTest, AsAnotherUserARefusedSaveAndAStickyFileSayWhy) {
+    using wick::WKLauncher;
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "switching to another user needs root";
+    }
+    ASSERT_EQ(chmod(data.path().c_str(), 0755), 0);
+    const std::string saved = data.file("saved");
+    ASSERT_EQ(mkdir(saved.c_str(), 0755), 0);
+    wick::WKUserDefaultFile::Values values;
+    values["CollectedShells"] = wick::WKUserDefaultValue::makeInteger(4321);
+    ASSERT_TRUE(wick::WKUserDefaultFile::write(saved + "/UserDefault.kv", values));
+    const std::map<std::string, std::string> before = filesIn(saved);
+    const std::string open = data.file("open");
+    const std::string sticky = data.file("sticky");
+    for (const std::string& folder : {open, data.file("cache"), sticky}) {
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        ASSERT_EQ(chmod(folder.c_str(), folder == sticky ? 01777 : 0777), 0);
+    }
+    const std::string theirs = writeScript(sticky + "/theirs.png", "theirs");
+    GameRun nobody;
+    nobody.apart = true;
+    nobody.user = 65534;
+
+    EXPECT_EQ(runGame({"--headless", "--frames", "30", "--screenshot", open + "/last.png"}, data, nobody), 0);
+    std::vector<std::string> saves;
+    const std::string out = slurp(data.file("out.log"));
+    for (size_t at = out.find("Wick: could not save"); at != std::string::npos;
+         at = out.find("Wick: could not save", at + 1)) {
+        saves.push_back(out.substr(at, out.find('\n', at) - at));
+    }
+    EXPECT_EQ(saves, std::vector<std::string>({"Wick: could not save the user defaults to " +
+                                               WKLauncher::quoted(saved + "/UserDefault.kv", 240) + ": " +
+                                               strerror(EACCES)}));
+    EXPECT_EQ(filesIn(saved), before);
+
+    EXPECT_EQ(runGame({"--headless", "--frames", "30", "--screenshot", theirs}, data, nobody), 2);
+    const std::string err = slurp(data.file("err.log"));
+    EXPECT_EQ(err.substr(0, err.find('\n')),
+              "tumblewick: --screenshot: cannot write " + WKLauncher::quoted(theirs) +
+                  ": it belongs to another user, in a folder with the sticky bit where only a file's owner may "
+                  "replace it: " +
+                  strerror(EPERM));
+    EXPECT_EQ(slurp(theirs), "theirs");
+    EXPECT_EQ(filesIn(saved), before);
+}
+
+// The README's numbers are the game's: the longest capture names and the
+// longest capture path it gives are taken, one byte more is refused.
+TEST_F(GameBinaryTest, TheReadmesLimitsOfCaptureNamesAndPathsHold) {
+    std::string readme = slurp(repositoryRoot() + "README.md");
+    readme = std::regex_replace(readme, std::regex("\\s+"), " ");
+    std::smatch names;
+    ASSERT_TRUE(std::regex_search(readme, names,
+                                  std::regex("a screenshot name is at most (\\d+) bytes and a dump name at most "
+                                             "(\\d+); either is at most (\\d+) when")));
+    std::smatch paths;
+    ASSERT_TRUE(std::regex_search(readme, paths, std::regex("a path in the screenshot folder past (\\d+) bytes")));
+    const size_t shot = std::stoul(names[1]);
+    const size_t dump = std::stoul(names[2]);
+    const size_t either = std::stoul(names[3]);
+    const size_t path = std::stoul(paths[1]);
+    const struct {
+        std::string line;
+        bool taken;
+    } lines[] = {
+        {"screenshot " + std::string(shot, 's'), true},
+        {"screenshot " + std::string(shot + 1, 's'), false},
+        {"dump " + std::string(dump, 'd'), true},
+        {"dump " + std::string(dump + 1, 'd'), false},
+        {"screenshot " + std::string(either - 4, 'p') + ".png", true},
+        {"screenshot " + std::string(either - 3, 'p') + ".png", false},
+        {"dump " + std::string(either - 6, 'd') + ".plist", true},
+        {"dump " + std::string(either - 5, 'd') + ".plist", false},
+    };
+    for (const auto& l : lines) {
+        SCOPED_TRACE(l.line.size());
+        std::vector<ScriptEvent> events;
+        EXPECT_EQ(ScriptRunner::parse("1 " + l.line + "\n", &events, nullptr), l.taken);
+    }
+    // A capture path of the longest length passes that check (and is then
+    // refused for its missing folder); one byte more is refused for its
+    // length.
+    const std::string script = writeScript(data.file("shot.script"), "1 screenshot shot\n");
+    for (const size_t length : {path, path + 1}) {
+        SCOPED_TRACE(length);
+        std::string folder = "/nonexistent";
+        while (folder.size() + 9 < length) {
+            folder += "/" + std::string(std::min<size_t>(200, length - 9 - folder.size() - 1), 'f');
+        }
+        ASSERT_EQ((folder + "/shot.png").size(), length);
+        GameRun apart;
+        apart.apart = true;
+        EXPECT_EQ(runGame({"--headless", "--script", script, "--screenshot-dir", folder}, data, apart), 2);
+        const std::string err = slurp(data.file("err.log"));
+        const std::string tooLong = "the capture's path is " + std::to_string(length) + " bytes";
+        EXPECT_EQ(err.find(tooLong) != std::string::npos, length > path) << err;
     }
 }
 
@@ -404,12 +664,20 @@ TEST_F(GameBinaryTest, HelpListsEveryOptionAndEndsWithStatusZero) {
         EXPECT_EQ(slurp(data.file("err.log")), "");
         EXPECT_FALSE(exists(data.file("saved")));
     }
+    // A usage nobody can read is no success: standard output closed.
+    GameRun closed;
+    closed.apart = true;
+    closed.stdoutClosed = true;
+    EXPECT_EQ(runGame({"--help"}, data, closed), 1);
+    EXPECT_EQ(slurp(data.file("err.log")),
+              "tumblewick: cannot print the usage on standard output: " + std::string(strerror(EBADF)) + "\n");
 }
 
 // A write the file system refuses during the run (here a bound on the file
 // size, as a full disk would) ends the run with status 1 and a line naming
 // the file and the system's reason (and the script's line for a capture).
 TEST_F(GameBinaryTest, AWriteRefusedDuringTheRunEndsWithStatusOneAndTheReason) {
+    using wick::WKLauncher;
     const std::string script = writeScript(data.file("shot.script"), "# one shot\n0.5 screenshot menu\n");
     const std::string shots = data.file("screenshots");
     mkdir(shots.c_str(), 0755);
@@ -419,9 +687,10 @@ TEST_F(GameBinaryTest, AWriteRefusedDuringTheRunEndsWithStatusOneAndTheReason) {
         std::string says;
     } cases[] = {
         {{"--headless", "--seed", "2", "--script", script, "--screenshot-dir", shots},
-         "tumblewick: line 2: the screenshot " + shots + "/menu.png cannot be written: " + tooLarge},
+         "tumblewick: line 2: the screenshot " + WKLauncher::quoted(shots + "/menu.png") +
+             " cannot be written: " + tooLarge},
         {{"--headless", "--seed", "2", "--frames", "30", "--screenshot", shots + "/last.png"},
-         "tumblewick: cannot save " + shots + "/last.png: " + tooLarge},
+         "tumblewick: cannot save " + WKLauncher::quoted(shots + "/last.png") + ": " + tooLarge},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.says);
@@ -432,7 +701,7 @@ TEST_F(GameBinaryTest, AWriteRefusedDuringTheRunEndsWithStatusOneAndTheReason) {
         const std::string err = slurp(data.file("err.log"));
         EXPECT_NE(err.find(c.says + "\n"), std::string::npos) << err.substr(0, 4000);
         EXPECT_FALSE(exists(shots + "/menu.png"));
-        EXPECT_FALSE(exists(shots + "/menu.png.tmp"));
+        EXPECT_EQ(namesIn(shots), std::vector<std::string>());
     }
 }
 

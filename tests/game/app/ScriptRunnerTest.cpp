@@ -70,23 +70,25 @@ TEST(ScriptRunnerParseTest, ReadsEveryCommandAndSkipsComments) {
         "3 resign\n3 activate\n3 background\n3 foreground\n4 quit\n";
     std::vector<ScriptEvent> events;
     std::string error;
-    // The longest dump name whose temporary file, "NAME.plist.tmp", still
-    // fits one file name.
-    const std::string longest(NAME_MAX - 10, 'n');
+    // The longest dump name whose temporary file, "NAME.plist.tmp-XXXXXX",
+    // still fits one file name: 238 bytes.
+    const std::string longest(NAME_MAX - 17, 'n');
     ASSERT_TRUE(ScriptRunner::parse("1e-1 tap .5 5E-1\n1 dump " + longest + "\n", &events, &error)) << error;
     ASSERT_EQ(events.size(), 2u);
     EXPECT_DOUBLE_EQ(events[0].time, 0.1);
     EXPECT_EQ(events[1].name, longest);
-    // The longest screenshot names ("NAME.png.tmp"), with and without the
-    // ending, and the latest time.
-    const std::string longestShot(NAME_MAX - 8, 's');
-    const std::string longestPng(NAME_MAX - 8, 'p');
+    // The longest screenshot names ("NAME.png.tmp-XXXXXX"), without and
+    // with the ending (240 and 244 bytes), the longest dump name with its
+    // ending (244 bytes), and the latest time.
+    const std::string longestShot(NAME_MAX - 15, 's');
+    const std::string longestPng(NAME_MAX - 15, 'p');
+    const std::string longestPlist(NAME_MAX - 17, 'd');
     ASSERT_TRUE(ScriptRunner::parse("1 screenshot " + longestShot + "\n1 screenshot " + longestPng +
-                                        ".png\n35791394 quit\n",
+                                        ".png\n1 dump " + longestPlist + ".plist\n35791394 quit\n",
                                     &events, &error))
         << error;
-    ASSERT_EQ(events.size(), 3u);
-    EXPECT_DOUBLE_EQ(events[2].time, ScriptRunner::kLatestTime);
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_DOUBLE_EQ(events[3].time, ScriptRunner::kLatestTime);
     ASSERT_TRUE(ScriptRunner::parse(script, &events, &error)) << error;
     ASSERT_EQ(events.size(), 11u);
     EXPECT_EQ(events[0].kind, ScriptEvent::kTap);
@@ -128,13 +130,16 @@ TEST(ScriptRunnerParseTest, AMalformedLineIsRefusedWithItsNumber) {
         {"1 dump a\0b\n"s, "line 1: \"a\\x00b\" holds a control byte"},
         {"1 dump " + std::string(NAME_MAX - 5, 'n') + "\n",
          "line 1: \"" + std::string(40, 'n') + "...\" (250 bytes) is longer than a file name may be"},
-        // The writers' temporary name counts: "NAME.png.tmp", "NAME.plist.tmp".
-        {"1 screenshot " + std::string(NAME_MAX - 7, 'n') + "\n",
-         "line 1: \"" + std::string(40, 'n') + "...\" (248 bytes) is longer than a file name may be"},
-        {"1 dump " + std::string(NAME_MAX - 9, 'n') + "\n",
-         "line 1: \"" + std::string(40, 'n') + "...\" (246 bytes) is longer than a file name may be"},
-        {"1 dump " + std::string(NAME_MAX - 9, 'n') + ".plist\n",
-         "line 1: \"" + std::string(40, 'n') + "...\" (252 bytes) is longer than a file name may be"},
+        // The writers' temporary name counts: "NAME.png.tmp-XXXXXX",
+        // "NAME.plist.tmp-XXXXXX".
+        {"1 screenshot " + std::string(NAME_MAX - 14, 'n') + "\n",
+         "line 1: \"" + std::string(40, 'n') + "...\" (241 bytes) is longer than a file name may be"},
+        {"1 screenshot " + std::string(NAME_MAX - 14, 'n') + ".png\n",
+         "line 1: \"" + std::string(40, 'n') + "...\" (245 bytes) is longer than a file name may be"},
+        {"1 dump " + std::string(NAME_MAX - 16, 'n') + "\n",
+         "line 1: \"" + std::string(40, 'n') + "...\" (239 bytes) is longer than a file name may be"},
+        {"1 dump " + std::string(NAME_MAX - 16, 'n') + ".plist\n",
+         "line 1: \"" + std::string(40, 'n') + "...\" (245 bytes) is longer than a file name may be"},
         // A time no run reaches: its frame would not fit the counter.
         {"71582789.3 tap 0.5 0.5\n", "line 1: \"71582789.3\" is past the longest run (35791394 seconds)"},
         {"1 tap 0.5 0.5\n35791394.01 dump late\n",
@@ -240,18 +245,29 @@ TEST_F(ScriptRunnerTest, InputsReachTheFrameOfTheirTimeAndCapturesFollowIt) {
 }
 
 // A capture the file system refuses ends the run there, with its line and
-// the reason on standard error.
+// the reason on standard error: the system's words, or what is in the
+// file's place (something put there once the run had begun).
 TEST_F(ScriptRunnerTest, ACaptureThatCannotBeWrittenEndsTheRun) {
     mkdir(m_data.file("taken.png").c_str(), 0755);
+    mkfifo(m_data.file("piped.plist").c_str(), 0644);
+    symlink(m_data.file("elsewhere").c_str(), m_data.file("linked.png").c_str());
     const struct {
         std::string outputDir;
         const char* script;
         std::string says;
     } cases[] = {
         {m_data.file("missing"), "0.5 dump early\n1 screenshot never\n",
-         "line 1: the dump " + m_data.file("missing/early.plist") + " cannot be written: " + std::strerror(ENOENT)},
+         "tumblewick: line 1: the dump \"" + m_data.file("missing/early.plist") + "\" cannot be written: " +
+             std::strerror(ENOENT) + "\n"},
         {m_data.path(), "0.5 screenshot taken\n1 dump never\n",
-         "line 1: the screenshot " + m_data.file("taken.png") + " cannot be written"},
+         "tumblewick: line 1: the screenshot \"" + m_data.file("taken.png") +
+             "\" cannot be written: it is a folder, not a regular file\n"},
+        {m_data.path(), "0.5 dump piped\n1 dump never\n",
+         "tumblewick: line 1: the dump \"" + m_data.file("piped.plist") +
+             "\" cannot be written: it is a FIFO, not a regular file\n"},
+        {m_data.path(), "0.5 screenshot linked\n1 dump never\n",
+         "tumblewick: line 1: the screenshot \"" + m_data.file("linked.png") +
+             "\" cannot be written: it is a symbolic link, not a regular file\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
@@ -266,7 +282,7 @@ TEST_F(ScriptRunnerTest, ACaptureThatCannotBeWrittenEndsTheRun) {
         testing::internal::CaptureStderr();
         EXPECT_EQ(runner->run(), 1);
         const std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_NE(said.find(c.says), std::string::npos) << said;
+        EXPECT_EQ(said, c.says);
         EXPECT_TRUE(runner->captureFailed());
         EXPECT_EQ(runner->frameCount(), 30u);
         EXPECT_NE(access(m_data.file("never.plist").c_str(), F_OK), 0);

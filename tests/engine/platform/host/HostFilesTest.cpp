@@ -1,15 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/platform/host/GLHost.h"
@@ -45,12 +51,27 @@ const Writer kWriters[] = {
     {"wkSavePixelsAsPNG", [](const std::string& path) { return wkSavePixelsAsPNG(path, kPixels, 2, 2); }},
 };
 
+// The names in a folder that are writers' temporaries of any file.
+std::vector<std::string> temporariesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (const dirent* entry = readdir(dir)) {
+            if (std::strstr(entry->d_name, HostFiles::kTemporaryMark)) {
+                names.push_back(entry->d_name);
+            }
+        }
+        closedir(dir);
+    }
+    return names;
+}
+
 }  // namespace
 
 // A path that names anything but a regular file or nothing is never
 // replaced: a link (to a device, to a file), a FIFO and a folder stay what
-// they were, and what a link points to is not written through. A link
-// planted under the temporary name is not written through either.
+// they were, what a link points to is not written through, and the reason
+// says what is in the way. A link planted under a name of the temporaries'
+// form is neither written through nor removed.
 TEST(HostFilesOutput, TheWritersReplaceOnlyARegularFileOrNothing) {
     for (const Writer& writer : kWriters) {
         SCOPED_TRACE(writer.name);
@@ -69,19 +90,21 @@ TEST(HostFilesOutput, TheWritersReplaceOnlyARegularFileOrNothing) {
             std::string path;
             mode_t kind;
             int error;
+            const char* reason;
         } refused[] = {
-            {toDevice, S_IFLNK, EPERM},
-            {toFile, S_IFLNK, EPERM},
-            {fifo, S_IFIFO, EPERM},
-            {folder, S_IFDIR, EISDIR},
+            {toDevice, S_IFLNK, EPERM, "it is a symbolic link, not a regular file"},
+            {toFile, S_IFLNK, EPERM, "it is a symbolic link, not a regular file"},
+            {fifo, S_IFIFO, EPERM, "it is a FIFO, not a regular file"},
+            {folder, S_IFDIR, EISDIR, "it is a folder, not a regular file"},
         };
         for (const auto& c : refused) {
             SCOPED_TRACE(c.path);
             errno = 0;
             EXPECT_FALSE(writer.write(c.path));
             EXPECT_EQ(errno, c.error);
+            EXPECT_EQ(HostFiles::failureReason(errno), c.reason);
             EXPECT_EQ(kindAt(c.path), c.kind);
-            EXPECT_EQ(kindAt(c.path + ".tmp"), 0u) << "the temporary file is left behind";
+            EXPECT_EQ(temporariesIn(dir.path()), std::vector<std::string>()) << "a temporary file is left behind";
         }
         EXPECT_EQ(slurp(outside), "outside");
         EXPECT_EQ(kindAt("/dev/null"), static_cast<mode_t>(S_IFCHR));
@@ -91,15 +114,18 @@ TEST(HostFilesOutput, TheWritersReplaceOnlyARegularFileOrNothing) {
             errno = 0;
             EXPECT_FALSE(writer.write(device));
             EXPECT_EQ(errno, EPERM);
+            EXPECT_EQ(HostFiles::failureReason(errno), "it is a character device, not a regular file");
             EXPECT_EQ(kindAt(device), static_cast<mode_t>(S_IFCHR));
         }
 
-        // A link under the temporary name.
+        // A link under a name of the temporaries' form.
         const std::string shot = dir.file("shot");
-        ASSERT_EQ(symlink(outside.c_str(), (shot + ".tmp").c_str()), 0);
-        EXPECT_FALSE(writer.write(shot));
+        const std::string planted = shot + HostFiles::kTemporaryMark + "AAAAAA";
+        ASSERT_EQ(symlink(outside.c_str(), planted.c_str()), 0);
+        EXPECT_TRUE(writer.write(shot));
         EXPECT_EQ(slurp(outside), "outside");
-        EXPECT_EQ(kindAt(shot), 0u);
+        EXPECT_EQ(kindAt(planted), static_cast<mode_t>(S_IFLNK));
+        ASSERT_EQ(unlink(planted.c_str()), 0);
 
         // A regular file, and nothing, are written.
         const std::string fresh = dir.file("fresh");
@@ -107,12 +133,13 @@ TEST(HostFilesOutput, TheWritersReplaceOnlyARegularFileOrNothing) {
         EXPECT_TRUE(writer.write(outside));
         EXPECT_EQ(kindAt(fresh), static_cast<mode_t>(S_IFREG));
         EXPECT_EQ(slurp(fresh), slurp(outside));
-        EXPECT_EQ(kindAt(fresh + ".tmp"), 0u);
+        EXPECT_EQ(temporariesIn(dir.path()), std::vector<std::string>());
     }
 }
 
 // What a program is told before it starts writing: the folder's reason from
-// the system, or what the path names instead of a regular file.
+// the system, or what the path names instead of a regular file. A path is
+// only quoted in it, never repeated raw.
 TEST(HostFilesOutput, AnOutputPathIsJudgedBeforeAnythingIsWritten) {
     TempDir dir;
     const std::string file = dir.file("file");
@@ -121,31 +148,237 @@ TEST(HostFilesOutput, AnOutputPathIsJudgedBeforeAnythingIsWritten) {
     ASSERT_EQ(symlink(file.c_str(), link.c_str()), 0);
     const std::string fifo = dir.file("fifo");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
-    const std::string tmpLink = dir.file("shot.png");
-    ASSERT_EQ(symlink(file.c_str(), (tmpLink + ".tmp").c_str()), 0);
+    const std::string control = dir.file("x\x1b]0;t\a");
+    const size_t longest = NAME_MAX - HostFiles::kTemporaryExtraLength;
     const struct {
         std::string path;
         std::string problem;
     } cases[] = {
         {dir.file("new.png"), ""},
         {file, ""},
-        {dir.file(std::string(NAME_MAX - 4, 'n')), ""},
-        {dir.file("missing/x.png"), dir.file("missing") + ": " + std::strerror(ENOENT)},
-        {file + "/x.png", file + ": " + std::strerror(ENOTDIR)},
-        {"/dev/null", "/dev/null is a character device, not a regular file"},
-        {link, link + " is a symbolic link, not a regular file"},
-        {fifo, fifo + " is a FIFO, not a regular file"},
-        {dir.path(), dir.path() + " names a folder, not a file"},
-        {dir.path() + "..", dir.path() + ".. is a folder, not a regular file"},
-        {tmpLink, tmpLink + ".tmp is a symbolic link, not a regular file"},
-        {dir.file(std::string(NAME_MAX - 3, 'n')),
-         "the temporary name is 256 bytes, past the longest file name (255): " + std::string(std::strerror(ENAMETOOLONG))},
+        {dir.file(std::string(longest, 'n')), ""},
+        {dir.file("missing/x.png"), "its folder \"" + dir.file("missing") + "\": " + std::strerror(ENOENT)},
+        {file + "/x.png", "its folder \"" + file + "\": " + std::strerror(ENOTDIR)},
+        {control + "/x.png", "its folder \"" + dir.file("x\\x1B]0;t\\x07") + "\": " + std::strerror(ENOENT)},
+        {"/dev/null", "it is a character device, not a regular file"},
+        {link, "it is a symbolic link, not a regular file"},
+        {fifo, "it is a FIFO, not a regular file"},
+        {dir.path(), "it names a folder, not a file"},
+        {dir.path() + "..", "it is a folder, not a regular file"},
+        {dir.file(std::string(longest + 1, 'n')),
+         "its temporary's name would be 256 bytes, past the longest file name (255): " +
+             std::string(std::strerror(ENAMETOOLONG))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(HostFiles::outputPathProblem(c.path), c.problem);
     }
     EXPECT_EQ(HostFiles::outputFolderProblem(dir.path()), "");
-    EXPECT_EQ(HostFiles::outputFolderProblem(file), file + ": " + std::strerror(ENOTDIR));
-    EXPECT_EQ(HostFiles::outputFolderProblem(dir.file("missing")), dir.file("missing") + ": " + std::strerror(ENOENT));
+    EXPECT_EQ(HostFiles::outputFolderProblem(file), std::strerror(ENOTDIR));
+    EXPECT_EQ(HostFiles::outputFolderProblem(dir.file("missing")), std::strerror(ENOENT));
+}
+
+// Two writers of one path (two games on one data folder) each write through
+// a temporary of their own: neither removes the other's, so every write of
+// both succeeds and the file always holds one of them whole.
+TEST(HostFilesOutput, TwoWritersOfOnePathNeverSpoilEachOther) {
+    TempDir dir;
+    const std::string path = dir.file("UserDefault.kv");
+    const int rounds = 300;
+    pid_t writers[2];
+    for (int w = 0; w < 2; ++w) {
+        writers[w] = fork();
+        ASSERT_GE(writers[w], 0);
+        if (writers[w] == 0) {
+            const std::string data(2000 + w, static_cast<char>('a' + w));
+            int failed = 0;
+            for (int i = 0; i < rounds; ++i) {
+                failed += HostFiles::writeFileAtomically(path, data.data(), data.size()) ? 0 : 1;
+            }
+            _exit(failed > 100 ? 100 : failed);
+        }
+    }
+    for (pid_t writer : writers) {
+        int status = 0;
+        ASSERT_EQ(waitpid(writer, &status, 0), writer);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "writes that failed";
+    }
+    const std::string text = slurp(path);
+    EXPECT_TRUE(text == std::string(2000, 'a') || text == std::string(2001, 'b')) << text.size();
+    EXPECT_EQ(temporariesIn(dir.path()), std::vector<std::string>());
+}
+
+// A temporary left by a writer killed before it finished is removed by the
+// next write of the same file; one a writer still holds is not.
+TEST(HostFilesOutput, ATemporaryOfAKilledWriterGoesOneInUseStays) {
+    TempDir dir;
+    const std::string path = dir.file("GameService.plist");
+    const pid_t killed = fork();
+    ASSERT_GE(killed, 0);
+    if (killed == 0) {
+        HostFiles::Temporary left;
+        if (HostFiles::createTemporary(path, &left)) {
+            raise(SIGKILL);
+        }
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(killed, &status, 0), killed);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const std::vector<std::string> left = temporariesIn(dir.path());
+    ASSERT_EQ(left.size(), 1u);
+    // Another file's temporary is no business of this file's writers.
+    const std::string other = dir.file("GameService.plist.bak") + HostFiles::kTemporaryMark + "AAAAAA";
+    put(other, "other");
+
+    HostFiles::Temporary held;
+    ASSERT_TRUE(HostFiles::createTemporary(path, &held));
+    EXPECT_NE(held.name, left[0]);
+    EXPECT_TRUE(HostFiles::writeFileAtomically(path, "new", 3));
+    EXPECT_EQ(kindAt(dir.file(left[0])), 0u) << "the killed writer's temporary stays";
+    EXPECT_EQ(kindAt(dir.file(held.name)), static_cast<mode_t>(S_IFREG)) << "a held temporary was removed";
+    EXPECT_EQ(slurp(other), "other");
+    EXPECT_EQ(slurp(path), "new");
+    const std::string heldName = held.name;
+    HostFiles::abandonTemporary(&held);
+    EXPECT_EQ(kindAt(dir.file(heldName)), 0u);
+}
+
+// Another process puts a FIFO at the path and takes it away again, over and
+// over, while a writer writes: the FIFO is never replaced. The racer only
+// exchanges and renames without replacing, so nothing but the writer could
+// remove the FIFO; it holds the FIFO open and sees its link count drop to 0
+// if the writer ever did.
+TEST(HostFilesOutput, AFIFOPutAtThePathDuringAWriteIsNeverReplaced) {
+    TempDir dir;
+    const std::string path = dir.file("UserDefault.kv");
+    const std::string parked = dir.file("parked");
+    ASSERT_EQ(mkfifo(parked.c_str(), 0644), 0);
+    const int fifo = open(parked.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(fifo, 0);
+    std::atomic<bool> done(false);
+    std::thread racer([&] {
+        while (!done) {
+            // In: exchanged with what is there, or moved where nothing is.
+            if (renameat2(AT_FDCWD, parked.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) != 0) {
+                renameat2(AT_FDCWD, parked.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
+            }
+            // Out again the same way.
+            if (renameat2(AT_FDCWD, parked.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) != 0) {
+                renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, parked.c_str(), RENAME_NOREPLACE);
+            }
+        }
+    });
+    struct stat st;
+    int written = 0;
+    int refused = 0;
+    for (int i = 0; i < 1000; ++i) {
+        if (HostFiles::writeFileAtomically(path, "new", 3)) {
+            ++written;
+        } else {
+            ++refused;
+        }
+        ASSERT_EQ(fstat(fifo, &st), 0);
+        if (st.st_nlink == 0) {
+            break;
+        }
+    }
+    done = true;
+    racer.join();
+    EXPECT_EQ(st.st_nlink, 1u) << "the FIFO was replaced after " << written << " writes and " << refused
+                               << " refusals";
+    close(fifo);
+}
+
+// In a folder with the sticky bit only a file's owner may replace it: the
+// check before any work says so for another user's file, as the write
+// itself then fails. Run as another user in a child (it needs root to
+// switch; another user skips).
+TEST(HostFilesOutput, AnotherUsersFileInAStickyFolderIsRefusedBeforehand) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "switching to another user needs root";
+    }
+    TempDir dir;
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    const std::string shared = dir.file("shared");
+    ASSERT_EQ(mkdir(shared.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    const std::string theirs = shared + "/theirs.png";
+    put(theirs, "theirs");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // nobody
+        if (setgid(65534) != 0 || setuid(65534) != 0) {
+            _exit(10);
+        }
+        const std::string problem = HostFiles::outputPathProblem(theirs);
+        const std::string expected = "it belongs to another user, in a folder with the sticky bit where only a "
+                                     "file's owner may replace it: " +
+                                     std::string(std::strerror(EPERM));
+        if (problem != expected) {
+            _exit(11);
+        }
+        errno = 0;
+        if (HostFiles::writeFileAtomically(theirs, "mine", 4) || errno != EPERM) {
+            _exit(12);
+        }
+        // A file of its own there, and a new one, are fine.
+        if (!HostFiles::outputPathProblem(shared + "/mine.png").empty() ||
+            !HostFiles::writeFileAtomically(shared + "/mine.png", "mine", 4) ||
+            !HostFiles::outputPathProblem(shared + "/mine.png").empty()) {
+            _exit(13);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no switch, 11: not refused beforehand, 12: written, 13: own file";
+    EXPECT_EQ(slurp(theirs), "theirs");
+    // Root may replace anyone's file there.
+    EXPECT_EQ(HostFiles::outputPathProblem(theirs), "");
+}
+
+// The game's own files are found by what a name leads to, not by its text:
+// the file under another spelling of its folder or through a link to it, a
+// hard link to it, its temporaries and its kept copies; other names are not.
+TEST(HostFilesOutput, AKeptFileIsFoundUnderEverySpelling) {
+    TempDir dir;
+    const std::string data = dir.file("data");
+    ASSERT_EQ(mkdir(data.c_str(), 0755), 0);
+    const std::string kept = data + "/UserDefault.kv";
+    put(kept, "saved");
+    ASSERT_EQ(symlink(data.c_str(), dir.file("alias").c_str()), 0);
+    ASSERT_EQ(link(kept.c_str(), dir.file("hard").c_str()), 0);
+    const std::string missing = data + "/GameService.plist";
+    const struct {
+        std::string path;
+        std::string keptFile;
+        HostFiles::KeptPart part;
+    } cases[] = {
+        {kept, kept, HostFiles::kKeptFile},
+        {dir.path() + "/data//./UserDefault.kv", kept, HostFiles::kKeptFile},
+        {data + "/../data/UserDefault.kv", kept, HostFiles::kKeptFile},
+        {dir.file("alias/UserDefault.kv"), kept, HostFiles::kKeptFile},
+        {dir.file("hard"), kept, HostFiles::kKeptFile},
+        {dir.file("alias/UserDefault.kv.tmp-x1Y2z3"), kept, HostFiles::kKeptTemporary},
+        {data + "/UserDefault.kv.corrupt", kept, HostFiles::kKeptCopy},
+        {data + "/UserDefault.kv.corrupt-12", kept, HostFiles::kKeptCopy},
+        // A file that is not there yet: its name in its folder.
+        {dir.file("alias/GameService.plist"), missing, HostFiles::kKeptFile},
+        {dir.file("alias/GameService.plist.corrupt-1"), missing, HostFiles::kKeptCopy},
+        {data + "/UserDefault.kv.corrupt-012", kept, HostFiles::kNotKept},
+        {data + "/UserDefault.kv.tmp-12345", kept, HostFiles::kNotKept},
+        {data + "/UserDefault.kv.tmp", kept, HostFiles::kNotKept},
+        {data + "/UserDefault.kvx", kept, HostFiles::kNotKept},
+        {dir.file("UserDefault.kv"), kept, HostFiles::kNotKept},
+        {data + "/shot.png", kept, HostFiles::kNotKept},
+        {dir.file("nowhere/UserDefault.kv"), kept, HostFiles::kNotKept},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(HostFiles::keptPartAt(c.path, c.keptFile, ".corrupt"), c.part);
+    }
 }

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -57,7 +62,7 @@ TEST(Launcher, ParsesTheSharedOptions) {
     EXPECT_EQ(launcher.options().width, 320);
 
     ASSERT_TRUE(parse(launcher, {"--headless", "--frames", "7", "--size", "64x48", "--screenshot", "out.png",
-                                 "--tap", "1,2", "--tap", "3.5,-4"}));
+                                 "--tap", "1,2", "--tap", "3.5,47.9"}));
     const WKLaunchOptions& o = launcher.options();
     EXPECT_EQ(o.mode, WKLaunchOptions::kModeHeadless);
     EXPECT_EQ(o.frames, 7u);
@@ -65,7 +70,7 @@ TEST(Launcher, ParsesTheSharedOptions) {
     EXPECT_EQ(o.height, 48);
     EXPECT_EQ(o.screenshot, "out.png");
     ASSERT_EQ(o.taps.size(), 2u);
-    EXPECT_TRUE(o.taps[1].equals(WKPoint(3.5f, -4.0f)));
+    EXPECT_TRUE(o.taps[1].equals(WKPoint(3.5f, 47.9f)));
 
     WKLauncher window("launcher-test");
     ASSERT_TRUE(parse(window, {"--window"}));
@@ -84,6 +89,9 @@ TEST(Launcher, RefusesMalformedOptions) {
         {"--size", "8193x10"},  {"--size", "10x8193"},    {"--size", "10x0"},    {"--size", "-5x10"},
         {"--size", "+5x10"},    {"--size", " 5x10"},      {"--size", "5x 10"},   {"--size", "x10"},
         {"--size", "10x"},      {"--size", "0x0"},        {"--size", "1.5x10"},
+        // A tap is a pixel of the surface, whatever order the options come in.
+        {"--tap", "320,0"},     {"--tap", "0,240"},       {"--tap", "-0.5,1"},   {"--tap", "1e30,-1e30"},
+        {"--tap", "5,5", "--size", "5x10"},
     };
     for (const std::vector<std::string>& args : cases) {
         WKLauncher launcher("launcher-test");
@@ -122,8 +130,15 @@ TEST(Launcher, ARefusalNamesTheArgumentAndTheFormItNeeds) {
         std::vector<std::string> args;
         std::string first;
     } cases[] = {
-        {{"--headles"}, "launcher-test: --headles: no such option"},
-        {{"--frame", "10"}, "launcher-test: --frame: no such option"},
+        {{"--headles"}, "launcher-test: \"--headles\": no such option"},
+        {{"--frame", "10"}, "launcher-test: \"--frame\": no such option"},
+        // Control bytes never reach the terminal, and a long value is cut.
+        {{"--\x1b]0;t\x07"}, "launcher-test: \"--\\x1B]0;t\\x07\": no such option"},
+        {{"--" + std::string(100000, 'x')},
+         "launcher-test: \"--" + std::string(58, 'x') + "...\" (100002 bytes): no such option"},
+        {{"--size", std::string(100000, '9')},
+         "launcher-test: --size: \"" + std::string(60, '9') + "...\" (100000 bytes) is not WIDTHxHEIGHT with each "
+                                                               "side 1 to 8192"},
         {{"stray"}, "launcher-test: \"stray\": not an option (options start with --, and each takes at most one value)"},
         {{"--size", "800*600"}, "launcher-test: --size: \"800*600\" is not WIDTHxHEIGHT with each side 1 to 8192"},
         {{"--size", "800x"}, "launcher-test: --size: \"800x\" is not WIDTHxHEIGHT with each side 1 to 8192"},
@@ -137,13 +152,22 @@ TEST(Launcher, ARefusalNamesTheArgumentAndTheFormItNeeds) {
                                      "digits, 1 to 2147483647"},
         {{"--tap", "10"}, "launcher-test: --tap: \"10\" is not X,Y: two decimal numbers, a pixel of the surface"},
         {{"--tap", "nan,1"}, "launcher-test: --tap: \"nan,1\" is not X,Y: two decimal numbers, a pixel of the surface"},
+        // Past the range of a float: no number, rather than an infinite one.
+        {{"--tap", "1e39,1"},
+         "launcher-test: --tap: \"1e39,1\" is not X,Y: two decimal numbers, a pixel of the surface"},
+        {{"--tap", "5000,5000"},
+         "launcher-test: --tap: \"5000,5000\" is not a pixel of the 320x240 surface (0 <= X < 320, 0 <= Y < 240)"},
+        {{"--tap", "10,10", "--size", "8x8"},
+         "launcher-test: --tap: \"10,10\" is not a pixel of the 8x8 surface (0 <= X < 8, 0 <= Y < 8)"},
         {{"--window", "--headless"}, "launcher-test: --headless: --headless and --window cannot both be given"},
         {{"--screenshot", dir.file("missing/x.png")},
-         "launcher-test: --screenshot: cannot write " + WKLauncher::quoted(dir.file("missing/x.png")) + ": " +
-             dir.file("missing") + ": " + std::strerror(ENOENT)},
+         "launcher-test: --screenshot: cannot write " + WKLauncher::quoted(dir.file("missing/x.png")) +
+             ": its folder " + WKLauncher::quoted(dir.file("missing")) + ": " + std::strerror(ENOENT)},
+        {{"--screenshot", dir.file("\x1b]0;t\x07/x.png")},
+         "launcher-test: --screenshot: cannot write " + WKLauncher::quoted(dir.file("\x1b]0;t\x07/x.png")) +
+             ": its folder " + WKLauncher::quoted(dir.file("\x1b]0;t\x07")) + ": " + std::strerror(ENOENT)},
         {{"--screenshot", "/dev/null"},
-         "launcher-test: --screenshot: cannot write \"/dev/null\": /dev/null is a character device, not a regular "
-         "file"},
+         "launcher-test: --screenshot: cannot write \"/dev/null\": it is a character device, not a regular file"},
         {{"--seed", "1"}, "launcher-test: \"1\": not an option (options start with --, and each takes at most one "
                           "value)"},
     };
@@ -172,7 +196,92 @@ TEST(Launcher, ARefusalNamesTheArgumentAndTheFormItNeeds) {
             EXPECT_EQ(err.substr(0, end), c.first);
         }
         EXPECT_EQ(err.substr(end + 1), hint);
+        for (char c : err) {
+            EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << "a raw control byte";
+        }
+        EXPECT_LT(err.size(), 1024u);
     }
+}
+
+// A value shown in a message reads back as the value: every byte that could
+// end the line or drive a terminal is escaped (C1 controls and broken UTF-8
+// too), quotes and backslashes are escaped, other UTF-8 stays, and a long
+// value is cut at a character boundary with its length.
+TEST(Launcher, QuotingEscapesWhatATerminalWouldObeyAndCutsLongValues) {
+    const struct {
+        std::string value;
+        size_t shown;
+        std::string quoted;
+    } cases[] = {
+        {"plain", 60, "\"plain\""},
+        {"", 60, "\"\""},
+        {"a\x1b]0;title\x07" "b", 60, "\"a\\x1B]0;title\\x07b\""},
+        {std::string("nul\0byte", 8), 60, "\"nul\\x00byte\""},
+        {"del\x7f", 60, "\"del\\x7F\""},
+        {"say \"hi\" \\ there", 60, "\"say \\\"hi\\\" \\\\ there\""},
+        {"caf\xC3\xA9 \xE2\x82\xAC", 60, "\"caf\xC3\xA9 \xE2\x82\xAC\""},
+        {"csi\xC2\x9B" "2J", 60, "\"csi\\xC2\\x9B2J\""},
+        {"lone\x9B and \xFF \xC3", 60, "\"lone\\x9B and \\xFF \\xC3\""},
+        {"overlong\xC0\xAF", 60, "\"overlong\\xC0\\xAF\""},
+        {"abcdef", 4, "\"abcd...\" (6 bytes)"},
+        {"ab\xC3\xA9" "cd", 3, "\"ab...\" (6 bytes)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.quoted);
+        EXPECT_EQ(WKLauncher::quoted(c.value, c.shown), c.quoted);
+    }
+    // However long or strange the value, the shown text stays bounded.
+    EXPECT_LE(WKLauncher::quoted(std::string(100000, '\x01')).size(), 4u * 60 + 40);
+}
+
+// Decimal values are read without ever wrapping around their type, up to
+// the largest bound there is.
+TEST(Launcher, ADecimalNeverWraps) {
+    const unsigned long long most = ULLONG_MAX;
+    const struct {
+        const char* text;
+        unsigned long long highest;
+        bool taken;
+        unsigned long long value;
+    } cases[] = {
+        {"18446744073709551619", most / 10, false, 0},
+        {"18446744073709551615", most, true, most},
+        {"18446744073709551616", most, false, 0},
+        {"99999999999999999999", most, false, 0},
+        {"1844674407370955161", most / 10, true, most / 10},
+        {"0", 5, true, 0},
+        {"6", 5, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        unsigned long long out = 77;
+        EXPECT_EQ(WKLauncher::parseDecimal(c.text, c.text + std::strlen(c.text), 0, c.highest, &out), c.taken);
+        EXPECT_EQ(out, c.taken ? c.value : 77ull);
+    }
+}
+
+// A program started without standard output (">&-") gets /dev/null in its
+// place from its launcher: the next file it opens does not take that
+// number, so the log is never written into it (a saved game's temporary,
+// say). In a child, which may close its own standard output.
+TEST(Launcher, AClosedStandardStreamIsNeverTakenByAFileTheProgramOpens) {
+    TempDir dir;
+    const std::string file = dir.file("saved.kv");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(STDOUT_FILENO);
+        WKLauncher launcher("launcher-test");
+        const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        std::printf("Wick: a log line\n");
+        std::fflush(stdout);
+        _exit(fd == STDOUT_FILENO ? 10 : fd < 0 ? 11 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: the file took standard output's number";
+    EXPECT_EQ(slurp(file), "");
 }
 
 // --help and -h print every option with its meaning to standard output and
