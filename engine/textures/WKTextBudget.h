@@ -13,9 +13,9 @@ namespace wick {
 // made, and from then on that budget is exhausted: no further text is
 // rendered while it is open, however small. Budgets nest (a file read while
 // another is read); the innermost closes first. A budget of 0 pixels
-// renders no text at all while it is open: a clone of a text that a budget
-// held back opens one, so that the text stays held back. Main thread only,
-// as text rendering is.
+// renders no text at all while it is open: a widget opens one around a
+// clone or a new size of a text that a budget held back, so that the text
+// stays held back. Main thread only, as text rendering is.
 class WKTextBudget {
 public:
     explicit WKTextBudget(long long pixels);

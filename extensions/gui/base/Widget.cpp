@@ -44,38 +44,44 @@ void releaseAll(const std::vector<WKNode*>& nodes) {
     }
 }
 
-// Whether a clone's text budget is open: the clones of the children of a
-// widget being cloned charge their text to it instead of opening their own.
-bool s_cloneBudgetOpen = false;
+// Whether a pass's text budget is open: the passes nested in it (the clones
+// of the children of a widget being cloned, the children's entering and
+// re-sizing) charge their text to it instead of opening their own.
+bool s_passBudgetOpen = false;
 
-// The text budget of one clone of a file's widgets, opened by the outermost
-// clone of a widget that carries one.
-class CloneTextBudget {
+// The text budget of one pass over a file's widgets that may render their
+// text again after the read (a clone, entering the running tree, a change of
+// size), opened by the outermost such pass of a widget that carries one. On
+// closing, one line names the widget when the pass's text went past it.
+class PassTextBudget {
 public:
-    explicit CloneTextBudget(long long pixels) {
-        if (pixels > 0 && !s_cloneBudgetOpen) {
-            m_budget.emplace(pixels);
-            s_cloneBudgetOpen = true;
+    PassTextBudget(const Widget* widget, const char* what) : m_widget(widget), m_what(what) {
+        if (widget->getTextBudget() > 0 && !s_passBudgetOpen) {
+            m_budget.emplace(widget->getTextBudget());
+            s_passBudgetOpen = true;
         }
     }
-    ~CloneTextBudget() {
-        if (m_budget) {
-            s_cloneBudgetOpen = false;
+    ~PassTextBudget() {
+        if (!m_budget) {
+            return;
+        }
+        s_passBudgetOpen = false;
+        if (m_budget->isExhausted()) {
+            WKLog("Widget \"%s\": %s is past the budget of %lld pixels; the text beyond it is not shown",
+                  m_widget->getName(), m_what, m_budget->limit());
         }
     }
-    CloneTextBudget(const CloneTextBudget&) = delete;
-    CloneTextBudget& operator=(const CloneTextBudget&) = delete;
-
-    void logIfSpent(const Widget* model) const {
-        if (m_budget && m_budget->isExhausted()) {
-            WKLog("Widget \"%s\": its clone's text is past the budget of %lld pixels; the text beyond it is not shown",
-                  model->getName(), m_budget->limit());
-        }
-    }
+    PassTextBudget(const PassTextBudget&) = delete;
+    PassTextBudget& operator=(const PassTextBudget&) = delete;
 
 private:
+    const Widget* m_widget;
+    const char* m_what;
     std::optional<WKTextBudget> m_budget;
 };
+
+// What a pass that sizes and places widgets names in its log line.
+const char* const kLaidOutText = "its text laid out";
 
 }  // namespace
 
@@ -152,6 +158,9 @@ bool Widget::init() {
 }
 
 void Widget::onEnter() {
+    // The whole subtree enters within one budget: every child's own enter
+    // sizes it again.
+    const PassTextBudget budget(this, kLaidOutText);
     updateSizeAndPosition();
     WKNodeRGBA::onEnter();
 }
@@ -393,6 +402,7 @@ WKSize Widget::parentSizeForPercent() {
 }
 
 void Widget::setSize(const WKSize& size) {
+    const PassTextBudget budget(this, kLaidOutText);
     m_customSize = size;
     m_size = m_ignoreSize ? getContentSize() : m_customSize;
     if (m_bRunning) {
@@ -402,6 +412,7 @@ void Widget::setSize(const WKSize& size) {
 }
 
 void Widget::setSizePercent(const WKPoint& percent) {
+    const PassTextBudget budget(this, kLaidOutText);
     m_sizePercent = percent;
     WKSize candidate = m_customSize;
     if (m_bRunning) {
@@ -417,6 +428,7 @@ void Widget::ignoreContentAdaptWithSize(bool ignore) {
     if (m_ignoreSize == ignore) {
         return;
     }
+    const PassTextBudget budget(this, kLaidOutText);
     m_ignoreSize = ignore;
     m_size = m_ignoreSize ? getContentSize() : m_customSize;
     onSizeChanged();
@@ -460,6 +472,7 @@ void Widget::updateSizeAndPosition() {
 }
 
 void Widget::updateSizeAndPositionInParent(const WKSize& parentSize) {
+    const PassTextBudget budget(this, kLaidOutText);
     switch (m_sizeType) {
         case kWidgetSizeAbsolute:
             m_size = m_ignoreSize ? getContentSize() : m_customSize;
@@ -789,14 +802,13 @@ Widget* Widget::clone() {
     // A tree read from a file renders its text again here, outside the read:
     // within a budget of the file's size, or a file made to spend its read's
     // budget would cost its whole price at every clone.
-    const CloneTextBudget budget(m_textBudget);
+    const PassTextBudget budget(this, "its clone's text");
     Widget* cloned = createCloneInstance();
     if (cloned == nullptr) {
         return nullptr;
     }
     cloned->copyProperties(this);
     cloned->copyClonedWidgetChildren(this);
-    budget.logIfSpent(this);
     return cloned;
 }
 

@@ -226,19 +226,25 @@ public:
     // properties and clones of every widget child; no parent.
     //
     // A tree read from a file renders its text within the file's budget
-    // (see GUIReader), and what is made from it does too: each widget the
-    // reader made carries the budget's size (getTextBudget), and a clone of
-    // such a widget opens a WKTextBudget of that size of its own around the
-    // whole clone, its children's clones included (so the items and pages a
-    // list or page view clones from its model are held as well). Past it
-    // the clone's text shows nothing and one line naming the widget is
-    // logged. A text the file's budget held back (it shows nothing) is not
-    // rendered again by a clone: the clone keeps the text and shows nothing
-    // either. A widget made in code carries no budget; its clone keeps only
-    // the bound on one text bitmap.
+    // (see GUIReader), and whatever renders it again later does too. Each
+    // widget the reader made carries the budget's size (getTextBudget), and
+    // every pass over such a widget that may render text again opens a
+    // WKTextBudget of that size of its own around the whole pass, its
+    // subtree included: a clone (so the items and pages a list or page view
+    // clones from its model are held as well), entering the running tree,
+    // and a change of size (setSize, setSizePercent,
+    // ignoreContentAdaptWithSize, updateSizeAndPosition, and so every
+    // resizing that a parent's new size brings). A pass inside another
+    // charges the outer one. Past the budget the pass's text shows
+    // nothing and one line naming the widget is logged. A text a budget held
+    // back (it shows nothing) is not rendered again by a clone nor by a
+    // change of size: it keeps the text and shows nothing until the program
+    // sets a text, which a text setter called outside these passes renders
+    // with only the bound on one text bitmap. A widget made in code carries
+    // no budget; its passes keep only that bound.
     Widget* clone();
     void copyProperties(Widget* model);
-    // The pixels of text a clone of this widget may render; 0 for none (a
+    // The pixels of text a pass over this widget may render; 0 for none (a
     // widget made in code). Copied to the clone.
     void setTextBudget(long long pixels) { m_textBudget = pixels > 0 ? pixels : 0; }
     long long getTextBudget() const { return m_textBudget; }

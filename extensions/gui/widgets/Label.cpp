@@ -112,6 +112,13 @@ void Label::fitRendererToSize() {
 
 void Label::onSizeChanged() {
     Widget::onSizeChanged();
+    // A text that its file's budget held back is not rendered again because
+    // the size changed (entering, a layout, a parent's new size): it keeps
+    // showing nothing until the program sets a text.
+    std::optional<WKTextBudget> heldBack;
+    if (m_textBudget > 0 && m_pLabelRenderer->isTextHeldBack()) {
+        heldBack.emplace(0);
+    }
     fitRendererToSize();
 }
 

@@ -275,6 +275,12 @@ void TextField::fitRendererToSize() {
 
 void TextField::onSizeChanged() {
     Widget::onSizeChanged();
+    // As a label's: a text its file's budget held back stays held back when
+    // the size changes, until the program sets a text.
+    std::optional<WKTextBudget> heldBack;
+    if (m_textBudget > 0 && m_pTextFieldRenderer->isTextHeldBack()) {
+        heldBack.emplace(0);
+    }
     fitRendererToSize();
 }
 

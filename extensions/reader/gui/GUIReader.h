@@ -40,9 +40,10 @@ typedef void (WKObject::*SEL_ParseEvent)(const std::string& className, WKObject*
 // and show nothing), and one line naming the file is logged. A single text
 // bitmap is bounded by WKTexture2D::maxTextSide() as well. The budget goes
 // with the tree: every widget read carries its size (Widget::getTextBudget),
-// and a clone of any of them, list items and pages included, opens a budget
-// of that size of its own, in which a text held back at the read stays
-// held back (see Widget::clone).
+// and a clone of any of them (list items and pages included), the tree's
+// entering the scene and its changes of size each open a budget of that
+// size of their own, in which a text held back at the read stays held back
+// (see Widget::clone).
 class GUIReader : public WKObject {
 public:
     // Four full screens of the game's 1136 x 640 design (11 MB as RGBA):

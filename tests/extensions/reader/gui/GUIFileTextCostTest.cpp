@@ -111,6 +111,34 @@ FixtureValue fullTextureLabel(int i, int side = 2048) {
                                    .set("text", FixtureValue::string("W")));
 }
 
+// A panel of side x side holding `count` widgets of the class, each sized
+// by percent to the whole panel (or, with `layout`, a relative layout of
+// the same size that holds them): nothing of their size is known at the
+// read, and all of it once the tree enters the scene.
+FixtureValue percentSized(const std::string& className, int count, int side, bool layout = false) {
+    FixtureValue children = FixtureValue::array();
+    for (int i = 0; i < count; ++i) {
+        children.add(widgetNode(className, FixtureValue::object()
+                                               .set("name", FixtureValue::string("text" + std::to_string(i)))
+                                               .set("ignoreSize", FixtureValue::boolean(false))
+                                               .set("sizeType", FixtureValue::integer(1))
+                                               .set("sizePercentX", FixtureValue::integer(1))
+                                               .set("sizePercentY", FixtureValue::integer(1))
+                                               .set("text", FixtureValue::string("W"))));
+    }
+    FixtureValue options = FixtureValue::object()
+                               .set("name", FixtureValue::string("root"))
+                               .set("width", FixtureValue::integer(side))
+                               .set("height", FixtureValue::integer(side));
+    if (layout) {
+        options.set("layoutType", FixtureValue::integer(3));
+    }
+    return FixtureValue::object()
+        .set("classname", FixtureValue::string("Panel"))
+        .set("options", options)
+        .set("children", children);
+}
+
 // Every text renderer below the widget, the widget's own first.
 void collectText(ui::Widget* widget, std::vector<WKLabelTTF*>* out) {
     if (ui::Button* button = dynamic_cast<ui::Button*>(widget)) {
@@ -342,6 +370,107 @@ TEST_F(GUIFileTextCostTest, AWidgetMadeInCodeClonesWithTheBitmapBoundOnly) {
     EXPECT_GE(counter.used(), 2048LL * 2048);
     EXPECT_EQ(clone->getContentSize().width, 2048.0f);
     EXPECT_EQ(static_cast<ui::Label*>(clone)->getVirtualRenderer()->getContentSize().width, 2048.0f);
+}
+
+// Text whose size follows its parent is rendered again when the tree enters
+// the scene and is laid out: within a budget of the file's size, as at the
+// read. Past it the text shows nothing, one line names the root, and the
+// held-back text stays held back when the tree enters again or is
+// re-sized; a text the program sets renders with the bitmap bound only.
+TEST_F(GUIFileTextCostTest, TextSizedByItsParentRendersWithinTheFilesBudgetWhenLaidOut) {
+    const long long budget = extension::GUIReader::kTextPixelBudget;
+    struct Case {
+        const char* what;
+        FixtureValue document;
+    };
+    const std::vector<Case> cases = {
+        {"20 labels at 100 % of 2048 x 2048", file(percentSized("Label", 20, 2048))},
+        {"20 text fields at 100 % of 2048 x 2048", file(percentSized("TextField", 20, 2048))},
+        {"relative layout of 20 labels at 100 % of 2048 x 2048", file(percentSized("Label", 20, 2048, true))},
+    };
+    for (const Case& c : cases) {
+        for (bool binary : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (binary ? " (binary)" : " (json)"));
+            ui::Widget* root = binary ? readBinary(CsbWriter::write(c.document, false), "percent.csb")
+                                      : readJson(JsonTextWriter::write(c.document), "percent.json");
+            ASSERT_NE(root, nullptr);
+            ASSERT_EQ(root->getChildrenCount(), 20u);
+            std::vector<WKLabelTTF*> texts;
+            collectText(root, &texts);
+            ASSERT_EQ(texts.size(), 20u);
+            root->retain();
+
+            LogCapture log;
+            // An outer budget without a limit counts what each pass renders.
+            long long used = 0;
+            {
+                WKTextBudget counter(1LL << 50);
+                group->addWidget(root);
+                frame();
+                used = counter.used();
+            }
+            EXPECT_EQ(log.count("Widget \"root\": its text laid out is past the budget of 2908160 pixels"), 1u);
+            EXPECT_LE(used, budget);
+            for (size_t i = 0; i < texts.size(); ++i) {
+                SCOPED_TRACE(i);
+                EXPECT_STREQ(texts[i]->getString(), "W");
+                EXPECT_TRUE(texts[i]->isTextHeldBack());
+                EXPECT_TRUE(texts[i]->getContentSize().equals(WKSizeZero));
+            }
+            // Entering again, and a new size, render none of it again.
+            {
+                WKTextBudget counter(1LL << 50);
+                group->clear();
+                group->addWidget(root);
+                frame();
+                root->setSize(WKSize(1024, 1024));
+                frame();
+                EXPECT_EQ(counter.used(), 0);
+            }
+            EXPECT_EQ(log.lines().size(), 1u);
+            EXPECT_TRUE(texts[0]->isTextHeldBack());
+            // A text the program sets is shown, past the file's budget too.
+            root->setSize(WKSize(2048, 2048));
+            ui::Widget* first = static_cast<ui::Widget*>(root->getChildren()->objectAtIndex(0));
+            if (ui::Label* label = dynamic_cast<ui::Label*>(first)) {
+                label->setText("V");
+            } else {
+                static_cast<ui::TextField*>(first)->setText("V");
+            }
+            EXPECT_FALSE(texts[0]->isTextHeldBack());
+            EXPECT_EQ(texts[0]->getContentSize().width, 2048.0f);
+            group->clear();
+            root->release();
+            survive(nullptr);
+        }
+    }
+}
+
+// Within the budget what a pass renders is shown: a tree whose laid-out
+// text fits it draws all of it, and past it only the text beyond.
+TEST_F(GUIFileTextCostTest, TheTextALayoutPassFitsInTheBudgetIsShown) {
+    const long long budget = extension::GUIReader::kTextPixelBudget;
+    const int side = 1024;
+    const int fitting = static_cast<int>(budget / (static_cast<long long>(side) * side));
+    ASSERT_GE(fitting, 2);
+    ui::Widget* root = readJson(JsonTextWriter::write(file(percentSized("Label", fitting + 2, side))), "fit.json");
+    ASSERT_NE(root, nullptr);
+    std::vector<WKLabelTTF*> texts;
+    collectText(root, &texts);
+    ASSERT_EQ(texts.size(), static_cast<size_t>(fitting + 2));
+    LogCapture log;
+    group->addWidget(root);
+    frame();
+    EXPECT_EQ(log.count("Widget \"root\": its text laid out is past the budget of"), 1u);
+    EXPECT_EQ(log.lines().size(), 1u);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(i);
+        const bool fits = i < static_cast<size_t>(fitting);
+        EXPECT_EQ(texts[i]->getContentSize().width, fits ? static_cast<float>(side) : 0.0f);
+        EXPECT_EQ(texts[i]->isTextHeldBack(), !fits);
+    }
+    group->clear();
+    survive(nullptr);
 }
 
 // A button's title renders once per read, with its own font, whatever the
