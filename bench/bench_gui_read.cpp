@@ -102,20 +102,26 @@ GuiSample::Widget tree(int count) {
     return root;
 }
 
+// Writes the tree under the resource root as the form's file (stem plus
+// ".json" or ".csb") and answers the name to read it by.
+std::string writeGuiFile(const std::string& stem, const GuiSample::Widget& tree, GuiSample::Form form) {
+    const FixtureValue document = GuiSample::document(tree, form);
+    const std::string name = stem + (form == GuiSample::kJson ? ".json" : ".csb");
+    if (form == GuiSample::kJson) {
+        editorfixtures::writeText(resourceRoot() + name, editorfixtures::JsonTextWriter::write(document));
+    } else {
+        editorfixtures::writeBytes(resourceRoot() + name, editorfixtures::CsbWriter::write(document, false));
+    }
+    return name;
+}
+
 void readFile(benchmark::State& state, GuiSample::Form form) {
     if (!glHost()) {
         state.SkipWithError("no headless GL host");
         return;
     }
     const int count = static_cast<int>(state.range(0));
-    const std::string root = resourceRoot();
-    const FixtureValue document = GuiSample::document(tree(count), form);
-    const std::string name = "gui/bench" + std::to_string(count) + (form == GuiSample::kJson ? ".json" : ".csb");
-    if (form == GuiSample::kJson) {
-        editorfixtures::writeText(root + name, editorfixtures::JsonTextWriter::write(document));
-    } else {
-        editorfixtures::writeBytes(root + name, editorfixtures::CsbWriter::write(document, false));
-    }
+    const std::string name = writeGuiFile("gui/bench" + std::to_string(count), tree(count), form);
     extension::GUIReader* reader = extension::GUIReader::getInstance();
     for (auto _ : state) {
         ui::Widget* widget = form == GuiSample::kJson ? reader->widgetFromJsonFile(name.c_str())
@@ -168,15 +174,7 @@ void readAndClone(benchmark::State& state, GuiSample::Form form) {
         return;
     }
     const int count = static_cast<int>(state.range(0));
-    const std::string root = resourceRoot();
-    const FixtureValue document = GuiSample::document(siblings(count, form), form);
-    const std::string name =
-        "gui/siblings" + std::to_string(count) + (form == GuiSample::kJson ? ".json" : ".csb");
-    if (form == GuiSample::kJson) {
-        editorfixtures::writeText(root + name, editorfixtures::JsonTextWriter::write(document));
-    } else {
-        editorfixtures::writeBytes(root + name, editorfixtures::CsbWriter::write(document, false));
-    }
+    const std::string name = writeGuiFile("gui/siblings" + std::to_string(count), siblings(count, form), form);
     extension::GUIReader* reader = extension::GUIReader::getInstance();
     for (auto _ : state) {
         ui::Widget* widget = form == GuiSample::kJson ? reader->widgetFromJsonFile(name.c_str())

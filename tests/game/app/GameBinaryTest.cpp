@@ -205,6 +205,26 @@ protected:
             GTEST_SKIP() << "the game is not built: " << gameBinary();
         }
     }
+
+    // Runs the game apart on a command line it must refuse: status 2, the
+    // first line of standard error as given, then the pointer to --help;
+    // nothing on standard output, no raw control byte, a short message.
+    void expectRefused(const std::vector<std::string>& arguments, const std::string& first) {
+        GameRun apart;
+        apart.apart = true;
+        EXPECT_EQ(runGame(arguments, data, apart), 2);
+        const std::string err = slurp(data.file("err.log"));
+        const size_t end = err.find('\n');
+        EXPECT_EQ(err.substr(0, end), first);
+        EXPECT_EQ(err.substr(end == std::string::npos ? err.size() : end + 1),
+                  "tumblewick: \"tumblewick --help\" lists the options and the values they take\n");
+        for (char c : err) {
+            EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << "a raw control byte";
+        }
+        EXPECT_LT(err.size(), 1024u);
+        EXPECT_EQ(slurp(data.file("out.log")), "");
+    }
+
     TempDir data;
 };
 
@@ -433,19 +453,7 @@ TEST_F(GameBinaryTest, ARefusedCommandLineSaysWhatIsWrong) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments[0] + (c.arguments.size() > 1 ? " " + c.arguments[1] : ""));
-        GameRun apart;
-        apart.apart = true;
-        EXPECT_EQ(runGame(c.arguments, data, apart), 2);
-        const std::string err = slurp(data.file("err.log"));
-        const size_t end = err.find('\n');
-        EXPECT_EQ(err.substr(0, end), c.first);
-        EXPECT_EQ(err.substr(end == std::string::npos ? err.size() : end + 1),
-                  "tumblewick: \"tumblewick --help\" lists the options and the values they take\n");
-        for (char c : err) {
-            EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << "a raw control byte";
-        }
-        EXPECT_LT(err.size(), 1024u);
-        EXPECT_EQ(slurp(data.file("out.log")), "");
+        expectRefused(c.arguments, c.first);
         // Nothing started: no saved progress; no output touched.
         EXPECT_FALSE(exists(data.file("saved")));
         EXPECT_EQ(kindAt(device), deviceKind);
@@ -500,15 +508,7 @@ TEST_F(GameBinaryTest, NoOutputNamesTheGamesOwnSavedData) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first);
-        GameRun apart;
-        apart.apart = true;
-        EXPECT_EQ(runGame(c.arguments, data, apart), 2);
-        const std::string err = slurp(data.file("err.log"));
-        const size_t end = err.find('\n');
-        EXPECT_EQ(err.substr(0, end), c.first);
-        EXPECT_EQ(err.substr(end == std::string::npos ? err.size() : end + 1),
-                  "tumblewick: \"tumblewick --help\" lists the options and the values they take\n");
-        EXPECT_EQ(slurp(data.file("out.log")), "");
+        expectRefused(c.arguments, c.first);
         EXPECT_EQ(filesIn(saved), before);
     }
 }
