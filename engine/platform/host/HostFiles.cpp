@@ -18,7 +18,6 @@
 #include <new>
 #include <utility>
 
-
 namespace wick {
 
 bool HostFiles::isRegularFile(const std::string& path) {
@@ -128,10 +127,6 @@ bool asideNumber(const std::string& name, const std::string& stem, unsigned long
     *number = std::strtoull(name.c_str() + first, nullptr, 10);
     return true;
 }
-
-}  // namespace
-
-namespace {
 
 bool writeAll(int fd, const unsigned char* data, size_t size) {
     size_t done = 0;
@@ -284,8 +279,8 @@ std::string folderOf(const std::string& path) {
 }
 
 // Flushes what the descriptor names to the disk (for a folder, its
-// entries: a rename in it).
-bool syncFolder(int fd) {
+// entries: a rename in it); false with errno when it cannot.
+bool flushToDisk(int fd) {
     while (fsync(fd) != 0) {
         if (errno != EINTR) {
             return false;
@@ -433,13 +428,7 @@ bool HostFiles::replaceWithTemporary(Temporary* t) {
     if (t->fd < 0) {
         return fail(EBADF);
     }
-    int reason = 0;
-    while (fsync(t->fd) != 0) {
-        if (errno != EINTR) {
-            reason = errno;
-            break;
-        }
-    }
+    int reason = flushToDisk(t->fd) ? 0 : errno;
     std::string words;
     if (reason == 0) {
         reason = putInPlace(*t, &words);
@@ -453,7 +442,7 @@ bool HostFiles::replaceWithTemporary(Temporary* t) {
     // instead, which on a journalling file system (ext4, XFS) commits the
     // rename with it. The temporary is closed only now: its lock keeps
     // cleaners off it until it has its place.
-    const bool synced = t->folderReadable ? syncFolder(t->folder) : syncFolder(t->fd);
+    const bool synced = t->folderReadable ? flushToDisk(t->folder) : flushToDisk(t->fd);
     reason = synced ? 0 : errno;
     close(t->fd);
     close(t->folder);
@@ -636,7 +625,6 @@ bool HostFiles::removeFile(const std::string& path) {
     return !path.empty() && unlink(path.c_str()) == 0;
 }
 
-
 namespace {
 
 // The bound on names tried past the first: a folder that cannot be listed
@@ -710,7 +698,7 @@ HostFiles::AsideResult HostFiles::moveAside(const std::string& path, const std::
         return result;
     }
     if (keptIn >= 0) {
-        const bool synced = syncFolder(keptIn);
+        const bool synced = flushToDisk(keptIn);
         const int reason = errno;
         close(keptIn);
         if (!synced) {
