@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -359,6 +360,19 @@ bool WKFileUtils::isSafeDataFileName(const std::string& name) {
         start = end + 1;
     }
     return true;
+}
+
+std::string WKFileUtils::unreadReason(const char* name, const std::string& fullPath, const char* whenOpenable) {
+    if (fullPath.empty() || !name || (fullPath == name && fullPath[0] != '/')) {
+        return "no such file";
+    }
+    int error = 0;
+    if (HostFiles::opensAsRegularFile(fullPath.c_str(), &error)) {
+        return whenOpenable;
+    }
+    return error == ENOENT ? std::string("no such file")
+           : error == 0    ? std::string("not a regular file")
+                           : std::string(std::strerror(error));
 }
 
 std::string WKFileUtils::foldedPath(const std::string& path) {

@@ -145,6 +145,16 @@ public:
     // that folds to nothing.
     static std::string foldedPath(const std::string& path);
 
+    // Why the bytes of name, which fullPathForFilename resolved to
+    // fullPath, could not be had, as one clause for a line that names the
+    // file. A name the lookup did not find comes back as it was given
+    // (relative): "no such file", whatever the working folder holds under
+    // that name. Otherwise the path that was read says why: "no such file",
+    // "not a regular file" or the system's reason (a permission refused);
+    // whenOpenable when it opens after all (the caller knows what it
+    // refused: an empty file, say).
+    static std::string unreadReason(const char* name, const std::string& fullPath, const char* whenOpenable);
+
     // A name from a data file, resolved like fullPathForFilename (the lookup
     // dictionary included) after folding, when the file it finds lies inside
     // a resource folder. "" when the name is empty, absolute, leads outside

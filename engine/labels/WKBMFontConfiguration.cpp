@@ -1,7 +1,5 @@
 #include "engine/labels/WKBMFontConfiguration.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -12,7 +10,6 @@
 #include "engine/base/WKLog.h"
 #include "engine/base/WKString.h"
 #include "engine/files/WKFileUtils.h"
-#include "engine/platform/host/HostFiles.h"
 
 namespace wick {
 
@@ -196,22 +193,8 @@ std::set<unsigned int>* WKBMFontConfiguration::parseConfigFile(const char* fntFi
     const std::string fullPath = WKFileUtils::sharedFileUtils()->fullPathForFilename(fntFile);
     WKString* contents = WKString::createWithContentsOfFile(fullPath.c_str());
     if (!contents) {
-        // A name the file utilities did not find comes back as it was given
-        // (relative): no such file, whatever the working folder holds under
-        // that name. Otherwise the path they read says why.
-        std::string reason = "no such file";
-        if (!(fullPath == fntFile && fullPath[0] != '/')) {
-            int error = 0;
-            const int fd = HostFiles::openRegularFile(fullPath.c_str(), &error);
-            if (fd >= 0) {
-                close(fd);
-                reason = "the file is empty or cannot be read";
-            } else if (error == 0) {
-                reason = "not a regular file";
-            } else if (error != ENOENT) {
-                reason = std::strerror(error);
-            }
-        }
+        const std::string reason =
+            WKFileUtils::unreadReason(fntFile, fullPath, "the file is empty or cannot be read");
         WKLog("WKBMFontConfiguration: cannot read the font file %s: %s", fntFile, reason.c_str());
         return nullptr;
     }

@@ -1,9 +1,5 @@
 #include "engine/textures/WKTextureCache.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <vector>
 
 #include "engine/base/WKDictionary.h"
@@ -11,7 +7,6 @@
 #include "engine/files/WKFileUtils.h"
 #include "engine/platform/WKImage.h"
 #include "engine/platform/WKImageDecoder.h"
-#include "engine/platform/host/HostFiles.h"
 #include "engine/textures/WKTexture2D.h"
 
 namespace wick {
@@ -24,23 +19,9 @@ std::string fullPathOf(const char* name) {
     return name ? WKFileUtils::sharedFileUtils()->fullPathForFilename(name) : std::string();
 }
 
-// Why the file utilities could not give a file's bytes. A name they did not
-// find comes back as it was given (relative): no such file, whatever the
-// working folder holds under that name. Otherwise the path they read says
-// why, the system's reason included (a permission refused).
+// Why the file utilities could not give a file's bytes.
 std::string unreadReason(const char* name, const std::string& fullPath) {
-    if (fullPath.empty() || (fullPath == name && fullPath[0] != '/')) {
-        return "no such file";
-    }
-    int error = 0;
-    const int fd = HostFiles::openRegularFile(fullPath.c_str(), &error);
-    if (fd >= 0) {
-        close(fd);
-        return "the file cannot be read";
-    }
-    return error == ENOENT ? std::string("no such file")
-           : error == 0    ? std::string("not a regular file")
-                           : std::string(std::strerror(error));
+    return WKFileUtils::unreadReason(name, fullPath, "the file cannot be read");
 }
 
 // Drops every entry whose texture passes the test. The keys are collected

@@ -57,6 +57,15 @@ int HostFiles::openRegularFile(const char* path, int* error) {
     return fd;
 }
 
+bool HostFiles::opensAsRegularFile(const char* path, int* error) {
+    const int fd = openRegularFile(path, error);
+    if (fd < 0) {
+        return false;
+    }
+    close(fd);
+    return true;
+}
+
 unsigned char* HostFiles::readRegularFile(const char* path, unsigned long* size, int* error) {
     int ignored = 0;
     int& reason = error ? *error : ignored;

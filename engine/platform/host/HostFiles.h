@@ -22,6 +22,9 @@ public:
     // error number when opening failed (ENOENT, EACCES, ...); 0 on success
     // and when the path opened but is not a regular file.
     static int openRegularFile(const char* path, int* error = nullptr);
+    // Whether openRegularFile would open the path (it is opened and closed
+    // again), with error as it gives it.
+    static bool opensAsRegularFile(const char* path, int* error = nullptr);
 
     // Reads a whole regular file into a new[] buffer owned by the caller and
     // sets *size to the bytes actually read. An empty file gives a non-null
