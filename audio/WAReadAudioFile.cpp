@@ -25,12 +25,8 @@ std::string extensionOf(const std::string& location) {
     return location.substr(dot + 1);
 }
 
-std::string channelsProblem(int channels) {
-    return "it has " + std::to_string(channels) + " channels; a sound has one or two";
-}
-
 std::string lengthProblem(int64_t frames) {
-    return frames <= 0 ? std::string("it holds no sound")
+    return frames <= 0 ? std::string(HostAudioFile::kNoSound)
                        : "it holds more sound than a buffer takes (" + std::to_string(kWAMaxDecodedBytes) +
                              " bytes decoded)";
 }
@@ -64,7 +60,7 @@ void* WAReadPcmFile(const std::string& fileLocation, ALsizei* outDataSize, ALenu
     // A big-endian container counts as big-endian even for 8-bit samples,
     // as the platform's file service reports it.
     if (channels < 1 || channels > 2) {
-        why = channelsProblem(channels);
+        why = HostAudioFile::channelsProblem(channels);
         return nullptr;
     }
     if (bytesPerSample == 0 || file->bigEndianData()) {
@@ -123,7 +119,7 @@ void* WAReadConvertedFile(const std::string& fileLocation, ALsizei* outDataSize,
     }
     int channels = file->channels();
     if (channels < 1 || channels > 2) {
-        why = channelsProblem(channels);
+        why = HostAudioFile::channelsProblem(channels);
         return nullptr;
     }
     int64_t frameBytes = 2 * static_cast<int64_t>(channels);

@@ -29,6 +29,10 @@ bool soundChunkCutShort(const char* log) {
 
 }  // namespace
 
+std::string HostAudioFile::channelsProblem(int channels) {
+    return "it has " + std::to_string(channels) + " channels; a sound has one or two";
+}
+
 HostAudioFile* HostAudioFile::open(const std::string& path, std::string* error) {
     std::string ignored;
     std::string& reason = error ? *error : ignored;

@@ -43,6 +43,12 @@ public:
     // gives what is there (frames() counts only that).
     bool cutShort() const { return m_cutShort; }
 
+    // The clauses every reader of a sound gives for a file whose shape it
+    // does not take: one of no length, and one of the wrong number of
+    // channels.
+    static constexpr char kNoSound[] = "it holds no sound";
+    static std::string channelsProblem(int channels);
+
     // Copies up to `bytes` of the file's own sample data from the current
     // position; the number of bytes read (0 at the end or on error).
     int64_t readRawBytes(void* dst, int64_t bytes);

@@ -42,9 +42,8 @@ HostAudioPlayer* HostAudioPlayer::createWithContentsOfFile(const std::string& pa
         return nullptr;
     }
     if (file->channels() > 2 || file->frames() <= 0) {
-        reason = file->frames() <= 0 ? "it holds no sound"
-                                     : "it has " + std::to_string(file->channels()) +
-                                           " channels; a sound has one or two";
+        reason = file->frames() <= 0 ? std::string(HostAudioFile::kNoSound)
+                                     : HostAudioFile::channelsProblem(file->channels());
         delete file;
         return nullptr;
     }
