@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 namespace wick {
 
 // A limit on the pixels of all the text bitmaps made while it is open: a
@@ -33,6 +35,11 @@ public:
     // 0 once one is exhausted.
     static long long remaining();
 
+    // While it lives, a budget of 0 pixels when held is true, and none
+    // otherwise: what renders again a text that a budget held back (a
+    // clone, a new size) keeps it held back.
+    class HoldBack;
+
 private:
     WKTextBudget(const WKTextBudget&) = delete;
     WKTextBudget& operator=(const WKTextBudget&) = delete;
@@ -41,6 +48,20 @@ private:
     long long m_used;
     bool m_exhausted;
     WKTextBudget* m_outer;
+};
+
+class WKTextBudget::HoldBack {
+public:
+    explicit HoldBack(bool held) {
+        if (held) {
+            m_budget.emplace(0);
+        }
+    }
+    HoldBack(const HoldBack&) = delete;
+    HoldBack& operator=(const HoldBack&) = delete;
+
+private:
+    std::optional<WKTextBudget> m_budget;
 };
 
 }  // namespace wick

@@ -1,7 +1,5 @@
 #include "extensions/gui/widgets/Button.h"
 
-#include <optional>
-
 #include "engine/actions/WKActionProperty.h"
 #include "engine/labels/WKLabelTTF.h"
 #include "engine/sprites/WKSprite.h"
@@ -508,10 +506,7 @@ void Button::copySpecialProperties(Widget* widget) {
     {
         // A title that a budget held back (past its file's budget) is not
         // rendered again: the clone keeps it and shows nothing, as the model.
-        std::optional<WKTextBudget> heldBack;
-        if (model->m_pTitleRenderer->isTextHeldBack()) {
-            heldBack.emplace(0);
-        }
+        const WKTextBudget::HoldBack heldBack(model->m_pTitleRenderer->isTextHeldBack());
         setTitleText(model->getTitleText());
         setTitleFontName(model->getTitleFontName());
         setTitleFontSize(model->getTitleFontSize());

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <optional>
 
 #include "engine/labels/WKLabelTTF.h"
 #include "engine/support/wkTruncatedInt.h"
@@ -115,10 +114,7 @@ void Label::onSizeChanged() {
     // A text that its file's budget held back is not rendered again because
     // the size changed (entering, a layout, a parent's new size): it keeps
     // showing nothing until the program sets a text.
-    std::optional<WKTextBudget> heldBack;
-    if (m_textBudget > 0 && m_pLabelRenderer->isTextHeldBack()) {
-        heldBack.emplace(0);
-    }
+    const WKTextBudget::HoldBack heldBack(m_textBudget > 0 && m_pLabelRenderer->isTextHeldBack());
     fitRendererToSize();
 }
 
@@ -176,10 +172,7 @@ void Label::copySpecialProperties(Widget* widget) {
     }
     // A text that a budget held back (past its file's budget) is not
     // rendered again: the clone keeps it and shows nothing, as the model.
-    std::optional<WKTextBudget> heldBack;
-    if (model->m_pLabelRenderer->isTextHeldBack()) {
-        heldBack.emplace(0);
-    }
+    const WKTextBudget::HoldBack heldBack(model->m_pLabelRenderer->isTextHeldBack());
     setFontName(model->m_fontName);
     // The renderer's size, truncated: the stored size may never have reached it.
     setFontSize(truncatedInt(model->m_pLabelRenderer->getFontSize()));

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <optional>
 
 #include "engine/input/WKIMEDispatcher.h"
 #include "engine/support/wkTruncatedInt.h"
@@ -277,10 +276,7 @@ void TextField::onSizeChanged() {
     Widget::onSizeChanged();
     // As a label's: a text its file's budget held back stays held back when
     // the size changes, until the program sets a text.
-    std::optional<WKTextBudget> heldBack;
-    if (m_textBudget > 0 && m_pTextFieldRenderer->isTextHeldBack()) {
-        heldBack.emplace(0);
-    }
+    const WKTextBudget::HoldBack heldBack(m_textBudget > 0 && m_pTextFieldRenderer->isTextHeldBack());
     fitRendererToSize();
 }
 
@@ -314,10 +310,7 @@ void TextField::copySpecialProperties(Widget* widget) {
     }
     // A text that a budget held back (past its file's budget) is not
     // rendered again: the clone keeps it and shows nothing, as the model.
-    std::optional<WKTextBudget> heldBack;
-    if (model->m_pTextFieldRenderer->isTextHeldBack()) {
-        heldBack.emplace(0);
-    }
+    const WKTextBudget::HoldBack heldBack(model->m_pTextFieldRenderer->isTextHeldBack());
     setText(model->getText());
     setPlaceHolder(model->getPlaceHolder());
     setFontSize(truncatedInt(model->m_pTextFieldRenderer->getFontSize()));
