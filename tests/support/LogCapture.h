@@ -1,6 +1,5 @@
 #pragma once
 
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -45,10 +44,11 @@ private:
     static constexpr size_t kPrefixLength = 6;  // "Wick: "
 
     // A message may hold newlines of its own: each printed line counts,
-    // and only those that carry the prefix are the log's.
+    // and only those that carry the prefix are the log's. The log hands
+    // lines over one at a time, and none once the sink is cleared (stop),
+    // so the lines need no lock of their own.
     static void collect(const char* line, void* context) {
         LogCapture* self = static_cast<LogCapture*>(context);
-        std::lock_guard<std::mutex> lock(self->m_mutex);
         const std::string text(line);
         size_t start = 0;
         while (start < text.size()) {
@@ -72,6 +72,5 @@ private:
     }
 
     bool m_done = false;
-    std::mutex m_mutex;
     std::vector<std::string> m_lines;
 };
