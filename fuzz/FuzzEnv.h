@@ -22,8 +22,9 @@
 // What every fuzz target shares. Readers that take a name are fed the way a
 // game feeds them: the input is written as a file under a private resource
 // root (made once per process, removed at exit) and the name is handed over.
-// Targets whose readers make textures make the headless GL context once;
-// making one per input would be far slower than the readers themselves.
+// Targets whose readers make textures make the headless GL context once, in
+// their set-up; making one per input would be far slower than the readers
+// themselves.
 // After each input the autorelease pool is drained and the caches purged, so
 // that a leak shows as a leak and not as a cache that grows.
 namespace wkfuzz {
@@ -53,10 +54,23 @@ public:
         return std::fclose(f) == 0 && ok;
     }
 
-    // The shared headless context, current; null when none can be made.
-    wick::HeadlessGLHost* gl() {
-        if (!m_host) {
+    // Makes the shared headless context, once, in a target's set-up (its
+    // start costs far more than most inputs; on a busy machine, many
+    // seconds on the wall). Null when none can be made.
+    wick::HeadlessGLHost* startGL() {
+        if (!m_glStarted) {
             m_host = wick::HeadlessGLHost::create(64, 64);
+            m_glStarted = true;
+        }
+        return gl();
+    }
+
+    // The shared headless context, current; null when none could be made.
+    // Made by startGL only: asking for it first is a target's mistake.
+    wick::HeadlessGLHost* gl() {
+        if (!m_glStarted) {
+            std::fprintf(stderr, "wickfuzz: the GL context is made in the target's set-up, not by an input\n");
+            std::abort();
         }
         if (m_host) {
             m_host->makeCurrent();
@@ -110,6 +124,7 @@ private:
 
     std::string m_dir, m_root, m_data, m_cache;
     std::unique_ptr<wick::HeadlessGLHost> m_host;
+    bool m_glStarted = false;
     static inline std::string s_dirToRemove;
 };
 

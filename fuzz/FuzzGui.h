@@ -7,6 +7,7 @@
 #include "extensions/reader/actions/ActionManager.h"
 #include "extensions/reader/actions/ActionNode.h"
 #include "extensions/reader/actions/ActionObject.h"
+#include "extensions/reader/gui/GUIReader.h"
 #include "fuzz/FuzzScene.h"
 #include "tools/editor-fixtures/GuiSample.h"
 
@@ -18,14 +19,10 @@
 namespace wkfuzz {
 
 // The images and sheet the seed GUI files name, under gui/ of the resource
-// root (written once).
+// root (written by a target's set-up).
 inline void putGuiImages(const Env& env) {
-    static bool s_done = false;
-    if (!s_done) {
-        wick::HostPaths::makeDirectories(env.root() + "gui");
-        editorfixtures::GuiSample::writeImages(env.root() + "gui");
-        s_done = true;
-    }
+    wick::HostPaths::makeDirectories(env.root() + "gui");
+    editorfixtures::GuiSample::writeImages(env.root() + "gui");
 }
 
 // Calls visit on every track of every animation filed under the file's key.
@@ -56,6 +53,20 @@ inline void playActions(Scene* scene, const char* fileName) {
     forEachActionNode(objects, [](wick::extension::ActionObject*, wick::extension::ActionNode* node) {
         node->stopAction();
     });
+}
+
+inline void showWidgetTree(wick::ui::Widget* root, const char* fileName);
+
+// Shows the sample GUI file (every widget kind) once in a target's set-up:
+// the GL driver compiles its shaders for what is drawn the first time it is
+// drawn, at a cost (about a second of CPU without its disk cache) that is
+// the driver's and not a reader's, so it is paid before the first input.
+inline void showSampleGui(const Env& env) {
+    const std::string text = editorfixtures::GuiSample::jsonText();
+    Env::write(env.root() + "gui/sample_gui.json", reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    showWidgetTree(wick::extension::GUIReader::getInstance()->widgetFromJsonFile("gui/sample_gui.json"),
+                   "gui/sample_gui.json");
+    env.drain();
 }
 
 inline void showWidgetTree(wick::ui::Widget* root, const char* fileName) {

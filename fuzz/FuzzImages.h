@@ -46,15 +46,10 @@ inline Bytes encodePNG(const std::vector<uint32_t>& texels, int w, int h) {
     return out;
 }
 
-// The images the text formats name, written once under the resource root:
-// the names the seeds use ("sheet.png", "tiles.png", "font.png",
-// "fire.png"), each a small opaque PNG of its own size.
+// The images the text formats name, written under the resource root by a
+// target's set-up: the names the seeds use ("sheet.png", "tiles.png",
+// "font.png", "fire.png"), each a small opaque PNG of its own size.
 inline void putSheetImages(const Env& env) {
-    static bool s_done = false;
-    if (s_done) {
-        return;
-    }
-    s_done = true;
     struct Image {
         const char* name;
         int w, h;

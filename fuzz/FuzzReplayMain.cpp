@@ -1,5 +1,6 @@
 // Replays inputs through a fuzz target without libFuzzer (any compiler):
-// every file named, and every file in every folder named, is one input.
+// the target's set-up first, as libFuzzer does it, then every file named,
+// and every file in every folder named, is one input.
 // Exits non-zero when a named path cannot be read; a fault in the reader
 // ends the process through the sanitizers as it would under the fuzzer.
 #include <dirent.h>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace {
@@ -60,6 +62,7 @@ void collect(const std::string& path, std::vector<std::string>* files) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    LLVMFuzzerInitialize(&argc, &argv);
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
         struct stat st;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "engine/director/WKDirector.h"
 #include "engine/nodes/WKScene.h"
 #include "engine/platform/WKGL.h"
@@ -12,21 +15,31 @@
 // A running scene for the targets whose readers build something a game
 // shows: the shared director draws into the headless context through a view
 // of its size, on a clock that only frame() moves, running one scene that
-// holds a touch group for widget trees. Made once per process; what an
-// input adds is taken out again by the target before the next input.
+// holds a touch group for widget trees. Made once per process, in the
+// target's set-up; what an input adds is taken out again by the target
+// before the next input.
 namespace wkfuzz {
 
 class Scene {
 public:
-    // The running scene, or null when no GL context can be made.
-    static Scene* get() {
-        static Scene* s_scene = nullptr;
-        if (!s_scene) {
-            wick::HeadlessGLHost* host = Env::get().gl();
-            if (!host) {
-                return nullptr;
+    // Makes the running scene (and the GL context), once, in a target's
+    // set-up. Null when no GL context can be made.
+    static Scene* start() {
+        if (!s_started) {
+            s_started = true;
+            if (wick::HeadlessGLHost* host = Env::get().startGL()) {
+                s_scene = new Scene(host);
             }
-            s_scene = new Scene(host);
+        }
+        return get();
+    }
+
+    // The running scene, its context current; null when none could be made.
+    // Made by start only: asking for it first is a target's mistake.
+    static Scene* get() {
+        if (!s_started) {
+            std::fprintf(stderr, "wickfuzz: the running scene is made in the target's set-up, not by an input\n");
+            std::abort();
         }
         Env::get().gl();
         return s_scene;
@@ -64,6 +77,8 @@ private:
     wick::WKDirector* m_director = nullptr;
     wick::WKScene* m_scene = nullptr;
     wick::ui::TouchGroup* m_group = nullptr;
+    static inline Scene* s_scene = nullptr;
+    static inline bool s_started = false;
 };
 
 }  // namespace wkfuzz

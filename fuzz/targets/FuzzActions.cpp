@@ -17,6 +17,8 @@
 #include "extensions/reader/actions/ActionManager.h"
 #include "fuzz/FuzzEnv.h"
 #include "fuzz/FuzzGui.h"
+#include "fuzz/FuzzScene.h"
+#include "fuzz/FuzzTarget.h"
 
 using namespace wick;
 using namespace wick::extension;
@@ -43,11 +45,15 @@ ui::Widget* widgetTree() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+void wkfuzz::Target::setUp() {
+    wkfuzz::Scene::start();
+}
+
+void wkfuzz::Target::run(const uint8_t* data, size_t size) {
     wkfuzz::Env& env = wkfuzz::Env::get();
     wkfuzz::Scene* scene = wkfuzz::Scene::get();
     if (!scene) {
-        return 0;
+        return;
     }
     wkfuzz::Input in(data, size);
     const bool binary = (in.byte() & 1) != 0;
@@ -77,5 +83,4 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The filed tracks hold the tree; an empty section lets them go.
     ActionManager::getInstance()->initWithDictionary(fileName, JsonDictionaryHelper::nullValue(), nullptr);
     env.drain();
-    return 0;
 }

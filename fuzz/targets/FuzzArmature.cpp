@@ -13,22 +13,24 @@
 #include "extensions/editor/Armature/utils/WKRelativeData.h"
 #include "fuzz/FuzzEnv.h"
 #include "fuzz/FuzzScene.h"
+#include "fuzz/FuzzTarget.h"
 #include "tools/editor-fixtures/ArmatureSample.h"
 
 using namespace wick;
 using namespace wick::extension;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+void wkfuzz::Target::setUp() {
+    wkfuzz::Scene::start();
+    wkfuzz::Env& env = wkfuzz::Env::get();
+    HostPaths::makeDirectories(env.root() + "sheets");
+    editorfixtures::ArmatureSample::sheet().writeFiles(env.root() + "sheets/hero");
+}
+
+void wkfuzz::Target::run(const uint8_t* data, size_t size) {
     wkfuzz::Env& env = wkfuzz::Env::get();
     wkfuzz::Scene* scene = wkfuzz::Scene::get();
     if (!scene) {
-        return 0;
-    }
-    static bool s_sheet = false;
-    if (!s_sheet) {
-        HostPaths::makeDirectories(env.root() + "sheets");
-        editorfixtures::ArmatureSample::sheet().writeFiles(env.root() + "sheets/hero");
-        s_sheet = true;
+        return;
     }
     const char* extension = ".csb";
     if (size > 0) {
@@ -64,5 +66,4 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     manager->removeArmatureFileInfo(name.c_str());
     WKArmatureDataManager::purgeArmatureDataManager();
     env.drain();
-    return 0;
 }

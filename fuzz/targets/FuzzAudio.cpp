@@ -4,10 +4,14 @@
 
 #include "audio/WAReadAudioFile.h"
 #include "fuzz/FuzzEnv.h"
+#include "fuzz/FuzzTarget.h"
 
 using namespace wick;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+// Nothing to make before the first input.
+void wkfuzz::Target::setUp() {}
+
+void wkfuzz::Target::run(const uint8_t* data, size_t size) {
     wkfuzz::Env& env = wkfuzz::Env::get();
     static const char* const kNames[] = {"sound.wav", "sound.ogg"};
     for (const char* name : kNames) {
@@ -17,5 +21,4 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         void* pcm = WAReadAudioFile(path, &bytes, &format, &rate);
         std::free(pcm);
     }
-    return 0;
 }

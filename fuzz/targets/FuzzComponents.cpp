@@ -20,6 +20,7 @@
 #include "fuzz/FuzzEnv.h"
 #include "fuzz/FuzzGui.h"
 #include "fuzz/FuzzScene.h"
+#include "fuzz/FuzzTarget.h"
 #include "tools/editor-fixtures/ComponentEntries.h"
 
 using namespace wick;
@@ -38,20 +39,20 @@ WKComponent* makeComponent(int kind) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+void wkfuzz::Target::setUp() {
+    wkfuzz::Scene::start();
+    wkfuzz::Env& env = wkfuzz::Env::get();
+    editorfixtures::ComponentResources::writeFiles(env.root());
+    wkfuzz::putGuiImages(env);
+    // Also writes gui/sample_gui.json, which the seeds' render components name.
+    wkfuzz::showSampleGui(env);
+}
+
+void wkfuzz::Target::run(const uint8_t* data, size_t size) {
     wkfuzz::Env& env = wkfuzz::Env::get();
     wkfuzz::Scene* scene = wkfuzz::Scene::get();
     if (!scene) {
-        return 0;
-    }
-    static bool s_resources = false;
-    if (!s_resources) {
-        editorfixtures::ComponentResources::writeFiles(env.root());
-        wkfuzz::putGuiImages(env);
-        const std::string gui = editorfixtures::GuiSample::jsonText();
-        wkfuzz::Env::write(env.root() + "gui/sample_gui.json", reinterpret_cast<const uint8_t*>(gui.data()),
-                           gui.size());
-        s_resources = true;
+        return;
     }
     wkfuzz::Input in(data, size);
     const uint8_t choice = in.byte();
@@ -90,5 +91,4 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         scene->frame();
     }
     env.drain();
-    return 0;
 }

@@ -9,17 +9,21 @@
 #include "extensions/editor/Json/CsbNode.h"
 #include "extensions/editor/Json/TextNumber.h"
 #include "fuzz/FuzzEnv.h"
+#include "fuzz/FuzzTarget.h"
 
 using wick::extension::CsbLoader;
 using wick::extension::CsbNode;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+// Nothing to make before the first input.
+void wkfuzz::Target::setUp() {}
+
+void wkfuzz::Target::run(const uint8_t* data, size_t size) {
     // Copied so that a read past the input's end is a read past a heap
     // block, which AddressSanitizer reports.
     std::vector<char> bytes(data, data + size);
     CsbLoader loader;
     if (!loader.ReadBinaryBuffer(bytes.data(), bytes.size())) {
-        return 0;
+        return;
     }
     size_t checksum = 0;
     std::vector<const CsbNode*> pending;
@@ -48,5 +52,4 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     loader.ReadBinaryBuffer(bytes.data(), bytes.size());
     volatile size_t sink = checksum;
     (void)sink;
-    return 0;
 }

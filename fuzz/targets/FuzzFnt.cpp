@@ -3,15 +3,20 @@
 #include "engine/labels/WKLabelBMFont.h"
 #include "fuzz/FuzzEnv.h"
 #include "fuzz/FuzzImages.h"
+#include "fuzz/FuzzTarget.h"
 
 using namespace wick;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+void wkfuzz::Target::setUp() {
+    wkfuzz::Env::get().startGL();
+    wkfuzz::putSheetImages(wkfuzz::Env::get());
+}
+
+void wkfuzz::Target::run(const uint8_t* data, size_t size) {
     wkfuzz::Env& env = wkfuzz::Env::get();
     if (!env.gl()) {
-        return 0;
+        return;
     }
-    wkfuzz::putSheetImages(env);
     const std::string name = env.put("font.fnt", data, size);
     WKLabelBMFont* label = WKLabelBMFont::createWithStringWidthAlignment(
         "Tumble wick\nAb\xC3\xA4 0123 long words wrap here", name.c_str(), 40.0f, 1, WKPoint(0, 0));
@@ -20,5 +25,4 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     env.drain();
     WKLabelBMFont::purgeCachedData();
-    return 0;
 }

@@ -3,16 +3,21 @@
 #include "extensions/reader/gui/GUIReader.h"
 #include "fuzz/FuzzEnv.h"
 #include "fuzz/FuzzGui.h"
+#include "fuzz/FuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+void wkfuzz::Target::setUp() {
+    wkfuzz::Scene::start();
+    wkfuzz::putGuiImages(wkfuzz::Env::get());
+    wkfuzz::showSampleGui(wkfuzz::Env::get());
+}
+
+void wkfuzz::Target::run(const uint8_t* data, size_t size) {
     wkfuzz::Env& env = wkfuzz::Env::get();
     if (!wkfuzz::Scene::get()) {
-        return 0;
+        return;
     }
-    wkfuzz::putGuiImages(env);
     const std::string name = env.put("gui/ui.csb", data, size);
     wick::ui::Widget* root = wick::extension::GUIReader::getInstance()->widgetFromBinaryFile(name.c_str());
     wkfuzz::showWidgetTree(root, name.c_str());
     env.drain();
-    return 0;
 }

@@ -4,6 +4,7 @@
 #include "engine/platform/WKImage.h"
 #include "engine/textures/WKTexture2D.h"
 #include "fuzz/FuzzEnv.h"
+#include "fuzz/FuzzTarget.h"
 
 using namespace wick;
 
@@ -19,10 +20,14 @@ const WKTexture2DPixelFormat kFormats[] = {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+void wkfuzz::Target::setUp() {
+    wkfuzz::Env::get().startGL();
+}
+
+void wkfuzz::Target::run(const uint8_t* data, size_t size) {
     wkfuzz::Env& env = wkfuzz::Env::get();
     if (!env.gl()) {
-        return 0;
+        return;
     }
     // The first byte picks the type and, for raw data, the picture's sides.
     wkfuzz::Input in(data, size);
@@ -42,5 +47,4 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     image->release();
     env.drain();
-    return 0;
 }

@@ -6,10 +6,14 @@
 #include "engine/files/ZipFileUtils.h"
 #include "engine/support/ZipUtils.h"
 #include "fuzz/FuzzEnv.h"
+#include "fuzz/FuzzTarget.h"
 
 using namespace wick;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+// Nothing to make before the first input.
+void wkfuzz::Target::setUp() {}
+
+void wkfuzz::Target::run(const uint8_t* data, size_t size) {
     wkfuzz::Env& env = wkfuzz::Env::get();
     ZipUtils::setInflateCeiling(8u * 1024u * 1024u);
     const unsigned int length = static_cast<unsigned int>(size);
@@ -35,5 +39,4 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ZipFileUtils::inflateCCZFile(ccz.c_str(), &out);
     std::free(out);
     env.drain();
-    return 0;
 }

@@ -9,6 +9,7 @@
 #include "extensions/editor/Json/JsonDictionaryHelper.h"
 #include "extensions/editor/Json/JsonParse.h"
 #include "fuzz/FuzzEnv.h"
+#include "fuzz/FuzzTarget.h"
 
 using wick::extension::JsonDictionaryHelper;
 
@@ -48,7 +49,10 @@ size_t askObject(JsonDictionaryHelper* helper, const rapidjson::Value& object) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+// Nothing to make before the first input.
+void wkfuzz::Target::setUp() {}
+
+void wkfuzz::Target::run(const uint8_t* data, size_t size) {
     rapidjson::Document document;
     wick::extension::parseJsonText(document, reinterpret_cast<const char*>(data), size);
     JsonDictionaryHelper* helper = JsonDictionaryHelper::sharedHelper();
@@ -79,5 +83,4 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sum += helper->checkObjectExists(JsonDictionaryHelper::nullValue());
     volatile size_t sink = sum;
     (void)sink;
-    return 0;
 }

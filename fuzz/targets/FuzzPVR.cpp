@@ -6,13 +6,18 @@
 #include "engine/textures/WKTexture2D.h"
 #include "engine/textures/WKTextureCache.h"
 #include "fuzz/FuzzEnv.h"
+#include "fuzz/FuzzTarget.h"
 
 using namespace wick;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+void wkfuzz::Target::setUp() {
+    wkfuzz::Env::get().startGL();
+}
+
+void wkfuzz::Target::run(const uint8_t* data, size_t size) {
     wkfuzz::Env& env = wkfuzz::Env::get();
     if (!env.gl()) {
-        return 0;
+        return;
     }
     const char* name = "tex.pvr";
     if (size >= 4 && std::memcmp(data, "CCZ", 3) == 0) {
@@ -26,5 +31,4 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     texture->release();
     WKTextureCache::sharedTextureCache()->addImage(name);
     env.drain();
-    return 0;
 }

@@ -3,15 +3,20 @@
 #include "engine/particles/WKParticleSystemQuad.h"
 #include "fuzz/FuzzEnv.h"
 #include "fuzz/FuzzImages.h"
+#include "fuzz/FuzzTarget.h"
 
 using namespace wick;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+void wkfuzz::Target::setUp() {
+    wkfuzz::Env::get().startGL();
+    wkfuzz::putSheetImages(wkfuzz::Env::get());
+}
+
+void wkfuzz::Target::run(const uint8_t* data, size_t size) {
     wkfuzz::Env& env = wkfuzz::Env::get();
     if (!env.gl()) {
-        return 0;
+        return;
     }
-    wkfuzz::putSheetImages(env);
     const std::string name = env.put("fx.plist", data, size);
     WKParticleSystemQuad* system = WKParticleSystemQuad::create(name.c_str());
     if (system) {
@@ -25,5 +30,4 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         system->cleanup();
     }
     env.drain();
-    return 0;
 }

@@ -8,10 +8,14 @@
 #include "engine/files/WKFileUtils.h"
 #include "engine/files/WKPropertyList.h"
 #include "fuzz/FuzzEnv.h"
+#include "fuzz/FuzzTarget.h"
 
 using namespace wick;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+// Nothing to make before the first input.
+void wkfuzz::Target::setUp() {}
+
+void wkfuzz::Target::run(const uint8_t* data, size_t size) {
     wkfuzz::Env& env = wkfuzz::Env::get();
     WKObject* top = WKPropertyList::newObjectWithData(reinterpret_cast<const char*>(data), size);
     if (top) {
@@ -41,5 +45,4 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WKDictionary* viaName = WKDictionary::createWithContentsOfFile(name.c_str());
     (void)viaName;
     env.drain();
-    return 0;
 }

@@ -5,15 +5,20 @@
 #include "engine/sprites/WKSpriteFrameCache.h"
 #include "fuzz/FuzzEnv.h"
 #include "fuzz/FuzzImages.h"
+#include "fuzz/FuzzTarget.h"
 
 using namespace wick;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+void wkfuzz::Target::setUp() {
+    wkfuzz::Env::get().startGL();
+    wkfuzz::putSheetImages(wkfuzz::Env::get());
+}
+
+void wkfuzz::Target::run(const uint8_t* data, size_t size) {
     wkfuzz::Env& env = wkfuzz::Env::get();
     if (!env.gl()) {
-        return 0;
+        return;
     }
-    wkfuzz::putSheetImages(env);
     const std::string name = env.put("sheet.plist", data, size);
     WKSpriteFrameCache* cache = WKSpriteFrameCache::sharedSpriteFrameCache();
     cache->addSpriteFramesWithFile(name.c_str());
@@ -27,5 +32,4 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     cache->removeSpriteFramesFromFile(name.c_str());
     env.drain();
-    return 0;
 }

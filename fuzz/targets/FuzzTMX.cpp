@@ -6,15 +6,20 @@
 #include "engine/tilemaps/WKTMXTiledMap.h"
 #include "fuzz/FuzzEnv.h"
 #include "fuzz/FuzzImages.h"
+#include "fuzz/FuzzTarget.h"
 
 using namespace wick;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+void wkfuzz::Target::setUp() {
+    wkfuzz::Env::get().startGL();
+    wkfuzz::putSheetImages(wkfuzz::Env::get());
+}
+
+void wkfuzz::Target::run(const uint8_t* data, size_t size) {
     wkfuzz::Env& env = wkfuzz::Env::get();
     if (!env.gl()) {
-        return 0;
+        return;
     }
-    wkfuzz::putSheetImages(env);
     const std::string name = env.put("map.tmx", data, size);
     WKTMXTiledMap* map = WKTMXTiledMap::create(name.c_str());
     if (map) {
@@ -45,5 +50,4 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         map->propertyNamed("name");
     }
     env.drain();
-    return 0;
 }

@@ -7,10 +7,14 @@
 #include "engine/support/base64.h"
 #include "engine/support/wkUTF8.h"
 #include "fuzz/FuzzEnv.h"
+#include "fuzz/FuzzTarget.h"
 
 using namespace wick;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+// Nothing to make before the first input.
+void wkfuzz::Target::setUp() {}
+
+void wkfuzz::Target::run(const uint8_t* data, size_t size) {
     const unsigned int length = static_cast<unsigned int>(size);
     unsigned char* decoded = nullptr;
     base64Decode(data, length, &decoded);
@@ -49,5 +53,4 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WKPointFromString(text.c_str());
     WKSizeFromString(text.c_str());
     WKRectFromString(text.c_str());
-    return 0;
 }

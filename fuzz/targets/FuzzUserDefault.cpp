@@ -6,10 +6,14 @@
 #include "engine/files/WKUserDefault.h"
 #include "engine/files/WKUserDefaultFile.h"
 #include "fuzz/FuzzEnv.h"
+#include "fuzz/FuzzTarget.h"
 
 using namespace wick;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+// Nothing to make before the first input.
+void wkfuzz::Target::setUp() {}
+
+void wkfuzz::Target::run(const uint8_t* data, size_t size) {
     wkfuzz::Env& env = wkfuzz::Env::get();
     wkfuzz::Input in(data, size);
     const uint8_t pick = in.byte();
@@ -50,5 +54,4 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     defaults->flush();
     WKUserDefault::purgeSharedUserDefault();
     env.drain();
-    return 0;
 }
