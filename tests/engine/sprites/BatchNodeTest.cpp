@@ -611,10 +611,17 @@ TEST_F(BatchNode, InitialisingAgainReleasesTheOldChildren) {
     WKSprite* old = texelSprite(0, 0);
     old->retain();
     batch->addChild(old);
+    // Held here, so that the batch node's release of it shows and its
+    // address cannot come back as the new atlas's.
     WKTextureAtlas* oldAtlas = batch->getTextureAtlas();
+    oldAtlas->retain();
+    const unsigned int heldBefore = oldAtlas->retainCount();
     EXPECT_TRUE(batch->initWithTexture(WKSprite::whiteTexture(), 3));
+    EXPECT_EQ(oldAtlas->retainCount(), heldBefore - 1) << "the batch node still holds its old atlas";
     EXPECT_NE(batch->getTextureAtlas(), oldAtlas);
     EXPECT_EQ(batch->getTextureAtlas()->getCapacity(), 3u);
+    EXPECT_EQ(batch->getTextureAtlas()->getTotalQuads(), 0u);
+    oldAtlas->release();
     EXPECT_EQ(batch->getChildrenCount(), 0u);
     EXPECT_EQ(old->getParent(), nullptr);
     EXPECT_EQ(old->getBatchNode(), nullptr);
