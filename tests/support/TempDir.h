@@ -10,9 +10,11 @@
 // A fresh temporary folder removed (with its contents) when the test ends.
 class TempDir {
 public:
-    TempDir() {
-        const char* base = std::getenv("TMPDIR");
-        std::string tmpl = std::string(base && *base ? base : "/tmp") + "/wicktest-XXXXXX";
+    TempDir() : TempDir(defaultBase()) {}
+    // Under another folder than TMPDIR's (path() is empty when it cannot be
+    // made there).
+    explicit TempDir(const std::string& base) {
+        std::string tmpl = base + "/wicktest-XXXXXX";
         char* made = mkdtemp(&tmpl[0]);
         m_path = made ? std::string(made) + "/" : std::string();
     }
@@ -27,6 +29,11 @@ public:
     std::string file(const std::string& name) const { return m_path + name; }
 
 private:
+    static std::string defaultBase() {
+        const char* base = std::getenv("TMPDIR");
+        return base && *base ? base : "/tmp";
+    }
+
     std::string m_path;
 };
 

@@ -20,9 +20,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <regex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/WKDictionary.h"
@@ -74,6 +76,10 @@ struct GameRun {
     bool stdoutClosed = false;
     // Run as this user (and group) instead of the test's; 0: the test's.
     uid_t user = 0;
+    // The executable to run instead of the one built (a copy beside its own
+    // resource folder), and variables set for it.
+    std::string binary;
+    std::vector<std::pair<std::string, std::string>> environment;
 };
 
 // Runs the game with the arguments, its saved data in the folder, its
@@ -88,6 +94,9 @@ pid_t startGame(const std::vector<std::string>& arguments, const TempDir& data, 
         setenv("ALSOFT_DRIVERS", "null", 1);
         unsetenv("WICK_RESOURCE_ROOT");
         unsetenv("DISPLAY");
+        for (const auto& variable : run.environment) {
+            setenv(variable.first.c_str(), variable.second.c_str(), 1);
+        }
         const std::string out = data.file(run.apart ? "out.log" : "game.log");
         const std::string err = data.file(run.apart ? "err.log" : "game.log");
         // Both streams append, so neither writes over the other's lines.
@@ -115,7 +124,7 @@ pid_t startGame(const std::vector<std::string>& arguments, const TempDir& data, 
             _exit(125);
         }
         std::vector<char*> argv;
-        std::string binary = gameBinary();
+        std::string binary = run.binary.empty() ? gameBinary() : run.binary;
         argv.push_back(&binary[0]);
         std::vector<std::string> copies(arguments);
         for (std::string& argument : copies) {
@@ -196,6 +205,82 @@ std::string dumpValue(const std::string& path, const char* key) {
     const std::string text = value ? value->getCString() : "";
     WK_SAFE_RELEASE(values);
     return text;
+}
+
+// Whether another user can reach the path: every folder above it lets
+// others pass (the search bit).
+bool othersCanReach(const std::string& path) {
+    std::string folder = path;
+    while (!folder.empty() && folder != "/") {
+        while (folder.size() > 1 && folder.back() == '/') {
+            folder.pop_back();
+        }
+        struct stat info;
+        if (stat(folder.c_str(), &info) != 0 || (S_ISDIR(info.st_mode) && !(info.st_mode & S_IXOTH))) {
+            return false;
+        }
+        folder = folder.substr(0, folder.find_last_of('/') + 1);
+    }
+    return true;
+}
+
+// A fresh folder of mode 0755 that another user can reach, under TMPDIR or
+// else /tmp; null, with the reason in problem, when neither has one.
+std::unique_ptr<TempDir> folderOthersReach(std::string* problem) {
+    const char* tmpdir = std::getenv("TMPDIR");
+    std::vector<std::string> bases;
+    if (tmpdir && *tmpdir) {
+        bases.push_back(tmpdir);
+    }
+    bases.push_back("/tmp");
+    for (const std::string& base : bases) {
+        std::unique_ptr<TempDir> folder(new TempDir(base));
+        if (!folder->path().empty() && chmod(folder->path().c_str(), 0755) == 0 && othersCanReach(folder->path())) {
+            return folder;
+        }
+        *problem += (problem->empty() ? "" : "; ") + base + " cannot hold a folder another user can reach";
+    }
+    return nullptr;
+}
+
+// Copies a file or a folder with what it holds (cp -R); true on success.
+bool copyTree(const std::string& from, const std::string& to) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execlp("cp", "cp", "-R", from.c_str(), to.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The sanitizers' options with each suppressions file they name copied into
+// the folder: the sanitizer runtime ends a program whose suppressions it
+// cannot read, before the program's first line.
+std::vector<std::pair<std::string, std::string>> sanitizerOptionsIn(const std::string& folder) {
+    std::vector<std::pair<std::string, std::string>> variables;
+    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+        const char* value = std::getenv(name);
+        if (!value) {
+            continue;
+        }
+        std::string options;
+        std::string rest = value;
+        while (!rest.empty()) {
+            const size_t end = rest.find(':');
+            std::string option = rest.substr(0, end);
+            rest = end == std::string::npos ? std::string() : rest.substr(end + 1);
+            const std::string key = "suppressions=";
+            if (option.compare(0, key.size(), key) == 0) {
+                const std::string copy = folder + name + ".supp";
+                writeScript(copy, slurp(option.substr(key.size())));
+                option = key + copy;
+            }
+            options += (options.empty() ? "" : ":") + option;
+        }
+        variables.emplace_back(name, options);
+    }
+    return variables;
 }
 
 class GameBinaryTest : public ::testing::Test {
@@ -552,16 +637,28 @@ TEST_F(GameBinaryTest, AsAnotherUserARefusedSaveAndAStickyFileSayWhy) {
     if (geteuid() != 0) {
         GTEST_SKIP() << "switching to another user needs root";
     }
-    ASSERT_EQ(chmod(data.path().c_str(), 0755), 0);
-    const std::string saved = data.file("saved");
+    // The checkout may lie where only its owner may enter (a workspace of
+    // mode 0700, or /root): the game, its resource folder, the sanitizers'
+    // suppressions and the saved data go where the other user can reach
+    // them.
+    std::string problem;
+    const std::unique_ptr<TempDir> here = folderOthersReach(&problem);
+    if (!here) {
+        GTEST_SKIP() << "no folder another user can reach to run the game from: " << problem;
+    }
+    const std::string game = here->file("game");
+    ASSERT_EQ(mkdir(game.c_str(), 0755), 0);
+    ASSERT_TRUE(copyTree(gameBinary(), game + "/tumblewick"));
+    ASSERT_TRUE(copyTree(TUMBLEWICK_RESOURCE_DIR, game + "/Resources"));
+    const std::string saved = here->file("saved");
     ASSERT_EQ(mkdir(saved.c_str(), 0755), 0);
     wick::WKUserDefaultFile::Values values;
     values["CollectedShells"] = wick::WKUserDefaultValue::makeInteger(4321);
     ASSERT_TRUE(wick::WKUserDefaultFile::write(saved + "/UserDefault.kv", values));
     const std::map<std::string, std::string> before = filesIn(saved);
-    const std::string open = data.file("open");
-    const std::string sticky = data.file("sticky");
-    for (const std::string& folder : {open, data.file("cache"), sticky}) {
+    const std::string open = here->file("open");
+    const std::string sticky = here->file("sticky");
+    for (const std::string& folder : {open, here->file("cache"), sticky}) {
         ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
         ASSERT_EQ(chmod(folder.c_str(), folder == sticky ? 01777 : 0777), 0);
     }
@@ -569,10 +666,13 @@ TEST_F(GameBinaryTest, AsAnotherUserARefusedSaveAndAStickyFileSayWhy) {
     GameRun nobody;
     nobody.apart = true;
     nobody.user = 65534;
+    nobody.binary = game + "/tumblewick";
+    nobody.environment = sanitizerOptionsIn(here->path());
 
-    EXPECT_EQ(runGame({"--headless", "--frames", "30", "--screenshot", open + "/last.png"}, data, nobody), 0);
+    EXPECT_EQ(runGame({"--headless", "--frames", "30", "--screenshot", open + "/last.png"}, *here, nobody), 0)
+        << slurp(here->file("err.log"));
     std::vector<std::string> saves;
-    const std::string out = slurp(data.file("out.log"));
+    const std::string out = slurp(here->file("out.log"));
     for (size_t at = out.find("Wick: could not save"); at != std::string::npos;
          at = out.find("Wick: could not save", at + 1)) {
         saves.push_back(out.substr(at, out.find('\n', at) - at));
@@ -582,8 +682,8 @@ TEST_F(GameBinaryTest, AsAnotherUserARefusedSaveAndAStickyFileSayWhy) {
                                                strerror(EACCES)}));
     EXPECT_EQ(filesIn(saved), before);
 
-    EXPECT_EQ(runGame({"--headless", "--frames", "30", "--screenshot", theirs}, data, nobody), 2);
-    const std::string err = slurp(data.file("err.log"));
+    EXPECT_EQ(runGame({"--headless", "--frames", "30", "--screenshot", theirs}, *here, nobody), 2);
+    const std::string err = slurp(here->file("err.log"));
     EXPECT_EQ(err.substr(0, err.find('\n')),
               "tumblewick: --screenshot: cannot write " + WKLauncher::quoted(theirs) +
                   ": it belongs to another user, in a folder with the sticky bit where only a file's owner may "
