@@ -128,8 +128,9 @@ TEST_F(UserDefaultTest, KilledWriterLeavesAWholeFile) {
     std::mt19937 rng(20240607);
     const std::string padding(512 * 1024, 'p');
     int lastSeen = 0;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
-    for (int round = 0; round < 16 && std::chrono::steady_clock::now() < deadline; ++round) {
+    // Every round, however busy the machine: a deadline on the wall would
+    // leave the rounds untried where they are slow.
+    for (int round = 0; round < 16; ++round) {
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
         pid_t pid = fork();

@@ -2,7 +2,6 @@
 
 #include <zlib.h>
 
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "engine/base/WKArray.h"
 #include "engine/base/WKDictionary.h"
 #include "engine/base/WKString.h"
+#include "tests/support/CpuTime.h"
 #include "tests/support/FilesTestEnv.h"
 #include "tests/support/TestDeflate.h"
 #include "engine/tilemaps/WKTMXLayerInfo.h"
@@ -228,9 +228,11 @@ TEST_F(TMXParser, BadLayerDataLeavesThatLayerWithoutGidsAndTheNextOneIntact) {
                                                             : "name=\"bad\" " + c.layerAttributes;
         putMap("m.tmx", layer(c.attributes, c.data, attrs) +
                             layer("encoding=\"base64\"", base64(gidBytes(good)), "name=\"ok\" width=\"3\" height=\"2\""));
-        const auto start = std::chrono::steady_clock::now();
+        // Dimensions of billions are refused, not walked: a few seconds of
+        // CPU at most, on any machine however busy.
+        const double cpuBefore = CpuTime::seconds();
         WKTMXMapInfo* info = parse("m.tmx");
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_LT(CpuTime::seconds() - cpuBefore, 5.0);
         ASSERT_NE(info, nullptr);
         ASSERT_EQ(info->getLayers()->count(), 2u);
         EXPECT_EQ(at<WKTMXLayerInfo>(info->getLayers(), 0)->m_pTiles, nullptr);

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -13,6 +12,7 @@
 #include "engine/base/WKDictionary.h"
 #include "engine/base/WKDrawCounter.h"
 #include "engine/base/WKString.h"
+#include "tests/support/CpuTime.h"
 #include "tests/support/SpriteTestEnv.h"
 #include "engine/render/WKShaderCache.h"
 #include "engine/support/wkCArray.h"
@@ -615,7 +615,9 @@ TEST_F(TileMap, BrokenMapsFailOrBuildQuietly) {
         put(m_root + "maps/m.tmx",
             "<map orientation=\"orthogonal\" " + (c.mapSize.empty() ? std::string("width=\"2\" height=\"2\"") : c.mapSize) +
                 " tilewidth=\"8\" tileheight=\"8\">" + body + "</map>");
-        const auto start = std::chrono::steady_clock::now();
+        // Refused or built small: a few seconds of CPU at most, on any
+        // machine however busy.
+        const double cpuBefore = CpuTime::seconds();
         WKTMXTiledMap* map = WKTMXTiledMap::create("maps/m.tmx");
         ASSERT_NE(map, nullptr);
         ASSERT_EQ(map->getChildrenCount(), 1u);
@@ -625,7 +627,7 @@ TEST_F(TileMap, BrokenMapsFailOrBuildQuietly) {
         layer->tileAt(WKPoint(0, 0));
         layer->removeTileAt(WKPoint(1, 0));
         map->visit();
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        EXPECT_LT(CpuTime::seconds() - cpuBefore, 10.0);
         if (std::string(c.what) != "huge tiles" && std::string(c.what) != "tile numbers below the tileset") {
             EXPECT_EQ(layer->getTextureAtlas()->getTotalQuads(), 0u);
         }

@@ -77,10 +77,12 @@ public:
         HostURLOpener::setOpeningAllowed(false);
     }
 
-    // The recorded calls, waiting up to 10 s for `count` of them.
+    // The recorded calls, waiting for `count` of them (at most 60 s, a guard
+    // against a hang: starting the script takes milliseconds, or seconds on a
+    // busy machine).
     std::vector<std::vector<std::string>> calls(size_t count) {
         std::vector<std::vector<std::string>> found;
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         do {
             found.clear();
             DIR* d = opendir(dir.path().c_str());

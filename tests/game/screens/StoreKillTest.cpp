@@ -47,9 +47,11 @@ protected:
     // and returns how many passes the child had finished. The delay counts
     // from the child's start, or with warmUp from the end of a first pass
     // (whose one-time costs, like starting the audio engine, would otherwise
-    // take the whole delay).
+    // take the whole delay), and after passesFirst more passes: on a busy
+    // machine a pass may take longer than any delay, and a kill that only
+    // ever lands in the first pass would leave the later ones untried.
     template <typename Body>
-    int killDuring(Body body, unsigned delayMicros, bool warmUp = false) {
+    int killDuring(Body body, unsigned delayMicros, bool warmUp = false, int passesFirst = 0) {
         wick::WKUserDefault::purgeSharedUserDefault();
         int progress[2];
         EXPECT_EQ(pipe(progress), 0);
@@ -76,11 +78,14 @@ protected:
         close(progress[1]);
         char mark = 0;
         EXPECT_EQ(read(progress[0], &mark, 1), 1);
+        int passes = 0;
+        while (passes < passesFirst && read(progress[0], &mark, 1) == 1) {
+            ++passes;
+        }
         usleep(delayMicros);
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
-        int passes = 0;
         while (read(progress[0], &mark, 1) == 1) {
             ++passes;
         }
@@ -124,7 +129,7 @@ TEST_F(StoreKillTest, FirstVisitKilledAnywhereLeavesFiveItemsAfterTheNextVisit) 
                 store->release();
                 clearDefaultItems();
             },
-            delays() % kMaxDelayMicros);
+            delays() % kMaxDelayMicros, false, round % 2);
         progressed += passes > 0 ? 1 : 0;
         int saved = 0;
         for (int id : kDefaultIds) {
@@ -173,7 +178,7 @@ TEST_F(StoreKillTest, PurchaseKilledAnywhereNeverLowersTheBalanceWithoutTheLevel
                 store->release();
                 setState();
             },
-            delays() % kMaxDelayMicros, true);
+            delays() % kMaxDelayMicros, true, round % 2);
         progressed += passes > 0 ? 1 : 0;
         wick::WKUserDefaultFile::Values values;
         ASSERT_EQ(wick::WKUserDefaultFile::read(storeFile(), &values), wick::WKUserDefaultFile::kWhole);
