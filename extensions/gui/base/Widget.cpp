@@ -1,5 +1,6 @@
 #include "extensions/gui/base/Widget.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -293,26 +294,16 @@ void Widget::sortAllChildren() {
     m_reorderWidgetChildDirty = m_bReorderChildDirty;
     WKNodeRGBA::sortAllChildren();
     if (m_reorderWidgetChildDirty && m_pWidgetChildren) {
-        // The node's order: ascending z, then order of arrival; stable.
-        const int length = static_cast<int>(m_pWidgetChildren->data->num);
+        // The node's order: ascending z, then order of arrival; stable and
+        // n log n, as the node's own sort.
         WKObject** x = m_pWidgetChildren->data->arr;
-        for (int i = 1; i < length; ++i) {
-            WKObject* tempObject = x[i];
-            WKNode* temp = static_cast<WKNode*>(tempObject);
-            int j = i - 1;
-            while (j >= 0) {
-                WKNode* other = static_cast<WKNode*>(x[j]);
-                const bool before = temp->getZOrder() < other->getZOrder() ||
-                                    (temp->getZOrder() == other->getZOrder() &&
-                                     temp->getOrderOfArrival() < other->getOrderOfArrival());
-                if (!before) {
-                    break;
-                }
-                x[j + 1] = x[j];
-                --j;
-            }
-            x[j + 1] = tempObject;
-        }
+        std::stable_sort(x, x + m_pWidgetChildren->data->num, [](WKObject* a, WKObject* b) {
+            WKNode* left = static_cast<WKNode*>(a);
+            WKNode* right = static_cast<WKNode*>(b);
+            return left->getZOrder() < right->getZOrder() ||
+                   (left->getZOrder() == right->getZOrder() &&
+                    left->getOrderOfArrival() < right->getOrderOfArrival());
+        });
     }
     m_reorderWidgetChildDirty = false;
 }
