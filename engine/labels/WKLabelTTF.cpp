@@ -137,7 +137,9 @@ bool WKLabelTTF::initWithStringAndTextDefinition(const char* string, const _wkFo
 
 void WKLabelTTF::setString(const char* string) {
     const char* text = string ? string : "";
-    if (m_string == text) {
+    // Setting the text a budget held back renders it again: that is how a
+    // program releases the hold.
+    if (m_string == text && !m_textHeldBack) {
         return;
     }
     m_string = text;
@@ -277,7 +279,9 @@ bool WKLabelTTF::applyTextDefinition(const _wkFontDefinition& d) {
 }
 
 void WKLabelTTF::updateTextureIfShowing() {
-    if (!m_string.empty()) {
+    // A text a budget held back stays held back through any change of font
+    // or layout: each would render it outside the budget that refused it.
+    if (!m_string.empty() && !m_textHeldBack) {
         updateTexture();
     }
 }

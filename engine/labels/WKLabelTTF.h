@@ -18,8 +18,9 @@ namespace wick {
 // Every effective change of the text, the font or the layout renders a new
 // texture (the sprite releases the old one); setting a value equal to the
 // stored one renders nothing, so between changes the label costs no more
-// than a sprite. Layout and font setters only store while the text is empty;
-// the next non-empty text renders with everything stored.
+// than a sprite. Layout and font setters only store while the text is empty
+// or held back by a budget (below); the next text set renders with
+// everything stored.
 //
 // The label's content size is the rendered text's size in points: the text's
 // own size when the dimensions are (0, 0), else the dimensions (plus whatever
@@ -34,7 +35,9 @@ namespace wick {
 // WKTextBudget spent) the label installs an empty texture and shows
 // nothing. A bitmap refused as too large is logged once, naming the label,
 // until a rendering succeeds again; one refused by a budget is the budget
-// owner's to log, and the label remembers that its text is held back.
+// owner's to log, and the label remembers that its text is held back: it
+// shows nothing until a text is set (the same one too), whatever font or
+// layout is set meanwhile.
 class WKLabelTTF : public WKSprite, public WKLabelProtocol {
 public:
     WKLabelTTF();
@@ -95,7 +98,7 @@ public:
     // Whether the last rendering was refused for its bitmap's size.
     bool isTextTooLarge() const { return m_textTooLarge; }
     // Whether the text shows nothing because an open WKTextBudget refused
-    // its last rendering; false again once a rendering succeeds or is
+    // its last rendering; false again once a text set renders or is
     // refused for another reason, or the text is empty.
     bool isTextHeldBack() const { return m_textHeldBack; }
 

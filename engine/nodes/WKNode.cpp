@@ -1,5 +1,6 @@
 #include "engine/nodes/WKNode.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/actions/WKAction.h"
@@ -456,25 +457,18 @@ void WKNode::sortAllChildren() {
     if (!m_bReorderChildDirty) {
         return;
     }
-    const int length = static_cast<int>(m_pChildren ? m_pChildren->data->num : 0);
-    WKObject** x = length > 0 ? m_pChildren->data->arr : nullptr;
-    // Insertion sort: one pass over an already ordered array, and stable.
-    for (int i = 1; i < length; ++i) {
-        WKObject* tempObject = x[i];
-        WKNode* temp = static_cast<WKNode*>(tempObject);
-        int j = i - 1;
-        while (j >= 0) {
-            WKNode* other = static_cast<WKNode*>(x[j]);
-            const bool before = temp->m_nZOrder < other->m_nZOrder ||
-                                (temp->m_nZOrder == other->m_nZOrder &&
-                                 temp->m_uOrderOfArrival < other->m_uOrderOfArrival);
-            if (!before) {
-                break;
-            }
-            x[j + 1] = x[j];
-            --j;
-        }
-        x[j + 1] = tempObject;
+    if (m_pChildren && m_pChildren->data->num > 1) {
+        // Ascending z, then order of arrival; stable, so children equal in
+        // both keep their places. A merge sort: n log n however the array
+        // arrives (n children in falling z would cost an insertion sort n^2/2
+        // moves).
+        WKObject** x = m_pChildren->data->arr;
+        std::stable_sort(x, x + m_pChildren->data->num, [](const WKObject* a, const WKObject* b) {
+            const WKNode* left = static_cast<const WKNode*>(a);
+            const WKNode* right = static_cast<const WKNode*>(b);
+            return left->m_nZOrder < right->m_nZOrder ||
+                   (left->m_nZOrder == right->m_nZOrder && left->m_uOrderOfArrival < right->m_uOrderOfArrival);
+        });
     }
     m_bReorderChildDirty = false;
 }

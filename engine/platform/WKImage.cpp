@@ -124,6 +124,7 @@ bool WKImage::initWithString(const char* pText, unsigned int nWidth, unsigned in
     (void)shadowOpacity;  // the shadow has the text engine's own colour
     if (bitmap) {
         bitmap->width = bitmap->height = 0;
+        bitmap->markPixels = 0;
     }
     if (!pText) {
         return false;
@@ -147,6 +148,7 @@ bool WKImage::initWithString(const char* pText, unsigned int nWidth, unsigned in
             start = static_cast<int>(nHeight - th);
         }
     }
+    WKTextMarkCost marks;
     double width = (nWidth != 0 && nWidth > tw) ? nWidth : tw;
     double height = (nHeight != 0 && nHeight > th) ? nHeight : th;
 
@@ -165,9 +167,13 @@ bool WKImage::initWithString(const char* pText, unsigned int nWidth, unsigned in
         // Sides past any limit are held where an int keeps them.
         bitmap->width = static_cast<int>(std::min(width, 1073741824.0));
         bitmap->height = static_cast<int>(std::min(height, 1073741824.0));
+        const double charged = std::max(width * height, static_cast<double>(bitmap->minPixels));
         if ((bitmap->maxSide > 0 && (width > bitmap->maxSide || height > bitmap->maxSide)) ||
-            (bitmap->maxPixels > 0 && width * height > static_cast<double>(bitmap->maxPixels))) {
+            (bitmap->maxPixels > 0 && charged > static_cast<double>(bitmap->maxPixels))) {
             return false;
+        }
+        if (bitmap->maxPixels > 0) {
+            marks.limit = bitmap->maxPixels - static_cast<long long>(charged);
         }
     }
     // No bitmap of zero (or unstorable) size can be made.
@@ -197,7 +203,11 @@ bool WKImage::initWithString(const char* pText, unsigned int nWidth, unsigned in
     style.strokeG = strokeG;
     style.strokeB = strokeB;
     style.strokeSize = strokeSize;
-    if (!renderer.drawText(pText, pixels, w, h, rect, hAlign, style)) {
+    const bool drawn = renderer.drawText(pText, pixels, w, h, rect, hAlign, style, &marks);
+    if (bitmap) {
+        bitmap->markPixels = marks.pixels;
+    }
+    if (!drawn) {
         delete[] pixels;
         return false;
     }

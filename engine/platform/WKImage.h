@@ -58,16 +58,22 @@ public:
     // Non-premultiplied RGBA.
     bool initWithWebpData(const void* pData, int nDataLen);
 
-    // What a text bitmap may cost, and what it came to. A bitmap with a side
-    // over maxSide, or of more than maxPixels pixels, is not made (0: no
-    // such limit); its size is known before any pixel is, so a refused one
-    // costs only the measuring. width and height are the size the bitmap
-    // has, or would have had (0 when the text could not be measured).
+    // What a text bitmap may cost, and what it came to. A bitmap is charged
+    // its pixels, at least minPixels, plus what its marks cost to draw
+    // (WKTextMarkCost). A bitmap with a side over maxSide, or charged more
+    // than maxPixels, is not made (0: no such limit); its size is known
+    // before any pixel is, so one refused for its size costs only the
+    // measuring, and drawing stops at the first mark past the limit.
+    // width and height are the size the bitmap has, or would have had (0
+    // when the text could not be measured); markPixels what its marks cost
+    // as far as they were drawn.
     struct TextBitmap {
         int maxSide = 0;
         long long maxPixels = 0;
+        long long minPixels = 0;
         int width = 0;
         int height = 0;
+        long long markPixels = 0;
     };
 
     // Draws UTF-8 text into a bitmap sized from the box (0 means as large as

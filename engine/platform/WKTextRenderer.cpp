@@ -13,7 +13,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <map>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -25,12 +27,28 @@ namespace wick {
 namespace {
 
 // Process-wide FreeType library and open faces, one per font file. Faces
-// are few (one per font a game uses) and live until the process ends.
+// live until the process ends: there are no more than the font files the
+// machine and the game have. The font file found for a name is remembered
+// for the most recent kRememberedNames names only, so that names read from
+// files (any number of them over a process's life) cost no memory beyond
+// that.
 struct FontCache {
+    static constexpr size_t kRememberedNames = 64;
     FT_Library library = nullptr;
     bool libraryFailed = false;
     std::map<std::string, FT_Face> faces;
-    std::map<std::string, std::string> fileForName;
+    std::unordered_map<std::string, std::string> fileForName;
+    std::deque<std::string> namesByAge;  // oldest first
+
+    void remember(const std::string& name, const std::string& file) {
+        if (fileForName.size() >= kRememberedNames && !namesByAge.empty()) {
+            fileForName.erase(namesByAge.front());
+            namesByAge.pop_front();
+        }
+        if (fileForName.emplace(name, file).second) {
+            namesByAge.push_back(name);
+        }
+    }
 };
 
 FontCache& fontCache() {
@@ -231,7 +249,8 @@ void decodeUTF8(const char* s, std::vector<uint32_t>* out) {
 
 struct PlacedGlyph {
     FT_UInt index;
-    float x;  // pen position from the line's start
+    float x;     // pen position from the line's start
+    bool mark;   // of no advance: drawn over the glyph before it
 };
 
 struct Line {
@@ -242,6 +261,10 @@ struct Line {
 class Layout {
 public:
     explicit Layout(FT_Face face) : m_face(face) {}
+
+    // Marks past WKTextRenderer::kMaxMarksPerCharacter in a row that the
+    // layout left out.
+    size_t cutMarks() const { return m_cutMarks; }
 
     float advance(FT_UInt index) {
         auto it = m_advances.find(index);
@@ -278,11 +301,24 @@ public:
             bool content = false;
             float x = 0.0f;
             FT_UInt previous = 0;
-            std::vector<std::pair<size_t, float>> ends;  // char index -> pen x after it
+            size_t marksInARow = 0;
+            // char index -> pen x after it and the glyphs placed up to it
+            std::vector<std::tuple<size_t, float, size_t>> ends;
             for (size_t j = start; j < n; ++j) {
                 uint32_t cp = cps[j];
                 bool space = cp == ' ' || cp == 0x3000;
                 FT_UInt index = cp < 0x20 ? 0 : FT_Get_Char_Index(m_face, cp);
+                // A glyph of no advance is drawn over the one before it and
+                // adds no width: past the bound on one character it would
+                // add drawing without adding pixels, so it is left out, as
+                // the stream-safe text format bounds a character's marks.
+                const bool mark = cp >= 0x20 && advance(index) == 0.0f;
+                marksInARow = mark ? marksInARow + 1 : 0;
+                if (mark && marksInARow > WKTextRenderer::kMaxMarksPerCharacter) {
+                    ++m_cutMarks;
+                    ends.push_back(std::make_tuple(j, x, line.glyphs.size()));
+                    continue;
+                }
                 float adv = cp < 0x20 ? 0.0f : advance(index) + kerning(previous, index);
                 if (!space && content && x + adv > maxWidth + 0.001f) {
                     if (lastBreak != n) {
@@ -299,26 +335,23 @@ public:
                     lastBreak = j;
                 }
                 if (cp >= 0x20) {
-                    line.glyphs.push_back(PlacedGlyph{index, x + (adv - advance(index))});
+                    line.glyphs.push_back(PlacedGlyph{index, x + (adv - advance(index)), mark});
                     previous = index;
                 }
                 x += adv;
-                ends.push_back(std::make_pair(j, x));
+                ends.push_back(std::make_tuple(j, x, line.glyphs.size()));
                 content = content || !space;
             }
             // Keep the glyphs before the end; the width stops at the last
             // non-space character.
-            size_t kept = 0;
             float width = 0.0f;
             size_t glyphCount = 0;
             for (const auto& e : ends) {
-                if (e.first >= end) break;
-                ++kept;
-                uint32_t cp = cps[e.first];
-                if (cp >= 0x20) ++glyphCount;
-                if (cp != ' ' && cp != 0x3000) width = e.second;
+                if (std::get<0>(e) >= end) break;
+                glyphCount = std::get<2>(e);
+                uint32_t cp = cps[std::get<0>(e)];
+                if (cp != ' ' && cp != 0x3000) width = std::get<1>(e);
             }
-            (void)kept;
             line.glyphs.resize(std::min(line.glyphs.size(), glyphCount));
             line.width = width;
             out->push_back(line);
@@ -344,6 +377,7 @@ public:
 private:
     FT_Face m_face;
     std::unordered_map<FT_UInt, float> m_advances;
+    size_t m_cutMarks = 0;
 };
 
 // Coverage of 8-bit glyph bitmaps, kept as the maximum where glyphs overlap.
@@ -443,7 +477,7 @@ std::string WKTextRenderer::findFontFile(const char* fontName) {
     }
     std::string file = lookUpFontFile(name);
     if (!file.empty()) {
-        c.fileForName[name] = file;
+        c.remember(name, file);
     }
     return file;
 }
@@ -509,7 +543,7 @@ WKSize WKTextRenderer::calculateStringSize(const char* text, double boxWidth, do
 }
 
 bool WKTextRenderer::drawText(const char* text, unsigned char* rgba, int width, int height, const WKRect& rect,
-                              int hAlign, const WKTextStyle& style) const {
+                              int hAlign, const WKTextStyle& style, WKTextMarkCost* marks) const {
     FT_Face face = static_cast<FT_Face>(m_face);
     if (!face || !text || !rgba || width <= 0 || height <= 0) {
         return false;
@@ -531,10 +565,16 @@ bool WKTextRenderer::drawText(const char* text, unsigned char* rgba, int width, 
     }
     // Without a stroke nothing is outlined: no coverage to keep.
     Mask outline(stroker ? width : 0, stroker ? height : 0);
+    WKTextMarkCost unbounded;
+    WKTextMarkCost& markCost = marks ? *marks : unbounded;
+    markCost.pixels = 0;
+    markCost.overLimit = false;
+    // The rows and columns a stroke adds around a glyph's own.
+    const long long strokeRoom = stroker ? 2 * static_cast<long long>(std::ceil(style.strokeSize)) : 0;
     size_t drawn = 0;
     for (const std::vector<Line>& lines : paragraphs) {
         for (const Line& line : lines) {
-            if (drawn >= maxLines) break;
+            if (drawn >= maxLines || markCost.overLimit) break;
             float lineX = rect.origin.x;
             if (hAlign == 2) {
                 lineX += rect.size.width - line.width;
@@ -546,6 +586,16 @@ bool WKTextRenderer::drawText(const char* text, unsigned char* rgba, int width, 
             for (const PlacedGlyph& g : line.glyphs) {
                 const int penX = static_cast<int>(std::lround(lineX + g.x));
                 if (FT_Load_Glyph(face, g.index, FT_LOAD_DEFAULT) != 0) continue;
+                if (g.mark) {
+                    // Charged by the area it rasterises, known from its
+                    // outline before any pixel is.
+                    const FT_Glyph_Metrics& m = face->glyph->metrics;
+                    markCost.pixels += (m.width / 64 + 2 + strokeRoom) * (m.height / 64 + 2 + strokeRoom);
+                    if (markCost.limit >= 0 && markCost.pixels > markCost.limit) {
+                        markCost.overLimit = true;
+                        break;
+                    }
+                }
                 if (stroker && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
                     FT_Glyph glyph = nullptr;
                     if (FT_Get_Glyph(face->glyph, &glyph) == 0) {
@@ -567,6 +617,13 @@ bool WKTextRenderer::drawText(const char* text, unsigned char* rgba, int width, 
     }
     if (stroker) {
         FT_Stroker_Done(stroker);
+    }
+    if (layout.cutMarks() > 0) {
+        WKLog("WKTextRenderer: %zu marks past %zu on one character are not drawn", layout.cutMarks(),
+              kMaxMarksPerCharacter);
+    }
+    if (markCost.overLimit) {
+        return false;
     }
 
     const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);

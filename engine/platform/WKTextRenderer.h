@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "engine/base/WKGeometry.h"
@@ -20,18 +21,35 @@ struct WKTextStyle {
     float strokeSize = 0.0f;
 };
 
+// What drawing a text's marks (glyphs of no advance, drawn over the glyph
+// before them: accents, tones, vowel signs) costs, in the pixels each
+// rasterises; they add nothing to the bitmap's size, so the bitmap's pixels
+// do not tell their cost. Drawing stops, and fails, past the limit.
+struct WKTextMarkCost {
+    long long limit = -1;    // -1: none
+    long long pixels = 0;    // what the marks drawn cost
+    bool overLimit = false;  // drawing stopped at the limit
+};
+
 // The system text engine: fontconfig finds fonts, FreeType measures, wraps
 // and draws. One renderer is one font at one pixel size. Main thread only
 // (fonts are cached process-wide).
 class WKTextRenderer {
 public:
+    // The most marks drawn in a row on one character (the stream-safe text
+    // format's bound): real text has one to three. Marks past it are left
+    // out of the layout, with one log line per text drawn.
+    static constexpr size_t kMaxMarksPerCharacter = 30;
+
     WKTextRenderer();
     ~WKTextRenderer();
 
     // The font file for a name: a font file the name itself points at (a
     // resource name or a path), else the font fontconfig gives for the name's
     // bare form (last path component, no extension, "Family-Style" understood),
-    // else the system sans font. Empty when there is no font at all.
+    // else the system sans font. Empty when there is no font at all. The
+    // answers for the last 64 names asked are remembered: asking one again
+    // costs no lookup (a lookup costs milliseconds of fontconfig matching).
     static std::string findFontFile(const char* fontName);
     // The family name of the font in a file ("" when it cannot be read).
     static std::string familyOfFontFile(const std::string& path);
@@ -53,9 +71,10 @@ public:
     // stride width x 4), laid out in the rectangle (pixels from the top-left
     // corner): wrapped at words within its width, as many lines as fit in its
     // height, each line aligned by hAlign (1 left, 2 right, 3 centre; other
-    // values left). Drawing is clipped to the buffer.
+    // values left). Drawing is clipped to the buffer. With marks, what the
+    // marks drawn cost is told there, and drawing past its limit fails.
     bool drawText(const char* text, unsigned char* rgba, int width, int height, const WKRect& rect, int hAlign,
-                  const WKTextStyle& style) const;
+                  const WKTextStyle& style, WKTextMarkCost* marks = nullptr) const;
 
 private:
     WKTextRenderer(const WKTextRenderer&) = delete;

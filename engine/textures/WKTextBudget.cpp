@@ -1,5 +1,9 @@
 #include "engine/textures/WKTextBudget.h"
 
+#include <algorithm>
+
+#include "engine/base/WKLog.h"
+
 namespace wick {
 
 namespace {
@@ -9,7 +13,11 @@ WKTextBudget* s_innermost = nullptr;
 }  // namespace
 
 WKTextBudget::WKTextBudget(long long pixels)
-    : m_limit(pixels > 0 ? pixels : 0), m_used(0), m_exhausted(false), m_outer(s_innermost) {
+    : m_limit(pixels > 0 ? pixels : 0),
+      m_used(0),
+      m_exhausted(false),
+      m_outer(s_innermost),
+      m_fontNamesLogged(false) {
     s_innermost = this;
 }
 
@@ -51,6 +59,27 @@ long long WKTextBudget::remaining() {
         }
     }
     return fewest;
+}
+
+bool WKTextBudget::admitsFontName(const std::string& name) {
+    bool admitted = true;
+    for (const WKTextBudget* b = s_innermost; b; b = b->m_outer) {
+        const bool known = std::find(b->m_fontNames.begin(), b->m_fontNames.end(), name) != b->m_fontNames.end();
+        admitted = admitted && (known || b->m_fontNames.size() < kFontNames);
+    }
+    for (WKTextBudget* b = s_innermost; b; b = b->m_outer) {
+        if (admitted) {
+            if (std::find(b->m_fontNames.begin(), b->m_fontNames.end(), name) == b->m_fontNames.end()) {
+                b->m_fontNames.push_back(name);
+            }
+        } else if (!b->m_fontNamesLogged && b->m_fontNames.size() >= kFontNames) {
+            b->m_fontNamesLogged = true;
+            WKLog("WKTextBudget: texts name more than %zu fonts; \"%s\" and any further name are drawn in the "
+                  "default face",
+                  kFontNames, name.c_str());
+        }
+    }
+    return admitted;
 }
 
 }  // namespace wick

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace wick {
 
@@ -10,16 +13,31 @@ namespace wick {
 // of growing with whatever the file asks for.
 //
 // Every text bitmap that WKTexture2D::initWithString makes is charged to
-// every open budget, re-renderings of the same text included, since each
-// costs its pixels. A bitmap that would take a budget past its limit is not
-// made, and from then on that budget is exhausted: no further text is
-// rendered while it is open, however small. Budgets nest (a file read while
+// every open budget, re-renderings of the same text included, for what
+// rendering it costs: its pixels, but at least kTextFloor (a text of a few
+// pixels still costs a bitmap, its masks, a GL texture and nodes), plus
+// the pixels its marks rasterise (accents and other glyphs of no advance,
+// drawn over the glyph before them, which add work but no pixels). A
+// budget of the GUI reader's 2,908,160 pixels therefore admits at most 355
+// texts. A bitmap that would take a budget past its limit is not made (or
+// its drawing stops at the mark past it), and from then on that budget is
+// exhausted: no further text is rendered while it is open, however small.
+//
+// A budget also bounds the fonts its texts name: past kFontNames distinct
+// names, a text is drawn in the default face (the system's sans font),
+// with one log line per budget, since every new name costs milliseconds of
+// font matching. Budgets nest (a file read while
 // another is read); the innermost closes first. A budget of 0 pixels
 // renders no text at all while it is open: a widget opens one around a
 // clone or a new size of a text that a budget held back, so that the text
 // stays held back. Main thread only, as text rendering is.
 class WKTextBudget {
 public:
+    // The least one text is charged.
+    static constexpr long long kTextFloor = 8192;
+    // The most distinct font names the texts of one budget are drawn in.
+    static constexpr size_t kFontNames = 8;
+
     explicit WKTextBudget(long long pixels);
     ~WKTextBudget();
 
@@ -34,6 +52,10 @@ public:
     // The fewest pixels any open budget has left, or -1 when none is open;
     // 0 once one is exhausted.
     static long long remaining();
+    // Whether a text may be drawn in the font of this name: true when no
+    // budget is open, or every open one has drawn in it already or has room
+    // for one more name (and then counts it).
+    static bool admitsFontName(const std::string& name);
 
     // While it lives, a budget of 0 pixels when held is true, and none
     // otherwise: what renders again a text that a budget held back (a
@@ -48,6 +70,8 @@ private:
     long long m_used;
     bool m_exhausted;
     WKTextBudget* m_outer;
+    std::vector<std::string> m_fontNames;
+    bool m_fontNamesLogged;
 };
 
 class WKTextBudget::HoldBack {

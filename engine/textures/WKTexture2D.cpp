@@ -1,5 +1,6 @@
 #include "engine/textures/WKTexture2D.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <new>
@@ -333,14 +334,19 @@ bool WKTexture2D::initWithString(const char* text, const _wkFontDefinition& text
     // A spent budget renders nothing more, not even the measuring; a bitmap
     // of any size is past it.
     const long long budgetLeft = WKTextBudget::remaining();
-    if (budgetLeft == 0) {
-        WKTextBudget::charge(1);
+    if (budgetLeft == 0 || (budgetLeft > 0 && budgetLeft < WKTextBudget::kTextFloor)) {
+        WKTextBudget::charge(WKTextBudget::kTextFloor);
         why.overBudget = true;
         return false;
     }
     WKImage::TextBitmap bitmap;
     bitmap.maxSide = maxTextSide();
     bitmap.maxPixels = budgetLeft > 0 ? budgetLeft : 0;
+    bitmap.minPixels = budgetLeft > 0 ? WKTextBudget::kTextFloor : 0;
+    // A budget's texts past its few font names are drawn in the default
+    // face (the empty name), at no further cost of font matching.
+    const char* fontName =
+        WKTextBudget::admitsFontName(textDefinition.m_fontName) ? textDefinition.m_fontName.c_str() : "";
 
     const _wkFontShadow& shadow = textDefinition.m_shadow;
     const bool shadowEnabled = shadow.m_shadowEnabled;
@@ -360,24 +366,25 @@ bool WKTexture2D::initWithString(const char* text, const _wkFontDefinition& text
     WKImage* image = new WKImage();
     bool ok = image->initWithString(text, boxSide(textDefinition.m_dimensions.width),
                                     boxSide(textDefinition.m_dimensions.height), alignment,
-                                    textDefinition.m_fontName.c_str(), textDefinition.m_fontSize,
+                                    fontName, textDefinition.m_fontSize,
                                     static_cast<float>(fill.r / 255.0), static_cast<float>(fill.g / 255.0),
                                     static_cast<float>(fill.b / 255.0), shadowEnabled, shadowDX, shadowDY,
                                     shadowOpacity, shadowBlur, strokeEnabled, strokeR, strokeG, strokeB, strokeSize,
                                     &bitmap);
     const long long pixels = static_cast<long long>(bitmap.width) * bitmap.height;
+    const long long cost = std::max(pixels, bitmap.minPixels) + bitmap.markPixels;
     if (!ok && pixels > 0) {
         why.width = bitmap.width;
         why.height = bitmap.height;
         if (bitmap.width > bitmap.maxSide || bitmap.height > bitmap.maxSide) {
             why.tooLarge = true;
-        } else if (budgetLeft > 0 && pixels > budgetLeft) {
-            WKTextBudget::charge(pixels);
+        } else if (budgetLeft > 0 && cost > budgetLeft) {
+            WKTextBudget::charge(cost);
             why.overBudget = true;
         }
     }
     if (ok) {
-        WKTextBudget::charge(pixels);
+        WKTextBudget::charge(cost);
         ok = initWithImage(image);
     }
     image->release();

@@ -1,5 +1,6 @@
 #include "extensions/gui/base/Widget.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -44,41 +45,36 @@ void releaseAll(const std::vector<WKNode*>& nodes) {
     }
 }
 
-// Whether a pass's text budget is open: the passes nested in it (the clones
-// of the children of a widget being cloned, the children's entering and
-// re-sizing) charge their text to it instead of opening their own.
-bool s_passBudgetOpen = false;
+}  // namespace
 
-// The text budget of one pass over a file's widgets that may render their
-// text again after the read (a clone, entering the running tree, a change of
-// size), opened by the outermost such pass of a widget that carries one. On
-// closing, one line names the widget when the pass's text went past it.
-class PassTextBudget {
-public:
-    PassTextBudget(const Widget* widget, const char* what) : m_widget(widget), m_what(what) {
-        if (widget->getTextBudget() > 0 && !s_passBudgetOpen) {
-            m_budget.emplace(widget->getTextBudget());
-            s_passBudgetOpen = true;
-        }
+// The outermost pass opens the budget: at once when its widget carries one,
+// else at the first widget inside the pass that carries one (a file's
+// widgets under a container made in code).
+Widget::TextPass::TextPass(const Widget* widget, const char* what) : m_widget(widget), m_what(what) {
+    TextPass* outermost = s_outermostPass;
+    if (outermost == nullptr) {
+        s_outermostPass = this;
+        outermost = this;
     }
-    ~PassTextBudget() {
-        if (!m_budget) {
-            return;
-        }
-        s_passBudgetOpen = false;
-        if (m_budget->isExhausted()) {
-            WKLog("Widget \"%s\": %s is past the budget of %lld pixels; the text beyond it is not shown",
-                  m_widget->getName(), m_what, m_budget->limit());
-        }
+    if (widget->getTextBudget() > 0 && !outermost->m_budget) {
+        outermost->m_budget.emplace(widget->getTextBudget());
     }
-    PassTextBudget(const PassTextBudget&) = delete;
-    PassTextBudget& operator=(const PassTextBudget&) = delete;
+}
 
-private:
-    const Widget* m_widget;
-    const char* m_what;
-    std::optional<WKTextBudget> m_budget;
-};
+Widget::TextPass::~TextPass() {
+    if (s_outermostPass != this) {
+        return;
+    }
+    s_outermostPass = nullptr;
+    if (m_budget && m_budget->isExhausted()) {
+        WKLog("Widget \"%s\": %s is past the budget of %lld pixels; the text beyond it is not shown",
+              m_widget->getName(), m_what, m_budget->limit());
+    }
+}
+
+Widget::TextPass* Widget::TextPass::s_outermostPass = nullptr;
+
+namespace {
 
 // What a pass that sizes and places widgets names in its log line.
 const char* const kLaidOutText = "its text laid out";
@@ -160,7 +156,7 @@ bool Widget::init() {
 void Widget::onEnter() {
     // The whole subtree enters within one budget: every child's own enter
     // sizes it again.
-    const PassTextBudget budget(this, kLaidOutText);
+    const TextPass budget(this, kLaidOutText);
     updateSizeAndPosition();
     WKNodeRGBA::onEnter();
 }
@@ -293,26 +289,16 @@ void Widget::sortAllChildren() {
     m_reorderWidgetChildDirty = m_bReorderChildDirty;
     WKNodeRGBA::sortAllChildren();
     if (m_reorderWidgetChildDirty && m_pWidgetChildren) {
-        // The node's order: ascending z, then order of arrival; stable.
-        const int length = static_cast<int>(m_pWidgetChildren->data->num);
+        // The node's order: ascending z, then order of arrival; stable and
+        // n log n, as the node's own sort.
         WKObject** x = m_pWidgetChildren->data->arr;
-        for (int i = 1; i < length; ++i) {
-            WKObject* tempObject = x[i];
-            WKNode* temp = static_cast<WKNode*>(tempObject);
-            int j = i - 1;
-            while (j >= 0) {
-                WKNode* other = static_cast<WKNode*>(x[j]);
-                const bool before = temp->getZOrder() < other->getZOrder() ||
-                                    (temp->getZOrder() == other->getZOrder() &&
-                                     temp->getOrderOfArrival() < other->getOrderOfArrival());
-                if (!before) {
-                    break;
-                }
-                x[j + 1] = x[j];
-                --j;
-            }
-            x[j + 1] = tempObject;
-        }
+        std::stable_sort(x, x + m_pWidgetChildren->data->num, [](WKObject* a, WKObject* b) {
+            WKNode* left = static_cast<WKNode*>(a);
+            WKNode* right = static_cast<WKNode*>(b);
+            return left->getZOrder() < right->getZOrder() ||
+                   (left->getZOrder() == right->getZOrder() &&
+                    left->getOrderOfArrival() < right->getOrderOfArrival());
+        });
     }
     m_reorderWidgetChildDirty = false;
 }
@@ -402,7 +388,7 @@ WKSize Widget::parentSizeForPercent() {
 }
 
 void Widget::setSize(const WKSize& size) {
-    const PassTextBudget budget(this, kLaidOutText);
+    const TextPass budget(this, kLaidOutText);
     m_customSize = size;
     m_size = m_ignoreSize ? getContentSize() : m_customSize;
     if (m_bRunning) {
@@ -412,7 +398,7 @@ void Widget::setSize(const WKSize& size) {
 }
 
 void Widget::setSizePercent(const WKPoint& percent) {
-    const PassTextBudget budget(this, kLaidOutText);
+    const TextPass budget(this, kLaidOutText);
     m_sizePercent = percent;
     WKSize candidate = m_customSize;
     if (m_bRunning) {
@@ -428,7 +414,7 @@ void Widget::ignoreContentAdaptWithSize(bool ignore) {
     if (m_ignoreSize == ignore) {
         return;
     }
-    const PassTextBudget budget(this, kLaidOutText);
+    const TextPass budget(this, kLaidOutText);
     m_ignoreSize = ignore;
     m_size = m_ignoreSize ? getContentSize() : m_customSize;
     onSizeChanged();
@@ -472,7 +458,7 @@ void Widget::updateSizeAndPosition() {
 }
 
 void Widget::updateSizeAndPositionInParent(const WKSize& parentSize) {
-    const PassTextBudget budget(this, kLaidOutText);
+    const TextPass budget(this, kLaidOutText);
     switch (m_sizeType) {
         case kWidgetSizeAbsolute:
             m_size = m_ignoreSize ? getContentSize() : m_customSize;
@@ -802,7 +788,7 @@ Widget* Widget::clone() {
     // A tree read from a file renders its text again here, outside the read:
     // within a budget of the file's size, or a file made to spend its read's
     // budget would cost its whole price at every clone.
-    const PassTextBudget budget(this, "its clone's text");
+    const TextPass budget(this, "its clone's text");
     Widget* cloned = createCloneInstance();
     if (cloned == nullptr) {
         return nullptr;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "engine/base/WKGeometry.h"
 #include "engine/base/wkTypes.h"
 #include "engine/nodes/WKNodeRGBA.h"
+#include "engine/textures/WKTextBudget.h"
 
 namespace wick {
 
@@ -241,7 +243,9 @@ public:
     // change of size: it keeps the text and shows nothing until the program
     // sets a text, which a text setter called outside these passes renders
     // with only the bound on one text bitmap. A widget made in code carries
-    // no budget; its passes keep only that bound.
+    // no budget of its own: its passes render within the budget of the
+    // first file widget they reach inside (all of it within one), and
+    // otherwise keep only that bound.
     Widget* clone();
     void copyProperties(Widget* model);
     // The pixels of text a pass over this widget may render; 0 for none (a
@@ -269,6 +273,30 @@ public:
     virtual void copyClonedWidgetChildren(Widget* model);
 
 protected:
+    // While it lives, a pass over this widget that may render text again
+    // (see clone): the outermost pass opens one budget for all the passes
+    // nested in it, of the size of the first widget inside it that carries
+    // one, so a file's widgets under a container made in code share one
+    // budget of the file's size too. `what` names the pass's text in the
+    // line logged when it goes past the budget.
+    class TextPass {
+    public:
+        TextPass(const Widget* widget, const char* what);
+        ~TextPass();
+        TextPass(const TextPass&) = delete;
+        TextPass& operator=(const TextPass&) = delete;
+
+    private:
+        // The outermost pass running: the passes nested in it (the clones
+        // of the children of a widget being cloned, the children's entering
+        // and re-sizing) charge their text to its budget instead of opening
+        // their own.
+        static TextPass* s_outermostPass;
+
+        const Widget* m_widget;
+        const char* m_what;
+        std::optional<WKTextBudget> m_budget;
+    };
 
     // The widget's colour and opacity onto a renderer that has the colour
     // interface; anything else (null too) is left alone.

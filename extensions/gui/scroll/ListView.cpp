@@ -160,6 +160,9 @@ void ListView::setItemMargin(float margin) {
 }
 
 void ListView::refreshItems() {
+    // One pass, one budget: the items re-sized here sit under the inner
+    // container, which carries none of its own.
+    const TextPass pass(this, "its items' text laid out");
     const unsigned int count = m_pItems->count();
     for (unsigned int i = 0; i < count; ++i) {
         Widget* item = static_cast<Widget*>(m_pItems->objectAtIndex(i));

@@ -40,6 +40,10 @@ WKObject* Label::createInstance() { return Label::create(); }
 
 void Label::initRenderer() {
     m_pLabelRenderer = WKLabelTTF::create();
+    // The label's own face from the start: a label whose file names no font
+    // draws in the face its clone is given (the clone copies the name), not
+    // in the renderer's default.
+    m_pLabelRenderer->setFontName(m_fontName.c_str());
     m_pLabelRenderer->setLogName([this] { return "Label \"" + std::string(getName()) + "\""; });
     WKNode::addChildWithZTag(m_pLabelRenderer, -1, -1);
 }

@@ -25,8 +25,9 @@ namespace ui {
 // The renderer renders only while the text is not empty: setting the font,
 // size, alignments and area first and the text last renders once.
 //
-// A new label renders with the renderer's defaults ("Helvetica", 12) until
-// a font is set, although it reports "Thonburi" and 10 as its stored font.
+// A new label renders in its own stored face ("Thonburi", which its clone
+// copies) at the renderer's default size 12 until a size is set, although
+// it reports 10 as its stored size (a clone copies the renderer's size).
 // With touch scale on, the pressed look enlarges the text by 0.5 on each
 // axis (added to the fitted scale).
 class Label : public Widget {

@@ -8,6 +8,7 @@
 #include "extensions/editor/Json/CsbLoader.h"
 #include "extensions/editor/Json/JsonDictionaryHelper.h"
 #include "extensions/reader/actions/ActionObject.h"
+#include "extensions/reader/actions/ActionTagIndex.h"
 
 namespace wick {
 namespace extension {
@@ -38,13 +39,14 @@ ActionManager::~ActionManager() {
 
 void ActionManager::initWithDictionary(const char* fileName, const rapidjson::Value& dic, WKObject* root) {
     JsonDictionaryHelper* json = JsonDictionaryHelper::sharedHelper();
+    const ActionTagIndex index(root);
     WKArray* actionList = WKArray::create();
     const rapidjson::Value& actions = json->getArray(dic, "actionlist");
     const int count = json->getArraySize(actions);
     for (int i = 0; i < count; ++i) {
         ActionObject* action = new ActionObject();
         action->autorelease();
-        action->initWithDictionary(json->getArrayElement(actions, i), root);
+        action->initWithDictionary(json->getArrayElement(actions, i), index);
         actionList->addObject(action);
     }
     m_pActionDic->setObject(actionList, fileKey(fileName));
@@ -62,10 +64,11 @@ void ActionManager::initWithBinary(const char* fileName, WKObject* root, const C
         }
     }
     const int count = list ? list->GetChildNum() : 0;
+    const ActionTagIndex index(count > 0 ? root : nullptr);
     for (int i = 0; i < count; ++i) {
         ActionObject* action = new ActionObject();
         action->autorelease();
-        action->initWithBinary(loader, list->GetChild(loader, i), root);
+        action->initWithBinary(loader, list->GetChild(loader, i), index);
         actionList->addObject(action);
     }
     m_pActionDic->setObject(actionList, fileKey(fileName));

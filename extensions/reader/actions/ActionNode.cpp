@@ -18,6 +18,7 @@
 #include "extensions/reader/actions/ActionMoveFrame.h"
 #include "extensions/reader/actions/ActionRotationFrame.h"
 #include "extensions/reader/actions/ActionScaleFrame.h"
+#include "extensions/reader/actions/ActionTagIndex.h"
 #include "extensions/reader/actions/ActionTintFrame.h"
 
 namespace wick {
@@ -113,6 +114,16 @@ float ActionNode::spanTime(int from, int to) const {
 }
 
 void ActionNode::initWithDictionary(const rapidjson::Value& dic, WKObject* root) {
+    readDictionary(dic);
+    initActionNodeFromRoot(root);
+}
+
+void ActionNode::initFromDictionary(const rapidjson::Value& dic, const ActionTagIndex& index) {
+    readDictionary(dic);
+    initActionNodeFromIndex(index);
+}
+
+void ActionNode::readDictionary(const rapidjson::Value& dic) {
     JsonDictionaryHelper* json = JsonDictionaryHelper::sharedHelper();
     setActionTag(json->getIntValue(dic, "ActionTag", 0));
     const rapidjson::Value& entries = json->getArray(dic, "actionframelist");
@@ -158,12 +169,20 @@ void ActionNode::initWithDictionary(const rapidjson::Value& dic, WKObject* root)
             addFrame(frame);
         }
     }
-    initActionNodeFromRoot(root);
 }
 
 void ActionNode::initWithBinary(const CsbLoader* loader, const CsbNode* node, WKObject* root) {
+    readBinary(loader, node);
+    initActionNodeFromRoot(root);
+}
+
+void ActionNode::initFromBinary(const CsbLoader* loader, const CsbNode* node, const ActionTagIndex& index) {
+    readBinary(loader, node);
+    initActionNodeFromIndex(index);
+}
+
+void ActionNode::readBinary(const CsbLoader* loader, const CsbNode* node) {
     if (loader == nullptr || node == nullptr) {
-        initActionNodeFromRoot(root);
         return;
     }
     const CsbNode* frameList = nullptr;
@@ -241,7 +260,6 @@ void ActionNode::initWithBinary(const CsbLoader* loader, const CsbNode* node, WK
             }
         }
     }
-    initActionNodeFromRoot(root);
 }
 
 void ActionNode::initActionNodeFromRoot(WKObject* root) {
@@ -250,6 +268,12 @@ void ActionNode::initActionNodeFromRoot(WKObject* root) {
         return;
     }
     if (ui::Widget* widget = ui::seekWidgetByActionTag(rootWidget, m_actionTag)) {
+        setObject(widget);
+    }
+}
+
+void ActionNode::initActionNodeFromIndex(const ActionTagIndex& index) {
+    if (ui::Widget* widget = index.find(m_actionTag)) {
         setObject(widget);
     }
 }

@@ -14,6 +14,7 @@ class WKSpawn;
 namespace extension {
 
 class ActionFrame;
+class ActionTagIndex;
 class CsbLoader;
 struct CsbNode;
 
@@ -79,6 +80,11 @@ public:
     // "scaley" a scale and "colorr" a tint (blue and green come before it; a
     // missing component is 255).
     virtual void initWithBinary(const CsbLoader* loader, const CsbNode* node, WKObject* root);
+    // The same two, the target found in an index of the tree's action tags
+    // (the same widget initActionNodeFromRoot finds): what a file's tracks
+    // use, so that n tracks over n widgets cost n lookups, not n searches.
+    void initFromDictionary(const rapidjson::Value& dic, const ActionTagIndex& index);
+    void initFromBinary(const CsbLoader* loader, const CsbNode* node, const ActionTagIndex& index);
     // True when no action is running or it has finished.
     virtual bool isActionDoneOnce();
     // The target when it is a node, else null.
@@ -93,6 +99,9 @@ public:
     // When `root` is a widget, the first widget of its tree (depth first,
     // the root included) with this track's action tag becomes the target.
     virtual void initActionNodeFromRoot(WKObject* root);
+    // The index's widget with this track's action tag, if any, becomes the
+    // target.
+    void initActionNodeFromIndex(const ActionTagIndex& index);
     // Starts destFrame's action from srcFrame (may be null) over `duration`
     // on the target and applies `progress` once; the action is not run.
     virtual void easingToFrame(float duration, float progress, ActionFrame* srcFrame, ActionFrame* destFrame);
@@ -107,6 +116,9 @@ public:
     WKSpawn* getActionSpawn() const { return m_pActionSpawn; }
 
 protected:
+    // The tag and frames of one track; the target is left alone.
+    void readDictionary(const rapidjson::Value& dic);
+    void readBinary(const CsbLoader* loader, const CsbNode* node);
     // Appends an autoreleased frame to its kind's list.
     void addFrame(ActionFrame* frame);
     // The seconds from frame index `from` to `to`; 0 when `to` is not after

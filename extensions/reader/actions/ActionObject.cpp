@@ -10,6 +10,7 @@
 #include "extensions/editor/Json/JsonDictionaryHelper.h"
 #include "extensions/editor/Json/TextNumber.h"
 #include "extensions/reader/actions/ActionNode.h"
+#include "extensions/reader/actions/ActionTagIndex.h"
 
 namespace wick {
 namespace extension {
@@ -60,6 +61,14 @@ void ActionObject::finishLoading(long long largestSpan) {
 }
 
 void ActionObject::initWithDictionary(const rapidjson::Value& dic, WKObject* root) {
+    initWithDictionary(dic, ActionTagIndex(root));
+}
+
+void ActionObject::initWithBinary(const CsbLoader* loader, const CsbNode* node, WKObject* root) {
+    initWithBinary(loader, node, ActionTagIndex(root));
+}
+
+void ActionObject::initWithDictionary(const rapidjson::Value& dic, const ActionTagIndex& index) {
     JsonDictionaryHelper* json = JsonDictionaryHelper::sharedHelper();
     if (const char* name = json->getStringValue(dic, "name", nullptr)) {
         setName(name);
@@ -72,13 +81,13 @@ void ActionObject::initWithDictionary(const rapidjson::Value& dic, WKObject* roo
     for (int i = 0; i < nodeCount; ++i) {
         ActionNode* node = new ActionNode();
         node->autorelease();
-        node->initWithDictionary(json->getArrayElement(nodes, i), root);
+        node->initFromDictionary(json->getArrayElement(nodes, i), index);
         addActionNode(node, &largestSpan);
     }
     finishLoading(largestSpan);
 }
 
-void ActionObject::initWithBinary(const CsbLoader* loader, const CsbNode* node, WKObject* root) {
+void ActionObject::initWithBinary(const CsbLoader* loader, const CsbNode* node, const ActionTagIndex& index) {
     if (loader == nullptr || node == nullptr) {
         return;
     }
@@ -106,7 +115,7 @@ void ActionObject::initWithBinary(const CsbLoader* loader, const CsbNode* node, 
     for (int i = 0; i < nodeList->GetChildNum(); ++i) {
         ActionNode* actionNode = new ActionNode();
         actionNode->autorelease();
-        actionNode->initWithBinary(loader, nodeList->GetChild(loader, i), root);
+        actionNode->initFromBinary(loader, nodeList->GetChild(loader, i), index);
         addActionNode(actionNode, &largestSpan);
     }
     finishLoading(largestSpan);

@@ -14,6 +14,7 @@ class WKScheduler;
 namespace extension {
 
 class ActionNode;
+class ActionTagIndex;
 class CsbLoader;
 struct CsbNode;
 
@@ -54,6 +55,10 @@ public:
     void initWithDictionary(const rapidjson::Value& dic, WKObject* root);
     // Reads one child of a binary "actionlist" node, key by key.
     void initWithBinary(const CsbLoader* loader, const CsbNode* node, WKObject* root);
+    // The same two with the tracks' widgets found in an index of the tree
+    // made once for the whole file.
+    void initWithDictionary(const rapidjson::Value& dic, const ActionTagIndex& index);
+    void initWithBinary(const CsbLoader* loader, const CsbNode* node, const ActionTagIndex& index);
 
 protected:
     // Builds the new node's actions, appends it and widens the largest span.

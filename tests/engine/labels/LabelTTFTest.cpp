@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestFonts.h"
 #include "tests/support/SpriteTestEnv.h"
 #include "engine/labels/WKLabelTTF.h"
 #include "engine/textures/WKTextBudget.h"
@@ -386,23 +387,24 @@ TEST_F(LabelTTFGL, TextPastTheBitmapLimitShowsNothingAndIsLoggedOnce) {
         << log.lines()[0];
 }
 
-// While a text budget is open, text is rendered until the budget is spent;
+// While a text budget is open, text is rendered until the budget is spent
+// (texts larger than the least a text is charged);
 // from then on nothing more is rendered, however small, until it closes.
 // Budgets nest, each charged with what is rendered inside it.
 TEST_F(LabelTTFGL, AnOpenTextBudgetStopsRenderingOnceSpent) {
-    const WKSize one = measure("Wick", 24);
+    const WKSize one = measure("Wick", 96);
     const long long pixels = static_cast<long long>(one.width) * static_cast<long long>(one.height);
-    ASSERT_GT(pixels, 0);
+    ASSERT_GT(pixels, WKTextBudget::kTextFloor);
     EXPECT_EQ(WKTextBudget::remaining(), -1);
     WKTextBudget outer(100 * pixels);
     LogCapture log;
     {
         WKTextBudget inner(2 * pixels + pixels / 2);
-        WKLabelTTF* a = WKLabelTTF::create("Wick", "Helvetica", 24);
-        WKLabelTTF* b = WKLabelTTF::create("Wick", "Helvetica", 24);
+        WKLabelTTF* a = WKLabelTTF::create("Wick", "Helvetica", 96);
+        WKLabelTTF* b = WKLabelTTF::create("Wick", "Helvetica", 96);
         EXPECT_EQ(inner.used(), 2 * pixels);
         EXPECT_FALSE(inner.isExhausted());
-        WKLabelTTF* c = WKLabelTTF::create("Wick", "Helvetica", 24);
+        WKLabelTTF* c = WKLabelTTF::create("Wick", "Helvetica", 96);
         EXPECT_TRUE(inner.isExhausted());
         WKLabelTTF* d = WKLabelTTF::create("W", "Helvetica", 6);
         for (WKLabelTTF* shown : {a, b}) {
@@ -418,9 +420,57 @@ TEST_F(LabelTTFGL, AnOpenTextBudgetStopsRenderingOnceSpent) {
     }
     EXPECT_EQ(outer.used(), 2 * pixels);
     EXPECT_FALSE(outer.isExhausted());
-    WKLabelTTF* after = WKLabelTTF::create("Wick", "Helvetica", 24);
+    WKLabelTTF* after = WKLabelTTF::create("Wick", "Helvetica", 96);
     EXPECT_GT(after->getContentSize().width, 0.0f);
     EXPECT_EQ(outer.used(), 3 * pixels);
     // Refusals by a budget are its owner's to log.
     EXPECT_TRUE(log.lines().empty());
+}
+
+// A text costs a budget at least the floor however few its pixels, and its
+// marks the pixels they rasterise: a budget admits a bounded number of
+// texts, and a text whose marks would pass the budget is not made.
+TEST_F(LabelTTFGL, ABudgetChargesEachTextAtLeastTheFloorAndItsMarks) {
+    {
+        WKTextBudget budget(10 * WKTextBudget::kTextFloor);
+        int shown = 0;
+        for (int i = 0; i < 20; ++i) {
+            shown += WKLabelTTF::create("W", "Helvetica", 6)->getContentSize().width > 0.0f;
+        }
+        EXPECT_EQ(shown, 10);
+        EXPECT_TRUE(budget.isExhausted());
+    }
+
+    const std::string base = "a";
+    std::string thirty = base, thousands = base;
+    for (int i = 0; i < 2000; ++i) {
+        (i < 30 ? thirty : thousands) += "\xcc\x81";
+    }
+    thousands = thirty + thousands.substr(1);
+    auto costOf = [](const std::string& text) {
+        WKTextBudget counter(1LL << 50);
+        LogCapture log;
+        WKLabelTTF::create(text.c_str(), wktest::kDejaVuSansFile, 96);
+        return counter.used();
+    };
+    const long long plain = costOf(base);
+    const long long marked = costOf(thirty);
+    // Thirty accents over one letter draw thirty accents' area more than
+    // the letter alone in the same bitmap; past thirty none are drawn, and
+    // one line says so.
+    EXPECT_GT(marked - plain, 30 * 20 * 20);
+    EXPECT_EQ(costOf(thousands), marked);
+    {
+        LogCapture log;
+        WKLabelTTF::create(thousands.c_str(), wktest::kDejaVuSansFile, 96);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find("1970 marks past 30 on one character are not drawn"), std::string::npos)
+            << log.lines()[0];
+    }
+    // A budget with room for the letter's bitmap but not for its marks.
+    WKTextBudget budget(plain + (marked - plain) / 2);
+    WKLabelTTF* refused = WKLabelTTF::create(thirty.c_str(), wktest::kDejaVuSansFile, 96);
+    EXPECT_TRUE(refused->getContentSize().equals(WKSizeZero));
+    EXPECT_TRUE(refused->isTextHeldBack());
+    EXPECT_TRUE(budget.isExhausted());
 }

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "engine/actions/WKAction.h"
 #include "engine/actions/WKActionManager.h"
+#include "engine/base/WKArray.h"
 #include "engine/base/WKLog.h"
 #include "engine/base/WKPoolManager.h"
 #include "engine/director/WKScheduler.h"
@@ -518,4 +520,54 @@ TEST_F(NodeTreeTest, ParentDestructionOrphansSurvivingChildren) {
     EXPECT_EQ(child->getParent(), nullptr);
     EXPECT_EQ(child->retainCount(), 1u);
     child->release();
+}
+
+namespace {
+
+// The ordering the node has always drawn in: an insertion sort by z, then
+// order of arrival, moving a child only past one strictly after it.
+std::vector<WKNode*> insertionSorted(std::vector<WKNode*> x) {
+    for (size_t i = 1; i < x.size(); ++i) {
+        WKNode* temp = x[i];
+        size_t j = i;
+        while (j > 0 && (temp->getZOrder() < x[j - 1]->getZOrder() ||
+                         (temp->getZOrder() == x[j - 1]->getZOrder() &&
+                          temp->getOrderOfArrival() < x[j - 1]->getOrderOfArrival()))) {
+            x[j] = x[j - 1];
+            --j;
+        }
+        x[j] = temp;
+    }
+    return x;
+}
+
+std::vector<WKNode*> nodesOf(WKArray* array) {
+    std::vector<WKNode*> nodes;
+    for (unsigned int i = 0; array && i < array->count(); ++i) {
+        nodes.push_back(static_cast<WKNode*>(array->objectAtIndex(i)));
+    }
+    return nodes;
+}
+
+}  // namespace
+
+TEST_F(NodeTreeTest, SortingChildrenGivesTheInsertionSortsOrderForEveryInput) {
+    // Few z values and few arrival orders, so that ties in one key or both
+    // are common; and children added in falling z, the sort's worst input.
+    std::mt19937 random(51);
+    for (int round = 0; round < 60; ++round) {
+        const int count = round < 50 ? static_cast<int>(random() % 120) : 400;
+        WKNode* parent = WKNode::create();
+        for (int i = 0; i < count; ++i) {
+            WKNode* child = WKNode::create();
+            const int z = round < 50 ? static_cast<int>(random() % 7) - 3 : count - i;
+            parent->addChildWithZ(child, z);
+            if (round % 2 == 0) {
+                child->setOrderOfArrival(random() % 5);
+            }
+        }
+        const std::vector<WKNode*> expected = insertionSorted(nodesOf(parent->getChildren()));
+        parent->sortAllChildren();
+        ASSERT_EQ(nodesOf(parent->getChildren()), expected) << "round " << round;
+    }
 }

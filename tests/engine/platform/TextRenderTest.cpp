@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "engine/platform/WKImage.h"
 #include "engine/platform/WKTextRenderer.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestFonts.h"
 
 using namespace wick;
 
@@ -360,4 +362,55 @@ TEST(TextRender, BitmapLimitsRefuseBeforeAnyPixelIsMade) {
     EXPECT_EQ(bitmap.width, 60000);
     EXPECT_EQ(bitmap.height, 60000);
     EXPECT_EQ(img.getData(), nullptr);
+}
+
+namespace {
+
+// FNV-1a over a bitmap's size and bytes: what a text drew, to compare with
+// what it drew before.
+uint64_t checksumOf(const WKImage& img) {
+    uint64_t hash = 1469598103934665603ULL;
+    auto mix = [&hash](unsigned char byte) {
+        hash ^= byte;
+        hash *= 1099511628211ULL;
+    };
+    for (int side : {img.getWidth(), img.getHeight()}) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            mix(static_cast<unsigned char>(side >> shift));
+        }
+    }
+    const size_t bytes = static_cast<size_t>(img.getWidth()) * img.getHeight() * 4;
+    for (size_t i = 0; img.getData() && i < bytes; ++i) {
+        mix(img.getData()[i]);
+    }
+    return hash;
+}
+
+}  // namespace
+
+// Real text writes one or two marks on a character (Vietnamese tones over
+// vowel marks, Hebrew vowel points and dots; Thai and Devanagari do too,
+// but the one font every test machine has draws neither): drawn exactly as
+// it was before marks were bounded, plain and outlined. The checksums were
+// taken from the renderer before that change, in that font's file.
+TEST(TextRender, TwoMarksPerCharacterDrawAsBefore) {
+    struct Case {
+        const char* what;
+        const char* text;
+        bool stroke;
+        uint64_t checksum;
+    };
+    const Case cases[] = {
+        {"Vietnamese, decomposed", "Tie\xcc\x82\xcc\x81ng Vie\xcc\x82\xcc\xa3t", false, 16281645301636305629ULL},
+        {"Vietnamese, outlined", "Tie\xcc\x82\xcc\x81ng Vie\xcc\x82\xcc\xa3t", true, 323074395575191839ULL},
+        {"Hebrew, pointed", "\xd7\xa9\xd6\xb8\xd7\x81\xd7\x9c\xd7\x95\xd6\xb9\xd7\x9d \xd7\x91\xd6\xb0\xd6\xbc", false, 10797854178253821364ULL},
+        {"Latin, two marks on each", "a\xcc\x81\xcc\x88o\xcc\x83\xcc\x84u\xcc\x8a\xcc\xa7", false, 2770682360216347122ULL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WKImage img;
+        ASSERT_TRUE(render(img, c.text, 0, 0, WKImage::kAlignCenter, false, 0, 0, c.stroke, c.stroke ? 2.0f : 0.0f,
+                           wktest::kDejaVuSansFile));
+        EXPECT_EQ(checksumOf(img), c.checksum) << std::hex << checksumOf(img);
+    }
 }

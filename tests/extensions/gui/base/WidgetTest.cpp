@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -424,4 +425,64 @@ TEST_F(WidgetTest, EdgesInParentFollowPositionAnchorAndSize) {
     EXPECT_FLOAT_EQ(widget->getRightInParent(), 125);
     EXPECT_FLOAT_EQ(widget->getBottomInParent(), 40);
     EXPECT_FLOAT_EQ(widget->getTopInParent(), 80);
+}
+
+namespace {
+
+// The ordering widgets have always been drawn and touched in: an insertion
+// sort by z, then order of arrival, moving a child only past one strictly
+// after it.
+std::vector<WKNode*> insertionSorted(std::vector<WKNode*> x) {
+    for (size_t i = 1; i < x.size(); ++i) {
+        WKNode* temp = x[i];
+        size_t j = i;
+        while (j > 0 && (temp->getZOrder() < x[j - 1]->getZOrder() ||
+                         (temp->getZOrder() == x[j - 1]->getZOrder() &&
+                          temp->getOrderOfArrival() < x[j - 1]->getOrderOfArrival()))) {
+            x[j] = x[j - 1];
+            --j;
+        }
+        x[j] = temp;
+    }
+    return x;
+}
+
+std::vector<WKNode*> nodesOf(WKArray* array) {
+    std::vector<WKNode*> nodes;
+    for (unsigned int i = 0; array && i < array->count(); ++i) {
+        nodes.push_back(static_cast<WKNode*>(array->objectAtIndex(i)));
+    }
+    return nodes;
+}
+
+}  // namespace
+
+TEST_F(WidgetTest, SortingChildrenGivesTheInsertionSortsOrderForEveryInput) {
+    // Both arrays, the widgets' and the node's (which holds plain nodes
+    // too); ties in z or in both keys are common, and the last rounds add
+    // children in falling z.
+    std::mt19937 random(51);
+    for (int round = 0; round < 40; ++round) {
+        const int count = round < 30 ? static_cast<int>(random() % 100) : 300;
+        Widget* parent = Widget::create();
+        for (int i = 0; i < count; ++i) {
+            const int z = round < 30 ? static_cast<int>(random() % 7) - 3 : count - i;
+            WKNode* child = nullptr;
+            if (random() % 4 == 0) {
+                child = WKNode::create();
+                parent->addNodeWithZ(child, z);
+            } else {
+                child = Widget::create();
+                parent->addChildWithZ(child, z);
+            }
+            if (round % 2 == 0) {
+                child->setOrderOfArrival(random() % 5);
+            }
+        }
+        const std::vector<WKNode*> widgets = insertionSorted(nodesOf(parent->getChildren()));
+        const std::vector<WKNode*> nodes = insertionSorted(nodesOf(parent->WKNode::getChildren()));
+        parent->sortAllChildren();
+        ASSERT_EQ(nodesOf(parent->getChildren()), widgets) << "round " << round;
+        ASSERT_EQ(nodesOf(parent->WKNode::getChildren()), nodes) << "round " << round;
+    }
 }

@@ -22,13 +22,13 @@ WKLabelTTF* rendererOf(Label* label) { return static_cast<WKLabelTTF*>(label->ge
 
 }  // namespace
 
-TEST_F(LabelTest, ANewLabelRendersWithTheRenderersDefaultsAndTakesTheTextsSize) {
+TEST_F(LabelTest, ANewLabelRendersInItsOwnFaceAtTheRenderersSizeAndTakesTheTextsSize) {
     Label* label = Label::create();
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->getDescription(), "Label");
     EXPECT_EQ(label->getFontName(), "Thonburi");
     EXPECT_EQ(label->getFontSize(), 10);
-    EXPECT_STREQ(rendererOf(label)->getFontName(), "Helvetica");
+    EXPECT_STREQ(rendererOf(label)->getFontName(), "Thonburi");
     EXPECT_FLOAT_EQ(rendererOf(label)->getFontSize(), 12);
     EXPECT_EQ(rendererOf(label)->getZOrder(), -1);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -326,4 +327,63 @@ TEST_F(ActionManagerTest, BrokenBinarySectionsLoadWhatTheyCanOrNothing) {
     EXPECT_GT(accepted, 0u);
     EXPECT_GT(loadedObjects, 0u);
     EXPECT_FALSE(quiet.lines().empty());
+}
+
+namespace {
+
+// A widget that counts the times its children are listed: the work of a
+// search through it.
+class CountingWidget : public ui::Widget {
+public:
+    static CountingWidget* create(int* listings) {
+        CountingWidget* widget = new CountingWidget();
+        widget->init();
+        widget->autorelease();
+        widget->m_listings = listings;
+        return widget;
+    }
+    WKArray* getChildren() override {
+        ++*m_listings;
+        return ui::Widget::getChildren();
+    }
+
+private:
+    int* m_listings = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ActionManagerTest, AFilesTracksFindTheSearchsWidgetsThroughOneIndexOfTheTree) {
+    // A random tree of 300 widgets whose tags repeat (several widgets per
+    // tag, some deep), and one track per tag in use and for a tag no widget
+    // has: each track takes the widget the depth-first search finds, and
+    // reading them all lists each widget's children about once, not once
+    // per track.
+    std::mt19937 random(51);
+    int listings = 0;
+    std::vector<ui::Widget*> widgets(1, CountingWidget::create(&listings));
+    for (int i = 1; i < 300; ++i) {
+        ui::Widget* widget = CountingWidget::create(&listings);
+        widget->setActionTag(static_cast<int>(random() % 60));
+        widgets[random() % widgets.size()]->addChild(widget);
+        widgets.push_back(widget);
+    }
+    std::vector<AnimationSection::Track> tracks;
+    for (int tag = -1; tag <= 60; ++tag) {
+        tracks.push_back(track(tag, {moveFrame(0, 1, 2)}));
+    }
+    for (AnimationSection::Form form : kForms) {
+        listings = 0;
+        WKArray* list = loadAs("indexed.json", {animation("all", 0.1, tracks)}, form, widgets[0]);
+        const int work = listings;
+        ASSERT_NE(list, nullptr);
+        ActionObject* object = objectAt(list, 0);
+        ASSERT_EQ(object->getActionNodeList()->count(), tracks.size());
+        for (unsigned int i = 0; i < tracks.size(); ++i) {
+            ActionNode* node = nodeAt(object, i);
+            EXPECT_EQ(node->getObject(), ui::seekWidgetByActionTag(widgets[0], node->getActionTag()))
+                << formName(form) << " tag " << node->getActionTag();
+        }
+        EXPECT_LE(work, 2 * static_cast<int>(widgets.size())) << formName(form);
+    }
 }

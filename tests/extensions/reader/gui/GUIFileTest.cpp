@@ -264,6 +264,42 @@ TEST_F(GUIFileTest, ATreeReadAndItsCloneDrawTheSamePixels) {
     }
 }
 
+// A label of either form that names no font draws in the label's own
+// default face, which its clone takes over: read and cloned draw alike,
+// not one of them in the text renderer's default face.
+TEST_F(GUIFileTest, ALabelWithoutAFontNameDrawsAsItsClone) {
+    using editorfixtures::FixtureValue;
+    const FixtureValue label = FixtureValue::object()
+                                   .set("classname", FixtureValue::string("Label"))
+                                   .set("options", FixtureValue::object()
+                                                       .set("name", FixtureValue::string("caption"))
+                                                       .set("x", FixtureValue::integer(128))
+                                                       .set("y", FixtureValue::integer(128))
+                                                       .set("fontSize", FixtureValue::integer(24))
+                                                       .set("text", FixtureValue::string("Wick 91 Tumble")))
+                                   .set("children", FixtureValue::array());
+    const FixtureValue document = FixtureValue::object()
+                                      .set("version", FixtureValue::string("1.2.0.0"))
+                                      .set("designWidth", FixtureValue::integer(256))
+                                      .set("designHeight", FixtureValue::integer(256))
+                                      .set("widgetTree", label);
+    for (editorfixtures::GuiSample::Form form : {editorfixtures::GuiSample::kJson, editorfixtures::GuiSample::kBinary}) {
+        SCOPED_TRACE(form == editorfixtures::GuiSample::kJson ? "json" : "binary");
+        ui::Widget* root = read(document, form, "unnamed-font");
+        ASSERT_NE(root, nullptr);
+        const std::vector<uint32_t> shown = shoot(root);
+        const std::vector<uint32_t> cloned = shoot(root->clone());
+        int differing = 0;
+        int drawn = 0;
+        for (size_t i = 0; i < shown.size(); ++i) {
+            differing += shown[i] != cloned[i];
+            drawn += shown[i] != shown[0];
+        }
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(drawn, 0);
+    }
+}
+
 TEST_F(GUIFileTest, TheOlderGenerationReadsItsSubset) {
     ui::Widget* root =
         extension::GUIReader::getInstance()->widgetFromJsonFile((std::string("gui/") + GuiSample::kOlderFile).c_str());

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/WKArray.h"
 #include "engine/labels/WKLabelTTF.h"
 #include "engine/textures/WKTextBudget.h"
 #include "engine/textures/WKTexture2D.h"
+#include "extensions/gui/layout/Layout.h"
 #include "extensions/gui/widgets/Button.h"
 #include "extensions/gui/widgets/Label.h"
 #include "extensions/gui/widgets/TextField.h"
@@ -15,6 +18,7 @@
 #include "extensions/reader/gui/GUIReader.h"
 #include "tests/extensions/reader/gui/GuiFileTestEnv.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestFonts.h"
 #include "tools/editor-fixtures/CsbWriter.h"
 #include "tools/editor-fixtures/FixtureValue.h"
 #include "tools/editor-fixtures/JsonTextWriter.h"
@@ -492,7 +496,9 @@ TEST_F(GUIFileTextCostTest, TheButtonReaderRendersTheTitleOnce) {
         WKTexture2D* texture = button->getTitleRenderer()->getTexture();
         ASSERT_NE(texture, nullptr);
         EXPECT_GT(texture->getPixelsWide(), 0u);
-        EXPECT_EQ(counter.used(), static_cast<long long>(texture->getPixelsWide()) * texture->getPixelsHigh());
+        // Once: one text's charge, the least a text is charged or its pixels.
+        EXPECT_EQ(counter.used(), std::max(WKTextBudget::kTextFloor, static_cast<long long>(texture->getPixelsWide()) *
+                                                                         texture->getPixelsHigh()));
         EXPECT_EQ(button->getTitleFontSize(), 30.0f);
         EXPECT_STREQ(button->getTitleFontName(), "Nimbus Sans");
         survive(root);
@@ -505,4 +511,98 @@ TEST_F(GUIFileTextCostTest, TheReadersMessagesCarryTheLogPrefix) {
     EXPECT_EQ(extension::GUIReader::getInstance()->widgetFromJsonFile("gui/absent.json"), nullptr);
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.lines()[0], "Wick: read json file[gui/absent.json] error!");
+}
+
+// The holes a pass once left in the budget: a file's widgets moved under a
+// container made in code, re-sized by it; a list view re-sizing its items
+// at a draw under its inner container (made in code). Each renders within
+// one budget of the file's size, with one line.
+TEST_F(GUIFileTextCostTest, AFilesWidgetsUnderAContainerMadeInCodeRenderWithinOneBudget) {
+    const long long budget = extension::GUIReader::kTextPixelBudget;
+    ui::Widget* root = readJson(JsonTextWriter::write(file(percentSized("Label", 10, 1024))), "moved.json");
+    ASSERT_NE(root, nullptr);
+    ui::Layout* holder = ui::Layout::create();
+    const std::vector<WKNode*> labels = [root] {
+        std::vector<WKNode*> nodes;
+        for (unsigned int i = 0; i < root->getChildren()->count(); ++i) {
+            nodes.push_back(static_cast<WKNode*>(root->getChildren()->objectAtIndex(i)));
+        }
+        return nodes;
+    }();
+    for (WKNode* label : labels) {
+        label->retain();
+        label->removeFromParent();
+        holder->addChild(label);
+        label->release();
+    }
+    LogCapture log;
+    long long used = 0;
+    {
+        WKTextBudget counter(1LL << 50);
+        holder->setSize(WKSize(1024, 1024));
+        used = counter.used();
+    }
+    EXPECT_GT(used, budget / 2);
+    EXPECT_LE(used, budget);
+    EXPECT_EQ(log.count("is past the budget of 2908160 pixels"), 1u);
+
+    // A list view's items, 100 % of the inner container, re-sized at a draw.
+    FixtureValue list = containerOf("ListView", 10, [](int i) {
+        return widgetNode("Label", FixtureValue::object()
+                                       .set("name", FixtureValue::string("item" + std::to_string(i)))
+                                       .set("ignoreSize", FixtureValue::boolean(false))
+                                       .set("sizeType", FixtureValue::integer(1))
+                                       .set("sizePercentX", FixtureValue::integer(1))
+                                       .set("sizePercentY", FixtureValue::integer(1))
+                                       .set("text", FixtureValue::string("W")));
+    });
+    ui::Widget* listRoot = readJson(JsonTextWriter::write(file(list)), "list.json");
+    ASSERT_NE(listRoot, nullptr);
+    {
+        WKTextBudget counter(1LL << 50);
+        group->addWidget(listRoot);
+        frame();
+        frame();
+        used = counter.used();
+    }
+    EXPECT_LE(used, 2 * budget);  // the entering's pass and the draw's
+    group->clear();
+    survive(nullptr);
+}
+
+// A font or layout setter on a text its file's budget held back renders
+// nothing and keeps it held back; setting a text (the same one too)
+// renders it.
+TEST_F(GUIFileTextCostTest, ASetterOnAHeldBackTextKeepsItHeldUntilATextIsSet) {
+    const long long budget = extension::GUIReader::kTextPixelBudget;
+    const int side = 1024;
+    const int fitting = static_cast<int>(budget / (static_cast<long long>(side) * side));
+    ui::Widget* root = readJson(JsonTextWriter::write(file(percentSized("Label", fitting + 1, side))), "held.json");
+    ASSERT_NE(root, nullptr);
+    LogCapture log;
+    group->addWidget(root);
+    frame();
+    ui::Label* held = static_cast<ui::Label*>(root->getChildren()->objectAtIndex(static_cast<unsigned int>(fitting)));
+    WKLabelTTF* text = static_cast<WKLabelTTF*>(held->getVirtualRenderer());
+    ASSERT_TRUE(text->isTextHeldBack());
+    const std::vector<std::pair<const char*, std::function<void()>>> setters = {
+        {"font size", [held] { held->setFontSize(30); }},
+        {"font name", [held] { held->setFontName(wktest::kDejaVuSansFile); }},
+        {"horizontal alignment", [held] { held->setTextHorizontalAlignment(1); }},
+        {"vertical alignment", [held] { held->setTextVerticalAlignment(1); }},
+        {"area size", [held] { held->setTextAreaSize(WKSize(300, 200)); }},
+    };
+    for (const auto& setter : setters) {
+        SCOPED_TRACE(setter.first);
+        WKTextBudget counter(1LL << 50);
+        setter.second();
+        EXPECT_EQ(counter.used(), 0);
+        EXPECT_TRUE(text->isTextHeldBack());
+        EXPECT_TRUE(text->getContentSize().equals(WKSizeZero));
+    }
+    held->setText("W");
+    EXPECT_FALSE(text->isTextHeldBack());
+    EXPECT_GT(text->getContentSize().width, 0.0f);
+    group->clear();
+    survive(nullptr);
 }
