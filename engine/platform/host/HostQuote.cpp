@@ -56,34 +56,55 @@ void appendEscaped(std::string* out, const unsigned char* bytes, size_t count) {
     }
 }
 
-}  // namespace
+// A character a terminal obeys rather than shows, or that makes it show
+// the rest of the line in another order or on another line.
+bool isControl(unsigned long c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F ||
+           (c >= 0x2028 && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
 
-std::string HostQuote::quoted(const std::string& value, size_t shownBytes) {
-    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(value.data());
-    std::string out = "\"";
+// The one escaping of every value shown: appends text as shown, cut before
+// the character that would take it past shownBytes; the bytes taken.
+size_t appendShown(std::string* out, const std::string& text, size_t shownBytes, bool quoting) {
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text.data());
     size_t i = 0;
-    while (i < value.size()) {
+    while (i < text.size()) {
         unsigned long codePoint = 0;
-        const size_t length = utf8Length(bytes + i, value.size() - i, &codePoint);
+        const size_t length = utf8Length(bytes + i, text.size() - i, &codePoint);
         const size_t taken = length == 0 ? 1 : length;
         // Cut before a character that would pass the bound, never inside it.
         if (i + taken > shownBytes) {
             break;
         }
-        if (length == 0 || codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F)) {
-            appendEscaped(&out, bytes + i, taken);
-        } else if (codePoint == '"' || codePoint == '\\') {
-            out += '\\';
-            out += static_cast<char>(codePoint);
+        if (length == 0 || isControl(codePoint)) {
+            appendEscaped(out, bytes + i, taken);
+        } else if (quoting && (codePoint == '"' || codePoint == '\\')) {
+            *out += '\\';
+            *out += static_cast<char>(codePoint);
         } else {
-            out.append(value, i, taken);
+            out->append(text, i, taken);
         }
         i += taken;
     }
-    if (i < value.size()) {
+    return i;
+}
+
+}  // namespace
+
+std::string HostQuote::quoted(const std::string& value, size_t shownBytes) {
+    std::string out = "\"";
+    if (appendShown(&out, value, shownBytes, true) < value.size()) {
         out += "...\" (" + std::to_string(value.size()) + " bytes)";
     } else {
         out += "\"";
+    }
+    return out;
+}
+
+std::string HostQuote::line(const std::string& text, size_t shownBytes) {
+    std::string out;
+    if (appendShown(&out, text, shownBytes, false) < text.size()) {
+        out += "... (" + std::to_string(text.size()) + " bytes)";
     }
     return out;
 }

@@ -239,26 +239,7 @@ std::string WKLauncher::usage() const {
 int WKLauncher::refuse(const std::string& what) const {
     // The values in it are quoted already; a program's own clause is held
     // to one bounded line here all the same.
-    std::string line;
-    for (size_t i = 0; i < what.size() && line.size() < kLongestRefusal; ++i) {
-        const unsigned char c = static_cast<unsigned char>(what[i]);
-        if (c < 0x20 || c == 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof(escaped), "\\x%02X", c);
-            line += escaped;
-        } else {
-            line += static_cast<char>(c);
-        }
-    }
-    if (line.size() >= kLongestRefusal) {
-        // Cut before a character, never inside one.
-        size_t cut = kLongestRefusal;
-        while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) {
-            --cut;
-        }
-        line.erase(cut);
-        line += "...";
-    }
+    const std::string line = HostQuote::line(what, kLongestRefusal);
     std::fprintf(stderr, "%s: %s\n%s: \"%s --help\" lists the options and the values they take\n",
                  m_programName.c_str(), line.c_str(), m_programName.c_str(), m_programName.c_str());
     return kUsageStatus;

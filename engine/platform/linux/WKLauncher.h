@@ -128,8 +128,10 @@ public:
     std::string usage() const;
     // Prints "program: what" and the pointer to --help to standard error,
     // for a program's own checks once parsing is done; kUsageStatus. what
-    // quotes its values already; a control byte left in it is escaped all
-    // the same and it is cut at kLongestRefusal bytes, so it stays one line.
+    // quotes its values already; what could end the line or drive the
+    // terminal is escaped all the same (HostQuote::line), and a what longer
+    // than kLongestRefusal bytes is cut before a character and marked with
+    // its length, so it stays one line.
     int refuse(const std::string& what) const;
     static const size_t kLongestRefusal = 2048;
     // An argument as a message quotes it: HostQuote::quoted, the one
