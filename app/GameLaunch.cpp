@@ -12,7 +12,9 @@
 #include "app/host/HostGameService.h"
 #include "audio/AudioEngine.h"
 #include "engine/files/WKUserDefault.h"
-#include "engine/platform/host/HostFiles.h"
+#include "engine/platform/host/HostFileWriter.h"
+#include "engine/platform/host/HostOutputCheck.h"
+#include "engine/platform/host/HostQuote.h"
 #include "engine/platform/host/HostPaths.h"
 #include "engine/platform/linux/WKLauncher.h"
 #include "game/core/GameRandom.h"
@@ -107,8 +109,6 @@ GameLaunch::~GameLaunch() {
 }
 
 bool GameLaunch::parse(int argc, char** argv) {
-    using wick::HostFiles;
-    using wick::WKLauncher;
     if (!m_pLauncher->parseArguments(argc, argv)) {
         m_nParseStatus = m_pLauncher->parseStatus();
         return false;
@@ -125,38 +125,47 @@ bool GameLaunch::parse(int argc, char** argv) {
     }
     // Every file the run writes is checked now, with the system's reason,
     // rather than after a run that then cannot be kept.
-    struct Capture {
-        int line;
-        std::string path;
-    };
     std::vector<Capture> captures;
-    if (m_bHasScript) {
-        // The script's captures against the folder they go to, known only
-        // once every option is read: a path the system cannot take at all
-        // is refused first.
-        ScriptRunner::Options options;
-        options.outputDir = m_screenshotDir;
-        const ScriptRunner paths(options);
-        for (const ScriptEvent& event : m_scriptEvents) {
-            if (event.kind != ScriptEvent::kScreenshot && event.kind != ScriptEvent::kDump) {
-                continue;
-            }
-            const std::string path =
-                paths.outputPath(event.name, event.kind == ScriptEvent::kDump ? ".plist" : ".png");
-            // The writers' temporary has a longer name than the file.
-            const size_t extra = HostFiles::kTemporaryExtraLength;
-            if (path.size() + extra >= PATH_MAX) {
-                m_pLauncher->refuse("--script: line " + std::to_string(event.line) + ": the capture's path is " +
-                                    std::to_string(path.size()) + " bytes, past the longest path (" +
-                                    std::to_string(PATH_MAX - 1 - extra) + ", " + std::to_string(PATH_MAX - 1) +
-                                    " with the writers' temporary ending)");
-                return false;
-            }
-            captures.push_back(Capture{event.line, path});
-        }
+    if (!scriptCaptures(&captures) || !checkOutputs(captures)) {
+        return false;
     }
+    m_nParseStatus = 0;
+    return true;
+}
+
+bool GameLaunch::scriptCaptures(std::vector<Capture>* captures) {
+    if (!m_bHasScript) {
+        return true;
+    }
+    // The script's captures against the folder they go to, known only
+    // once every option is read: a path the system cannot take at all
+    // is refused first.
+    ScriptRunner::Options options;
+    options.outputDir = m_screenshotDir;
+    const ScriptRunner paths(options);
+    for (const ScriptEvent& event : m_scriptEvents) {
+        if (event.kind != ScriptEvent::kScreenshot && event.kind != ScriptEvent::kDump) {
+            continue;
+        }
+        const std::string path = paths.outputPath(event.name, event.kind == ScriptEvent::kDump ? ".plist" : ".png");
+        // The writers' temporary has a longer name than the file.
+        const size_t extra = wick::HostFileWriter::kTemporaryExtraLength;
+        if (path.size() + extra >= PATH_MAX) {
+            m_pLauncher->refuse("--script: line " + std::to_string(event.line) + ": the capture's path is " +
+                                std::to_string(path.size()) + " bytes, past the longest path (" +
+                                std::to_string(PATH_MAX - 1 - extra) + ", " + std::to_string(PATH_MAX - 1) +
+                                " with the writers' temporary ending)");
+            return false;
+        }
+        captures->push_back(Capture{event.line, path});
+    }
+    return true;
+}
+
+bool GameLaunch::checkOutputs(const std::vector<Capture>& captures) {
+    using wick::WKLauncher;
     if (!m_screenshotDir.empty()) {
-        const std::string problem = HostFiles::outputFolderProblem(m_screenshotDir);
+        const std::string problem = wick::HostOutputCheck::outputFolderProblem(m_screenshotDir);
         if (!problem.empty()) {
             m_pLauncher->refuse("--screenshot-dir: cannot write into " + WKLauncher::quoted(m_screenshotDir) + ": " +
                                 problem);
@@ -166,7 +175,7 @@ bool GameLaunch::parse(int argc, char** argv) {
     const struct {
         const char* option;
         const std::string& path;
-    } outputs[] = {{"--screenshot", launchOptions.screenshot}, {"--dump", m_dumpFile}};
+    } outputs[] = {{"--screenshot", m_pLauncher->options().screenshot}, {"--dump", m_dumpFile}};
     for (const auto& output : outputs) {
         const std::string problem = output.path.empty() ? std::string() : outputProblem(output.path);
         if (!problem.empty()) {
@@ -183,13 +192,13 @@ bool GameLaunch::parse(int argc, char** argv) {
             return false;
         }
     }
-    m_nParseStatus = 0;
     return true;
 }
 
 std::string GameLaunch::outputProblem(const std::string& path) {
-    using wick::HostFiles;
-    const std::string problem = HostFiles::outputPathProblem(path);
+    using wick::HostOutputCheck;
+    using wick::HostQuote;
+    const std::string problem = HostOutputCheck::outputPathProblem(path);
     if (!problem.empty()) {
         return problem;
     }
@@ -208,14 +217,14 @@ std::string GameLaunch::outputProblem(const std::string& path) {
     };
     for (const auto& file : kept) {
         const char* part = nullptr;
-        switch (HostFiles::keptPartAt(path, file.file, file.asideSuffix)) {
-            case HostFiles::kNotKept: break;
-            case HostFiles::kKeptFile: part = "it is "; break;
-            case HostFiles::kKeptTemporary: part = "it is a temporary file of "; break;
-            case HostFiles::kKeptCopy: part = "it is a kept copy of "; break;
+        switch (HostOutputCheck::keptPartAt(path, file.file, file.asideSuffix)) {
+            case HostOutputCheck::kNotKept: break;
+            case HostOutputCheck::kKeptFile: part = "it is "; break;
+            case HostOutputCheck::kKeptTemporary: part = "it is a temporary file of "; break;
+            case HostOutputCheck::kKeptCopy: part = "it is a kept copy of "; break;
         }
         if (part) {
-            return part + std::string(file.what) + ", " + HostFiles::quoted(file.file) +
+            return part + std::string(file.what) + ", " + HostQuote::quoted(file.file) +
                    ", which no output may replace";
         }
     }
@@ -311,7 +320,7 @@ int GameLaunch::runScript() {
         const int reason = errno;
         std::fprintf(stderr, "tumblewick: cannot save %s: %s\n",
                      wick::WKLauncher::quoted(launchOptions.screenshot).c_str(),
-                     reason != 0 ? wick::HostFiles::failureReason(reason).c_str() : "no frame was drawn");
+                     reason != 0 ? wick::HostFileWriter::failureReason(reason).c_str() : "no frame was drawn");
         status = 1;
     }
     controller.reset();
@@ -324,7 +333,7 @@ bool GameLaunch::writeDump(const ScriptDump& dump, const std::string& path) {
     if (!dump.writeToFile(path)) {
         const int reason = errno;
         std::fprintf(stderr, "tumblewick: cannot write %s: %s\n", wick::WKLauncher::quoted(path).c_str(),
-                     wick::HostFiles::failureReason(reason != 0 ? reason : EIO).c_str());
+                     wick::HostFileWriter::failureReason(reason != 0 ? reason : EIO).c_str());
         return false;
     }
     return true;

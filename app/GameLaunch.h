@@ -78,11 +78,21 @@ public:
     bool isHeadless() const;
 
 private:
+    // A file a script's line captures into.
+    struct Capture {
+        int line;
+        std::string path;
+    };
+    // The script's captures, with their paths in the screenshot folder;
+    // false (refused) when a path is past the longest the system takes.
+    bool scriptCaptures(std::vector<Capture>* captures);
+    // Every file the run writes, checked now: false once one is refused.
+    bool checkOutputs(const std::vector<Capture>& captures);
     int runScript();
     int runApplication();
     // The state now, written as a property list; false when it cannot be.
     static bool writeDump(const ScriptDump& dump, const std::string& path);
-    // Why an output of the run cannot be written: HostFiles::outputPathProblem,
+    // Why an output of the run cannot be written: HostOutputCheck::outputPathProblem,
     // or that it names one of the game's own files (the saved progress, the
     // scores and achievements, the older versions' saved progress, or a
     // temporary or kept copy of one). Empty when it can.

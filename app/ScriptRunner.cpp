@@ -26,6 +26,7 @@
 #include "engine/files/WKUserDefault.h"
 #include "engine/nodes/WKScene.h"
 #include "engine/platform/host/GLHost.h"
+#include "engine/platform/host/HostFileWriter.h"
 #include "engine/platform/host/HostFiles.h"
 #include "engine/platform/linux/WKDirectorCaller.h"
 #include "engine/platform/linux/WKEGLView.h"
@@ -123,7 +124,7 @@ const char* nameProblem(const std::string& name, const char* ending) {
             return "holds a control byte";
         }
     }
-    if (withEnding(name, ending).size() + wick::HostFiles::kTemporaryExtraLength > NAME_MAX) {
+    if (withEnding(name, ending).size() + wick::HostFileWriter::kTemporaryExtraLength > NAME_MAX) {
         return "is longer than a file name may be";
     }
     return nullptr;
@@ -728,7 +729,7 @@ bool ScriptRunner::capture(const ScriptEvent& event) {
         const int reason = errno;
         std::fprintf(stderr, "tumblewick: line %d: the %s %s cannot be written%s%s\n", event.line,
                      screenshot ? "screenshot" : "dump", wick::WKLauncher::quoted(path).c_str(),
-                     reason != 0 ? ": " : "", reason != 0 ? wick::HostFiles::failureReason(reason).c_str() : "");
+                     reason != 0 ? ": " : "", reason != 0 ? wick::HostFileWriter::failureReason(reason).c_str() : "");
     }
     return written;
 }

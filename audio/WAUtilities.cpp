@@ -6,6 +6,7 @@
 
 #include "engine/base/WKLog.h"
 #include "engine/platform/host/HostFiles.h"
+#include "engine/platform/host/HostQuote.h"
 #include "engine/platform/host/HostPaths.h"
 
 namespace wick {
@@ -48,7 +49,7 @@ void WAUtilities::logLoadProblem(const std::string& path, const std::string& rea
             return;
         }
     }
-    WKLog("cannot load the sound %s: %s", HostFiles::quoted(path, 240).c_str(), reason.c_str());
+    WKLog("cannot load the sound %s: %s", HostQuote::quoted(path, 240).c_str(), reason.c_str());
 }
 
 }  // namespace wick

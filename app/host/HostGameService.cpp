@@ -11,7 +11,9 @@
 #include "engine/base/WKLog.h"
 #include "engine/base/WKString.h"
 #include "engine/files/WKPropertyList.h"
+#include "engine/platform/host/HostFileWriter.h"
 #include "engine/platform/host/HostFiles.h"
+#include "engine/platform/host/HostQuote.h"
 #include "engine/platform/host/HostNotificationCenter.h"
 #include "engine/platform/host/HostPaths.h"
 
@@ -128,8 +130,8 @@ void HostGameService::loadRecord() {
     if (!root) {
         const std::string problem =
             error == 0 ? std::string("is damaged") : std::string("cannot be read (") + std::strerror(error) + ")";
-        const wick::HostFiles::AsideResult aside = wick::HostFiles::moveAside(path, kAsideSuffix, kKeptAside);
-        const std::string record = wick::HostFiles::quoted(path, kShownPathBytes);
+        const wick::HostFileWriter::AsideResult aside = wick::HostFileWriter::moveAside(path, kAsideSuffix, kKeptAside);
+        const std::string record = wick::HostQuote::quoted(path, kShownPathBytes);
         if (aside.kept.empty() || aside.error != 0) {
             // A move that may not outlive a power loss counts as none: a
             // record written in its place could stand where the damaged one
@@ -137,7 +139,7 @@ void HostGameService::loadRecord() {
             m_bRecordHeld = true;
             const std::string where =
                 aside.kept.empty() ? std::string()
-                                   : " (it is kept as " + wick::HostFiles::quoted(aside.kept, kShownPathBytes) +
+                                   : " (it is kept as " + wick::HostQuote::quoted(aside.kept, kShownPathBytes) +
                                          ", but its folder could not be flushed to the disk)";
             wick::WKLog("game service record %s %s and cannot be moved aside%s (%s); nothing is saved until the "
                         "game restarts",
@@ -145,10 +147,10 @@ void HostGameService::loadRecord() {
             return;
         }
         wick::WKLog("game service record %s %s; kept as %s, starting empty", record.c_str(), problem.c_str(),
-                    wick::HostFiles::quoted(aside.kept, kShownPathBytes).c_str());
+                    wick::HostQuote::quoted(aside.kept, kShownPathBytes).c_str());
         for (const std::string& removed : aside.removed) {
             wick::WKLog("removed %s, the oldest kept copy of the game service record (at most %u are kept)",
-                        wick::HostFiles::quoted(removed, kShownPathBytes).c_str(), kKeptAside);
+                        wick::HostQuote::quoted(removed, kShownPathBytes).c_str(), kKeptAside);
         }
         return;
     }
@@ -210,8 +212,8 @@ void HostGameService::saveRecord() {
     if (!saved && !m_bSaveFailureSaid) {
         const int reason = errno != 0 ? errno : EIO;
         wick::WKLog("could not write the game service record %s: %s",
-                    wick::HostFiles::quoted(recordPath(), kShownPathBytes).c_str(),
-                    wick::HostFiles::failureReason(reason).c_str());
+                    wick::HostQuote::quoted(recordPath(), kShownPathBytes).c_str(),
+                    wick::HostFileWriter::failureReason(reason).c_str());
     }
     m_bSaveFailureSaid = !saved;
     root->release();

@@ -15,6 +15,7 @@
 #include "engine/base/WKLog.h"
 #include "engine/base/WKString.h"
 #include "engine/platform/host/HostFiles.h"
+#include "engine/platform/host/HostQuote.h"
 #include "engine/support/ZipUtils.h"
 
 namespace wick {
@@ -317,7 +318,8 @@ WKDictionary* WKFileUtils::newDictionaryWithContentsOfFile(const char* pszFileNa
 void WKFileUtils::refusePropertyListFile(const char* name, const std::string& reason) {
     m_strLastRefusal = reason;
     if (s_popupNotify) {
-        WKLog("WKFileUtils: cannot read the property list %s: %s", name, reason.c_str());
+        WKLog("WKFileUtils: cannot read the property list %s: %s", HostQuote::quoted(name ? name : "").c_str(),
+              reason.c_str());
     }
 }
 
@@ -439,9 +441,9 @@ std::string WKFileUtils::fullPathForDataFile(const char* name, const char* dataF
     if (!name || !*name) {
         return "";
     }
-    const char* source = dataFile ? dataFile : "a data file";
+    const std::string source = dataFile ? HostQuote::quoted(dataFile) : std::string("a data file");
     if (isAbsolutePath(name) || isAbsolutePath(getNewFilename(name))) {
-        WKLog("%s names the absolute path \"%s\"; refused", source, name);
+        WKLog("%s names the absolute path %s; refused", source.c_str(), HostQuote::quoted(name).c_str());
         return "";
     }
     const std::string folded = foldedPath(name);
@@ -455,7 +457,8 @@ std::string WKFileUtils::fullPathForDataFile(const char* name, const char* dataF
         return "";
     }
     if (!isInsideResourceFolders(foldedPath(fullPath), "")) {
-        WKLog("%s names \"%s\", which leads outside the resource folders; refused", source, name);
+        WKLog("%s names %s, which leads outside the resource folders; refused", source.c_str(),
+              HostQuote::quoted(name).c_str());
         return "";
     }
     return fullPath;
@@ -466,10 +469,10 @@ std::string WKFileUtils::dataFilePathRelativeToFile(const char* name, const char
         return "";
     }
     const std::string referrer = relativeFile ? relativeFile : "";
-    const char* source = referrer.empty() ? "a data file" : referrer.c_str();
+    const std::string source = referrer.empty() ? std::string("a data file") : HostQuote::quoted(referrer);
     const std::string newName = getNewFilename(name);
     if (isAbsolutePath(name) || isAbsolutePath(newName)) {
-        WKLog("%s names the absolute path \"%s\"; refused", source, name);
+        WKLog("%s names the absolute path %s; refused", source.c_str(), HostQuote::quoted(name).c_str());
         return "";
     }
     const std::string folder = referrer.substr(0, referrer.rfind('/') + 1);
@@ -485,7 +488,8 @@ std::string WKFileUtils::dataFilePathRelativeToFile(const char* name, const char
         inside = fullPath == path || isInsideResourceFolders(foldedPath(fullPath), "");
     }
     if (!inside) {
-        WKLog("%s names \"%s\", which leads outside the resource folders; refused", source, name);
+        WKLog("%s names %s, which leads outside the resource folders; refused", source.c_str(),
+              HostQuote::quoted(name).c_str());
         return "";
     }
     return path;

@@ -10,6 +10,7 @@
 #include "engine/base/WKArray.h"
 #include "engine/base/WKDictionary.h"
 #include "engine/base/WKString.h"
+#include "engine/platform/host/HostFileWriter.h"
 #include "engine/platform/host/HostFiles.h"
 
 namespace wick {
@@ -298,7 +299,7 @@ std::string WKPropertyList::xmlForDictionary(WKDictionary* dict) {
 
 bool WKPropertyList::writeDictionaryToFile(WKDictionary* dict, const std::string& fullPath) {
     std::string xml = xmlForDictionary(dict);
-    return HostFiles::writeFileAtomically(fullPath, xml.data(), xml.size());
+    return HostFileWriter::writeFileAtomically(fullPath, xml.data(), xml.size());
 }
 
 }  // namespace wick

@@ -9,7 +9,9 @@
 
 #include "engine/base/WKLog.h"
 #include "engine/files/WKFileUtils.h"
+#include "engine/platform/host/HostFileWriter.h"
 #include "engine/platform/host/HostFiles.h"
+#include "engine/platform/host/HostQuote.h"
 #include "engine/platform/host/HostPaths.h"
 
 namespace wick {
@@ -93,15 +95,15 @@ WKUserDefault::WKUserDefault()
     const std::string problem = status == WKUserDefaultFile::kDamaged
                                     ? std::string("are damaged")
                                     : std::string("cannot be read (") + std::strerror(error) + ")";
-    const HostFiles::AsideResult aside = HostFiles::moveAside(m_strStorePath, kAsideSuffix, kKeptAside);
-    const std::string store = HostFiles::quoted(m_strStorePath, kShownPathBytes);
+    const HostFileWriter::AsideResult aside = HostFileWriter::moveAside(m_strStorePath, kAsideSuffix, kKeptAside);
+    const std::string store = HostQuote::quoted(m_strStorePath, kShownPathBytes);
     if (aside.kept.empty()) {
         m_bWritesHeld = true;
         WKLog("user defaults in %s %s and cannot be moved aside (%s); nothing is saved until the game restarts",
               store.c_str(), problem.c_str(), std::strerror(aside.error));
         return;
     }
-    const std::string kept = HostFiles::quoted(aside.kept, kShownPathBytes);
+    const std::string kept = HostQuote::quoted(aside.kept, kShownPathBytes);
     if (aside.error != 0) {
         // Moved, but the move may not outlive a power loss: a file written
         // in its place now could then stand where the damaged one was
@@ -116,7 +118,7 @@ WKUserDefault::WKUserDefault()
           store.c_str(), problem.c_str(), kept.c_str(), m_values.size());
     for (const std::string& removed : aside.removed) {
         WKLog("removed %s, the oldest kept copy of the user defaults (at most %u are kept)",
-              HostFiles::quoted(removed, kShownPathBytes).c_str(), kKeptAside);
+              HostQuote::quoted(removed, kShownPathBytes).c_str(), kKeptAside);
     }
     writeStore();
 }
@@ -167,8 +169,8 @@ bool WKUserDefault::writeStore() {
     // add a line at every change of a value.
     if (m_bDirty && !m_bSaveFailureSaid) {
         const int reason = errno != 0 ? errno : EIO;
-        WKLog("could not save the user defaults to %s: %s", HostFiles::quoted(m_strStorePath, kShownPathBytes).c_str(),
-              HostFiles::failureReason(reason).c_str());
+        WKLog("could not save the user defaults to %s: %s", HostQuote::quoted(m_strStorePath, kShownPathBytes).c_str(),
+              HostFileWriter::failureReason(reason).c_str());
     }
     m_bSaveFailureSaid = m_bDirty;
     return !m_bDirty;
@@ -253,7 +255,7 @@ void WKUserDefault::deleteNode(XMLDocument* doc, XMLElement* node) {
     node->Parent()->DeleteChild(node);
     tinyxml2::XMLPrinter printer;
     doc->Print(&printer);
-    HostFiles::writeFileAtomically(s_strLegacyPath, printer.CStr(), static_cast<size_t>(printer.CStrSize() - 1));
+    HostFileWriter::writeFileAtomically(s_strLegacyPath, printer.CStr(), static_cast<size_t>(printer.CStrSize() - 1));
 }
 
 void WKUserDefault::removeLegacyKey(const char* pKey) {

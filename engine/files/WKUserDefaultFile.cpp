@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/platform/host/HostFileWriter.h"
 #include "engine/platform/host/HostFiles.h"
 
 namespace wick {
@@ -261,7 +262,7 @@ std::string WKUserDefaultFile::serialize(const Values& values) {
 
 bool WKUserDefaultFile::write(const std::string& path, const Values& values) {
     std::string data = serialize(values);
-    return HostFiles::writeFileAtomically(path, data.data(), data.size());
+    return HostFileWriter::writeFileAtomically(path, data.data(), data.size());
 }
 
 }  // namespace wick

@@ -10,6 +10,7 @@
 #include "engine/base/WKLog.h"
 #include "engine/base/WKString.h"
 #include "engine/files/WKFileUtils.h"
+#include "engine/platform/host/HostQuote.h"
 
 namespace wick {
 
@@ -195,7 +196,8 @@ std::set<unsigned int>* WKBMFontConfiguration::parseConfigFile(const char* fntFi
     if (!contents) {
         const std::string reason =
             WKFileUtils::unreadReason(fntFile, fullPath, "the file is empty or cannot be read");
-        WKLog("WKBMFontConfiguration: cannot read the font file %s: %s", fntFile, reason.c_str());
+        WKLog("WKBMFontConfiguration: cannot read the font file %s: %s", HostQuote::quoted(fntFile).c_str(),
+              reason.c_str());
         return nullptr;
     }
     const std::string& text = contents->m_sString;
@@ -214,7 +216,7 @@ std::set<unsigned int>* WKBMFontConfiguration::parseConfigFile(const char* fntFi
     }
 
     if (!m_sRefusal.empty()) {
-        WKLog("WKBMFontConfiguration: font %s refused: %s", fntFile, m_sRefusal.c_str());
+        WKLog("WKBMFontConfiguration: font %s refused: %s", HostQuote::quoted(fntFile).c_str(), m_sRefusal.c_str());
         delete charSet;
         return nullptr;
     }
@@ -222,7 +224,7 @@ std::set<unsigned int>* WKBMFontConfiguration::parseConfigFile(const char* fntFi
     // name refused as data was logged where it was refused.
     if (m_sAtlasName.empty()) {
         if (!m_bPageNameRefused) {
-            WKLog("WKBMFontConfiguration: font %s has no usable page line", fntFile);
+            WKLog("WKBMFontConfiguration: font %s has no usable page line", HostQuote::quoted(fntFile).c_str());
         }
         delete charSet;
         return nullptr;
@@ -290,14 +292,14 @@ void WKBMFontConfiguration::parseCommonArguments(const std::string& line) {
     // show the wrong glyphs.
     std::string pages;
     if (valueForKey(line, "pages=", &pages) && pages != "1" && pages != "0") {
-        refuse("it declares " + pages + " pages; one is drawn");
+        refuse("it declares " + HostQuote::quoted(pages) + " pages; one is drawn");
     }
 }
 
 void WKBMFontConfiguration::parseImageFileName(const std::string& line, const std::string& fontPath) {
     std::string id;
     if (valueForKey(line, "page id=", &id) && id != "0") {
-        refuse("it names page " + id + "; only page 0 is drawn");
+        refuse("it names page " + HostQuote::quoted(id) + "; only page 0 is drawn");
         return;
     }
     const size_t open = line.find('"');
@@ -330,7 +332,8 @@ void WKBMFontConfiguration::parseCharacterDefinition(const std::string& line, st
     }
     std::string page;
     if (valueForKey(line, "page=", &page) && page != "0") {
-        refuse("glyph " + std::to_string(def.charID) + " is on page " + page + "; only page 0 is drawn");
+        refuse("glyph " + std::to_string(def.charID) + " is on page " + HostQuote::quoted(page) +
+               "; only page 0 is drawn");
         return;
     }
     // A glyph defined twice keeps its last definition.

@@ -7,6 +7,7 @@
 #include "engine/files/WKFileUtils.h"
 #include "engine/platform/WKImage.h"
 #include "engine/platform/WKImageDecoder.h"
+#include "engine/platform/host/HostQuote.h"
 #include "engine/textures/WKTexture2D.h"
 
 namespace wick {
@@ -68,7 +69,8 @@ void WKTextureCache::purgeSharedTextureCache() {
 void WKTextureCache::refuse(const char* name, const std::string& reason) {
     m_sLastRefusal = reason;
     if (WKFileUtils::sharedFileUtils()->isPopupNotify()) {
-        WKLog("WKTextureCache: cannot load the image %s: %s", name, reason.c_str());
+        WKLog("WKTextureCache: cannot load the image %s: %s", HostQuote::quoted(name ? name : "").c_str(),
+              reason.c_str());
     }
 }
 

@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "engine/platform/WKGL.h"
-#include "engine/platform/host/HostFiles.h"
+#include "engine/platform/host/HostFileWriter.h"
 
 namespace wick {
 
@@ -72,8 +72,8 @@ bool wkSavePixelsAsPNG(const std::string& path, const uint8_t* rgba, int width, 
     // Written beside the file and renamed over it, which only ever
     // replaces a regular file: a device or a link named as the output is
     // refused, never turned into a PNG.
-    HostFiles::Temporary temporary;
-    if (!HostFiles::createTemporary(path, &temporary)) {
+    HostFileWriter::Temporary temporary;
+    if (!HostFileWriter::createTemporary(path, &temporary)) {
         return false;
     }
     PNGTarget target = {temporary.fd, 0};
@@ -98,10 +98,10 @@ bool wkSavePixelsAsPNG(const std::string& path, const uint8_t* rgba, int width, 
     png_destroy_write_struct(&png, &info);
     if (!ok) {
         errno = target.error != 0 ? target.error : ENOMEM;
-        HostFiles::abandonTemporary(&temporary);
+        HostFileWriter::abandonTemporary(&temporary);
         return false;
     }
-    return HostFiles::replaceWithTemporary(&temporary);
+    return HostFileWriter::replaceWithTemporary(&temporary);
 }
 
 }  // namespace wick

@@ -46,9 +46,9 @@ protected:
 };
 
 // Saves RGBA pixels (bottom row first, as GL reads them) as a PNG file, the
-// way HostFiles::writeFileAtomically writes: through a temporary of its own
+// way HostFileWriter::writeFileAtomically writes: through a temporary of its own
 // beside it, put only in the place of a regular file or nothing. False with
-// the reason in errno and HostFiles::failureReason (a full disk, a missing
+// the reason in errno and HostFileWriter::failureReason (a full disk, a missing
 // folder, a device or link at the path).
 bool wkSavePixelsAsPNG(const std::string& path, const uint8_t* rgba, int width, int height);
 

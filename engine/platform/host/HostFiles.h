@@ -1,14 +1,13 @@
 #pragma once
 
-#include <cstddef>
 #include <string>
-#include <vector>
 
 namespace wick {
 
-// The few file-system questions the file utilities and the user defaults ask
-// of the host. Every call fails quietly (false, -1 or null) and never blocks
-// on special files: a FIFO, a device or a directory is never read as data.
+// Reading files from the file system without ever blocking on a special
+// file: a FIFO, a device or a directory is never read as data. Every call
+// fails quietly (false, -1 or null). Writing is HostFileWriter's, judging
+// an output path before it is written HostOutputCheck's.
 class HostFiles {
 public:
     // True for an existing regular file (symbolic links followed).
@@ -34,158 +33,12 @@ public:
     // when memory could not be had).
     static unsigned char* readRegularFile(const char* path, unsigned long* size, int* error = nullptr);
 
-    // Replaces the file at path so that a crash or kill at any moment leaves
-    // either the old or the new contents whole: the data goes to a
-    // temporary file of its own beside it ("<name>.tmp-XXXXXX", see
-    // createTemporary), is flushed to the disk, then takes the path's place
-    // and the folder is flushed too (in a folder this user may write but
-    // not read, which cannot be opened to be flushed, the file is flushed
-    // once more instead: on a journalling file system that commits the
-    // rename with it). False when any step fails, with the reason in errno
-    // (and in failureReason); the file at the path is then as it was, save
-    // when only the last step, flushing the folder, failed: the new file is
-    // in place but may not outlive a power loss.
-    //
-    // Only a regular file or nothing is ever replaced, also against another
-    // process changing the folder meanwhile: the temporary is exchanged
-    // with what the path names (renameat2 RENAME_EXCHANGE, atomic), what
-    // came out is looked at, and anything but a regular file (a folder, a
-    // device, a FIFO, a socket, a symbolic link) is exchanged straight back
-    // and the write fails (EISDIR for a folder, EPERM for the others). For
-    // that instant the path names the new file, but nothing in the way is
-    // ever removed or written through. Where the path names nothing, the
-    // temporary is renamed there only while it still does
-    // (RENAME_NOREPLACE). A file system that offers neither (EINVAL) gets a
-    // look right before a plain rename: there, and only there, something
-    // put at the path between the look and the rename is replaced.
-    static bool writeFileAtomically(const std::string& path, const void* data, size_t size);
-
-    // A temporary file being written, for writers that stream their data
-    // (an image encoder).
-    struct Temporary {
-        // Open for writing, fresh and empty; -1 when none is open.
-        int fd = -1;
-        // The folder both names are in.
-        int folder = -1;
-        // It could be opened for reading: listed and flushed.
-        bool folderReadable = true;
-        // The temporary's name and the file's name in that folder.
-        std::string name;
-        std::string target;
-    };
-    // The halves of writeFileAtomically. createTemporary makes a temporary
-    // for the path: a new file (O_EXCL, links never followed) under a name
-    // no other writer uses, "<name>.tmp-" and six random letters or digits,
-    // in the path's folder, and holds a lock on it while it lives. It first
-    // removes the temporaries of the same name that writers killed before
-    // they finished left behind (in a folder it can list): a temporary
-    // still locked belongs to a writer at work and stays, so two writers of
-    // one path (two games on one data folder) never share or remove each
-    // other's. False with errno when the folder cannot be opened or nothing
-    // can be made in it.
-    // replaceWithTemporary flushes it, puts it in the path's place as
-    // writeFileAtomically does and closes it; on any failure the temporary
-    // is removed and errno says why. abandonTemporary closes and removes it
-    // instead, keeping errno.
-    static bool createTemporary(const std::string& path, Temporary* temporary);
-    static bool replaceWithTemporary(Temporary* temporary);
-    static void abandonTemporary(Temporary* temporary);
-    // The mark between a file's name and the random part of its
-    // temporary's name, and how many bytes a temporary's name adds to the
-    // file's: a name is only writable when it is still one name of the file
-    // system (NAME_MAX) with these added, and a path when it is still within
-    // PATH_MAX.
-    static constexpr char kTemporaryMark[] = ".tmp-";
-    static constexpr size_t kTemporaryRandomLength = 6;
-    static constexpr size_t kTemporaryExtraLength = sizeof(kTemporaryMark) - 1 + kTemporaryRandomLength;
-    // True when name is one of the temporaries the writers make for a file
-    // of the name file (in the same folder).
-    static bool isTemporaryName(const std::string& name, const std::string& file);
-
-    // A value (a file name, an argument) as a message shows it, the one
-    // quoting of every value a refusal, a failure or a log line names:
-    // between double quotes, with every byte that could end the line or
-    // drive a terminal escaped as \xNN (control bytes, DEL, bytes that are
-    // no part of a well-formed UTF-8 character, and the C1 controls U+0080
-    // to U+009F written in UTF-8), and '"' and '\' as \" and \\, so the
-    // shown text reads back as one value. A value longer than shownBytes is
-    // cut at a character boundary and its length given: "abc..." (1234
-    // bytes). The result is at most 4 * shownBytes + 40 bytes.
-    static std::string quoted(const std::string& value, size_t shownBytes = 60);
-
-    // Why the last write of the calling thread failed with this error
-    // number, as one clause: what was in the file's place ("it is a FIFO,
-    // not a regular file"), a folder that could not be flushed, else the
-    // system's words for the error. It names no path: the caller's line
-    // does.
-    static std::string failureReason(int error);
-
-    // Why the atomic writers could not write the path, asked before any work
-    // is done so a program can refuse it at once: empty when they can (its
-    // folder exists and can be written, the path and its temporary's name
-    // fit the file system's limits, the path names a regular file or
-    // nothing, and the folder lets this user replace it); else one short
-    // clause that follows the path in a message, naming what is wrong, with
-    // the system's reason where it gave one ("its folder \"/missing\": No
-    // such file or directory", "it is a character device, not a regular
-    // file"). Paths in it are quoted (quoted).
-    static std::string outputPathProblem(const std::string& path);
-    // The same question for a folder files are to be written into: empty
-    // when it exists, is a folder (or a link to one) and can be written,
-    // else the system's reason.
-    static std::string outputFolderProblem(const std::string& folder);
-
-    // What of a file the program keeps writing to path would write over,
-    // by what the names lead to rather than their text (so "..", "//", a
-    // link to the folder or a hard link to the file are seen through): the
-    // file itself (the same file, or its name in the same folder), one of
-    // the writers' temporaries of it, or one of the copies moveAside keeps
-    // of it ("<file><asideSuffix>", "<file><asideSuffix>-N").
-    enum KeptPart {
-        kNotKept,
-        kKeptFile,
-        kKeptTemporary,
-        kKeptCopy,
-    };
-    static KeptPart keptPartAt(const std::string& path, const std::string& keptFile, const std::string& asideSuffix);
-
-    // The path with its symbolic links followed as far as it exists: the
-    // canonical form of the longest leading part that exists, the rest
-    // appended unchanged. The path is expected folded already (no "." or
-    // ".." segments), so the part that does not exist holds no link to
-    // follow and appending it is exact. The path itself when nothing of it
-    // can be resolved.
-    static std::string resolveLinks(const std::string& path);
+    // The folder of a path and the name in it: "." for a bare name, "/" for
+    // a name at the root. The name is empty when the path ends in '/'.
+    static void splitPath(const std::string& path, std::string* folder, std::string* name);
 
     static bool renameFile(const std::string& from, const std::string& to);
     static bool removeFile(const std::string& path);
-
-    // What moveAside did.
-    struct AsideResult {
-        // The name the file now has; empty when it could not be moved.
-        std::string kept;
-        // Why it could not be moved (the system's error number), else 0.
-        // With kept set as well, the file was renamed but its folder could
-        // not be flushed to the disk: the rename may not outlive a power
-        // loss, and the caller treats it as a failure.
-        int error = 0;
-        // The older copies removed to stay within the bound, oldest first.
-        std::vector<std::string> removed;
-    };
-    // Keeps a file that cannot be used out of the way without losing it:
-    // renames it to "<path><suffix>-N", N one past the highest number in
-    // use. The rename never replaces anything: a name already taken (a copy
-    // the listing did not show) moves on to the next N, so no earlier copy
-    // is ever overwritten, even in a folder that can be written but not
-    // listed (there N starts at 1). Then removes the oldest copies the
-    // listing showed (the lowest numbers; an unnumbered "<path><suffix>"
-    // counts as the oldest of all) until at most keep remain. Only the
-    // folder needs to be writable; the file itself is never opened. The
-    // folder is flushed to the disk after the rename; when that fails,
-    // nothing is removed and error says why. A folder this user may not
-    // read cannot be opened to be flushed; the rename is left to the file
-    // system there.
-    static AsideResult moveAside(const std::string& path, const std::string& suffix, size_t keep);
 };
 
 }  // namespace wick

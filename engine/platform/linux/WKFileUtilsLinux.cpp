@@ -3,6 +3,7 @@
 #include "engine/base/WKArray.h"
 #include "engine/files/WKPropertyList.h"
 #include "engine/platform/host/HostFiles.h"
+#include "engine/platform/host/HostOutputCheck.h"
 #include "engine/platform/host/HostPaths.h"
 
 namespace wick {
@@ -50,7 +51,7 @@ std::string WKFileUtilsLinux::folderForSearchPath(const std::string& searchPath)
 }
 
 std::string WKFileUtilsLinux::pathWithLinksResolved(const std::string& path) {
-    return HostFiles::resolveLinks(path);
+    return HostOutputCheck::resolveLinks(path);
 }
 
 WKDictionary* WKFileUtilsLinux::newDictionaryWithContentsOfFile(const char* pszFileName) {

@@ -14,7 +14,9 @@
 #include "engine/base/WKPoolManager.h"
 #include "engine/director/WKDirector.h"
 #include "engine/platform/host/HostEvents.h"
-#include "engine/platform/host/HostFiles.h"
+#include "engine/platform/host/HostFileWriter.h"
+#include "engine/platform/host/HostOutputCheck.h"
+#include "engine/platform/host/HostQuote.h"
 #include "engine/platform/host/headless/HeadlessGLHost.h"
 #include "engine/platform/host/sdl/SDLGLHost.h"
 #include "engine/platform/linux/WKApplication.h"
@@ -196,7 +198,7 @@ bool WKLauncher::parseDecimal(const char* begin, const char* end, unsigned long 
 }
 
 std::string WKLauncher::quoted(const std::string& argument, size_t shownBytes) {
-    return HostFiles::quoted(argument, shownBytes);
+    return HostQuote::quoted(argument, shownBytes);
 }
 
 std::string WKLauncher::usage() const {
@@ -237,26 +239,7 @@ std::string WKLauncher::usage() const {
 int WKLauncher::refuse(const std::string& what) const {
     // The values in it are quoted already; a program's own clause is held
     // to one bounded line here all the same.
-    std::string line;
-    for (size_t i = 0; i < what.size() && line.size() < kLongestRefusal; ++i) {
-        const unsigned char c = static_cast<unsigned char>(what[i]);
-        if (c < 0x20 || c == 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof(escaped), "\\x%02X", c);
-            line += escaped;
-        } else {
-            line += static_cast<char>(c);
-        }
-    }
-    if (line.size() >= kLongestRefusal) {
-        // Cut before a character, never inside one.
-        size_t cut = kLongestRefusal;
-        while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) {
-            --cut;
-        }
-        line.erase(cut);
-        line += "...";
-    }
+    const std::string line = HostQuote::line(what, kLongestRefusal);
     std::fprintf(stderr, "%s: %s\n%s: \"%s --help\" lists the options and the values they take\n",
                  m_programName.c_str(), line.c_str(), m_programName.c_str(), m_programName.c_str());
     return kUsageStatus;
@@ -296,67 +279,42 @@ std::string WKLauncher::parseSharedOption(const std::string& name, const char* v
     return std::string();
 }
 
-bool WKLauncher::parseArguments(int argc, char** argv) {
-    m_parseStatus = kUsageStatus;
-    m_tapArguments.clear();
-    bool sawHeadless = false;
-    bool sawWindow = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string name = argv[i];
-        const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
-        if (name == "--help" || name == "-h") {
-            // A usage nobody can read is a failure, not a success: standard
-            // output closed (">&-") or full.
-            errno = m_stdoutWasClosed ? EBADF : 0;
-            const bool printed = !m_stdoutWasClosed && std::fputs(usage().c_str(), stdout) >= 0 &&
-                                 std::fflush(stdout) == 0;
-            if (!printed) {
-                std::fprintf(stderr, "%s: cannot print the usage on standard output: %s\n", m_programName.c_str(),
-                             std::strerror(errno != 0 ? errno : EIO));
-                m_parseStatus = 1;
-                return false;
-            }
-            m_parseStatus = 0;
-            return false;
-        }
-        std::string problem;
-        if (const SharedOption* shared = sharedOption(name)) {
-            problem = parseSharedOption(name, shared->valueName ? next : nullptr);
-            i += shared->valueName ? 1 : 0;
-            sawHeadless = sawHeadless || name == "--headless";
-            sawWindow = sawWindow || name == "--window";
-            if (sawHeadless && sawWindow) {
-                problem = "--headless and --window cannot both be given";
-            }
-        } else {
-            const ExtraOption* extra = nullptr;
-            for (const ExtraOption& option : m_extraOptions) {
-                if (option.name == name) {
-                    extra = &option;
-                    break;
-                }
-            }
-            if (!extra) {
-                refuse(name.compare(0, 1, "-") == 0
-                           ? quoted(name) + ": no such option"
-                           : quoted(name) + ": not an option (options start with --, and each takes at most one "
-                                            "value)");
-                return false;
-            }
-            if (extra->valueName && !next) {
-                problem = "needs a value, " + std::string(extra->valueName) + ": " + extra->help;
-            } else if (!extra->handler(extra->valueName ? next : nullptr, &problem)) {
-                if (problem.empty()) {
-                    problem = "refused";
-                }
-            }
-            i += extra->valueName ? 1 : 0;
-        }
-        if (!problem.empty()) {
-            refuse(name + ": " + problem);
-            return false;
+bool WKLauncher::printHelp() {
+    // A usage nobody can read is a failure, not a success: standard
+    // output closed (">&-") or full.
+    errno = m_stdoutWasClosed ? EBADF : 0;
+    const bool printed = !m_stdoutWasClosed && std::fputs(usage().c_str(), stdout) >= 0 && std::fflush(stdout) == 0;
+    if (!printed) {
+        std::fprintf(stderr, "%s: cannot print the usage on standard output: %s\n", m_programName.c_str(),
+                     std::strerror(errno != 0 ? errno : EIO));
+        m_parseStatus = 1;
+        return false;
+    }
+    m_parseStatus = 0;
+    return false;
+}
+
+const WKLauncher::ExtraOption* WKLauncher::extraOption(const std::string& name) const {
+    for (const ExtraOption& option : m_extraOptions) {
+        if (option.name == name) {
+            return &option;
         }
     }
+    return nullptr;
+}
+
+std::string WKLauncher::parseExtraOption(const ExtraOption& option, const char* value) {
+    if (option.valueName && !value) {
+        return "needs a value, " + std::string(option.valueName) + ": " + option.help;
+    }
+    std::string problem;
+    if (!option.handler(option.valueName ? value : nullptr, &problem) && problem.empty()) {
+        problem = "refused";
+    }
+    return problem;
+}
+
+bool WKLauncher::checkAfterReading() {
     // A tap outside the surface would reach no pixel of it.
     const float width = static_cast<float>(m_options.width);
     const float height = static_cast<float>(m_options.height);
@@ -372,11 +330,52 @@ bool WKLauncher::parseArguments(int argc, char** argv) {
     // The screenshot is written after the whole run: a file that could not
     // be is refused now, with the system's reason, not after every frame.
     if (!m_options.screenshot.empty()) {
-        const std::string problem = HostFiles::outputPathProblem(m_options.screenshot);
+        const std::string problem = HostOutputCheck::outputPathProblem(m_options.screenshot);
         if (!problem.empty()) {
             refuse("--screenshot: cannot write " + quoted(m_options.screenshot) + ": " + problem);
             return false;
         }
+    }
+    return true;
+}
+
+bool WKLauncher::parseArguments(int argc, char** argv) {
+    m_parseStatus = kUsageStatus;
+    m_tapArguments.clear();
+    bool sawHeadless = false;
+    bool sawWindow = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string name = argv[i];
+        const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (name == "--help" || name == "-h") {
+            return printHelp();
+        }
+        std::string problem;
+        if (const SharedOption* shared = sharedOption(name)) {
+            problem = parseSharedOption(name, shared->valueName ? next : nullptr);
+            i += shared->valueName ? 1 : 0;
+            sawHeadless = sawHeadless || name == "--headless";
+            sawWindow = sawWindow || name == "--window";
+            if (sawHeadless && sawWindow) {
+                problem = "--headless and --window cannot both be given";
+            }
+        } else if (const ExtraOption* extra = extraOption(name)) {
+            problem = parseExtraOption(*extra, next);
+            i += extra->valueName ? 1 : 0;
+        } else {
+            refuse(name.compare(0, 1, "-") == 0
+                       ? quoted(name) + ": no such option"
+                       : quoted(name) + ": not an option (options start with --, and each takes at most one "
+                                        "value)");
+            return false;
+        }
+        if (!problem.empty()) {
+            refuse(name + ": " + problem);
+            return false;
+        }
+    }
+    if (!checkAfterReading()) {
+        return false;
     }
     m_parseStatus = 0;
     return true;
@@ -494,7 +493,7 @@ int WKLauncher::run(WKApplication& app) {
     if (!saved) {
         const int reason = errno;
         std::fprintf(stderr, "%s: cannot save %s: %s\n", m_programName.c_str(), quoted(m_options.screenshot).c_str(),
-                     reason != 0 ? HostFiles::failureReason(reason).c_str() : "no frame was drawn");
+                     reason != 0 ? HostFileWriter::failureReason(reason).c_str() : "no frame was drawn");
         return 1;
     }
     return 0;

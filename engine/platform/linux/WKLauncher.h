@@ -118,7 +118,7 @@ public:
     // closed or full), a line saying so to standard error (status 1). For an
     // unknown option, a missing or malformed value, a --tap outside the
     // surface, both --window and --headless, or a --screenshot the program
-    // could not write (see HostFiles::outputPathProblem), two lines have
+    // could not write (see HostOutputCheck::outputPathProblem), two lines have
     // gone to standard error, the first naming the argument and what it
     // needs, the second pointing to --help (status kUsageStatus). Every
     // value in them is quoted (quoted).
@@ -128,11 +128,13 @@ public:
     std::string usage() const;
     // Prints "program: what" and the pointer to --help to standard error,
     // for a program's own checks once parsing is done; kUsageStatus. what
-    // quotes its values already; a control byte left in it is escaped all
-    // the same and it is cut at kLongestRefusal bytes, so it stays one line.
+    // quotes its values already; what could end the line or drive the
+    // terminal is escaped all the same (HostQuote::line), and a what longer
+    // than kLongestRefusal bytes is cut before a character and marked with
+    // its length, so it stays one line.
     int refuse(const std::string& what) const;
     static const size_t kLongestRefusal = 2048;
-    // An argument as a message quotes it: HostFiles::quoted, the one
+    // An argument as a message quotes it: HostQuote::quoted, the one
     // quoting of every value a refusal or a failure line shows (control
     // bytes escaped, one longer than shownBytes cut, with its length).
     static std::string quoted(const std::string& argument, size_t shownBytes = 60);
@@ -185,6 +187,15 @@ private:
 
     // Empty when the shared option takes the value, else why not.
     std::string parseSharedOption(const std::string& name, const char* value);
+    // Prints the usage for --help: false always, with the status set.
+    bool printHelp();
+    // The program's own option of that name, or null.
+    const ExtraOption* extraOption(const std::string& name) const;
+    // Empty when the program's own option takes the value, else why not.
+    static std::string parseExtraOption(const ExtraOption& option, const char* value);
+    // The checks that wait for every option to be read (the taps against
+    // the surface, the screenshot's path): false once one is refused.
+    bool checkAfterReading();
     void deliverTap(const WKPoint& tap);
 
     std::string m_programName;

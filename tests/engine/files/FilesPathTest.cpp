@@ -163,7 +163,7 @@ TEST_F(FilesPathTest, DataFileNamesStayInsideTheRoots) {
         LogCapture log;
         EXPECT_EQ(fu()->fullPathForDataFile("../outside.png", "ui/menu.json"), "");
         EXPECT_EQ(fu()->fullPathForDataFile((m_dir.path() + "outside.png").c_str()), "");
-        EXPECT_EQ(log.count("ui/menu.json names \"../outside.png\""), 1u);
+        EXPECT_EQ(log.count("\"ui/menu.json\" names \"../outside.png\""), 1u);
         EXPECT_EQ(log.count("absolute path"), 1u);
     }
     EXPECT_EQ(fu()->fullPathForDataFile("inside.png"), m_root + "inside.png");
@@ -195,6 +195,21 @@ TEST_F(FilesPathTest, DataFileNamesStayInsideTheRoots) {
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(size, 1u);
     delete[] data;
+}
+
+// The names in these refusals come from data (a GUI file names an image
+// by an absolute path): each is quoted, so none can forge a second log line
+// or drive the terminal.
+TEST_F(FilesPathTest, ARefusedDataFileNameCannotForgeALogLine) {
+    const std::string forged = "/x\nWick: forged line\x1b[2J\"; refused";
+    const std::string shown = "\"/x\\x0AWick: forged line\\x1B[2J\\\"; refused\"";
+    LogCapture log;
+    EXPECT_EQ(fu()->fullPathForDataFile(forged.c_str(), "ui/a\x1b]0;t\x07.json"), "");
+    EXPECT_EQ(fu()->dataFilePathRelativeToFile(forged.c_str(), "ui/menu.json"), "");
+    const std::vector<std::string> lines = log.lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "Wick: \"ui/a\\x1B]0;t\\x07.json\" names the absolute path " + shown + "; refused");
+    EXPECT_EQ(lines[1], "Wick: \"ui/menu.json\" names the absolute path " + shown + "; refused");
 }
 
 TEST_F(FilesPathTest, FoldingDotsAndSeparators) {
@@ -254,7 +269,7 @@ TEST_F(FilesPathTest, DataFileNamesAreHeldToTheResourceFolders) {
         SCOPED_TRACE(std::string(c.name) + " from " + c.referrer);
         LogCapture log;
         EXPECT_EQ(fu()->dataFilePathRelativeToFile(c.name, c.referrer.c_str()), c.expected);
-        EXPECT_EQ(log.count(c.referrer + " names"), c.expected.empty() ? 1u : 0u);
+        EXPECT_EQ(log.count("\"" + c.referrer + "\" names"), c.expected.empty() ? 1u : 0u);
         EXPECT_EQ(log.count(c.name), c.expected.empty() ? 1u : 0u);
     }
 

@@ -13,7 +13,7 @@
 #include "tests/support/LogCapture.h"
 #include "engine/files/WKFileUtils.h"
 #include "engine/files/WKPropertyList.h"
-#include "engine/platform/host/HostFiles.h"
+#include "engine/platform/host/HostFileWriter.h"
 
 using namespace wick;
 
@@ -203,7 +203,7 @@ TEST_F(FilesPlistTest, WrittenListsReadBack) {
     // No temporary of the writer is left beside it.
     if (DIR* folder = opendir(fu()->getWritablePath().c_str())) {
         while (const dirent* entry = readdir(folder)) {
-            EXPECT_EQ(std::strstr(entry->d_name, HostFiles::kTemporaryMark), nullptr) << entry->d_name;
+            EXPECT_EQ(std::strstr(entry->d_name, HostFileWriter::kTemporaryMark), nullptr) << entry->d_name;
         }
         closedir(folder);
     }

@@ -230,11 +230,11 @@ TEST_F(BMFontConfig, FontsOnMoreThanOnePageAreRefused) {
         const char* reason;
     } cases[] = {
         {"two pages declared", "common lineHeight=20 base=16 scaleW=64 scaleH=64 pages=2\n" + std::string(kPage) + glyph,
-         "2 pages"},
-        {"second page line", std::string(kCommon) + kPage + "page id=1 file=\"test2.png\"\n" + glyph, "page 1"},
+         "\"2\" pages"},
+        {"second page line", std::string(kCommon) + kPage + "page id=1 file=\"test2.png\"\n" + glyph, "page \"1\""},
         {"glyph on page 1", std::string(kCommon) + kPage + "char id=66 x=0 y=0 width=4 height=4 xoffset=0 yoffset=0 "
                                                               "xadvance=4 page=1 chnl=15\n" + glyph,
-         "page 1"},
+         "page \"1\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -298,8 +298,19 @@ TEST_F(BMFontConfig, AMissingFontIsNoSuchFileWhateverTheWorkingFolderHolds) {
     LogCapture log;
     EXPECT_EQ(WKBMFontConfiguration::create("ghost.fnt"), nullptr);
     ASSERT_EQ(chdir(previous), 0);
-    EXPECT_EQ(log.countExactly("WKBMFontConfiguration: cannot read the font file ghost.fnt: no such file"), 1);
+    EXPECT_EQ(log.countExactly("WKBMFontConfiguration: cannot read the font file \"ghost.fnt\": no such file"), 1);
     EXPECT_EQ(log.lines().size(), 1u);
 }
 
 }  // namespace
+
+// A font's name comes from data (a GUI file): its refusal shows it quoted,
+// so a name cannot forge a log line of its own or drive the terminal.
+TEST_F(BMFontConfig, AFontNameFromDataCannotForgeALogLine) {
+    LogCapture log;
+    EXPECT_EQ(WKBMFontConfiguration::create("a\nWick: forged line\x1b[2J\xe2\x80\xae.fnt"), nullptr);
+    const std::vector<std::string> lines = log.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "Wick: WKBMFontConfiguration: cannot read the font file \"a\\x0AWick: forged "
+                        "line\\x1B[2J\\xE2\\x80\\xAE.fnt\": no such file");
+}

@@ -487,7 +487,7 @@ TEST_F(LabelBMFont, ASharedPageIsDrawnAndTwoPagesAreRefused) {
     LogCapture log;
     EXPECT_EQ(WKLabelBMFont::createWithString("AC", "fonts/two.fnt"), nullptr);
     ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_EQ(log.count("font fonts/two.fnt refused"), 1u);
+    EXPECT_EQ(log.count("font \"fonts/two.fnt\" refused"), 1u);
 }
 
 TEST_F(LabelBMFont, ALabelWithoutAFontGetsOneByASecondInit) {

@@ -293,8 +293,8 @@ TEST_F(TextureCache, AMissingImageIsNoSuchFileWhateverTheWorkingFolderHolds) {
     EXPECT_EQ(cache()->addImage("ghost.png"), nullptr);
     EXPECT_EQ(cache()->addImage("ghost.pvr"), nullptr);
     ASSERT_EQ(chdir(previous), 0);
-    EXPECT_EQ(log.countExactly("WKTextureCache: cannot load the image ghost.png: no such file"), 1);
-    EXPECT_EQ(log.countExactly("WKTextureCache: cannot load the image ghost.pvr: no such file"), 1);
+    EXPECT_EQ(log.countExactly("WKTextureCache: cannot load the image \"ghost.png\": no such file"), 1);
+    EXPECT_EQ(log.countExactly("WKTextureCache: cannot load the image \"ghost.pvr\": no such file"), 1);
     EXPECT_EQ(log.lines().size(), 2u);
 }
 
@@ -389,4 +389,17 @@ TEST_F(TextureCache, PurgeReleasesTheCacheButNotTexturesHeldElsewhere) {
     held->release();
     WKTextureCache::purgeSharedTextureCache();
     WKTextureCache::purgeSharedTextureCache();  // twice is harmless
+}
+
+// An image's name comes from data (a GUI or tile map file): its refusal
+// shows it quoted, so a name cannot forge a log line of its own or drive
+// the terminal.
+TEST_F(TextureCache, AnImageNameFromDataCannotForgeALogLine) {
+    WK_REQUIRE_GL(host);
+    LogCapture log;
+    EXPECT_EQ(cache()->addImage("a\nWick: forged line\x1b[2J\"; refused.png"), nullptr);
+    const std::vector<std::string> lines = log.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "Wick: WKTextureCache: cannot load the image \"a\\x0AWick: forged line\\x1B[2J\\\"; "
+                        "refused.png\": no such file");
 }

@@ -144,7 +144,7 @@ TEST_F(TileMapResource, TilesetImagesOutsideTheResourcesAreRefused) {
         EXPECT_EQ(cellColour(0), kClearColour);
         EXPECT_EQ(cellColour(1), kClearColour);
         ASSERT_EQ(log.lines().size(), 1u);
-        EXPECT_EQ(log.count("maps/escape.tmx names"), 1u);
+        EXPECT_EQ(log.count("escape.tmx\" names"), 1u);
         EXPECT_EQ(log.count(image), 1u);
         WKTextureCache::purgeSharedTextureCache();
     }

@@ -14,7 +14,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/platform/host/HostFiles.h"
+#include "engine/platform/host/HostFileWriter.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -34,7 +34,7 @@ extern "C" int fsync(int fd) {
 
 namespace {
 
-using wick::HostFiles;
+using wick::HostFileWriter;
 
 class FoldersFail {
 public:
@@ -45,30 +45,30 @@ public:
 TEST(HostFilesFolderSync, AFolderThatCannotBeFlushedFailsTheWriteWithTheReason) {
     TempDir dir;
     const std::string path = dir.file("UserDefault.kv");
-    ASSERT_TRUE(HostFiles::writeFileAtomically(path, "old", 3));
+    ASSERT_TRUE(HostFileWriter::writeFileAtomically(path, "old", 3));
     {
         FoldersFail failing;
         errno = 0;
-        EXPECT_FALSE(HostFiles::writeFileAtomically(path, "new", 3));
+        EXPECT_FALSE(HostFileWriter::writeFileAtomically(path, "new", 3));
         EXPECT_EQ(errno, EIO);
-        EXPECT_EQ(HostFiles::failureReason(EIO),
+        EXPECT_EQ(HostFileWriter::failureReason(EIO),
                   "its folder could not be flushed to the disk: " + std::string(std::strerror(EIO)));
     }
-    EXPECT_TRUE(HostFiles::writeFileAtomically(path, "new", 3));
-    EXPECT_EQ(HostFiles::failureReason(EIO), std::strerror(EIO));
+    EXPECT_TRUE(HostFileWriter::writeFileAtomically(path, "new", 3));
+    EXPECT_EQ(HostFileWriter::failureReason(EIO), std::strerror(EIO));
 }
 
 TEST(HostFilesFolderSync, AMoveAsideThatCannotBeFlushedSaysSoAndRemovesNothing) {
     TempDir dir;
     const std::string path = dir.file("GameService.plist");
     for (int copy = 1; copy <= 2; ++copy) {
-        ASSERT_TRUE(HostFiles::writeFileAtomically(path + ".corrupt-" + std::to_string(copy), "kept", 4));
+        ASSERT_TRUE(HostFileWriter::writeFileAtomically(path + ".corrupt-" + std::to_string(copy), "kept", 4));
     }
-    ASSERT_TRUE(HostFiles::writeFileAtomically(path, "damaged", 7));
-    HostFiles::AsideResult aside;
+    ASSERT_TRUE(HostFileWriter::writeFileAtomically(path, "damaged", 7));
+    HostFileWriter::AsideResult aside;
     {
         FoldersFail failing;
-        aside = HostFiles::moveAside(path, ".corrupt", 1);
+        aside = HostFileWriter::moveAside(path, ".corrupt", 1);
     }
     EXPECT_EQ(aside.kept, path + ".corrupt-3");
     EXPECT_EQ(aside.error, EIO);

@@ -19,7 +19,8 @@
 #include <vector>
 
 #include "engine/platform/host/GLHost.h"
-#include "engine/platform/host/HostFiles.h"
+#include "engine/platform/host/HostFileWriter.h"
+#include "engine/platform/host/HostOutputCheck.h"
 #include "tests/support/TempDir.h"
 
 using namespace wick;
@@ -47,7 +48,7 @@ struct Writer {
 const uint8_t kPixels[4 * 4] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
 
 const Writer kWriters[] = {
-    {"writeFileAtomically", [](const std::string& path) { return HostFiles::writeFileAtomically(path, "new", 3); }},
+    {"writeFileAtomically", [](const std::string& path) { return HostFileWriter::writeFileAtomically(path, "new", 3); }},
     {"wkSavePixelsAsPNG", [](const std::string& path) { return wkSavePixelsAsPNG(path, kPixels, 2, 2); }},
 };
 
@@ -56,7 +57,7 @@ std::vector<std::string> temporariesIn(const std::string& folder) {
     std::vector<std::string> names;
     if (DIR* dir = opendir(folder.c_str())) {
         while (const dirent* entry = readdir(dir)) {
-            if (std::strstr(entry->d_name, HostFiles::kTemporaryMark)) {
+            if (std::strstr(entry->d_name, HostFileWriter::kTemporaryMark)) {
                 names.push_back(entry->d_name);
             }
         }
@@ -102,7 +103,7 @@ TEST(HostFilesOutput, TheWritersReplaceOnlyARegularFileOrNothing) {
             errno = 0;
             EXPECT_FALSE(writer.write(c.path));
             EXPECT_EQ(errno, c.error);
-            EXPECT_EQ(HostFiles::failureReason(errno), c.reason);
+            EXPECT_EQ(HostFileWriter::failureReason(errno), c.reason);
             EXPECT_EQ(kindAt(c.path), c.kind);
             EXPECT_EQ(temporariesIn(dir.path()), std::vector<std::string>()) << "a temporary file is left behind";
         }
@@ -114,13 +115,13 @@ TEST(HostFilesOutput, TheWritersReplaceOnlyARegularFileOrNothing) {
             errno = 0;
             EXPECT_FALSE(writer.write(device));
             EXPECT_EQ(errno, EPERM);
-            EXPECT_EQ(HostFiles::failureReason(errno), "it is a character device, not a regular file");
+            EXPECT_EQ(HostFileWriter::failureReason(errno), "it is a character device, not a regular file");
             EXPECT_EQ(kindAt(device), static_cast<mode_t>(S_IFCHR));
         }
 
         // A link under a name of the temporaries' form.
         const std::string shot = dir.file("shot");
-        const std::string planted = shot + HostFiles::kTemporaryMark + "AAAAAA";
+        const std::string planted = shot + HostFileWriter::kTemporaryMark + "AAAAAA";
         ASSERT_EQ(symlink(outside.c_str(), planted.c_str()), 0);
         EXPECT_TRUE(writer.write(shot));
         EXPECT_EQ(slurp(outside), "outside");
@@ -149,7 +150,7 @@ TEST(HostFilesOutput, AnOutputPathIsJudgedBeforeAnythingIsWritten) {
     const std::string fifo = dir.file("fifo");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
     const std::string control = dir.file("x\x1b]0;t\a");
-    const size_t longest = NAME_MAX - HostFiles::kTemporaryExtraLength;
+    const size_t longest = NAME_MAX - HostFileWriter::kTemporaryExtraLength;
     const struct {
         std::string path;
         std::string problem;
@@ -171,11 +172,11 @@ TEST(HostFilesOutput, AnOutputPathIsJudgedBeforeAnythingIsWritten) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        EXPECT_EQ(HostFiles::outputPathProblem(c.path), c.problem);
+        EXPECT_EQ(HostOutputCheck::outputPathProblem(c.path), c.problem);
     }
-    EXPECT_EQ(HostFiles::outputFolderProblem(dir.path()), "");
-    EXPECT_EQ(HostFiles::outputFolderProblem(file), std::strerror(ENOTDIR));
-    EXPECT_EQ(HostFiles::outputFolderProblem(dir.file("missing")), std::strerror(ENOENT));
+    EXPECT_EQ(HostOutputCheck::outputFolderProblem(dir.path()), "");
+    EXPECT_EQ(HostOutputCheck::outputFolderProblem(file), std::strerror(ENOTDIR));
+    EXPECT_EQ(HostOutputCheck::outputFolderProblem(dir.file("missing")), std::strerror(ENOENT));
 }
 
 // Two writers of one path (two games on one data folder) each write through
@@ -193,7 +194,7 @@ TEST(HostFilesOutput, TwoWritersOfOnePathNeverSpoilEachOther) {
             const std::string data(2000 + w, static_cast<char>('a' + w));
             int failed = 0;
             for (int i = 0; i < rounds; ++i) {
-                failed += HostFiles::writeFileAtomically(path, data.data(), data.size()) ? 0 : 1;
+                failed += HostFileWriter::writeFileAtomically(path, data.data(), data.size()) ? 0 : 1;
             }
             _exit(failed > 100 ? 100 : failed);
         }
@@ -217,8 +218,8 @@ TEST(HostFilesOutput, ATemporaryOfAKilledWriterGoesOneInUseStays) {
     const pid_t killed = fork();
     ASSERT_GE(killed, 0);
     if (killed == 0) {
-        HostFiles::Temporary left;
-        if (HostFiles::createTemporary(path, &left)) {
+        HostFileWriter::Temporary left;
+        if (HostFileWriter::createTemporary(path, &left)) {
             raise(SIGKILL);
         }
         _exit(1);
@@ -229,19 +230,19 @@ TEST(HostFilesOutput, ATemporaryOfAKilledWriterGoesOneInUseStays) {
     const std::vector<std::string> left = temporariesIn(dir.path());
     ASSERT_EQ(left.size(), 1u);
     // Another file's temporary is no business of this file's writers.
-    const std::string other = dir.file("GameService.plist.bak") + HostFiles::kTemporaryMark + "AAAAAA";
+    const std::string other = dir.file("GameService.plist.bak") + HostFileWriter::kTemporaryMark + "AAAAAA";
     put(other, "other");
 
-    HostFiles::Temporary held;
-    ASSERT_TRUE(HostFiles::createTemporary(path, &held));
+    HostFileWriter::Temporary held;
+    ASSERT_TRUE(HostFileWriter::createTemporary(path, &held));
     EXPECT_NE(held.name, left[0]);
-    EXPECT_TRUE(HostFiles::writeFileAtomically(path, "new", 3));
+    EXPECT_TRUE(HostFileWriter::writeFileAtomically(path, "new", 3));
     EXPECT_EQ(kindAt(dir.file(left[0])), 0u) << "the killed writer's temporary stays";
     EXPECT_EQ(kindAt(dir.file(held.name)), static_cast<mode_t>(S_IFREG)) << "a held temporary was removed";
     EXPECT_EQ(slurp(other), "other");
     EXPECT_EQ(slurp(path), "new");
     const std::string heldName = held.name;
-    HostFiles::abandonTemporary(&held);
+    HostFileWriter::abandonTemporary(&held);
     EXPECT_EQ(kindAt(dir.file(heldName)), 0u);
 }
 
@@ -274,7 +275,7 @@ TEST(HostFilesOutput, AFIFOPutAtThePathDuringAWriteIsNeverReplaced) {
     int written = 0;
     int refused = 0;
     for (int i = 0; i < 1000; ++i) {
-        if (HostFiles::writeFileAtomically(path, "new", 3)) {
+        if (HostFileWriter::writeFileAtomically(path, "new", 3)) {
             ++written;
         } else {
             ++refused;
@@ -313,7 +314,7 @@ TEST(HostFilesOutput, AnotherUsersFileInAStickyFolderIsRefusedBeforehand) {
         if (setgid(65534) != 0 || setuid(65534) != 0) {
             _exit(10);
         }
-        const std::string problem = HostFiles::outputPathProblem(theirs);
+        const std::string problem = HostOutputCheck::outputPathProblem(theirs);
         const std::string expected = "it belongs to another user, in a folder with the sticky bit where only a "
                                      "file's owner may replace it: " +
                                      std::string(std::strerror(EPERM));
@@ -321,13 +322,13 @@ TEST(HostFilesOutput, AnotherUsersFileInAStickyFolderIsRefusedBeforehand) {
             _exit(11);
         }
         errno = 0;
-        if (HostFiles::writeFileAtomically(theirs, "mine", 4) || errno != EPERM) {
+        if (HostFileWriter::writeFileAtomically(theirs, "mine", 4) || errno != EPERM) {
             _exit(12);
         }
         // A file of its own there, and a new one, are fine.
-        if (!HostFiles::outputPathProblem(shared + "/mine.png").empty() ||
-            !HostFiles::writeFileAtomically(shared + "/mine.png", "mine", 4) ||
-            !HostFiles::outputPathProblem(shared + "/mine.png").empty()) {
+        if (!HostOutputCheck::outputPathProblem(shared + "/mine.png").empty() ||
+            !HostFileWriter::writeFileAtomically(shared + "/mine.png", "mine", 4) ||
+            !HostOutputCheck::outputPathProblem(shared + "/mine.png").empty()) {
             _exit(13);
         }
         _exit(0);
@@ -338,7 +339,7 @@ TEST(HostFilesOutput, AnotherUsersFileInAStickyFolderIsRefusedBeforehand) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no switch, 11: not refused beforehand, 12: written, 13: own file";
     EXPECT_EQ(slurp(theirs), "theirs");
     // Root may replace anyone's file there.
-    EXPECT_EQ(HostFiles::outputPathProblem(theirs), "");
+    EXPECT_EQ(HostOutputCheck::outputPathProblem(theirs), "");
 }
 
 // The game's own files are found by what a name leads to, not by its text:
@@ -356,29 +357,29 @@ TEST(HostFilesOutput, AKeptFileIsFoundUnderEverySpelling) {
     const struct {
         std::string path;
         std::string keptFile;
-        HostFiles::KeptPart part;
+        HostOutputCheck::KeptPart part;
     } cases[] = {
-        {kept, kept, HostFiles::kKeptFile},
-        {dir.path() + "/data//./UserDefault.kv", kept, HostFiles::kKeptFile},
-        {data + "/../data/UserDefault.kv", kept, HostFiles::kKeptFile},
-        {dir.file("alias/UserDefault.kv"), kept, HostFiles::kKeptFile},
-        {dir.file("hard"), kept, HostFiles::kKeptFile},
-        {dir.file("alias/UserDefault.kv.tmp-x1Y2z3"), kept, HostFiles::kKeptTemporary},
-        {data + "/UserDefault.kv.corrupt", kept, HostFiles::kKeptCopy},
-        {data + "/UserDefault.kv.corrupt-12", kept, HostFiles::kKeptCopy},
+        {kept, kept, HostOutputCheck::kKeptFile},
+        {dir.path() + "/data//./UserDefault.kv", kept, HostOutputCheck::kKeptFile},
+        {data + "/../data/UserDefault.kv", kept, HostOutputCheck::kKeptFile},
+        {dir.file("alias/UserDefault.kv"), kept, HostOutputCheck::kKeptFile},
+        {dir.file("hard"), kept, HostOutputCheck::kKeptFile},
+        {dir.file("alias/UserDefault.kv.tmp-x1Y2z3"), kept, HostOutputCheck::kKeptTemporary},
+        {data + "/UserDefault.kv.corrupt", kept, HostOutputCheck::kKeptCopy},
+        {data + "/UserDefault.kv.corrupt-12", kept, HostOutputCheck::kKeptCopy},
         // A file that is not there yet: its name in its folder.
-        {dir.file("alias/GameService.plist"), missing, HostFiles::kKeptFile},
-        {dir.file("alias/GameService.plist.corrupt-1"), missing, HostFiles::kKeptCopy},
-        {data + "/UserDefault.kv.corrupt-012", kept, HostFiles::kNotKept},
-        {data + "/UserDefault.kv.tmp-12345", kept, HostFiles::kNotKept},
-        {data + "/UserDefault.kv.tmp", kept, HostFiles::kNotKept},
-        {data + "/UserDefault.kvx", kept, HostFiles::kNotKept},
-        {dir.file("UserDefault.kv"), kept, HostFiles::kNotKept},
-        {data + "/shot.png", kept, HostFiles::kNotKept},
-        {dir.file("nowhere/UserDefault.kv"), kept, HostFiles::kNotKept},
+        {dir.file("alias/GameService.plist"), missing, HostOutputCheck::kKeptFile},
+        {dir.file("alias/GameService.plist.corrupt-1"), missing, HostOutputCheck::kKeptCopy},
+        {data + "/UserDefault.kv.corrupt-012", kept, HostOutputCheck::kNotKept},
+        {data + "/UserDefault.kv.tmp-12345", kept, HostOutputCheck::kNotKept},
+        {data + "/UserDefault.kv.tmp", kept, HostOutputCheck::kNotKept},
+        {data + "/UserDefault.kvx", kept, HostOutputCheck::kNotKept},
+        {dir.file("UserDefault.kv"), kept, HostOutputCheck::kNotKept},
+        {data + "/shot.png", kept, HostOutputCheck::kNotKept},
+        {dir.file("nowhere/UserDefault.kv"), kept, HostOutputCheck::kNotKept},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        EXPECT_EQ(HostFiles::keptPartAt(c.path, c.keptFile, ".corrupt"), c.part);
+        EXPECT_EQ(HostOutputCheck::keptPartAt(c.path, c.keptFile, ".corrupt"), c.part);
     }
 }

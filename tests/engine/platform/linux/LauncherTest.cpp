@@ -234,6 +234,41 @@ TEST(Launcher, QuotingEscapesWhatATerminalWouldObeyAndCutsLongValues) {
     EXPECT_LE(WKLauncher::quoted(std::string(100000, '\x01')).size(), 4u * 60 + 40);
 }
 
+// A refusal line is held to kLongestRefusal bytes of what it says: one of
+// exactly that length is shown whole and unmarked, a longer one is cut
+// before a character or an escape and marked with its length, and the C1
+// controls are escaped like every other.
+TEST(Launcher, ARefusalIsBoundedAndEscapedWithoutCuttingAnEscape) {
+    const size_t longest = WKLauncher::kLongestRefusal;
+    const std::string hint = "launcher-test: \"launcher-test --help\" lists the options and the values they take\n";
+    const struct {
+        std::string what;
+        std::string first;
+    } cases[] = {
+        {std::string(longest, 'a'), std::string(longest, 'a')},
+        {std::string(longest + 1, 'a'), std::string(longest, 'a') + "... (" + std::to_string(longest + 1) + " bytes)"},
+        {std::string(longest - 1, 'a') + "\x01", std::string(longest - 1, 'a') + "\\x01"},
+        {std::string(longest - 1, 'a') + "\x01" + "b",
+         std::string(longest - 1, 'a') + "\\x01... (" + std::to_string(longest + 1) + " bytes)"},
+        {"csi\xC2\x9B" "2J and \xE2\x80\xAE", "csi\\xC2\\x9B2J and \\xE2\\x80\\xAE"},
+        {std::string(100000, '\x01'), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first.substr(0, 40));
+        WKLauncher launcher("launcher-test");
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(launcher.refuse(c.what), WKLauncher::kUsageStatus);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        const size_t end = err.find('\n');
+        ASSERT_NE(end, std::string::npos);
+        if (!c.first.empty()) {
+            EXPECT_EQ(err.substr(0, end), "launcher-test: " + c.first);
+        }
+        EXPECT_LE(end, 4 * longest + 60);
+        EXPECT_EQ(err.substr(end + 1), hint);
+    }
+}
+
 // Decimal values are read without ever wrapping around their type, up to
 // the largest bound there is.
 TEST(Launcher, ADecimalNeverWraps) {

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace wick {
+
+// Writing whole files so that a crash, a kill or another writer never
+// leaves one half written, and keeping a file that cannot be used out of
+// the way without losing it. Every call fails quietly (false with errno,
+// or an error number in its result) and never writes through a link or
+// into anything but a regular file.
+class HostFileWriter {
+public:
+    // Replaces the file at path so that a crash or kill at any moment leaves
+    // either the old or the new contents whole: the data goes to a
+    // temporary file of its own beside it ("<name>.tmp-XXXXXX", see
+    // createTemporary), is flushed to the disk, then takes the path's place
+    // and the folder is flushed too (in a folder this user may write but
+    // not read, which cannot be opened to be flushed, the file is flushed
+    // once more instead: on a journalling file system that commits the
+    // rename with it). False when any step fails, with the reason in errno
+    // (and in failureReason); the file at the path is then as it was, save
+    // when only the last step, flushing the folder, failed: the new file is
+    // in place but may not outlive a power loss.
+    //
+    // Only a regular file or nothing is ever replaced, also against another
+    // process changing the folder meanwhile: the temporary is exchanged
+    // with what the path names (renameat2 RENAME_EXCHANGE, atomic), what
+    // came out is looked at, and anything but a regular file (a folder, a
+    // device, a FIFO, a socket, a symbolic link) is exchanged straight back
+    // and the write fails (EISDIR for a folder, EPERM for the others). For
+    // that instant the path names the new file, but nothing in the way is
+    // ever removed or written through. Where the path names nothing, the
+    // temporary is renamed there only while it still does
+    // (RENAME_NOREPLACE). A file system that offers neither (EINVAL) gets a
+    // look right before a plain rename: there, and only there, something
+    // put at the path between the look and the rename is replaced.
+    static bool writeFileAtomically(const std::string& path, const void* data, size_t size);
+
+    // A temporary file being written, for writers that stream their data
+    // (an image encoder).
+    struct Temporary {
+        // Open for writing, fresh and empty; -1 when none is open.
+        int fd = -1;
+        // The folder both names are in.
+        int folder = -1;
+        // It could be opened for reading: listed and flushed.
+        bool folderReadable = true;
+        // The temporary's name and the file's name in that folder.
+        std::string name;
+        std::string target;
+    };
+    // The halves of writeFileAtomically. createTemporary makes a temporary
+    // for the path: a new file (O_EXCL, links never followed) under a name
+    // no other writer uses, "<name>.tmp-" and six random letters or digits,
+    // in the path's folder, and holds a lock on it while it lives. It first
+    // removes the temporaries of the same name that writers killed before
+    // they finished left behind (in a folder it can list): a temporary
+    // still locked belongs to a writer at work and stays, so two writers of
+    // one path (two games on one data folder) never share or remove each
+    // other's. False with errno when the folder cannot be opened or nothing
+    // can be made in it.
+    // replaceWithTemporary flushes it, puts it in the path's place as
+    // writeFileAtomically does and closes it; on any failure the temporary
+    // is removed and errno says why. abandonTemporary closes and removes it
+    // instead, keeping errno.
+    static bool createTemporary(const std::string& path, Temporary* temporary);
+    static bool replaceWithTemporary(Temporary* temporary);
+    static void abandonTemporary(Temporary* temporary);
+    // The mark between a file's name and the random part of its
+    // temporary's name, and how many bytes a temporary's name adds to the
+    // file's: a name is only writable when it is still one name of the file
+    // system (NAME_MAX) with these added, and a path when it is still within
+    // PATH_MAX.
+    static constexpr char kTemporaryMark[] = ".tmp-";
+    static constexpr size_t kTemporaryRandomLength = 6;
+    static constexpr size_t kTemporaryExtraLength = sizeof(kTemporaryMark) - 1 + kTemporaryRandomLength;
+    // True when name is one of the temporaries the writers make for a file
+    // of the name file (in the same folder).
+    static bool isTemporaryName(const std::string& name, const std::string& file);
+
+    // Why the last write of the calling thread failed with this error
+    // number, as one clause: what was in the file's place ("it is a FIFO,
+    // not a regular file"), a folder that could not be flushed, else the
+    // system's words for the error. It names no path: the caller's line
+    // does.
+    static std::string failureReason(int error);
+    // The clause a path is refused with when it names something other than
+    // a regular file, by its st_mode: "it is a FIFO, not a regular file".
+    static std::string notRegularFileReason(unsigned int mode);
+
+    // What moveAside did.
+    struct AsideResult {
+        // The name the file now has; empty when it could not be moved.
+        std::string kept;
+        // Why it could not be moved (the system's error number), else 0.
+        // With kept set as well, the file was renamed but its folder could
+        // not be flushed to the disk: the rename may not outlive a power
+        // loss, and the caller treats it as a failure.
+        int error = 0;
+        // The older copies removed to stay within the bound, oldest first.
+        std::vector<std::string> removed;
+    };
+    // Keeps a file that cannot be used out of the way without losing it:
+    // renames it to "<path><suffix>-N", N one past the highest number in
+    // use. The rename never replaces anything: a name already taken (a copy
+    // the listing did not show) moves on to the next N, so no earlier copy
+    // is ever overwritten, even in a folder that can be written but not
+    // listed (there N starts at 1). Then removes the oldest copies the
+    // listing showed (the lowest numbers; an unnumbered "<path><suffix>"
+    // counts as the oldest of all) until at most keep remain. Only the
+    // folder needs to be writable; the file itself is never opened. The
+    // folder is flushed to the disk after the rename; when that fails,
+    // nothing is removed and error says why. A folder this user may not
+    // read cannot be opened to be flushed; the rename is left to the file
+    // system there.
+    static AsideResult moveAside(const std::string& path, const std::string& suffix, size_t keep);
+    // True when name is one of the copies moveAside keeps of a file of the
+    // name file with this suffix: "<file><suffix>" or "<file><suffix>-N".
+    static bool isKeptCopyName(const std::string& name, const std::string& file, const std::string& suffix);
+};
+
+}  // namespace wick
