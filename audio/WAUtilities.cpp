@@ -36,7 +36,10 @@ std::string WAUtilities::fullPathFromRelativePath(const std::string& relPath) {
         candidate += components[i] + "/";
     }
     candidate += components.back();
-    return HostFiles::isRegularFile(candidate) ? candidate : relPath;
+    // Whatever is there is the resource, a folder or a FIFO too: the reader
+    // then says what it is, under this path, rather than a file of the bare
+    // name in the working folder being read in its place.
+    return HostFiles::exists(candidate) ? candidate : relPath;
 }
 
 void WAUtilities::logLoadProblem(const std::string& path, const std::string& reason) {
