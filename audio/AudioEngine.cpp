@@ -9,45 +9,53 @@
 #include "audio/WALongAudioSource.h"
 #include "audio/WASoundEngine.h"
 #include "audio/WASoundSource.h"
-#include "engine/platform/host/HostMainQueue.h"
 
 namespace wick {
 
 namespace {
 
+// Never destroyed, like everything else the exit hook and the audio
+// threads use: exit destroys the statics made after the hook was
+// registered before the hook runs.
 std::recursive_mutex& classLock() {
-    static std::recursive_mutex s_lock;
-    return s_lock;
+    static std::recursive_mutex* s_lock = new std::recursive_mutex();
+    return *s_lock;
 }
 
 AudioEngine* s_sharedEngine = nullptr;
 WAAudioManager* s_audioManager = nullptr;
 WASoundEngine* s_soundEngine = nullptr;
 WABufferManager* s_bufferManager = nullptr;
+bool s_endsAtExit = false;
+bool s_endedAtExit = false;
 
 // The music players stream and OpenAL mixes on threads of their own, and
 // OpenAL reports every device still open when the process unloads it: a
 // program that returns from main (or calls exit) without end() has the
 // engine end itself first, so the threads stop and the device closes.
+// Nothing would end an engine made after this, so none is.
 void endAtExit() {
+    std::lock_guard<std::recursive_mutex> lock(classLock());
     AudioEngine::end();
+    s_endedAtExit = true;
 }
 
 }  // namespace
 
 AudioEngine* AudioEngine::sharedEngine() {
     std::lock_guard<std::recursive_mutex> lock(classLock());
+    if (s_endedAtExit) {
+        // Never initialised, so every reference it would forward to is
+        // null and every call does nothing; never destroyed.
+        static AudioEngine* s_ended = new AudioEngine();
+        return s_ended;
+    }
     if (!s_sharedEngine) {
         AudioEngine* engine = new AudioEngine();
         engine->init();
         s_sharedEngine = engine;
-        static bool s_endsAtExit = false;
         if (!s_endsAtExit) {
             s_endsAtExit = true;
-            // Exit destroys the statics made after this point before the
-            // hook runs; the main queue a player posts its end to must
-            // outlive the players, so it is made first.
-            HostMainQueue::pendingCount();
             std::atexit(endAtExit);
         }
     }

@@ -21,6 +21,11 @@ class WASoundSource;
 // thread; everything else is for the caller's (main) thread.
 class AudioEngine : public WKObject, public WAAudioInterruptProtocol {
 public:
+    // Never null. Once the engine has ended itself at exit, an ended engine,
+    // the same one every time and never destroyed: its calls do nothing and
+    // answer as with no sound (nothing plays, effects are refused, volumes
+    // 0), and no sound is made again. So an exit handler registered before
+    // the first sound, or a static made before it, may still call it.
     static AudioEngine* sharedEngine();
     // Ends the audio manager, releases the buffer manager and the instance.
     // A program need not call it: when it exits, the engine ends itself

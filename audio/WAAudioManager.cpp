@@ -18,9 +18,10 @@ namespace wick {
 
 namespace {
 
+// Never destroyed: the audio engine ends the manager as the process exits.
 std::recursive_mutex& classLock() {
-    static std::recursive_mutex s_lock;
-    return s_lock;
+    static std::recursive_mutex* s_lock = new std::recursive_mutex();
+    return *s_lock;
 }
 
 WAAudioManager* s_sharedManager = nullptr;

@@ -37,15 +37,20 @@ std::string WAUtilities::fullPathFromRelativePath(const std::string& relPath) {
         candidate += components[i] + "/";
     }
     candidate += components.back();
-    return HostFiles::isRegularFile(candidate) ? candidate : relPath;
+    // Whatever is there is the resource, a folder or a FIFO too: the reader
+    // then says what it is, under this path, rather than a file of the bare
+    // name in the working folder being read in its place.
+    return HostFiles::exists(candidate) ? candidate : relPath;
 }
 
 void WAUtilities::logLoadProblem(const std::string& path, const std::string& reason) {
-    static std::mutex s_lock;
-    static std::set<std::string> s_said;
+    // Never destroyed: the effects loader's thread may say a problem while
+    // the process exits, until the audio engine's exit hook stops it.
+    static std::mutex* s_lock = new std::mutex();
+    static std::set<std::string>* s_said = new std::set<std::string>();
     {
-        std::lock_guard<std::mutex> lock(s_lock);
-        if (!s_said.insert(path).second) {
+        std::lock_guard<std::mutex> lock(*s_lock);
+        if (!s_said->insert(path).second) {
             return;
         }
     }

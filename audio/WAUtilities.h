@@ -9,7 +9,8 @@ class WAUtilities {
 public:
     // An absolute path ("/...") unchanged; otherwise the path of the resource
     // of that relative name inside the application's resource folder when
-    // such a file exists, else the input unchanged.
+    // anything is there (a folder or a FIFO too, which the readers then
+    // refuse, saying what it is), else the input unchanged.
     static std::string fullPathFromRelativePath(const std::string& relPath);
 
     // Logs that a sound file could not be loaded, or was loaded only in

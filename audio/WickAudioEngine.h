@@ -24,7 +24,10 @@ uint32_t getHashCodeOfTypeName(const char* typeName);
 // of OpenAL sources; an effect's id is the name of the source playing it,
 // and kWAPlayRefused (0xFEEDBAB) when the file does not load or nothing can
 // play. Background music is streamed. Volumes are clamped to 0..1.
-// Created on the first sharedEngine and never destroyed; main thread.
+// Created on the first sharedEngine and never destroyed; main thread. Code
+// that runs after the engine ended itself at exit (an exit handler
+// registered before the first sound, a static made before it) may still
+// call it: from then on every call does nothing.
 class AudioEngine : public TypeInfo {
 public:
     static AudioEngine* sharedEngine();

@@ -1,6 +1,7 @@
 #include "audio/host/HostAudioFile.h"
 
 #include <sndfile.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -27,6 +28,22 @@ bool soundChunkCutShort(const char* log) {
     return false;
 }
 
+// What is at a path that opened but is not a regular file, as the clause
+// of a refusal.
+std::string notRegularProblem(const std::string& path) {
+    struct stat st;
+    const char* kind = nullptr;
+    if (stat(path.c_str(), &st) == 0) {
+        kind = S_ISDIR(st.st_mode)    ? "a folder"
+               : S_ISFIFO(st.st_mode) ? "a FIFO"
+               : S_ISSOCK(st.st_mode) ? "a socket"
+               : S_ISCHR(st.st_mode)  ? "a character device"
+               : S_ISBLK(st.st_mode)  ? "a block device"
+                                      : nullptr;
+    }
+    return kind ? std::string("it is ") + kind + ", not a regular file" : std::string("not a regular file");
+}
+
 }  // namespace
 
 std::string HostAudioFile::channelsProblem(int channels) {
@@ -43,7 +60,7 @@ HostAudioFile* HostAudioFile::open(const std::string& path, std::string* error) 
     int openError = 0;
     int fd = HostFiles::openRegularFile(path.c_str(), &openError);
     if (fd < 0) {
-        reason = openError != 0 ? std::strerror(openError) : "not a regular file";
+        reason = openError != 0 ? std::string(std::strerror(openError)) : notRegularProblem(path);
         return nullptr;
     }
     SF_INFO info = {};

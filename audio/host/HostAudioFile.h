@@ -23,7 +23,8 @@ public:
     // Null when the path is not a readable regular file the decoder knows,
     // or it reports no channels, no sample rate or a negative length; error
     // (when given) then says why in one clause: the system's words, or the
-    // decoder's.
+    // decoder's, or what the path is when it is no file ("it is a folder,
+    // not a regular file").
     static HostAudioFile* open(const std::string& path, std::string* error = nullptr);
     ~HostAudioFile();
     HostAudioFile(const HostAudioFile&) = delete;

@@ -11,8 +11,10 @@ const char* const AVAudioSessionCategoryRecord = "AVAudioSessionCategoryRecord";
 const char* const AVAudioSessionCategoryPlayAndRecord = "AVAudioSessionCategoryPlayAndRecord";
 
 HostAudioSession* HostAudioSession::sharedSession() {
-    static HostAudioSession s_session;
-    return &s_session;
+    // Never destroyed: players leave it as the audio engine ends at exit,
+    // and code that runs later still finds it.
+    static HostAudioSession* s_session = new HostAudioSession();
+    return s_session;
 }
 
 HostAudioSession::HostAudioSession() {

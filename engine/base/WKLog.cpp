@@ -17,10 +17,29 @@ static const char kLogPrefix[] = "Wick: ";
 namespace {
 
 // The lock is held while a sink runs, so clearing the sink waits for a
-// line that is being handed to it.
-std::mutex s_sinkLock;
+// line that is being handed to it. Made once and never destroyed: a line
+// may be logged from a static's destructor or an exit handler.
+std::mutex& sinkLock() {
+    static std::mutex* s_lock = new std::mutex();
+    return *s_lock;
+}
 WKLogSink s_sink = nullptr;
 void* s_sinkContext = nullptr;
+
+// Set on the thread that is running the sink, which holds the lock: the
+// sink's own logging and its own wkSetLogSink must not take it again.
+thread_local bool t_inSink = false;
+
+struct InSink {
+    InSink() { t_inSink = true; }
+    ~InSink() { t_inSink = false; }
+};
+
+void printLine(const char* line) {
+    // One write per line keeps lines from different threads apart.
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+}
 
 }  // namespace
 
@@ -31,20 +50,25 @@ void WKLog(const char* pszFormat, ...) {
     va_start(ap, pszFormat);
     vsnprintf(szBuf + sizeof(kLogPrefix) - 1, kMaxLogLength, pszFormat, ap);
     va_end(ap);
-    {
-        std::lock_guard<std::mutex> lock(s_sinkLock);
+    if (!t_inSink) {
+        std::lock_guard<std::mutex> lock(sinkLock());
         if (s_sink) {
+            InSink inSink;
             s_sink(szBuf, s_sinkContext);
             return;
         }
     }
-    // One write per line keeps lines from different threads apart.
-    std::printf("%s\n", szBuf);
-    std::fflush(stdout);
+    printLine(szBuf);
 }
 
 void wkSetLogSink(WKLogSink sink, void* context) {
-    std::lock_guard<std::mutex> lock(s_sinkLock);
+    if (t_inSink) {
+        // The sink replaces itself: this thread holds the lock already.
+        s_sink = sink;
+        s_sinkContext = context;
+        return;
+    }
+    std::lock_guard<std::mutex> lock(sinkLock());
     s_sink = sink;
     s_sinkContext = context;
 }

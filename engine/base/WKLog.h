@@ -8,8 +8,12 @@ void WKLog(const char* pszFormat, ...) __attribute__((format(printf, 1, 2)));
 
 // Receives each log line ("Wick: <text>", without the newline) instead of
 // standard output, with the context it was set with. Calls are serialised
-// and none is under way once wkSetLogSink returns, so the context may go
-// away after the sink is cleared. A sink must not log.
+// and none is under way once wkSetLogSink returns (save the one that called
+// it, when a sink sets the sink), so the context may go away after the sink
+// is cleared. A sink may clear or replace the sink from inside its call;
+// the next line goes to the new one. A line a sink logs itself goes to
+// standard output, never to a sink. A sink must not wait for another thread
+// that logs: that thread waits for the sink to return.
 typedef void (*WKLogSink)(const char* line, void* context);
 // A null sink sends the lines to standard output again.
 void wkSetLogSink(WKLogSink sink, void* context);

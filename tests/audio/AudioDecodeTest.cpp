@@ -243,6 +243,7 @@ TEST_F(AudioDecode, RelativePathsResolveInsideTheResourceFolder) {
     EXPECT_EQ("sfx/none.wav", WAUtilities::fullPathFromRelativePath("sfx/none.wav"));
     EXPECT_EQ("/abs/none.wav", WAUtilities::fullPathFromRelativePath("/abs/none.wav"));
     EXPECT_EQ("", WAUtilities::fullPathFromRelativePath(""));
-    EXPECT_EQ("sfx", WAUtilities::fullPathFromRelativePath("sfx"));  // a folder is no resource
+    // A folder is a resource too: its reader says it is none.
+    EXPECT_EQ(root + "sfx", WAUtilities::fullPathFromRelativePath("sfx"));
     unsetenv("WICK_RESOURCE_ROOT");
 }

@@ -2,6 +2,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -139,16 +140,49 @@ TEST_F(AudioFacade, MissingEffectIsRefusedAndTriedAgainLater) {
     EXPECT_FALSE(refused(audio()->playEffect("sfx/later.wav")));
 }
 
+namespace {
+
+// Makes a folder the working folder while it lives.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const std::string& path) : m_saved(getcwd(nullptr, 0)) {
+        m_entered = chdir(path.c_str()) == 0;
+    }
+    ~WorkingFolder() {
+        if (m_saved && chdir(m_saved) != 0) {
+            ADD_FAILURE() << "the working folder cannot be restored";
+        }
+        free(m_saved);
+    }
+    bool entered() const { return m_entered; }
+
+private:
+    char* m_saved;
+    bool m_entered = false;
+};
+
+}  // namespace
+
 // A sound that cannot be loaded, effect or music, is said in one log line
 // naming the file and the system's or the decoder's reason, however often
 // it is asked for again; an effect cut short is loaded with the whole
 // frames that are there, and says so. What the calls answer is as before.
+// A folder or a FIFO in the resource folder is named for what it is, and
+// a sound of that name in the working folder is not played in its place.
 TEST_F(AudioFacade, ASoundThatCannotBeLoadedIsSaidOnceWithItsReason) {
     const std::string coin = audiotest::readBytes(m_root + "sfx/coin.wav");
     ASSERT_TRUE(audiotest::writeBytes(m_root + "sfx/cut.wav", coin.substr(0, coin.size() - 2000)));
     ASSERT_TRUE(audiotest::writeBytes(m_root + "sfx/junk.wav", std::string(4000, 'x')));
     ASSERT_TRUE(audiotest::writeBytes(m_root + "junk.ogg", std::string(4000, 'x')));
     ASSERT_TRUE(audiotest::writeSound(m_root + "sfx/three.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 3, 8000, 800));
+    ASSERT_EQ(0, mkfifo((m_root + "sfx/pipe.wav").c_str(), 0600));
+    ASSERT_EQ(0, mkdir((m_root + "folder.wav").c_str(), 0700));
+    const std::string work = m_dir.file("work/");
+    HostPaths::makeDirectories(work + "sfx/");
+    ASSERT_TRUE(audiotest::writeWav16(work + "sfx/pipe.wav", 1, 22050, 2205));
+    ASSERT_TRUE(audiotest::writeWav16(work + "folder.wav", 2, 22050, 22050));
+    WorkingFolder inWork(work);
+    ASSERT_TRUE(inWork.entered());
     const std::string missing = std::strerror(ENOENT);
     const struct {
         const char* name;
@@ -163,6 +197,8 @@ TEST_F(AudioFacade, ASoundThatCannotBeLoadedIsSaidOnceWithItsReason) {
          "\"" + m_root + "sfx/cut.wav\": it is cut short; only the 1205 whole frames that are there are loaded"},
         {"gone.mp3", true, false, "\"gone.mp3\": " + missing},
         {"junk.ogg", true, false, "\"" + m_root + "junk.ogg\": the decoder refuses it: "},
+        {"sfx/pipe.wav", false, false, "\"" + m_root + "sfx/pipe.wav\": it is a FIFO, not a regular file"},
+        {"folder.wav", true, false, "\"" + m_root + "folder.wav\": it is a folder, not a regular file"},
     };
     LogCapture log;
     for (int round = 0; round < 2; ++round) {
@@ -181,7 +217,7 @@ TEST_F(AudioFacade, ASoundThatCannotBeLoadedIsSaidOnceWithItsReason) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(log.count("Wick: cannot load the sound " + c.says), 1u);
     }
-    EXPECT_EQ(log.lines().size(), 6u);
+    EXPECT_EQ(log.lines().size(), 8u);
 }
 
 TEST_F(AudioFacade, PreloadDecodesOnceAndUnloadFreesTheId) {

@@ -6,14 +6,19 @@
 namespace wick {
 
 namespace {
+
+// Made on first use and never destroyed: a music player's thread may post
+// its end while the process exits, after the statics made later than this
+// queue were destroyed, until the audio engine's exit hook stops it.
 std::mutex& queueMutex() {
-    static std::mutex s_mutex;
-    return s_mutex;
+    static std::mutex* s_mutex = new std::mutex();
+    return *s_mutex;
 }
 std::deque<std::function<void()>>& queue() {
-    static std::deque<std::function<void()>> s_queue;
-    return s_queue;
+    static std::deque<std::function<void()>>* s_queue = new std::deque<std::function<void()>>();
+    return *s_queue;
 }
+
 }  // namespace
 
 void HostMainQueue::post(std::function<void()> work) {

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -67,6 +72,181 @@ TEST(BaseLog, CaptureTakesTheEngineLinesAndLeavesStandardOutput) {
 
     EXPECT_EQ(slurp(outPath), "a failed check's report\nWick: after the capture\n");
     EXPECT_EQ(lines, (std::vector<std::string>{"Wick: engine 1", "Wick: engine 2"}));
+}
+
+namespace {
+
+// Runs body in a child process, its standard output into outPath, and
+// answers the child's wait status. The alarm only ends a child that hangs;
+// it is far beyond what the work takes.
+int runInGuardedChild(const std::function<int()>& body, const std::string& outPath) {
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        alarm(60);
+        if (!std::freopen(outPath.c_str(), "w", stdout)) {
+            _exit(126);
+        }
+        const int code = body();
+        std::fflush(nullptr);
+        _exit(code);
+    }
+    int status = -1;
+    if (pid > 0) {
+        waitpid(pid, &status, 0);
+    }
+    return status;
+}
+
+struct SinkLines {
+    std::vector<std::string> first;
+    std::vector<std::string> second;
+};
+
+void intoSecond(const char* line, void* context) {
+    static_cast<SinkLines*>(context)->second.push_back(line);
+}
+
+void clearsItselfAfterTwo(const char* line, void* context) {
+    SinkLines* lines = static_cast<SinkLines*>(context);
+    lines->first.push_back(line);
+    if (lines->first.size() == 2) {
+        wkSetLogSink(nullptr, nullptr);
+    }
+}
+
+void replacesItselfAfterTwo(const char* line, void* context) {
+    SinkLines* lines = static_cast<SinkLines*>(context);
+    lines->first.push_back(line);
+    if (lines->first.size() == 2) {
+        wkSetLogSink(&intoSecond, context);
+    }
+}
+
+void logsWhatItHears(const char* line, void* context) {
+    static_cast<SinkLines*>(context)->first.push_back(line);
+    WKLog("heard <%s>", line);
+}
+
+}  // namespace
+
+// A sink may end or replace itself, or log, from inside its own call; none
+// of these may wait on the log's lock forever.
+TEST(BaseLog, ASinkMayClearReplaceOrLogFromInsideItsCall) {
+    const std::vector<std::string> four = {"Wick: line 1", "Wick: line 2", "Wick: line 3", "Wick: line 4"};
+    const struct {
+        const char* what;
+        WKLogSink sink;
+        std::vector<std::string> first;
+        std::vector<std::string> second;
+        std::string printed;
+    } cases[] = {
+        {"clears itself", &clearsItselfAfterTwo, {four[0], four[1]}, {}, "Wick: line 3\nWick: line 4\n"},
+        {"replaces itself", &replacesItselfAfterTwo, {four[0], four[1]}, {four[2], four[3]}, ""},
+        {"logs", &logsWhatItHears, four, {},
+         "Wick: heard <Wick: line 1>\nWick: heard <Wick: line 2>\n"
+         "Wick: heard <Wick: line 3>\nWick: heard <Wick: line 4>\n"},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string outPath = dir.file("stdout.txt");
+        const int status = runInGuardedChild(
+            [&c] {
+                SinkLines lines;
+                wkSetLogSink(c.sink, &lines);
+                for (int i = 1; i <= 4; ++i) {
+                    WKLog("line %d", i);
+                }
+                wkSetLogSink(nullptr, nullptr);
+                return lines.first == c.first && lines.second == c.second ? 0 : 3;
+            },
+            outPath);
+        ASSERT_TRUE(WIFEXITED(status)) << "hung or crashed: " << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "3: the sinks heard other lines";
+        EXPECT_EQ(slurp(outPath), c.printed);
+    }
+}
+
+namespace {
+
+// One sink's share of the lines, and any sign that it was called while
+// another call of it ran, or after the sink was changed away from it.
+struct Tally {
+    std::vector<std::string> lines;
+    std::atomic<int> inside{0};
+    std::atomic<bool> overlapped{false};
+    std::atomic<bool> retired{false};
+    std::atomic<bool> calledWhenRetired{false};
+};
+
+void tally(const char* line, void* context) {
+    Tally* t = static_cast<Tally*>(context);
+    if (t->inside.fetch_add(1) != 0) {
+        t->overlapped = true;
+    }
+    if (t->retired) {
+        t->calledWhenRetired = true;
+    }
+    std::this_thread::yield();  // widens the window another caller would need
+    t->lines.push_back(line);
+    t->inside.fetch_sub(1);
+}
+
+}  // namespace
+
+// Sinks keep no lock of their own (LogCapture does not): the log hands
+// them one line at a time, and none once the sink has been changed.
+TEST(BaseLog, LinesFromManyThreadsReachTheSinksWholeOnceEachWhileTheSinkChanges) {
+    const int kThreads = 4;
+    const int kLinesEach = 1500;
+    std::vector<std::unique_ptr<Tally>> tallies;
+    tallies.push_back(std::make_unique<Tally>());
+    wkSetLogSink(&tally, tallies.back().get());
+
+    std::atomic<int> running{kThreads};
+    std::vector<std::thread> loggers;
+    for (int t = 0; t < kThreads; ++t) {
+        loggers.emplace_back([t, &running] {
+            for (int i = 0; i < kLinesEach; ++i) {
+                WKLog("T%d line %d", t, i);
+            }
+            --running;
+        });
+    }
+    int busyWhenRetired = 0;
+    auto retire = [&busyWhenRetired](Tally* old) {
+        old->retired = true;
+        busyWhenRetired += old->inside.load() != 0 ? 1 : 0;
+    };
+    while (running.load() > 0) {
+        tallies.push_back(std::make_unique<Tally>());
+        wkSetLogSink(&tally, tallies.back().get());
+        retire(tallies[tallies.size() - 2].get());
+        std::this_thread::yield();
+    }
+    for (std::thread& logger : loggers) {
+        logger.join();
+    }
+    wkSetLogSink(nullptr, nullptr);
+    retire(tallies.back().get());
+
+    std::vector<std::string> all;
+    for (const auto& t : tallies) {
+        EXPECT_FALSE(t->overlapped) << "two calls of one sink at once";
+        EXPECT_FALSE(t->calledWhenRetired) << "a sink called after it was changed";
+        all.insert(all.end(), t->lines.begin(), t->lines.end());
+    }
+    EXPECT_EQ(busyWhenRetired, 0) << "the sink changed while a call of it ran";
+    std::vector<std::string> expected;
+    for (int t = 0; t < kThreads; ++t) {
+        for (int i = 0; i < kLinesEach; ++i) {
+            expected.push_back("Wick: T" + std::to_string(t) + " line " + std::to_string(i));
+        }
+    }
+    std::sort(all.begin(), all.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_TRUE(all == expected) << all.size() << " lines of " << expected.size();
 }
 
 TEST(BaseLog, ScriptSeamStaysEmpty) {
