@@ -54,6 +54,9 @@ public:
 
 private:
     AudioEngine();
+    // Never destroyed (see above): nothing outside may delete it, so the
+    // destructor need not be virtual.
+    ~AudioEngine() = default;
 };
 
 }  // namespace WickAudio
