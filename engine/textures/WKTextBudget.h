@@ -18,7 +18,7 @@ namespace wick {
 // pixels still costs a bitmap, its masks, a GL texture and nodes), plus
 // the pixels its marks rasterise (accents and other glyphs of no advance,
 // drawn over the glyph before them, which add work but no pixels). A
-// budget of the GUI reader's 2,908,160 pixels therefore admits at most 355
+// budget of the GUI reader's 2,908,160 pixels therefore admits at most 177
 // texts. A bitmap that would take a budget past its limit is not made (or
 // its drawing stops at the mark past it), and from then on that budget is
 // exhausted: no further text is rendered while it is open, however small.
@@ -34,7 +34,7 @@ namespace wick {
 class WKTextBudget {
 public:
     // The least one text is charged.
-    static constexpr long long kTextFloor = 8192;
+    static constexpr long long kTextFloor = 16384;
     // The most distinct font names the texts of one budget are drawn in.
     static constexpr size_t kFontNames = 8;
 

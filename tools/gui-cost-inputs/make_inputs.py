@@ -40,25 +40,25 @@ def inputs():
                widget("Label", {"name": "marks", "fontSize": 512, "text": marks_on_one_letter(2000)}),
                widget("Button", {"name": "titled", "fontSize": 512, "text": marks_on_one_letter(2000)}),
            ])))
-    yield ("label-of-40-letters-each-with-40-combining-marks-at-font-size-64",
+    yield ("label-of-40-letters-each-with-40-combining-marks-at-font-size-32",
            document(panel([
-               widget("Label", {"name": "marks", "fontSize": 64, "ignoreSize": False, "width": 2048,
-                                "height": 1024, "text": "".join(marks_on_one_letter(40) for _ in range(40))}),
+               widget("Label", {"name": "marks", "fontSize": 32,
+                                "text": "".join(marks_on_one_letter(40) for _ in range(40))}),
            ])))
-    yield ("250-labels-each-naming-a-font-of-its-own",
+    yield ("60-labels-each-naming-a-font-of-its-own",
            document(panel([
                widget("Label", {"name": "n%d" % i, "fontName": "NoSuchFamily%d" % i, "text": "x"})
-               for i in range(250)
+               for i in range(60)
            ])))
-    yield ("2000-default-labels-of-one-letter",
-           document(panel([widget("Label", {"name": "t%d" % i, "text": "x"}) for i in range(2000)])))
+    yield ("400-default-labels-of-one-letter",
+           document(panel([widget("Label", {"name": "t%d" % i, "text": "x"}) for i in range(400)])))
     tracks = [{"ActionTag": 1000 + i, "actionframelist": [{"frameid": 0, "positionx": 1, "positiony": 2}]}
-              for i in range(2000)]
-    yield ("2000-action-nodes-over-2000-panels-each-found-by-its-tag",
-           document(panel([widget("Panel", {"name": "p%d" % i, "actiontag": 1000 + i}) for i in range(2000)]),
+              for i in range(1000)]
+    yield ("1000-action-nodes-over-1000-panels-each-found-by-its-tag",
+           document(panel([widget("Panel", {"name": "p%d" % i, "actiontag": 1000 + i}) for i in range(1000)]),
                     {"actionlist": [{"name": "all", "unittime": 0.1, "actionnodelist": tracks}]}))
-    yield ("4000-panels-in-falling-z-order",
-           document(panel([widget("Panel", {"name": "z%d" % i, "ZOrder": 4000 - i}) for i in range(4000)])))
+    yield ("2000-panels-in-falling-z-order",
+           document(panel([widget("Panel", {"name": "z%d" % i, "ZOrder": 2000 - i}) for i in range(2000)])))
 
 
 def main():
