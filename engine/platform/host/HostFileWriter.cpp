@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "engine/platform/host/HostFiles.h"
+#include "engine/platform/host/HostQuote.h"
 
 namespace wick {
 
@@ -156,7 +157,10 @@ void removeLeftTemporaries(int folder, const std::string& file) {
     }
     closedir(dir);
     for (const std::string& name : names) {
-        const int fd = openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        // Open for writing, as a lock on NFS needs (never truncated: a
+        // temporary at work stays whole); O_NONBLOCK keeps a FIFO planted
+        // under the name from holding the open.
+        const int fd = openat(folder, name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) {
             continue;
         }
@@ -193,13 +197,52 @@ std::string folderSyncFailure(int error) {
     return std::string("its folder could not be flushed to the disk: ") + std::strerror(error);
 }
 
+// After something other than a regular file was taken off the path, says
+// what is where once it was put back: empty when it is back at the path,
+// else the clause that follows the reason it was refused with. No rename
+// depends on what its target is, so another process can still change the
+// path between the exchange and the put-back; this narrows what follows.
+std::string putBack(const HostFileWriter::Temporary& t, mode_t mode) {
+    const int folder = t.folder;
+    const char* temp = t.name.c_str();
+    const char* target = t.target.c_str();
+    // "a FIFO" without its article.
+    const std::string kind = kindOf(mode) ? kindOf(mode) + 2 : "thing";
+    const std::string named = HostQuote::quoted(t.name);
+    if (renameat2(folder, temp, folder, target, RENAME_EXCHANGE) != 0) {
+        const int error = errno;
+        // The path names nothing now: the thing goes back only where
+        // nothing is.
+        if (error == ENOENT && renameat2(folder, temp, folder, target, RENAME_NOREPLACE) == 0) {
+            return std::string();
+        }
+        return std::string(", and it could not be put back (") + std::strerror(error) + "): " +
+               (error == ENOENT ? "the path names nothing or something put there since"
+                                : "the new file is at the path") +
+               ", and the " + kind + " is named " + named;
+    }
+    if (namesOpenFile(folder, t.name, t.fd)) {
+        return std::string();
+    }
+    // What came out is not this writer's file: another process wrote the
+    // path between the exchange and the put-back. A regular file of
+    // another writer, told its write succeeded, goes back to the path.
+    struct stat out;
+    if (fstatat(folder, temp, &out, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(out.st_mode) &&
+        renameat2(folder, temp, folder, target, RENAME_EXCHANGE) == 0) {
+        return ", and another process wrote the path meanwhile: its file is left at the path, and the " + kind +
+               " is named " + named;
+    }
+    return ", and the path was changed meanwhile: the " + kind + " is back at the path, and what was put there " +
+           "since is named " + named;
+}
+
 // The temporary has just been exchanged with what the file's name led to,
 // which now has the temporary's name: a regular file (the old file) is
 // removed, anything else goes straight back. 0, else the error.
 int settleExchange(const HostFileWriter::Temporary& t, std::string* reason) {
     const int folder = t.folder;
     const char* temp = t.name.c_str();
-    const char* target = t.target.c_str();
     struct stat out;
     if (fstatat(folder, temp, &out, AT_SYMLINK_NOFOLLOW) != 0) {
         // What came out is gone already: another process removed it.
@@ -212,15 +255,10 @@ int settleExchange(const HostFileWriter::Temporary& t, std::string* reason) {
         unlinkat(folder, temp, 0);
         return 0;
     }
-    // Something else was there: it goes straight back, whole. Should
-    // the name have been taken meanwhile, it is put back only where
-    // nothing is, and otherwise stays under the temporary's name
-    // (never a regular file, so never removed as a temporary).
+    // Something else was there: it goes straight back, whole (never a
+    // regular file, so never removed as a temporary where it stays).
     const mode_t mode = out.st_mode;
-    if (renameat2(folder, temp, folder, target, RENAME_EXCHANGE) != 0 && errno == ENOENT) {
-        renameat2(folder, temp, folder, target, RENAME_NOREPLACE);
-    }
-    *reason = HostFileWriter::notRegularFileReason(mode);
+    *reason = HostFileWriter::notRegularFileReason(mode) + putBack(t, mode);
     return S_ISDIR(mode) ? EISDIR : EPERM;
 }
 

@@ -32,7 +32,22 @@ public:
     // device, a FIFO, a socket, a symbolic link) is exchanged straight back
     // and the write fails (EISDIR for a folder, EPERM for the others). For
     // that instant the path names the new file, but nothing in the way is
-    // ever removed or written through. Where the path names nothing, the
+    // ever removed or written through.
+    //
+    // No rename can depend on what its target is, so two corners stay open,
+    // and the write fails in both, saying in failureReason what is where.
+    // Another writer may write the path in the instant between the exchange
+    // and the put-back: the put-back then takes that writer's file off the
+    // path, sees it is not its own and exchanges it straight back, so what
+    // that writer was told it wrote stays at the path, while the thing that
+    // was in the way keeps the temporary's name ("..., and another process
+    // wrote the path meanwhile: its file is left at the path, and the FIFO
+    // is named \"<name>.tmp-XXXXXX\""). And the put-back itself may fail
+    // (an I/O error): the new file is then at the path and the thing in the
+    // way keeps the temporary's name (", and it could not be put back
+    // (...): the new file is at the path, and the folder is named ...").
+    // The writers never remove anything but a regular file, so either stays
+    // there until someone moves it. Where the path names nothing, the
     // temporary is renamed there only while it still does
     // (RENAME_NOREPLACE). A file system that offers neither (EINVAL) gets a
     // look right before a plain rename: there, and only there, something
@@ -57,8 +72,10 @@ public:
     // no other writer uses, "<name>.tmp-" and six random letters or digits,
     // in the path's folder, and holds a lock on it while it lives. It first
     // removes the temporaries of the same name that writers killed before
-    // they finished left behind (in a folder it can list): a temporary
-    // still locked belongs to a writer at work and stays, so two writers of
+    // they finished left behind (in a folder it can list, each opened for
+    // writing, as a lock on NFS needs, so one this user may not write
+    // stays): a temporary still locked belongs to a writer at work and
+    // stays, so two writers of
     // one path (two games on one data folder) never share or remove each
     // other's. False with errno when the folder cannot be opened or nothing
     // can be made in it.

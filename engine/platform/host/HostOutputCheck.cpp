@@ -1,5 +1,6 @@
 #include "engine/platform/host/HostOutputCheck.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "engine/platform/host/HostFileWriter.h"
 #include "engine/platform/host/HostFiles.h"
@@ -83,15 +85,102 @@ std::string HostOutputCheck::outputFolderProblem(const std::string& folder) {
     return std::string();
 }
 
+namespace {
+
+// A folder as the file system will take it once the folders a program
+// makes on its way are there: the longest leading part that exists, with
+// its links followed, and the rest folded by its text ("missing/../data"
+// is "data"), which is exact because a folder made anew holds no link.
+// False when a leading part exists but cannot be looked up (no search
+// permission, a loop of links): where it leads is not known.
+bool folderAsMade(const std::string& folder, std::string* resolved) {
+    std::string existing = folder.empty() ? "." : folder;
+    std::vector<std::string> rest;
+    char canonical[PATH_MAX];
+    while (!realpath(existing.c_str(), canonical)) {
+        if (errno != ENOENT || existing == "." || existing == "/") {
+            return false;
+        }
+        const size_t slash = existing.rfind('/');
+        rest.push_back(slash == std::string::npos ? existing : existing.substr(slash + 1));
+        existing = slash == std::string::npos ? "." : slash == 0 ? "/" : existing.substr(0, slash);
+    }
+    *resolved = canonical;
+    for (auto segment = rest.rbegin(); segment != rest.rend(); ++segment) {
+        if (segment->empty() || *segment == ".") {
+            continue;
+        }
+        if (*segment == "..") {
+            const size_t slash = resolved->rfind('/');
+            resolved->erase(slash == 0 ? 1 : slash);
+        } else {
+            *resolved += (resolved->back() == '/' ? "" : "/") + *segment;
+        }
+    }
+    return true;
+}
+
+// Whether two folders are one: by identity where both exist, else by where
+// their names lead once made. One that cannot be looked up may be the
+// other, and counts as it.
+bool mayBeOneFolder(const std::string& a, const std::string& b) {
+    struct stat atA;
+    struct stat atB;
+    if (stat(a.c_str(), &atA) == 0 && stat(b.c_str(), &atB) == 0) {
+        return sameFile(atA, atB);
+    }
+    std::string resolvedA;
+    std::string resolvedB;
+    if (!folderAsMade(a, &resolvedA) || !folderAsMade(b, &resolvedB)) {
+        return true;
+    }
+    return resolvedA == resolvedB;
+}
+
+// What a name in the kept file's folder is of it, by its text.
+HostOutputCheck::KeptPart partNamed(const std::string& name, const std::string& keptName,
+                                    const std::string& asideSuffix) {
+    if (name == keptName) {
+        return HostOutputCheck::kKeptFile;
+    }
+    if (HostFileWriter::isTemporaryName(name, keptName)) {
+        return HostOutputCheck::kKeptTemporary;
+    }
+    if (HostFileWriter::isKeptCopyName(name, keptName, asideSuffix)) {
+        return HostOutputCheck::kKeptCopy;
+    }
+    return HostOutputCheck::kNotKept;
+}
+
+// A file with more than one name may be a temporary or a kept copy under
+// another: the kept file's folder is searched for one that is the same
+// file.
+HostOutputCheck::KeptPart partLinkedTo(const struct stat& at, const std::string& keptFolder,
+                                       const std::string& keptName, const std::string& asideSuffix) {
+    HostOutputCheck::KeptPart part = HostOutputCheck::kNotKept;
+    DIR* dir = at.st_nlink > 1 ? opendir(keptFolder.c_str()) : nullptr;
+    if (!dir) {
+        return part;
+    }
+    while (const dirent* entry = readdir(dir)) {
+        const HostOutputCheck::KeptPart named = partNamed(entry->d_name, keptName, asideSuffix);
+        struct stat st;
+        if (named != HostOutputCheck::kNotKept && fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            sameFile(st, at)) {
+            part = named;
+            break;
+        }
+    }
+    closedir(dir);
+    return part;
+}
+
+}  // namespace
+
 HostOutputCheck::KeptPart HostOutputCheck::keptPartAt(const std::string& path, const std::string& keptFile,
-                                          const std::string& asideSuffix) {
+                                                      const std::string& asideSuffix) {
     if (path.empty() || keptFile.empty()) {
         return kNotKept;
-    }
-    struct stat at;
-    struct stat kept;
-    if (stat(path.c_str(), &at) == 0 && stat(keptFile.c_str(), &kept) == 0 && sameFile(at, kept)) {
-        return kKeptFile;
     }
     std::string folder;
     std::string name;
@@ -99,22 +188,24 @@ HostOutputCheck::KeptPart HostOutputCheck::keptPartAt(const std::string& path, c
     std::string keptName;
     HostFiles::splitPath(path, &folder, &name);
     HostFiles::splitPath(keptFile, &keptFolder, &keptName);
-    struct stat folderAt;
-    struct stat keptFolderAt;
-    if (name.empty() || stat(folder.c_str(), &folderAt) != 0 || stat(keptFolder.c_str(), &keptFolderAt) != 0 ||
-        !sameFile(folderAt, keptFolderAt)) {
+    struct stat at;
+    const bool exists = stat(path.c_str(), &at) == 0;
+    if (exists) {
+        struct stat kept;
+        if (stat(keptFile.c_str(), &kept) == 0 && sameFile(at, kept)) {
+            return kKeptFile;
+        }
+        std::string keptFolderAsMade;
+        const KeptPart linked = partLinkedTo(
+            at, folderAsMade(keptFolder, &keptFolderAsMade) ? keptFolderAsMade : keptFolder, keptName, asideSuffix);
+        if (linked != kNotKept) {
+            return linked;
+        }
+    }
+    if (name.empty() || !mayBeOneFolder(folder, keptFolder)) {
         return kNotKept;
     }
-    if (name == keptName) {
-        return kKeptFile;
-    }
-    if (HostFileWriter::isTemporaryName(name, keptName)) {
-        return kKeptTemporary;
-    }
-    if (HostFileWriter::isKeptCopyName(name, keptName, asideSuffix)) {
-        return kKeptCopy;
-    }
-    return kNotKept;
+    return partNamed(name, keptName, asideSuffix);
 }
 
 std::string HostOutputCheck::resolveLinks(const std::string& path) {

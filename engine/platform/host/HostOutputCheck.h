@@ -28,10 +28,14 @@ public:
 
     // What of a file the program keeps writing to path would write over,
     // by what the names lead to rather than their text (so "..", "//", a
-    // link to the folder or a hard link to the file are seen through): the
-    // file itself (the same file, or its name in the same folder), one of
-    // the writers' temporaries of it, or one of the copies moveAside keeps
-    // of it ("<file><asideSuffix>", "<file><asideSuffix>-N").
+    // link to the folder or a hard link to the file, a temporary or a copy
+    // are seen through): the file itself (the same file, or its name in the
+    // same folder), one of the writers' temporaries of it, or one of the
+    // copies moveAside keeps of it ("<file><asideSuffix>",
+    // "<file><asideSuffix>-N"). A folder named through one that does not
+    // exist yet ("missing/../data") is taken where it will be once made; a
+    // folder that cannot be looked up at all (no search permission, a loop
+    // of links) may be the kept file's, and counts as it.
     enum KeptPart {
         kNotKept,
         kKeptFile,

@@ -23,9 +23,11 @@ static std::string fromEnv(const char* name) {
     return (v && *v) ? std::string(v) : std::string();
 }
 
+// Empty without HOME: a shared folder such as /tmp would let any local
+// user read the saved data, or make its folder first.
 static std::string homeDirectory() {
-    std::string home = fromEnv("HOME");
-    return home.empty() ? std::string("/tmp") : home;
+    const std::string home = fromEnv("HOME");
+    return !home.empty() && home[0] == '/' ? home : std::string();
 }
 
 std::string HostPaths::executableDirectory() {
@@ -52,7 +54,11 @@ static std::string writableFolder(const char* overrideVar, const char* xdgVar, c
     if (dir.empty()) {
         std::string base = fromEnv(xdgVar);
         if (base.empty() || base[0] != '/') {
-            base = homeDirectory() + fallback;
+            const std::string home = homeDirectory();
+            if (home.empty()) {
+                return std::string();
+            }
+            base = home + fallback;
         }
         dir = withSlash(base) + kAppFolder;
     }

@@ -11,7 +11,9 @@ namespace wick {
 //   cache folder   WICK_CACHE_DIR, else $XDG_CACHE_HOME/tumblewick (~/.cache/tumblewick)
 // Every folder is returned with a trailing '/'. The writable folders are
 // created on first use, unless the caller only asks where they are (create
-// false).
+// false). Without HOME (a service, "env -i") a writable folder that neither
+// its variable nor XDG names is empty: there is no folder of this user's to
+// fall back on, and the launcher refuses to start, naming the variable.
 class HostPaths {
 public:
     static std::string resourceRoot();

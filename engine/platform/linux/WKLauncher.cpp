@@ -16,6 +16,7 @@
 #include "engine/platform/host/HostEvents.h"
 #include "engine/platform/host/HostFileWriter.h"
 #include "engine/platform/host/HostOutputCheck.h"
+#include "engine/platform/host/HostPaths.h"
 #include "engine/platform/host/HostQuote.h"
 #include "engine/platform/host/headless/HeadlessGLHost.h"
 #include "engine/platform/host/sdl/SDLGLHost.h"
@@ -315,6 +316,21 @@ std::string WKLauncher::parseExtraOption(const ExtraOption& option, const char* 
 }
 
 bool WKLauncher::checkAfterReading() {
+    // Without HOME the saved data has no folder of this user's: rather than
+    // one any local user could read, the program does not start.
+    const struct {
+        const char* variable;
+        std::string folder;
+        const char* what;
+    } writable[] = {{"WICK_DATA_DIR", HostPaths::dataDirectory(false), "the saved data"},
+                    {"WICK_CACHE_DIR", HostPaths::cacheDirectory(false), "the cache"}};
+    for (const auto& folder : writable) {
+        if (folder.folder.empty()) {
+            refuse(std::string("HOME is not set, so ") + folder.what + " has no folder: set " + folder.variable +
+                   " (or HOME) to a folder of this user's");
+            return false;
+        }
+    }
     // A tap outside the surface would reach no pixel of it.
     const float width = static_cast<float>(m_options.width);
     const float height = static_cast<float>(m_options.height);

@@ -117,8 +117,10 @@ public:
     // to standard output (status 0), or, when it could not (standard output
     // closed or full), a line saying so to standard error (status 1). For an
     // unknown option, a missing or malformed value, a --tap outside the
-    // surface, both --window and --headless, or a --screenshot the program
-    // could not write (see HostOutputCheck::outputPathProblem), two lines have
+    // surface, both --window and --headless, a --screenshot the program
+    // could not write (see HostOutputCheck::outputPathProblem), or no HOME
+    // to put the saved data or the cache in (and no WICK_DATA_DIR or
+    // WICK_CACHE_DIR, nor XDG folder, naming them), two lines have
     // gone to standard error, the first naming the argument and what it
     // needs, the second pointing to --help (status kUsageStatus). Every
     // value in them is quoted (quoted).

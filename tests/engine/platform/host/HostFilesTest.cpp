@@ -344,7 +344,10 @@ TEST(HostFilesOutput, AnotherUsersFileInAStickyFolderIsRefusedBeforehand) {
 
 // The game's own files are found by what a name leads to, not by its text:
 // the file under another spelling of its folder or through a link to it, a
-// hard link to it, its temporaries and its kept copies; other names are not.
+// hard link to it, to a temporary or to a kept copy, its temporaries and
+// its kept copies; other names are not. A kept file named through a folder
+// not made yet is where that folder will be; one named through a folder
+// that cannot be looked up may be anywhere, and its names count as kept.
 TEST(HostFilesOutput, AKeptFileIsFoundUnderEverySpelling) {
     TempDir dir;
     const std::string data = dir.file("data");
@@ -354,6 +357,18 @@ TEST(HostFilesOutput, AKeptFileIsFoundUnderEverySpelling) {
     ASSERT_EQ(symlink(data.c_str(), dir.file("alias").c_str()), 0);
     ASSERT_EQ(link(kept.c_str(), dir.file("hard").c_str()), 0);
     const std::string missing = data + "/GameService.plist";
+    // Hard links to a kept copy and to a temporary, outside the folder.
+    put(data + "/UserDefault.kv.corrupt-3", "kept copy");
+    put(data + "/UserDefault.kv.tmp-Ab12Cd", "temporary");
+    ASSERT_EQ(link((data + "/UserDefault.kv.corrupt-3").c_str(), dir.file("hard-copy").c_str()), 0);
+    ASSERT_EQ(link((data + "/UserDefault.kv.tmp-Ab12Cd").c_str(), dir.file("hard-temporary").c_str()), 0);
+    put(dir.file("other"), "other");
+    ASSERT_EQ(link(dir.file("other").c_str(), dir.file("hard-other").c_str()), 0);
+    // The kept file named through a folder that does not exist yet, and
+    // through one that cannot be looked up (a loop of links).
+    const std::string viaMissing = dir.file("missing/../data/UserDefault.kv");
+    ASSERT_EQ(symlink("loop", dir.file("loop").c_str()), 0);
+    const std::string viaLoop = dir.file("loop/../data/UserDefault.kv");
     const struct {
         std::string path;
         std::string keptFile;
@@ -377,6 +392,16 @@ TEST(HostFilesOutput, AKeptFileIsFoundUnderEverySpelling) {
         {dir.file("UserDefault.kv"), kept, HostOutputCheck::kNotKept},
         {data + "/shot.png", kept, HostOutputCheck::kNotKept},
         {dir.file("nowhere/UserDefault.kv"), kept, HostOutputCheck::kNotKept},
+        {dir.file("hard-copy"), kept, HostOutputCheck::kKeptCopy},
+        {dir.file("hard-temporary"), kept, HostOutputCheck::kKeptTemporary},
+        {dir.file("hard-other"), kept, HostOutputCheck::kNotKept},
+        {kept, viaMissing, HostOutputCheck::kKeptFile},
+        {data + "/UserDefault.kv.corrupt-3", viaMissing, HostOutputCheck::kKeptCopy},
+        {dir.file("hard-copy"), viaMissing, HostOutputCheck::kKeptCopy},
+        {data + "/GameService.plist", dir.file("missing/../data/GameService.plist"), HostOutputCheck::kKeptFile},
+        {dir.file("missing/../../UserDefault.kv"), viaMissing, HostOutputCheck::kNotKept},
+        {kept, viaLoop, HostOutputCheck::kKeptFile},
+        {data + "/shot.png", viaLoop, HostOutputCheck::kNotKept},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);

@@ -269,6 +269,50 @@ TEST(Launcher, ARefusalIsBoundedAndEscapedWithoutCuttingAnEscape) {
     }
 }
 
+// Without HOME, and with no variable naming the folders, the saved data
+// would have no folder of this user's: the launcher refuses to start,
+// naming the variable, rather than fall back on a shared folder. In a
+// child, which may change its environment.
+TEST(Launcher, WithoutHomeTheLauncherRefusesNamingTheVariable) {
+    TempDir dir;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        for (const char* name : {"HOME", "WICK_DATA_DIR", "WICK_CACHE_DIR", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+            unsetenv(name);
+        }
+        const std::string err = dir.file("err");
+        if (!freopen(err.c_str(), "w", stderr)) {
+            _exit(9);
+        }
+        WKLauncher launcher("launcher-test");
+        std::vector<std::string> args = {"launcher-test", "--headless"};
+        std::vector<char*> argv;
+        for (std::string& arg : args) {
+            argv.push_back(&arg[0]);
+        }
+        const bool parsed = launcher.parseArguments(static_cast<int>(argv.size()), argv.data());
+        std::fflush(stderr);
+        // With the data folder named, the cache still wants one.
+        setenv("WICK_DATA_DIR", dir.file("data").c_str(), 1);
+        const bool parsedWithData = launcher.parseArguments(static_cast<int>(argv.size()), argv.data());
+        std::fflush(stderr);
+        _exit(parsed ? 10 : parsedWithData ? 11 : launcher.parseStatus() == WKLauncher::kUsageStatus ? 0 : 12);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: started without HOME, 11: without a cache folder";
+    const std::string hint = "launcher-test: \"launcher-test --help\" lists the options and the values they take\n";
+    EXPECT_EQ(slurp(dir.file("err")),
+              "launcher-test: HOME is not set, so the saved data has no folder: set WICK_DATA_DIR (or HOME) to a "
+              "folder of this user's\n" +
+                  hint +
+                  "launcher-test: HOME is not set, so the cache has no folder: set WICK_CACHE_DIR (or HOME) to a "
+                  "folder of this user's\n" +
+                  hint);
+}
+
 // Decimal values are read without ever wrapping around their type, up to
 // the largest bound there is.
 TEST(Launcher, ADecimalNeverWraps) {

@@ -1,0 +1,289 @@
+// What the writers do when the system answers otherwise than a local disk
+// does: a folder that cannot be flushed, a file system without the
+// exchanging rename, one whose locks need a descriptor open for writing
+// (NFS), and another process at the path between two renames. This test
+// program stands in for fsync, renameat2 and flock: each passes to the
+// system unless a test has set its stand-in, which may call the system in
+// turn.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/platform/host/HostFileWriter.h"
+#include "engine/platform/host/HostQuote.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+std::atomic<bool> s_foldersFail(false);
+std::atomic<bool> s_locksNeedWriting(false);
+// Called for each fsync of a regular file while set.
+std::function<void(int)> s_onFileSync;
+// Answers renameat2 in place of the system while set; not for the calls
+// made inside it, which go to the system.
+std::function<int(int, const char*, int, const char*, unsigned int)> s_rename;
+thread_local bool t_inRename = false;
+
+int systemRename(int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags) {
+    return static_cast<int>(syscall(SYS_renameat2, fromFolder, from, toFolder, to, flags));
+}
+
+}  // namespace
+
+extern "C" int fsync(int fd) {
+    struct stat st;
+    if (s_foldersFail && fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        errno = EIO;
+        return -1;
+    }
+    if (s_onFileSync && fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        s_onFileSync(fd);
+    }
+    return static_cast<int>(syscall(SYS_fsync, fd));
+}
+
+extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags) {
+    if (s_rename && !t_inRename) {
+        t_inRename = true;
+        const int result = s_rename(fromFolder, from, toFolder, to, flags);
+        const int error = errno;
+        t_inRename = false;
+        errno = error;
+        return result;
+    }
+    return systemRename(fromFolder, from, toFolder, to, flags);
+}
+
+extern "C" int flock(int fd, int operation) {
+    if (s_locksNeedWriting && (fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY) {
+        errno = EBADF;
+        return -1;
+    }
+    return static_cast<int>(syscall(SYS_flock, fd, operation));
+}
+
+namespace {
+
+using wick::HostFileWriter;
+
+class FoldersFail {
+public:
+    FoldersFail() { s_foldersFail = true; }
+    ~FoldersFail() { s_foldersFail = false; }
+};
+
+// Sets a stand-in for as long as it lives.
+template <typename T>
+class StandIn {
+public:
+    StandIn(T* hook, T value) : m_hook(hook) { *m_hook = std::move(value); }
+    ~StandIn() { *m_hook = T(); }
+
+private:
+    T* m_hook;
+};
+typedef StandIn<std::function<int(int, const char*, int, const char*, unsigned int)>> RenameStandIn;
+
+mode_t kindAt(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
+}
+
+std::vector<std::string> temporariesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (const dirent* entry = readdir(dir)) {
+            if (std::strstr(entry->d_name, HostFileWriter::kTemporaryMark)) {
+                names.push_back(entry->d_name);
+            }
+        }
+        closedir(dir);
+    }
+    return names;
+}
+
+TEST(HostFilesFolderSync, AFolderThatCannotBeFlushedFailsTheWriteWithTheReason) {
+    TempDir dir;
+    const std::string path = dir.file("UserDefault.kv");
+    ASSERT_TRUE(HostFileWriter::writeFileAtomically(path, "old", 3));
+    {
+        FoldersFail failing;
+        errno = 0;
+        EXPECT_FALSE(HostFileWriter::writeFileAtomically(path, "new", 3));
+        EXPECT_EQ(errno, EIO);
+        EXPECT_EQ(HostFileWriter::failureReason(EIO),
+                  "its folder could not be flushed to the disk: " + std::string(std::strerror(EIO)));
+    }
+    EXPECT_TRUE(HostFileWriter::writeFileAtomically(path, "new", 3));
+    EXPECT_EQ(HostFileWriter::failureReason(EIO), std::strerror(EIO));
+}
+
+TEST(HostFilesFolderSync, AMoveAsideThatCannotBeFlushedSaysSoAndRemovesNothing) {
+    TempDir dir;
+    const std::string path = dir.file("GameService.plist");
+    for (int copy = 1; copy <= 2; ++copy) {
+        ASSERT_TRUE(HostFileWriter::writeFileAtomically(path + ".corrupt-" + std::to_string(copy), "kept", 4));
+    }
+    ASSERT_TRUE(HostFileWriter::writeFileAtomically(path, "damaged", 7));
+    HostFileWriter::AsideResult aside;
+    {
+        FoldersFail failing;
+        aside = HostFileWriter::moveAside(path, ".corrupt", 1);
+    }
+    EXPECT_EQ(aside.kept, path + ".corrupt-3");
+    EXPECT_EQ(aside.error, EIO);
+    EXPECT_TRUE(aside.removed.empty());
+    EXPECT_EQ(slurp(path + ".corrupt-1"), "kept");
+    EXPECT_EQ(slurp(path + ".corrupt-3"), "damaged");
+}
+
+// The temporary itself is flushed to the disk before it takes the path's
+// place: a crash right after the rename leaves the new contents, not an
+// empty file.
+TEST(HostFileWriterSystem, TheTemporaryIsFlushedBeforeItTakesThePath) {
+    TempDir dir;
+    const std::string path = dir.file("UserDefault.kv");
+    std::vector<std::string> events;
+    StandIn<std::function<void(int)>> syncs(&s_onFileSync, [&](int fd) {
+        struct stat st;
+        fstat(fd, &st);
+        events.push_back("sync " + std::to_string(st.st_ino));
+    });
+    RenameStandIn renames(&s_rename, [&](int a, const char* from, int b, const char* to, unsigned int flags) {
+        events.push_back("rename");
+        return systemRename(a, from, b, to, flags);
+    });
+    for (const char* round : {"first", "second"}) {
+        SCOPED_TRACE(round);
+        events.clear();
+        ASSERT_TRUE(HostFileWriter::writeFileAtomically(path, "new", 3));
+        struct stat st;
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events[0], "sync " + std::to_string(st.st_ino)) << "the file was not flushed before the rename";
+    }
+}
+
+// A file system without the exchanging or the non-replacing rename
+// (EINVAL) still gets every write, and a move aside, through the plain
+// rename and a hard link; a FIFO at the path is still refused and stays.
+TEST(HostFileWriterSystem, AFileSystemWithoutTheExchangeStillWritesAndRefuses) {
+    TempDir dir;
+    const std::string path = dir.file("GameService.plist");
+    const std::string fifo = dir.file("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    int flagged = 0;
+    RenameStandIn renames(&s_rename, [&](int a, const char* from, int b, const char* to, unsigned int flags) {
+        if (flags != 0) {
+            ++flagged;
+            errno = EINVAL;
+            return -1;
+        }
+        return systemRename(a, from, b, to, flags);
+    });
+    EXPECT_TRUE(HostFileWriter::writeFileAtomically(path, "one", 3));
+    EXPECT_TRUE(HostFileWriter::writeFileAtomically(path, "two", 3));
+    EXPECT_EQ(slurp(path), "two");
+    errno = 0;
+    EXPECT_FALSE(HostFileWriter::writeFileAtomically(fifo, "new", 3));
+    EXPECT_EQ(errno, EPERM);
+    EXPECT_EQ(kindAt(fifo), static_cast<mode_t>(S_IFIFO));
+    const HostFileWriter::AsideResult aside = HostFileWriter::moveAside(path, ".corrupt", 2);
+    EXPECT_EQ(aside.error, 0);
+    EXPECT_EQ(aside.kept, path + ".corrupt-1");
+    EXPECT_EQ(slurp(path + ".corrupt-1"), "two");
+    EXPECT_EQ(kindAt(path), 0u);
+    EXPECT_GT(flagged, 0) << "the stand-in was never asked";
+    EXPECT_EQ(temporariesIn(dir.path()), std::vector<std::string>());
+}
+
+// On NFS a lock needs a descriptor open for writing: a temporary a killed
+// writer left is removed there too by the next write of the file.
+TEST(HostFileWriterSystem, ALeftTemporaryIsRemovedWhereLocksNeedWriting) {
+    TempDir dir;
+    const std::string path = dir.file("UserDefault.kv");
+    const std::string left = path + HostFileWriter::kTemporaryMark + "AAAAAA";
+    ASSERT_TRUE(HostFileWriter::writeFileAtomically(left, "left", 4));
+    s_locksNeedWriting = true;
+    const bool written = HostFileWriter::writeFileAtomically(path, "new", 3);
+    s_locksNeedWriting = false;
+    EXPECT_TRUE(written);
+    EXPECT_EQ(kindAt(left), 0u) << "the left temporary stays";
+    EXPECT_EQ(slurp(path), "new");
+}
+
+// A second writer writes the path in the instant between a first writer's
+// exchange with a FIFO and its put-back. No rename can be made to depend
+// on what its target is, so the put-back cannot wait for the path to be
+// the first writer's file again; but the second writer, told its write
+// succeeded, finds its file at the path afterwards, and the first says
+// where the FIFO went.
+TEST(HostFileWriterSystem, AWriteBetweenAnExchangeAndItsPutBackStaysAtThePath) {
+    TempDir dir;
+    const std::string path = dir.file("UserDefault.kv");
+    ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+    int exchanges = 0;
+    bool second = false;
+    RenameStandIn renames(&s_rename, [&](int a, const char* from, int b, const char* to, unsigned int flags) {
+        if (flags == RENAME_EXCHANGE && ++exchanges == 2) {
+            second = HostFileWriter::writeFileAtomically(path, "second", 6);
+        }
+        return systemRename(a, from, b, to, flags);
+    });
+    errno = 0;
+    EXPECT_FALSE(HostFileWriter::writeFileAtomically(path, "first", 5));
+    EXPECT_EQ(errno, EPERM);
+    const std::string reason = HostFileWriter::failureReason(EPERM);
+    ASSERT_TRUE(second) << "the second writer was not run at the put-back";
+    // Read only once it is a regular file: a FIFO would hold the read.
+    ASSERT_EQ(kindAt(path), static_cast<mode_t>(S_IFREG)) << "a write reported as done is not at the path";
+    EXPECT_EQ(slurp(path), "second") << "a write reported as done is not at the path";
+    const std::vector<std::string> left = temporariesIn(dir.path());
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(kindAt(dir.file(left[0])), static_cast<mode_t>(S_IFIFO));
+    EXPECT_EQ(reason, "it is a FIFO, not a regular file, and another process wrote the path meanwhile: its file is "
+                      "left at the path, and the FIFO is named " +
+                          wick::HostQuote::quoted(left[0]));
+}
+
+// A put-back that itself fails leaves the new file at the path and what
+// was there under the temporary's name: the write fails and says so,
+// naming where that is.
+TEST(HostFileWriterSystem, AFailedPutBackSaysWhatIsWhere) {
+    TempDir dir;
+    const std::string path = dir.file("UserDefault.kv");
+    ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+    int exchanges = 0;
+    RenameStandIn renames(&s_rename, [&](int a, const char* from, int b, const char* to, unsigned int flags) {
+        if (flags == RENAME_EXCHANGE && ++exchanges == 2) {
+            errno = EIO;
+            return -1;
+        }
+        return systemRename(a, from, b, to, flags);
+    });
+    errno = 0;
+    EXPECT_FALSE(HostFileWriter::writeFileAtomically(path, "new", 3));
+    EXPECT_EQ(errno, EISDIR);
+    const std::string reason = HostFileWriter::failureReason(EISDIR);
+    EXPECT_EQ(slurp(path), "new");
+    const std::vector<std::string> left = temporariesIn(dir.path());
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(kindAt(dir.file(left[0])), static_cast<mode_t>(S_IFDIR));
+    EXPECT_EQ(reason, "it is a folder, not a regular file, and it could not be put back (" +
+                          std::string(std::strerror(EIO)) + "): the new file is at the path, and the folder is named " +
+                          wick::HostQuote::quoted(left[0]));
+}
+
+}  // namespace
