@@ -15,13 +15,17 @@ set(WICK_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/Tumblewick)
 
 #   wick_package_library(target NAME)
 # Gives target its include root, the alias Tumblewick::NAME and its place in
-# the export set under that name.
+# the export set under that name. A static library is compiled
+# position-independent, so that a program can link the engine into a shared
+# object of its own (a plugin, a language module): without it the engine's
+# thread-local variables alone refuse that link.
 function(wick_package_library target name)
   get_target_property(type ${target} TYPE)
   if(NOT type STREQUAL "INTERFACE_LIBRARY")
     target_include_directories(${target} PUBLIC
       $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
       $<INSTALL_INTERFACE:${WICK_INSTALL_INCLUDEDIR}>)
+    set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
   endif()
   if(WICK_SANITIZE_LINK_OPTIONS)
     target_link_options(${target} INTERFACE ${WICK_SANITIZE_LINK_OPTIONS})

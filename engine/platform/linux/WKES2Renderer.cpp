@@ -127,7 +127,7 @@ bool WKES2Renderer::initMultisample(unsigned int requestedSamples) {
 }
 
 WKES2Renderer::~WKES2Renderer() {
-    WKLog("wick: deallocing %s", description().c_str());
+    WKLog("deallocing %s", description().c_str());
     if (!m_host || !m_host->makeCurrent()) {
         return;
     }
@@ -157,7 +157,7 @@ bool WKES2Renderer::resizeFromHost() {
         glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &m_backingWidth);
         glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &m_backingHeight);
     }
-    WKLog("wick: surface size: %dx%d", m_backingWidth, m_backingHeight);
+    WKLog("surface size: %dx%d", m_backingWidth, m_backingHeight);
 
     if (m_multiSampling) {
         deleteRenderbuffer(m_msaaColorbuffer);

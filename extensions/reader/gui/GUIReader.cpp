@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include <rapidjson/error/en.h>
+
 #include "engine/base/WKArray.h"
 #include "engine/base/WKDictionary.h"
 #include "engine/base/WKLog.h"
@@ -105,8 +107,26 @@ const int kCsbArray = 4;
 
 }  // namespace
 
+// Marks the span of one file's read: unknown classes are logged against its
+// name, each once.
+struct GUIReader::FileRead {
+    FileRead(GUIReader* reader, const char* name) : m_reader(reader) {
+        m_reader->m_readingFile = name;
+        m_reader->m_unknownClasses.clear();
+    }
+    ~FileRead() {
+        m_reader->m_readingFile = nullptr;
+        m_reader->m_unknownClasses.clear();
+    }
+    FileRead(const FileRead&) = delete;
+    FileRead& operator=(const FileRead&) = delete;
+
+    GUIReader* m_reader;
+};
+
 ui::Widget* GUIReader::widgetFromJsonFile(const char* fileName) {
     const char* name = fileName ? fileName : "";
+    FileRead read(this, name);
     WKFileUtils* fileUtils = WKFileUtils::sharedFileUtils();
     const std::string fullPath = fileUtils->fullPathForFilename(name);
     m_filePath = WidgetPropertiesReader::directoryOf(fullPath);
@@ -122,7 +142,8 @@ ui::Widget* GUIReader::widgetFromJsonFile(const char* fileName) {
     // The text is exactly the bytes read: a file need not end in a
     // terminator, and one inside it ends nothing early.
     if (!parseJsonText(document, reinterpret_cast<const char*>(bytes.get()), size)) {
-        WKLog("GUI file %s: not a JSON text", name);
+        WKLog("GUI file %s: not JSON: at byte %zu: %s", name, document.GetErrorOffset(),
+              rapidjson::GetParseError_En(document.GetParseError()));
     }
 
     const char* version = JsonDictionaryHelper::sharedHelper()->getStringValue(document, "version");
@@ -136,6 +157,7 @@ ui::Widget* GUIReader::widgetFromJsonFile(const char* fileName) {
 
 ui::Widget* GUIReader::widgetFromBinaryFile(const char* fileName) {
     const char* name = fileName ? fileName : "";
+    FileRead read(this, name);
     WKFileUtils* fileUtils = WKFileUtils::sharedFileUtils();
     const std::string fullPath = fileUtils->fullPathForFilename(name);
     m_filePath = WidgetPropertiesReader::directoryOf(fullPath);
@@ -271,7 +293,19 @@ ui::Widget* GUIReader::createWidgetByClassName(const char* className) {
         return nullptr;
     }
     WKObject* object = ObjectFactory::getInstance()->createObject(getGUIClassName(className));
-    return dynamic_cast<ui::Widget*>(object);
+    ui::Widget* widget = dynamic_cast<ui::Widget*>(object);
+    if (!widget) {
+        noteUnknownWidgetClass(className);
+    }
+    return widget;
+}
+
+void GUIReader::noteUnknownWidgetClass(const char* className) {
+    if (!m_readingFile || !className || !m_unknownClasses.insert(className).second) {
+        return;
+    }
+    WKLog("GUI file %s: unknown widget class \"%s\": that widget and its children are left out", m_readingFile,
+          className);
 }
 
 WidgetReaderProtocol* GUIReader::createReaderByClassName(const std::string& readerName) {

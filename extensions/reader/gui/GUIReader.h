@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 
 #include <rapidjson/document.h>
@@ -30,9 +31,10 @@ typedef void (WKObject::*SEL_ParseEvent)(const std::string& className, WKObject*
 // the file is relative to it), records each file's design size under the
 // file name as passed, and finds widget classes and their property readers
 // by class name through the object factory, reading the editor's older class
-// names as today's. Making it registers every widget and reader class, so
-// the names it looks up are there whenever a reader exists. Reads do not
-// nest. Main thread only; made on first use and never destroyed.
+// names as today's. A file that is not JSON is logged with the byte offset
+// and the reason the parse stopped. Making it registers every widget and
+// reader class, so the names it looks up are there whenever a reader
+// exists. Reads do not nest. Main thread only; made on first use and never destroyed.
 //
 // The text of one file is rendered within kTextPixelBudget pixels in all
 // (re-renderings included): past that no more of its text is rendered, its
@@ -95,8 +97,14 @@ public:
     static std::string getWidgetReaderClassNameFromWidget(ui::Widget* widget);
 
     // A new autoreleased widget of the class, or null when the name is not
-    // registered or does not make a widget.
+    // registered or does not make a widget. While a file is read, such a
+    // name is logged once per file (noteUnknownWidgetClass).
     ui::Widget* createWidgetByClassName(const char* className);
+    // Logs that the file being read names a widget class that makes no
+    // widget (its widget and that widget's children are left out, the rest
+    // of the tree is read): one line per class per file, naming both.
+    // Nothing outside a read.
+    void noteUnknownWidgetClass(const char* className);
     // The reader singleton registered under the name, or null.
     WidgetReaderProtocol* createReaderByClassName(const std::string& readerName);
 
@@ -106,7 +114,12 @@ protected:
     std::string m_filePath;
 
 private:
+    // The file being read, and the unknown classes it has already logged.
+    struct FileRead;
+
     WKDictionary* m_fileDesignSizes;
+    const char* m_readingFile = nullptr;
+    std::set<std::string> m_unknownClasses;
     std::map<std::string, SEL_ParseEvent> m_parseCallBackMap;
     std::map<std::string, WKObject*> m_parseObjectMap;
 };

@@ -19,6 +19,7 @@
 #include "extensions/gui/widgets/Slider.h"
 #include "extensions/gui/widgets/TextField.h"
 #include "extensions/reader/actions/ActionManager.h"
+#include "extensions/reader/gui/GUIReader.h"
 #include "extensions/reader/widgetreaders/WidgetReader.h"
 
 namespace wick {
@@ -76,6 +77,7 @@ ui::Widget* WidgetPropertiesReader0250::widgetFromJsonNode(const rapidjson::Valu
         }
     }
     if (!entry) {
+        GUIReader::getInstance()->noteUnknownWidgetClass(className);
         return nullptr;
     }
     ui::Widget* widget = entry->create();

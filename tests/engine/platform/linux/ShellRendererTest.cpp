@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <memory>
 #include <regex>
+#include <string>
 
 #include "engine/platform/WKGL.h"
 #include "engine/platform/linux/WKES2Renderer.h"
 #include "engine/render/wkGLStateCache.h"
 #include "tests/support/GLTestHost.h"
+#include "tests/support/LogCapture.h"
 
 using namespace wick;
 
@@ -114,6 +116,23 @@ TEST(ShellRenderer, OwnFramebufferWithDepthAndStencil) {
     r.reset();
     EXPECT_FALSE(glIsFramebuffer(static_cast<GLuint>(fb)));
     glBindFramebuffer(GL_FRAMEBUFFER, host->defaultFramebuffer());
+}
+
+// The log adds its own "Wick: ": the renderer's lines carry no second one.
+TEST(ShellRenderer, LogsItsSurfaceSizeAndItsEndUnderOnePrefix) {
+    WK_REQUIRE_GL(host);
+    LogCapture log;
+    RendererPtr r(WKES2Renderer::create(host, GL_DEPTH24_STENCIL8_OES, GL_RGBA8_OES, false, 0));
+    ASSERT_NE(r, nullptr);
+    ASSERT_TRUE(r->resizeFromHost());
+    r.reset();
+    glBindFramebuffer(GL_FRAMEBUFFER, host->defaultFramebuffer());
+    const std::string size = std::to_string(host->width()) + "x" + std::to_string(host->height());
+    EXPECT_EQ(log.countExactly("surface size: " + size), 1);
+    EXPECT_EQ(log.count("deallocing <WKES2Renderer"), 1u);
+    for (const std::string& line : log.lines()) {
+        EXPECT_EQ(line.find("Wick: wick:"), std::string::npos) << line;
+    }
 }
 
 TEST(ShellRenderer, DepthOnlyFormatAndRGB565) {
