@@ -102,4 +102,4 @@ void BM_ReadAndFirstFrame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ReadAndFirstFrame)->RangeMultiplier(2)->Range(1000, 16000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAndFirstFrame)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Arg(16000)->Unit(benchmark::kMillisecond);

@@ -9,48 +9,76 @@
 //   /tmp/make_binary_inputs fuzz/regressions/gui_binary
 #include <cstdio>
 #include <string>
+#include <vector>
+
 #include "tools/editor-fixtures/CsbWriter.h"
 #include "tools/editor-fixtures/FixtureValue.h"
+
 using editorfixtures::FixtureValue;
-static FixtureValue widget(const std::string& cls, const FixtureValue& options) {
-    return FixtureValue::object().set("classname", FixtureValue::string(cls)).set("options", options).set("children", FixtureValue::array());
+
+namespace {
+
+FixtureValue text(const std::string& value) { return FixtureValue::string(value); }
+
+FixtureValue widget(const std::string& className, const FixtureValue& options, const FixtureValue& children) {
+    return FixtureValue::object().set("classname", text(className)).set("options", options).set("children", children);
 }
-static void write(const std::string& path, const FixtureValue& tree) {
-    FixtureValue doc = FixtureValue::object().set("version", FixtureValue::string("1.2.0.0"))
-        .set("designWidth", FixtureValue::integer(320)).set("designHeight", FixtureValue::integer(240)).set("widgetTree", tree);
-    std::vector<unsigned char> bytes = editorfixtures::CsbWriter::write(doc, false);
-    FILE* f = std::fopen(path.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
+
+void write(const std::string& path, const FixtureValue& tree) {
+    const FixtureValue document = FixtureValue::object()
+                                      .set("version", text("1.2.0.0"))
+                                      .set("designWidth", FixtureValue::integer(320))
+                                      .set("designHeight", FixtureValue::integer(240))
+                                      .set("widgetTree", tree);
+    const std::vector<unsigned char> bytes = editorfixtures::CsbWriter::write(document, false);
+    if (FILE* file = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+    }
 }
-int main(int, char** argv) {
-    const std::string dir = argv[1];
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+        return 2;
+    }
+    const std::string folder = argv[1];
+    // One letter under 2000 marks (acute accent and double inverted breve in
+    // turn), as a label's text and a button's title at font size 512.
     std::string marks = "a";
-    for (int i = 0; i < 2000; ++i) marks += (i % 2 == 0) ? "\xcc\x81" : "\xcd\xa1";
-    FixtureValue children = FixtureValue::array();
-    children.add(widget("Label", FixtureValue::object().set("name", FixtureValue::string("marks")).set("fontSize", FixtureValue::integer(512)).set("text", FixtureValue::string(marks))));
-    children.add(widget("Button", FixtureValue::object().set("name", FixtureValue::string("titled")).set("fontSize", FixtureValue::integer(512)).set("text", FixtureValue::string(marks))));
-    write(dir + "/label-and-button-title-of-one-letter-and-2000-combining-marks-at-font-size-512",
-          FixtureValue::object().set("classname", FixtureValue::string("Panel"))
-              .set("options", FixtureValue::object().set("name", FixtureValue::string("root")).set("width", FixtureValue::integer(320)).set("height", FixtureValue::integer(240)))
-              .set("children", children));
+    for (int i = 0; i < 2000; ++i) {
+        marks += (i % 2 == 0) ? "\xcc\x81" : "\xcd\xa1";
+    }
+    FixtureValue marked = FixtureValue::array();
+    for (const char* className : {"Label", "Button"}) {
+        marked.add(widget(className,
+                          FixtureValue::object()
+                              .set("name", text(className))
+                              .set("fontSize", FixtureValue::integer(512))
+                              .set("text", text(marks)),
+                          FixtureValue::array()));
+    }
+    const FixtureValue rootOptions = FixtureValue::object().set("name", text("root"));
+    write(folder + "/label-and-button-title-of-one-letter-and-2000-combining-marks-at-font-size-512",
+          widget("Panel", rootOptions, marked));
     // 60 labels naming fonts of their own, in 3 panels of 20 (a binary node
     // holds at most 255 children).
     FixtureValue groups = FixtureValue::array();
     for (int g = 0; g < 3; ++g) {
         FixtureValue labels = FixtureValue::array();
         for (int i = 0; i < 20; ++i) {
-            const int n = g * 20 + i;
-            labels.add(widget("Label", FixtureValue::object().set("name", FixtureValue::string("n" + std::to_string(n)))
-                .set("fontName", FixtureValue::string("NoSuchFamily" + std::to_string(n))).set("text", FixtureValue::string("x"))));
+            const std::string n = std::to_string(g * 20 + i);
+            labels.add(widget("Label",
+                              FixtureValue::object()
+                                  .set("name", text("n" + n))
+                                  .set("fontName", text("NoSuchFamily" + n))
+                                  .set("text", text("x")),
+                              FixtureValue::array()));
         }
-        groups.add(FixtureValue::object().set("classname", FixtureValue::string("Panel"))
-            .set("options", FixtureValue::object().set("name", FixtureValue::string("g" + std::to_string(g))))
-            .set("children", labels));
+        groups.add(widget("Panel", FixtureValue::object().set("name", text("g" + std::to_string(g))), labels));
     }
-    write(dir + "/60-labels-each-naming-a-font-of-its-own",
-          FixtureValue::object().set("classname", FixtureValue::string("Panel"))
-              .set("options", FixtureValue::object().set("name", FixtureValue::string("root")))
-              .set("children", groups));
+    write(folder + "/60-labels-each-naming-a-font-of-its-own", widget("Panel", rootOptions, groups));
     return 0;
 }

@@ -403,8 +403,11 @@ TEST(TextRender, TwoMarksPerCharacterDrawAsBefore) {
     const Case cases[] = {
         {"Vietnamese, decomposed", "Tie\xcc\x82\xcc\x81ng Vie\xcc\x82\xcc\xa3t", false, 16281645301636305629ULL},
         {"Vietnamese, outlined", "Tie\xcc\x82\xcc\x81ng Vie\xcc\x82\xcc\xa3t", true, 323074395575191839ULL},
-        {"Hebrew, pointed", "\xd7\xa9\xd6\xb8\xd7\x81\xd7\x9c\xd7\x95\xd6\xb9\xd7\x9d \xd7\x91\xd6\xb0\xd6\xbc", false, 10797854178253821364ULL},
-        {"Latin, two marks on each", "a\xcc\x81\xcc\x88o\xcc\x83\xcc\x84u\xcc\x8a\xcc\xa7", false, 2770682360216347122ULL},
+        {"Hebrew, pointed",
+         "\xd7\xa9\xd6\xb8\xd7\x81\xd7\x9c\xd7\x95\xd6\xb9\xd7\x9d \xd7\x91\xd6\xb0\xd6\xbc", false,
+         10797854178253821364ULL},
+        {"Latin, two marks on each", "a\xcc\x81\xcc\x88o\xcc\x83\xcc\x84u\xcc\x8a\xcc\xa7", false,
+         2770682360216347122ULL},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -283,8 +283,9 @@ TEST_F(GUIFileTest, ALabelWithoutAFontNameDrawsAsItsClone) {
                                       .set("designWidth", FixtureValue::integer(256))
                                       .set("designHeight", FixtureValue::integer(256))
                                       .set("widgetTree", label);
-    for (editorfixtures::GuiSample::Form form : {editorfixtures::GuiSample::kJson, editorfixtures::GuiSample::kBinary}) {
-        SCOPED_TRACE(form == editorfixtures::GuiSample::kJson ? "json" : "binary");
+    using editorfixtures::GuiSample;
+    for (GuiSample::Form form : {GuiSample::kJson, GuiSample::kBinary}) {
+        SCOPED_TRACE(form == GuiSample::kJson ? "json" : "binary");
         ui::Widget* root = read(document, form, "unnamed-font");
         ASSERT_NE(root, nullptr);
         const std::vector<uint32_t> shown = shoot(root);
