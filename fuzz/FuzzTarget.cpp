@@ -12,6 +12,18 @@
 
 #include "fuzz/FuzzEnv.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define WKFUZZ_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) && !defined(WKFUZZ_ASAN)
+#define WKFUZZ_ASAN 1
+#endif
+#ifdef WKFUZZ_ASAN
+#include <sanitizer/allocator_interface.h>
+#endif
+
 namespace {
 
 // User and system time of every thread of the process so far.
@@ -43,6 +55,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     }
     wkfuzz::Env::get();
     wkfuzz::Target::setUp();
+#ifdef WKFUZZ_ASAN
+    // What the set-up freed (the GL driver's shader compiles, above all)
+    // waits in AddressSanitizer's quarantine, up to a few hundred MB; handed
+    // back now, so that the inputs' RSS bound does not pay for the set-up.
+    __sanitizer_purge_allocator();
+#endif
     return 0;
 }
 
