@@ -1,4 +1,4 @@
-// Writes the binary forms of two of the GUI files whose text once cost
+// Writes the binary forms of three of the GUI files whose text once cost
 // more than their size (see make_inputs.py), as regression inputs of the
 // fuzz target that reads binary GUI files. Not part of the build; from the
 // repository root:
@@ -80,5 +80,13 @@ int main(int argc, char** argv) {
         groups.add(widget("Panel", FixtureValue::object().set("name", text("g" + std::to_string(g))), labels));
     }
     write(folder + "/60-labels-each-naming-a-font-of-its-own", widget("Panel", rootOptions, groups));
+    // 200 labels of one letter in the default font: more texts than one
+    // budget admits at its least charge per text.
+    FixtureValue labels = FixtureValue::array();
+    for (int i = 0; i < 200; ++i) {
+        labels.add(widget("Label", FixtureValue::object().set("name", text("t" + std::to_string(i))).set("text", text("x")),
+                          FixtureValue::array()));
+    }
+    write(folder + "/200-default-labels-of-one-letter", widget("Panel", rootOptions, labels));
     return 0;
 }

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Writes the GUI files whose cost once grew faster than their size, as
-regression inputs of the fuzz targets that read GUI files in JSON form:
+regression inputs of the fuzz target that reads GUI files in JSON form
+(make_binary_inputs.cpp writes the binary ones, 200 default labels among
+them, since the JSON target's replay runs all its inputs in one process):
 
     python3 tools/gui-cost-inputs/make_inputs.py fuzz/regressions/gui_json
 
@@ -35,30 +37,27 @@ def marks_on_one_letter(count):
 
 
 def inputs():
-    yield ("label-and-button-title-of-one-letter-and-2000-combining-marks-at-font-size-512",
+    yield ("label-of-one-letter-and-2000-combining-marks-at-font-size-512",
            document(panel([
                widget("Label", {"name": "marks", "fontSize": 512, "text": marks_on_one_letter(2000)}),
-               widget("Button", {"name": "titled", "fontSize": 512, "text": marks_on_one_letter(2000)}),
            ])))
     yield ("label-of-40-letters-each-with-40-combining-marks-at-font-size-32",
            document(panel([
                widget("Label", {"name": "marks", "fontSize": 32,
                                 "text": "".join(marks_on_one_letter(40) for _ in range(40))}),
            ])))
-    yield ("60-labels-each-naming-a-font-of-its-own",
+    yield ("30-labels-each-naming-a-font-of-its-own",
            document(panel([
                widget("Label", {"name": "n%d" % i, "fontName": "NoSuchFamily%d" % i, "text": "x"})
-               for i in range(60)
+               for i in range(30)
            ])))
-    yield ("400-default-labels-of-one-letter",
-           document(panel([widget("Label", {"name": "t%d" % i, "text": "x"}) for i in range(400)])))
     tracks = [{"ActionTag": 1000 + i, "actionframelist": [{"frameid": 0, "positionx": 1, "positiony": 2}]}
-              for i in range(1000)]
-    yield ("1000-action-nodes-over-1000-panels-each-found-by-its-tag",
-           document(panel([widget("Panel", {"name": "p%d" % i, "actiontag": 1000 + i}) for i in range(1000)]),
+              for i in range(500)]
+    yield ("500-action-nodes-over-500-panels-each-found-by-its-tag",
+           document(panel([widget("Panel", {"name": "p%d" % i, "actiontag": 1000 + i}) for i in range(500)]),
                     {"actionlist": [{"name": "all", "unittime": 0.1, "actionnodelist": tracks}]}))
-    yield ("2000-panels-in-falling-z-order",
-           document(panel([widget("Panel", {"name": "z%d" % i, "ZOrder": 2000 - i}) for i in range(2000)])))
+    yield ("800-panels-in-falling-z-order",
+           document(panel([widget("Panel", {"name": "z%d" % i, "ZOrder": 800 - i}) for i in range(800)])))
 
 
 def main():

@@ -474,3 +474,27 @@ TEST_F(LabelTTFGL, ABudgetChargesEachTextAtLeastTheFloorAndItsMarks) {
     EXPECT_TRUE(refused->isTextHeldBack());
     EXPECT_TRUE(budget.isExhausted());
 }
+
+// The texts of one budget name a few fonts at most: past them a text is
+// drawn in the default face, as the empty name draws, with one log line for
+// the budget; with no budget open any name is looked up.
+TEST_F(LabelTTFGL, ABudgetsTextsPastItsFewFontNamesDrawInTheDefaultFace) {
+    WKLabelTTF* plain = WKLabelTTF::create("Wick", "", 24);
+    const WKSize defaultSize = plain->getContentSize();
+    LogCapture log;
+    {
+        WKTextBudget budget(1LL << 40);
+        WKLabelTTF* last = nullptr;
+        for (size_t i = 0; i < WKTextBudget::kFontNames + 4; ++i) {
+            const std::string name = i == 0 ? wktest::kDejaVuSansFile : "NoSuchFamily" + std::to_string(i);
+            last = WKLabelTTF::create("Wick", name.c_str(), 24);
+            EXPECT_GT(last->getContentSize().width, 0.0f) << name;
+        }
+        EXPECT_TRUE(last->getContentSize().equals(defaultSize));
+    }
+    EXPECT_EQ(log.count("texts name more than 8 fonts"), 1u);
+    EXPECT_EQ(log.lines().size(), 1u);
+    // Outside a budget the name is the text's own.
+    WKLabelTTF* named = WKLabelTTF::create("Wick", "NoSuchFamily99", 24);
+    EXPECT_GT(named->getContentSize().width, 0.0f);
+}
