@@ -12,6 +12,7 @@
 #include "extensions/gui/base/Widget.h"
 #include "extensions/gui/layout/Layout.h"
 #include "tests/extensions/gui/GuiTestEnv.h"
+#include "tests/support/ChildOrder.h"
 
 using namespace wick;
 using namespace wick::ui;
@@ -427,35 +428,8 @@ TEST_F(WidgetTest, EdgesInParentFollowPositionAnchorAndSize) {
     EXPECT_FLOAT_EQ(widget->getTopInParent(), 80);
 }
 
-namespace {
-
-// The ordering widgets have always been drawn and touched in: an insertion
-// sort by z, then order of arrival, moving a child only past one strictly
-// after it.
-std::vector<WKNode*> insertionSorted(std::vector<WKNode*> x) {
-    for (size_t i = 1; i < x.size(); ++i) {
-        WKNode* temp = x[i];
-        size_t j = i;
-        while (j > 0 && (temp->getZOrder() < x[j - 1]->getZOrder() ||
-                         (temp->getZOrder() == x[j - 1]->getZOrder() &&
-                          temp->getOrderOfArrival() < x[j - 1]->getOrderOfArrival()))) {
-            x[j] = x[j - 1];
-            --j;
-        }
-        x[j] = temp;
-    }
-    return x;
-}
-
-std::vector<WKNode*> nodesOf(WKArray* array) {
-    std::vector<WKNode*> nodes;
-    for (unsigned int i = 0; array && i < array->count(); ++i) {
-        nodes.push_back(static_cast<WKNode*>(array->objectAtIndex(i)));
-    }
-    return nodes;
-}
-
-}  // namespace
+using wktest::insertionSorted;
+using wktest::nodesOf;
 
 TEST_F(WidgetTest, SortingChildrenGivesTheInsertionSortsOrderForEveryInput) {
     // Both arrays, the widgets' and the node's (which holds plain nodes
