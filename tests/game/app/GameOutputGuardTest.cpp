@@ -76,19 +76,6 @@ int runGame(const std::vector<std::string>& arguments, const std::vector<std::st
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-std::string slurpFile(const std::string& path) {
-    std::string text;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        char buffer[4096];
-        size_t n = 0;
-        while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0) {
-            text.append(buffer, n);
-        }
-        std::fclose(f);
-    }
-    return text;
-}
-
 }  // namespace
 
 // The saved progress (--dump), the scores (a script's dump into the data
@@ -133,9 +120,9 @@ TEST(GameOutputGuard, AnOutputIsRefusedWhenTheDataFolderIsNamedThroughAMissingOn
                            "WICK_CACHE_DIR=" + dir.file("missing/../cache")},
                           err),
                   2);
-        const std::string text = slurpFile(err);
+        const std::string text = slurp(err);
         EXPECT_EQ(text.substr(0, text.find('\n')), c.refusal);
-        EXPECT_EQ(slurpFile(c.file), "kept as it is");
+        EXPECT_EQ(slurp(c.file), "kept as it is");
         EXPECT_FALSE(exists(dir.file("missing"))) << "the game made the missing folder";
     }
 }
@@ -147,7 +134,7 @@ TEST(GameOutputGuard, WithoutHomeTheGameRefusesToStartNamingTheVariable) {
     TempDir dir;
     const std::string err = dir.file("err.log");
     EXPECT_EQ(runGame({"--headless", "--frames", "2", "--screenshot", dir.file("shot.png")}, {}, err), 2);
-    const std::string text = slurpFile(err);
+    const std::string text = slurp(err);
     EXPECT_EQ(text.substr(0, text.find('\n')),
               "tumblewick: HOME is not set, so the saved data has no folder: set WICK_DATA_DIR (or HOME) to a folder "
               "of this user's");

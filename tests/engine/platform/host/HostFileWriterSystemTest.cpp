@@ -24,6 +24,7 @@
 #include "engine/platform/host/HostFileWriter.h"
 #include "engine/platform/host/HostQuote.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WriterFolder.h"
 
 namespace {
 
@@ -95,24 +96,6 @@ private:
     T* m_hook;
 };
 typedef StandIn<std::function<int(int, const char*, int, const char*, unsigned int)>> RenameStandIn;
-
-mode_t kindAt(const std::string& path) {
-    struct stat st;
-    return lstat(path.c_str(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
-}
-
-std::vector<std::string> temporariesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(folder.c_str())) {
-        while (const dirent* entry = readdir(dir)) {
-            if (std::strstr(entry->d_name, HostFileWriter::kTemporaryMark)) {
-                names.push_back(entry->d_name);
-            }
-        }
-        closedir(dir);
-    }
-    return names;
-}
 
 TEST(HostFilesFolderSync, AFolderThatCannotBeFlushedFailsTheWriteWithTheReason) {
     TempDir dir;

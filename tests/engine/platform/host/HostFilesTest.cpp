@@ -22,6 +22,7 @@
 #include "engine/platform/host/HostFileWriter.h"
 #include "engine/platform/host/HostOutputCheck.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WriterFolder.h"
 
 using namespace wick;
 
@@ -32,11 +33,6 @@ void put(const std::string& path, const std::string& text) {
     ASSERT_NE(out, nullptr) << path;
     std::fwrite(text.data(), 1, text.size(), out);
     std::fclose(out);
-}
-
-mode_t kindAt(const std::string& path) {
-    struct stat st;
-    return lstat(path.c_str(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
 }
 
 // The two writers of whole files: the atomic file writer and the PNG saver.
@@ -51,20 +47,6 @@ const Writer kWriters[] = {
     {"writeFileAtomically", [](const std::string& path) { return HostFileWriter::writeFileAtomically(path, "new", 3); }},
     {"wkSavePixelsAsPNG", [](const std::string& path) { return wkSavePixelsAsPNG(path, kPixels, 2, 2); }},
 };
-
-// The names in a folder that are writers' temporaries of any file.
-std::vector<std::string> temporariesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(folder.c_str())) {
-        while (const dirent* entry = readdir(dir)) {
-            if (std::strstr(entry->d_name, HostFileWriter::kTemporaryMark)) {
-                names.push_back(entry->d_name);
-            }
-        }
-        closedir(dir);
-    }
-    return names;
-}
 
 }  // namespace
 
