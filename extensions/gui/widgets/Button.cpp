@@ -506,10 +506,13 @@ void Button::copySpecialProperties(Widget* widget) {
     {
         // A title that a budget held back (past its file's budget) is not
         // rendered again: the clone keeps it and shows nothing, as the model.
+        // The font comes before the text, so that the title renders once,
+        // as at the read, and costs the clone's budget what it cost the
+        // file's.
         const WKTextBudget::HoldBack heldBack(model->m_pTitleRenderer->isTextHeldBack());
-        setTitleText(model->getTitleText());
         setTitleFontName(model->getTitleFontName());
         setTitleFontSize(model->getTitleFontSize());
+        setTitleText(model->getTitleText());
         setTitleColor(model->getTitleColor());
     }
     setPressZoomEnabled(model->m_pressedActionEnabled);

@@ -8,6 +8,7 @@
 
 #include "engine/base/WKArray.h"
 #include "engine/labels/WKLabelTTF.h"
+#include "engine/nodes/WKNode.h"
 #include "engine/textures/WKTextBudget.h"
 #include "engine/textures/WKTexture2D.h"
 #include "extensions/gui/layout/Layout.h"
@@ -274,6 +275,12 @@ TEST_F(GUIFileTextCostTest, ACloneOfAFilesTreeRendersItsTextWithinTheFilesBudget
         {"10 labels of 2048 x 2048", file(fullTextureLabels(10))},
         {"labels of 1024 x 1024, the last ones past the budget", file(fullTextureLabels(fitting + 3, side))},
         {"text field of 8000 x 8000", file(hugeTextField())},
+        {"buttons whose titles go past the budget", file(containerOf("Panel", 12, [](int i) {
+             return widgetNode("Button", FixtureValue::object()
+                                             .set("name", FixtureValue::string("button" + std::to_string(i)))
+                                             .set("fontSize", FixtureValue::integer(64))
+                                             .set("text", FixtureValue::string(wideLines())));
+         }))},
         {"list view of 10 labels of 2048 x 2048", file(containerOf("ListView", 10, [](int i) {
              return fullTextureLabel(i);
          }))},
@@ -448,6 +455,57 @@ TEST_F(GUIFileTextCostTest, TextSizedByItsParentRendersWithinTheFilesBudgetWhenL
             survive(nullptr);
         }
     }
+}
+
+// The whole tree enters within one budget of the file's size, the text
+// that is laid out only as its own widget enters included: labels that a
+// program moved under a plain node of the tree are sized by that node when
+// they enter, not by the tree's pass over its widget children.
+TEST_F(GUIFileTextCostTest, TextLaidOutAsItsWidgetEntersRendersWithinTheTreesBudget) {
+    const long long budget = extension::GUIReader::kTextPixelBudget;
+    const int side = 1024;
+    const int fitting = static_cast<int>(budget / (static_cast<long long>(side) * side));
+    ui::Widget* root = readJson(JsonTextWriter::write(file(percentSized("Label", fitting + 2, side))), "plain.json");
+    ASSERT_NE(root, nullptr);
+    std::vector<WKLabelTTF*> texts;
+    collectText(root, &texts);
+    ASSERT_EQ(texts.size(), static_cast<size_t>(fitting + 2));
+    WKNode* holder = WKNode::create();
+    holder->setContentSize(WKSize(side, side));
+    const std::vector<WKNode*> labels = [root] {
+        std::vector<WKNode*> nodes;
+        for (unsigned int i = 0; i < root->getChildren()->count(); ++i) {
+            nodes.push_back(static_cast<WKNode*>(root->getChildren()->objectAtIndex(i)));
+        }
+        return nodes;
+    }();
+    for (WKNode* label : labels) {
+        label->retain();
+        label->removeFromParent();
+        holder->addChild(label);
+        label->release();
+    }
+    root->addNode(holder);
+
+    LogCapture log;
+    long long used = 0;
+    {
+        WKTextBudget counter(1LL << 50);
+        group->addWidget(root);
+        frame();
+        used = counter.used();
+    }
+    EXPECT_LE(used, budget);
+    EXPECT_EQ(log.count("Widget \"root\": its text laid out is past the budget of 2908160 pixels"), 1u);
+    EXPECT_EQ(log.lines().size(), 1u);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(i);
+        const bool fits = i < static_cast<size_t>(fitting);
+        EXPECT_EQ(texts[i]->getContentSize().width, fits ? static_cast<float>(side) : 0.0f);
+        EXPECT_EQ(texts[i]->isTextHeldBack(), !fits);
+    }
+    group->clear();
+    survive(nullptr);
 }
 
 // Within the budget what a pass renders is shown: a tree whose laid-out
