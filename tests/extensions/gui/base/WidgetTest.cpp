@@ -81,6 +81,32 @@ private:
     bool m_first = true;
 };
 
+// A plain node that, the first time it enters, takes itself out of its
+// widget and is added to it again as a node.
+class RejoiningNode : public WKNode {
+public:
+    static RejoiningNode* create() {
+        RejoiningNode* node = new RejoiningNode();
+        node->init();
+        node->autorelease();
+        return node;
+    }
+    void onEnter() override {
+        WKNode::onEnter();
+        if (m_first) {
+            m_first = false;
+            Widget* parent = static_cast<Widget*>(getParent());
+            retain();
+            parent->removeNode(this);
+            parent->addNode(this);
+            release();
+        }
+    }
+
+private:
+    bool m_first = true;
+};
+
 using WidgetTest = GuiTestEnv;
 
 }  // namespace
@@ -346,6 +372,61 @@ TEST_F(WidgetTest, AChildJoinsTheWidgetChildrenOnceWhateverTheRoute) {
             EXPECT_EQ(parent->getChildren()->lastObject() == child, c.childOfParent);
             EXPECT_EQ(static_cast<WKNode*>(parent->getChildren()->objectAtIndex(0))->getParent(), parent);
         }
+    }
+    group->clear();
+}
+
+// Both lists a widget keeps, its widget children and its plain nodes, take
+// in what the node took in, once: a child added again behind a sibling, or
+// one of another widget, is refused by the node and listed no second time.
+TEST_F(WidgetTest, WhatTheNodeRefusesJoinsNeitherTheChildrenNorTheNodes) {
+    struct Route {
+        const char* what;
+        WKNode* (*make)();
+        WKNode* (*makeRejoining)();
+        void (*add)(Widget* parent, WKNode* child);
+        WKArray* (*list)(Widget* parent);
+    };
+    const Route routes[] = {
+        {"widget child", [] { return static_cast<WKNode*>(Widget::create()); },
+         [] { return static_cast<WKNode*>(Rejoining::create()); },
+         [](Widget* p, WKNode* c) { p->addChildWithZTag(c, 0, 1); }, [](Widget* p) { return p->getChildren(); }},
+        {"plain node", [] { return WKNode::create(); }, [] { return static_cast<WKNode*>(RejoiningNode::create()); },
+         [](Widget* p, WKNode* c) { p->addNodeWithZTag(c, 0, 1); }, [](Widget* p) { return p->getNodes(); }},
+    };
+    for (const Route& route : routes) {
+        SCOPED_TRACE(route.what);
+        group->clear();
+        Widget* parent = Widget::create();
+        group->addWidget(parent);  // running: what is added enters at once
+        WKNode* child = route.make();
+        WKNode* sibling = route.make();
+        Widget* other = Widget::create();
+        WKNode* theirs = route.make();
+        route.add(other, theirs);
+
+        wkSetAssertAborts(false);
+        const unsigned int asserts = wkAssertFailureCount();
+        route.add(parent, child);
+        route.add(parent, sibling);
+        route.add(parent, child);   // refused: a child already
+        route.add(parent, theirs);  // refused: another widget's
+        EXPECT_EQ(wkAssertFailureCount(), asserts + 2);
+        wkSetAssertAborts(true);
+        WKArray* listed = route.list(parent);
+        ASSERT_EQ(listed->count(), 2u);
+        EXPECT_EQ(listed->objectAtIndex(0), child);
+        EXPECT_EQ(listed->objectAtIndex(1), sibling);
+        EXPECT_EQ(theirs->getParent(), other);
+        EXPECT_EQ(route.list(other)->count(), 1u);
+
+        // One that takes itself out and comes back as it enters is listed
+        // once, last.
+        WKNode* rejoining = route.makeRejoining();
+        route.add(parent, rejoining);
+        EXPECT_EQ(rejoining->getParent(), parent);
+        ASSERT_EQ(listed->count(), 3u);
+        EXPECT_EQ(listed->lastObject(), rejoining);
     }
     group->clear();
 }
