@@ -159,6 +159,21 @@ void collectText(ui::Widget* widget, std::vector<WKLabelTTF*>* out) {
     }
 }
 
+// Moves the widget's children, in order, under another node, as a program
+// that takes a file's widgets into a container of its own.
+void moveWidgetChildren(ui::Widget* from, WKNode* to) {
+    std::vector<WKNode*> children;
+    for (unsigned int i = 0; i < from->getChildren()->count(); ++i) {
+        children.push_back(static_cast<WKNode*>(from->getChildren()->objectAtIndex(i)));
+    }
+    for (WKNode* child : children) {
+        child->retain();
+        child->removeFromParent();
+        to->addChild(child);
+        child->release();
+    }
+}
+
 class GUIFileTextCostTest : public GuiFileTestEnv {};
 
 }  // namespace
@@ -472,19 +487,7 @@ TEST_F(GUIFileTextCostTest, TextLaidOutAsItsWidgetEntersRendersWithinTheTreesBud
     ASSERT_EQ(texts.size(), static_cast<size_t>(fitting + 2));
     WKNode* holder = WKNode::create();
     holder->setContentSize(WKSize(side, side));
-    const std::vector<WKNode*> labels = [root] {
-        std::vector<WKNode*> nodes;
-        for (unsigned int i = 0; i < root->getChildren()->count(); ++i) {
-            nodes.push_back(static_cast<WKNode*>(root->getChildren()->objectAtIndex(i)));
-        }
-        return nodes;
-    }();
-    for (WKNode* label : labels) {
-        label->retain();
-        label->removeFromParent();
-        holder->addChild(label);
-        label->release();
-    }
+    moveWidgetChildren(root, holder);
     root->addNode(holder);
 
     LogCapture log;
@@ -580,19 +583,7 @@ TEST_F(GUIFileTextCostTest, AFilesWidgetsUnderAContainerMadeInCodeRenderWithinOn
     ui::Widget* root = readJson(JsonTextWriter::write(file(percentSized("Label", 10, 1024))), "moved.json");
     ASSERT_NE(root, nullptr);
     ui::Layout* holder = ui::Layout::create();
-    const std::vector<WKNode*> labels = [root] {
-        std::vector<WKNode*> nodes;
-        for (unsigned int i = 0; i < root->getChildren()->count(); ++i) {
-            nodes.push_back(static_cast<WKNode*>(root->getChildren()->objectAtIndex(i)));
-        }
-        return nodes;
-    }();
-    for (WKNode* label : labels) {
-        label->retain();
-        label->removeFromParent();
-        holder->addChild(label);
-        label->release();
-    }
+    moveWidgetChildren(root, holder);
     LogCapture log;
     long long used = 0;
     {
