@@ -174,6 +174,17 @@ void moveWidgetChildren(ui::Widget* from, WKNode* to) {
     }
 }
 
+// The first `fitting` texts are rendered at full size; the rest are held
+// back and show nothing.
+void expectFirstShown(const std::vector<WKLabelTTF*>& texts, int fitting, int side) {
+    for (size_t i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(i);
+        const bool fits = i < static_cast<size_t>(fitting);
+        EXPECT_EQ(texts[i]->getContentSize().width, fits ? static_cast<float>(side) : 0.0f);
+        EXPECT_EQ(texts[i]->isTextHeldBack(), !fits);
+    }
+}
+
 class GUIFileTextCostTest : public GuiFileTestEnv {};
 
 }  // namespace
@@ -501,12 +512,7 @@ TEST_F(GUIFileTextCostTest, TextLaidOutAsItsWidgetEntersRendersWithinTheTreesBud
     EXPECT_LE(used, budget);
     EXPECT_EQ(log.count("Widget \"root\": its text laid out is past the budget of 2908160 pixels"), 1u);
     EXPECT_EQ(log.lines().size(), 1u);
-    for (size_t i = 0; i < texts.size(); ++i) {
-        SCOPED_TRACE(i);
-        const bool fits = i < static_cast<size_t>(fitting);
-        EXPECT_EQ(texts[i]->getContentSize().width, fits ? static_cast<float>(side) : 0.0f);
-        EXPECT_EQ(texts[i]->isTextHeldBack(), !fits);
-    }
+    expectFirstShown(texts, fitting, side);
     group->clear();
     survive(nullptr);
 }
@@ -528,12 +534,7 @@ TEST_F(GUIFileTextCostTest, TheTextALayoutPassFitsInTheBudgetIsShown) {
     frame();
     EXPECT_EQ(log.count("Widget \"root\": its text laid out is past the budget of"), 1u);
     EXPECT_EQ(log.lines().size(), 1u);
-    for (size_t i = 0; i < texts.size(); ++i) {
-        SCOPED_TRACE(i);
-        const bool fits = i < static_cast<size_t>(fitting);
-        EXPECT_EQ(texts[i]->getContentSize().width, fits ? static_cast<float>(side) : 0.0f);
-        EXPECT_EQ(texts[i]->isTextHeldBack(), !fits);
-    }
+    expectFirstShown(texts, fitting, side);
     group->clear();
     survive(nullptr);
 }
