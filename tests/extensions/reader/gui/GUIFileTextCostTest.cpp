@@ -185,7 +185,19 @@ void expectFirstShown(const std::vector<WKLabelTTF*>& texts, int fitting, int si
     }
 }
 
-class GUIFileTextCostTest : public GuiFileTestEnv {};
+class GUIFileTextCostTest : public GuiFileTestEnv {
+protected:
+    // The text pixels rendered while the tree enters the scene and `frames`
+    // frames run, counted by an outer budget without a limit.
+    long long textPixelsEntering(ui::Widget* root, int frames = 1) {
+        WKTextBudget counter(1LL << 50);
+        group->addWidget(root);
+        for (int i = 0; i < frames; ++i) {
+            frame();
+        }
+        return counter.used();
+    }
+};
 
 }  // namespace
 
@@ -438,14 +450,7 @@ TEST_F(GUIFileTextCostTest, TextSizedByItsParentRendersWithinTheFilesBudgetWhenL
             root->retain();
 
             LogCapture log;
-            // An outer budget without a limit counts what each pass renders.
-            long long used = 0;
-            {
-                WKTextBudget counter(1LL << 50);
-                group->addWidget(root);
-                frame();
-                used = counter.used();
-            }
+            const long long used = textPixelsEntering(root);
             EXPECT_EQ(log.count("Widget \"root\": its text laid out is past the budget of 2908160 pixels"), 1u);
             EXPECT_LE(used, budget);
             for (size_t i = 0; i < texts.size(); ++i) {
@@ -502,13 +507,7 @@ TEST_F(GUIFileTextCostTest, TextLaidOutAsItsWidgetEntersRendersWithinTheTreesBud
     root->addNode(holder);
 
     LogCapture log;
-    long long used = 0;
-    {
-        WKTextBudget counter(1LL << 50);
-        group->addWidget(root);
-        frame();
-        used = counter.used();
-    }
+    const long long used = textPixelsEntering(root);
     EXPECT_LE(used, budget);
     EXPECT_EQ(log.count("Widget \"root\": its text laid out is past the budget of 2908160 pixels"), 1u);
     EXPECT_EQ(log.lines().size(), 1u);
@@ -608,13 +607,7 @@ TEST_F(GUIFileTextCostTest, AFilesWidgetsUnderAContainerMadeInCodeRenderWithinOn
     });
     ui::Widget* listRoot = readJson(JsonTextWriter::write(file(list)), "list.json");
     ASSERT_NE(listRoot, nullptr);
-    {
-        WKTextBudget counter(1LL << 50);
-        group->addWidget(listRoot);
-        frame();
-        frame();
-        used = counter.used();
-    }
+    used = textPixelsEntering(listRoot, 2);
     EXPECT_LE(used, 2 * budget);  // the entering's pass and the draw's
     group->clear();
     survive(nullptr);
