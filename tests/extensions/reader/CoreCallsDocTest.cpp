@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,12 @@
 #include "audio/WADefinitions.h"
 #include "audio/WickAudioEngine.h"
 #include "engine/wick.h"
+#include "extensions/gui/base/TouchGroup.h"
+#include "extensions/gui/base/Widget.h"
+#include "extensions/reader/gui/GUIReader.h"
 #include "tests/extensions/gui/GuiTestEnv.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestImages.h"
 
 // The code docs/core-calls.md shows, compiled and run as written. The lines
@@ -21,6 +27,7 @@
 // them.
 
 using namespace wick;
+using namespace wick::extension;
 
 namespace {
 
@@ -122,6 +129,161 @@ public:
 };
 // README: end
 
+void lifetime(WKScene* scene) {
+    // README: lifetime
+    // create functions return autoreleased objects: released at the end of
+    // this frame unless something keeps them.
+    WKSprite* ball = WKSprite::createWithFile("ball.png");   // null if it cannot be loaded (logged)
+    if (!ball) {
+        WKLog("no ball: put ball.png in the resource folder");
+        return;
+    }
+    scene->addChild(ball);                                   // the parent keeps it ...
+    ball->removeFromParentWithCleanup(true);                  // ... until it is removed
+
+    WKArray* bullets = WKArray::create();
+    bullets->retain();                                       // kept past this frame by hand ...
+    bullets->addObject(WKSprite::createWithFile("ball.png")); // containers keep their elements
+    // ... and let go when done (in the owner's destructor, say)
+    bullets->release();
+    // README: end
+}
+
+void spriteSheets(WKScene* scene) {
+    // README: sprite-sheets
+    WKSpriteFrameCache* frames = WKSpriteFrameCache::sharedSpriteFrameCache();
+    frames->addSpriteFramesWithFile("runner.plist");         // every frame of the sheet, by name
+    WKSprite* runner = WKSprite::createWithSpriteFrameName("run0.png");
+    if (!runner) {
+        WKLog("no frame run0.png: is runner.plist in the resource folder?");
+        return;
+    }
+    WKAnimation* run = WKAnimation::create();
+    for (const char* name : {"run0.png", "run1.png", "run2.png", "run3.png"}) {
+        run->addSpriteFrame(frames->spriteFrameByName(name));
+    }
+    run->setDelayPerUnit(0.1f);                              // each frame shows for 0.1 s
+    runner->runAction(WKRepeatForever::create(WKAnimate::create(run)));
+    runner->setPosition(WKPoint(64, 64));
+    scene->addChild(runner);
+    // README: end
+}
+
+void tileMaps(WKScene* scene) {
+    // README: tile-maps
+    WKTMXTiledMap* level = WKTMXTiledMap::create("level.tmx");
+    if (!level) {
+        WKLog("no level: level.tmx cannot be read (the line above says why)");
+        return;
+    }
+    scene->addChild(level);                                   // drawn from its bottom-left corner
+    WKTMXLayer* ground = level->layerNamed("ground");
+    const WKPoint cell(2, 7);                                 // third column, eighth row from the top
+    if (ground && ground->tileGIDAt(cell) != 0) {
+        ground->removeTileAt(cell);                           // a hole in the ground
+    }
+    // README: end
+}
+
+void particles(WKScene* scene) {
+    // README: particles
+    WKParticleSystemQuad* sparks = new WKParticleSystemQuad();
+    if (!sparks->initWithTotalParticles(200)) {              // room for 200 at once
+        sparks->unscheduleUpdate();                           // a failed init may have scheduled it
+        sparks->release();
+        return;
+    }
+    sparks->autorelease();
+    sparks->setTexture(WKTextureCache::sharedTextureCache()->addImage("spark.png"));
+    sparks->setEmitterMode(kWKParticleModeGravity);          // fly out, pulled by gravity
+    sparks->setDuration(kWKParticleDurationInfinity);        // until sparks->stopSystem()
+    sparks->setLife(1.0f);                                    // seconds each spark lives
+    sparks->setEmissionRate(200 / 1.0f);                      // per second: total / life keeps it full
+    sparks->setAngle(90);                                     // upwards ...
+    sparks->setAngleVar(30);                                  // ... give or take 30 degrees
+    sparks->setSpeed(120);
+    sparks->setGravity(WKPoint(0, -200));
+    sparks->setStartSize(8);
+    sparks->setEndSize(2);
+    sparks->setStartColor(wkc4f(1.0f, 0.8f, 0.2f, 1.0f));
+    sparks->setEndColor(wkc4f(1.0f, 0.2f, 0.0f, 0.0f));       // fades out as it dies
+    sparks->setPosition(WKPoint(128, 40));
+    scene->addChild(sparks);
+    // README: end
+}
+
+// README: gui-files
+class Title : public WKLayer {
+public:
+    static Title* create() {
+        Title* layer = new Title();
+        if (layer->init()) {
+            layer->autorelease();
+            return layer;
+        }
+        delete layer;
+        return nullptr;
+    }
+
+    bool init() override {
+        if (!WKLayer::init()) {
+            return false;
+        }
+        ui::Widget* root = GUIReader::getInstance()->widgetFromJsonFile("ui/title.json");
+        if (!root) {
+            return false;                                 // the reader has logged why
+        }
+        ui::TouchGroup* gui = ui::TouchGroup::create();
+        gui->addWidget(root);
+        addChild(gui);
+        ui::Widget* play = root->getChildByName("play");  // the widget's "name" in the file
+        if (!play) {
+            WKLog("ui/title.json has no widget named play");
+            return false;
+        }
+        play->setTouchEventListener(this, widgetevent_selector(Title::pressed));
+        return true;
+    }
+
+    void pressed(WKObject* /*sender*/, int type) {
+        if (type == ui::kWidgetTouchEnded) {              // released on the button
+            ++plays;
+        }
+    }
+
+    int plays = 0;
+};
+// README: end
+
+void saveBest(int score) {
+    // README: saved-data
+    WKUserDefault* saved = WKUserDefault::sharedUserDefault();
+    const int best = saved->getIntegerForKey("best", 0);      // 0 until one is saved
+    if (score > best) {
+        saved->setIntegerForKey("best", score);              // on disk when the call returns
+    }
+    // README: end
+}
+
+// The first indented block after `heading` in a page of docs/, as a file
+// written from it would hold it.
+std::string docsBlock(const std::string& page, const std::string& heading) {
+    std::ifstream in(std::string(WICK_SOURCE_DIR) + "/docs/" + page);
+    std::string line;
+    bool found = false;
+    std::string block;
+    while (std::getline(in, line)) {
+        if (!found) {
+            found = line == heading;
+        } else if (line.compare(0, 4, "    ") == 0) {
+            block += line.substr(4) + "\n";
+        } else if (!block.empty()) {
+            break;
+        }
+    }
+    return block;
+}
+
 // A short, quiet mono WAV file.
 std::vector<uint8_t> silentWav() {
     const uint32_t samples = 800;
@@ -170,22 +332,163 @@ protected:
 
 TEST_F(CoreCallsDoc, ObjectLifetime) {
     putBall();
-    // README: lifetime
-    // create functions return autoreleased objects: released at the end of
-    // this frame unless something keeps them.
-    WKSprite* ball = WKSprite::createWithFile("ball.png");   // null if it cannot be loaded (logged)
-    scene->addChild(ball);                                   // the parent keeps it ...
-    ball->removeFromParentWithCleanup(true);                  // ... until it is removed
-
-    WKArray* bullets = WKArray::create();
-    bullets->retain();                                       // kept past this frame by hand ...
-    bullets->addObject(WKSprite::createWithFile("ball.png")); // containers keep their elements
-    // ... and let go when done (in the owner's destructor, say)
-    bullets->release();
-    // README: end
-    EXPECT_NE(ball, nullptr);
-    EXPECT_EQ(ball->getParent(), nullptr);
+    const unsigned int children = scene->getChildrenCount();
+    LogCapture log;
+    lifetime(scene);
+    EXPECT_EQ(log.count("no ball"), 0u);
+    EXPECT_EQ(scene->getChildrenCount(), children);  // added, then removed
     frame();
+}
+
+// Each block that loads a file says so and adds nothing when the file is
+// missing, where adding the null it was given would crash.
+TEST_F(CoreCallsDoc, BlocksWithoutTheirFilesSayWhatIsMissing) {
+    const struct {
+        void (*block)(WKScene*);
+        const char* line;
+    } cases[] = {
+        {lifetime, "no ball: put ball.png in the resource folder"},
+        {spriteSheets, "no frame run0.png: is runner.plist in the resource folder?"},
+        {tileMaps, "no level: level.tmx cannot be read (the line above says why)"},
+    };
+    for (const auto& c : cases) {
+        const unsigned int children = scene->getChildrenCount();
+        LogCapture log;
+        c.block(scene);
+        EXPECT_EQ(log.countExactly(c.line), 1) << c.line;
+        EXPECT_EQ(scene->getChildrenCount(), children) << c.line;
+    }
+    frame();
+}
+
+TEST_F(CoreCallsDoc, SpriteSheetsAndAnimations) {
+    // Four 8 x 8 frames in a row: red, green, blue, white.
+    std::vector<uint32_t> texels(32 * 8);
+    const uint32_t colours[] = {guitest::kRed, guitest::kGreen, guitest::kBlue, guitest::kWhite};
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            texels[static_cast<size_t>(y * 32 + x)] = colours[x / 8];
+        }
+    }
+    putPNG("runner.png", 32, 8, texels);
+    std::string entries;
+    for (int i = 0; i < 4; ++i) {
+        entries += "<key>run" + std::to_string(i) + ".png</key><dict><key>frame</key><string>{{" +
+                  std::to_string(8 * i) +
+                  ",0},{8,8}}</string><key>offset</key><string>{0,0}</string>"
+                  "<key>sourceSize</key><string>{8,8}</string></dict>";
+    }
+    const std::string sheet =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+        "<key>metadata</key><dict><key>format</key><integer>2</integer>"
+        "<key>textureFileName</key><string>runner.png</string></dict>"
+        "<key>frames</key><dict>" + entries + "</dict></dict></plist>\n";
+    wktest::writeFile(m_root + "runner.plist", std::vector<uint8_t>(sheet.begin(), sheet.end()));
+
+    spriteSheets(scene);
+    // The colour under the runner, frame by frame, for 0.5 s: each of the
+    // four shows in turn, and the animation starts over.
+    std::vector<uint32_t> shown;
+    for (int i = 0; i < 30; ++i) {
+        frame();
+        if (shown.empty() || shown.back() != pixel(64, 64)) {
+            shown.push_back(pixel(64, 64));
+        }
+    }
+    const std::vector<uint32_t> expected = {guitest::kRed, guitest::kGreen, guitest::kBlue, guitest::kWhite,
+                                            guitest::kRed};
+    EXPECT_EQ(shown, expected);
+}
+
+TEST_F(CoreCallsDoc, TileMaps) {
+    putPNG("tiles.png", 8, 8, guitest::solid(8, 8, guitest::kGreen));
+    std::string cells;
+    for (int i = 0; i < 64; ++i) {
+        cells += i ? ",1" : "1";
+    }
+    const std::string map =
+        "<?xml version=\"1.0\"?><map version=\"1.0\" orientation=\"orthogonal\" width=\"8\" height=\"8\" "
+        "tilewidth=\"8\" tileheight=\"8\"><tileset firstgid=\"1\" name=\"ground\" tilewidth=\"8\" "
+        "tileheight=\"8\"><image source=\"tiles.png\"/></tileset><layer name=\"ground\" width=\"8\" "
+        "height=\"8\"><data encoding=\"csv\">" + cells + "</data></layer></map>";
+    wktest::writeFile(m_root + "level.tmx", std::vector<uint8_t>(map.begin(), map.end()));
+
+    tileMaps(scene);
+    frame();
+    // The map covers 64 x 64 points from the origin; the cell of the third
+    // column in the bottom row is a hole, its neighbours are ground.
+    EXPECT_EQ(pixel(19, 3), guitest::kBlack);
+    EXPECT_EQ(pixel(11, 3), guitest::kGreen);
+    EXPECT_EQ(pixel(27, 3), guitest::kGreen);
+    EXPECT_EQ(pixel(19, 11), guitest::kGreen);
+    EXPECT_EQ(inkBox().size.width, 64.0f);
+}
+
+TEST_F(CoreCallsDoc, Particles) {
+    putPNG("spark.png", 4, 4, guitest::solid(4, 4, guitest::kWhite));
+    particles(scene);
+    WKParticleSystemQuad* sparks = nullptr;
+    WKArray* children = scene->getChildren();
+    for (unsigned int i = 0; i < children->count(); ++i) {
+        sparks = sparks ? sparks : dynamic_cast<WKParticleSystemQuad*>(children->objectAtIndex(i));
+    }
+    ASSERT_NE(sparks, nullptr);
+    frames(30);
+    EXPECT_GT(sparks->getParticleCount(), 0u);
+    EXPECT_LE(sparks->getParticleCount(), 200u);
+    // Sparks show, born at the emitter and flying upwards.
+    const WKRect ink = inkBox();
+    EXPECT_GT(ink.size.height, 8.0f);
+    EXPECT_GT(ink.origin.y + ink.size.height, 48.0f);
+    EXPECT_LT(ink.origin.x, 128.0f);
+    EXPECT_GT(ink.origin.x + ink.size.width, 128.0f);
+}
+
+// The file gui-file-keys.md shows, read as the GUI block reads it: its
+// button is pressed by a tap, and without "touchAble" it never is.
+TEST_F(CoreCallsDoc, GuiFiles) {
+    const std::string shown = docsBlock("gui-file-keys.md", "A minimal file with one button:");
+    const std::string touchAble = ", \"touchAble\": true";
+    ASSERT_NE(shown.find(touchAble), std::string::npos) << shown;
+    std::string untouchable = shown;
+    untouchable.erase(untouchable.find(touchAble), touchAble.size());
+    ::mkdir((m_root + "ui").c_str(), 0755);
+    putPNG("ui/play.png", 32, 32, guitest::solid(32, 32, guitest::kGreen));
+    putPNG("ui/play-down.png", 32, 32, guitest::solid(32, 32, guitest::kBlue));
+
+    const struct {
+        const std::string* file;
+        int plays;
+    } cases[] = {{&shown, 1}, {&untouchable, 0}};
+    for (const auto& c : cases) {
+        wktest::writeFile(m_root + "ui/title.json", std::vector<uint8_t>(c.file->begin(), c.file->end()));
+        Title* title = Title::create();
+        ASSERT_NE(title, nullptr);
+        scene->addChild(title);
+        frame();
+        EXPECT_EQ(pixel(240, 160), guitest::kGreen);  // the button is drawn either way
+        touch('b', 240, 160);
+        frame();
+        touch('e', 240, 160);
+        frame();
+        EXPECT_EQ(title->plays, c.plays);
+        title->removeFromParentWithCleanup(true);
+    }
+}
+
+TEST_F(CoreCallsDoc, SavedData) {
+    TempDir folders;
+    setenv("WICK_DATA_DIR", (folders.path() + "data/").c_str(), 1);
+    setenv("WICK_CACHE_DIR", (folders.path() + "cache/").c_str(), 1);
+    WKUserDefault::purgeSharedUserDefault();
+    saveBest(120);
+    saveBest(90);  // not a new best
+    // Read back by a new store, as the next run reads it.
+    WKUserDefault::purgeSharedUserDefault();
+    EXPECT_EQ(WKUserDefault::sharedUserDefault()->getIntegerForKey("best"), 120);
+    WKUserDefault::purgeSharedUserDefault();
+    unsetenv("WICK_DATA_DIR");
+    unsetenv("WICK_CACHE_DIR");
 }
 
 TEST_F(CoreCallsDoc, ScenesAndTransitions) {
