@@ -152,7 +152,7 @@ bool WKParticleSystem::initWithDictionary(WKDictionary* dictionary, const char* 
     }
     const int maxParticles = intFor(dictionary, "maxParticles");
     if (maxParticles < 0) {
-        WKLog("WKParticleSystem: %s asks for %d particles", quotedSource().c_str(), maxParticles);
+        WKLog("WKParticleSystem: %s asks for %d particles; no system is made", quotedSource().c_str(), maxParticles);
         return false;
     }
     // More than one draw shows is cut to that, with a line saying so.
