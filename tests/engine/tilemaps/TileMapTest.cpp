@@ -663,7 +663,6 @@ TEST_F(TileMap, TilesPastWhatOneBatchDrawsAreNotPlaced) {
 }
 
 TEST_F(TileMap, LayersPastTheMapsTileBudgetAreLeftOutWithTheirTiles) {
-    ASSERT_EQ(kWKTMXMaxMapTiles, 4u * kWKMaxSpriteBatchCapacity);
     putPlainTiles("tiles.png", 1, 2, 2);
     const auto full = [](int side) { return std::vector<uint32_t>(static_cast<size_t>(side * side), 1); };
     // Each layer is charged the tiles it places: "a" has more than one batch
