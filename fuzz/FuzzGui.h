@@ -23,6 +23,14 @@ namespace wkfuzz {
 inline void putGuiImages(const Env& env) {
     wick::HostPaths::makeDirectories(env.root() + "gui");
     editorfixtures::GuiSample::writeImages(env.root() + "gui");
+    // A bitmap font of the ten digits over the digit strip, for bitmap-font
+    // labels ("gui_images/digits.fnt").
+    std::string fnt = "common lineHeight=12 base=10 scaleW=80 scaleH=12 pages=1\npage id=0 file=\"digits.png\"\n";
+    for (int i = 0; i < 10; ++i) {
+        fnt += "char id=" + std::to_string(48 + i) + " x=" + std::to_string(i * 8) +
+               " y=0 width=8 height=12 xoffset=0 yoffset=0 xadvance=8 page=0 chnl=0\n";
+    }
+    Env::write(env.root() + "gui/gui_images/digits.fnt", reinterpret_cast<const uint8_t*>(fnt.data()), fnt.size());
 }
 
 // Calls visit on every track of every animation filed under the file's key.

@@ -1,5 +1,6 @@
 #include "engine/particles/WKParticleBatch.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -123,15 +124,19 @@ void WKParticleBatch::addChildWithZTag(WKNode* child, int zOrder, int tag) {
         return;
     }
 
+    // The batch draws its quads with one call, whose 16-bit indices reach
+    // as many quads as one system holds.
+    const unsigned int most = WKParticleSystem::kMaxTotalParticles;
     const unsigned int run = system->getAllocatedParticles();
-    if (run > WKParticleSystem::kMaxTotalParticles || m_uUsedQuads > WKParticleSystem::kMaxTotalParticles) {
-        WKLog("WKParticleBatch: no room for %u more particles", run);
+    if (run > most || m_uUsedQuads > most - run) {
+        WKLog("WKParticleBatch: no room for %u more particles: one draw shows at most %u and %u are taken", run,
+              most, m_uUsedQuads);
         return;
     }
     const unsigned int needed = m_uUsedQuads + run;
     if (needed > m_pTextureAtlas->getCapacity()) {
         // A failed resize frees the atlas arrays; every writer checks for that.
-        const unsigned int grown = needed + needed / 3;
+        const unsigned int grown = std::min(needed + needed / 3, most);
         if (!m_pTextureAtlas->resizeCapacity(grown)) {
             WKLog("WKParticleBatch: could not make room for %u quads", grown);
             return;

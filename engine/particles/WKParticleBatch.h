@@ -23,7 +23,9 @@ class WKTextureAtlas;
 //
 // Only particle systems whose texture has the batch's GL texture name are
 // accepted (any other child is refused with a log line), and a system in a
-// batch cannot grow past its allocation.
+// batch cannot grow past its allocation. The runs together hold at most
+// WKParticleSystem::kMaxTotalParticles quads, what the one draw shows: a
+// system that would take the batch past that is refused with a log line.
 //
 // Main thread only; GL calls need the view's context current.
 class WKParticleBatch : public WKNode, public WKTextureProtocol {

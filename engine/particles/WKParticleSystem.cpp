@@ -11,14 +11,22 @@
 #include "engine/particles/WKParticleBatch.h"
 #include "engine/platform/WKGL.h"
 #include "engine/platform/WKImage.h"
+#include "engine/platform/host/HostQuote.h"
 #include "engine/support/ZipUtils.h"
 #include "engine/support/base64.h"
 #include "engine/textures/WKTexture2D.h"
+#include "engine/textures/WKTextureAtlas.h"
 #include "engine/textures/WKTextureCache.h"
 
 namespace wick {
 
+static_assert(WKParticleSystem::kMaxTotalParticles == kWKTextureAtlasMaxDrawnQuads,
+              "a system holds what one draw of 16-bit indices shows");
+
 namespace {
+
+// A file's path as log lines show it: whole, as far as a path goes.
+const size_t kShownPathBytes = 240;
 
 const float kDegreesToRadians = 0.0174532925f;
 const float kRadiansToDegreesClockwise = -57.29578f;
@@ -133,13 +141,22 @@ const char* WKParticleSystem::sourceName() const {
     return m_sPlistFile.empty() ? "particle dictionary" : m_sPlistFile.c_str();
 }
 
+std::string WKParticleSystem::quotedSource() const {
+    return m_sPlistFile.empty() ? std::string("a system read from no file")
+                                : HostQuote::quoted(m_sPlistFile, kShownPathBytes);
+}
+
 bool WKParticleSystem::initWithDictionary(WKDictionary* dictionary, const char* dirname) {
     if (!dictionary) {
         return false;
     }
-    // A negative count reads as a huge unsigned one, which the allocation refuses.
-    const unsigned int maxParticles = static_cast<unsigned int>(intFor(dictionary, "maxParticles"));
-    if (!initWithTotalParticles(maxParticles)) {
+    const int maxParticles = intFor(dictionary, "maxParticles");
+    if (maxParticles < 0) {
+        WKLog("WKParticleSystem: %s asks for %d particles; no system is made", quotedSource().c_str(), maxParticles);
+        return false;
+    }
+    // More than one draw shows is cut to that, with a line saying so.
+    if (!initWithTotalParticles(static_cast<unsigned int>(maxParticles))) {
         return false;
     }
 
@@ -300,6 +317,13 @@ bool WKParticleSystem::initTextureFromDictionary(WKDictionary* dictionary, const
 }
 
 bool WKParticleSystem::initWithTotalParticles(unsigned int numberOfParticles) {
+    if (numberOfParticles > kMaxTotalParticles) {
+        // Particles past what one draw indexes would cost their records,
+        // quads and simulation every update, and could never be seen.
+        WKLog("WKParticleSystem: %s asks for %u particles; one draw shows at most %u, so it holds %u",
+              quotedSource().c_str(), numberOfParticles, kMaxTotalParticles, kMaxTotalParticles);
+        numberOfParticles = kMaxTotalParticles;
+    }
     m_uTotalParticles = numberOfParticles;
 
     std::free(m_pParticles);
@@ -309,11 +333,9 @@ bool WKParticleSystem::initWithTotalParticles(unsigned int numberOfParticles) {
     m_uParticleCount = 0;
     m_uParticleIndex = 0;
 
-    if (numberOfParticles <= kMaxTotalParticles) {
-        // At least one record so that a total of 0 still has an array.
-        m_pParticles = static_cast<wkParticle*>(
-            std::calloc(numberOfParticles ? numberOfParticles : 1u, sizeof(wkParticle)));
-    }
+    // At least one record so that a total of 0 still has an array.
+    m_pParticles =
+        static_cast<wkParticle*>(std::calloc(numberOfParticles ? numberOfParticles : 1u, sizeof(wkParticle)));
     if (!m_pParticles) {
         // An emitter with no records must not think it may emit.
         m_uTotalParticles = 0;

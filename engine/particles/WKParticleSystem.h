@@ -86,9 +86,12 @@ const float kWKParticleStartRadiusEqualToEndRadius = -1.0f;
 // Main thread only.
 class WKParticleSystem : public WKNode, public WKTextureProtocol {
 public:
-    // Totals above this are refused as allocations that cannot be made (a
-    // negative "maxParticles" reads as a huge unsigned count).
-    static const unsigned int kMaxTotalParticles = 1u << 22;
+    // The most particles a system holds: what one draw of 16-bit indices
+    // shows (kWKTextureAtlasMaxDrawnQuads). A program or a file asking for
+    // more gets this many, with one log line naming the file and the count
+    // asked for: particles past it would cost their records, quads and
+    // simulation every update and never be seen.
+    static const unsigned int kMaxTotalParticles = 16384;
 
     WKParticleSystem();
     ~WKParticleSystem() override;
@@ -99,7 +102,8 @@ public:
     // initWithDictionary fails.
     bool initWithFile(const char* plistFile);
     // Reads every key of a particle description, then the texture. False when
-    // the particles cannot be allocated, the emitter type is neither 0 nor 1,
+    // "maxParticles" is negative, the particles cannot be allocated, the
+    // emitter type is neither 0 nor 1,
     // or an embedded image cannot be decoded (bad base64, data that does not
     // inflate, bytes no decoder recognises); true otherwise, also when the
     // file yields no texture (such a system draws nothing). Each of these
@@ -231,7 +235,8 @@ public:
     virtual WKParticleEmitterMode getEmitterMode() { return m_eEmitterMode; }
     virtual void setEmitterMode(WKParticleEmitterMode mode) { m_eEmitterMode = mode; }
 
-    // Allocates count zeroed records and resets the emitter defaults (active,
+    // Allocates count zeroed records (at most kMaxTotalParticles: a larger
+    // count is cut to it with a log line) and resets the emitter defaults (active,
     // premultiplied blend, free positions, gravity mode, no auto-remove), then
     // schedules the update at priority 1. False, with no records and a total
     // of 0, when the records cannot be allocated.
@@ -263,6 +268,9 @@ protected:
     bool initTextureFromDictionary(WKDictionary* dictionary, const char* dirname);
     // The particle file's full path for log lines.
     const char* sourceName() const;
+    // The particle file's full path quoted for a log line, or words saying
+    // the system was read from no file.
+    std::string quotedSource() const;
 
     std::string m_sPlistFile;
     float m_fElapsed;

@@ -294,6 +294,8 @@ void WKParticleSystemQuad::setTotalParticles(unsigned int totalParticles) {
             return;
         }
         if (totalParticles > kMaxTotalParticles) {
+            WKLog("WKParticleSystemQuad: a total of %u is more than one draw shows (%u); the total stays %u",
+                  totalParticles, kMaxTotalParticles, m_uTotalParticles);
             return;
         }
         const size_t count = totalParticles;

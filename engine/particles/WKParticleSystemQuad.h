@@ -12,8 +12,9 @@ class WKTexture2D;
 // The particle system callers create: keeps one textured quad per particle
 // in its own array, uploads the array to a GL vertex buffer after every
 // simulation step and draws the live particles with one indexed draw call
-// (triangles 4i, 4i+1, 4i+2 and 4i+3, 4i+2, 4i+1 of 16-bit indices, so
-// quads past 16384 wrap onto earlier vertices).
+// (triangles 4i, 4i+1, 4i+2 and 4i+3, 4i+2, 4i+1 of 16-bit indices: a system
+// holds at most kMaxTotalParticles = 16384, so every quad has vertices of
+// its own).
 //
 // The quad array, the indices and both GL buffers are sized by the allocated
 // particles, which equal the total except after the total was lowered.
@@ -58,7 +59,7 @@ public:
     // Growing past the allocation reallocates everything (zero-filled, the
     // texture coordinates too) and resets the system; a failed reallocation
     // keeps the old total. A system in a batch cannot grow past its
-    // allocation.
+    // allocation, and none past kMaxTotalParticles (logged).
     void setTotalParticles(unsigned int totalParticles) override;
     void setBatchNode(WKParticleBatch* batchNode) override;
 

@@ -9,7 +9,8 @@ WKTMXLayerInfo::WKTMXLayerInfo()
       m_pTiles(nullptr),
       m_bVisible(true),
       m_cOpacity(255),
-      m_bOwnTiles(true) {}
+      m_bOwnTiles(true),
+      m_bLeftOut(false) {}
 
 WKTMXLayerInfo::~WKTMXLayerInfo() {
     WK_SAFE_RELEASE(m_pProperties);

@@ -39,6 +39,9 @@ public:
     uint8_t m_cOpacity;
     bool m_bOwnTiles;
     WKPoint m_tOffset;
+    // Past the map's tile budget (kWKTMXMaxMapTiles): not decoded, no grid,
+    // not laid out by a map.
+    bool m_bLeftOut;
 };
 
 }  // namespace wick

@@ -12,6 +12,7 @@
 #include "engine/base/WKLog.h"
 #include "engine/base/WKString.h"
 #include "engine/files/WKFileUtils.h"
+#include "engine/platform/host/HostQuote.h"
 #include "engine/support/ZipUtils.h"
 #include "engine/support/base64.h"
 #include "engine/tilemaps/WKTMXLayerInfo.h"
@@ -24,6 +25,19 @@ namespace {
 
 // The first buffer handed to the inflater; larger layers grow it.
 const unsigned int kMaxInflateHint = 16u * 1024u * 1024u;
+
+// A map file's path as log lines show it: whole, as far as a path goes.
+const size_t kShownPathBytes = 240;
+
+// The tiles a grid lays out: its cells that name a tile, up to what one
+// layer's batch holds.
+unsigned int tilesLaidOut(const uint32_t* tiles, uint64_t cells) {
+    unsigned int count = 0;
+    for (uint64_t i = 0; i < cells && count < kWKMaxSpriteBatchCapacity; ++i) {
+        count += (tiles[i] & kWKTMXTileNumberMask) != 0 ? 1u : 0u;
+    }
+    return count;
+}
 
 // atoi without its undefined behaviour on out-of-range text: clamped.
 int toInt(const char* text) {
@@ -182,7 +196,9 @@ WKTMXMapInfo::WKTMXMapInfo()
       m_pTileProperties(nullptr),
       m_uCurrentFirstGID(0),
       m_nExternalTilesetDepth(0),
-      m_bInData(false) {}
+      m_bInData(false),
+      m_uMapTiles(0),
+      m_bPastTileBudget(false) {}
 
 WKTMXMapInfo::~WKTMXMapInfo() {
     WK_SAFE_RELEASE(m_pTilesets);
@@ -234,6 +250,8 @@ void WKTMXMapInfo::internalInit(const char* tmxFileName, const char* resourcePat
     m_nExternalTilesetDepth = 0;
     m_bInData = false;
     m_xmlTiles.clear();
+    m_uMapTiles = 0;
+    m_bPastTileBudget = false;
 }
 
 bool WKTMXMapInfo::parseXMLFile(const char* xmlFilename) {
@@ -365,6 +383,8 @@ void WKTMXMapInfo::startElement(void* ctx, const char* name, const char** atts) 
             layer->m_cOpacity = static_cast<uint8_t>(static_cast<unsigned long long>(truncated(scaled)) & 0xFFu);
         }
         layer->m_tOffset = WKPoint(toFloat(tmxAttributeValue("x", map)), toFloat(tmxAttributeValue("y", map)));
+        // Every layer after the one that passed the budget is left out too.
+        layer->m_bLeftOut = m_bPastTileBudget;
         m_pLayers->addObject(layer);
         layer->release();
         m_nParentElement = WKTMXPropertyLayer;
@@ -519,7 +539,9 @@ void WKTMXMapInfo::finishLayerData() {
     xmlTiles.swap(m_xmlTiles);
 
     WKTMXLayerInfo* layer = lastOf<WKTMXLayerInfo>(m_pLayers);
-    if (!layer) {
+    if (!layer || layer->m_bLeftOut) {
+        // A layer left out is not decoded: its tiles are neither laid out
+        // nor kept.
         return;
     }
     const uint64_t cells = wkTMXCellTotal(layer->m_tLayerSize.width, layer->m_tLayerSize.height);
@@ -573,12 +595,34 @@ void WKTMXMapInfo::finishLayerData() {
     } else {
         problem = "its data uses an unknown encoding or unreadable tile elements";
     }
-    if (tiles) {
+    if (tiles && !withinTileBudget(layer, tiles, cells)) {
+        delete[] tiles;
+        tiles = nullptr;
+    } else if (tiles) {
         layer->adoptTiles(tiles);
     } else if (problem) {
         WKLog("WKTMXMapInfo: map %s: layer '%s' cannot be decoded (%s); it stays empty", m_sTMXFileName.c_str(),
               layer->m_sName.c_str(), problem);
     }
+}
+
+bool WKTMXMapInfo::withinTileBudget(WKTMXLayerInfo* layer, const uint32_t* tiles, uint64_t cells) {
+    if (!layer->m_bVisible) {
+        // Not laid out by a map: it costs no tile.
+        return true;
+    }
+    const unsigned int charge = tilesLaidOut(tiles, cells);
+    if (m_uMapTiles + charge <= kWKTMXMaxMapTiles) {
+        m_uMapTiles += charge;
+        return true;
+    }
+    m_bPastTileBudget = true;
+    layer->m_bLeftOut = true;
+    WKLog("WKTMXMapInfo: map %s: layer %s would take the map past its %u tiles; it and every layer after it are left "
+          "out",
+          HostQuote::quoted(m_sTMXFileName, kShownPathBytes).c_str(), HostQuote::quoted(layer->m_sName).c_str(),
+          kWKTMXMaxMapTiles);
+    return false;
 }
 
 // ---- fields -------------------------------------------------------------

@@ -8,17 +8,25 @@
 #include "engine/base/WKGeometry.h"
 #include "engine/base/WKObject.h"
 #include "engine/files/WKSAXParser.h"
+#include "engine/sprites/WKSpriteBatchNode.h"
 #include "engine/tilemaps/WKTMXTypes.h"
 
 namespace wick {
 
 class WKArray;
 class WKDictionary;
+class WKTMXLayerInfo;
 
 // The value of the attribute in a name -> value map built from a SAX
 // attribute list, or "" when there is no map or no such attribute.
 typedef std::map<std::string, std::string> WKTMXAttributeMap;
 const char* tmxAttributeValue(const char* name, const WKTMXAttributeMap* attributeMap);
+
+// The tiles one map lays out over all its layers: four layers of the
+// largest batch (each layer draws at most kWKMaxSpriteBatchCapacity tiles).
+// Real maps fit: laying tiles out is where a map's cost lies, and a file of
+// a few kilobytes could otherwise ask for hundreds of full layers.
+const unsigned int kWKTMXMaxMapTiles = 4u * kWKMaxSpriteBatchCapacity;
 
 // Reads a ".tmx" tile-map file (and the external ".tsx" tileset files it
 // names) into plain records: the map's orientation, size in tiles, tile size
@@ -38,6 +46,12 @@ const char* tmxAttributeValue(const char* name, const WKTMXAttributeMap* attribu
 // another one; one that cannot be read is logged.
 // Reading fails only when the map file is missing or empty (logged); a
 // malformed document gives whatever records its readable part produced.
+//
+// A map has a budget of kWKTMXMaxMapTiles tiles: each visible layer is
+// charged the tiles it would lay out (its cells that name a tile, up to one
+// batch), in file order. The layer that would take the map past the budget,
+// and every layer after it, is left out (m_bLeftOut): its data is not
+// decoded and it keeps no grid; one log line names the map and that layer.
 class WKTMXMapInfo : public WKObject, public WKSAXDelegator {
 public:
     WKTMXMapInfo();
@@ -100,6 +114,9 @@ protected:
     std::string pathForDataName(const char* name);
     // The collected layer data turned into the last layer's grid.
     void finishLayerData();
+    // Charges a visible layer's tiles to the map's budget; false (the layer
+    // left out, logged) when they would take the map past it.
+    bool withinTileBudget(WKTMXLayerInfo* layer, const uint32_t* tiles, uint64_t cells);
 
     uint32_t m_nOrientation;
     WKSize m_tMapSize;
@@ -128,6 +145,9 @@ protected:
     // Full path of the file being parsed (the map, or an external tileset):
     // names inside a file are relative to that file.
     std::string m_sCurrentFile;
+    // Tiles charged to the map's budget so far, and whether a layer passed it.
+    uint64_t m_uMapTiles;
+    bool m_bPastTileBudget;
 };
 
 }  // namespace wick

@@ -71,7 +71,9 @@ void WKTMXTiledMap::buildWithMapInfo(WKTMXMapInfo* mapInfo) {
     int index = 0;
     for (unsigned int i = 0; layers && i < layers->count(); ++i) {
         WKTMXLayerInfo* layerInfo = dynamic_cast<WKTMXLayerInfo*>(layers->objectAtIndex(i));
-        if (!layerInfo || !layerInfo->m_bVisible) {
+        // Layers past the map's tile budget are not laid out (the reader
+        // said which).
+        if (!layerInfo || !layerInfo->m_bVisible || layerInfo->m_bLeftOut) {
             continue;
         }
         WKTMXLayer* layer = parseLayer(layerInfo, mapInfo);

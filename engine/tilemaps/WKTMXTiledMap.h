@@ -20,6 +20,11 @@ class WKTMXTilesetInfo;
 // (z order and tag 0, 1, 2, ... in file order), the map's size in tiles,
 // tile size, orientation, object groups and properties. Its content size
 // covers every layer.
+//
+// A map lays out at most kWKTMXMaxMapTiles tiles (65,536: four layers of
+// the largest batch) over all its layers: the layer that would take it past
+// that, and every layer after it, is left out by the reader (logged once,
+// naming the map and the layer) and becomes no child.
 class WKTMXTiledMap : public WKNode {
 public:
     WKTMXTiledMap();

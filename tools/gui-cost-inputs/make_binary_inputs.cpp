@@ -1,7 +1,9 @@
 // Writes the binary forms of three of the GUI files whose text once cost
-// more than their size (see make_inputs.py), as regression inputs of the
-// fuzz target that reads binary GUI files. Not part of the build; from the
-// repository root:
+// more than their size (see make_inputs.py), and scroll views nested in a
+// file whose body is compressed with zlib (see
+// tools/file-cost-inputs/make_inputs.py for the JSON forms), as regression
+// inputs of the fuzz target that reads binary GUI files. Not part of the
+// build; from the repository root:
 //
 //   g++ -std=c++17 -I. tools/gui-cost-inputs/make_binary_inputs.cpp \
 //     tools/editor-fixtures/FixtureValue.cpp tools/editor-fixtures/CsbWriter.cpp \
@@ -18,19 +20,21 @@ using editorfixtures::FixtureValue;
 
 namespace {
 
+const int kNestedViews = 18;
+
 FixtureValue text(const std::string& value) { return FixtureValue::string(value); }
 
 FixtureValue widget(const std::string& className, const FixtureValue& options, const FixtureValue& children) {
     return FixtureValue::object().set("classname", text(className)).set("options", options).set("children", children);
 }
 
-void write(const std::string& path, const FixtureValue& tree) {
+void write(const std::string& path, const FixtureValue& tree, bool compressed = false) {
     const FixtureValue document = FixtureValue::object()
                                       .set("version", text("1.2.0.0"))
                                       .set("designWidth", FixtureValue::integer(320))
                                       .set("designHeight", FixtureValue::integer(240))
                                       .set("widgetTree", tree);
-    const std::vector<unsigned char> bytes = editorfixtures::CsbWriter::write(document, false);
+    const std::vector<unsigned char> bytes = editorfixtures::CsbWriter::write(document, compressed);
     if (FILE* file = std::fopen(path.c_str(), "wb")) {
         std::fwrite(bytes.data(), 1, bytes.size(), file);
         std::fclose(file);
@@ -88,5 +92,18 @@ int main(int argc, char** argv) {
                           FixtureValue::array()));
     }
     write(folder + "/200-default-labels-of-one-letter", widget("Panel", rootOptions, labels));
+    // Scroll views nested with no options, each the only child of the one
+    // before, in a zlib body.
+    FixtureValue views = FixtureValue::array();
+    for (int level = 0; level < kNestedViews; ++level) {
+        FixtureValue inner = FixtureValue::array();
+        if (level > 0) {
+            inner.add(views);
+        }
+        views = widget("ScrollView", FixtureValue::object(), inner);
+    }
+    write(folder + "/" + std::to_string(kNestedViews) +
+              "-scroll-views-nested-with-no-options-in-a-zlib-body-size-their-children-2-to-the-depth-times",
+          views, true);
     return 0;
 }

@@ -459,6 +459,32 @@ TEST_F(ParticleFileTest, MalformedFilesFailWithoutCrashing) {
     EXPECT_EQ(WKParticleSystemQuad::create(nullptr), nullptr);
 }
 
+TEST_F(ParticleFileTest, AFileHoldsNoMoreParticlesThanOneDrawShows) {
+    const struct {
+        int asked;
+        unsigned int held;  // 0: refused
+    } cases[] = {{16384, 16384}, {16385, 16384}, {1 << 20, 16384}, {1 << 22, 16384}, {-1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
+        putFile("fx/many.plist", commonKeys(c.asked).str());
+        LogCapture log;
+        WKParticleSystemQuad* s = load("fx/many.plist");
+        const std::string line = "fx/many.plist\" asks for " + std::to_string(c.asked) + " particles";
+        if (c.held == 0) {
+            EXPECT_EQ(s, nullptr);
+            EXPECT_EQ(log.count(line), 1u);
+            continue;
+        }
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->getTotalParticles(), c.held);
+        EXPECT_EQ(s->getAllocatedParticles(), c.held);
+        // The rate fills what it holds over one life (2 s).
+        EXPECT_FLOAT_EQ(s->getEmissionRate(), c.held / 2.0f);
+        EXPECT_EQ(log.count(line), c.asked > 16384 ? 1u : 0u);
+        EXPECT_EQ(log.lines().size(), c.asked > 16384 ? 1u : 0u);
+    }
+}
+
 TEST_F(ParticleFileTest, MissingKeysReadAsZero) {
     putFile("empty.plist", Plist().str());
     WKParticleSystemQuad* empty = load("empty.plist");

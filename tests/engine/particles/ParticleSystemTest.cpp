@@ -10,6 +10,7 @@
 #include "engine/base/WKDrawCounter.h"
 #include "engine/director/WKDirector.h"
 #include "engine/director/WKScheduler.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/SpriteTestEnv.h"
 #include "engine/nodes/WKNode.h"
 #include "engine/particles/WKParticleBatch.h"
@@ -649,6 +650,45 @@ TEST_F(ParticleSystemTest, DrawsEveryLiveParticleInOneCall) {
     EXPECT_EQ(g_uNumberOfDraws, before);
 }
 
+TEST_F(ParticleSystemTest, ASystemAskedFor20000ParticlesShowsEveryParticleItHolds) {
+    const unsigned int kAsked = 20000;
+    const int kColumns = 160;
+    const int kRows = static_cast<int>((kAsked + kColumns - 1) / kColumns);
+    LogCapture log;
+    WKParticleSystemQuad* s = still(kAsked, 100);
+    s->setTexture(whiteTexture());
+    s->setPositionType(kWKPositionTypeGrouped);
+    s->setStartSize(1);
+    s->setEmissionRate(1e7f);
+    s->update(0.1f);
+    const unsigned int held = s->getParticleCount();
+    // Every particle on a pixel of its own, row by row from the bottom left.
+    for (unsigned int i = 0; i < held; ++i) {
+        s->getParticles()[i].pos = WKPoint(static_cast<float>(i % kColumns) + 0.5f, static_cast<float>(i / kColumns) + 0.5f);
+    }
+    s->updateWithNoTime();
+    ASSERT_EQ(s->getParticleIndex(), held);
+    s->visit();
+
+    const std::vector<uint32_t> frame = wktest::readPixels(host, 0, 0, kColumns, kRows);
+    unsigned int shown = 0;
+    unsigned int firstMissing = kAsked;
+    for (unsigned int i = 0; i < kAsked; ++i) {
+        if (frame[i] == 0xFFFFFFFFu) {
+            ++shown;
+        } else if (firstMissing == kAsked && i < held) {
+            firstMissing = i;
+        }
+    }
+    EXPECT_EQ(firstMissing, kAsked) << "the first particle held but not drawn";
+    EXPECT_EQ(shown, held);
+    EXPECT_EQ(held, 16384u);
+    EXPECT_EQ(s->getTotalParticles(), 16384u);
+    EXPECT_EQ(s->getAllocatedParticles(), 16384u);
+    EXPECT_EQ(log.count("asks for 20000 particles"), 1u);
+    EXPECT_EQ(log.lines().size(), 1u);
+}
+
 TEST_F(ParticleSystemTest, GrownSystemStillDraws) {
     WKParticleSystemQuad* s = still(1, 10);
     s->setTexture(whiteTexture());
@@ -734,6 +774,29 @@ TEST_F(ParticleSystemTest, BatchDrawsSeveralSystemsInOneCall) {
     clear();
     a->visit();
     EXPECT_EQ(texturetest::hex(pixel(60, 60)), texturetest::hex(0xFF0000FFu));
+}
+
+TEST_F(ParticleSystemTest, ABatchHoldsNoMoreQuadsThanOneDrawShows) {
+    WKTexture2D* texture = whiteTexture();
+    WKParticleBatch* batch = WKParticleBatch::createWithTexture(texture);
+    ASSERT_NE(batch, nullptr);
+    m_nodes.push_back(batch);
+    WKParticleSystemQuad* systems[3] = {still(10000, 10), still(10000, 10), still(6384, 10)};
+    for (WKParticleSystemQuad* s : systems) {
+        s->setTexture(texture);
+    }
+    LogCapture log;
+    for (WKParticleSystemQuad* s : systems) {
+        batch->addChild(s);
+    }
+    // The second would take the batch past one draw; the third fills it.
+    EXPECT_EQ(systems[0]->getBatchNode(), batch);
+    EXPECT_EQ(systems[1]->getParent(), nullptr);
+    EXPECT_EQ(systems[2]->getBatchNode(), batch);
+    EXPECT_EQ(systems[2]->getAtlasIndex(), 10000u);
+    EXPECT_EQ(batch->getUsedQuads(), 16384u);
+    EXPECT_LE(batch->getTextureAtlas()->getCapacity(), 16384u);
+    EXPECT_EQ(log.count("no room for 10000 more particles"), 1u);
 }
 
 TEST_F(ParticleSystemTest, SystemOutlivingItsBatchDrawsItselfAgain) {

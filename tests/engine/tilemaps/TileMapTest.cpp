@@ -13,6 +13,7 @@
 #include "engine/base/WKDrawCounter.h"
 #include "engine/base/WKString.h"
 #include "tests/support/CpuTime.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/SpriteTestEnv.h"
 #include "engine/render/WKShaderCache.h"
 #include "engine/support/wkCArray.h"
@@ -659,6 +660,48 @@ TEST_F(TileMap, TilesPastWhatOneBatchDrawsAreNotPlaced) {
     layer->setTileGID(1, last);
     EXPECT_EQ(layer->getTextureAtlas()->getTotalQuads(), kWKMaxSpriteBatchCapacity);
     EXPECT_NE(layer->tileAt(last), nullptr);
+}
+
+TEST_F(TileMap, LayersPastTheMapsTileBudgetAreLeftOutWithTheirTiles) {
+    putPlainTiles("tiles.png", 1, 2, 2);
+    const auto full = [](int side) { return std::vector<uint32_t>(static_cast<size_t>(side * side), 1); };
+    // Each layer is charged the tiles it places: "a" has more than one batch
+    // draws and is charged one batch; the hidden layer is not laid out and
+    // costs nothing. "a" to "d" fill the budget to the last tile.
+    putMap("m.tmx", "orthogonal", 130, 130, 2, 2,
+           tileset(1, 2, 2, "tiles.png") + csvLayer("hidden", 128, 128, full(128), "visible=\"0\"") +
+               csvLayer("a", 130, 130, full(130)) + csvLayer("b", 128, 128, full(128)) +
+               csvLayer("c", 128, 128, full(128)) + csvLayer("d", 128, 128, full(128)) + csvLayer("e", 1, 1, {1}) +
+               csvLayer("f", 1, 1, {1}) + csvLayer("g", 1, 1, {0}));
+    LogCapture log;
+    WKTMXTiledMap* map = WKTMXTiledMap::create("m.tmx");
+    ASSERT_NE(map, nullptr);
+    ASSERT_EQ(map->getChildrenCount(), 4u);
+    const char* kept[] = {"a", "b", "c", "d"};
+    for (unsigned int i = 0; i < 4; ++i) {
+        EXPECT_EQ(layerAt(map, i)->getLayerName(), kept[i]);
+        EXPECT_EQ(layerAt(map, i)->getTextureAtlas()->getTotalQuads(), kWKMaxSpriteBatchCapacity);
+    }
+    for (const char* name : {"e", "f", "g"}) {
+        EXPECT_EQ(map->layerNamed(name), nullptr) << name;
+    }
+    // One line for the whole map ("a" has one of its own: tiles past its batch).
+    EXPECT_EQ(log.count("left out"), 1u);
+    EXPECT_EQ(log.count("m.tmx\""), 1u);
+    EXPECT_EQ(log.count("layer \"e\""), 1u);
+    EXPECT_EQ(log.count("65536 tiles"), 1u);
+
+    // The reader alone leaves the same layers out, and keeps no tiles of them.
+    WKTMXMapInfo* info = WKTMXMapInfo::createWithTMXFile("m.tmx");
+    ASSERT_NE(info, nullptr);
+    ASSERT_EQ(info->getLayers()->count(), 8u);
+    for (unsigned int i = 0; i < 8; ++i) {
+        WKTMXLayerInfo* layer = dynamic_cast<WKTMXLayerInfo*>(info->getLayers()->objectAtIndex(i));
+        ASSERT_NE(layer, nullptr);
+        const bool leftOut = i >= 5;
+        EXPECT_EQ(layer->m_bLeftOut, leftOut) << layer->m_sName;
+        EXPECT_EQ(layer->m_pTiles == nullptr, leftOut) << layer->m_sName;
+    }
 }
 
 }  // namespace

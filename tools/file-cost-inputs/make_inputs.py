@@ -1,0 +1,130 @@
+#!/usr/bin/env python3
+"""Writes the small files whose cost once grew far past their size, as
+regression inputs of the fuzz targets that read them, one folder per target
+under the folder given (from the repository root):
+
+    python3 tools/file-cost-inputs/make_inputs.py fuzz/regressions
+
+- gui_json: 18 scroll views nested with no options (about 1 KB); 20 levels
+  of scroll views each at 100 % of its parent (about 2 KB); a bitmap-font
+  label of 64,000 characters (the font, "gui_images/digits.fnt", is written
+  beside the GUI images by the GUI targets' set-up);
+- particles: a particle file of about 1.6 KB asking for 1,048,576
+  particles, and one asking for 4,194,304, both with a short life, so that
+  every update would re-emit the whole count;
+- tmx: a map of 32 layers of 128 x 128 tiles (each layer's data about
+  230 bytes of base64 zlib), and one of 128 such layers.
+
+The binary GUI file of nested scroll views (its body compressed with zlib)
+is written by tools/gui-cost-inputs/make_binary_inputs.cpp.
+
+Each is replayed within the regression inputs' bound of CPU time by the
+fuzz build (fuzz/CMakeLists.txt)."""
+import base64
+import json
+import os
+import struct
+import sys
+import zlib
+
+
+def gui_document(tree):
+    return {"version": "1.2.0.0", "designWidth": 320, "designHeight": 240, "widgetTree": tree}
+
+
+def nested(depth, options):
+    """depth scroll views, each the only child of the one before."""
+    tree = None
+    for level in reversed(range(depth)):
+        tree = {"classname": "ScrollView", "options": options(level), "children": [tree] if tree else []}
+    return tree
+
+
+def gui_inputs():
+    yield ("18-scroll-views-nested-with-no-options-size-their-children-2-to-the-18th-times",
+           gui_document(nested(18, lambda level: {})))
+    yield ("20-scroll-views-nested-each-at-100-percent-of-its-parent-size-their-children-2-to-the-20th-times",
+           gui_document(nested(20, lambda level: {
+               "sizeType": 1, "sizePercentX": 1, "sizePercentY": 1})))
+    digits = "0123456789" * 6400
+    yield ("bitmap-font-label-of-64000-characters-one-sprite-each-outside-the-text-budget",
+           gui_document({"classname": "Panel", "options": {"name": "root", "width": 320, "height": 240},
+                         "children": [{"classname": "LabelBMFont", "children": [], "options": {
+                             "name": "digits", "text": digits,
+                             "fileNameData": {"path": "gui_images/digits.fnt", "resourceType": 0}}}]}))
+
+
+PARTICLE_KEYS = [
+    ("angle", 90), ("angleVariance", 30), ("duration", -1), ("blendFuncSource", 770),
+    ("blendFuncDestination", 1), ("startColorRed", 1), ("startColorGreen", 0.5), ("startColorBlue", 0.1),
+    ("startColorAlpha", 1), ("startColorVarianceAlpha", 0), ("finishColorRed", 1), ("finishColorGreen", 0),
+    ("finishColorBlue", 0), ("finishColorAlpha", 0), ("startParticleSize", 8), ("startParticleSizeVariance", 2),
+    ("finishParticleSize", 2), ("finishParticleSizeVariance", 1), ("sourcePositionx", 160),
+    ("sourcePositiony", 120), ("sourcePositionVariancex", 20), ("sourcePositionVariancey", 4),
+    ("emitterType", 0), ("gravityx", 0), ("gravityy", -30), ("speed", 60), ("speedVariance", 20),
+    ("particleLifespan", 0.2), ("particleLifespanVariance", 0),
+]
+
+
+def particle_file(max_particles):
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>', '<plist version="1.0">', "<dict>",
+             "<key>maxParticles</key><integer>%d</integer>" % max_particles]
+    for key, value in PARTICLE_KEYS:
+        if isinstance(value, int):
+            lines.append("<key>%s</key><integer>%d</integer>" % (key, value))
+        else:
+            lines.append("<key>%s</key><real>%g</real>" % (key, value))
+    lines += ["<key>textureFileName</key><string>fire.png</string>", "</dict>", "</plist>", ""]
+    return "\n".join(lines)
+
+
+def particle_inputs():
+    for count in (1 << 20, 1 << 22):
+        yield ("max-particles-%d-in-a-1.6-KB-file-each-allocated-and-re-emitted-every-update" % count,
+               particle_file(count))
+
+
+def tile_map(layers, side=128):
+    # Every cell the first tile of "tiles.png" (32 x 32 pixels: 4 tiles of
+    # 16 x 16), so that every cell is laid out.
+    gids = zlib.compress(struct.pack("<%dI" % (side * side), *([1] * (side * side))), 9)
+    data = base64.b64encode(gids).decode("ascii")
+    out = ['<?xml version="1.0" encoding="UTF-8"?>',
+           '<map version="1.0" orientation="orthogonal" width="%d" height="%d" tilewidth="16" '
+           'tileheight="16">' % (side, side),
+           '<tileset firstgid="1" name="tiles" tilewidth="16" tileheight="16">'
+           '<image source="tiles.png" width="32" height="32"/></tileset>']
+    for i in range(layers):
+        out.append('<layer name="l%d" width="%d" height="%d"><data encoding="base64" compression="zlib">%s'
+                   "</data></layer>" % (i, side, side, data))
+    out += ["</map>", ""]
+    return "\n".join(out)
+
+
+def tmx_inputs():
+    for layers in (32, 128):
+        yield ("%d-layers-of-128x128-tiles-each-laid-out-past-any-budget" % layers, tile_map(layers))
+
+
+def write(folder, name, text):
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "w", encoding="utf-8") as out:
+        out.write(text)
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.stderr.write("usage: make_inputs.py FOLDER (fuzz/regressions)\n")
+        return 2
+    root = sys.argv[1]
+    for name, doc in gui_inputs():
+        write(os.path.join(root, "gui_json"), name, json.dumps(doc, separators=(",", ":")))
+    for name, text in particle_inputs():
+        write(os.path.join(root, "particles"), name, text)
+    for name, text in tmx_inputs():
+        write(os.path.join(root, "tmx"), name, text)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
