@@ -72,6 +72,13 @@ WKSprite* spriteAt(WKTexture2D* texture, float x, float y, float scale) {
     return s;
 }
 
+// A row of like sprites across the frame at height y, overlapping: one run.
+void addPlainRow(WKNode* parent, WKTexture2D* texture, float y, int z) {
+    for (int i = 0; i < 14; ++i) {
+        parent->addChildWithZ(spriteAt(texture, 8.0f + 18.0f * static_cast<float>(i), y, 3.0f), z);
+    }
+}
+
 // A row of sprites across the frame at height y, each a little different.
 void addRow(WKNode* parent, WKTexture2D* texture, float y, int count, int z) {
     for (int i = 0; i < count; ++i) {
@@ -115,14 +122,14 @@ WKNode* texturesAndBlends(const Textures& t) {
 
 WKNode* labelsOverAndUnderSprites(const Textures& t) {
     WKNode* root = WKNode::create();
-    addRow(root, t.speckled, 100, 12, -2);
+    addPlainRow(root, t.speckled, 100, -2);
     WKLabelAtlas* atlas = new WKLabelAtlas();
     atlas->initWithStringTexture("01233210", t.glyphs, 4, 4, '0');
     atlas->autorelease();
     atlas->setScale(6.0f);
     atlas->setPosition(WKPoint(4, 88));
     root->addChildWithZ(atlas, 0);
-    addRow(root, t.speckled, 110, 12, 1);
+    addPlainRow(root, t.speckled, 116, 1);
     WKLabelTTF* ttf = WKLabelTTF::create("Wick runs", wktest::kDejaVuSansFile, 28);
     if (ttf) {
         ttf->setPosition(WKPoint(128, 110));
@@ -135,11 +142,11 @@ WKNode* labelsOverAndUnderSprites(const Textures& t) {
 
 WKNode* layerAndDrawNodeBetweenSprites(const Textures& t) {
     WKNode* root = WKNode::create();
-    addRow(root, t.speckled, 60, 12, 0);
+    addPlainRow(root, t.speckled, 60, 0);
     WKLayerColor* layer = WKLayerColor::createWithColorSize(wkColor4B{30, 200, 90, 160}, 120, 50);
     layer->setPosition(WKPoint(40, 40));
     root->addChildWithZ(layer, 1);
-    addRow(root, t.opaque, 70, 12, 2);
+    addPlainRow(root, t.opaque, 70, 2);
     WKDrawNode* shape = WKDrawNode::create();
     const WKPoint corners[] = {WKPoint(20, 50), WKPoint(200, 60), WKPoint(120, 110)};
     shape->drawPolygon(corners, 3, wkColor4F{0.9f, 0.2f, 0.3f, 0.7f}, 2.0f, wkColor4F{0, 0, 1, 1});
@@ -160,7 +167,7 @@ WKNode* batchNodeAmongPlainSprites(const Textures& t) {
 
 WKNode* particlesAmongSprites(const Textures& t) {
     WKNode* root = WKNode::create();
-    addRow(root, t.speckled, 128, 12, 0);
+    addPlainRow(root, t.speckled, 128, 0);
     WKParticleSystemQuad* p = new WKParticleSystemQuad();
     p->initWithTotalParticles(20);
     p->autorelease();
