@@ -140,34 +140,42 @@ WKNode* labelsOverAndUnderSprites(const Textures& t) {
     return root;
 }
 
-WKNode* layerAndDrawNodeBetweenSprites(const Textures& t) {
+// A run of plain sprites pending when `middle` draws, and sprites over it.
+WKNode* between(const Textures& t, WKNode* middle) {
     WKNode* root = WKNode::create();
-    addPlainRow(root, t.speckled, 60, 0);
+    addPlainRow(root, t.speckled, 64, 0);
+    root->addChildWithZ(middle, 1);
+    addRow(root, t.speckled, 76, 12, 2);
+    return root;
+}
+
+WKNode* layerBetweenSprites(const Textures& t) {
     WKLayerColor* layer = WKLayerColor::createWithColorSize(wkColor4B{30, 200, 90, 160}, 120, 50);
     layer->setPosition(WKPoint(40, 40));
-    root->addChildWithZ(layer, 1);
-    addPlainRow(root, t.opaque, 70, 2);
+    return between(t, layer);
+}
+
+WKNode* drawNodeBetweenSprites(const Textures& t) {
     WKDrawNode* shape = WKDrawNode::create();
     const WKPoint corners[] = {WKPoint(20, 50), WKPoint(200, 60), WKPoint(120, 110)};
     shape->drawPolygon(corners, 3, wkColor4F{0.9f, 0.2f, 0.3f, 0.7f}, 2.0f, wkColor4F{0, 0, 1, 1});
-    root->addChildWithZ(shape, 3);
-    addRow(root, t.speckled, 80, 12, 4);
-    return root;
+    return between(t, shape);
 }
 
-WKNode* batchNodeAmongPlainSprites(const Textures& t) {
-    WKNode* root = WKNode::create();
-    addRow(root, t.speckled, 60, 12, 0);
+// Opaque sprites drawn without blending, between blended ones.
+WKNode* opaqueSpritesBetweenSprites(const Textures& t) {
+    WKNode* row = WKNode::create();
+    addPlainRow(row, t.opaque, 70, 0);
+    return between(t, row);
+}
+
+WKNode* batchNodeBetweenSprites(const Textures& t) {
     WKSpriteBatchNode* batch = WKSpriteBatchNode::createWithTexture(t.speckled, 0);
     addRow(batch, t.speckled, 66, 12, 0);
-    root->addChildWithZ(batch, 1);
-    addRow(root, t.speckled, 72, 12, 2);
-    return root;
+    return between(t, batch);
 }
 
-WKNode* particlesAmongSprites(const Textures& t) {
-    WKNode* root = WKNode::create();
-    addPlainRow(root, t.speckled, 128, 0);
+WKNode* particlesBetweenSprites(const Textures& t) {
     WKParticleSystemQuad* p = new WKParticleSystemQuad();
     p->initWithTotalParticles(20);
     p->autorelease();
@@ -179,12 +187,10 @@ WKNode* particlesAmongSprites(const Textures& t) {
     p->setEndColor(wkColor4F{1, 0.5f, 0.2f, 0.8f});
     p->setStartSize(24);
     p->setEndSize(kWKParticleStartSizeEqualToEndSize);
-    p->setPosition(WKPoint(100, 128));
+    p->setPosition(WKPoint(100, 68));
     p->setSpeed(0);
     p->setGravity(WKPoint(0, 0));
-    root->addChildWithZ(p, 1);
-    addRow(root, t.speckled, 134, 12, 2);
-    return root;
+    return between(t, p);
 }
 
 WKNode* spritesWithTheirOwnShader(const Textures& t) {
@@ -213,9 +219,11 @@ const SceneCase kScenes[] = {
     {"the same in the 2-D projection", spritesOfOneTexture, kWKDirectorProjection2D},
     {"two textures, blending on and off, an additive blend", texturesAndBlends, kWKDirectorProjection3D},
     {"an atlas label and a text label over and under sprites", labelsOverAndUnderSprites, kWKDirectorProjection3D},
-    {"a colour layer and a draw node between sprites", layerAndDrawNodeBetweenSprites, kWKDirectorProjection2D},
-    {"a batch node of the same texture among plain sprites", batchNodeAmongPlainSprites, kWKDirectorProjection3D},
-    {"particles among sprites", particlesAmongSprites, kWKDirectorProjection3D},
+    {"a colour layer between sprites", layerBetweenSprites, kWKDirectorProjection2D},
+    {"a draw node between sprites", drawNodeBetweenSprites, kWKDirectorProjection3D},
+    {"unblended opaque sprites between blended ones", opaqueSpritesBetweenSprites, kWKDirectorProjection3D},
+    {"a batch node of the same texture between plain sprites", batchNodeBetweenSprites, kWKDirectorProjection3D},
+    {"particles between sprites", particlesBetweenSprites, kWKDirectorProjection3D},
     {"sprites drawing with a shader of their own", spritesWithTheirOwnShader, kWKDirectorProjection3D},
 };
 
