@@ -141,7 +141,11 @@ TEST(WindowPresent, ResizedAndMinimisedWindowKeepsDrawingAtItsSize) {
         EXPECT_EQ(calls.count("glCheckFramebufferStatus"), 0) << calls.list();
         // The quad stream's orphaning, at most once a frame.
         EXPECT_LE(calls.count("glBufferData"), 3) << calls.list();
-        EXPECT_EQ(calls.count("glDrawArrays"), 3 * 40) << calls.list();
+        // Plain sprites drawn in runs: every third one is faded and draws
+        // through the colour program, the others through the texture-only
+        // one, and each change of program starts a run (27 a frame).
+        EXPECT_EQ(calls.count("glDrawElements"), 3 * 27) << calls.list();
+        EXPECT_EQ(calls.count("glDrawArrays"), 0) << calls.list();
     }
 
     const int w2 = 320, h2 = 200;
