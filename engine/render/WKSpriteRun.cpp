@@ -62,8 +62,15 @@ void WKSpriteRun::setEnabled(bool enabled) {
     s_enabled = enabled;
 }
 
+bool WKSpriteRun::joins(WKGLProgram* program, unsigned int texture, const wkBlendFunc& blend,
+                        const wmMat4& projection) const {
+    return s_pending && m_count < kCapacity && program == m_program && texture == m_texture &&
+           blend.src == m_blend.src && blend.dst == m_blend.dst &&
+           std::memcmp(projection.mat, m_projection.mat, sizeof(m_projection.mat)) == 0;
+}
+
 bool WKSpriteRun::add(const wkV3F_C4B_T2F_Quad& quad, WKGLProgram* program, unsigned int texture,
-                      const wkBlendFunc& blend) {
+                      const wkBlendFunc& blend, WKGLProgram* plainProgram, const wkBlendFunc& plainBlend) {
     // Only the built-in sprite programs are known to read nothing per quad
     // but the matrix; a program of the sprite's own may read the model-view
     // itself or uniforms set for this one sprite.
@@ -89,9 +96,8 @@ bool WKSpriteRun::add(const wkV3F_C4B_T2F_Quad& quad, WKGLProgram* program, unsi
         drawOnItsOwn(world, texture, blend);
         return true;
     }
-    if (s_pending && (m_count == kCapacity || program != m_program || texture != m_texture ||
-                      blend.src != m_blend.src || blend.dst != m_blend.dst ||
-                      std::memcmp(projection->mat, m_projection.mat, sizeof(m_projection.mat)) != 0)) {
+    const bool joinsPlainly = plainProgram && joins(plainProgram, texture, plainBlend, *projection);
+    if (s_pending && !joinsPlainly && !joins(program, texture, blend, *projection)) {
         draw();
     }
     if (!s_pending) {

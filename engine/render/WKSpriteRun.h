@@ -49,7 +49,13 @@ public:
     // with runs off, draws it at once, alone, from the same world-space
     // corners. False, with nothing drawn or taken, when the quad must be
     // drawn by its own matrix.
-    bool add(const wkV3F_C4B_T2F_Quad& quad, WKGLProgram* program, unsigned int texture, const wkBlendFunc& blend);
+    //
+    // `plainProgram` and `plainBlend`, when the program is not null, are
+    // another way to draw the same pixels (the sprite's own program and
+    // blend function, where it chose a cheaper pair for an untinted quad):
+    // the quad then also joins a pending run drawn that way.
+    bool add(const wkV3F_C4B_T2F_Quad& quad, WKGLProgram* program, unsigned int texture, const wkBlendFunc& blend,
+             WKGLProgram* plainProgram = nullptr, const wkBlendFunc& plainBlend = wkBlendFunc{0, 0});
 
     // One quad in one draw call from the shared quad stream, under the
     // program and matrices already current.
@@ -75,6 +81,9 @@ private:
     WKSpriteRun();
     void draw();
     bool makeObjects();
+    // Whether a quad of this program, texture and blend function may join
+    // the pending run.
+    bool joins(WKGLProgram* program, unsigned int texture, const wkBlendFunc& blend, const wmMat4& projection) const;
 
     // Runs of kCapacity quads in one vertex buffer, used as a ring of slots
     // (orphaned when the last slot has been used) so that no upload lands in

@@ -698,8 +698,11 @@ void WKSprite::draw() {
 
     // A draw call after a change of the matrix costs the driver a fresh
     // validation of its state, many times the cost of the draw: the quad
-    // goes into the run of its neighbours when it can.
-    if (WKSpriteRun::sharedSpriteRun()->add(m_sQuad, program, texture, blend)) {
+    // goes into the run of its neighbours when it can, also into one of
+    // tinted neighbours drawn by the sprite's own program and blend function,
+    // which give an untinted quad the same pixels.
+    WKGLProgram* plainProgram = (program != m_pShaderProgram || covers) ? m_pShaderProgram : nullptr;
+    if (WKSpriteRun::sharedSpriteRun()->add(m_sQuad, program, texture, blend, plainProgram, m_sBlendFunc)) {
         return;
     }
     program->use();

@@ -141,10 +141,9 @@ TEST(WindowPresent, ResizedAndMinimisedWindowKeepsDrawingAtItsSize) {
         EXPECT_EQ(calls.count("glCheckFramebufferStatus"), 0) << calls.list();
         // The quad stream's orphaning, at most once a frame.
         EXPECT_LE(calls.count("glBufferData"), 3) << calls.list();
-        // Plain sprites drawn in runs: every third one is faded and draws
-        // through the colour program, the others through the texture-only
-        // one, and each change of program starts a run (27 a frame).
-        EXPECT_EQ(calls.count("glDrawElements"), 3 * 27) << calls.list();
+        // The 40 plain sprites drawn as one run a frame: the faded ones
+        // (every third) through the colour program, the others joining them.
+        EXPECT_EQ(calls.count("glDrawElements"), 3) << calls.list();
         EXPECT_EQ(calls.count("glDrawArrays"), 0) << calls.list();
     }
 
