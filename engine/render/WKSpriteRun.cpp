@@ -28,6 +28,13 @@ inline void toWorld(wkVertex3F& v, const float* m) {
     v.z = m[2] * x + m[6] * y + m[10] * z + m[14];
 }
 
+inline void quadToWorld(wkV3F_C4B_T2F_Quad& quad, const float* m) {
+    toWorld(quad.tl.vertices, m);
+    toWorld(quad.bl.vertices, m);
+    toWorld(quad.tr.vertices, m);
+    toWorld(quad.br.vertices, m);
+}
+
 inline bool isAffine(const float* m) {
     return m[3] == 0.0f && m[7] == 0.0f && m[11] == 0.0f && m[15] == 1.0f;
 }
@@ -87,10 +94,7 @@ bool WKSpriteRun::add(const wkV3F_C4B_T2F_Quad& quad, WKGLProgram* program, unsi
         // One by one, but from the same world-space corners a run draws, so
         // that the two ways give the same pixels.
         wkV3F_C4B_T2F_Quad world = quad;
-        toWorld(world.tl.vertices, modelView);
-        toWorld(world.bl.vertices, modelView);
-        toWorld(world.tr.vertices, modelView);
-        toWorld(world.br.vertices, modelView);
+        quadToWorld(world, modelView);
         program->use();
         program->setUniformsForWorldSpace(projection->mat);
         drawOnItsOwn(world, texture, blend);
@@ -110,12 +114,8 @@ bool WKSpriteRun::add(const wkV3F_C4B_T2F_Quad& quad, WKGLProgram* program, unsi
         m_projection = *projection;
         s_pending = true;
     }
-    wkV3F_C4B_T2F_Quad& world = m_quads[m_count++];
-    world = quad;
-    toWorld(world.tl.vertices, modelView);
-    toWorld(world.bl.vertices, modelView);
-    toWorld(world.tr.vertices, modelView);
-    toWorld(world.br.vertices, modelView);
+    m_quads[m_count] = quad;
+    quadToWorld(m_quads[m_count++], modelView);
     return true;
 }
 
