@@ -342,6 +342,8 @@ void WKDirector::setGLDefaultValues() {
 }
 
 void WKDirector::setProjection(wkDirectorProjection kProjection) {
+    // What was drawn so far keeps the viewport and projection it was drawn in.
+    wkGLFlushPendingDraws();
     const WKSize size = m_obWinSizeInPoints;
 
     if (m_pobOpenGLView) {
@@ -518,9 +520,13 @@ void WKDirector::drawScene() {
     if (m_pRunningScene) {
         m_pRunningScene->visit();
     }
+    // The scene's last sprites are drawn before the statistics count the
+    // frame's draws and before the frame is shown.
+    wkGLFlushPendingDraws();
     if (m_bDisplayStats) {
         showStats();
     }
+    wkGLFlushPendingDraws();
     wmGLPopMatrix();
 
     m_uTotalFrames++;

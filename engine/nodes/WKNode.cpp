@@ -14,6 +14,7 @@
 #include "engine/nodes/WKComponentContainer.h"
 #include "engine/render/WKGLProgram.h"
 #include "engine/render/WKGridBase.h"
+#include "engine/render/WKSpriteRun.h"
 #include "engine/wickmath/wickmath.h"
 
 namespace wick {
@@ -574,6 +575,9 @@ void WKNode::visit() {
     if (!m_bVisible) {
         return;
     }
+    // Quads that plain sprites of the tree hold back are drawn by the time
+    // the outermost visit returns.
+    WKSpriteRun::beginTree();
     wmGLPushMatrix();
     WKGridBase* grid = beginGridGrab();
     transform();
@@ -605,6 +609,7 @@ void WKNode::visit() {
     m_uOrderOfArrival = 0;
     endGridGrab(grid);
     wmGLPopMatrix();
+    WKSpriteRun::endTree();
 }
 
 WKGridBase* WKNode::beginGridGrab() {

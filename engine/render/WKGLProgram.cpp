@@ -271,4 +271,12 @@ void WKGLProgram::setUniformsForBuiltins() {
     }
 }
 
+void WKGLProgram::setUniformsForWorldSpace(const float* projection) {
+    wmMat4 identity;
+    wmMat4Identity(&identity);
+    setUniformLocationWithMatrix4fv(m_uUniforms[kWKUniformPMatrix], projection, 1);
+    setUniformLocationWithMatrix4fv(m_uUniforms[kWKUniformMVMatrix], identity.mat, 1);
+    setUniformLocationWithMatrix4fv(m_uUniforms[kWKUniformMVPMatrix], projection, 1);
+}
+
 }  // namespace wick

@@ -78,6 +78,10 @@ public:
     // Projection, model-view and their product from the matrix stacks; the
     // time uniforms when the program declares any; "WK_Random01" when declared.
     void setUniformsForBuiltins();
+    // For vertices already in world space: the projection (16 floats, column
+    // major), an identity model-view, and the projection again as their
+    // product. Each reaches GL only when it changed.
+    void setUniformsForWorldSpace(const float* projection);
 
     // Compiles one stage behind the fixed header; false (with the compiler's
     // log and the source written out) when it does not compile.

@@ -2,6 +2,7 @@
 
 #include "engine/base/WKLog.h"
 #include "engine/platform/WKGL.h"
+#include "engine/render/wkGLStateCache.h"
 
 namespace wick {
 
@@ -42,6 +43,8 @@ bool WKGrabber::grab(unsigned int textureName) {
 
 void WKGrabber::beforeRender(WKTexture2D* texture) {
     (void)texture;
+    // What was drawn so far belongs to the framebuffer being left.
+    wkGLFlushPendingDraws();
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &m_nOldFBO);
     glBindFramebuffer(GL_FRAMEBUFFER, m_uFBO);
     glGetFloatv(GL_COLOR_CLEAR_VALUE, m_oldClearColor);
@@ -51,6 +54,8 @@ void WKGrabber::beforeRender(WKTexture2D* texture) {
 
 void WKGrabber::afterRender(WKTexture2D* texture) {
     (void)texture;
+    // What was drawn so far belongs to the framebuffer being left.
+    wkGLFlushPendingDraws();
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(m_nOldFBO));
     glClearColor(m_oldClearColor[0], m_oldClearColor[1], m_oldClearColor[2], m_oldClearColor[3]);
 }

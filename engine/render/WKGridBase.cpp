@@ -26,6 +26,8 @@ void WKGridBase::setGrabber(WKGrabber* grabber, unsigned int textureName) {
 }
 
 void WKGridBase::set2DProjection() {
+    // What was drawn so far keeps the viewport and projection it was drawn in.
+    wkGLFlushPendingDraws();
     WKSize size = WKDirector::sharedDirector()->getWinSizeInPixels();
     glViewport(0, 0, static_cast<GLsizei>(size.width), static_cast<GLsizei>(size.height));
 

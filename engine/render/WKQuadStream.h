@@ -4,13 +4,14 @@
 
 namespace wick {
 
-// The vertex buffer plain sprites draw from. Each quad is written into the
-// next slot of one buffer and drawn from there (glDrawArrays from 4 x slot):
-// a draw from client memory would cost the driver a fresh upload and a new
-// vertex layout every time. The stream's vertex-array object holds the
-// attribute pointers, set once when it is made, so a run of sprites binds
-// it once (through the GL state cache) and each sprite then costs an upload
-// of its 96 bytes and its draw.
+// The vertex buffer a sprite drawn on its own draws from (one with a
+// program of its own, or any with runs off; see WKSpriteRun). Each quad is
+// written into the next slot of one buffer and drawn from there
+// (glDrawArrays from 4 x slot): a draw from client memory would cost the
+// driver a fresh upload and a new vertex layout every time. The stream's
+// vertex-array object holds the attribute pointers, set once when it is
+// made, so a series of such sprites binds it once (through the GL state
+// cache) and each sprite then costs an upload of its 96 bytes and its draw.
 //
 // The slots are used as a ring: when the last one has been used the buffer
 // is orphaned (given fresh storage, doubled up to a limit when one frame

@@ -1,6 +1,7 @@
 #include "engine/render/wkGLStateCache.h"
 
 #include "engine/platform/WKGL.h"
+#include "engine/render/WKSpriteRun.h"
 #include "engine/wickmath/wickmath.h"
 
 namespace wick {
@@ -65,6 +66,7 @@ void wkGLSetCallObserver(WKGLCallObserver observer, void* userData) {
 }
 
 void wkGLInvalidateStateCache() {
+    WKSpriteRun::flush();
     wmGLFreeAll();
     s_cache.reset();
     ++s_generation;
@@ -75,6 +77,7 @@ unsigned int wkGLStateCacheGeneration() {
 }
 
 void wkGLUseProgram(unsigned int program) {
+    WKSpriteRun::flush();
     if (program != s_cache.currentProgram) {
         s_cache.currentProgram = program;
         noteCall("glUseProgram");
@@ -83,6 +86,7 @@ void wkGLUseProgram(unsigned int program) {
 }
 
 void wkGLDeleteProgram(unsigned int program) {
+    WKSpriteRun::flush();
     if (program == s_cache.currentProgram) {
         s_cache.currentProgram = kUnknown;
     }
@@ -91,6 +95,7 @@ void wkGLDeleteProgram(unsigned int program) {
 }
 
 void wkGLBlendFunc(unsigned int sfactor, unsigned int dfactor) {
+    WKSpriteRun::flush();
     if (sfactor != s_cache.blendSource || dfactor != s_cache.blendDest) {
         s_cache.blendSource = sfactor;
         s_cache.blendDest = dfactor;
@@ -103,6 +108,7 @@ void wkGLBindTexture2D(unsigned int textureId) {
 }
 
 void wkGLBindTexture2DN(unsigned int textureUnit, unsigned int textureId) {
+    WKSpriteRun::flush();
     if (textureUnit < kWKMaxActiveTexture) {
         if (s_cache.boundTextures[textureUnit] == textureId) {
             return;
@@ -116,6 +122,7 @@ void wkGLBindTexture2DN(unsigned int textureUnit, unsigned int textureId) {
 }
 
 void wkGLDeleteTexture(unsigned int textureId) {
+    WKSpriteRun::flush();
     // GL unbinds a deleted texture from every unit; a unit still recording
     // the name would skip binding a later texture that reuses it.
     for (unsigned int i = 0; i < kWKMaxActiveTexture; ++i) {
@@ -129,6 +136,7 @@ void wkGLDeleteTexture(unsigned int textureId) {
 }
 
 void wkGLBindVAO(unsigned int vaoId) {
+    WKSpriteRun::flush();
     if (s_cache.vao != vaoId) {
         s_cache.vao = vaoId;
         noteCall("glBindVertexArrayOES");
@@ -137,6 +145,7 @@ void wkGLBindVAO(unsigned int vaoId) {
 }
 
 void wkGLEnableVertexAttribs(unsigned int flags) {
+    WKSpriteRun::flush();
     wkGLBindVAO(0);
     for (unsigned int i = 0; i < kWKVertexAttrib_MAX; ++i) {
         bool wanted = (flags & (1u << i)) != 0;
@@ -155,6 +164,11 @@ void wkGLEnableVertexAttribs(unsigned int flags) {
 
 void wkGLEnable(unsigned int serverState) {
     (void)serverState;
+    WKSpriteRun::flush();
+}
+
+void wkGLFlushPendingDraws() {
+    WKSpriteRun::flush();
 }
 
 void wkSetProjectionMatrixDirty() {}

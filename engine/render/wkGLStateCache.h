@@ -59,6 +59,12 @@ void wkGLBindVAO(unsigned int vaoId);
 // then enables exactly the attribute arrays named by the flags.
 void wkGLEnableVertexAttribs(unsigned int flags);
 
+// Every function here first draws the quads plain sprites hold back for a
+// run (see WKSpriteRun), so that whatever comes next reaches GL after them.
+// Code that changes GL state the cache does not record (viewport,
+// framebuffer, stencil, scissor, depth) calls this first for the same reason.
+void wkGLFlushPendingDraws();
+
 // Server-state hooks the nodes call before drawing; no effect in this engine.
 void wkGLEnable(unsigned int serverState);
 // Called after the projection matrix changes; nothing depends on it.

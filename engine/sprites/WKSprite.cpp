@@ -13,6 +13,7 @@
 #include "engine/render/WKGLProgram.h"
 #include "engine/render/WKQuadStream.h"
 #include "engine/render/WKShaderCache.h"
+#include "engine/render/WKSpriteRun.h"
 #include "engine/render/wkGLStateCache.h"
 #include "engine/render/wkQuadLayout.h"
 #include "engine/sprites/WKAnimation.h"
@@ -685,8 +686,6 @@ void WKSprite::draw() {
     // spares the per-pixel colour multiply.
     const bool opaqueWhite = wkQuadIsOpaqueWhite(m_sQuad);
     WKGLProgram* program = opaqueWhite ? shaders->programForOpaqueWhiteQuads(m_pShaderProgram) : m_pShaderProgram;
-    program->use();
-    program->setUniformsForBuiltins();
 
     // Texels that are all opaque, written as sampled, get weight 1 under
     // either blend function a sprite chooses and leave the destination
@@ -694,22 +693,21 @@ void WKSprite::draw() {
     // multiply per pixel that a software rasteriser pays in full.
     const bool covers = m_bOwnBlendFunc && wkBlendIsAlphaOver(m_sBlendFunc) && opaqueWhite && shaders->writesTexelsAsSampled(program) && m_pobTexture &&
                         m_pobTexture->hasOnlyOpaqueTexels();
-    if (covers) {
-        wkGLBlendFunc(GL_ONE, GL_ZERO);
-    } else {
-        wkGLBlendFunc(m_sBlendFunc.src, m_sBlendFunc.dst);
-    }
-    wkGLBindTexture2D(m_pobTexture ? m_pobTexture->getName() : 0);
+    const wkBlendFunc blend = covers ? wkBlendFunc{GL_ONE, GL_ZERO} : m_sBlendFunc;
+    const unsigned int texture = m_pobTexture ? m_pobTexture->getName() : 0;
 
-    // Drawn from the shared quad stream rather than client memory: a
-    // client-memory draw makes the driver upload and lay out the vertices
-    // afresh each time, several times the cost of the draw itself.
-    const int first = WKQuadStream::sharedQuadStream()->push(m_sQuad);
-    if (first < 0) {
+    // A draw call after a change of the matrix costs the driver a fresh
+    // validation of its state, many times the cost of the draw: the quad
+    // goes into the run of its neighbours when it can, also into one of
+    // tinted neighbours drawn by the sprite's own program and blend function,
+    // which give an untinted quad the same pixels.
+    WKGLProgram* plainProgram = (program != m_pShaderProgram || covers) ? m_pShaderProgram : nullptr;
+    if (WKSpriteRun::sharedSpriteRun()->add(m_sQuad, program, texture, blend, plainProgram, m_sBlendFunc)) {
         return;
     }
-    glDrawArrays(GL_TRIANGLE_STRIP, first, 4);
-    WK_INCREMENT_GL_DRAWS(1);
+    program->use();
+    program->setUniformsForBuiltins();
+    WKSpriteRun::drawOnItsOwn(m_sQuad, texture, blend);
 }
 
 // ---- colour -------------------------------------------------------------

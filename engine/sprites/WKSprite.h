@@ -134,10 +134,12 @@ public:
     void reorderChild(WKNode* child, int zOrder) override;
     void sortAllChildren() override;
 
-    // Alone: one draw call of the quad, unless the quad cannot change a pixel
-    // (clear under the sprite's own blend function); with blending off when
-    // an untinted, unfaded quad of a texture without translucent texels
-    // would cover what is below anyway. Batched: nothing.
+    // Alone: the quad joins the run of its neighbours (see WKSpriteRun) when
+    // the sprite draws with a built-in program, else one draw call of its
+    // own; nothing when the quad cannot change a pixel (clear under the
+    // sprite's own blend function); with blending off when an untinted,
+    // unfaded quad of a texture without translucent texels would cover what
+    // is below anyway. Batched: nothing.
     void draw() override;
     // Batched: a dirty sprite recomputes its quad in batch space and writes
     // it to the atlas; then the children, dirty or not.

@@ -10,6 +10,7 @@
 #include "engine/platform/WKGL.h"
 #include "engine/render/WKDrawNode.h"
 #include "engine/render/wkDrawingPrimitives.h"
+#include "engine/render/wkGLStateCache.h"
 #include "engine/sprites/WKSprite.h"
 #include "engine/wickmath/wickmath.h"
 #include "extensions/gui/base/LinearLayoutParameter.h"
@@ -624,6 +625,9 @@ void Layout::stencilClippingVisit() {
     glGetIntegerv(GL_STENCIL_PASS_DEPTH_FAIL, &passDepthFail);
     glGetIntegerv(GL_STENCIL_PASS_DEPTH_PASS, &passDepthPass);
 
+    // What was drawn before is drawn before the stencil test starts, and the
+    // children are drawn before it ends.
+    wkGLFlushPendingDraws();
     glEnable(GL_STENCIL_TEST);
     glStencilMask(static_cast<GLuint>(maskLayer));
     GLboolean depthWriteMask = GL_TRUE;
@@ -660,6 +664,7 @@ void Layout::stencilClippingVisit() {
     glStencilFunc(GL_EQUAL, maskLayerAndLower, static_cast<GLuint>(maskLayerAndLower));
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     WKNodeRGBA::visit();
+    wkGLFlushPendingDraws();
 
     glStencilFunc(static_cast<GLenum>(func), ref, static_cast<GLuint>(valueMask));
     glStencilOp(static_cast<GLenum>(fail), static_cast<GLenum>(passDepthFail), static_cast<GLenum>(passDepthPass));
@@ -677,11 +682,15 @@ void Layout::scissorClippingVisit() {
     const GLboolean scissorWasEnabled = glIsEnabled(GL_SCISSOR_TEST);
     GLint previousBox[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_SCISSOR_BOX, previousBox);
+    // What was drawn before is drawn before the box changes, and the
+    // children are drawn before it is given back.
+    wkGLFlushPendingDraws();
     if (m_handleScissor) {
         glEnable(GL_SCISSOR_TEST);
     }
     setScissorInPoints(rect);
     WKNodeRGBA::visit();
+    wkGLFlushPendingDraws();
     glScissor(previousBox[0], previousBox[1], previousBox[2], previousBox[3]);
     if (scissorWasEnabled) {
         glEnable(GL_SCISSOR_TEST);

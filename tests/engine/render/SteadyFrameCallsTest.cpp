@@ -3,12 +3,14 @@
 #include <vector>
 
 #include "engine/nodes/WKScene.h"
+#include "engine/render/WKSpriteRun.h"
 #include "engine/platform/WKImage.h"
 #include "engine/sprites/WKSprite.h"
 #include "engine/sprites/WKSpriteBatchNode.h"
 #include "engine/textures/WKTexture2D.h"
 #include "tests/support/DirectorTestEnv.h"
 #include "tests/support/GLCallCounter.h"
+#include "tests/support/SpriteRunSwitch.h"
 #include "tests/support/TestImages.h"
 
 using namespace wick;
@@ -70,9 +72,11 @@ TEST_F(SteadyFrame, BatchNodeFrameMakesFewGLCallsAndNoQueries) {
     EXPECT_EQ(calls.count("glBufferData"), 0) << calls.list();
 }
 
-// Plain sprites: one draw each from the quad stream, no client-memory
-// pointers, the attribute layout set by binding the stream's array once.
+// Plain sprites drawn one by one: one draw each from the quad stream, no
+// client-memory pointers, the attribute layout set by binding the stream's
+// array once.
 TEST_F(SteadyFrame, PlainSpritesDrawFromTheStreamWithoutRestatingTheLayout) {
+    wktest::SpritesDrawnOneByOne oneByOne;
     WKTexture2D* texture = whiteTexture();
     WKNode* layer = WKNode::create();
     for (int i = 0; i < 10; ++i) {
@@ -93,7 +97,9 @@ TEST_F(SteadyFrame, PlainSpritesDrawFromTheStreamWithoutRestatingTheLayout) {
 // cannot change a pixel and makes no draw call, while its child still
 // draws; under a blend function set from outside (even the same one), or
 // premultiplied blending over a colour left unpremultiplied, it still draws.
+// (Drawn one by one, so that each sprite's draw shows.)
 TEST_F(SteadyFrame, FadedOutSpriteMakesNoDrawCallUnlessItsBlendCouldShowIt) {
+    wktest::SpritesDrawnOneByOne oneByOne;
     const wkBlendFunc additive = {GL_SRC_ALPHA, GL_ONE};
     struct Case {
         const char* name;
@@ -132,4 +138,33 @@ TEST_F(SteadyFrame, FadedOutSpriteMakesNoDrawCallUnlessItsBlendCouldShowIt) {
         EXPECT_EQ(calls.count("glDrawArrays"), c.parentDraws + 1) << calls.list();
         scene->removeChild(parent);
     }
+}
+
+// 4,500 plain sprites of one texture, drawn in runs: one draw for each full
+// run and none of the sprites' own matrices; one by one, a draw each, still
+// under the projection alone.
+TEST_F(SteadyFrame, PlainSpritesOfOneTextureDrawInFullRuns) {
+    const int kSprites = 4500;
+    WKTexture2D* texture = whiteTexture();
+    WKNode* layer = WKNode::create();
+    for (int i = 0; i < kSprites; ++i) {
+        WKSprite* s = WKSprite::createWithTexture(texture);
+        s->setPosition(WKPoint(static_cast<float>(i % 61) * 4, static_cast<float>(i / 61) * 3));
+        s->setRotation(static_cast<float>(i % 13));
+        layer->addChild(s);
+    }
+    wktest::GLCallCounter calls;
+    countSteadyFrame(layer, calls);
+    const int runs = (kSprites + static_cast<int>(WKSpriteRun::kCapacity) - 1) / static_cast<int>(WKSpriteRun::kCapacity);
+    EXPECT_LE(runs, 45);
+    EXPECT_EQ(calls.count("glDrawElements"), runs) << calls.list();
+    EXPECT_EQ(calls.count("glDrawArrays"), 0) << calls.list();
+    EXPECT_LE(calls.count("glUniformMatrix4fv"), 1) << calls.list();
+    EXPECT_LE(calls.total(), 6 * runs) << calls.list();
+
+    wktest::SpritesDrawnOneByOne oneByOne;
+    calls.reset();
+    frame();
+    EXPECT_EQ(calls.count("glDrawArrays"), kSprites) << calls.list();
+    EXPECT_LE(calls.count("glUniformMatrix4fv"), 1) << calls.list();
 }

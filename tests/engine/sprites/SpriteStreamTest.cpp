@@ -9,6 +9,7 @@
 #include "engine/render/wkGLStateCache.h"
 #include "engine/render/wkQuadLayout.h"
 #include "engine/sprites/WKSpriteBatchNode.h"
+#include "tests/support/SpriteRunSwitch.h"
 #include "tests/support/SpriteTestEnv.h"
 
 using namespace wick;
@@ -90,10 +91,11 @@ protected:
 
 }  // namespace
 
-// Plain sprites drawn from the quad stream give the pixels of client-memory
-// drawing, one draw each, through several wraps of the stream and twice in a
+// Plain sprites drawn one by one from the quad stream give the pixels of
+// client-memory drawing, one draw each, through several wraps of the stream and twice in a
 // row (the second frame reuses the stream's storage).
 TEST_F(SpriteStream, PlainSpritesDrawTheSamePixelsAsFromClientMemory) {
+    wktest::SpritesDrawnOneByOne oneByOne;
     unsigned int draws = 0;
     const std::vector<uint32_t> reference = render(scene(kClientMemory, true), &draws);
     EXPECT_EQ(draws, 289u);
@@ -121,6 +123,7 @@ TEST_F(SpriteStream, PlainSpritesDrawTheSamePixelsAsFromClientMemory) {
 
 // The same sprites in a batch node: the same pixels in one draw.
 TEST_F(SpriteStream, BatchNodeDrawsThePlainSpritesPixelsInOneDraw) {
+    wktest::SpritesDrawnOneByOne oneByOne;
     unsigned int draws = 0;
     const std::vector<uint32_t> plain = render(scene(kPlain, false), &draws);
     EXPECT_EQ(draws, 289u);

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/nodes/WKNode.h"
 #include "engine/platform/WKGL.h"
+#include "engine/sprites/WKSprite.h"
+#include "engine/textures/WKTexture2D.h"
 #include "extensions/gui/layout/Layout.h"
 #include "tests/extensions/gui/GuiTestEnv.h"
+#include "tests/support/SpriteRunSwitch.h"
 
 using namespace wick;
 using namespace wick::ui;
@@ -246,4 +250,56 @@ TEST_F(LayoutDrawTest, AMovedScissorLayoutClipsAtItsNewPlace) {
     frame();
     EXPECT_EQ(pixel(50, 150), kRed);
     EXPECT_EQ(pixel(150, 150), kBlack);
+}
+
+// Plain sprites drawn before a clipping layout, inside it and after it land
+// as they do drawn one by one: those before and after are not clipped, those
+// inside are, the stencil and the scissor way alike.
+TEST_F(LayoutDrawTest, PlainSpritesAroundAndInsideAClippingLayoutDrawAsOneByOne) {
+    const std::vector<uint32_t> white(16, 0xFFFFFFFFu);
+    for (int mode : {kLayoutClippingStencil, kLayoutClippingScissor}) {
+        SCOPED_TRACE(mode == kLayoutClippingStencil ? "stencil" : "scissor");
+        std::vector<uint8_t> frames[2];
+        for (int oneByOne = 0; oneByOne < 2; ++oneByOne) {
+            std::unique_ptr<wktest::SpritesDrawnOneByOne> sw(oneByOne ? new wktest::SpritesDrawnOneByOne() : nullptr);
+            WKTexture2D* texture = new WKTexture2D();
+            texture->initWithData(white.data(), kWKTexture2DPixelFormat_RGBA8888, 4, 4, WKSize(4, 4));
+            texture->autorelease();
+            const wkColor3B colours[] = {wkc3(255, 0, 0), wkc3(0, 255, 0), wkc3(0, 0, 255)};
+            Layout* clip = clipping(64, 64, 128, 128, mode);
+            for (int i = 0; i < 3; ++i) {
+                // Across the layout's edges, below it, inside it and over it.
+                for (int k = 0; k < 6; ++k) {
+                    WKSprite* s = WKSprite::createWithTexture(texture);
+                    s->setColor(colours[i]);
+                    s->setScale(10.0f);
+                    const int inside = i == 1 ? 64 : 0;
+                    s->setPosition(WKPoint(static_cast<float>(40 + 36 * k + 6 * i - inside),
+                                           static_cast<float>(60 + 50 * i - inside)));
+                    if (i == 1) {
+                        clip->addNode(s);
+                    } else {
+                        scene->addChildWithZ(s, i == 0 ? -1 : 1);
+                    }
+                }
+            }
+            group->addWidget(clip);
+            frame();
+            frames[oneByOne] = host->lastFrame();
+            // Inside: cut at the layout's edge; outside it, the sprites below
+            // and over it show.
+            EXPECT_EQ(pixel(70, 110), kGreen);
+            EXPECT_EQ(pixel(60, 110), kBlack);
+            EXPECT_EQ(pixel(40, 60), kRed);
+            EXPECT_EQ(pixel(40, 160), kBlue);
+            group->clear();
+            for (int k = static_cast<int>(scene->getChildrenCount()) - 1; k >= 0; --k) {
+                WKNode* child = dynamic_cast<WKNode*>(scene->getChildren()->objectAtIndex(static_cast<unsigned int>(k)));
+                if (dynamic_cast<WKSprite*>(child)) {
+                    scene->removeChild(child);
+                }
+            }
+        }
+        EXPECT_TRUE(frames[0] == frames[1]);
+    }
 }

@@ -1,0 +1,216 @@
+#include "engine/render/WKSpriteRun.h"
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "engine/base/WKDrawCounter.h"
+#include "engine/platform/WKGL.h"
+#include "engine/render/WKGLProgram.h"
+#include "engine/render/WKQuadStream.h"
+#include "engine/render/WKShaderCache.h"
+#include "engine/render/wkGLStateCache.h"
+#include "engine/render/wkQuadLayout.h"
+
+namespace wick {
+
+namespace {
+
+const unsigned int kQuadBytes = sizeof(wkV3F_C4B_T2F_Quad);
+
+// The corner moved by the model-view; its w stays 1 (the matrix is affine).
+inline void toWorld(wkVertex3F& v, const float* m) {
+    const float x = v.x;
+    const float y = v.y;
+    const float z = v.z;
+    v.x = m[0] * x + m[4] * y + m[8] * z + m[12];
+    v.y = m[1] * x + m[5] * y + m[9] * z + m[13];
+    v.z = m[2] * x + m[6] * y + m[10] * z + m[14];
+}
+
+inline void quadToWorld(wkV3F_C4B_T2F_Quad& quad, const float* m) {
+    toWorld(quad.tl.vertices, m);
+    toWorld(quad.bl.vertices, m);
+    toWorld(quad.tr.vertices, m);
+    toWorld(quad.br.vertices, m);
+}
+
+inline bool isAffine(const float* m) {
+    return m[3] == 0.0f && m[7] == 0.0f && m[11] == 0.0f && m[15] == 1.0f;
+}
+
+}  // namespace
+
+bool WKSpriteRun::s_enabled = true;
+bool WKSpriteRun::s_pending = false;
+int WKSpriteRun::s_treeDepth = 0;
+
+WKSpriteRun* WKSpriteRun::sharedSpriteRun() {
+    static WKSpriteRun s_run;
+    return &s_run;
+}
+
+WKSpriteRun::WKSpriteRun()
+    : m_count(0),
+      m_program(nullptr),
+      m_texture(0),
+      m_blend(kWKBlendFuncStraightAlpha),
+      m_vao(0),
+      m_vertexBuffer(0),
+      m_indexBuffer(0),
+      m_slot(0),
+      m_generation(0),
+      m_made(false) {
+    std::memset(&m_projection, 0, sizeof(m_projection));
+}
+
+void WKSpriteRun::setEnabled(bool enabled) {
+    flush();
+    s_enabled = enabled;
+}
+
+bool WKSpriteRun::joins(WKGLProgram* program, unsigned int texture, const wkBlendFunc& blend,
+                        const wmMat4& projection) const {
+    return s_pending && m_count < kCapacity && program == m_program && texture == m_texture &&
+           blend.src == m_blend.src && blend.dst == m_blend.dst &&
+           std::memcmp(projection.mat, m_projection.mat, sizeof(m_projection.mat)) == 0;
+}
+
+bool WKSpriteRun::add(const wkV3F_C4B_T2F_Quad& quad, WKGLProgram* program, unsigned int texture,
+                      const wkBlendFunc& blend, WKGLProgram* plainProgram, const wkBlendFunc& plainBlend) {
+    // Only the built-in sprite programs are known to read nothing per quad
+    // but the matrix; a program of the sprite's own may read the model-view
+    // itself or uniforms set for this one sprite.
+    WKShaderCache* shaders = WKShaderCache::sharedShaderCache();
+    if (!(shaders->writesTexelsTimesColour(program) || shaders->writesTexelsAsSampled(program))) {
+        return false;
+    }
+    const float* modelView = wmGLGetStack(WM_GL_MODELVIEW)->top->mat;
+    if (!isAffine(modelView)) {
+        return false;
+    }
+    const wmMat4* projection = wmGLGetStack(WM_GL_PROJECTION)->top;
+    if (!s_enabled) {
+        // One by one, but from the same world-space corners a run draws, so
+        // that the two ways give the same pixels.
+        wkV3F_C4B_T2F_Quad world = quad;
+        quadToWorld(world, modelView);
+        program->use();
+        program->setUniformsForWorldSpace(projection->mat);
+        drawOnItsOwn(world, texture, blend);
+        return true;
+    }
+    const bool joinsPlainly = plainProgram && joins(plainProgram, texture, plainBlend, *projection);
+    if (s_pending && !joinsPlainly && !joins(program, texture, blend, *projection)) {
+        draw();
+    }
+    if (!s_pending) {
+        // Held while pending: a program released meanwhile stays valid
+        // until the run is drawn.
+        program->retain();
+        m_program = program;
+        m_texture = texture;
+        m_blend = blend;
+        m_projection = *projection;
+        s_pending = true;
+    }
+    m_quads[m_count] = quad;
+    quadToWorld(m_quads[m_count++], modelView);
+    return true;
+}
+
+void WKSpriteRun::drawOnItsOwn(const wkV3F_C4B_T2F_Quad& quad, unsigned int texture, const wkBlendFunc& blend) {
+    wkGLBlendFunc(blend.src, blend.dst);
+    wkGLBindTexture2D(texture);
+    // Drawn from the shared quad stream rather than client memory: a
+    // client-memory draw makes the driver upload and lay out the vertices
+    // afresh each time, several times the cost of the draw itself.
+    const int first = WKQuadStream::sharedQuadStream()->push(quad);
+    if (first < 0) {
+        return;
+    }
+    glDrawArrays(GL_TRIANGLE_STRIP, first, 4);
+    WK_INCREMENT_GL_DRAWS(1);
+}
+
+bool WKSpriteRun::makeObjects() {
+    // Objects of an earlier GL state are not deleted: their context may be
+    // gone, and the names may mean something else on the current one.
+    m_vao = 0;
+    m_vertexBuffer = 0;
+    m_indexBuffer = 0;
+    m_slot = 0;
+    m_generation = wkGLStateCacheGeneration();
+    m_made = false;
+    glGenVertexArraysOES(1, &m_vao);
+    glGenBuffers(1, &m_vertexBuffer);
+    glGenBuffers(1, &m_indexBuffer);
+    if (!m_vao || !m_vertexBuffer || !m_indexBuffer) {
+        return false;
+    }
+    // Each quad as the two triangles a four-vertex strip makes of it, in the
+    // strip's own vertex order, (tl, bl, tr) and (tr, bl, br): a sprite drawn
+    // on its own is such a strip, and the same triangles give the same pixels.
+    std::vector<unsigned short> indices(static_cast<size_t>(kSlots) * kCapacity * 6);
+    for (unsigned int q = 0; q < kSlots * kCapacity; ++q) {
+        const unsigned short v = static_cast<unsigned short>(q * 4);
+        unsigned short* i = &indices[static_cast<size_t>(q) * 6];
+        i[0] = v;
+        i[1] = static_cast<unsigned short>(v + 1);
+        i[2] = static_cast<unsigned short>(v + 2);
+        i[3] = static_cast<unsigned short>(v + 2);
+        i[4] = static_cast<unsigned short>(v + 1);
+        i[5] = static_cast<unsigned short>(v + 3);
+    }
+    wkGLBindVAO(m_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kSlots * kCapacity * kQuadBytes), nullptr, GL_STREAM_DRAW);
+    glEnableVertexAttribArray(kWKVertexAttrib_Position);
+    glEnableVertexAttribArray(kWKVertexAttrib_Color);
+    glEnableVertexAttribArray(kWKVertexAttrib_TexCoords);
+    wkSetQuadVertexAttribPointers(nullptr, 3);
+    // Bound while the array object is, so the object records it.
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(unsigned short)),
+                 indices.data(), GL_STATIC_DRAW);
+    // Client-memory drawing elsewhere expects no array buffer bound.
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    m_made = true;
+    return true;
+}
+
+void WKSpriteRun::draw() {
+    // Cleared first: the state-cache calls below would otherwise come back
+    // here to draw the same run.
+    s_pending = false;
+    const unsigned int count = m_count;
+    m_count = 0;
+    WKGLProgram* program = m_program;
+    m_program = nullptr;
+    if ((m_made && m_generation == wkGLStateCacheGeneration()) || makeObjects()) {
+        program->use();
+        program->setUniformsForWorldSpace(m_projection.mat);
+        wkGLBlendFunc(m_blend.src, m_blend.dst);
+        wkGLBindTexture2D(m_texture);
+        wkGLBindVAO(m_vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
+        if (m_slot == kSlots) {
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kSlots * kCapacity * kQuadBytes), nullptr,
+                         GL_STREAM_DRAW);
+            m_slot = 0;
+        }
+        const unsigned int slot = m_slot++;
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(slot * kCapacity * kQuadBytes),
+                        static_cast<GLsizeiptr>(count * kQuadBytes), m_quads);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        // With an element buffer bound GL reads the "pointer" as a byte
+        // offset into it.
+        const uintptr_t firstIndex = static_cast<uintptr_t>(slot) * kCapacity * 6 * sizeof(unsigned short);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_SHORT,
+                       reinterpret_cast<const void*>(firstIndex));
+        WK_INCREMENT_GL_DRAWS(1);
+    }
+    program->release();
+}
+
+}  // namespace wick

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "engine/base/wkTypes.h"
+#include "engine/wickmath/wickmath.h"
+
+namespace wick {
+
+class WKGLProgram;
+
+// The one owner of the quads that plain sprites hold back to draw together.
+//
+// A sprite that draws with one of the two built-in sprite programs (texture
+// times colour, or texture alone) has nothing of its own for the program
+// but its matrix, so its quad is moved to world space on the CPU (by the
+// model-view in force at its draw) and appended to the pending run. The run
+// goes to GL as one upload and one draw, under the projection alone, when a
+// quad of another program, texture, blend function or projection comes, when
+// it is full, and before anything else reaches GL: every call of the GL state
+// cache draws it first (so any other node's draw, which starts by making its
+// program current, comes after it), and so do the places that change GL state
+// the cache does not record (wkGLFlushPendingDraws: viewport, framebuffer,
+// stencil, scissor), the end of the outermost node visit and the end of the
+// director's frame. The pixels are those of drawing each sprite on its own,
+// in the same order.
+//
+// The switch setEnabled(false) makes every sprite draw on its own again, at
+// once and from the same world-space corners (for tests, and for looking at
+// a frame draw by draw). A sprite with a program of its own always draws on
+// its own, by its own matrix.
+//
+// Main thread only, with the GL context current.
+class WKSpriteRun {
+public:
+    // Quads per run. A scene of 4,500 plain sprites of one texture then takes
+    // 27 draws a frame (the aim is at most 45, so at least 100 a run), and a
+    // draw of about this many screen-aligned quads is still on Mesa llvmpipe's
+    // fast path for rectangles, which draws of several thousand quads leave.
+    static constexpr unsigned int kCapacity = 170;
+
+    static WKSpriteRun* sharedSpriteRun();
+
+    // On by default. Turning it off draws what is pending first.
+    static void setEnabled(bool enabled);
+    static bool isEnabled() { return s_enabled; }
+
+    // Takes the quad (in the space of the current model-view) into the run
+    // when the program may draw it in world space and the model-view is
+    // affine, drawing the pending run first when the quad cannot join it;
+    // with runs off, draws it at once, alone, from the same world-space
+    // corners. False, with nothing drawn or taken, when the quad must be
+    // drawn by its own matrix.
+    //
+    // `plainProgram` and `plainBlend`, when the program is not null, are
+    // another way to draw the same pixels (the sprite's own program and
+    // blend function, where it chose a cheaper pair for an untinted quad):
+    // the quad then also joins a pending run drawn that way.
+    bool add(const wkV3F_C4B_T2F_Quad& quad, WKGLProgram* program, unsigned int texture, const wkBlendFunc& blend,
+             WKGLProgram* plainProgram = nullptr, const wkBlendFunc& plainBlend = wkBlendFunc{0, 0});
+
+    // One quad in one draw call from the shared quad stream, under the
+    // program and matrices already current.
+    static void drawOnItsOwn(const wkV3F_C4B_T2F_Quad& quad, unsigned int texture, const wkBlendFunc& blend);
+
+    // Draws the pending run, if there is one.
+    static void flush() {
+        if (s_pending) {
+            sharedSpriteRun()->draw();
+        }
+    }
+
+    // Bracket the drawing of a node tree: the run is drawn when the outermost
+    // tree ends, so that whoever reads the frame after a visit finds it there.
+    static void beginTree() { ++s_treeDepth; }
+    static void endTree() {
+        if (--s_treeDepth == 0) {
+            flush();
+        }
+    }
+
+private:
+    WKSpriteRun();
+    void draw();
+    bool makeObjects();
+    // Whether a quad of this program, texture and blend function may join
+    // the pending run.
+    bool joins(WKGLProgram* program, unsigned int texture, const wkBlendFunc& blend, const wmMat4& projection) const;
+
+    // Runs of kCapacity quads in one vertex buffer, used as a ring of slots
+    // (orphaned when the last slot has been used) so that no upload lands in
+    // storage a queued draw still reads; the index buffer holds the indices
+    // of every slot, which 16-bit indices limit to 16384 quads.
+    static constexpr unsigned int kSlots = 48;
+
+    wkV3F_C4B_T2F_Quad m_quads[kCapacity];
+    unsigned int m_count;
+    WKGLProgram* m_program;
+    unsigned int m_texture;
+    wkBlendFunc m_blend;
+    wmMat4 m_projection;
+
+    unsigned int m_vao;
+    unsigned int m_vertexBuffer;
+    unsigned int m_indexBuffer;
+    unsigned int m_slot;
+    unsigned int m_generation;
+    bool m_made;
+
+    static bool s_enabled;
+    static bool s_pending;
+    static int s_treeDepth;
+};
+
+}  // namespace wick

@@ -1,0 +1,290 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/base/WKDrawCounter.h"
+#include "engine/labels/WKLabelAtlas.h"
+#include "engine/labels/WKLabelTTF.h"
+#include "engine/nodes/WKLayerColor.h"
+#include "engine/nodes/WKScene.h"
+#include "engine/particles/WKParticleSystemQuad.h"
+#include "engine/render/WKDrawNode.h"
+#include "engine/render/WKGLProgram.h"
+#include "engine/render/WKShaderCache.h"
+#include "engine/render/WKSpriteRun.h"
+#include "engine/sprites/WKSprite.h"
+#include "engine/sprites/WKSpriteBatchNode.h"
+#include "engine/textures/WKTexture2D.h"
+#include "tests/support/DirectorTestEnv.h"
+#include "tests/support/GLTestDraw.h"
+#include "tests/support/SpriteRunSwitch.h"
+#include "tests/support/TestFonts.h"
+
+using namespace wick;
+
+namespace {
+
+const wkBlendFunc kAdditive = {GL_SRC_ALPHA, GL_ONE};
+
+// The textures a scene draws with, made afresh for each frame drawn.
+struct Textures {
+    WKTexture2D* speckled;  // opaque colours and translucent texels
+    WKTexture2D* opaque;    // every texel opaque
+    WKTexture2D* glyphs;    // a 4 x 1 strip of 4 x 4 glyph cells
+};
+
+WKTexture2D* textureOf(const std::vector<uint32_t>& rgba, unsigned int w, unsigned int h) {
+    std::vector<uint8_t> bytes;
+    for (uint32_t t : rgba) {
+        bytes.push_back(static_cast<uint8_t>(t >> 24));
+        bytes.push_back(static_cast<uint8_t>(t >> 16));
+        bytes.push_back(static_cast<uint8_t>(t >> 8));
+        bytes.push_back(static_cast<uint8_t>(t));
+    }
+    WKTexture2D* texture = new WKTexture2D();
+    texture->initWithData(bytes.data(), kWKTexture2DPixelFormat_RGBA8888, w, h,
+                          WKSize(static_cast<float>(w), static_cast<float>(h)));
+    texture->autorelease();
+    return texture;
+}
+
+Textures makeTextures() {
+    std::vector<uint32_t> speckled;
+    std::vector<uint32_t> opaque;
+    for (uint32_t i = 0; i < 64; ++i) {
+        speckled.push_back(i % 5 == 0 ? 0x20C0F080u : (0xFF000000u >> (8 * (i % 3))) | ((i * 4) << 8) | 0xFFu);
+        opaque.push_back((0x10305000u + i * 0x03050700u) | 0xFFu);
+    }
+    std::vector<uint32_t> glyphs(16 * 4, 0u);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            glyphs[static_cast<size_t>(y * 16 + x)] = (x + y) % 2 ? 0xFFFFFFFFu : 0x00000000u;
+        }
+    }
+    return {textureOf(speckled, 8, 8), textureOf(opaque, 8, 8), textureOf(glyphs, 16, 4)};
+}
+
+WKSprite* spriteAt(WKTexture2D* texture, float x, float y, float scale) {
+    WKSprite* s = WKSprite::createWithTexture(texture);
+    s->setPosition(WKPoint(x, y));
+    s->setScale(scale);
+    return s;
+}
+
+// A row of like sprites across the frame at height y, overlapping: one run.
+void addPlainRow(WKNode* parent, WKTexture2D* texture, float y, int z) {
+    for (int i = 0; i < 14; ++i) {
+        parent->addChildWithZ(spriteAt(texture, 8.0f + 18.0f * static_cast<float>(i), y, 3.0f), z);
+    }
+}
+
+// A row of sprites across the frame at height y, each a little different.
+void addRow(WKNode* parent, WKTexture2D* texture, float y, int count, int z) {
+    for (int i = 0; i < count; ++i) {
+        WKSprite* s = spriteAt(texture, 12.0f + 21.0f * static_cast<float>(i), y, 2.5f + 0.25f * static_cast<float>(i % 3));
+        s->setFlipX(i % 3 == 1);
+        s->setFlipY(i % 4 == 2);
+        if (i % 5 == 3) s->setRotation(static_cast<float>(17 * i % 90));
+        if (i % 4 == 1) s->setOpacity(static_cast<uint8_t>(90 + 10 * i));
+        if (i % 6 == 5) s->setColor(wkColor3B{255, static_cast<uint8_t>(40 * (i % 7)), 90});
+        parent->addChildWithZ(s, z);
+    }
+}
+
+typedef WKNode* (*SceneBuilder)(const Textures&);
+
+WKNode* spritesOfOneTexture(const Textures& t) {
+    WKNode* root = WKNode::create();
+    addRow(root, t.speckled, 30, 12, 0);
+    addRow(root, t.speckled, 60, 12, -1);
+    addRow(root, t.speckled, 45, 12, 2);
+    // A sprite with children on both sides of it, the tree turned and scaled.
+    WKSprite* parent = spriteAt(t.speckled, 128, 150, 3.0f);
+    parent->setRotation(23.0f);
+    parent->addChildWithZ(spriteAt(t.speckled, 0, 0, 0.5f), -1);
+    parent->addChildWithZ(spriteAt(t.speckled, 8, 8, 0.75f), 1);
+    root->addChild(parent);
+    return root;
+}
+
+WKNode* texturesAndBlends(const Textures& t) {
+    WKNode* root = WKNode::create();
+    for (int i = 0; i < 30; ++i) {
+        WKSprite* s = spriteAt((i / 5) % 2 ? t.opaque : t.speckled, 10.0f + 8.0f * static_cast<float>(i),
+                               40.0f + 5.0f * static_cast<float>(i % 7), 3.0f);
+        if (i % 7 == 4) s->setBlendFunc(kAdditive);
+        if (i % 9 == 2) s->setOpacity(120);
+        root->addChild(s);
+    }
+    return root;
+}
+
+WKNode* labelsOverAndUnderSprites(const Textures& t) {
+    WKNode* root = WKNode::create();
+    addPlainRow(root, t.speckled, 100, -2);
+    WKLabelAtlas* atlas = new WKLabelAtlas();
+    atlas->initWithStringTexture("01233210", t.glyphs, 4, 4, '0');
+    atlas->autorelease();
+    atlas->setScale(6.0f);
+    atlas->setPosition(WKPoint(4, 88));
+    root->addChildWithZ(atlas, 0);
+    addPlainRow(root, t.speckled, 116, 1);
+    WKLabelTTF* ttf = WKLabelTTF::create("Wick runs", wktest::kDejaVuSansFile, 28);
+    if (ttf) {
+        ttf->setPosition(WKPoint(128, 110));
+        ttf->setColor(wkColor3B{250, 250, 40});
+        root->addChildWithZ(ttf, 2);
+    }
+    addRow(root, t.speckled, 125, 12, 3);
+    return root;
+}
+
+// A run of plain sprites pending when `middle` draws, and sprites over it.
+WKNode* between(const Textures& t, WKNode* middle) {
+    WKNode* root = WKNode::create();
+    addPlainRow(root, t.speckled, 64, 0);
+    root->addChildWithZ(middle, 1);
+    addRow(root, t.speckled, 76, 12, 2);
+    return root;
+}
+
+WKNode* layerBetweenSprites(const Textures& t) {
+    WKLayerColor* layer = WKLayerColor::createWithColorSize(wkColor4B{30, 200, 90, 160}, 120, 50);
+    layer->setPosition(WKPoint(40, 40));
+    return between(t, layer);
+}
+
+WKNode* drawNodeBetweenSprites(const Textures& t) {
+    WKDrawNode* shape = WKDrawNode::create();
+    const WKPoint corners[] = {WKPoint(20, 50), WKPoint(200, 60), WKPoint(120, 110)};
+    shape->drawPolygon(corners, 3, wkColor4F{0.9f, 0.2f, 0.3f, 0.7f}, 2.0f, wkColor4F{0, 0, 1, 1});
+    return between(t, shape);
+}
+
+// Opaque sprites drawn without blending, between blended ones.
+WKNode* opaqueSpritesBetweenSprites(const Textures& t) {
+    WKNode* row = WKNode::create();
+    addPlainRow(row, t.opaque, 70, 0);
+    return between(t, row);
+}
+
+WKNode* batchNodeBetweenSprites(const Textures& t) {
+    WKSpriteBatchNode* batch = WKSpriteBatchNode::createWithTexture(t.speckled, 0);
+    addRow(batch, t.speckled, 66, 12, 0);
+    return between(t, batch);
+}
+
+WKNode* particlesBetweenSprites(const Textures& t) {
+    WKParticleSystemQuad* p = new WKParticleSystemQuad();
+    p->initWithTotalParticles(20);
+    p->autorelease();
+    p->setTexture(t.opaque);
+    p->setLife(10);
+    p->setDuration(kWKParticleDurationInfinity);
+    p->setEmissionRate(1000.0f);
+    p->setStartColor(wkColor4F{1, 0.5f, 0.2f, 0.8f});
+    p->setEndColor(wkColor4F{1, 0.5f, 0.2f, 0.8f});
+    p->setStartSize(24);
+    p->setEndSize(kWKParticleStartSizeEqualToEndSize);
+    p->setPosition(WKPoint(100, 68));
+    p->setSpeed(0);
+    p->setGravity(WKPoint(0, 0));
+    return between(t, p);
+}
+
+WKNode* spritesWithTheirOwnShader(const Textures& t) {
+    WKNode* root = WKNode::create();
+    WKGLProgram* alphaTest = WKShaderCache::sharedShaderCache()->programForKey(kWKShader_PositionTextureColorAlphaTest);
+    for (int i = 0; i < 24; ++i) {
+        WKSprite* s = spriteAt(t.speckled, 10.0f + 10.0f * static_cast<float>(i), 90.0f + 3.0f * static_cast<float>(i % 4),
+                               3.0f);
+        if (i % 3 == 1 && alphaTest) {
+            s->setShaderProgram(alphaTest);
+        }
+        root->addChild(s);
+    }
+    return root;
+}
+
+struct SceneCase {
+    const char* name;
+    SceneBuilder build;
+    wkDirectorProjection projection;
+};
+
+const SceneCase kScenes[] = {
+    {"sprites of one texture: flips, turns, colours, opacities, z orders", spritesOfOneTexture,
+     kWKDirectorProjection3D},
+    {"the same in the 2-D projection", spritesOfOneTexture, kWKDirectorProjection2D},
+    {"two textures, blending on and off, an additive blend", texturesAndBlends, kWKDirectorProjection3D},
+    {"an atlas label and a text label over and under sprites", labelsOverAndUnderSprites, kWKDirectorProjection3D},
+    {"a colour layer between sprites", layerBetweenSprites, kWKDirectorProjection2D},
+    {"a draw node between sprites", drawNodeBetweenSprites, kWKDirectorProjection3D},
+    {"unblended opaque sprites between blended ones", opaqueSpritesBetweenSprites, kWKDirectorProjection3D},
+    {"a batch node of the same texture between plain sprites", batchNodeBetweenSprites, kWKDirectorProjection3D},
+    {"particles between sprites", particlesBetweenSprites, kWKDirectorProjection3D},
+    {"sprites drawing with a shader of their own", spritesWithTheirOwnShader, kWKDirectorProjection3D},
+};
+
+class SpriteRun : public DirectorTestEnv {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(DirectorTestEnv::SetUp());
+        m_scene = WKScene::create();
+        director->runWithScene(m_scene);
+        frame();
+    }
+
+    // The frame of a fresh copy of the scene, drawn with runs on or off
+    // (the second frame, once labels have rendered), and its draw calls.
+    std::vector<uint8_t> drawn(const SceneCase& c, bool runs, unsigned int* draws) {
+        m_scene->removeAllChildrenWithCleanup(true);
+        director->setProjection(c.projection);
+        WKSpriteRun::setEnabled(runs);
+        m_scene->addChild(c.build(makeTextures()));
+        frame();
+        const unsigned int before = g_uNumberOfDraws;
+        frame();
+        *draws = g_uNumberOfDraws - before;
+        std::vector<uint8_t> pixels = host->readPixels(0, 0, host->width(), host->height());
+        WKSpriteRun::setEnabled(true);
+        return pixels;
+    }
+
+    WKScene* m_scene = nullptr;
+};
+
+}  // namespace
+
+// Each scene draws the same bytes with runs as sprite by sprite, in fewer
+// draw calls.
+TEST_F(SpriteRun, ScenesDrawTheSamePixelsAsSpriteBySprite) {
+    for (const SceneCase& c : kScenes) {
+        SCOPED_TRACE(c.name);
+        unsigned int oneByOneDraws = 0;
+        unsigned int runDraws = 0;
+        const std::vector<uint8_t> oneByOne = drawn(c, false, &oneByOneDraws);
+        const std::vector<uint8_t> inRuns = drawn(c, true, &runDraws);
+        ASSERT_EQ(inRuns.size(), oneByOne.size());
+        size_t differing = 0;
+        size_t firstDifference = 0;
+        size_t drawnOn = 0;
+        for (size_t i = 0; i < inRuns.size(); i += 4) {
+            const uint32_t a = wktest::packPixel(&inRuns[i]);
+            const uint32_t b = wktest::packPixel(&oneByOne[i]);
+            if (a != b && differing++ == 0) {
+                firstDifference = i / 4;
+            }
+            drawnOn += b != wktest::packPixel(&oneByOne[0]);
+        }
+        const int w = host->width();
+        EXPECT_EQ(differing, 0u) << "first at (" << firstDifference % w << ", " << firstDifference / w << "): 0x"
+                                 << wktest::hex(wktest::packPixel(&inRuns[firstDifference * 4])) << " in runs, 0x"
+                                 << wktest::hex(wktest::packPixel(&oneByOne[firstDifference * 4]))
+                                 << " sprite by sprite";
+        // Not a blank frame, and the runs did join sprites.
+        EXPECT_GT(drawnOn, inRuns.size() / 4 / 20);
+        EXPECT_LT(runDraws, oneByOneDraws);
+    }
+}
