@@ -231,7 +231,7 @@ public:
     }
 
     void frame() {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClear(GL_COLOR_BUFFER_BIT);
         glDrawArrays(GL_TRIANGLES, 0, m_vertices);
         ++m_draws;
     }
@@ -321,7 +321,8 @@ int main(int argc, char** argv) {
     WKDirector* director = nullptr;
     const bool engine = o.mode != "ceiling";
     if (engine) {
-        view = EAGLView::create(host, window.get(), kEAGLColorFormatRGBA8, GL_DEPTH24_STENCIL8_OES);
+        // Nothing here draws with depth or stencil: the view asks for neither.
+        view = EAGLView::create(host, window.get(), kEAGLColorFormatRGBA8);
         if (!view) {
             std::fprintf(stderr, "bunnymark: no view\n");
             return 1;
