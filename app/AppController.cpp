@@ -22,6 +22,7 @@
 #include "game/services/ServicesConfiguration.h"
 
 const char* const AppController::kAdLocation = "Default";
+const unsigned int AppController::kViewDepthFormat = GL_DEPTH24_STENCIL8_OES;
 
 namespace {
 
@@ -57,7 +58,7 @@ bool AppController::applicationDidFinishLaunching() {
     // 2: the GL view, made with the window's host.
     wick::WKLaunchOptions& options = m_pLauncher->options();
     options.pixelFormat = kEAGLColorFormatRGB565;
-    options.depthFormat = GL_DEPTH24_STENCIL8_OES;
+    options.depthFormat = kViewDepthFormat;
     if (!m_pLauncher->open() || !prepareWindow()) {
         m_nExitStatus = 1;
         return true;

@@ -36,6 +36,11 @@ public:
     static constexpr int kRateAlertTag = 99;
     // The ad client's location for every request.
     static const char* const kAdLocation;
+    // The GL view's depth buffer: 24-bit depth with 8-bit stencil
+    // (GL_DEPTH24_STENCIL8_OES), which the widget layouts clip with. Whoever
+    // makes the game's view asks for it: the engine's hosts give a program
+    // no depth or stencil it does not ask for.
+    static const unsigned int kViewDepthFormat;
 
     // The launcher makes the window's host and view and runs the frames; not
     // owned. Null when something else (a script runner) does that and calls

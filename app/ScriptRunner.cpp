@@ -15,6 +15,7 @@
 #include <typeinfo>
 #include <utility>
 
+#include "app/AppController.h"
 #include "audio/AudioEngine.h"
 #include "engine/base/WKArray.h"
 #include "engine/base/WKDictionary.h"
@@ -489,6 +490,9 @@ bool ScriptRunner::start() {
         launch.width = m_options.width;
         launch.height = m_options.height;
         launch.title = "Tumblewick";
+        // The game's view, as its application delegate makes it: its
+        // widget layouts clip with the stencil.
+        launch.depthFormat = AppController::kViewDepthFormat;
     }
     // Screenshots in a window too.
     m_launcher->options().keepLastFrame = true;

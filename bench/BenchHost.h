@@ -19,9 +19,10 @@ namespace benchhost {
 const int kSurface = 256;
 
 // The program's one kSurface x kSurface offscreen surface, made current;
-// null where no GL can be had.
+// null where no GL can be had. It has the game's 24-bit depth and 8-bit
+// stencil: the GUI files drawn on it clip with the stencil, as in the game.
 inline wick::HeadlessGLHost* glHost() {
-    static std::unique_ptr<wick::HeadlessGLHost> s_host = wick::HeadlessGLHost::create(kSurface, kSurface);
+    static std::unique_ptr<wick::HeadlessGLHost> s_host = wick::HeadlessGLHost::create(kSurface, kSurface, 24, 8);
     if (s_host) {
         s_host->makeCurrent();
     }

@@ -2,8 +2,8 @@
 // at 1136 x 640 on a fixed seed, the hero jumping on a fixed rhythm, for a
 // warm-up and then the measured frames. One report at the end, per frame:
 // the main thread's CPU, the CPU of the software rasteriser's threads
-// (Mesa llvmpipe's "llvmpipe-N" workers), wall time, draw calls and GL
-// calls.
+// (Mesa llvmpipe's "llvmpipe-N" workers), wall time, draw calls (as GL
+// saw them, and as the engine's own draw counter counted them) and GL calls.
 //
 //   bench_run_scene [--warmup N] [--frames N] [--seed N] [--calls] [--log]
 //
@@ -37,6 +37,7 @@
 #include "bench/GLCallTally.h"
 #include "bench/RunBench.h"
 #include "engine/base/WKArray.h"
+#include "engine/base/WKDrawCounter.h"
 #include "engine/director/WKDirector.h"
 #include "engine/files/WKFileUtils.h"
 #include "engine/nodes/WKScene.h"
@@ -243,7 +244,11 @@ int main(int argc, char** argv) {
     const double wallStart = seconds(CLOCK_MONOTONIC);
     long long draws = 0;
     long long glCalls = 0;
+    // The engine's counter runs on from frame to frame while the director
+    // shows no statistics: the measured frames' draws are its difference.
+    const unsigned int engineDrawsBefore = wick::g_uNumberOfDraws;
     std::map<std::string, long long> byName;
+    unsigned int engineDraws = 0;
     {
         wickbench::GLCallTally tally;
         for (unsigned int i = 0; i < settings.frames; ++i) {
@@ -253,6 +258,7 @@ int main(int argc, char** argv) {
             mainPerFrame.push_back(seconds(CLOCK_THREAD_CPUTIME_ID) - before);
         }
         draws = tally.count("glDrawElements") + tally.count("glDrawArrays");
+        engineDraws = wick::g_uNumberOfDraws - engineDrawsBefore;
         glCalls = tally.total();
         byName = tally.calls();
     }
@@ -275,6 +281,8 @@ int main(int argc, char** argv) {
                  rasterThreads);
     std::fprintf(report, "wall              %7.3f ms/frame\n", wall * 1e3 / frames);
     std::fprintf(report, "draw calls        %7.2f /frame\n", static_cast<double>(draws) / frames);
+    std::fprintf(report, "engine draws      %7.2f /frame (the engine's draw counter)\n",
+                 static_cast<double>(engineDraws) / frames);
     std::fprintf(report, "GL calls          %7.2f /frame\n", static_cast<double>(glCalls) / frames);
     if (settings.calls) {
         for (const auto& call : byName) {

@@ -1,6 +1,7 @@
 // Bunnymark: N bunnies moving and bouncing in a 1136 x 640 surface, timed.
 //
 //   bunnymark --mode sprite|batch|ceiling --host window|headless --n N [--k K]
+//             [--projection 2d|3d] [--warmup W]
 //
 // The same simulation for every mode: a Park-Miller minimal standard
 // generator (seed 12345) places each bunny's top-left corner and speed, then
@@ -10,8 +11,16 @@
 // - ceiling: raw GL ES 2.0 on the same host, the N starting quads in one
 //            static vertex buffer drawn with one glDrawArrays per frame and no
 //            simulation: the bound the engine is measured against.
-// No vertical sync; 60 warm-up frames, then K timed frames. One line out:
-//   engine=wick mode=M n=N k=K total_s=T mean_ms=F fps=R
+// --projection: the director's projection for the engine's modes (default
+// 3d, the engine's default; the raw program always draws in 2-D).
+// No vertical sync; W warm-up frames (default 60), then K timed frames. One
+// line out:
+//   engine=wick mode=M projection=P n=N k=K total_s=T mean_ms=F fps=R draws=D
+// where D is the draw calls a timed frame made: the engine's own draw
+// counter for the engine's modes, the raw program's one draw for ceiling.
+// Under valgrind's callgrind (run with --instr-atstart=no) only the timed
+// frames are instrumented, each thread's cost up to the end of the last
+// timed frame's raster work.
 // Exit status 0 on success, 1 when no host could be made, 2 on bad options.
 #include <chrono>
 #include <cstdio>
@@ -21,6 +30,14 @@
 #include <string>
 #include <vector>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
+
+#include "engine/base/WKDrawCounter.h"
 #include "engine/director/WKDirector.h"
 #include "engine/nodes/WKLayer.h"
 #include "engine/nodes/WKScene.h"
@@ -42,7 +59,6 @@ const int kWidth = 1136;
 const int kHeight = 640;
 const int kBunnyW = 26;
 const int kBunnyH = 37;
-const int kWarmUpFrames = 60;
 
 struct Bunny {
     float x, y, vx, vy;
@@ -125,8 +141,10 @@ std::vector<uint8_t> bunnyPixels() {
 struct Options {
     std::string mode = "sprite";
     std::string host = "window";
+    std::string projection = "3d";
     int n = 1000;
     int k = 300;
+    int warmup = 60;
 };
 
 bool parse(int argc, char** argv, Options* o) {
@@ -138,11 +156,14 @@ bool parse(int argc, char** argv, Options* o) {
         else if (!std::strcmp(a, "--host")) o->host = v;
         else if (!std::strcmp(a, "--n")) o->n = std::atoi(v);
         else if (!std::strcmp(a, "--k")) o->k = std::atoi(v);
+        else if (!std::strcmp(a, "--projection")) o->projection = v;
+        else if (!std::strcmp(a, "--warmup")) o->warmup = std::atoi(v);
         else return false;
         ++i;
     }
     return (o->mode == "sprite" || o->mode == "batch" || o->mode == "ceiling") &&
-           (o->host == "window" || o->host == "headless") && o->n > 0 && o->k > 0;
+           (o->host == "window" || o->host == "headless") && (o->projection == "2d" || o->projection == "3d") &&
+           o->n > 0 && o->k > 0 && o->warmup >= 0;
 }
 
 // The raw GL ES 2.0 program: the starting quads in one static buffer, one
@@ -210,15 +231,19 @@ public:
     }
 
     void frame() {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClear(GL_COLOR_BUFFER_BIT);
         glDrawArrays(GL_TRIANGLES, 0, m_vertices);
+        ++m_draws;
     }
+
+    unsigned int draws() const { return m_draws; }
 
 private:
     GLuint m_program = 0;
     GLuint m_texture = 0;
     GLuint m_buffer = 0;
     GLsizei m_vertices = 0;
+    unsigned int m_draws = 0;
 };
 
 // The engine's scene: a layer of sprites, or a batch node of them.
@@ -268,7 +293,8 @@ int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, &o)) {
         std::fprintf(stderr,
-                     "usage: bunnymark --mode sprite|batch|ceiling --host window|headless --n N [--k K]\n");
+                     "usage: bunnymark --mode sprite|batch|ceiling --host window|headless --n N [--k K]\n"
+                     "                 [--projection 2d|3d] [--warmup W]\n");
         return 2;
     }
 
@@ -295,13 +321,15 @@ int main(int argc, char** argv) {
     WKDirector* director = nullptr;
     const bool engine = o.mode != "ceiling";
     if (engine) {
-        view = EAGLView::create(host, window.get(), kEAGLColorFormatRGBA8, GL_DEPTH24_STENCIL8_OES);
+        // Nothing here draws with depth or stencil: the view asks for neither.
+        view = EAGLView::create(host, window.get(), kEAGLColorFormatRGBA8);
         if (!view) {
             std::fprintf(stderr, "bunnymark: no view\n");
             return 1;
         }
         director = WKDirector::sharedDirector();
         director->setOpenGLView(WKEGLView::sharedOpenGLView());
+        director->setProjection(o.projection == "2d" ? kWKDirectorProjection2D : kWKDirectorProjection3D);
         scene.init(sim.bunnies(), o.mode == "batch");
     } else {
         glBindFramebuffer(GL_FRAMEBUFFER, host->defaultFramebuffer());
@@ -324,14 +352,22 @@ int main(int argc, char** argv) {
         }
     };
 
-    for (int i = 0; i < kWarmUpFrames; ++i) runFrame();
+    // The draw counter runs on from frame to frame unless the director shows
+    // its statistics: the timed frames' draws are its difference.
+    auto drawsSoFar = [&]() { return engine ? g_uNumberOfDraws : ceiling.draws(); };
+    for (int i = 0; i < o.warmup; ++i) runFrame();
     glFinish();
+    CALLGRIND_START_INSTRUMENTATION;
+    const unsigned int drawsBefore = drawsSoFar();
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < o.k; ++i) runFrame();
     glFinish();
     const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("engine=wick mode=%s n=%d k=%d total_s=%.4f mean_ms=%.4f fps=%.2f\n", o.mode.c_str(), o.n, o.k,
-                total, total * 1000.0 / o.k, o.k / total);
+    const unsigned int draws = drawsSoFar() - drawsBefore;
+    CALLGRIND_STOP_INSTRUMENTATION;
+    std::printf("engine=wick mode=%s projection=%s n=%d k=%d total_s=%.4f mean_ms=%.4f fps=%.2f draws=%.2f\n",
+                o.mode.c_str(), o.mode == "ceiling" ? "2d" : o.projection.c_str(), o.n, o.k, total,
+                total * 1000.0 / o.k, o.k / total, static_cast<double>(draws) / o.k);
     std::fflush(stdout);
 
     if (director) {

@@ -59,7 +59,9 @@ public:
     // seconds on the wall). Null when none can be made.
     wick::HeadlessGLHost* startGL() {
         if (!m_glStarted) {
-            m_host = wick::HeadlessGLHost::create(64, 64);
+            // With the stencil the game's view has, so GUI files that clip
+            // reach the stencil clipping as they do in the game.
+            m_host = wick::HeadlessGLHost::create(64, 64, 24, 8);
             m_glStarted = true;
         }
         return gl();

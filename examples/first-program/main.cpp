@@ -74,6 +74,9 @@ public:
 int main(int argc, char** argv) {
     WKLauncher launcher("first-program");
     launcher.options().title = "First program";
+    // The view gets no depth or stencil buffer: nothing here draws with
+    // them (the panel does not clip). A program whose layouts clip with the
+    // stencil asks: launcher.options().depthFormat = GL_DEPTH24_STENCIL8_OES.
     if (!launcher.parseArguments(argc, argv)) {
         return launcher.parseStatus();
     }

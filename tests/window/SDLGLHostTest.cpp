@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "engine/platform/WKGL.h"
 #include "engine/platform/host/sdl/SDLGLHost.h"
@@ -73,6 +74,15 @@ protected:
 
 SDLGLHost* SDLGLHostTest::s_host = nullptr;
 
+// The depth and stencil bits of the current window's own framebuffer.
+std::pair<GLint, GLint> windowDepthAndStencilBits() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint depth = -1, stencil = -1;
+    glGetIntegerv(GL_DEPTH_BITS, &depth);
+    glGetIntegerv(GL_STENCIL_BITS, &stencil);
+    return std::make_pair(depth, stencil);
+}
+
 void expectTouch(const HostEvent& e, HostTouchPhase phase, int id, float x, float y) {
     ASSERT_EQ(e.type, HostEvent::kTouches);
     EXPECT_EQ(e.phase, phase);
@@ -100,6 +110,11 @@ TEST_F(SDLGLHostTest, ClearsReadsBackAndPresents) {
     EXPECT_EQ(s_host->readPixel(kW - 1, kH - 1), 0xFF0000FFu);
     EXPECT_TRUE(s_host->present());
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A window asked for nothing (the suite's) has no depth or stencil buffer.
+TEST_F(SDLGLHostTest, WindowAskedForNothingHasNoDepthOrStencil) {
+    EXPECT_EQ(windowDepthAndStencilBits(), std::make_pair(0, 0));
 }
 
 // Something that draws offscreen can bring its colour into the window; that
@@ -261,6 +276,21 @@ TEST_F(SDLGLHostTest, FocusAndMinimiseBecomeLifecycleEvents) {
     for (size_t i = 0; i < 7; ++i) {
         EXPECT_EQ(rec.events[3 + i].type, expected[i]) << "event " << 3 + i;
     }
+}
+
+// A window made with depth and stencil has them. Its own window, after the
+// suite's is gone: a second window takes the focus from the first.
+TEST(SDLGLHostDepth, WindowHasTheDepthAndStencilAskedFor) {
+    if (!std::getenv("DISPLAY")) {
+        GTEST_SKIP() << "no X display (run under xvfb-run)";
+    }
+    std::unique_ptr<SDLGLHost> asking = SDLGLHost::create("wick depth test", 64, 48, false, 24, 8);
+    ASSERT_NE(asking, nullptr);
+    ASSERT_TRUE(asking->makeCurrent());
+    const std::pair<GLint, GLint> bits = windowDepthAndStencilBits();
+    EXPECT_GE(bits.first, 24);
+    EXPECT_EQ(bits.second, 8);
+    asking->pumpEvents(nullptr);
 }
 
 TEST(SDLTouchIdMap, LowestFreeIdsAndFullTable) {

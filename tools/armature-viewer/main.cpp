@@ -217,6 +217,10 @@ int main(int argc, char** argv) {
         return launcher.refuse("give one of --export and --gui");
     }
     launcher.options().keepLastFrame = o.verify;
+    // A GUI file's layouts may clip with the stencil.
+    if (!o.guiPath.empty()) {
+        launcher.options().depthFormat = GL_DEPTH24_STENCIL8_OES;
+    }
 
     // A file that is not there or cannot be opened is known before any
     // window or GL context is made.

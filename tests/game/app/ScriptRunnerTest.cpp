@@ -18,6 +18,8 @@
 #include "engine/base/WKString.h"
 #include "engine/nodes/WKLayer.h"
 #include "engine/nodes/WKScene.h"
+#include "engine/platform/WKGL.h"
+#include "engine/platform/linux/EAGLView.h"
 #include "tests/game/gameplay/RunTestEnv.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestImages.h"
@@ -219,6 +221,15 @@ TEST_F(ScriptRunnerTest, InputsReachTheFrameOfTheirTimeAndCapturesFollowIt) {
                                    &error))
         << error;
     ASSERT_TRUE(runner->start());
+    // The game's view, with the depth and stencil its widget layouts clip
+    // with, as its application delegate makes it.
+    ASSERT_NE(wick::EAGLView::sharedEGLView(), nullptr);
+    ASSERT_TRUE(wick::EAGLView::sharedEGLView()->makeContextCurrent());
+    GLint bits[2] = {0, 0};
+    glGetIntegerv(GL_DEPTH_BITS, &bits[0]);
+    glGetIntegerv(GL_STENCIL_BITS, &bits[1]);
+    EXPECT_EQ(bits[0], 24);
+    EXPECT_EQ(bits[1], 8);
     runner->play();
     // Frame n shows the time n / 60; the lift of a tap comes one frame later.
     const std::vector<std::string> expected = {"began 1 at 30", "ended 1 at 31", "began 1 at 60", "moved 1 at 90",

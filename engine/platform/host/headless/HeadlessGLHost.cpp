@@ -27,9 +27,9 @@ static bool hasExtension(const char* list, const char* name) {
     return false;
 }
 
-std::unique_ptr<HeadlessGLHost> HeadlessGLHost::create(int width, int height) {
+std::unique_ptr<HeadlessGLHost> HeadlessGLHost::create(int width, int height, int depthBits, int stencilBits) {
     std::unique_ptr<HeadlessGLHost> host(new HeadlessGLHost(width, height));
-    if (!host->init()) {
+    if (!host->init(depthBits, stencilBits)) {
         return nullptr;
     }
     return host;
@@ -41,9 +41,31 @@ HeadlessGLHost::HeadlessGLHost(int width, int height)
       m_presentCount(0), m_readBackCount(0), m_frameRead(true),
       m_framebufferNamed(false), m_presentedFramebuffer(0) {}
 
-bool HeadlessGLHost::init() {
+// The renderbuffer format with at least the bits asked for, the fewest that
+// do (0 for none); false when no format has them.
+static bool depthStencilFormat(int depthBits, int stencilBits, GLenum* format) {
+    if (depthBits < 0 || depthBits > 24 || stencilBits < 0 || stencilBits > 8) {
+        return false;
+    }
+    if (stencilBits > 0) {
+        *format = depthBits > 0 ? GL_DEPTH24_STENCIL8_OES : GL_STENCIL_INDEX8;
+    } else if (depthBits > 16) {
+        *format = GL_DEPTH_COMPONENT24_OES;
+    } else {
+        *format = depthBits > 0 ? GL_DEPTH_COMPONENT16 : 0;
+    }
+    return true;
+}
+
+bool HeadlessGLHost::init(int depthBits, int stencilBits) {
     if (m_width <= 0 || m_height <= 0) {
         WKLog("HeadlessGLHost: invalid size %dx%d", m_width, m_height);
+        return false;
+    }
+    GLenum depthFormat = 0;
+    if (!depthStencilFormat(depthBits, stencilBits, &depthFormat)) {
+        WKLog("HeadlessGLHost: no buffer has %d depth and %d stencil bits (at most 24 and 8)", depthBits,
+              stencilBits);
         return false;
     }
     EGLDisplay display = EGL_NO_DISPLAY;
@@ -108,11 +130,21 @@ bool HeadlessGLHost::init() {
     glBindRenderbuffer(GL_RENDERBUFFER, m_colorRenderbuffer);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, m_width, m_height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colorRenderbuffer);
-    glGenRenderbuffers(1, &m_depthRenderbuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, m_depthRenderbuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, m_width, m_height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_depthRenderbuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_depthRenderbuffer);
+    // Only the buffers asked for: clearing a depth and stencil buffer that
+    // nothing draws with costs a software rasteriser a tenth of a frame, and
+    // with a depth buffer attached it leaves its fast path for
+    // screen-aligned rectangles.
+    if (depthFormat != 0) {
+        glGenRenderbuffers(1, &m_depthRenderbuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, m_depthRenderbuffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, depthFormat, m_width, m_height);
+        if (depthBits > 0) {
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_depthRenderbuffer);
+        }
+        if (stencilBits > 0) {
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_depthRenderbuffer);
+        }
+    }
     GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
         WKLog("HeadlessGLHost: offscreen framebuffer incomplete (0x%x)", status);

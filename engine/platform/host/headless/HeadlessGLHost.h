@@ -9,15 +9,18 @@ namespace wick {
 
 // An OpenGL ES 2.0 context on Mesa through EGL with no window: the surfaceless
 // platform when the driver offers it, else a pbuffer on the default display.
-// It draws into an offscreen framebuffer of its own (RGBA8 colour, 24-bit
-// depth, 8-bit stencil). Nobody sees a headless frame unless a caller asks
+// It draws into an offscreen framebuffer of its own: RGBA8 colour, and the
+// depth and stencil asked for at creation (none unless asked). Nobody sees a headless frame unless a caller asks
 // for it, so present does not read it back (reading waits for the software
 // rasteriser to finish the frame): lastFrame reads the presented frame on
 // the first ask after a present, and frames nobody asks for are never read.
 class HeadlessGLHost : public GLHost {
 public:
-    // NULL when no context can be had (the reason is logged).
-    static std::unique_ptr<HeadlessGLHost> create(int width, int height);
+    // NULL when no context can be had (the reason is logged). The
+    // framebuffer gets at least depthBits of depth and stencilBits of
+    // stencil, in the smallest buffer that has them (16 or 24 depth bits, 8
+    // stencil bits; none for 0); more than 24 or 8 makes no host.
+    static std::unique_ptr<HeadlessGLHost> create(int width, int height, int depthBits = 0, int stencilBits = 0);
     ~HeadlessGLHost() override;
 
     // Does nothing when the context is already current on this thread.
@@ -47,7 +50,7 @@ public:
 
 private:
     HeadlessGLHost(int width, int height);
-    bool init();
+    bool init(int depthBits, int stencilBits);
     bool isCurrent() const;
     void readBack();
 

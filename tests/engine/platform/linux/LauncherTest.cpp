@@ -455,6 +455,43 @@ TEST_F(LauncherRun, TheLargestSideIsDrawnWhole) {
     }
 }
 
+// The view draws into a depth or stencil buffer only when the program asks
+// for one (the game asks for depth and stencil; a program that asks for
+// nothing gets neither), and the headless host under it has none of its own.
+TEST_F(LauncherRun, TheViewHasOnlyTheDepthAndStencilAskedFor) {
+    const struct {
+        bool asks;
+        unsigned int format;
+        GLint depthBits, stencilBits;
+    } cases[] = {
+        {false, 0, 0, 0},
+        {true, GL_DEPTH_COMPONENT16, 16, 0},
+        {true, GL_DEPTH24_STENCIL8_OES, 24, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "depth format 0x" << std::hex << c.format);
+        WKLauncher launcher("launcher-test");
+        ASSERT_TRUE(parse(launcher, {"--headless", "--frames", "1", "--size", "32x24"}));
+        if (c.asks) {
+            launcher.options().depthFormat = c.format;
+        }
+        ASSERT_TRUE(launcher.open());
+        EXPECT_EQ(launcher.view()->depthFormat(), c.format);
+        ASSERT_TRUE(launcher.view()->makeContextCurrent());
+        GLint bits[2] = {-1, -1};
+        glGetIntegerv(GL_DEPTH_BITS, &bits[0]);
+        glGetIntegerv(GL_STENCIL_BITS, &bits[1]);
+        EXPECT_EQ(bits[0], c.depthBits);
+        EXPECT_EQ(bits[1], c.stencilBits);
+        glBindFramebuffer(GL_FRAMEBUFFER, launcher.host()->defaultFramebuffer());
+        glGetIntegerv(GL_DEPTH_BITS, &bits[0]);
+        glGetIntegerv(GL_STENCIL_BITS, &bits[1]);
+        EXPECT_EQ(bits[0], 0);
+        EXPECT_EQ(bits[1], 0);
+        launcher.close();
+    }
+}
+
 namespace {
 
 // Notes the frame each tap on the button lands in.

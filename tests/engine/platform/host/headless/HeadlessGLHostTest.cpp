@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/platform/WKGL.h"
 #include "tests/support/GLTestHost.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 
 using namespace wick;
@@ -62,6 +64,45 @@ TEST(HeadlessGLHost, PresentedFrameReadsBackAndSavesPNG) {
 
 TEST(HeadlessGLHost, InvalidSizeIsRefused) {
     EXPECT_EQ(HeadlessGLHost::create(0, 10), nullptr);
+}
+
+// The framebuffer has the depth and stencil asked for, in the smallest
+// buffer that has them, and nothing a program did not ask for.
+TEST(HeadlessGLHost, FramebufferHasOnlyTheDepthAndStencilAskedFor) {
+    const struct {
+        int depth, stencil;
+        GLint depthBits, stencilBits;
+    } cases[] = {
+        {0, 0, 0, 0}, {16, 0, 16, 0}, {12, 0, 16, 0}, {24, 0, 24, 0}, {0, 8, 0, 8}, {24, 8, 24, 8}, {16, 1, 24, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "asked depth " << c.depth << ", stencil " << c.stencil);
+        std::unique_ptr<HeadlessGLHost> made = HeadlessGLHost::create(16, 16, c.depth, c.stencil);
+        ASSERT_NE(made, nullptr);
+        ASSERT_TRUE(made->makeCurrent());
+        glBindFramebuffer(GL_FRAMEBUFFER, made->defaultFramebuffer());
+        EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+        GLint depthBits = -1, stencilBits = -1;
+        glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+        glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
+        EXPECT_EQ(depthBits, c.depthBits);
+        EXPECT_EQ(stencilBits, c.stencilBits);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+    ASSERT_NE(wkTestGLHost(), nullptr);
+}
+
+// No buffer has more than 24 depth or 8 stencil bits: no host, and a line
+// saying what was asked.
+TEST(HeadlessGLHost, DepthOrStencilBeyondAnyBufferIsRefused) {
+    const int cases[][2] = {{32, 0}, {0, 16}, {-1, 0}, {24, -8}};
+    for (const auto& c : cases) {
+        LogCapture log;
+        EXPECT_EQ(HeadlessGLHost::create(16, 16, c[0], c[1]), nullptr) << c[0] << " " << c[1];
+        EXPECT_EQ(log.count("HeadlessGLHost: no buffer has " + std::to_string(c[0]) + " depth and " +
+                            std::to_string(c[1]) + " stencil bits"),
+                  1u);
+    }
 }
 
 namespace {
