@@ -1,5 +1,6 @@
 #include "engine/labels/WKLabelBMFont.h"
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "engine/labels/WKBMFontConfiguration.h"
 #include "engine/sprites/WKSprite.h"
 #include "engine/support/wkUTF8.h"
+#include "engine/textures/WKTextBudget.h"
 #include "engine/textures/WKTexture2D.h"
 #include "engine/textures/WKTextureCache.h"
 
@@ -282,6 +284,14 @@ void WKLabelBMFont::createFontChars() {
 
         WKSprite* fontChar = glyphs[static_cast<size_t>(i)];
         if (!fontChar) {
+            // A glyph sprite made is text rendered: charged to the open
+            // text budgets by its image's pixels, at least the glyph floor.
+            // Past them no more glyphs are made.
+            auto side = [](float v) { return static_cast<long long>(std::min(std::max(v, 0.0f), 65536.0f)); };
+            const long long area = side(def->rect.size.width) * side(def->rect.size.height);
+            if (!WKTextBudget::charge(std::max(area, WKTextBudget::kGlyphFloor))) {
+                break;
+            }
             fontChar = new WKSprite();
             fontChar->initWithTextureRect(texture, rect);
             addChildWithZTag(fontChar, i, i);

@@ -302,6 +302,9 @@ public:
             float x = 0.0f;
             FT_UInt previous = 0;
             size_t marksInARow = 0;
+            // Where marks were cut: a line that wraps behind them hands
+            // them to the next line, which meets them again.
+            std::vector<size_t> cutAt;
             // char index -> pen x after it and the glyphs placed up to it
             std::vector<std::tuple<size_t, float, size_t>> ends;
             for (size_t j = start; j < n; ++j) {
@@ -315,7 +318,7 @@ public:
                 const bool mark = cp >= 0x20 && advance(index) == 0.0f;
                 marksInARow = mark ? marksInARow + 1 : 0;
                 if (mark && marksInARow > WKTextRenderer::kMaxMarksPerCharacter) {
-                    ++m_cutMarks;
+                    cutAt.push_back(j);
                     ends.push_back(std::make_tuple(j, x, line.glyphs.size()));
                     continue;
                 }
@@ -352,6 +355,9 @@ public:
                 uint32_t cp = cps[std::get<0>(e)];
                 if (cp != ' ' && cp != 0x3000) width = std::get<1>(e);
             }
+            // Only the cut marks of characters this line keeps.
+            m_cutMarks += static_cast<size_t>(
+                std::count_if(cutAt.begin(), cutAt.end(), [end](size_t at) { return at < end; }));
             line.glyphs.resize(std::min(line.glyphs.size(), glyphCount));
             line.width = width;
             out->push_back(line);

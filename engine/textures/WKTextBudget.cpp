@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/WKLog.h"
+#include "engine/platform/host/HostQuote.h"
 
 namespace wick {
 
@@ -17,13 +18,20 @@ WKTextBudget::WKTextBudget(long long pixels)
       m_used(0),
       m_exhausted(false),
       m_outer(s_innermost),
+      m_open(true),
       m_fontNamesLogged(false) {
     s_innermost = this;
 }
 
-WKTextBudget::~WKTextBudget() {
+WKTextBudget::~WKTextBudget() { suspend(); }
+
+void WKTextBudget::suspend() {
+    if (!m_open) {
+        return;
+    }
+    m_open = false;
     // Budgets close in the reverse order of opening (they are scoped); one
-    // closed out of order is still taken out of the chain.
+    // closed or set aside out of order is still taken out of the chain.
     WKTextBudget** link = &s_innermost;
     while (*link && *link != this) {
         link = &(*link)->m_outer;
@@ -31,6 +39,16 @@ WKTextBudget::~WKTextBudget() {
     if (*link) {
         *link = m_outer;
     }
+    m_outer = nullptr;
+}
+
+void WKTextBudget::resume() {
+    if (m_open) {
+        return;
+    }
+    m_open = true;
+    m_outer = s_innermost;
+    s_innermost = this;
 }
 
 bool WKTextBudget::charge(long long pixels) {
@@ -74,9 +92,9 @@ bool WKTextBudget::admitsFontName(const std::string& name) {
             }
         } else if (!b->m_fontNamesLogged && b->m_fontNames.size() >= kFontNames) {
             b->m_fontNamesLogged = true;
-            WKLog("WKTextBudget: texts name more than %zu fonts; \"%s\" and any further name are drawn in the "
+            WKLog("WKTextBudget: texts name more than %zu fonts; %s and any further name are drawn in the "
                   "default face",
-                  kFontNames, name.c_str());
+                  kFontNames, HostQuote::quoted(name).c_str());
         }
     }
     return admitted;

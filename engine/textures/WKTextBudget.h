@@ -19,15 +19,24 @@ namespace wick {
 // the pixels its marks rasterise (accents and other glyphs of no advance,
 // drawn over the glyph before them, which add work but no pixels). A
 // budget of the GUI reader's 2,908,160 pixels therefore admits at most 177
-// texts. A bitmap that would take a budget past its limit is not made (or
-// its drawing stops at the mark past it), and from then on that budget is
-// exhausted: no further text is rendered while it is open, however small.
+// texts. A bitmap-font label is charged by its glyphs: each glyph sprite it
+// makes costs the pixels of its glyph's image, but at least kGlyphFloor (a
+// glyph of a few pixels still costs a sprite, its quad and a node), so a
+// budget of the GUI reader's size admits at most 2,840 glyphs. A bitmap
+// that would take a budget past its limit is not made (or its drawing
+// stops at the mark past it, a bitmap-font label's at the glyph past it),
+// and from then on that budget is exhausted: no further text is rendered
+// while it is open, however small.
 //
 // A budget also bounds the fonts its texts name: past kFontNames distinct
 // names, a text is drawn in the default face (the system's sans font),
 // with one log line per budget, since every new name costs milliseconds of
 // font matching. Budgets nest (a file read while
-// another is read); the innermost closes first. A budget of 0 pixels
+// another is read); the innermost closes first. An open budget can be set
+// aside (suspend) and taken up again (resume) with what it has spent, so
+// that the texts of several sources laid out in one pass (the widgets of
+// two GUI files under one container) are each charged to their own. A
+// budget of 0 pixels
 // renders no text at all while it is open: a widget opens one around a
 // clone or a new size of a text that a budget held back, so that the text
 // stays held back. Main thread only, as text rendering is.
@@ -35,6 +44,8 @@ class WKTextBudget {
 public:
     // The least one text is charged.
     static constexpr long long kTextFloor = 16384;
+    // The least one glyph of a bitmap-font label is charged.
+    static constexpr long long kGlyphFloor = 1024;
     // The most distinct font names the texts of one budget are drawn in.
     static constexpr size_t kFontNames = 8;
 
@@ -44,6 +55,13 @@ public:
     long long limit() const { return m_limit; }
     long long used() const { return m_used; }
     bool isExhausted() const { return m_exhausted; }
+
+    // Sets the budget aside: until resume, texts are not charged to it
+    // (nor refused by it). No effect on a budget set aside already.
+    void suspend();
+    // Takes a budget set aside up again, as the innermost open one, with
+    // what it had spent. No effect on an open budget.
+    void resume();
 
     // Whether every open budget has room for a bitmap of this many pixels:
     // charges them all and answers true, or marks the ones without room
@@ -70,6 +88,7 @@ private:
     long long m_used;
     bool m_exhausted;
     WKTextBudget* m_outer;
+    bool m_open;
     std::vector<std::string> m_fontNames;
     bool m_fontNamesLogged;
 };

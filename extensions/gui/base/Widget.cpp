@@ -10,6 +10,7 @@
 #include "engine/base/WKDictionary.h"
 #include "engine/base/WKLog.h"
 #include "engine/input/WKTouch.h"
+#include "engine/platform/host/HostQuote.h"
 #include "engine/textures/WKTextBudget.h"
 #include "extensions/gui/base/LayoutParameter.h"
 #include "extensions/gui/base/RelativeLayoutParameter.h"
@@ -47,32 +48,68 @@ void releaseAll(const std::vector<WKNode*>& nodes) {
 
 }  // namespace
 
-// The outermost pass opens the budget: at once when its widget carries one,
-// else at the first widget inside the pass that carries one (a file's
-// widgets under a container made in code).
-Widget::TextPass::TextPass(const Widget* widget, const char* what) : m_widget(widget), m_what(what) {
+// The outermost pass keeps the budgets; each pass over a widget of a file
+// other than the one charged sets that one aside and charges its file's
+// until it ends.
+Widget::TextPass::TextPass(const Widget* widget, const char* what)
+    : m_what(what), m_switched(false), m_setAside(nullptr) {
     TextPass* outermost = s_outermostPass;
     if (outermost == nullptr) {
         s_outermostPass = this;
         outermost = this;
     }
-    if (widget->getTextBudget() > 0 && !outermost->m_budget) {
-        outermost->m_budget.emplace(widget->getTextBudget());
+    const std::shared_ptr<const FileTextBudget>& file = widget->getFileTextBudget();
+    if (!file || file->pixels() <= 0) {
+        return;
     }
+    WKTextBudget* budget = outermost->budgetFor(file);
+    if (budget == s_charged) {
+        return;
+    }
+    m_switched = true;
+    m_setAside = s_charged;
+    if (m_setAside) {
+        m_setAside->suspend();
+    }
+    budget->resume();
+    s_charged = budget;
 }
 
 Widget::TextPass::~TextPass() {
+    if (m_switched) {
+        s_charged->suspend();
+        if (m_setAside) {
+            m_setAside->resume();
+        }
+        s_charged = m_setAside;
+    }
     if (s_outermostPass != this) {
         return;
     }
     s_outermostPass = nullptr;
-    if (m_budget && m_budget->isExhausted()) {
-        WKLog("Widget \"%s\": %s is past the budget of %lld pixels; the text beyond it is not shown",
-              m_widget->getName(), m_what, m_budget->limit());
+    for (const FileBudget& entry : m_files) {
+        if (entry.budget->isExhausted()) {
+            WKLog("GUI file %s: %s is past the budget of %lld pixels; the text beyond it is not shown",
+                  HostQuote::quoted(entry.file->fileName()).c_str(), m_what, entry.budget->limit());
+        }
     }
 }
 
+WKTextBudget* Widget::TextPass::budgetFor(const std::shared_ptr<const FileTextBudget>& file) {
+    for (const FileBudget& entry : m_files) {
+        if (entry.file == file) {
+            return entry.budget.get();
+        }
+    }
+    // Opened set aside: the caller takes it up when it is charged.
+    std::unique_ptr<WKTextBudget> budget(new WKTextBudget(file->pixels()));
+    budget->suspend();
+    m_files.push_back(FileBudget{file, std::move(budget)});
+    return m_files.back().budget.get();
+}
+
 Widget::TextPass* Widget::TextPass::s_outermostPass = nullptr;
+WKTextBudget* Widget::TextPass::s_charged = nullptr;
 
 namespace {
 
@@ -106,7 +143,7 @@ Widget::Widget()
       m_flipX(false),
       m_flipY(false),
       m_pAttachedObject(nullptr),
-      m_textBudget(0) {}
+      m_childrenSized(false) {}
 
 Widget::~Widget() {
     m_pTouchEventListener = nullptr;
@@ -216,6 +253,8 @@ void Widget::addChildWithZTag(WKNode* child, int zOrder, int tag) {
     if (orphan && child->getParent() == this && m_pWidgetChildren->lastObject() != child) {
         m_pWidgetChildren->addObject(child);
     }
+    // A new child has not been sized against this widget yet.
+    m_childrenSized = false;
 }
 
 WKNode* Widget::getChildByTag(int tag) {
@@ -494,6 +533,18 @@ void Widget::updateSizeAndPositionInParent(const WKSize& parentSize) {
 }
 
 void Widget::onSizeChanged() {
+    // The children are sized against the layout size alone: when it is
+    // what they were last sized against (the tree entering again, a
+    // parent's pass that left this widget's size as it was, a scroll
+    // view's inner container sized twice in one change), nothing is
+    // passed down, so a change costs each widget below once and nesting d
+    // views costs d, not 2^d.
+    const WKSize extent = getLayoutSize();
+    if (m_childrenSized && extent.width == m_childrenSizedIn.width && extent.height == m_childrenSizedIn.height) {
+        return;
+    }
+    m_childrenSized = true;
+    m_childrenSizedIn = extent;
     const std::vector<WKNode*> children = retainedCopy(m_pWidgetChildren);
     for (WKNode* child : children) {
         static_cast<Widget*>(child)->updateSizeAndPosition();
@@ -824,7 +875,7 @@ void Widget::copyProperties(Widget* model) {
     setTag(model->getTag());
     setName(model->getName());
     setActionTag(model->getActionTag());
-    m_textBudget = model->m_textBudget;
+    m_fileTextBudget = model->m_fileTextBudget;
     m_ignoreSize = model->m_ignoreSize;
     m_size = model->m_size;
     m_customSize = model->m_customSize;

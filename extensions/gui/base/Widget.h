@@ -1,12 +1,15 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/base/WKGeometry.h"
 #include "engine/base/wkTypes.h"
 #include "engine/nodes/WKNodeRGBA.h"
 #include "engine/textures/WKTextBudget.h"
+#include "extensions/gui/base/FileTextBudget.h"
 
 namespace wick {
 
@@ -229,29 +232,34 @@ public:
     //
     // A tree read from a file renders its text within the file's budget
     // (see GUIReader), and whatever renders it again later does too. Each
-    // widget the reader made carries the budget's size (getTextBudget), and
-    // every pass over such a widget that may render text again opens a
-    // WKTextBudget of that size of its own around the whole pass, its
-    // subtree included: a clone (so the items and pages a list or page view
-    // clones from its model are held as well), entering the running tree,
-    // and a change of size (setSize, setSizePercent,
-    // ignoreContentAdaptWithSize, updateSizeAndPosition, and so every
-    // resizing that a parent's new size brings). A pass inside another
-    // charges the outer one. Past the budget the pass's text shows
-    // nothing and one line naming the widget is logged. A text a budget held
-    // back (it shows nothing) is not rendered again by a clone nor by a
-    // change of size: it keeps the text and shows nothing until the program
-    // sets a text, which a text setter called outside these passes renders
-    // with only the bound on one text bitmap. A widget made in code carries
-    // no budget of its own: its passes render within the budget of the
-    // first file widget they reach inside (all of it within one), and
-    // otherwise keep only that bound.
+    // widget the reader made carries the file (getFileTextBudget: its name
+    // and the budget's size), and every pass over such a widget that may
+    // render text again charges its text to a WKTextBudget of that size
+    // for that file alone, around the whole pass, its subtree included: a
+    // clone (so the items and pages a list or page view clones from its
+    // model are held as well), entering the running tree, and a change of
+    // size (setSize, setSizePercent, ignoreContentAdaptWithSize,
+    // updateSizeAndPosition, and so every resizing that a parent's new
+    // size brings). The outermost pass running opens one budget per file
+    // it meets, and the passes nested in it charge theirs: the widgets of
+    // one file share one budget wherever they sit, and two files laid out
+    // in one pass (each moved under one container made in code) keep one
+    // each. Past its budget a file's text shows nothing and one line
+    // naming the file is logged. A text a budget held back (it shows
+    // nothing) is not rendered again by a clone nor by a change of size:
+    // it keeps the text and shows nothing until the program sets a text,
+    // which a text setter called outside these passes renders with only
+    // the bound on one text bitmap. A widget made in code carries no file:
+    // its text is charged to the file of the nearest pass around it that
+    // has one, and otherwise keeps only that bound.
     Widget* clone();
     void copyProperties(Widget* model);
-    // The pixels of text a pass over this widget may render; 0 for none (a
-    // widget made in code). Copied to the clone.
-    void setTextBudget(long long pixels) { m_textBudget = pixels > 0 ? pixels : 0; }
-    long long getTextBudget() const { return m_textBudget; }
+    // The file whose budget a pass over this widget charges; null for
+    // none (a widget made in code). Copied to the clone.
+    void setFileTextBudget(std::shared_ptr<const FileTextBudget> file) { m_fileTextBudget = std::move(file); }
+    const std::shared_ptr<const FileTextBudget>& getFileTextBudget() const { return m_fileTextBudget; }
+    // The pixels of text a pass over this widget may render; 0 for none.
+    long long getTextBudget() const { return m_fileTextBudget ? m_fileTextBudget->pixels() : 0; }
 
     // Hooks for subclasses. onSizeChanged follows every change of the size
     // (base: re-sizes and re-places the widget children); the press hooks
@@ -274,11 +282,11 @@ public:
 
 protected:
     // While it lives, a pass over this widget that may render text again
-    // (see clone): the outermost pass opens one budget for all the passes
-    // nested in it, of the size of the first widget inside it that carries
-    // one, so a file's widgets under a container made in code share one
-    // budget of the file's size too. `what` names the pass's text in the
-    // line logged when it goes past the budget.
+    // (see clone): the outermost pass opens one budget per file met inside
+    // it, and each pass over a file's widget makes that file's budget the
+    // one charged until it ends. The outermost pass's `what` names the
+    // text in the line logged for each file whose text went past its
+    // budget.
     class TextPass {
     public:
         TextPass(const Widget* widget, const char* what);
@@ -287,15 +295,29 @@ protected:
         TextPass& operator=(const TextPass&) = delete;
 
     private:
+        // A file's budget within the outermost pass.
+        struct FileBudget {
+            std::shared_ptr<const FileTextBudget> file;
+            std::unique_ptr<WKTextBudget> budget;
+        };
+
         // The outermost pass running: the passes nested in it (the clones
         // of the children of a widget being cloned, the children's entering
-        // and re-sizing) charge their text to its budget instead of opening
-        // their own.
+        // and re-sizing) charge their text to its budgets instead of
+        // opening their own.
         static TextPass* s_outermostPass;
+        // The file budget being charged, or null.
+        static WKTextBudget* s_charged;
 
-        const Widget* m_widget;
+        WKTextBudget* budgetFor(const std::shared_ptr<const FileTextBudget>& file);
+
         const char* m_what;
-        std::optional<WKTextBudget> m_budget;
+        // The outermost pass's budgets, one per file, in the order met.
+        std::vector<FileBudget> m_files;
+        // Whether this pass changed the budget charged, and the one it set
+        // aside (taken up again at its end).
+        bool m_switched;
+        WKTextBudget* m_setAside;
     };
 
     // The widget's colour and opacity onto a renderer that has the colour
@@ -344,9 +366,14 @@ protected:
     bool m_flipX;
     bool m_flipY;
     WKObject* m_pAttachedObject;
-    long long m_textBudget;
+    std::shared_ptr<const FileTextBudget> m_fileTextBudget;
 
 private:
+    // The layout size the widget children were last sized against, and
+    // whether they were (a child added since has not been).
+    WKSize m_childrenSizedIn;
+    bool m_childrenSized;
+
     // False (logged and asserted) for a node that is not a widget.
     bool acceptsAsWidgetChild(WKNode* child);
 };

@@ -136,7 +136,13 @@ void PageView::onSizeChanged() {
     }
     const unsigned int count = m_pages->count();
     for (unsigned int i = 0; i < count; ++i) {
-        static_cast<Widget*>(m_pages->objectAtIndex(i))->setSize(m_size);
+        // A page the pass above has sized already (a percent page) is not
+        // sized again: its own pages would be too, once per level above.
+        Widget* page = static_cast<Widget*>(m_pages->objectAtIndex(i));
+        const WKSize& size = page->getSize();
+        if (size.width != m_size.width || size.height != m_size.height) {
+            page->setSize(m_size);
+        }
     }
     if (count == 0) {
         m_curPageIdx = 0;

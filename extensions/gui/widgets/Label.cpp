@@ -118,7 +118,7 @@ void Label::onSizeChanged() {
     // A text that its file's budget held back is not rendered again because
     // the size changed (entering, a layout, a parent's new size): it keeps
     // showing nothing until the program sets a text.
-    const WKTextBudget::HoldBack heldBack(m_textBudget > 0 && m_pLabelRenderer->isTextHeldBack());
+    const WKTextBudget::HoldBack heldBack(getTextBudget() > 0 && m_pLabelRenderer->isTextHeldBack());
     fitRendererToSize();
 }
 

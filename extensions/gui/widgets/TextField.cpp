@@ -276,7 +276,7 @@ void TextField::onSizeChanged() {
     Widget::onSizeChanged();
     // As a label's: a text its file's budget held back stays held back when
     // the size changes, until the program sets a text.
-    const WKTextBudget::HoldBack heldBack(m_textBudget > 0 && m_pTextFieldRenderer->isTextHeldBack());
+    const WKTextBudget::HoldBack heldBack(getTextBudget() > 0 && m_pTextFieldRenderer->isTextHeldBack());
     fitRendererToSize();
 }
 

@@ -74,10 +74,12 @@ std::unique_ptr<WidgetPropertiesReader> readerForVersion(const char* version) {
     return std::unique_ptr<WidgetPropertiesReader>(new WidgetPropertiesReader0250());
 }
 
-// Every widget of the tree read carries the file's budget, so that what is
-// made from them later (clones, the items and pages of list and page views)
-// renders its text within one of the same size.
-void carryTextBudget(ui::Widget* root, long long pixels) {
+// Every widget of the tree read carries the file (one instance for the
+// read), so that what is made from them later (clones, the items and pages
+// of list and page views) renders its text within one budget of the same
+// size, the file's own wherever its widgets are moved.
+void carryTextBudget(ui::Widget* root, const char* fileName, long long pixels) {
+    const std::shared_ptr<const ui::FileTextBudget> file = std::make_shared<const ui::FileTextBudget>(fileName, pixels);
     std::vector<ui::Widget*> pending;
     if (root) {
         pending.push_back(root);
@@ -85,7 +87,7 @@ void carryTextBudget(ui::Widget* root, long long pixels) {
     while (!pending.empty()) {
         ui::Widget* widget = pending.back();
         pending.pop_back();
-        widget->setTextBudget(pixels);
+        widget->setFileTextBudget(file);
         WKArray* children = widget->getChildren();
         for (unsigned int i = 0; children && i < children->count(); ++i) {
             if (ui::Widget* child = dynamic_cast<ui::Widget*>(children->objectAtIndex(i))) {
@@ -151,7 +153,7 @@ ui::Widget* GUIReader::widgetFromJsonFile(const char* fileName) {
     WKTextBudget budget(kTextPixelBudget);
     ui::Widget* root = reader->createWidget(document, m_filePath.c_str(), name);
     logSpentBudget(budget, name);
-    carryTextBudget(root, budget.limit());
+    carryTextBudget(root, name, budget.limit());
     return root;
 }
 
@@ -196,7 +198,7 @@ ui::Widget* GUIReader::widgetFromBinaryFile(const char* fileName) {
     WKTextBudget budget(kTextPixelBudget);
     ui::Widget* widget = reader->createWidgetFromBinary(&loader, root, name);
     logSpentBudget(budget, name);
-    carryTextBudget(widget, budget.limit());
+    carryTextBudget(widget, name, budget.limit());
     return widget;
 }
 

@@ -40,12 +40,14 @@ typedef void (WKObject::*SEL_ParseEvent)(const std::string& className, WKObject*
 // (re-renderings included): past that no more of its text is rendered, its
 // widgets stay as widgets whose text could not be made (they keep the text
 // and show nothing), and one line naming the file is logged. A single text
-// bitmap is bounded by WKTexture2D::maxTextSide() as well. The budget goes
-// with the tree: every widget read carries its size (Widget::getTextBudget),
-// and a clone of any of them (list items and pages included), the tree's
-// entering the scene and its changes of size each open a budget of that
-// size of their own, in which a text held back at the read stays held back
-// (see Widget::clone).
+// bitmap is bounded by WKTexture2D::maxTextSide() as well, and a
+// bitmap-font label's glyphs count as its text. The budget goes with the
+// tree: every widget read carries the file and the budget's size
+// (Widget::getFileTextBudget), and a clone of any of them (list items and
+// pages included), the tree's entering the scene and its changes of size
+// each open a budget of that size for the file, wherever its widgets were
+// moved, in which a text held back at the read stays held back (see
+// Widget::clone).
 class GUIReader : public WKObject {
 public:
     // Four full screens of the game's 1136 x 640 design (11 MB as RGBA):

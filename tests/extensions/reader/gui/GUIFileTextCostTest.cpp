@@ -12,6 +12,7 @@
 #include "engine/textures/WKTextBudget.h"
 #include "engine/textures/WKTexture2D.h"
 #include "extensions/gui/layout/Layout.h"
+#include "extensions/gui/scroll/ListView.h"
 #include "extensions/gui/widgets/Button.h"
 #include "extensions/gui/widgets/Label.h"
 #include "extensions/gui/widgets/TextField.h"
@@ -400,7 +401,7 @@ TEST_F(GUIFileTextCostTest, ACloneThatSpendsItsBudgetShowsNothingPastIt) {
     }
     EXPECT_STREQ(cloned.back()->getString(), "V");
     EXPECT_EQ(log.lines().size(), 1u);
-    EXPECT_EQ(log.count("Widget \"root\": its clone's text is past the budget of 2908160 pixels"), 1u);
+    EXPECT_EQ(log.count("GUI file \"gui/later.json\": its clone's text is past the budget of 2908160 pixels"), 1u);
     survive(root);
 }
 
@@ -451,7 +452,9 @@ TEST_F(GUIFileTextCostTest, TextSizedByItsParentRendersWithinTheFilesBudgetWhenL
 
             LogCapture log;
             const long long used = textPixelsEntering(root);
-            EXPECT_EQ(log.count("Widget \"root\": its text laid out is past the budget of 2908160 pixels"), 1u);
+            EXPECT_EQ(log.count(std::string("GUI file \"gui/percent.") + (binary ? "csb" : "json") +
+                                "\": its text laid out is past the budget of 2908160 pixels"),
+                      1u);
             EXPECT_LE(used, budget);
             for (size_t i = 0; i < texts.size(); ++i) {
                 SCOPED_TRACE(i);
@@ -509,7 +512,7 @@ TEST_F(GUIFileTextCostTest, TextLaidOutAsItsWidgetEntersRendersWithinTheTreesBud
     LogCapture log;
     const long long used = textPixelsEntering(root);
     EXPECT_LE(used, budget);
-    EXPECT_EQ(log.count("Widget \"root\": its text laid out is past the budget of 2908160 pixels"), 1u);
+    EXPECT_EQ(log.count("GUI file \"gui/plain.json\": its text laid out is past the budget of 2908160 pixels"), 1u);
     EXPECT_EQ(log.lines().size(), 1u);
     expectFirstShown(texts, fitting, side);
     group->clear();
@@ -531,7 +534,7 @@ TEST_F(GUIFileTextCostTest, TheTextALayoutPassFitsInTheBudgetIsShown) {
     LogCapture log;
     group->addWidget(root);
     frame();
-    EXPECT_EQ(log.count("Widget \"root\": its text laid out is past the budget of"), 1u);
+    EXPECT_EQ(log.count("GUI file \"gui/fit.json\": its text laid out is past the budget of"), 1u);
     EXPECT_EQ(log.lines().size(), 1u);
     expectFirstShown(texts, fitting, side);
     group->clear();
@@ -575,42 +578,139 @@ TEST_F(GUIFileTextCostTest, TheReadersMessagesCarryTheLogPrefix) {
 }
 
 // The holes a pass once left in the budget: a file's widgets moved under a
-// container made in code, re-sized by it; a list view re-sizing its items
-// at a draw under its inner container (made in code). Each renders within
-// one budget of the file's size, with one line.
+// container made in code, re-sized by it; a list view's refresh re-sizing
+// items under its inner container (made in code). Each file renders within
+// one budget of its own, with one line naming the file: two files that
+// each fit theirs keep all their text, side by side under one container or
+// one file's widgets under the other's; a file past its budget holds the
+// rest back.
 TEST_F(GUIFileTextCostTest, AFilesWidgetsUnderAContainerMadeInCodeRenderWithinOneBudget) {
     const long long budget = extension::GUIReader::kTextPixelBudget;
-    ui::Widget* root = readJson(JsonTextWriter::write(file(percentSized("Label", 10, 1024))), "moved.json");
-    ASSERT_NE(root, nullptr);
-    ui::Layout* holder = ui::Layout::create();
-    moveWidgetChildren(root, holder);
-    LogCapture log;
-    long long used = 0;
-    {
+    const int side = 1024;
+    const int fitting = static_cast<int>(budget / (static_cast<long long>(side) * side));
+    ASSERT_EQ(fitting, 2);
+    struct Case {
+        const char* what;
+        int labelsPerFile;
+        bool underAFileWidget;  // the second file's labels under the first file's root
+    };
+    const std::vector<Case> cases = {
+        {"two files of two labels, under a container made in code", 2, false},
+        {"two files of two labels, the second's under the first's root", 2, true},
+        {"two files of ten labels, under a container made in code", 10, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui::Widget* first = readJson(JsonTextWriter::write(file(percentSized("Label", c.labelsPerFile, side))), "a.json");
+        ui::Widget* second = readJson(JsonTextWriter::write(file(percentSized("Label", c.labelsPerFile, side))), "b.json");
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(second, nullptr);
+        std::vector<WKLabelTTF*> firstTexts;
+        std::vector<WKLabelTTF*> secondTexts;
+        collectText(first, &firstTexts);
+        collectText(second, &secondTexts);
+        ui::Layout* holder = ui::Layout::create();
+        first->retain();
+        if (c.underAFileWidget) {
+            // The first file's root, emptied of its size, takes both files' labels.
+            moveWidgetChildren(second, first);
+            first->setSize(WKSizeZero);
+            holder->addChild(first);
+        } else {
+            moveWidgetChildren(first, holder);
+            moveWidgetChildren(second, holder);
+        }
+        LogCapture log;
         WKTextBudget counter(1LL << 50);
-        holder->setSize(WKSize(1024, 1024));
-        used = counter.used();
+        (c.underAFileWidget ? static_cast<ui::Widget*>(first) : holder)->setSize(WKSize(side, side));
+        const int shown = std::min(c.labelsPerFile, fitting);
+        EXPECT_EQ(counter.used(), 2LL * shown * side * side);
+        expectFirstShown(firstTexts, shown, side);
+        expectFirstShown(secondTexts, shown, side);
+        const bool past = c.labelsPerFile > fitting;
+        EXPECT_EQ(log.count("GUI file \"gui/a.json\": its text laid out is past the budget of 2908160 pixels"),
+                  past ? 1u : 0u);
+        EXPECT_EQ(log.count("GUI file \"gui/b.json\": its text laid out is past the budget of 2908160 pixels"),
+                  past ? 1u : 0u);
+        EXPECT_EQ(log.lines().size(), past ? 2u : 0u);
+        first->release();
     }
-    EXPECT_GT(used, budget / 2);
-    EXPECT_LE(used, budget);
-    EXPECT_EQ(log.count("is past the budget of 2908160 pixels"), 1u);
 
-    // A list view's items, 100 % of the inner container, re-sized at a draw.
-    FixtureValue list = containerOf("ListView", 10, [](int i) {
-        return widgetNode("Label", FixtureValue::object()
-                                       .set("name", FixtureValue::string("item" + std::to_string(i)))
-                                       .set("ignoreSize", FixtureValue::boolean(false))
-                                       .set("sizeType", FixtureValue::integer(1))
-                                       .set("sizePercentX", FixtureValue::integer(1))
-                                       .set("sizePercentY", FixtureValue::integer(1))
-                                       .set("text", FixtureValue::string("W")));
-    });
-    ui::Widget* listRoot = readJson(JsonTextWriter::write(file(list)), "list.json");
-    ASSERT_NE(listRoot, nullptr);
-    used = textPixelsEntering(listRoot, 2);
-    EXPECT_LE(used, 2 * budget);  // the entering's pass and the draw's
-    group->clear();
+    // A list view's items, 100 % of the view, laid out first by its refresh:
+    // the items of one file, past its budget, within one budget.
+    ui::Widget* items = readJson(JsonTextWriter::write(file(percentSized("Label", fitting + 3, side))), "items.json");
+    ASSERT_NE(items, nullptr);
+    std::vector<WKLabelTTF*> texts;
+    collectText(items, &texts);
+    ui::ListView* list = ui::ListView::create();
+    list->setSize(WKSize(side, side));
+    std::vector<WKNode*> labels;
+    for (unsigned int i = 0; i < items->getChildrenCount(); ++i) {
+        labels.push_back(static_cast<WKNode*>(items->getChildren()->objectAtIndex(i)));
+    }
+    for (WKNode* label : labels) {
+        label->retain();
+        label->removeFromParent();
+        list->pushBackItem(static_cast<ui::Widget*>(label));
+        label->release();
+    }
+    LogCapture log;
+    WKTextBudget counter(1LL << 50);
+    list->refreshItems();
+    EXPECT_EQ(counter.used(), static_cast<long long>(fitting) * side * side);
+    expectFirstShown(texts, fitting, side);
+    EXPECT_EQ(log.count("GUI file \"gui/items.json\": its items' text laid out is past the budget of 2908160 pixels"),
+              1u);
+    EXPECT_EQ(log.lines().size(), 1u);
     survive(nullptr);
+}
+
+// A bitmap-font label's glyphs count against its file's budget as a
+// system font's pixels do: 64,000 characters of a 10 x 10 glyph make the
+// budget's 2,840 glyph sprites (each charged the glyph floor), one line
+// names the file, and the rest of the file's text is held back.
+TEST_F(GUIFileTextCostTest, ABitmapFontLabelsGlyphsCountAgainstTheFilesBudget) {
+    wick::HostPaths::makeDirectories(m_root + "gui/fonts");
+    pngTexture("gui/fonts/page.png", 16, 16, std::vector<uint32_t>(16 * 16, 0xFFFFFFFFu));
+    editorfixtures::writeText(m_root + "gui/fonts/score.fnt",
+                              "info face=\"Score\" size=10 padding=0,0,0,0 spacing=1,1\n"
+                              "common lineHeight=10 base=10 scaleW=16 scaleH=16 pages=1 packed=0\n"
+                              "page id=0 file=\"page.png\"\n"
+                              "chars count=1\n"
+                              "char id=65 x=0 y=0 width=10 height=10 xoffset=0 yoffset=0 xadvance=10 page=0 "
+                              "chnl=15\n");
+    FixtureValue children = FixtureValue::array();
+    children.add(widgetNode("LabelBMFont", FixtureValue::object()
+                                               .set("name", FixtureValue::string("score"))
+                                               .set("fileNameData", FixtureValue::object()
+                                                                        .set("path", FixtureValue::string("fonts/score.fnt"))
+                                                                        .set("plistFile", FixtureValue::string(""))
+                                                                        .set("resourceType", FixtureValue::integer(0)))
+                                               .set("text", FixtureValue::string(std::string(64000, 'A')))));
+    children.add(fullTextureLabel(0, 256));
+    const FixtureValue document = file(FixtureValue::object()
+                                           .set("classname", FixtureValue::string("Panel"))
+                                           .set("options", FixtureValue::object().set("name", FixtureValue::string("root")))
+                                           .set("children", children));
+    for (bool binary : {false, true}) {
+        SCOPED_TRACE(binary ? "binary" : "json");
+        const std::string name = binary ? "gui/glyphs.csb" : "gui/glyphs.json";
+        LogCapture log;
+        ui::Widget* root = binary ? readBinary(CsbWriter::write(document, false), "glyphs.csb")
+                                  : readJson(JsonTextWriter::write(document), "glyphs.json");
+        ASSERT_NE(root, nullptr);
+        ASSERT_EQ(root->getChildrenCount(), 2u);
+        WKNode* glyphs = static_cast<ui::Widget*>(root->getChildren()->objectAtIndex(0))->getVirtualRenderer();
+        EXPECT_EQ(glyphs->getChildrenCount(), static_cast<unsigned int>(extension::GUIReader::kTextPixelBudget /
+                                                                         WKTextBudget::kGlyphFloor));
+        std::vector<WKLabelTTF*> texts;
+        collectText(root, &texts);
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_TRUE(texts[0]->isTextHeldBack());
+        EXPECT_EQ(log.count("GUI file " + name + ": its text is past the budget of 2908160 pixels"), 1u);
+        EXPECT_EQ(log.lines().size(), 1u);
+        survive(root);
+    }
 }
 
 // A font or layout setter on a text its file's budget held back renders
