@@ -77,7 +77,7 @@ void WKShaderCache::loadDefaultPrograms() {
         if (loadDefaultProgram(program, type)) {
             m_pPrograms->setObject(program, kBuiltins[type].key);
         } else {
-            WKLog("ERROR: built-in program \"%s\" did not build", kBuiltins[type].key);
+            WKLog("ERROR: built-in program %s did not build", HostQuote::quoted(kBuiltins[type].key).c_str());
         }
         program->release();
     }

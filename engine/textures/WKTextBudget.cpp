@@ -74,9 +74,9 @@ bool WKTextBudget::admitsFontName(const std::string& name) {
             }
         } else if (!b->m_fontNamesLogged && b->m_fontNames.size() >= kFontNames) {
             b->m_fontNamesLogged = true;
-            WKLog("WKTextBudget: texts name more than %zu fonts; \"%s\" and any further name are drawn in the "
+            WKLog("WKTextBudget: texts name more than %zu fonts; %s and any further name are drawn in the "
                   "default face",
-                  kFontNames, name.c_str());
+                  kFontNames, HostQuote::quoted(name).c_str());
         }
     }
     return admitted;

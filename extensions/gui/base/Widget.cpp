@@ -67,8 +67,8 @@ Widget::TextPass::~TextPass() {
     }
     s_outermostPass = nullptr;
     if (m_budget && m_budget->isExhausted()) {
-        WKLog("Widget \"%s\": %s is past the budget of %lld pixels; the text beyond it is not shown",
-              m_widget->getName(), m_what, m_budget->limit());
+        WKLog("Widget %s: %s is past the budget of %lld pixels; the text beyond it is not shown",
+              HostQuote::quoted(m_widget->getName()).c_str(), m_what, m_budget->limit());
     }
 }
 
