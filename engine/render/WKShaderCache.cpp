@@ -2,6 +2,7 @@
 
 #include "engine/base/WKDictionary.h"
 #include "engine/base/WKLog.h"
+#include "engine/platform/WKLaunchCheck.h"
 #include "engine/render/WKGLProgram.h"
 #include "engine/render/wkGLStateCache.h"
 #include "engine/render/wkShaders.h"
@@ -72,6 +73,11 @@ bool WKShaderCache::init() {
 }
 
 void WKShaderCache::loadDefaultPrograms() {
+    // Every program would fail alike, each with its line.
+    if (!WKLaunchCheck::hasGLContext()) {
+        WKLaunchCheck::logBeforeLauncher("the built-in shaders are made");
+        return;
+    }
     for (int type = 0; type < kWKShaderType_MAX; ++type) {
         WKGLProgram* program = new WKGLProgram();
         if (loadDefaultProgram(program, type)) {
