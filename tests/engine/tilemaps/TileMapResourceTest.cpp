@@ -117,7 +117,7 @@ TEST_F(TileMapResource, TileNumbersPastTheTilesetDrawNothing) {
         EXPECT_EQ(layer->tileGIDAt(WKPoint(static_cast<float>(x), 0)), cells[x]) << x;
     }
     ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_EQ(log.count("layer 'ground' has 2 cells"), 1u);
+    EXPECT_EQ(log.count("layer \"ground\" has 2 cells"), 1u);
     EXPECT_EQ(log.count("past.tmx"), 1u);
 
     // A later edit follows the same rule: kept, not drawn.

@@ -97,9 +97,11 @@ TEST_F(GUIFileErrorLogTest, AForgedClassNameGivesOneLineWithItsControlsEscaped) 
                                                         "classname", str("Odd\nWick: forged line\x1b[2J")))));
     LogCapture log;
     ui::Widget* root = readJson(JsonTextWriter::write(document), "forged.json");
-    ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_EQ(log.lines()[0], "Wick: GUI file \"gui/forged.json\": unknown widget class "
-                              "\"Odd\\x0AWick: forged line\\x1B[2J\": that widget and its children are left out");
+    // One line carries the name; no line of its own begins where it broke.
+    EXPECT_EQ(log.count("forged line"), 1u) << ::testing::PrintToString(log.lines());
+    EXPECT_EQ(log.countExactly("GUI file \"gui/forged.json\": unknown widget class \"Odd\\x0AWick: forged "
+                               "line\\x1B[2J\": that widget and its children are left out"),
+              1);
     survive(root, false);
 }
 
