@@ -128,30 +128,23 @@ TEST_F(PoolTest, DestroyingAnAutoreleasedObjectLeavesThePool) {
     EXPECT_EQ(WKPoolManager::sharedPoolManager()->getCurReleasePool()->pendingCount(), 0u);
 }
 
-// Owners that over-release would have the object die while the pool lists
-// it twice: the release that takes the count to 0 stops the program instead,
-// naming the class and the pool's hold.
+// An owner that releases what the pool holds would have the object die
+// while the pool lists it: that release stops the program instead, naming
+// the class and the pool's hold.
 TEST_F(PoolTest, ReleasingAPooledObjectToZeroStops) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     int deaths = 0;
     Probe* p = new Probe(&deaths);
-    p->retain();
     p->autorelease();
-    p->autorelease();
-    p->retain();
-    p->release();
-    p->release();
     EXPECT_DEATH(
         {
             LogCapture::toStandardError();
             p->release();
         },
         "Wick: \\(anonymous namespace\\)::Probe \\(object [0-9]+\\) released once too often: its reference count "
-        "reached 0 while an autorelease pool still holds 2 of its references; stopping");
-    // Here the release stayed in the child process: the pool's two
-    // references need one more for the drain to end at 0.
+        "reached 0 while an autorelease pool still holds 1 of its references; stopping");
+    // The release happened in the child process only.
     EXPECT_EQ(deaths, 0);
-    p->retain();
     WKPoolManager::sharedPoolManager()->pop();
     EXPECT_EQ(deaths, 1);
 }
