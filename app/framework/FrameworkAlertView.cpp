@@ -140,7 +140,7 @@ void FrameworkAlertView::show() {
     retain();
     visibleAlerts().push_back(this);
     FrameworkOverlay::keep(layer, kZOrder);
-    wick::WKLog("alert \"%s\": %s", m_title.c_str(), m_message.c_str());
+    wick::WKLog("alert %s: %s", wick::HostQuote::quoted(m_title).c_str(), wick::HostQuote::quoted(m_message).c_str());
 }
 
 int FrameworkAlertView::buttonAt(const wick::WKPoint& point) const {
@@ -178,7 +178,7 @@ void FrameworkAlertView::dismissWithClickedButtonIndex(int buttonIndex) {
     // The delegate may let go of its own reference: this one keeps the
     // alert until the call is over.
     close();
-    wick::WKLog("alert \"%s\" closed with button %d", m_title.c_str(), buttonIndex);
+    wick::WKLog("alert %s closed with button %d", wick::HostQuote::quoted(m_title).c_str(), buttonIndex);
     if (m_pDelegate) {
         m_pDelegate->alertViewDidDismissWithButtonIndex(this, buttonIndex);
     }

@@ -10,6 +10,9 @@ WKAutoreleasePool::WKAutoreleasePool() {
 }
 
 WKAutoreleasePool::~WKAutoreleasePool() {
+    // Drained, not just dropped: an object whose pending count stayed up
+    // would count as released too often when the array lets it go.
+    clear();
     WK_SAFE_DELETE(m_pManagedObjectArray);
 }
 

@@ -222,8 +222,8 @@ WKObject* WKDictionary::copyWithZone(WKZone*) {
                 WKLog("WKDictionary: the value of key %ld cannot be copied; left out of the copy",
                       static_cast<long>(pElement->m_iKey));
             } else {
-                WKLog("WKDictionary: the value of key \"%s\" cannot be copied; left out of the copy",
-                      pElement->m_szKey);
+                WKLog("WKDictionary: the value of key %s cannot be copied; left out of the copy",
+                      HostQuote::quoted(pElement->m_szKey).c_str());
             }
             continue;
         }

@@ -3,8 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <mutex>
+#include <string>
 
 #include "engine/support/wkSupportAssert.h"
 #include "engine/wickmath/wickmath.h"
@@ -44,21 +44,24 @@ void printLine(const char* line) {
 }  // namespace
 
 void WKLog(const char* pszFormat, ...) {
-    char szBuf[sizeof(kLogPrefix) - 1 + kMaxLogLength + 1] = {0};
-    std::memcpy(szBuf, kLogPrefix, sizeof(kLogPrefix) - 1);
+    char szBuf[kMaxLogLength] = {0};
     va_list ap;
     va_start(ap, pszFormat);
-    vsnprintf(szBuf + sizeof(kLogPrefix) - 1, kMaxLogLength, pszFormat, ap);
+    vsnprintf(szBuf, kMaxLogLength, pszFormat, ap);
     va_end(ap);
+    // Whatever a value brought in (a name from a data file that was not
+    // quoted), the line stays one line that cannot drive the terminal: the
+    // bytes the quoting escapes are escaped here too.
+    const std::string line = kLogPrefix + HostQuote::line(szBuf, kMaxLogLength);
     if (!t_inSink) {
         std::lock_guard<std::mutex> lock(sinkLock());
         if (s_sink) {
             InSink inSink;
-            s_sink(szBuf, s_sinkContext);
+            s_sink(line.c_str(), s_sinkContext);
             return;
         }
     }
-    printLine(szBuf);
+    printLine(line.c_str());
 }
 
 void wkSetLogSink(WKLogSink sink, void* context) {

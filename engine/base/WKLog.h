@@ -1,9 +1,18 @@
 #pragma once
 
+// The quoting every value shown in a log line goes through, at hand
+// wherever the log is.
+#include "engine/platform/host/HostQuote.h"
+
 namespace wick {
 
 // Formats into a 16 KB buffer and prints "Wick: <text>\n" to standard output,
 // or hands the line to the log sink while one is set. Safe from any thread.
+// A value from a file or the user goes in quoted (HostQuote::quoted), and
+// the line as a whole is escaped as a quoted value is (HostQuote::line), so
+// it stays one line that no byte of a value can forge or end, or use to
+// drive the terminal. A format never puts quotes around a %s by hand
+// (scripts/check-log-quoting fails on one).
 void WKLog(const char* pszFormat, ...) __attribute__((format(printf, 1, 2)));
 
 // Receives each log line ("Wick: <text>", without the newline) instead of

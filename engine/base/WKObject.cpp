@@ -1,8 +1,14 @@
 #include "engine/base/WKObject.h"
 
+#include <cxxabi.h>
+
 #include <atomic>
+#include <cstdlib>
+#include <string>
+#include <typeinfo>
 
 #include "engine/base/WKDataVisitor.h"
+#include "engine/base/WKLog.h"
 #include "engine/base/WKPoolManager.h"
 #include "engine/base/WKScriptEngineManager.h"
 
@@ -35,8 +41,55 @@ void WKObject::retain() {
 void WKObject::release() {
     --m_uReference;
     if (m_uReference == 0) {
+        // Two comparisons on the last release only: a pool or a holder that
+        // still lists the object would free it again or draw it after this.
+        const char* role = nullptr;
+        if (m_uAutoReleaseCount > 0) {
+            releasedTooOften(nullptr, nullptr);
+        } else if (const WKObject* holder = heldWithoutReference(&role)) {
+            releasedTooOften(holder, role);
+        }
         delete this;
     }
+}
+
+const WKObject* WKObject::heldWithoutReference(const char**) const {
+    return nullptr;
+}
+
+namespace {
+
+// The class of an object as its source names it: "WKSprite", without the
+// engine's namespace.
+std::string className(const WKObject* object) {
+    const char* mangled = typeid(*object).name();
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled ? demangled : mangled;
+    std::free(demangled);
+    static const std::string kNamespace = "wick::";
+    if (name.compare(0, kNamespace.size(), kNamespace) == 0) {
+        name.erase(0, kNamespace.size());
+    }
+    return name;
+}
+
+}  // namespace
+
+void WKObject::releasedTooOften(const WKObject* holder, const char* role) const {
+    const std::string name = className(this);
+    if (holder) {
+        WKLog("%s (object %u) released once too often: its reference count reached 0 while %s, a %s (object %u), "
+              "still holds it; stopping. Release only what you retained (create() hands out objects the pool "
+              "releases, and a parent releases its children itself)",
+              name.c_str(), m_uID, role ? role : "its holder", className(holder).c_str(), holder->m_uID);
+    } else {
+        WKLog("%s (object %u) released once too often: its reference count reached 0 while an autorelease pool "
+              "still holds %u of its references; stopping. Release only what you retained (create() hands out "
+              "objects the pool releases)",
+              name.c_str(), m_uID, m_uAutoReleaseCount);
+    }
+    std::abort();
 }
 
 WKObject* WKObject::autorelease() {

@@ -26,6 +26,13 @@ public:
 // Manually reference-counted root of every engine object. The creator holds
 // the first reference; autorelease hands one reference to the current pool.
 // Main thread only: counts are plain integers.
+//
+// A release that takes the count to 0 while an autorelease pool still lists
+// the object, or while something else still holds it (a node's parent that
+// lists it among its children, see heldWithoutReference), is one release too
+// many: the holder would be left with a freed object and crash later, far
+// from the mistake. That release logs the object's class and what still
+// holds it, and stops the program (abort), in every build.
 class WKObject : public WKCopying {
 public:
     WKObject();
@@ -48,8 +55,18 @@ protected:
     unsigned int m_uReference;
     unsigned int m_uAutoReleaseCount;
 
+    // What still holds this object as its count reaches 0, when nothing may,
+    // with what the holder is to it in *role ("its parent"); null by
+    // default. Asked only at that moment, so it may take a look around.
+    virtual const WKObject* heldWithoutReference(const char** role) const;
+
     friend class WKAutoreleasePool;
     friend class WKPoolManager;
+
+private:
+    // Logs the release one too many (the class, and the pool or the holder
+    // that still holds it) and aborts.
+    [[noreturn]] void releasedTooOften(const WKObject* holder, const char* role) const;
 
 public:
     unsigned int autoreleaseCount() const { return m_uAutoReleaseCount; }

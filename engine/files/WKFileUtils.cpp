@@ -14,6 +14,7 @@
 #include "engine/base/WKDictionary.h"
 #include "engine/base/WKLog.h"
 #include "engine/base/WKString.h"
+#include "engine/platform/WKLaunchCheck.h"
 #include "engine/platform/host/HostFiles.h"
 #include "engine/platform/host/HostQuote.h"
 #include "engine/support/ZipUtils.h"
@@ -29,8 +30,7 @@ WKFileUtils* WKFileUtils::sharedFileUtils() {
         if (!s_platformFactory) {
             // Every caller would fail on a null instance: stop here, where the
             // cause can still be named.
-            WKLog("no file utilities: call WKFileUtilsLinux::install() (or register the "
-                  "platform's with WKFileUtils::setPlatformFactory) before the first file is used");
+            WKLaunchCheck::logBeforeLauncher("a file is used");
             std::abort();
         }
         s_sharedFileUtils = s_platformFactory();

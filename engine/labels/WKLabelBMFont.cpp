@@ -1,8 +1,11 @@
 #include "engine/labels/WKLabelBMFont.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "engine/base/WKArray.h"
@@ -47,6 +50,41 @@ void append(std::vector<unsigned short>& to, const std::vector<unsigned short>& 
 
 uint8_t scaledChannel(uint8_t value, uint8_t parent) {
     return static_cast<uint8_t>(static_cast<double>(value) * static_cast<double>(parent) / 255.0);
+}
+
+// Characters named per font before the rest it lacks go unnamed: a text in
+// a script the font does not cover would otherwise log one line a letter.
+const size_t kMissingCharactersNamed = 32;
+
+// Says, once per font and character, that the font lacks a character of a
+// text, which is therefore left blank. Main thread only, as labels are.
+void logMissingCharacter(const std::string& font, unsigned short c) {
+    static std::map<std::string, std::set<unsigned short>> s_named;
+    std::set<unsigned short>& named = s_named[font];
+    if (named.size() > kMissingCharactersNamed || !named.insert(c).second) {
+        return;
+    }
+    if (named.size() > kMissingCharactersNamed) {
+        WKLog("WKLabelBMFont: font %s lacks more characters; they are left blank too, unnamed",
+              HostQuote::quoted(font).c_str());
+        return;
+    }
+    // The character itself as UTF-8 (a lone surrogate has no form of its own).
+    std::string shown;
+    if (c < 0x80) {
+        shown += static_cast<char>(c);
+    } else if (c < 0x800) {
+        shown += static_cast<char>(0xC0 | (c >> 6));
+        shown += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0xD800 || c > 0xDFFF) {
+        shown += static_cast<char>(0xE0 | (c >> 12));
+        shown += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        shown += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    char codePoint[8];
+    std::snprintf(codePoint, sizeof(codePoint), "U+%04X", c);
+    WKLog("WKLabelBMFont: font %s has no character %s%s%s; it is left blank", HostQuote::quoted(font).c_str(),
+          shown.empty() ? "" : (HostQuote::quoted(shown) + " (").c_str(), codePoint, shown.empty() ? "" : ")");
 }
 
 }  // namespace
@@ -119,8 +157,8 @@ bool WKLabelBMFont::initWithString(const char* str, const char* fntFile, float w
         WKTextureCache* cache = WKTextureCache::sharedTextureCache();
         texture = cache->addImageQuietly(configuration->getAtlasName());
         if (!texture) {
-            WKLog("WKLabelBMFont: font %s: cannot load its page image %s: %s", fntFile, configuration->getAtlasName(),
-                  cache->lastRefusal().c_str());
+            WKLog("WKLabelBMFont: font %s: cannot load its page image %s: %s", HostQuote::quoted(fntFile).c_str(),
+                  HostQuote::quoted(configuration->getAtlasName()).c_str(), cache->lastRefusal().c_str());
             return false;
         }
         configuration->retain();
@@ -269,6 +307,9 @@ void WKLabelBMFont::createFontChars() {
             continue;
         }
         if (!charSet || charSet->find(c) == charSet->end()) {
+            if (charSet) {
+                logMissingCharacter(m_sFntFile, c);
+            }
             continue;
         }
         const int kerning = kerningAmountForFirst(previous, c);

@@ -42,8 +42,8 @@ bool WKComponentContainer::add(WKComponent* component) {
     }
     // Held by another node it would end with two owners and a dangling key.
     if (component->getOwner() != nullptr) {
-        WKLog("WKComponentContainer::add: component \"%s\" is already attached to a node",
-              component->getName());
+        WKLog("WKComponentContainer::add: component %s is already attached to a node",
+              HostQuote::quoted(component->getName()).c_str());
         return false;
     }
     if (m_pComponents == nullptr) {

@@ -268,6 +268,16 @@ unsigned int WKNode::getChildrenCount() { return m_pChildren ? m_pChildren->coun
 void WKNode::setParent(WKNode* parent) { m_pParent = parent; }
 WKNode* WKNode::getParent() { return m_pParent; }
 
+const WKObject* WKNode::heldWithoutReference(const char** role) const {
+    // A parent pointer alone is no hold: an armature's particle display
+    // points at the armature without being its child.
+    if (m_pParent && m_pParent->m_pChildren && m_pParent->m_pChildren->containsObject(const_cast<WKNode*>(this))) {
+        *role = "its parent";
+        return m_pParent;
+    }
+    return nullptr;
+}
+
 WKGridBase* WKNode::getGrid() { return m_pGrid; }
 
 void WKNode::setGrid(WKGridBase* grid) {

@@ -183,6 +183,9 @@ public:
     void setUpdateScriptHandler(int handler) { m_nUpdateScriptHandler = handler; }
 
 protected:
+    // The parent, while it still lists this node among its children: its
+    // count reaching 0 then is one release too many (see WKObject).
+    const WKObject* heldWithoutReference(const char** role) const override;
     // Exit callbacks (when running), cleanup (when asked), parent cleared,
     // then the child leaves the array; the release may destroy it.
     void detachChild(WKNode* child, bool doCleanup);

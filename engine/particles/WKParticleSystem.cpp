@@ -126,7 +126,8 @@ bool WKParticleSystem::initWithFile(const char* plistFile) {
         dictionary = WKDictionary::newWithContentsOfFile(m_sPlistFile.c_str());
     }
     if (!dictionary) {
-        WKLog("WKParticleSystem: cannot read the particle file %s: %s", plistFile, fileUtils->lastRefusal().c_str());
+        WKLog("WKParticleSystem: cannot read the particle file %s: %s", HostQuote::quoted(plistFile).c_str(),
+              fileUtils->lastRefusal().c_str());
         return false;
     }
     const std::string name(plistFile);
@@ -271,7 +272,7 @@ bool WKParticleSystem::initTextureFromDictionary(WKDictionary* dictionary, const
         if (!key.empty()) {
             WKLog("WKParticleSystem: %s: cannot load the texture %s (%s) and no image is embedded; the system draws "
                   "nothing",
-                  sourceName(), key.c_str(), cache->lastRefusal().c_str());
+                  sourceName(), HostQuote::quoted(key).c_str(), cache->lastRefusal().c_str());
         }
         return true;
     }

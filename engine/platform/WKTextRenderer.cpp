@@ -171,7 +171,8 @@ std::string lookUpFontFile(const std::string& name) {
             return full;
         }
         // Once per name: the answer below is remembered for it.
-        WKLog("WKTextRenderer: cannot load the font file %s: %s; looked up by its name instead", name.c_str(),
+        WKLog("WKTextRenderer: cannot load the font file %s: %s; looked up by its name instead",
+              HostQuote::quoted(name, HostQuote::kPathBytes).c_str(),
               isRegularFile(name) || isRegularFile(full) ? "not a font FreeType reads" : "no such file");
     }
     std::string bare = bareName(name);

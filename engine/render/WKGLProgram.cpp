@@ -8,6 +8,7 @@
 #include "engine/base/WKLog.h"
 #include "engine/director/WKDirector.h"
 #include "engine/platform/WKGL.h"
+#include "engine/platform/WKLaunchCheck.h"
 #include "engine/render/wkGLStateCache.h"
 #include "engine/wickmath/wickmath.h"
 
@@ -91,7 +92,11 @@ bool WKGLProgram::initWithVertexShaderByteArray(const char* vShaderByteArray, co
     }
     m_uProgram = glCreateProgram();
     if (!m_uProgram) {
-        WKLog("ERROR: glCreateProgram failed (GL error 0x%x)", glGetError());
+        if (WKLaunchCheck::hasGLContext()) {
+            WKLog("ERROR: glCreateProgram failed (GL error 0x%x)", glGetError());
+        } else {
+            WKLaunchCheck::logBeforeLauncher("a shader program is made");
+        }
         return false;
     }
     if (vShaderByteArray && !compileShader(&m_uVertShader, GL_VERTEX_SHADER, vShaderByteArray)) {

@@ -2,6 +2,7 @@
 
 #include "engine/base/WKDictionary.h"
 #include "engine/base/WKLog.h"
+#include "engine/platform/WKLaunchCheck.h"
 #include "engine/render/WKGLProgram.h"
 #include "engine/render/wkGLStateCache.h"
 #include "engine/render/wkShaders.h"
@@ -72,12 +73,17 @@ bool WKShaderCache::init() {
 }
 
 void WKShaderCache::loadDefaultPrograms() {
+    // Every program would fail alike, each with its line.
+    if (!WKLaunchCheck::hasGLContext()) {
+        WKLaunchCheck::logBeforeLauncher("the built-in shaders are made");
+        return;
+    }
     for (int type = 0; type < kWKShaderType_MAX; ++type) {
         WKGLProgram* program = new WKGLProgram();
         if (loadDefaultProgram(program, type)) {
             m_pPrograms->setObject(program, kBuiltins[type].key);
         } else {
-            WKLog("ERROR: built-in program \"%s\" did not build", kBuiltins[type].key);
+            WKLog("ERROR: built-in program %s did not build", HostQuote::quoted(kBuiltins[type].key).c_str());
         }
         program->release();
     }

@@ -5,6 +5,7 @@
 #include "engine/base/WKLog.h"
 #include "engine/sprites/WKAnimationFrame.h"
 #include "engine/sprites/WKSpriteFrame.h"
+#include "engine/sprites/WKSpriteFrameCache.h"
 
 namespace wick {
 
@@ -64,7 +65,12 @@ bool WKAnimation::initWithAnimationFrames(WKArray* arrayOfAnimationFrames, float
 
 void WKAnimation::addSpriteFrame(WKSpriteFrame* spriteFrame) {
     if (!spriteFrame) {
-        WKLog("WKAnimation::addSpriteFrame: ignored a NULL sprite frame");
+        // The frame is most often a lookup by name that missed, just before.
+        const std::string& missing = WKSpriteFrameCache::sharedSpriteFrameCache()->lastMissingName();
+        WKLog("WKAnimation::addSpriteFrame: ignored a NULL sprite frame, which would have been frame %u%s%s",
+              (m_pFrames ? m_pFrames->count() : 0) + 1,
+              missing.empty() ? "" : "; the last name the sprite-frame cache held no frame of: ",
+              missing.empty() ? "" : HostQuote::quoted(missing).c_str());
         return;
     }
     // An animation constructed without init has no array yet.

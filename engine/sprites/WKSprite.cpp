@@ -117,6 +117,12 @@ WKSprite* WKSprite::createWithSpriteFrame(WKSpriteFrame* spriteFrame) {
 WKSprite* WKSprite::createWithSpriteFrameName(const char* spriteFrameName) {
     WKSpriteFrame* frame =
         spriteFrameName ? WKSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(spriteFrameName) : nullptr;
+    if (!frame) {
+        WKLog("WKSprite::createWithSpriteFrameName: the sprite-frame cache holds no frame named %s (is its sheet "
+              "loaded, and the name spelt as in the sheet?); no sprite is made",
+              spriteFrameName ? HostQuote::quoted(spriteFrameName).c_str() : "(null)");
+        return nullptr;
+    }
     return createWithSpriteFrame(frame);
 }
 
@@ -379,14 +385,14 @@ void WKSprite::setDisplayFrameWithAnimationName(const char* animationName, int f
     WKAnimation* animation =
         animationName ? WKAnimationCache::sharedAnimationCache()->animationByName(animationName) : nullptr;
     if (!animation) {
-        WKLog("WKSprite::setDisplayFrameWithAnimationName: no animation named '%s'",
-              animationName ? animationName : "(null)");
+        WKLog("WKSprite::setDisplayFrameWithAnimationName: no animation named %s",
+              animationName ? HostQuote::quoted(animationName).c_str() : "(null)");
         return;
     }
     WKArray* frames = animation->getFrames();
     if (frameIndex < 0 || !frames || static_cast<unsigned int>(frameIndex) >= frames->count()) {
-        WKLog("WKSprite::setDisplayFrameWithAnimationName: animation '%s' has no frame %d", animationName,
-              frameIndex);
+        WKLog("WKSprite::setDisplayFrameWithAnimationName: animation %s has no frame %d",
+              HostQuote::quoted(animationName).c_str(), frameIndex);
         return;
     }
     WKAnimationFrame* frame = static_cast<WKAnimationFrame*>(frames->objectAtIndex(static_cast<unsigned>(frameIndex)));

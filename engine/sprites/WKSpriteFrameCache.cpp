@@ -190,7 +190,7 @@ void WKSpriteFrameCache::addSpriteFramesWithFileTexture(const char* plist, WKTex
     }
     WKDictionary* dict = newListDictionary(plist);
     if (!dict) {
-        WKLog("WKSpriteFrameCache: cannot read the sprite sheet %s: %s", plist,
+        WKLog("WKSpriteFrameCache: cannot read the sprite sheet %s: %s", HostQuote::quoted(plist).c_str(),
               WKFileUtils::sharedFileUtils()->lastRefusal().c_str());
         return;
     }
@@ -205,8 +205,9 @@ void WKSpriteFrameCache::addSpriteFramesWithFileTextureFile(const char* plist, c
     if (texture) {
         addSpriteFramesWithFileTexture(plist, texture);
     } else {
-        WKLog("WKSpriteFrameCache: sprite sheet %s: cannot load the texture %s: %s", plist ? plist : "(null)",
-              textureFileName ? textureFileName : "(null)", cache->lastRefusal().c_str());
+        WKLog("WKSpriteFrameCache: sprite sheet %s: cannot load the texture %s: %s",
+              plist ? HostQuote::quoted(plist).c_str() : "(null)",
+              textureFileName ? HostQuote::quoted(textureFileName).c_str() : "(null)", cache->lastRefusal().c_str());
     }
 }
 
@@ -217,7 +218,7 @@ void WKSpriteFrameCache::addSpriteFramesWithFile(const char* plist) {
     std::string fullPath;
     WKDictionary* dict = newListDictionary(plist, &fullPath);
     if (!dict) {
-        WKLog("WKSpriteFrameCache: cannot read the sprite sheet %s: %s", plist,
+        WKLog("WKSpriteFrameCache: cannot read the sprite sheet %s: %s", HostQuote::quoted(plist).c_str(),
               WKFileUtils::sharedFileUtils()->lastRefusal().c_str());
         return;
     }
@@ -240,8 +241,9 @@ void WKSpriteFrameCache::addSpriteFramesWithFile(const char* plist) {
         m_pLoadedFileNames->insert(plist);
     } else if (!texturePath.empty()) {
         // A refused name was logged where it was refused.
-        WKLog("WKSpriteFrameCache: sprite sheet %s: cannot load the texture %s: %s; no frames added", plist,
-              texturePath.c_str(), cache->lastRefusal().c_str());
+        WKLog("WKSpriteFrameCache: sprite sheet %s: cannot load the texture %s: %s; no frames added",
+              HostQuote::quoted(plist).c_str(), HostQuote::quoted(texturePath, HostQuote::kPathBytes).c_str(),
+              cache->lastRefusal().c_str());
     }
     dict->release();
 }
@@ -263,6 +265,9 @@ WKSpriteFrame* WKSpriteFrameCache::spriteFrameByName(const char* name) {
         if (target) {
             frame = dynamic_cast<WKSpriteFrame*>(m_pSpriteFrames->objectForKey(std::string(target->getCString())));
         }
+    }
+    if (!frame) {
+        m_sLastMissingName = name;
     }
     return frame;
 }

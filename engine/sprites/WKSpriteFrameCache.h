@@ -54,6 +54,9 @@ public:
     // The frame stored under the name, or under the frame name an alias maps
     // it to; null when neither.
     WKSpriteFrame* spriteFrameByName(const char* name);
+    // The last name spriteFrameByName was asked for and held no frame of
+    // (empty before the first): what a caller handed a null frame names.
+    const std::string& lastMissingName() const { return m_sLastMissingName; }
 
     // Empties the frames, the aliases and the loaded-list record.
     void removeSpriteFrames();
@@ -73,6 +76,7 @@ private:
     WKDictionary* m_pSpriteFrames;
     WKDictionary* m_pSpriteFramesAliases;
     std::set<std::string>* m_pLoadedFileNames;
+    std::string m_sLastMissingName;
 };
 
 }  // namespace wick

@@ -7,6 +7,7 @@
 #include "engine/files/WKFileUtils.h"
 #include "engine/platform/WKImage.h"
 #include "engine/platform/WKImageDecoder.h"
+#include "engine/platform/WKLaunchCheck.h"
 #include "engine/platform/host/HostQuote.h"
 #include "engine/textures/WKTexture2D.h"
 
@@ -135,6 +136,11 @@ WKTexture2D* WKTextureCache::addImage(const char* path) {
         WKTexture2D* texture = new WKTexture2D();
         if (texture->initWithImage(image)) {
             result = store(texture, key);
+        } else if (!WKLaunchCheck::hasGLContext()) {
+            // The file is fine: the program loads before its launcher.
+            WKLaunchCheck::logBeforeLauncher("a texture is made");
+            refuse(path, "there is no GL context yet");
+            texture->release();
         } else {
             refuse(path, "no texture can be made of it");
             texture->release();

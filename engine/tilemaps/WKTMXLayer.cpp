@@ -92,9 +92,11 @@ bool WKTMXLayer::initWithTilesetInfo(WKTMXTilesetInfo* tilesetInfo, WKTMXLayerIn
         WKTextureCache* cache = WKTextureCache::sharedTextureCache();
         texture = cache->addImageQuietly(tilesetInfo->m_sSourceImage.c_str());
         if (!texture) {
-            WKLog("WKTMXLayer: map %s: the image %s of tileset '%s' cannot be loaded (%s); layer '%s' draws nothing",
-                  m_sMapFile.c_str(), tilesetInfo->m_sSourceImage.c_str(), tilesetInfo->m_sName.c_str(),
-                  cache->lastRefusal().c_str(), layerInfo->m_sName.c_str());
+            WKLog("WKTMXLayer: map %s: the image %s of tileset %s cannot be loaded (%s); layer %s draws nothing",
+                  HostQuote::quoted(m_sMapFile, HostQuote::kPathBytes).c_str(),
+                  HostQuote::quoted(tilesetInfo->m_sSourceImage).c_str(),
+                  HostQuote::quoted(tilesetInfo->m_sName).c_str(), cache->lastRefusal().c_str(),
+                  HostQuote::quoted(layerInfo->m_sName).c_str());
         }
     }
 
@@ -208,9 +210,9 @@ void WKTMXLayer::setupTiles() {
         }
     }
     if (outside > 0) {
-        WKLog("WKTMXLayer: map %s: layer '%s' has %llu cells whose tile is not in tileset '%s'; they draw nothing",
-              m_sMapFile.c_str(), m_sLayerName.c_str(), static_cast<unsigned long long>(outside),
-              m_pTileSet->m_sName.c_str());
+        WKLog("WKTMXLayer: map %s: layer %s has %llu cells whose tile is not in tileset %s; they draw nothing",
+              HostQuote::quoted(m_sMapFile, HostQuote::kPathBytes).c_str(), HostQuote::quoted(m_sLayerName).c_str(),
+              static_cast<unsigned long long>(outside), HostQuote::quoted(m_pTileSet->m_sName).c_str());
     }
 }
 
@@ -256,8 +258,8 @@ WKSprite* WKTMXLayer::appendTileForGID(uint32_t gid, const WKPoint& cell) {
     }
     if (m_pobTextureAtlas->getTotalQuads() != before + 1) {
         if (!m_bAtlasFullLogged) {
-            WKLog("WKTMXLayer: layer '%s' has more tiles than one batch draws; the rest are not placed",
-                  m_sLayerName.c_str());
+            WKLog("WKTMXLayer: layer %s has more tiles than one batch draws; the rest are not placed",
+                  HostQuote::quoted(m_sLayerName).c_str());
             m_bAtlasFullLogged = true;
         }
         return nullptr;

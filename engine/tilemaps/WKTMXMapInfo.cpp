@@ -216,7 +216,7 @@ WKTMXMapInfo* WKTMXMapInfo::createWithTMXFile(const char* tmxFile) {
         return info;
     }
     if (tmxFile) {
-        WKLog("WKTMXMapInfo: cannot read the map file %s", tmxFile);
+        WKLog("WKTMXMapInfo: cannot read the map file %s", HostQuote::quoted(tmxFile).c_str());
     }
     delete info;
     return nullptr;
@@ -324,7 +324,9 @@ void WKTMXMapInfo::startElement(void* ctx, const char* name, const char** atts) 
             m_uCurrentFirstGID = static_cast<uint32_t>(toInt(tmxAttributeValue("firstgid", map)));
             ++m_nExternalTilesetDepth;
             if (!parseXMLFile(path.c_str())) {
-                WKLog("WKTMXMapInfo: map %s: cannot read the tileset file %s", m_sTMXFileName.c_str(), path.c_str());
+                WKLog("WKTMXMapInfo: map %s: cannot read the tileset file %s",
+                      HostQuote::quoted(m_sTMXFileName, HostQuote::kPathBytes).c_str(),
+                      HostQuote::quoted(path, HostQuote::kPathBytes).c_str());
             }
             --m_nExternalTilesetDepth;
             // A file without a "tileset" element must not hand its first GID
@@ -601,8 +603,9 @@ void WKTMXMapInfo::finishLayerData() {
     } else if (tiles) {
         layer->adoptTiles(tiles);
     } else if (problem) {
-        WKLog("WKTMXMapInfo: map %s: layer '%s' cannot be decoded (%s); it stays empty", m_sTMXFileName.c_str(),
-              layer->m_sName.c_str(), problem);
+        WKLog("WKTMXMapInfo: map %s: layer %s cannot be decoded (%s); it stays empty",
+              HostQuote::quoted(m_sTMXFileName, HostQuote::kPathBytes).c_str(),
+              HostQuote::quoted(layer->m_sName).c_str(), problem);
     }
 }
 

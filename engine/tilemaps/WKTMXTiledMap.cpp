@@ -96,8 +96,9 @@ WKTMXLayer* WKTMXTiledMap::parseLayer(WKTMXLayerInfo* layerInfo, WKTMXMapInfo* m
         const uint64_t cells = wkTMXCellTotal(layerInfo->m_tLayerSize.width, layerInfo->m_tLayerSize.height);
         for (uint64_t i = 0; i < cells; ++i) {
             if ((layerInfo->m_pTiles[i] & kWKTMXTileNumberMask) != 0) {
-                WKLog("WKTMXTiledMap: map %s: layer '%s' names tiles of no tileset; it draws nothing",
-                      mapInfo->getTMXFileName().c_str(), layerInfo->m_sName.c_str());
+                WKLog("WKTMXTiledMap: map %s: layer %s names tiles of no tileset; it draws nothing",
+                      HostQuote::quoted(mapInfo->getTMXFileName(), HostQuote::kPathBytes).c_str(),
+                      HostQuote::quoted(layerInfo->m_sName).c_str());
                 break;
             }
         }

@@ -42,7 +42,8 @@ wick::WKLabelBMFont* GameplayArt::label(const char* text, const char* fontFile) 
     if (wick::WKLabelBMFont* label = wick::WKLabelBMFont::createWithString(text, fontFile)) {
         return label;
     }
-    wick::WKLog("font %s cannot be loaded; the label \"%s\" shows nothing", fontFile, text);
+    wick::WKLog("font %s cannot be loaded; the label %s shows nothing", wick::HostQuote::quoted(fontFile).c_str(),
+                wick::HostQuote::quoted(text).c_str());
     return wick::WKLabelBMFont::createWithString(text, nullptr);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,10 @@
 // logged from other threads are collected too. Captures do not nest.
 class LogCapture {
 public:
+    // For a death test, which reads the dying process's standard error:
+    // sends the log's lines there from now on.
+    static void toStandardError() { wick::wkSetLogSink(&LogCapture::printToStandardError, nullptr); }
+
     LogCapture() { wick::wkSetLogSink(&LogCapture::collect, this); }
     ~LogCapture() { stop(); }
     LogCapture(const LogCapture&) = delete;
@@ -42,6 +47,8 @@ public:
 
 private:
     static constexpr size_t kPrefixLength = 6;  // "Wick: "
+
+    static void printToStandardError(const char* line, void*) { std::fprintf(stderr, "%s\n", line); }
 
     // A message may hold newlines of its own: each printed line counts,
     // and only those that carry the prefix are the log's. The log hands

@@ -24,6 +24,8 @@ public:
     // or an escape, and its length given: "abc..." (1234 bytes). The result
     // is at most 4 * shownBytes + 40 bytes.
     static std::string quoted(const std::string& value, size_t shownBytes = 60);
+    // How much of a path a log line shows: a full path is long.
+    static const size_t kPathBytes = 240;
     // A line of the program's own words with values quoted in it already,
     // held to one line all the same: the same bytes escaped as in quoted,
     // but no quotes added and '"' and '\' left as they are. A line longer

@@ -168,7 +168,7 @@ bool WKArmature::initWithName(const char* name) {
     } else {
         WKArmatureData* armatureData = manager->getArmatureData(m_name.c_str());
         if (!armatureData) {
-            WKLog("WKArmature: no armature data named \"%s\"", m_name.c_str());
+            WKLog("WKArmature: no armature data named %s", HostQuote::quoted(m_name).c_str());
             return false;
         }
         setArmatureData(armatureData);
@@ -222,7 +222,7 @@ WKBone* WKArmature::createBone(const char* name) {
     std::string attachTo;
     WKBoneData* data = m_armatureData->getBoneData(name);
     if (!data) {
-        WKLog("WKArmature: %s has no bone \"%s\"", m_name.c_str(), name);
+        WKLog("WKArmature: %s has no bone %s", HostQuote::quoted(m_name).c_str(), HostQuote::quoted(name).c_str());
         return nullptr;
     }
     while (data) {
@@ -237,14 +237,15 @@ WKBone* WKArmature::createBone(const char* name) {
             break;
         }
         if (visiting.count(parentName)) {
-            WKLog("WKArmature: %s: the parents of bone \"%s\" form a cycle; it becomes a top bone", m_name.c_str(),
-                  data->name.c_str());
+            WKLog("WKArmature: %s: the parents of bone %s form a cycle; it becomes a top bone",
+                  HostQuote::quoted(m_name).c_str(), HostQuote::quoted(data->name).c_str());
             break;
         }
         WKBoneData* parentData = m_armatureData->getBoneData(parentName.c_str());
         if (!parentData) {
-            WKLog("WKArmature: %s: bone \"%s\" names a missing parent \"%s\"; it becomes a top bone", m_name.c_str(),
-                  data->name.c_str(), parentName.c_str());
+            WKLog("WKArmature: %s: bone %s names a missing parent %s; it becomes a top bone",
+                  HostQuote::quoted(m_name).c_str(), HostQuote::quoted(data->name).c_str(),
+                  HostQuote::quoted(parentName).c_str());
             break;
         }
         data = parentData;
@@ -277,10 +278,10 @@ bool WKArmature::reserveNestedArmature(const std::string& name) {
     if (!m_nestingRefusalLogged) {
         m_nestingRefusalLogged = true;
         const std::string& file = manager->getArmatureDataFile(name.c_str());
-        WKLog("WKArmature: %s may build at most %u nested armatures with %u bones in all; \"%s\" from %s is left "
+        WKLog("WKArmature: %s may build at most %u nested armatures with %u bones in all; %s from %s is left "
               "empty, as is every further one past the bound",
-              m_name.c_str(), kMaxNestedArmatures, kMaxNestedBones, name.c_str(),
-              file.empty() ? "no file" : file.c_str());
+              HostQuote::quoted(m_name).c_str(), kMaxNestedArmatures, kMaxNestedBones,
+              HostQuote::quoted(name).c_str(), file.empty() ? "no file" : HostQuote::quoted(file).c_str());
     }
     return false;
 }
@@ -330,8 +331,8 @@ void WKArmature::changeBoneParent(WKBone* bone, const char* parentName) {
     WKBone* newParent = parentName ? getBone(parentName) : nullptr;
     for (WKBone* ancestor = newParent; ancestor; ancestor = ancestor->getParentBone()) {
         if (ancestor == bone) {
-            WKLog("WKArmature: bone \"%s\" cannot hang below itself or its descendant \"%s\"",
-                  bone->getName().c_str(), parentName);
+            WKLog("WKArmature: bone %s cannot hang below itself or its descendant %s",
+                  HostQuote::quoted(bone->getName()).c_str(), HostQuote::quoted(parentName).c_str());
             return;
         }
     }

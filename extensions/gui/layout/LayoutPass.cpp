@@ -300,7 +300,8 @@ void LayoutPass::placeRelative(Layout* layout) {
     // parameter. They keep their positions.
     const int unplaced = count - placed;
     if (unplaced > 0) {
-        WKLog("Layout \"%s\": %d child(ren) could not be placed relative to each other", layout->getName(), unplaced);
+        WKLog("Layout %s: %d child(ren) could not be placed relative to each other",
+              HostQuote::quoted(layout->getName()).c_str(), unplaced);
     }
 }
 

@@ -56,7 +56,7 @@ std::string ComponentSerializeData::dataFilePath(const char* component, const ch
     }
     std::string fullPath = WKFileUtils::sharedFileUtils()->fullPathForDataFile(name);
     if (fullPath.empty()) {
-        WKLog("%s: no data file [%s]", component, name);
+        WKLog("%s: no data file %s", component, HostQuote::quoted(name).c_str());
     }
     return fullPath;
 }

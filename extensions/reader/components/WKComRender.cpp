@@ -212,7 +212,7 @@ bool WKComRender::jsonArmatureNames(const std::string& fullPath, std::vector<std
         FileBytes file(fullPath, "r");
         if (file.empty() ||
             !parseJsonText(document, reinterpret_cast<const char*>(file.data.get()), file.size)) {
-            WKLog("read json file[%s] error!\n", fullPath.c_str());
+            WKLog("%s: cannot be read as JSON", HostQuote::quoted(fullPath, HostQuote::kPathBytes).c_str());
             return false;
         }
     }

@@ -99,8 +99,8 @@ void carryTextBudget(ui::Widget* root, const char* fileName, long long pixels) {
 
 void logSpentBudget(const WKTextBudget& budget, const char* fileName) {
     if (budget.isExhausted()) {
-        WKLog("GUI file %s: its text is past the budget of %lld pixels; the text beyond it is not shown", fileName,
-              budget.limit());
+        WKLog("GUI file %s: its text is past the budget of %lld pixels; the text beyond it is not shown",
+              HostQuote::quoted(fileName).c_str(), budget.limit());
     }
 }
 
@@ -136,7 +136,7 @@ ui::Widget* GUIReader::widgetFromJsonFile(const char* fileName) {
     unsigned long size = 0;
     std::unique_ptr<unsigned char[]> bytes(fileUtils->getFileData(fullPath.c_str(), "r", &size));
     if (!bytes || size == 0 || bytes[0] == 0) {
-        WKLog("read json file[%s] error!", name);
+        WKLog("GUI file %s: cannot be read", HostQuote::quoted(name).c_str());
         return nullptr;
     }
 
@@ -144,7 +144,7 @@ ui::Widget* GUIReader::widgetFromJsonFile(const char* fileName) {
     // The text is exactly the bytes read: a file need not end in a
     // terminator, and one inside it ends nothing early.
     if (!parseJsonText(document, reinterpret_cast<const char*>(bytes.get()), size)) {
-        WKLog("GUI file %s: not JSON: at byte %zu: %s", name, document.GetErrorOffset(),
+        WKLog("GUI file %s: not JSON: at byte %zu: %s", HostQuote::quoted(name).c_str(), document.GetErrorOffset(),
               rapidjson::GetParseError_En(document.GetParseError()));
     }
 
@@ -167,7 +167,7 @@ ui::Widget* GUIReader::widgetFromBinaryFile(const char* fileName) {
     unsigned long size = 0;
     std::unique_ptr<unsigned char[]> bytes(fileUtils->getFileData(fullPath.c_str(), "rb", &size));
     if (!bytes || size == 0) {
-        WKLog("GUI file %s: cannot be read", name);
+        WKLog("GUI file %s: cannot be read", HostQuote::quoted(name).c_str());
         return nullptr;
     }
     // The loader reads the tree in place: the bytes outlive it.
@@ -178,7 +178,7 @@ ui::Widget* GUIReader::widgetFromBinaryFile(const char* fileName) {
     const CsbNode* root = loader.GetRootCsbNode();
     const int rootType = root ? root->GetType(&loader) : 0;
     if (rootType != kCsbObject && rootType != kCsbArray) {
-        WKLog("GUI file %s: the root is neither an object nor an array", name);
+        WKLog("GUI file %s: the root is neither an object nor an array", HostQuote::quoted(name).c_str());
         return nullptr;
     }
 
@@ -192,7 +192,7 @@ ui::Widget* GUIReader::widgetFromBinaryFile(const char* fileName) {
         }
     }
     if (getVersionInteger(version) < 250) {
-        WKLog("GUI file %s: binary files before version 250 are not read", name);
+        WKLog("GUI file %s: binary files before version 250 are not read", HostQuote::quoted(name).c_str());
     }
     std::unique_ptr<WidgetPropertiesReader> reader = readerForVersion(version);
     WKTextBudget budget(kTextPixelBudget);
@@ -306,8 +306,8 @@ void GUIReader::noteUnknownWidgetClass(const char* className) {
     if (!m_readingFile || !className || !m_unknownClasses.insert(className).second) {
         return;
     }
-    WKLog("GUI file %s: unknown widget class \"%s\": that widget and its children are left out", m_readingFile,
-          className);
+    WKLog("GUI file %s: unknown widget class %s: that widget and its children are left out",
+          HostQuote::quoted(m_readingFile).c_str(), HostQuote::quoted(className).c_str());
 }
 
 WidgetReaderProtocol* GUIReader::createReaderByClassName(const std::string& readerName) {

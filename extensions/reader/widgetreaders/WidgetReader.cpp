@@ -394,7 +394,7 @@ std::string WidgetReader::getResourcePath(CsbLoader* loader, const CsbNode* reso
 
 void WidgetReader::logForeignWidget(ui::Widget* widget, const char* readerName) {
     WKLog("%s: widget %s is not of the reader's class; only its common properties are read", readerName,
-          widget->getName());
+          HostQuote::quoted(widget->getName()).c_str());
 }
 
 void WidgetReader::setCommonPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options) {

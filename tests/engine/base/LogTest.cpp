@@ -43,6 +43,20 @@ TEST(BaseLog, PrefixTextAndNewline) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Wick: 5\n");
 }
 
+// Whatever a value brings into a line (a line break and a forged line, a
+// terminal escape, a right-to-left override), the line printed is one line
+// with those bytes escaped, as the quoting escapes them.
+TEST(BaseLog, ALineStaysOneLineWhateverItsValuesHold) {
+    testing::internal::CaptureStdout();
+    WKLog("class %s: %s", "Odd\nWick: forged line\x1b[2J", "\xE2\x80\xAEtxt.exe\t\"q\"\\");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Wick: class Odd\\x0AWick: forged line\\x1B[2J: \\xE2\\x80\\xAEtxt.exe\\x09\"q\"\\\n");
+    LogCapture log;
+    WKLog("%s", HostQuote::quoted("Odd\nWick: forged line\x1b[2J").c_str());
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0], "Wick: \"Odd\\x0AWick: forged line\\x1B[2J\"");
+}
+
 // The test framework reports a failed check on standard output: while a
 // LogCapture collects the engine's lines (from any thread), whatever else is
 // printed there must still come out.

@@ -3,6 +3,7 @@
 #include "engine/base/WKArray.h"
 #include "engine/base/WKAutoreleasePool.h"
 #include "engine/base/WKPoolManager.h"
+#include "tests/support/LogCapture.h"
 
 using namespace wick;
 
@@ -121,12 +122,31 @@ TEST_F(PoolTest, DestroyingAnAutoreleasedObjectLeavesThePool) {
     p->autorelease();
     p->autorelease();
     p->retain();
-    // Owners over-release: the object dies while listed twice.
-    p->release();
-    p->release();
-    p->release();
+    // Deleted outright while listed twice.
+    delete p;
     EXPECT_EQ(deaths, 1);
     EXPECT_EQ(WKPoolManager::sharedPoolManager()->getCurReleasePool()->pendingCount(), 0u);
+}
+
+// An owner that releases what the pool holds would have the object die
+// while the pool lists it: that release stops the program instead, naming
+// the class and the pool's hold.
+TEST_F(PoolTest, ReleasingAPooledObjectToZeroStops) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    int deaths = 0;
+    Probe* p = new Probe(&deaths);
+    p->autorelease();
+    EXPECT_DEATH(
+        {
+            LogCapture::toStandardError();
+            p->release();
+        },
+        "Wick: \\(anonymous namespace\\)::Probe \\(object [0-9]+\\) released once too often: its reference count "
+        "reached 0 while an autorelease pool still holds 1 of its references; stopping");
+    // The release happened in the child process only.
+    EXPECT_EQ(deaths, 0);
+    WKPoolManager::sharedPoolManager()->pop();
+    EXPECT_EQ(deaths, 1);
 }
 
 TEST_F(PoolTest, IdentityCopyAndIds) {

@@ -189,6 +189,39 @@ TEST_F(LabelBMFont, CharactersMissingFromTheFontAreSkipped) {
     EXPECT_TRUE(bad->getContentSize().equals(WKSize(0, 0)));
 }
 
+// A character the font lacks is left blank and logged once per font and
+// character: not again for another text or label in that font, but again
+// in another font. Past 32 characters a font lacks, one line says the rest
+// go unnamed. (Fonts of their own: the record lasts the process.)
+TEST_F(LabelBMFont, EachCharacterAFontLacksIsLoggedOncePerFont) {
+    for (const char* font : {"fonts/lacks1.fnt", "fonts/lacks2.fnt", "fonts/lacks3.fnt"}) {
+        put(m_root + font, fontText());
+    }
+    LogCapture log;
+    WKLabelBMFont* l = WKLabelBMFont::createWithString("A?B", "fonts/lacks1.fnt");
+    ASSERT_NE(l, nullptr);
+    l->setString("?\xC3\xA9?");
+    ASSERT_NE(WKLabelBMFont::createWithString("\xC3\xA9\x1B", "fonts/lacks1.fnt"), nullptr);
+    ASSERT_NE(WKLabelBMFont::createWithString("?", "fonts/lacks2.fnt"), nullptr);
+    const std::string prefix = "WKLabelBMFont: font \"fonts/lacks";
+    EXPECT_EQ(log.countExactly(prefix + "1.fnt\" has no character \"?\" (U+003F); it is left blank"), 1);
+    EXPECT_EQ(log.countExactly(prefix + "1.fnt\" has no character \"\xC3\xA9\" (U+00E9); it is left blank"), 1);
+    EXPECT_EQ(log.countExactly(prefix + "1.fnt\" has no character \"\\x1B\" (U+001B); it is left blank"), 1);
+    EXPECT_EQ(log.countExactly(prefix + "2.fnt\" has no character \"?\" (U+003F); it is left blank"), 1);
+    EXPECT_EQ(log.lines().size(), 4u);
+
+    LogCapture many;
+    std::string text;
+    for (char c = 'a'; c <= 'z'; ++c) {
+        text += c == 'i' ? 'A' : c;
+    }
+    text += "0123456789";
+    ASSERT_NE(WKLabelBMFont::createWithString((text + text).c_str(), "fonts/lacks3.fnt"), nullptr);
+    EXPECT_EQ(many.count(prefix + "3.fnt\" has no character"), 32u);
+    EXPECT_EQ(many.countExactly(prefix + "3.fnt\" lacks more characters; they are left blank too, unnamed"), 1);
+    EXPECT_EQ(many.lines().size(), 33u);
+}
+
 TEST_F(LabelBMFont, SetStringReusesGlyphSprites) {
     WKLabelBMFont* l = label("ABA");
     std::vector<WKSprite*> first = {glyph(l, 0), glyph(l, 1), glyph(l, 2)};
@@ -452,7 +485,7 @@ TEST_F(LabelBMFont, FontsThatCannotLoadGiveNoLabel) {
         EXPECT_EQ(WKLabelBMFont::createWithString("A", "fonts/nopage.fnt"), nullptr);
         ASSERT_EQ(log.lines().size(), 2u);
         EXPECT_EQ(log.count("fonts/none.fnt"), 1u);
-        EXPECT_EQ(log.count("fonts/nopage.fnt: cannot load its page image"), 1u);
+        EXPECT_EQ(log.count("\"fonts/nopage.fnt\": cannot load its page image"), 1u);
     }
 
     // Called directly, a failing init leaves the label as it was.

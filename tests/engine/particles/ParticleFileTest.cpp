@@ -415,7 +415,7 @@ TEST_F(ParticleFileTest, RefusalsAreLoggedWithTheFile) {
     }
     LogCapture log;
     EXPECT_EQ(WKParticleSystemQuad::create("fx/absent.plist"), nullptr);
-    EXPECT_EQ(log.count("cannot read the particle file fx/absent.plist"), 1u);
+    EXPECT_EQ(log.count("cannot read the particle file \"fx/absent.plist\""), 1u);
 }
 
 TEST_F(ParticleFileTest, MalformedFilesFailWithoutCrashing) {

@@ -3,12 +3,15 @@
 #include <cmath>
 #include <string>
 
+#include "engine/base/WKArray.h"
 #include "engine/base/WKDictionary.h"
 #include "engine/base/WKPoolManager.h"
 #include "engine/base/WKString.h"
 #include "tests/support/FilesTestEnv.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TextureTestEnv.h"
+#include "engine/sprites/WKAnimation.h"
+#include "engine/sprites/WKSprite.h"
 #include "engine/sprites/WKSpriteFrame.h"
 #include "engine/sprites/WKSpriteFrameCache.h"
 #include "engine/textures/WKTexture2D.h"
@@ -309,7 +312,49 @@ TEST_F(SpriteFrameCache, TextureNamesAreHeldToTheResources) {
     }
     LogCapture log;
     cache()->addSpriteFramesWithFile("sheets/absent.plist");
-    EXPECT_EQ(log.count("cannot read the sprite sheet sheets/absent.plist"), 1u);
+    EXPECT_EQ(log.count("cannot read the sprite sheet \"sheets/absent.plist\""), 1u);
+}
+
+// A doctored sheet's texture name (a line break, a forged log line, a
+// terminal escape, a right-to-left override) gives one log line, with those
+// bytes escaped.
+TEST_F(SpriteFrameCache, ADoctoredTextureNameStaysInsideOneEscapedLine) {
+    const std::string forged = "x\nWick: forged line\x1b[2J\xE2\x80\xAE.png";
+    put(m_root + "sheets/doctored.plist", sheet(dict("f", str("frame", "{{1,1},{1,1}}")), 1, forged));
+    LogCapture log;
+    cache()->addSpriteFramesWithFile("sheets/doctored.plist");
+    EXPECT_EQ(frame("f"), nullptr);
+    ASSERT_EQ(log.lines().size(), 1u);
+    const std::string& line = log.lines()[0];
+    EXPECT_NE(line.find("x\\x0AWick: forged line\\x1B[2J\\xE2\\x80\\xAE.png\""), std::string::npos) << line;
+    EXPECT_EQ(line.find_first_of("\n\x1b"), std::string::npos) << line;
+    EXPECT_EQ(line.find("\xE2\x80\xAE"), std::string::npos) << line;
+}
+
+// A frame name the cache does not hold, as the sprite and the animation are
+// handed it: each says so, naming it.
+TEST_F(SpriteFrameCache, AMissingFrameNameIsNamedBySpriteAndAnimation) {
+    putPNG("run.png");
+    put(m_root + "run.plist", sheet(dict("run0.png", str("frame", "{{0,0},{2,2}}")), 1, "run.png"));
+    cache()->addSpriteFramesWithFile("run.plist");
+    {
+        LogCapture log;
+        EXPECT_EQ(WKSprite::createWithSpriteFrameName("rnu0.png"), nullptr);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.count("WKSprite::createWithSpriteFrameName: the sprite-frame cache holds no frame named "
+                            "\"rnu0.png\""),
+                  1u);
+    }
+    WKAnimation* animation = new WKAnimation();
+    animation->init();
+    LogCapture log;
+    animation->addSpriteFrame(frame("run0.png"));
+    animation->addSpriteFrame(frame("rnu1.png"));
+    EXPECT_EQ(animation->getFrames()->count(), 1u);
+    EXPECT_EQ(log.countExactly("WKAnimation::addSpriteFrame: ignored a NULL sprite frame, which would have been "
+                               "frame 2; the last name the sprite-frame cache held no frame of: \"rnu1.png\""),
+              1);
+    animation->release();
 }
 
 TEST_F(SpriteFrameCache, BadNumbersReadAsZeroOrSkipTheEntry) {

@@ -117,7 +117,7 @@ TEST_F(TileMapResource, TileNumbersPastTheTilesetDrawNothing) {
         EXPECT_EQ(layer->tileGIDAt(WKPoint(static_cast<float>(x), 0)), cells[x]) << x;
     }
     ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_EQ(log.count("layer 'ground' has 2 cells"), 1u);
+    EXPECT_EQ(log.count("layer \"ground\" has 2 cells"), 1u);
     EXPECT_EQ(log.count("past.tmx"), 1u);
 
     // A later edit follows the same rule: kept, not drawn.
@@ -167,7 +167,7 @@ TEST_F(TileMapResource, RefusedPartsOfAMapAreLogged) {
         {"missing image", tileset("absent.png"), "", "absent.png"},
         {"bad base64", tileset("tiles.png"), "<data encoding=\"base64\">A===</data>", "base64"},
         {"short zlib data", tileset("tiles.png"), "<data encoding=\"base64\" compression=\"zlib\">eJxjYGBgAAAABAAB</data>",
-         "layer 'ground' cannot be decoded"},
+         "layer \"ground\" cannot be decoded"},
         {"wrong CSV count", tileset("tiles.png"), "<data encoding=\"csv\">1,2,3</data>", "CSV"},
         {"missing external tileset", "<tileset firstgid=\"1\" source=\"absent.tsx\"/>", "", "absent.tsx"},
     };
@@ -189,7 +189,7 @@ TEST_F(TileMapResource, RefusedPartsOfAMapAreLogged) {
 
     LogCapture log;
     EXPECT_EQ(WKTMXTiledMap::create("absent.tmx"), nullptr);
-    EXPECT_EQ(log.count("cannot read the map file absent.tmx"), 1u);
+    EXPECT_EQ(log.count("cannot read the map file \"absent.tmx\""), 1u);
 }
 
 }  // namespace

@@ -105,12 +105,13 @@ void WKDisplayFactory::createArmatureDisplay(WKBone* bone, WKDecorativeDisplay* 
          outer = outer->getParentBone() ? outer->getParentBone()->getArmature() : nullptr) {
         outermost = outer;
         if (outer->getName() == name) {
-            WKLog("WKDisplayFactory: armature \"%s\" would show itself; the display is left empty", name.c_str());
+            WKLog("WKDisplayFactory: armature %s would show itself; the display is left empty",
+                  HostQuote::quoted(name).c_str());
             return;
         }
         if (++depth >= kMaxNestingDepth) {
-            WKLog("WKDisplayFactory: armature \"%s\" nests deeper than %d armatures; the display is left empty",
-                  name.c_str(), kMaxNestingDepth);
+            WKLog("WKDisplayFactory: armature %s nests deeper than %d armatures; the display is left empty",
+                  HostQuote::quoted(name).c_str(), kMaxNestingDepth);
             return;
         }
     }

@@ -99,8 +99,9 @@ void WKDisplayManager::changeDisplayWithIndex(int index, bool force) {
         // one with displays the index is a fault of the data.
         if (!m_loggedIndexPastList && m_decoDisplayList->count() > 0) {
             m_loggedIndexPastList = true;
-            WKLog("WKDisplayManager: bone \"%s\" has %u displays, not %d; it shows none",
-                  m_bone ? m_bone->getName().c_str() : "", m_decoDisplayList->count(), index + 1);
+            WKLog("WKDisplayManager: bone %s has %u displays, not %d; it shows none",
+                  HostQuote::quoted(m_bone ? m_bone->getName() : std::string()).c_str(), m_decoDisplayList->count(),
+                  index + 1);
         }
         index = -1;
     }

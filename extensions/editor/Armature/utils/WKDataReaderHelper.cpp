@@ -133,7 +133,7 @@ void WKDataReaderHelper::addDataFromFile(const char* filePath) {
     unsigned long size = 0;
     unsigned char* bytes = fileUtils->getFileData(fullPath.c_str(), extension == ".csb" ? "rb" : "r", &size);
     if (!bytes) {
-        WKLog("WKDataReaderHelper: cannot read armature export %s", filePath);
+        WKLog("WKDataReaderHelper: cannot read armature export %s", HostQuote::quoted(filePath).c_str());
         return;
     }
     const std::string content(reinterpret_cast<const char*>(bytes), size);
@@ -204,7 +204,7 @@ void WKDataReaderHelper::addClosingFrame(WKMovementBoneData* movementBoneData) {
 
 std::string WKDataReaderHelper::dataFilePath(const char* name, const _DataInfo* dataInfo) {
     if (!name || !*name) {
-        WKLog("WKDataReaderHelper: %s names an empty file; skipped", dataInfo->filename.c_str());
+        WKLog("WKDataReaderHelper: %s names an empty file; skipped", HostQuote::quoted(dataInfo->filename).c_str());
         return std::string();
     }
     // Held to the resource folders like every name a data file gives; a
@@ -235,7 +235,7 @@ void WKDataReaderHelper::addDataFromXmlCache(const char* xmlText, _DataInfo* dat
         root = document.RootElement();
     }
     if (!root) {
-        WKLog("WKDataReaderHelper: %s is not an XML armature export", dataInfo->filename.c_str());
+        WKLog("WKDataReaderHelper: %s is not an XML armature export", HostQuote::quoted(dataInfo->filename).c_str());
         return;
     }
     root->QueryFloatAttribute("version", &dataInfo->xmlVersion);

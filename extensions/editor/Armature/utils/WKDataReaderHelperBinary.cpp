@@ -80,7 +80,7 @@ void WKDataReaderHelper::addDataFromBinaryCache(const char* bytes, size_t length
     }
     CsbLoader loader;
     if (!loader.ReadBinaryBuffer(bytes, length) || loader.GetRootCsbNode()->GetType(&loader) != kTypeObject) {
-        WKLog("WKDataReaderHelper: %s is not a binary armature export", dataInfo->filename.c_str());
+        WKLog("WKDataReaderHelper: %s is not a binary armature export", HostQuote::quoted(dataInfo->filename).c_str());
         return;
     }
     WKArmatureDataManager* manager = WKArmatureDataManager::sharedArmatureDataManager();

@@ -84,7 +84,7 @@ void WKDataReaderHelper::addDataFromJsonCache(const char* jsonText, _DataInfo* d
     }
     rapidjson::Document document;
     if (!parseJsonText(document, jsonText, std::strlen(jsonText))) {
-        WKLog("WKDataReaderHelper: %s is not a JSON armature export", dataInfo->filename.c_str());
+        WKLog("WKDataReaderHelper: %s is not a JSON armature export", HostQuote::quoted(dataInfo->filename).c_str());
         return;
     }
     WKArmatureDataManager* manager = WKArmatureDataManager::sharedArmatureDataManager();

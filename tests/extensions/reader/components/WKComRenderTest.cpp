@@ -206,7 +206,7 @@ TEST_F(RenderComponent, UnreadableJsonArmatureExportIsLogged) {
         LogCapture log;
         EXPECT_EQ(read(forms, "json"), nullptr) << file;
         ASSERT_EQ(log.lines().size(), 1u) << file;
-        EXPECT_EQ(log.lines()[0], "Wick: read json file[" + m_root + file + "] error!") << file;
+        EXPECT_EQ(log.lines()[0], "Wick: \"" + m_root + file + "\": cannot be read as JSON") << file;
     }
 }
 

@@ -71,8 +71,8 @@ TEST_F(GUIFileErrorLogTest, AMisspeltClassIsLoggedOncePerFileAndTheRestOfTheTree
             LogCapture log;
             ui::Widget* root = c.binary ? readBinary(CsbWriter::write(document, false), c.file)
                                         : readJson(JsonTextWriter::write(document), c.file);
-            const std::string line = std::string("Wick: GUI file gui/") + c.file +
-                                     ": unknown widget class \"Buton\": that widget and its children are left out";
+            const std::string line = std::string("Wick: GUI file \"gui/") + c.file +
+                                     "\": unknown widget class \"Buton\": that widget and its children are left out";
             EXPECT_EQ(log.countExactly(line.substr(6)), 1) << "expected: " << line;
             EXPECT_EQ(log.count("unknown widget class"), 1u);
             ASSERT_NE(root, nullptr);
@@ -86,6 +86,25 @@ TEST_F(GUIFileErrorLogTest, AMisspeltClassIsLoggedOncePerFileAndTheRestOfTheTree
     }
 }
 
+// A class name made to forge a log line and clear the terminal stays in
+// its one line, quoted, with the line break and the escape shown as bytes.
+TEST_F(GUIFileErrorLogTest, AForgedClassNameGivesOneLineWithItsControlsEscaped) {
+    FixtureValue document = FixtureValue::object().set("version", str("1.2.0.0"));
+    document.set("widgetTree", FixtureValue::object()
+                                   .set("classname", str("Panel"))
+                                   .set("options", FixtureValue::object().set("name", str("root")))
+                                   .set("children", FixtureValue::array().add(FixtureValue::object().set(
+                                                        "classname", str("Odd\nWick: forged line\x1b[2J")))));
+    LogCapture log;
+    ui::Widget* root = readJson(JsonTextWriter::write(document), "forged.json");
+    // One line carries the name; no line of its own begins where it broke.
+    EXPECT_EQ(log.count("forged line"), 1u) << ::testing::PrintToString(log.lines());
+    EXPECT_EQ(log.countExactly("GUI file \"gui/forged.json\": unknown widget class \"Odd\\x0AWick: forged "
+                               "line\\x1B[2J\": that widget and its children are left out"),
+              1);
+    survive(root, false);
+}
+
 TEST_F(GUIFileErrorLogTest, TextThatIsNotJsonIsLoggedWithItsByteOffsetAndReason) {
     struct Case {
         const char* text;
@@ -93,10 +112,10 @@ TEST_F(GUIFileErrorLogTest, TextThatIsNotJsonIsLoggedWithItsByteOffsetAndReason)
     };
     const Case cases[] = {
         {"{\"version\": \"1.2.0.0\", \"widgetTree\": {\"classname\": \"Panel\",}}",
-         "GUI file gui/broken.json: not JSON: at byte 59: Missing a name for object member."},
-        {"{\"version\": \"1.2.0.0\"", "GUI file gui/broken.json: not JSON: at byte 21: "
+         "GUI file \"gui/broken.json\": not JSON: at byte 59: Missing a name for object member."},
+        {"{\"version\": \"1.2.0.0\"", "GUI file \"gui/broken.json\": not JSON: at byte 21: "
                                    "Missing a comma or '}' after an object member."},
-        {"{} trailing", "GUI file gui/broken.json: not JSON: at byte 3: "
+        {"{} trailing", "GUI file \"gui/broken.json\": not JSON: at byte 3: "
                         "The document root must not be followed by other values."},
     };
     for (const Case& c : cases) {

@@ -253,7 +253,7 @@ TEST_F(GUIFileTextCostTest, NoTextBitmapPassesTheLimitAndTheFileStaysWithinItsBu
                 EXPECT_TRUE(texts[0]->getContentSize().equals(WKSizeZero));
                 EXPECT_TRUE(texts[0]->isTextTooLarge());
             }
-            EXPECT_EQ(log.count("GUI file " + name + ": its text is past the budget of"), c.overBudget ? 1u : 0u);
+            EXPECT_EQ(log.count("GUI file \"" + name + "\": its text is past the budget of"), c.overBudget ? 1u : 0u);
             survive(root);
         }
     }
@@ -283,8 +283,8 @@ TEST_F(GUIFileTextCostTest, PastTheBudgetTheRestOfTheFilesTextShowsNothing) {
             EXPECT_EQ(texts[i]->getContentSize().width, i < static_cast<size_t>(fitting) ? static_cast<float>(side) : 0.0f);
         }
         EXPECT_EQ(log.lines().size(), 1u);
-        EXPECT_EQ(log.count(std::string("GUI file gui/many.") + (binary ? "csb" : "json") +
-                            ": its text is past the budget of"),
+        EXPECT_EQ(log.count(std::string("GUI file \"gui/many.") + (binary ? "csb" : "json") +
+                            "\": its text is past the budget of"),
                   1u);
         // The next file has a budget of its own.
         ui::Widget* next = readJson(JsonTextWriter::write(file(fullTextureLabels(1, side))), "next.json");
@@ -574,7 +574,7 @@ TEST_F(GUIFileTextCostTest, TheReadersMessagesCarryTheLogPrefix) {
     LogCapture log;
     EXPECT_EQ(extension::GUIReader::getInstance()->widgetFromJsonFile("gui/absent.json"), nullptr);
     ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_EQ(log.lines()[0], "Wick: read json file[gui/absent.json] error!");
+    EXPECT_EQ(log.lines()[0], "Wick: GUI file \"gui/absent.json\": cannot be read");
 }
 
 // The holes a pass once left in the budget: a file's widgets moved under a

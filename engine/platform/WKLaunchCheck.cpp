@@ -1,0 +1,26 @@
+#include "engine/platform/WKLaunchCheck.h"
+
+#include <atomic>
+
+#include "engine/base/WKLog.h"
+#include "engine/platform/WKGL.h"
+
+namespace wick {
+
+bool WKLaunchCheck::hasGLContext() {
+    // Answered by any current context; null without one.
+    return glGetString(GL_VERSION) != nullptr;
+}
+
+void WKLaunchCheck::logBeforeLauncher(const char* what) {
+    static std::atomic<bool> s_logged{false};
+    if (s_logged.exchange(true)) {
+        return;
+    }
+    WKLog("%s before the launcher made the GL context and the file utilities: make the WKLauncher first and load "
+          "files, textures and scenes in your application's applicationDidFinishLaunching (a program without the "
+          "launcher calls WKFileUtilsLinux::install() and makes its GL context current first)",
+          what);
+}
+
+}  // namespace wick
