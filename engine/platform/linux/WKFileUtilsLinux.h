@@ -37,6 +37,8 @@ protected:
                                                    const std::string& strFilename) override;
     // A relative entry lies inside the resource root.
     std::string folderForSearchPath(const std::string& searchPath) override;
+    // The name inside the resource root.
+    std::string missingFilePath(const std::string& name) override;
     // The host's resolution: the longest part that exists, canonical, the
     // rest appended.
     std::string pathWithLinksResolved(const std::string& path) override;
