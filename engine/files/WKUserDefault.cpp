@@ -92,14 +92,19 @@ std::string storePath() {
     return folder.empty() ? std::string() : folder + WKUserDefault::kStoreFileName;
 }
 
+// Why a saved-data file over the bound is not read, after its name.
+std::string tooLargeProblem() {
+    return "are more than " + std::to_string(WKUserDefaultFile::kLargestFile) +
+           " bytes, the most a saved data file may be";
+}
+
 // What is wrong with a store file that was there but gave no whole list.
 std::string storeProblem(WKUserDefaultFile::Status status, int error) {
     switch (status) {
         case WKUserDefaultFile::kUnreadable:
             return std::string("cannot be read (") + std::strerror(error) + ")";
         case WKUserDefaultFile::kTooLarge:
-            return "are more than " + std::to_string(WKUserDefaultFile::kLargestFile) +
-                   " bytes, the most a saved data file may be";
+            return tooLargeProblem();
         default:
             return "are damaged";
     }
@@ -270,8 +275,7 @@ bool WKUserDefault::readLegacyFile(std::string* text) {
     // Kept aside whole, like a damaged store: no value is read from it
     // again, and nothing in it is lost.
     const HostFileWriter::AsideResult aside = HostFileWriter::moveAside(s_strLegacyPath, kAsideSuffix, kKeptAside);
-    const std::string large = "are more than " + std::to_string(WKUserDefaultFile::kLargestFile) +
-                              " bytes, the most a saved data file may be";
+    const std::string large = tooLargeProblem();
     if (aside.kept.empty()) {
         sayLegacyProblem(large + ", and cannot be moved aside (" + std::strerror(aside.error) +
                          "); their values are not moved into the store");

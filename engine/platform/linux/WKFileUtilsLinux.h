@@ -8,7 +8,8 @@ namespace wick {
 
 // The file utilities on a Linux host. The host's resource root stands for
 // the application bundle: a relative directory is looked up inside it. The
-// writable path (Documents) is the host's data folder. Only regular files
+// writable path (Documents) is the host's data folder, the program's own
+// ("" when it has none: no HOME, see HostPaths). Only regular files
 // count as existing. Property lists are XML property lists (binary ones are
 // not read).
 class WKFileUtilsLinux : public WKFileUtils {

@@ -327,8 +327,9 @@ TEST(HostFileWriterSystem, AWriterThatCannotRemoveItsTemporaryMakesNoMore) {
         }
         EXPECT_EQ(temporariesIn(dir.path()), left);
         EXPECT_EQ(HostFileWriter::failureReason(EPERM),
-                  "its temporary " + wick::HostQuote::quoted(left[0]) + " from an earlier write could not be removed (" +
-                      refused + "), so no new one is made while it is there");
+                  "its temporary " + wick::HostQuote::quoted(left[0]) +
+                      " from an earlier write could not be removed (" + refused +
+                      "), so no new one is made while it is there");
     }
     EXPECT_EQ(slurp(path), "old");
     EXPECT_TRUE(HostFileWriter::writeFileAtomically(path, "new", 3));
