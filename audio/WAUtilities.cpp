@@ -37,10 +37,14 @@ std::string WAUtilities::fullPathFromRelativePath(const std::string& relPath) {
         candidate += components[i] + "/";
     }
     candidate += components.back();
-    // Whatever is there is the resource, a folder or a FIFO too: the reader
-    // then says what it is, under this path, rather than a file of the bare
-    // name in the working folder being read in its place.
-    return HostFiles::exists(candidate) ? candidate : relPath;
+    // Whatever is there is the resource, nothing, a folder or a FIFO too:
+    // the reader then says what it is, under this path. A file of the bare
+    // name in the working folder is never read in its place.
+    const std::string rootProblem = HostFiles::exists(candidate) ? std::string() : HostPaths::takeResourceRootProblem();
+    if (!rootProblem.empty()) {
+        WKLog("%s", rootProblem.c_str());
+    }
+    return candidate;
 }
 
 void WAUtilities::logLoadProblem(const std::string& path, const std::string& reason) {

@@ -8,9 +8,11 @@ namespace wick {
 class WAUtilities {
 public:
     // An absolute path ("/...") unchanged; otherwise the path of the resource
-    // of that relative name inside the application's resource folder when
-    // anything is there (a folder or a FIFO too, which the readers then
-    // refuse, saying what it is), else the input unchanged.
+    // of that relative name inside the application's resource folder,
+    // whatever is there: nothing, a folder or a FIFO, which the readers then
+    // refuse under that path, saying what it is. Never the relative name,
+    // which would be opened in the working folder. A resource folder that
+    // does not exist is named once (HostPaths::takeResourceRootProblem).
     static std::string fullPathFromRelativePath(const std::string& relPath);
 
     // Logs that a sound file could not be loaded, or was loaded only in

@@ -1,6 +1,7 @@
 #include "engine/files/WKFileUtils.h"
 
 #include <minizip/unzip.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -15,7 +16,9 @@
 #include "engine/base/WKLog.h"
 #include "engine/base/WKString.h"
 #include "engine/platform/WKLaunchCheck.h"
+#include "engine/platform/host/HostFileWriter.h"
 #include "engine/platform/host/HostFiles.h"
+#include "engine/platform/host/HostPaths.h"
 #include "engine/platform/host/HostQuote.h"
 #include "engine/support/ZipUtils.h"
 
@@ -136,15 +139,23 @@ unsigned char* WKFileUtils::getFileDataFromZip(const char* pszZipFilePath, const
 }
 
 std::string WKFileUtils::fullPathForFilename(const char* pszFileName) {
+    bool found = false;
+    return resolvePath(pszFileName, &found);
+}
+
+std::string WKFileUtils::resolvePath(const char* pszFileName, bool* found) {
+    *found = false;
     if (!pszFileName) {
         return "";
     }
     std::string name(pszFileName);
     if (isAbsolutePath(name)) {
+        *found = true;
         return name;
     }
     auto cached = m_fullPathCache.find(name);
     if (cached != m_fullPathCache.end()) {
+        *found = true;
         return cached->second;
     }
     std::string newName = getNewFilename(pszFileName);
@@ -153,10 +164,16 @@ std::string WKFileUtils::fullPathForFilename(const char* pszFileName) {
             std::string fullPath = getPathForFilename(newName, resolution, searchPath);
             if (!fullPath.empty()) {
                 m_fullPathCache[name] = fullPath;
+                *found = true;
                 return fullPath;
             }
         }
     }
+    // Never the bare name: a reader would open it in the working folder.
+    return missingFilePath(newName);
+}
+
+std::string WKFileUtils::missingFilePath(const std::string& name) {
     return name;
 }
 
@@ -372,9 +389,28 @@ std::string WKFileUtils::unreadReason(const char* name, const std::string& fullP
     if (HostFiles::opensAsRegularFile(fullPath.c_str(), &error)) {
         return whenOpenable;
     }
-    return error == ENOENT ? std::string("no such file")
-           : error == 0    ? std::string("not a regular file")
-                           : std::string(std::strerror(error));
+    return whatIsAt(fullPath, error);
+}
+
+std::string WKFileUtils::whatIsAt(const std::string& path, int error) {
+    // As much of the path as a log line shows of one.
+    const std::string where = HostQuote::quoted(path, 240);
+    struct stat st;
+    if (error == ENOENT || (error == 0 && stat(path.c_str(), &st) != 0)) {
+        // A resource root set wrongly is named once, rather than only in
+        // the line of every file that is not in it.
+        const std::string root = HostPaths::resourceRoot();
+        const std::string rootProblem =
+            path.compare(0, root.size(), root) == 0 ? HostPaths::takeResourceRootProblem() : std::string();
+        if (!rootProblem.empty()) {
+            WKLog("%s", rootProblem.c_str());
+        }
+        return "nothing is at " + where;
+    }
+    if (error == 0) {
+        return where + ": " + HostFileWriter::notRegularFileReason(st.st_mode);
+    }
+    return where + ": " + std::strerror(error);
 }
 
 std::string WKFileUtils::foldedPath(const std::string& path) {
@@ -450,10 +486,9 @@ std::string WKFileUtils::fullPathForDataFile(const char* name, const char* dataF
     if (folded.empty()) {
         return "";
     }
-    const std::string fullPath = fullPathForFilename(folded.c_str());
-    // An unresolved name comes back unchanged and would be opened relative
-    // to the working folder.
-    if (fullPath == folded) {
+    bool found = false;
+    const std::string fullPath = resolvePath(folded.c_str(), &found);
+    if (!found) {
         return "";
     }
     if (!isInsideResourceFolders(foldedPath(fullPath), "")) {
@@ -484,8 +519,9 @@ std::string WKFileUtils::dataFilePathRelativeToFile(const char* name, const char
     } else if (!path.empty() && path.compare(0, 2, "..") != 0) {
         // A relative result is looked up inside the resource folders; only
         // a link on the way can still lead out.
-        const std::string fullPath = fullPathForFilename(path.c_str());
-        inside = fullPath == path || isInsideResourceFolders(foldedPath(fullPath), "");
+        bool found = false;
+        const std::string fullPath = resolvePath(path.c_str(), &found);
+        inside = !found || isInsideResourceFolders(foldedPath(fullPath), "");
     }
     if (!inside) {
         WKLog("%s names %s, which leads outside the resource folders; refused", source.c_str(),

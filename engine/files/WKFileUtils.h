@@ -15,8 +15,11 @@ class WKDictionary;
 // list of resolution directories tried inside each root, and an optional
 // lookup dictionary that renames files; successful resolutions are cached,
 // failures are probed again on the next request. A name that cannot be found
-// resolves to itself. Readers fail quietly: null, 0 or false, no message; a
-// refused data-file name (below) is the one thing logged.
+// resolves to the path it would have in the resource root
+// (missingFilePath), never to the bare name: a reader opening that would
+// read whatever the working folder holds under the name. Readers fail
+// quietly: null, 0 or false, no message; a refused data-file name (below) is
+// the one thing logged.
 //
 // Names that come out of data files (sprite sheets, fonts, maps, tilesets,
 // particle and editor files) go through fullPathForDataFile or
@@ -147,13 +150,19 @@ public:
 
     // Why the bytes of name, which fullPathForFilename resolved to
     // fullPath, could not be had, as one clause for a line that names the
-    // file. A name the lookup did not find comes back as it was given
-    // (relative): "no such file", whatever the working folder holds under
-    // that name. Otherwise the path that was read says why: "no such file",
-    // "not a regular file" or the system's reason (a permission refused);
-    // whenOpenable when it opens after all (the caller knows what it
-    // refused: an empty file, say).
+    // file: what is at the path that was read (whatIsAt), or whenOpenable
+    // when it opens after all (the caller knows what it refused: an empty
+    // file, say). A relative fullPath equal to the name (file utilities
+    // that know no folder) is "no such file", whatever the working folder
+    // holds under that name.
     static std::string unreadReason(const char* name, const std::string& fullPath, const char* whenOpenable);
+    // What is at a path that did not open as a regular file, naming it, for
+    // the system's error of the open (0 when it opened but is not a regular
+    // file): "nothing is at \"/res/a.png\"", "\"/res/a.png\": it is a
+    // FIFO, not a regular file", "\"/res/a.png\": Permission denied".
+    // Nothing at a path in a resource root that does not exist names the
+    // root in a log line, once (HostPaths::takeResourceRootProblem).
+    static std::string whatIsAt(const std::string& path, int error);
 
     // A name from a data file, resolved like fullPathForFilename (the lookup
     // dictionary included) after folding, when the file it finds lies inside
@@ -172,6 +181,12 @@ protected:
     virtual bool init();
 
     virtual std::string getNewFilename(const char* pszFileName);
+    // fullPathForFilename, saying whether a file was found.
+    std::string resolvePath(const char* pszFileName, bool* found);
+    // What a (renamed) name no search path holds resolves to: the path it
+    // was looked for at, where a reader finds nothing and says so. The
+    // base class, which knows no folder, gives the name.
+    virtual std::string missingFilePath(const std::string& name);
     virtual std::string getPathForFilename(const std::string& filename,
                                            const std::string& resolutionDirectory,
                                            const std::string& searchPath);

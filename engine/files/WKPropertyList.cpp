@@ -10,6 +10,7 @@
 #include "engine/base/WKArray.h"
 #include "engine/base/WKDictionary.h"
 #include "engine/base/WKString.h"
+#include "engine/files/WKFileUtils.h"
 #include "engine/platform/host/HostFileWriter.h"
 #include "engine/platform/host/HostFiles.h"
 
@@ -247,7 +248,7 @@ static WKObject* newObjectWithContentsOfFile(const std::string& fullPath, std::s
     delete[] data;
     if (!object && reason) {
         if (!read) {
-            *reason = error != 0 ? std::strerror(error) : "not a regular file";
+            *reason = WKFileUtils::whatIsAt(fullPath, error);
         } else if (size == 0) {
             *reason = "the file is empty";
         } else {

@@ -27,7 +27,9 @@ class WKObject;
 class WKPropertyList {
 public:
     // Null unless the file's top value is a dict (an array); then reason,
-    // when given, says why ("no such file", "not a property list", ...).
+    // when given, says why ("nothing is at \"/res/a.plist\"", "not a
+    // property list", ...: WKFileUtils::whatIsAt for a file that did not
+    // open).
     static WKDictionary* newDictionaryWithContentsOfFile(const std::string& fullPath, std::string* reason = nullptr);
     static WKArray* newArrayWithContentsOfFile(const std::string& fullPath, std::string* reason = nullptr);
     // The top value of a document in memory (a WKDictionary, WKArray or

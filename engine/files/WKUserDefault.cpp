@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "engine/base/WKLog.h"
-#include "engine/files/WKFileUtils.h"
 #include "engine/platform/host/HostFileWriter.h"
 #include "engine/platform/host/HostFiles.h"
 #include "engine/platform/host/HostQuote.h"
@@ -25,6 +24,7 @@ const char* const WKUserDefault::kAsideSuffix = ".corrupt";
 
 WKUserDefault* WKUserDefault::s_pUserDefault = nullptr;
 std::string WKUserDefault::s_strLegacyPath;
+bool WKUserDefault::s_bLegacyProblemSaid = false;
 
 namespace {
 
@@ -76,25 +76,58 @@ bool textToBool(const std::string& text) {
     return *p == 'Y' || *p == 'y' || *p == 'T' || *p == 't' || (*p >= '1' && *p <= '9');
 }
 
+// Why the host gives no data folder, as the end of a sentence.
+std::string noFolderReason() {
+    const std::string program = HostPaths::programName();
+    if (!HostPaths::isFolderName(program)) {
+        return "the program's name " + HostQuote::quoted(program) + " cannot be a folder's name";
+    }
+    return "HOME is not set, nor WICK_DATA_DIR or XDG_DATA_HOME";
+}
+
+// The store's file in the host's data folder; "" when there is no folder
+// (never a bare name, which would be written in the working folder).
+std::string storePath() {
+    const std::string folder = HostPaths::dataDirectory();
+    return folder.empty() ? std::string() : folder + WKUserDefault::kStoreFileName;
+}
+
+// Why a saved-data file over the bound is not read, after its name.
+std::string tooLargeProblem() {
+    return "are more than " + std::to_string(WKUserDefaultFile::kLargestFile) +
+           " bytes, the most a saved data file may be";
+}
+
+// What is wrong with a store file that was there but gave no whole list.
+std::string storeProblem(WKUserDefaultFile::Status status, int error) {
+    switch (status) {
+        case WKUserDefaultFile::kUnreadable:
+            return std::string("cannot be read (") + std::strerror(error) + ")";
+        case WKUserDefaultFile::kTooLarge:
+            return tooLargeProblem();
+        default:
+            return "are damaged";
+    }
+}
+
 }  // namespace
 
 WKUserDefault::WKUserDefault()
-    : m_strStorePath(HostPaths::dataDirectory() + kStoreFileName),
-      m_bDirty(false),
-      m_bWritesHeld(false),
-      m_bSaveFailureSaid(false),
-      m_nUpdateDepth(0) {
+    : m_strStorePath(storePath()), m_bDirty(false), m_bWritesHeld(false), m_bSaveFailureSaid(false), m_nUpdateDepth(0) {
+    if (m_strStorePath.empty()) {
+        m_bWritesHeld = true;
+        WKLog("the user defaults have no folder (%s): nothing is saved", noFolderReason().c_str());
+        return;
+    }
     int error = 0;
     const WKUserDefaultFile::Status status = WKUserDefaultFile::read(m_strStorePath, &m_values, &error);
-    if (status != WKUserDefaultFile::kDamaged && status != WKUserDefaultFile::kUnreadable) {
+    if (status == WKUserDefaultFile::kMissing || status == WKUserDefaultFile::kWhole) {
         return;
     }
     // The file is never written over: it goes aside first, so whatever it
     // holds that could not be read here is still there for someone to get
     // back.
-    const std::string problem = status == WKUserDefaultFile::kDamaged
-                                    ? std::string("are damaged")
-                                    : std::string("cannot be read (") + std::strerror(error) + ")";
+    const std::string problem = storeProblem(status, error);
     const HostFileWriter::AsideResult aside = HostFileWriter::moveAside(m_strStorePath, kAsideSuffix, kKeptAside);
     const std::string store = HostQuote::quoted(m_strStorePath, kShownPathBytes);
     if (aside.kept.empty()) {
@@ -165,6 +198,18 @@ bool WKUserDefault::writeStore() {
     }
     errno = 0;
     m_bDirty = !WKUserDefaultFile::write(m_strStorePath, m_values);
+    if (m_bDirty && errno == ENOENT) {
+        // The folder was taken away while the game ran: it is made again
+        // as at the start (HostPaths::dataDirectory), so the progress
+        // made since is not lost at exit.
+        std::string folder;
+        std::string name;
+        HostFiles::splitPath(m_strStorePath, &folder, &name);
+        if (!HostFiles::exists(folder) && HostPaths::makeDirectories(folder + "/")) {
+            errno = 0;
+            m_bDirty = !WKUserDefaultFile::write(m_strStorePath, m_values);
+        }
+    }
     // Said once until a save succeeds again: a full disk would otherwise
     // add a line at every change of a value.
     if (m_bDirty && !m_bSaveFailureSaid) {
@@ -195,8 +240,50 @@ void WKUserDefault::storeValue(const char* pKey, const WKUserDefaultValue& value
 
 void WKUserDefault::initXMLFilePath() {
     // Built for every new shared instance, so a purge also picks up a changed
-    // cache folder.
-    s_strLegacyPath = HostPaths::cacheDirectory() + kLegacyFileName;
+    // cache folder. Without one there is no legacy file (never a bare name
+    // in the working folder).
+    const std::string folder = HostPaths::cacheDirectory();
+    s_strLegacyPath = folder.empty() ? std::string() : folder + kLegacyFileName;
+    s_bLegacyProblemSaid = false;
+}
+
+void WKUserDefault::sayLegacyProblem(const std::string& problem) {
+    // Every key read asks the file again: said once per shared instance.
+    if (!s_bLegacyProblemSaid) {
+        s_bLegacyProblemSaid = true;
+        WKLog("the legacy user defaults in %s %s", HostQuote::quoted(s_strLegacyPath, kShownPathBytes).c_str(),
+              problem.c_str());
+    }
+}
+
+bool WKUserDefault::readLegacyFile(std::string* text) {
+    unsigned long size = 0;
+    int error = 0;
+    unsigned char* data = HostFiles::readRegularFile(s_strLegacyPath.c_str(), &size, &error,
+                                                     WKUserDefaultFile::kLargestFile);
+    if (data) {
+        text->assign(reinterpret_cast<const char*>(data), size);
+        delete[] data;
+        return true;
+    }
+    if (error != EFBIG) {
+        sayLegacyProblem(std::string("cannot be read (") +
+                         (error != 0 ? std::strerror(error) : "it is not a regular file") +
+                         "); their values are not moved into the store");
+        return false;
+    }
+    // Kept aside whole, like a damaged store: no value is read from it
+    // again, and nothing in it is lost.
+    const HostFileWriter::AsideResult aside = HostFileWriter::moveAside(s_strLegacyPath, kAsideSuffix, kKeptAside);
+    const std::string large = tooLargeProblem();
+    if (aside.kept.empty()) {
+        sayLegacyProblem(large + ", and cannot be moved aside (" + std::strerror(aside.error) +
+                         "); their values are not moved into the store");
+    } else {
+        sayLegacyProblem(large + "; the file is kept as " + HostQuote::quoted(aside.kept, kShownPathBytes) +
+                         " and its values are not moved into the store");
+    }
+    return false;
 }
 
 const std::string& WKUserDefault::getXMLFilePath() {
@@ -212,23 +299,23 @@ bool WKUserDefault::isXMLFileExist() {
 
 XMLElement* WKUserDefault::getXMLNodeForKey(const char* pKey, XMLDocument** doc) {
     *doc = nullptr;
-    if (!pKey || !isXMLFileExist()) {
-        return nullptr;
-    }
-    unsigned long size = 0;
-    unsigned char* data = WKFileUtils::sharedFileUtils()->getFileData(s_strLegacyPath.c_str(), "rb", &size);
-    if (!data) {
-        WKLog("can not read xml file");
+    std::string text;
+    if (!pKey || !isXMLFileExist() || !readLegacyFile(&text)) {
         return nullptr;
     }
     XMLDocument* document = new XMLDocument(true, tinyxml2::PRESERVE_WHITESPACE);
-    document->Parse(reinterpret_cast<const char*>(data), size);
-    delete[] data;
+    document->Parse(text.data(), text.size());
     // A document with an error is never saved back: what it holds beyond
     // the error would be lost.
     XMLElement* root = document->Error() ? nullptr : document->RootElement();
     if (!root) {
-        WKLog("read root node error");
+        // The error's name and line only: tinyxml2's own text may carry
+        // names from the file.
+        const std::string reason =
+            document->Error() ? std::string(document->ErrorName()) + " at line " +
+                                    std::to_string(document->ErrorLineNum())
+                              : std::string("no root element");
+        sayLegacyProblem("cannot be read: not XML (" + reason + "); their values stay in it, unread");
         delete document;
         return nullptr;
     }

@@ -13,7 +13,11 @@ namespace wick {
 
 // The persistent typed key-value store of the game (bool, 32-bit int, UTF-8
 // string). Values live in "UserDefault.kv" in the host's data folder (the
-// format is WKUserDefaultFile's).
+// format is WKUserDefaultFile's), which is the program's own
+// (HostPaths::dataDirectory). Without a data folder (no HOME, see
+// HostPaths) nothing is ever written, not even in the working folder: the
+// values live in memory until the program ends, one log line says why, and
+// getStoreFilePath is "".
 //
 // Nothing is lost: every set that changes a value writes the whole file at
 // once, atomically (temporary file, flushed to disk, renamed over the old
@@ -31,14 +35,20 @@ namespace wick {
 // empty; renaming needs only the folder's permission. Should the file not
 // move, nothing is ever written over it: the values live in memory until
 // the game ends. Each case is one log line naming the file and the reason.
-// A save that fails (a full disk, a folder that cannot be written) is one
-// log line naming the file and the system's reason, once until a save
-// succeeds again; flush tries again.
+// A file of more than WKUserDefaultFile::kLargestFile bytes is not read at
+// all and is kept aside the same way, whole, as damaged. A save that fails
+// (a full disk, a folder that cannot be written) is one log line naming the
+// file and the system's reason, once until a save succeeds again; flush
+// tries again. A data folder removed while the program runs is made again
+// by the next save.
 //
 // Values may also sit in the legacy XML file "UserDefault.xml" in the host's
 // cache folder, which is never added to: a key found there moves into the
 // store the first time it is read or set, and the file is deleted once empty.
 // When a key is in both (a move cut short), the store's value is the newer.
+// A legacy file that cannot be read (not XML, its permissions) is one log
+// line naming it and the reason, and keeps its values; one larger than
+// kLargestFile is kept aside as the store's.
 //
 // A value read with another type than it was stored with converts: a bool
 // reads as the integer 0 or 1 and the text "0" or "1", an integer as true
@@ -76,9 +86,9 @@ public:
     // Flushes and forgets the shared instance; the next call loads afresh.
     static void purgeSharedUserDefault();
 
-    // The legacy file's path.
+    // The legacy file's path ("" without a cache folder).
     static const std::string& getXMLFilePath();
-    // The store's file.
+    // The store's file ("" without a data folder).
     const std::string& getStoreFilePath() const { return m_strStorePath; }
 
     static const char* const kStoreFileName;
@@ -96,6 +106,10 @@ private:
     // caller through *doc), or null.
     static tinyxml2::XMLElement* getXMLNodeForKey(const char* pKey, tinyxml2::XMLDocument** doc);
     static void deleteNode(tinyxml2::XMLDocument* doc, tinyxml2::XMLElement* node);
+    // The legacy file's bytes; false (said once) when it cannot be read,
+    // and one over WKUserDefaultFile::kLargestFile bytes is kept aside.
+    static bool readLegacyFile(std::string* text);
+    static void sayLegacyProblem(const std::string& problem);
     static void removeLegacyKey(const char* pKey);
 
     // The key's value, moved out of the legacy file first when it is there.
@@ -115,6 +129,8 @@ private:
 
     static WKUserDefault* s_pUserDefault;
     static std::string s_strLegacyPath;
+    // A problem of the legacy file was logged for this shared instance.
+    static bool s_bLegacyProblemSaid;
 };
 
 }  // namespace wick

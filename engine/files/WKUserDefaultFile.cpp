@@ -206,7 +206,10 @@ WKUserDefaultFile::Status WKUserDefaultFile::read(const std::string& path, Value
     }
     unsigned long size = 0;
     int reason = 0;
-    unsigned char* data = HostFiles::readRegularFile(path.c_str(), &size, &reason);
+    unsigned char* data = HostFiles::readRegularFile(path.c_str(), &size, &reason, kLargestFile);
+    if (!data && reason == EFBIG) {
+        return kTooLarge;
+    }
     // Only a file that is not there is missing: one that is there but will
     // not open must never be taken for a fresh start and saved over.
     if (!data && reason == ENOENT && !HostFiles::exists(path)) {

@@ -39,8 +39,13 @@ public:
     typedef std::map<std::string, WKUserDefaultValue> Values;
 
     // kUnreadable: something is there but could not be opened or read (its
-    // permissions, an input error); nothing of it is known.
-    enum Status { kMissing, kWhole, kDamaged, kUnreadable };
+    // permissions, an input error); nothing of it is known. kTooLarge: a
+    // file of more than kLargestFile bytes, which is not read at all (the
+    // store holds a few hundred bytes: one that large is damaged).
+    enum Status { kMissing, kWhole, kDamaged, kUnreadable, kTooLarge };
+
+    // The largest file read, in bytes (16 MiB, as a script).
+    static constexpr unsigned long long kLargestFile = 16ull * 1024 * 1024;
 
     // Reads the file at path into *values (emptied first). For kUnreadable,
     // *error (when given) gets the system's error number.

@@ -2,7 +2,9 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -240,7 +242,17 @@ TEST_F(AudioDecode, RelativePathsResolveInsideTheResourceFolder) {
     setenv("WICK_RESOURCE_ROOT", root.c_str(), 1);
     EXPECT_EQ(root + "sfx/jump.wav", WAUtilities::fullPathFromRelativePath("sfx/jump.wav"));
     EXPECT_EQ(root + "sfx/jump.wav", WAUtilities::fullPathFromRelativePath("sfx//jump.wav"));
-    EXPECT_EQ("sfx/none.wav", WAUtilities::fullPathFromRelativePath("sfx/none.wav"));
+    // Nothing there: still that path, never the bare name, which would be
+    // read from the working folder (here it holds a sound of that name).
+    const std::string work = m_dir.file("work/");
+    ASSERT_EQ(0, mkdir(work.c_str(), 0700));
+    ASSERT_TRUE(audiotest::writeWav16(work + "none.wav", 1, 8000, 10));
+    char previous[PATH_MAX];
+    ASSERT_NE(getcwd(previous, sizeof(previous)), nullptr);
+    ASSERT_EQ(0, chdir(work.c_str()));
+    EXPECT_EQ(root + "sfx/none.wav", WAUtilities::fullPathFromRelativePath("sfx/none.wav"));
+    EXPECT_EQ(root + "none.wav", WAUtilities::fullPathFromRelativePath("none.wav"));
+    ASSERT_EQ(0, chdir(previous));
     EXPECT_EQ("/abs/none.wav", WAUtilities::fullPathFromRelativePath("/abs/none.wav"));
     EXPECT_EQ("", WAUtilities::fullPathFromRelativePath(""));
     // A folder is a resource too: its reader says it is none.

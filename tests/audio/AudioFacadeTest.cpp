@@ -167,8 +167,9 @@ private:
 // naming the file and the system's or the decoder's reason, however often
 // it is asked for again; an effect cut short is loaded with the whole
 // frames that are there, and says so. What the calls answer is as before.
-// A folder or a FIFO in the resource folder is named for what it is, and
-// a sound of that name in the working folder is not played in its place.
+// A folder or a FIFO in the resource folder is named for what it is, a
+// sound missing from it is named by the path looked at, and a sound of that
+// name in the working folder is not played in its place.
 TEST_F(AudioFacade, ASoundThatCannotBeLoadedIsSaidOnceWithItsReason) {
     const std::string coin = audiotest::readBytes(m_root + "sfx/coin.wav");
     ASSERT_TRUE(audiotest::writeBytes(m_root + "sfx/cut.wav", coin.substr(0, coin.size() - 2000)));
@@ -181,6 +182,7 @@ TEST_F(AudioFacade, ASoundThatCannotBeLoadedIsSaidOnceWithItsReason) {
     HostPaths::makeDirectories(work + "sfx/");
     ASSERT_TRUE(audiotest::writeWav16(work + "sfx/pipe.wav", 1, 22050, 2205));
     ASSERT_TRUE(audiotest::writeWav16(work + "folder.wav", 2, 22050, 22050));
+    ASSERT_TRUE(audiotest::writeWav16(work + "sfx/gone.wav", 1, 22050, 2205));
     WorkingFolder inWork(work);
     ASSERT_TRUE(inWork.entered());
     const std::string missing = std::strerror(ENOENT);
@@ -190,12 +192,12 @@ TEST_F(AudioFacade, ASoundThatCannotBeLoadedIsSaidOnceWithItsReason) {
         bool plays;
         std::string says;
     } cases[] = {
-        {"sfx/gone.wav", false, false, "\"sfx/gone.wav\": " + missing},
+        {"sfx/gone.wav", false, false, "\"" + m_root + "sfx/gone.wav\": " + missing},
         {"sfx/junk.wav", false, false, "\"" + m_root + "sfx/junk.wav\": the decoder refuses it: "},
         {"sfx/three.wav", false, false, "\"" + m_root + "sfx/three.wav\": it has 3 channels; a sound has one or two"},
         {"sfx/cut.wav", false, true,
          "\"" + m_root + "sfx/cut.wav\": it is cut short; only the 1205 whole frames that are there are loaded"},
-        {"gone.mp3", true, false, "\"gone.mp3\": " + missing},
+        {"gone.mp3", true, false, "\"" + m_root + "gone.mp3\": " + missing},
         {"junk.ogg", true, false, "\"" + m_root + "junk.ogg\": the decoder refuses it: "},
         {"sfx/pipe.wav", false, false, "\"" + m_root + "sfx/pipe.wav\": it is a FIFO, not a regular file"},
         {"folder.wav", true, false, "\"" + m_root + "folder.wav\": it is a folder, not a regular file"},

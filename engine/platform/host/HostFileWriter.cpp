@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <utility>
 
 #include "engine/platform/host/HostFiles.h"
@@ -77,14 +78,89 @@ struct Failure {
     std::string reason;
 };
 thread_local Failure t_failure;
+// A temporary of the write at work could not be removed: the clause that
+// follows the reason its write fails with.
+thread_local std::string t_leftBehind;
 
 // Fails a write: errno becomes error, and the reason (when the system's
 // words for the error would not say it) is kept for failureReason.
 bool fail(int error, const std::string& reason = std::string()) {
-    t_failure.error = reason.empty() ? 0 : error;
-    t_failure.reason = reason;
+    std::string words = reason;
+    if (!t_leftBehind.empty()) {
+        words = (words.empty() ? std::string(std::strerror(error)) : words) + t_leftBehind;
+        t_leftBehind.clear();
+    }
+    t_failure.error = words.empty() ? 0 : error;
+    t_failure.reason = words;
     errno = error;
     return false;
+}
+
+// A temporary a writer could not remove: in a folder where files can be
+// made but not removed (append-only), each write would leave one more.
+// While one is there, no new one is made for its file.
+struct LeftTemporary {
+    dev_t device;
+    ino_t folder;
+    std::string file;
+    std::string name;
+    int error;
+};
+
+// Writers on other threads (a screenshot's) share the list. Never
+// destroyed: a writer may still run while the process exits.
+std::mutex& leftLock() {
+    static std::mutex* s_lock = new std::mutex();
+    return *s_lock;
+}
+
+std::vector<LeftTemporary>& leftTemporaries() {
+    static std::vector<LeftTemporary>* s_left = new std::vector<LeftTemporary>();
+    return *s_left;
+}
+
+// Removes a temporary of this writer's by its name in the folder. When the
+// folder will not let it go, it is noted, and the write's failure says so.
+void removeTemporary(int folder, const std::string& name, const std::string& file) {
+    if (unlinkat(folder, name.c_str(), 0) == 0 || errno == ENOENT) {
+        return;
+    }
+    const int error = errno;
+    struct stat st;
+    if (fstat(folder, &st) != 0) {
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(leftLock());
+        leftTemporaries().push_back(LeftTemporary{st.st_dev, st.st_ino, file, name, error});
+    }
+    t_leftBehind = ", and its temporary " + HostQuote::quoted(name) + " could not be removed (" +
+                   std::strerror(error) + "): no new temporary is made for the file while it is there";
+}
+
+// Why no temporary may be made for the file in the folder: one left by an
+// earlier write is still there. "" when none is (those gone are forgotten);
+// *error gets the reason it could not be removed.
+std::string leftTemporaryProblem(int folder, const std::string& file, int* error) {
+    struct stat st;
+    if (fstat(folder, &st) != 0) {
+        return std::string();
+    }
+    std::lock_guard<std::mutex> lock(leftLock());
+    std::vector<LeftTemporary>& left = leftTemporaries();
+    for (auto it = left.begin(); it != left.end();) {
+        struct stat there;
+        if (it->device != st.st_dev || it->folder != st.st_ino || it->file != file) {
+            ++it;
+        } else if (fstatat(folder, it->name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0) {
+            it = left.erase(it);
+        } else {
+            *error = it->error;
+            return "its temporary " + HostQuote::quoted(it->name) + " from an earlier write could not be removed (" +
+                   std::strerror(it->error) + "), so no new one is made while it is there";
+        }
+    }
+    return std::string();
 }
 
 bool sameFile(const struct stat& a, const struct stat& b) {
@@ -252,7 +328,7 @@ int settleExchange(const HostFileWriter::Temporary& t, std::string* reason) {
         // The old file, now under the temporary's name. Left there
         // by a kill, it is removed by the next writer as a
         // temporary no one holds.
-        unlinkat(folder, temp, 0);
+        removeTemporary(folder, t.name, t.target);
         return 0;
     }
     // Something else was there: it goes straight back, whole (never a
@@ -373,6 +449,7 @@ std::string HostFileWriter::notRegularFileReason(unsigned int mode) {
 bool HostFileWriter::createTemporary(const std::string& path, Temporary* temporary) {
     *temporary = Temporary();
     t_failure = Failure();
+    t_leftBehind.clear();
     std::string folderPath;
     std::string name;
     HostFiles::splitPath(path, &folderPath, &name);
@@ -389,6 +466,12 @@ bool HostFileWriter::createTemporary(const std::string& path, Temporary* tempora
     }
     if (readable) {
         removeLeftTemporaries(folder, name);
+    }
+    int leftError = 0;
+    const std::string left = leftTemporaryProblem(folder, name, &leftError);
+    if (!left.empty()) {
+        close(folder);
+        return fail(leftError, left);
     }
     std::string temp;
     int error = 0;
@@ -431,7 +514,10 @@ bool HostFileWriter::replaceWithTemporary(Temporary* t) {
     if (!synced) {
         return fail(reason, folderSyncFailure(reason));
     }
+    // An old file left under the temporary's name is said by the next
+    // write, which it refuses.
     t_failure = Failure();
+    t_leftBehind.clear();
     return true;
 }
 
@@ -441,7 +527,7 @@ void HostFileWriter::abandonTemporary(Temporary* t) {
         // Only while the name still leads to this file: it may hold what
         // was put back after an exchange.
         if (t->folder >= 0 && namesOpenFile(t->folder, t->name, t->fd)) {
-            unlinkat(t->folder, t->name.c_str(), 0);
+            removeTemporary(t->folder, t->name, t->target);
         }
         close(t->fd);
     }

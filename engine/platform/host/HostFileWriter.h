@@ -22,8 +22,18 @@ public:
     // once more instead: on a journalling file system that commits the
     // rename with it). False when any step fails, with the reason in errno
     // (and in failureReason); the file at the path is then as it was, save
-    // when only the last step, flushing the folder, failed: the new file is
-    // in place but may not outlive a power loss.
+    // in two cases: when only the last step, flushing the folder, failed
+    // (the new file is in place but may not outlive a power loss), and when
+    // something other than a regular file was in the way and could not be
+    // put back (below: the new file is then at the path and the thing in the
+    // way has the temporary's name).
+    //
+    // A temporary that cannot be removed after a failed write (a folder
+    // where files can be made but not removed: append-only) stays, and the
+    // failure says so (", and its temporary ... could not be removed
+    // (...)"); from then on no new temporary is made for that file while
+    // that one is there: the writes fail at once, saying why, rather than
+    // leaving one more temporary each.
     //
     // Only a regular file or nothing is ever replaced, also against another
     // process changing the folder meanwhile: the temporary is exchanged
@@ -43,9 +53,10 @@ public:
     // was in the way keeps the temporary's name ("..., and another process
     // wrote the path meanwhile: its file is left at the path, and the FIFO
     // is named \"<name>.tmp-XXXXXX\""). And the put-back itself may fail
-    // (an I/O error): the new file is then at the path and the thing in the
-    // way keeps the temporary's name (", and it could not be put back
-    // (...): the new file is at the path, and the folder is named ...").
+    // (an I/O error): the new file is then at the path, not the file that
+    // was there before, and the thing in the way keeps the temporary's name
+    // (", and it could not be put back (...): the new file is at the path,
+    // and the folder is named ...").
     // The writers never remove anything but a regular file, so either stays
     // there until someone moves it. Where the path names nothing, the
     // temporary is renamed there only while it still does
@@ -77,8 +88,9 @@ public:
     // stays): a temporary still locked belongs to a writer at work and
     // stays, so two writers of
     // one path (two games on one data folder) never share or remove each
-    // other's. False with errno when the folder cannot be opened or nothing
-    // can be made in it.
+    // other's. False with errno when the folder cannot be opened, nothing
+    // can be made in it, or a temporary of the file that a writer of this
+    // process could not remove is still there (see writeFileAtomically).
     // replaceWithTemporary flushes it, puts it in the path's place as
     // writeFileAtomically does and closes it; on any failure the temporary
     // is removed and errno says why. abandonTemporary closes and removes it

@@ -56,7 +56,8 @@ bool HostFiles::opensAsRegularFile(const char* path, int* error) {
     return true;
 }
 
-unsigned char* HostFiles::readRegularFile(const char* path, unsigned long* size, int* error) {
+unsigned char* HostFiles::readRegularFile(const char* path, unsigned long* size, int* error,
+                                          unsigned long long largest) {
     int ignored = 0;
     int& reason = error ? *error : ignored;
     if (size) {
@@ -69,6 +70,11 @@ unsigned char* HostFiles::readRegularFile(const char* path, unsigned long* size,
     struct stat st;
     if (fstat(fd, &st) != 0 || st.st_size < 0) {
         reason = errno != 0 ? errno : EIO;
+        close(fd);
+        return nullptr;
+    }
+    if (static_cast<unsigned long long>(st.st_size) > largest) {
+        reason = EFBIG;
         close(fd);
         return nullptr;
     }

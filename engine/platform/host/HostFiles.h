@@ -30,8 +30,10 @@ public:
     // zero-length buffer. Null (and size 0) for anything that is not a
     // readable regular file, or when memory cannot be had; error as for
     // openRegularFile, and the error number of a read that failed (ENOMEM
-    // when memory could not be had).
-    static unsigned char* readRegularFile(const char* path, unsigned long* size, int* error = nullptr);
+    // when memory could not be had). A file of more than largest bytes is
+    // not read at all (nothing is allocated for it): null with EFBIG.
+    static unsigned char* readRegularFile(const char* path, unsigned long* size, int* error = nullptr,
+                                          unsigned long long largest = ~0ull);
 
     // The folder of a path and the name in it: "." for a bare name, "/" for
     // a name at the root. The name is empty when the path ends in '/'.

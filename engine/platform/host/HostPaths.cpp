@@ -6,10 +6,16 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <set>
+
+#include "engine/platform/host/HostQuote.h"
 
 namespace wick {
 
-static const char* kAppFolder = "tumblewick";
+// The launcher's program name; empty until one is set.
+static std::string s_programName;
 
 static std::string withSlash(std::string path) {
     if (path.empty() || path.back() != '/') {
@@ -30,15 +36,59 @@ static std::string homeDirectory() {
     return !home.empty() && home[0] == '/' ? home : std::string();
 }
 
-std::string HostPaths::executableDirectory() {
+// The running executable's path; "" when the system does not say.
+static std::string executablePath() {
     char buf[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
-    if (n <= 0) {
-        return "./";
-    }
-    std::string exe(buf, static_cast<size_t>(n));
-    size_t slash = exe.rfind('/');
+    const ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
+    return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+}
+
+std::string HostPaths::executableDirectory() {
+    const std::string exe = executablePath();
+    const size_t slash = exe.rfind('/');
     return slash == std::string::npos ? std::string("./") : exe.substr(0, slash + 1);
+}
+
+void HostPaths::setProgramName(const std::string& name) {
+    s_programName = name;
+}
+
+std::string HostPaths::programName() {
+    if (!s_programName.empty()) {
+        return s_programName;
+    }
+    const std::string exe = executablePath();
+    return exe.substr(exe.rfind('/') + 1);
+}
+
+bool HostPaths::isFolderName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.size() <= NAME_MAX &&
+           name.find('/') == std::string::npos && name.find('\0') == std::string::npos;
+}
+
+std::string HostPaths::takeResourceRootProblem() {
+    const std::string root = resourceRoot();
+    struct stat st;
+    if (stat(root.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        return std::string();
+    }
+    const int error = errno;
+    // The audio's loader thread looks up files too. Never destroyed: it
+    // may still look one up while the process exits.
+    static std::mutex* s_lock = new std::mutex();
+    static std::set<std::string>* s_said = new std::set<std::string>();
+    {
+        std::lock_guard<std::mutex> lock(*s_lock);
+        if (!s_said->insert(root).second) {
+            return std::string();
+        }
+    }
+    const std::string problem = error == 0 || error == ENOTDIR ? std::string("is not a folder")
+                                : error == ENOENT ? std::string("does not exist")
+                                                  : std::string("cannot be looked at (") + std::strerror(error) + ")";
+    return "the resource folder " + HostQuote::quoted(root, 240) + " " + problem +
+           ", so no resource can be found (set WICK_RESOURCE_ROOT to the folder that holds them, or put them in "
+           "\"Resources\" beside the executable)";
 }
 
 std::string HostPaths::resourceRoot() {
@@ -60,7 +110,13 @@ static std::string writableFolder(const char* overrideVar, const char* xdgVar, c
             }
             base = home + fallback;
         }
-        dir = withSlash(base) + kAppFolder;
+        // A name that is not one folder's would put the data beside
+        // another program's, or above its own folder.
+        const std::string program = HostPaths::programName();
+        if (!HostPaths::isFolderName(program)) {
+            return std::string();
+        }
+        dir = withSlash(base) + program;
     }
     dir = withSlash(dir);
     if (create) {

@@ -7,19 +7,45 @@ namespace wick {
 // The folders the host gives the engine in place of the application bundle,
 // Documents and Caches:
 //   resource root  WICK_RESOURCE_ROOT, else "Resources" beside the executable
-//   data folder    WICK_DATA_DIR, else $XDG_DATA_HOME/tumblewick (~/.local/share/tumblewick)
-//   cache folder   WICK_CACHE_DIR, else $XDG_CACHE_HOME/tumblewick (~/.cache/tumblewick)
+//   data folder    WICK_DATA_DIR, else $XDG_DATA_HOME/<program>
+//                  (~/.local/share/<program>)
+//   cache folder   WICK_CACHE_DIR, else $XDG_CACHE_HOME/<program>
+//                  (~/.cache/<program>)
+// <program> is the program's own name, so that no two programs share their
+// saved data: the launcher's program name ("tumblewick" for the game, whose
+// folders keep their names), else the executable's file name.
+//
 // Every folder is returned with a trailing '/'. The writable folders are
 // created on first use, unless the caller only asks where they are (create
-// false). Without HOME (a service, "env -i") a writable folder that neither
-// its variable nor XDG names is empty: there is no folder of this user's to
-// fall back on, and the launcher refuses to start, naming the variable.
+// false). A writable folder is "" (never a relative path, which would put
+// the files in the working folder) when it has no place: without HOME (a
+// service, "env -i") and with neither its variable nor its XDG variable set,
+// or when the program's name cannot be a folder's name (see isFolderName).
+// The launcher then refuses to start, naming the variable; a program
+// without the launcher must check for "" itself (WKUserDefault saves
+// nothing then, saying why in one log line).
 class HostPaths {
 public:
     static std::string resourceRoot();
     static std::string dataDirectory(bool create = true);
     static std::string cacheDirectory(bool create = true);
     static std::string executableDirectory();
+
+    // The name the writable folders are made under: the one set here (the
+    // launcher sets its program name), else the executable's file name
+    // ("" when it cannot be had). An empty name goes back to the
+    // executable's.
+    static void setProgramName(const std::string& name);
+    static std::string programName();
+    // Whether a name can be one folder's name: not empty, not "." or "..",
+    // no '/' or NUL, at most NAME_MAX bytes.
+    static bool isFolderName(const std::string& name);
+
+    // When the resource root does not exist (or is not a folder), the line
+    // that says so, the first time it is asked for that root in the life
+    // of the process; "" otherwise. For the lookups that find nothing, which
+    // log it: a root set wrongly is named once, not in every file's line.
+    static std::string takeResourceRootProblem();
 
     // Creates a folder and its parents; true when it exists afterwards.
     static bool makeDirectories(const std::string& path);

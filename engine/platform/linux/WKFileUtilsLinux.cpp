@@ -50,6 +50,10 @@ std::string WKFileUtilsLinux::folderForSearchPath(const std::string& searchPath)
     return isAbsolutePath(searchPath) ? searchPath : m_strResourceRoot + searchPath;
 }
 
+std::string WKFileUtilsLinux::missingFilePath(const std::string& name) {
+    return m_strResourceRoot + name;
+}
+
 std::string WKFileUtilsLinux::pathWithLinksResolved(const std::string& path) {
     return HostOutputCheck::resolveLinks(path);
 }

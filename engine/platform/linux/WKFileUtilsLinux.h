@@ -8,7 +8,8 @@ namespace wick {
 
 // The file utilities on a Linux host. The host's resource root stands for
 // the application bundle: a relative directory is looked up inside it. The
-// writable path (Documents) is the host's data folder. Only regular files
+// writable path (Documents) is the host's data folder, the program's own
+// ("" when it has none: no HOME, see HostPaths). Only regular files
 // count as existing. Property lists are XML property lists (binary ones are
 // not read).
 class WKFileUtilsLinux : public WKFileUtils {
@@ -37,6 +38,8 @@ protected:
                                                    const std::string& strFilename) override;
     // A relative entry lies inside the resource root.
     std::string folderForSearchPath(const std::string& searchPath) override;
+    // The name inside the resource root.
+    std::string missingFilePath(const std::string& name) override;
     // The host's resolution: the longest part that exists, canonical, the
     // rest appended.
     std::string pathWithLinksResolved(const std::string& path) override;

@@ -146,6 +146,8 @@ WKLauncher::WKLauncher(const std::string& programName)
         // the number open gives.
         ::open("/dev/null", stream == STDIN_FILENO ? O_RDONLY : O_WRONLY);
     }
+    // The program's saved data and cache go in folders of its own name.
+    HostPaths::setProgramName(programName);
     WKFileUtilsLinux::install();
 }
 
@@ -316,6 +318,11 @@ std::string WKLauncher::parseExtraOption(const ExtraOption& option, const char* 
 }
 
 bool WKLauncher::checkAfterReading() {
+    if (!HostPaths::isFolderName(m_programName)) {
+        refuse("the program's name " + quoted(m_programName) +
+               " cannot be the name of its saved data's folder (one name, not \".\" or \"..\", without '/')");
+        return false;
+    }
     // Without HOME the saved data has no folder of this user's: rather than
     // one any local user could read, the program does not start.
     const struct {

@@ -69,9 +69,11 @@ struct WKLaunchOptions {
 //     MyApp app;
 //     return launcher.run(app);
 //
-// Making a launcher installs the Linux file utilities
-// (WKFileUtilsLinux::install), so a program may read files as soon as it
-// has one, and opens /dev/null in the place of any of the three standard
+// Making a launcher gives the program folders of its own name for its
+// saved data and cache (HostPaths::setProgramName: "my-program" keeps its
+// user defaults in ~/.local/share/my-program/, never in another program's),
+// installs the Linux file utilities (WKFileUtilsLinux::install), so a
+// program may read files as soon as it has one, and opens /dev/null in the place of any of the three standard
 // streams the program was started without, so no file it opens later
 // takes that number (and the log with it). The launcher owns the host and the view; close() (or the
 // destructor) ends the director and the frame driver in the host's context,
@@ -120,7 +122,8 @@ public:
     // closed or full), a line saying so to standard error (status 1). For an
     // unknown option, a missing or malformed value, a --tap outside the
     // surface, both --window and --headless, a --screenshot the program
-    // could not write (see HostOutputCheck::outputPathProblem), or no HOME
+    // could not write (see HostOutputCheck::outputPathProblem), a program
+    // name that cannot be a folder's name (HostPaths::isFolderName), or no HOME
     // to put the saved data or the cache in (and no WICK_DATA_DIR or
     // WICK_CACHE_DIR, nor XDG folder, naming them), two lines have
     // gone to standard error, the first naming the argument and what it

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -70,7 +71,8 @@ TEST_F(FilesPathTest, SearchPathAndResolutionOrder) {
         {{"", abs}, {"hd"}, nullptr, "x.png", m_root + "hd/x.png"},
         {{"sub"}, {}, nullptr, "x.png", m_root + "sub/x.png"},
         {{}, {"hd"}, nullptr, "ui/y.png", m_root + "ui/hd/y.png"},
-        {{}, {"sd"}, nullptr, "ui/y.png", "ui/y.png"},
+        // Not found: where it was looked for in the resource root.
+        {{}, {"sd"}, nullptr, "ui/y.png", m_root + "ui/y.png"},
         // An added resolution gets no "/": abs + "" + "sd" + "a.png".
         {{abs}, {}, "sd", "a.png", abs + "sda.png"},
     };
@@ -91,7 +93,7 @@ TEST_F(FilesPathTest, SearchPathAndResolutionOrder) {
 
 TEST_F(FilesPathTest, FoundNamesAreCachedFailedOnesProbedAgain) {
     std::string late = m_root + "late.png";
-    EXPECT_EQ(fu()->fullPathForFilename("late.png"), "late.png");
+    EXPECT_EQ(fu()->fullPathForFilename("late.png"), late);
     put(late, "x");
     EXPECT_EQ(fu()->fullPathForFilename("late.png"), late);  // probed again
     unlink(late.c_str());
@@ -100,11 +102,90 @@ TEST_F(FilesPathTest, FoundNamesAreCachedFailedOnesProbedAgain) {
     fu()->addSearchPath(m_dir.path().c_str());
     EXPECT_EQ(fu()->fullPathForFilename("late.png"), late);
     fu()->purgeCachedEntries();
-    EXPECT_EQ(fu()->fullPathForFilename("late.png"), "late.png");
+    EXPECT_EQ(fu()->fullPathForFilename("late.png"), late);
+    EXPECT_FALSE(exists(late));
 
     // Absolute names come back unchanged, existing or not, and are not cached.
     EXPECT_EQ(fu()->fullPathForFilename("/no/such/file.png"), "/no/such/file.png");
     EXPECT_EQ(fu()->fullPathForFilename(nullptr), "");
+}
+
+// Runs in another working folder while it lives.
+class InFolder {
+public:
+    explicit InFolder(const std::string& folder) : m_was(getcwd(nullptr, 0)) { m_ok = chdir(folder.c_str()) == 0; }
+    ~InFolder() {
+        if (m_was) {
+            EXPECT_EQ(chdir(m_was), 0);
+        }
+        free(m_was);
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    char* m_was;
+    bool m_ok = false;
+};
+
+// A resource missing from the resource folder is never read from the
+// working folder, whatever is there under its name; the refusal names the
+// path looked at and what is there. Absolute paths read as they always did.
+TEST_F(FilesPathTest, NoLookupFallsBackToTheWorkingFolder) {
+    const std::string work = m_dir.path() + "work/";
+    put(work + "sheet.plist", "<plist><dict><key>k</key><string>v</string></dict></plist>");
+    put(work + "art.png", "bytes of the working folder");
+    ASSERT_EQ(mkfifo((m_root + "fifo.plist").c_str(), 0600), 0);
+    HostPaths::makeDirectories(m_root + "folder.plist/");
+    InFolder in(work);
+    ASSERT_TRUE(in.ok());
+
+    unsigned long size = 7;
+    EXPECT_EQ(fu()->getFileData("art.png", "rb", &size), nullptr);
+    EXPECT_EQ(size, 0u);
+    const struct {
+        const char* name;
+        std::string refusal;
+    } cases[] = {
+        {"sheet.plist", "nothing is at \"" + m_root + "sheet.plist\""},
+        {"fifo.plist", "\"" + m_root + "fifo.plist\": it is a FIFO, not a regular file"},
+        {"folder.plist", "\"" + m_root + "folder.plist\": it is a folder, not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        EXPECT_EQ(fu()->newDictionaryWithContentsOfFile(c.name), nullptr);
+        EXPECT_EQ(fu()->lastRefusal(), c.refusal);
+        EXPECT_EQ(log.countExactly("WKFileUtils: cannot read the property list \"" + std::string(c.name) +
+                                   "\": " + c.refusal),
+                  1);
+    }
+
+    WKDictionary* absolute = fu()->newDictionaryWithContentsOfFile((work + "sheet.plist").c_str());
+    ASSERT_NE(absolute, nullptr);
+    absolute->release();
+    unsigned char* bytes = fu()->getFileData((work + "art.png").c_str(), "rb", &size);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), size), "bytes of the working folder");
+    delete[] bytes;
+}
+
+// A resource root that does not exist is named in one line, however many
+// files are missing from it.
+TEST_F(FilesPathTest, AMissingResourceRootIsNamedOnce) {
+    const std::string none = m_dir.path() + "none/";
+    setenv("WICK_RESOURCE_ROOT", none.c_str(), 1);
+    WKFileUtils::purgeFileUtils();
+    LogCapture log;
+    for (const char* name : {"a.plist", "b.plist", "ui/c.plist", "a.plist"}) {
+        WKFileUtils::QuietNotices quiet;
+        EXPECT_EQ(fu()->newDictionaryWithContentsOfFile(name), nullptr);
+        EXPECT_EQ(fu()->lastRefusal(), "nothing is at \"" + none + name + "\"");
+    }
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.countExactly("the resource folder \"" + none +
+                               "\" does not exist, so no resource can be found (set WICK_RESOURCE_ROOT to the folder "
+                               "that holds them, or put them in \"Resources\" beside the executable)"),
+              1);
 }
 
 TEST_F(FilesPathTest, LookupDictionaryRenamesFiles) {

@@ -137,7 +137,7 @@ TEST_F(FilesPlistTest, AListThatCannotBeReadIsLoggedOnceWithItsReason) {
         const char* name;
         const char* reason;
     } cases[] = {
-        {"no/such.plist", "No such file"},
+        {"no/such.plist", "nothing is at"},
         {"empty.plist", "the file is empty"},
         {"words.plist", "not a property list"},
         {"array.plist", "its top value is of another kind"},
@@ -167,7 +167,7 @@ TEST_F(FilesPlistTest, AListThatCannotBeReadIsLoggedOnceWithItsReason) {
         const char* name;
         const char* reason;
     } arrayCases[] = {
-        {"no/such.plist", "No such file"},
+        {"no/such.plist", "nothing is at"},
         {"words.plist", "not a property list"},
         {"dict.plist", "its top value is of another kind"},
     };

@@ -12,11 +12,14 @@
 
 #include <cerrno>
 #include <chrono>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
 
 #include "tests/support/FilesTestEnv.h"
+#include "tests/support/KeptVariable.h"
 #include "tests/support/LogCapture.h"
 #include "engine/files/WKUserDefault.h"
 #include "engine/files/WKUserDefaultFile.h"
@@ -436,6 +439,109 @@ TEST_F(UserDefaultTest, InterruptedMoveKeepsTheStoreValue) {
     put(legacy(), "<root><CollectedShells>1</Collected");
     EXPECT_EQ(ud()->getIntegerForKey("CollectedShells"), 300);
     EXPECT_EQ(slurp(legacy()), "<root><CollectedShells>1</Collected");
+}
+
+// A legacy file that is not XML is said in one line naming it and why,
+// however many keys are read, and keeps its values.
+TEST_F(UserDefaultTest, ALegacyFileThatDoesNotParseIsOneLineNamingItAndWhy) {
+    put(legacy(), "<root>\n<CollectedShells>1</Collected");
+    LogCapture log;
+    EXPECT_EQ(ud()->getIntegerForKey("CollectedShells", 7), 7);
+    EXPECT_FALSE(ud()->getBoolForKey("soundOn"));
+    EXPECT_EQ(ud()->getStringForKey("name", "n"), "n");
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.countExactly("the legacy user defaults in \"" + legacy() +
+                               "\" cannot be read: not XML (XML_ERROR_PARSING_ELEMENT at line 2); their values "
+                               "stay in it, unread"),
+              1)
+        << log.lines()[0];
+    EXPECT_EQ(slurp(legacy()), "<root>\n<CollectedShells>1</Collected");
+}
+
+// Without a data folder (no HOME, nor WICK_DATA_DIR or XDG_DATA_HOME)
+// nothing is written, not in the working folder either, and one line says
+// why; the values still answer for the run. Nor is a legacy file of the
+// working folder read.
+TEST_F(UserDefaultTest, WithoutADataFolderNothingIsWrittenAndOneLineSaysWhy) {
+    KeptVariable home("HOME");
+    KeptVariable data("XDG_DATA_HOME");
+    KeptVariable cache("XDG_CACHE_HOME");
+    for (const char* name : {"HOME", "WICK_DATA_DIR", "WICK_CACHE_DIR", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+        unsetenv(name);
+    }
+    const std::string work = m_dir.path() + "work/";
+    put(work + WKUserDefault::kLegacyFileName, "<root><HighScore>99</HighScore></root>");
+    char previous[PATH_MAX];
+    ASSERT_NE(getcwd(previous, sizeof(previous)), nullptr);
+    ASSERT_EQ(chdir(work.c_str()), 0);
+    reload();
+    LogCapture log;
+    EXPECT_EQ(ud()->getIntegerForKey("HighScore"), 0);
+    ud()->setIntegerForKey("HighScore", 4200);
+    ud()->setStringForKey("name", "me");
+    ud()->flush();
+    EXPECT_EQ(ud()->getIntegerForKey("HighScore"), 4200);
+    EXPECT_EQ(ud()->getStoreFilePath(), "");
+    EXPECT_EQ(WKUserDefault::getXMLFilePath(), "");
+    reload();
+    ASSERT_EQ(chdir(previous), 0);
+    EXPECT_FALSE(exists(work + WKUserDefault::kStoreFileName));
+    EXPECT_EQ(slurp(work + WKUserDefault::kLegacyFileName), "<root><HighScore>99</HighScore></root>");
+    EXPECT_EQ(log.countExactly("the user defaults have no folder (HOME is not set, nor WICK_DATA_DIR or "
+                               "XDG_DATA_HOME): nothing is saved"),
+              1);
+    EXPECT_EQ(log.lines().size(), 1u);
+}
+
+// A data folder removed while the game runs is made again by the next
+// save: the progress made since is kept.
+TEST_F(UserDefaultTest, ARemovedDataFolderIsMadeAgainByTheNextSave) {
+    ud()->setIntegerForKey("before", 1);
+    ASSERT_EQ(std::system(("rm -rf '" + m_data + "'").c_str()), 0);
+    ASSERT_FALSE(exists(m_data));
+    LogCapture log;
+    ud()->setIntegerForKey("after", 2);
+    WKUserDefaultFile::Values values;
+    ASSERT_EQ(fileStatus(&values), WKUserDefaultFile::kWhole);
+    EXPECT_EQ(values["before"].integer, 1);
+    EXPECT_EQ(values["after"].integer, 2);
+    EXPECT_TRUE(log.lines().empty());
+}
+
+// A saved-data file larger than the bound (a sparse one: no disk is
+// spent) is never read into memory: it is kept aside whole, as damaged,
+// with a line saying why, and the game starts afresh. A legacy file too.
+TEST_F(UserDefaultTest, AFileOverTheBoundIsKeptAsideWhole) {
+    const off_t huge = 8ll * 1024 * 1024 * 1024;
+    HostPaths::makeDirectories(m_data);
+    HostPaths::makeDirectories(m_cache);
+    for (const std::string& file : {store(), legacy()}) {
+        put(file, "wick-user-defaults 1\n");
+        ASSERT_EQ(truncate(file.c_str(), huge), 0);
+    }
+    reload();
+    LogCapture log;
+    EXPECT_EQ(ud()->getIntegerForKey("CollectedShells", 5), 5);
+    EXPECT_EQ(ud()->getIntegerForKey("RecordDistance", 6), 6);
+    struct stat st;
+    for (const std::string& file : {store(), legacy()}) {
+        SCOPED_TRACE(file);
+        const std::string kept = file + WKUserDefault::kAsideSuffix + "-1";
+        ASSERT_EQ(stat(kept.c_str(), &st), 0);
+        EXPECT_EQ(st.st_size, huge);
+    }
+    EXPECT_EQ(fileStatus(), WKUserDefaultFile::kWhole);
+    EXPECT_FALSE(exists(legacy()));
+    const std::string bound = std::to_string(WKUserDefaultFile::kLargestFile);
+    EXPECT_EQ(log.countExactly("user defaults in \"" + store() + "\" are more than " + bound +
+                               " bytes, the most a saved data file may be; the file is kept as \"" + aside(1) +
+                               "\" and the game starts with the 0 values it could read"),
+              1);
+    EXPECT_EQ(log.countExactly("the legacy user defaults in \"" + legacy() + "\" are more than " + bound +
+                               " bytes, the most a saved data file may be; the file is kept as \"" + legacy() +
+                               WKUserDefault::kAsideSuffix + "-1\" and its values are not moved into the store"),
+              1);
+    EXPECT_EQ(log.lines().size(), 2u);
 }
 
 TEST_F(UserDefaultTest, FileParserSurvivesMangledInput) {

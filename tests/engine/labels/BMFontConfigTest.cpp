@@ -287,8 +287,9 @@ TEST_F(BMFontConfig, AFailedLoadCachesNothing) {
     EXPECT_NE(loadFntConfiguration("late.fnt"), nullptr);
 }
 
-// A font the file utilities do not find is no such file, whatever the
-// folder the program runs in holds under its bare name (here a folder).
+// A font the file utilities do not find is nothing at its path in the
+// resource folder, whatever the folder the program runs in holds under its
+// bare name (here a folder).
 TEST_F(BMFontConfig, AMissingFontIsNoSuchFileWhateverTheWorkingFolderHolds) {
     TempDir elsewhere;
     ASSERT_EQ(mkdir(elsewhere.file("ghost.fnt").c_str(), 0755), 0);
@@ -298,7 +299,9 @@ TEST_F(BMFontConfig, AMissingFontIsNoSuchFileWhateverTheWorkingFolderHolds) {
     LogCapture log;
     EXPECT_EQ(WKBMFontConfiguration::create("ghost.fnt"), nullptr);
     ASSERT_EQ(chdir(previous), 0);
-    EXPECT_EQ(log.countExactly("WKBMFontConfiguration: cannot read the font file \"ghost.fnt\": no such file"), 1);
+    EXPECT_EQ(log.countExactly("WKBMFontConfiguration: cannot read the font file \"ghost.fnt\": nothing is at \"" +
+                               m_root + "ghost.fnt\""),
+              1);
     EXPECT_EQ(log.lines().size(), 1u);
 }
 
@@ -312,5 +315,6 @@ TEST_F(BMFontConfig, AFontNameFromDataCannotForgeALogLine) {
     const std::vector<std::string> lines = log.lines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "Wick: WKBMFontConfiguration: cannot read the font file \"a\\x0AWick: forged "
-                        "line\\x1B[2J\\xE2\\x80\\xAE.fnt\": no such file");
+                        "line\\x1B[2J\\xE2\\x80\\xAE.fnt\": nothing is at \"" +
+                            m_root + "a\\x0AWick: forged line\\x1B[2J\\xE2\\x80\\xAE.fnt\"");
 }

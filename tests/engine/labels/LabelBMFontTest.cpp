@@ -555,6 +555,8 @@ TEST_F(LabelBMFont, LabelsShareTheCachedConfigurationAndOutliveAPurge) {
     WKLabelBMFont* b = label("B");
     EXPECT_EQ(a->getConfiguration(), b->getConfiguration());
     WKBMFontConfiguration* shared = a->getConfiguration();
+    // Held here, so that its address cannot come back as the new one's.
+    shared->retain();
     EXPECT_EQ(loadFntConfiguration("fonts/test.fnt"), shared);
 
     WKLabelBMFont::purgeCachedData();
@@ -563,6 +565,7 @@ TEST_F(LabelBMFont, LabelsShareTheCachedConfigurationAndOutliveAPurge) {
     expectAt(a, 1, 13, 5);
     WKLabelBMFont* c = label("A");
     EXPECT_NE(c->getConfiguration(), shared);
+    shared->release();
 }
 
 }  // namespace

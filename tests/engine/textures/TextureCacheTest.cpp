@@ -253,12 +253,12 @@ TEST_F(TextureCache, AFileThatCannotBeLoadedIsLoggedOnceWithItsReason) {
         const char* name;
         const char* reason;
     } cases[] = {
-        {"no/such.png", "no such file"},
+        {"no/such.png", "nothing is at"},
         {"empty.png", "the file is empty"},
         {"words.png", "not a PNG, JPEG, TIFF or WebP picture"},
         {"cut.jpg", "JPEG data refused"},
-        {"folder.png", "no such file"},  // the file utilities find no file by that name
-        {"no/such.pvr", "no such file"},
+        {"folder.png", "folder.png\": it is a folder, not a regular file"},
+        {"no/such.pvr", "nothing is at"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -278,8 +278,9 @@ TEST_F(TextureCache, AFileThatCannotBeLoadedIsLoggedOnceWithItsReason) {
     }
 }
 
-// An image the file utilities do not find is no such file, whatever the
-// folder the program runs in holds under its bare name (here a folder).
+// An image the file utilities do not find is nothing at its path in the
+// resource folder, whatever the folder the program runs in holds under its
+// bare name (here a folder).
 TEST_F(TextureCache, AMissingImageIsNoSuchFileWhateverTheWorkingFolderHolds) {
     WK_REQUIRE_GL(host);
     TempDir elsewhere;
@@ -293,8 +294,13 @@ TEST_F(TextureCache, AMissingImageIsNoSuchFileWhateverTheWorkingFolderHolds) {
     EXPECT_EQ(cache()->addImage("ghost.png"), nullptr);
     EXPECT_EQ(cache()->addImage("ghost.pvr"), nullptr);
     ASSERT_EQ(chdir(previous), 0);
-    EXPECT_EQ(log.countExactly("WKTextureCache: cannot load the image \"ghost.png\": no such file"), 1);
-    EXPECT_EQ(log.countExactly("WKTextureCache: cannot load the image \"ghost.pvr\": no such file"), 1);
+    EXPECT_EQ(log.countExactly("WKTextureCache: cannot load the image \"ghost.png\": nothing is at \"" + m_root +
+                               "ghost.png\""),
+              1);
+    // A compressed texture is loaded by the path the lookup gave.
+    EXPECT_EQ(log.countExactly("WKTextureCache: cannot load the image \"" + m_root + "ghost.pvr\": nothing is at \"" +
+                               m_root + "ghost.pvr\""),
+              1);
     EXPECT_EQ(log.lines().size(), 2u);
 }
 
@@ -401,5 +407,5 @@ TEST_F(TextureCache, AnImageNameFromDataCannotForgeALogLine) {
     const std::vector<std::string> lines = log.lines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "Wick: WKTextureCache: cannot load the image \"a\\x0AWick: forged line\\x1B[2J\\\"; "
-                        "refused.png\": no such file");
+                        "refused.png\": nothing is at \"" + m_root + "a\\x0AWick: forged line\\x1B[2J\\\"; refused.png\"");
 }

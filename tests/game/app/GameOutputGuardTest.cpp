@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/host/HostQuote.h"
 #include "tests/support/TempDir.h"
 
 #ifdef TUMBLEWICK_RESOURCE_DIR
@@ -91,6 +92,9 @@ TEST(GameOutputGuard, AnOutputIsRefusedWhenTheDataFolderIsNamedThroughAMissingOn
     ASSERT_EQ(mkdir(cache.c_str(), 0755), 0);
     const std::string script = dir.file("dump.txt");
     put(script, "0.1 dump GameService\n");
+    // The paths as the refusal quotes them: one past its bound (a long
+    // TMPDIR) is cut and marked.
+    auto quoted = [](const std::string& path) { return wick::HostQuote::quoted(path); };
     const struct {
         const char* what;
         std::string file;
@@ -98,16 +102,16 @@ TEST(GameOutputGuard, AnOutputIsRefusedWhenTheDataFolderIsNamedThroughAMissingOn
         std::string refusal;
     } cases[] = {
         {"saved progress", data + "/UserDefault.kv", {"--dump", data + "/UserDefault.kv"},
-         "tumblewick: --dump: cannot write \"" + data + "/UserDefault.kv\": it is the game's saved progress, \"" +
-             dir.file("missing/../data/UserDefault.kv") + "\", which no output may replace"},
+         "tumblewick: --dump: cannot write " + quoted(data + "/UserDefault.kv") + ": it is the game's saved progress, " +
+             quoted(dir.file("missing/../data/UserDefault.kv")) + ", which no output may replace"},
         {"scores", data + "/GameService.plist", {"--script", script, "--screenshot-dir", data},
-         "tumblewick: --script: line 1: cannot write \"" + data +
-             "/GameService.plist\": it is the game's scores and achievements, \"" +
-             dir.file("missing/../data/GameService.plist") + "\", which no output may replace"},
+         "tumblewick: --script: line 1: cannot write " + quoted(data + "/GameService.plist") +
+             ": it is the game's scores and achievements, " + quoted(dir.file("missing/../data/GameService.plist")) +
+             ", which no output may replace"},
         {"older saved progress", cache + "/UserDefault.xml", {"--dump", cache + "/UserDefault.xml"},
-         "tumblewick: --dump: cannot write \"" + cache +
-             "/UserDefault.xml\": it is the game's saved progress of older versions, \"" +
-             dir.file("missing/../cache/UserDefault.xml") + "\", which no output may replace"},
+         "tumblewick: --dump: cannot write " + quoted(cache + "/UserDefault.xml") +
+             ": it is the game's saved progress of older versions, " +
+             quoted(dir.file("missing/../cache/UserDefault.xml")) + ", which no output may replace"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

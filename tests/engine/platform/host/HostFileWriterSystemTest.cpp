@@ -21,8 +21,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/files/WKUserDefault.h"
+#include "engine/files/WKUserDefaultFile.h"
 #include "engine/platform/host/HostFileWriter.h"
 #include "engine/platform/host/HostQuote.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WriterFolder.h"
 
@@ -67,6 +70,17 @@ extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const c
     return systemRename(fromFolder, from, toFolder, to, flags);
 }
 
+// While set, every removal of a file is refused with this error.
+std::atomic<int> s_removalsFail(0);
+
+extern "C" int unlinkat(int folder, const char* name, int flags) {
+    if (s_removalsFail != 0) {
+        errno = s_removalsFail;
+        return -1;
+    }
+    return static_cast<int>(syscall(SYS_unlinkat, folder, name, flags));
+}
+
 extern "C" int flock(int fd, int operation) {
     if (s_locksNeedWriting && (fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY) {
         errno = EBADF;
@@ -96,6 +110,23 @@ private:
     T* m_hook;
 };
 typedef StandIn<std::function<int(int, const char*, int, const char*, unsigned int)>> RenameStandIn;
+
+// A folder where files can be made but neither renamed nor removed, as an
+// append-only one is (chattr +a), while it lives.
+class AppendOnly {
+public:
+    AppendOnly()
+        : m_renames(&s_rename, [](int, const char*, int, const char*, unsigned int) {
+              errno = EPERM;
+              return -1;
+          }) {
+        s_removalsFail = EPERM;
+    }
+    ~AppendOnly() { s_removalsFail = 0; }
+
+private:
+    RenameStandIn m_renames;
+};
 
 TEST(HostFilesFolderSync, AFolderThatCannotBeFlushedFailsTheWriteWithTheReason) {
     TempDir dir;
@@ -267,6 +298,72 @@ TEST(HostFileWriterSystem, AFailedPutBackSaysWhatIsWhere) {
     EXPECT_EQ(reason, "it is a folder, not a regular file, and it could not be put back (" +
                           std::string(std::strerror(EIO)) + "): the new file is at the path, and the folder is named " +
                           wick::HostQuote::quoted(left[0]));
+}
+
+// In a folder where files can be made but not removed, the first failed
+// write leaves its temporary and says so; the writes after it make no new
+// one and say why at once. Once the folder lets it go, the next write
+// removes it and goes on.
+TEST(HostFileWriterSystem, AWriterThatCannotRemoveItsTemporaryMakesNoMore) {
+    TempDir dir;
+    const std::string path = dir.file("UserDefault.kv");
+    ASSERT_TRUE(HostFileWriter::writeFileAtomically(path, "old", 3));
+    const std::string refused = std::strerror(EPERM);
+    std::vector<std::string> left;
+    {
+        AppendOnly appendOnly;
+        errno = 0;
+        EXPECT_FALSE(HostFileWriter::writeFileAtomically(path, "new", 3));
+        EXPECT_EQ(errno, EPERM);
+        left = temporariesIn(dir.path());
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_EQ(HostFileWriter::failureReason(EPERM),
+                  refused + ", and its temporary " + wick::HostQuote::quoted(left[0]) + " could not be removed (" +
+                      refused + "): no new temporary is made for the file while it is there");
+        for (int write = 0; write < 10; ++write) {
+            errno = 0;
+            EXPECT_FALSE(HostFileWriter::writeFileAtomically(path, "new", 3));
+            EXPECT_EQ(errno, EPERM);
+        }
+        EXPECT_EQ(temporariesIn(dir.path()), left);
+        EXPECT_EQ(HostFileWriter::failureReason(EPERM),
+                  "its temporary " + wick::HostQuote::quoted(left[0]) +
+                      " from an earlier write could not be removed (" + refused +
+                      "), so no new one is made while it is there");
+    }
+    EXPECT_EQ(slurp(path), "old");
+    EXPECT_TRUE(HostFileWriter::writeFileAtomically(path, "new", 3));
+    EXPECT_EQ(slurp(path), "new");
+    EXPECT_EQ(temporariesIn(dir.path()), std::vector<std::string>());
+}
+
+// The game saving its progress eleven times into such a folder leaves one
+// temporary and one log line, and saves it all once the folder lets it.
+TEST(HostFileWriterSystem, SavesIntoAFolderThatKeepsEveryFileLeaveOneTemporaryAndOneLine) {
+    TempDir dir;
+    setenv("WICK_DATA_DIR", dir.file("data").c_str(), 1);
+    setenv("WICK_CACHE_DIR", dir.file("cache").c_str(), 1);
+    wick::WKUserDefault::purgeSharedUserDefault();
+    wick::WKUserDefault* defaults = wick::WKUserDefault::sharedUserDefault();
+    defaults->setIntegerForKey("distance", 0);
+    {
+        AppendOnly appendOnly;
+        LogCapture log;
+        for (int save = 1; save <= 11; ++save) {
+            defaults->setIntegerForKey("distance", save);
+        }
+        EXPECT_EQ(temporariesIn(dir.file("data")).size(), 1u);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find("could not be removed"), std::string::npos) << log.lines()[0];
+    }
+    wick::WKUserDefault::purgeSharedUserDefault();
+    wick::WKUserDefaultFile::Values values;
+    ASSERT_EQ(wick::WKUserDefaultFile::read(dir.file("data/UserDefault.kv"), &values),
+              wick::WKUserDefaultFile::kWhole);
+    EXPECT_EQ(values["distance"].integer, 11);
+    EXPECT_EQ(temporariesIn(dir.file("data")), std::vector<std::string>());
+    unsetenv("WICK_DATA_DIR");
+    unsetenv("WICK_CACHE_DIR");
 }
 
 }  // namespace

@@ -12,13 +12,17 @@
 #include <vector>
 
 #include "engine/director/WKDirector.h"
+#include "engine/files/WKUserDefault.h"
+#include "engine/files/WKUserDefaultFile.h"
 #include "engine/platform/WKImage.h"
 #include "engine/platform/host/HostClock.h"
 #include "engine/platform/host/HostEvents.h"
+#include "engine/platform/host/HostPaths.h"
 #include "engine/platform/linux/WKDirectorCaller.h"
 #include "engine/platform/linux/WKLauncher.h"
 #include "tests/support/DirectorTestEnv.h"
 #include "tests/support/GLTestHost.h"
+#include "tests/support/KeptVariable.h"
 #include "tests/support/TapMenuApp.h"
 #include "tests/support/TempDir.h"
 
@@ -311,6 +315,67 @@ TEST(Launcher, WithoutHomeTheLauncherRefusesNamingTheVariable) {
                   "launcher-test: HOME is not set, so the cache has no folder: set WICK_CACHE_DIR (or HOME) to a "
                   "folder of this user's\n" +
                   hint);
+}
+
+// Each program keeps its saved data in a folder of its own name: a program
+// of one's own neither reads nor writes the game's, and the game
+// ("tumblewick") finds its players' progress where it always was.
+// WICK_DATA_DIR still moves it; a name that cannot be a folder's is refused.
+TEST(Launcher, EachProgramKeepsItsSavedDataInAFolderOfItsOwnName) {
+    TempDir dir;
+    KeptVariable data("XDG_DATA_HOME");
+    KeptVariable cache("XDG_CACHE_HOME");
+    unsetenv("WICK_DATA_DIR");
+    unsetenv("WICK_CACHE_DIR");
+    setenv("XDG_DATA_HOME", dir.file("share").c_str(), 1);
+    setenv("XDG_CACHE_HOME", dir.file("cache").c_str(), 1);
+    const std::string game = dir.file("share/tumblewick/UserDefault.kv");
+    ASSERT_TRUE(HostPaths::makeDirectories(dir.file("share/tumblewick/")));
+    WKUserDefaultFile::Values progress;
+    progress["RecordDistance"] = WKUserDefaultValue::makeInteger(812);
+    ASSERT_TRUE(WKUserDefaultFile::write(game, progress));
+
+    const struct {
+        const char* program;
+        std::string store;
+        int record;
+    } cases[] = {
+        {"my-game", dir.file("share/my-game/UserDefault.kv"), 0},
+        {"tumblewick", game, 812},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        WKUserDefault::purgeSharedUserDefault();
+        WKLauncher launcher(c.program);
+        ASSERT_TRUE(parse(launcher, {"--headless"}));
+        WKUserDefault* defaults = WKUserDefault::sharedUserDefault();
+        EXPECT_EQ(defaults->getStoreFilePath(), c.store);
+        EXPECT_EQ(defaults->getIntegerForKey("RecordDistance"), c.record);
+        defaults->setIntegerForKey(c.program, 1);
+        WKUserDefaultFile::Values saved;
+        ASSERT_EQ(WKUserDefaultFile::read(c.store, &saved), WKUserDefaultFile::kWhole);
+        EXPECT_EQ(saved.count(c.program), 1u);
+    }
+    WKUserDefaultFile::Values saved;
+    ASSERT_EQ(WKUserDefaultFile::read(game, &saved), WKUserDefaultFile::kWhole);
+    EXPECT_EQ(saved.count("my-game"), 0u) << "another program's key in the game's saved data";
+    EXPECT_EQ(saved["RecordDistance"], WKUserDefaultValue::makeInteger(812));
+
+    setenv("WICK_DATA_DIR", dir.file("moved").c_str(), 1);
+    WKUserDefault::purgeSharedUserDefault();
+    {
+        WKLauncher launcher("my-game");
+        EXPECT_EQ(WKUserDefault::sharedUserDefault()->getStoreFilePath(), dir.file("moved/UserDefault.kv"));
+    }
+    WKUserDefault::purgeSharedUserDefault();
+    for (const char* name : {"a/b", "..", "."}) {
+        SCOPED_TRACE(name);
+        WKLauncher launcher(name);
+        EXPECT_FALSE(parse(launcher, {"--headless"}));
+        EXPECT_EQ(launcher.parseStatus(), WKLauncher::kUsageStatus);
+    }
+    unsetenv("WICK_DATA_DIR");
+    HostPaths::setProgramName("");
 }
 
 // Decimal values are read without ever wrapping around their type, up to
