@@ -1,5 +1,6 @@
 #include "app/host/HostGameService.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +12,7 @@
 #include "engine/base/WKLog.h"
 #include "engine/base/WKString.h"
 #include "engine/files/WKPropertyList.h"
+#include "engine/files/WKUserDefaultFile.h"
 #include "engine/platform/host/HostFileWriter.h"
 #include "engine/platform/host/HostFiles.h"
 #include "engine/platform/host/HostQuote.h"
@@ -122,14 +124,23 @@ void HostGameService::loadRecord() {
     // kept like a damaged one, never saved over.
     int error = 0;
     const int fd = wick::HostFiles::openRegularFile(path.c_str(), &error);
+    // A record is read whole into memory: one past the saved-data bound is
+    // not read at all, and kept aside whole like a damaged one.
+    bool tooLarge = false;
     if (fd >= 0) {
+        struct stat st;
+        tooLarge = fstat(fd, &st) == 0 &&
+                   static_cast<unsigned long long>(st.st_size) > wick::WKUserDefaultFile::kLargestFile;
         close(fd);
     }
     wick::WKDictionary* root =
-        error == 0 ? wick::WKPropertyList::newDictionaryWithContentsOfFile(path) : nullptr;
+        error == 0 && !tooLarge ? wick::WKPropertyList::newDictionaryWithContentsOfFile(path) : nullptr;
     if (!root) {
         const std::string problem =
-            error == 0 ? std::string("is damaged") : std::string("cannot be read (") + std::strerror(error) + ")";
+            tooLarge ? "is larger than " + std::to_string(wick::WKUserDefaultFile::kLargestFile >> 20) +
+                           " MiB, more than a record holds"
+            : error == 0 ? std::string("is damaged")
+                         : std::string("cannot be read (") + std::strerror(error) + ")";
         const wick::HostFileWriter::AsideResult aside = wick::HostFileWriter::moveAside(path, kAsideSuffix, kKeptAside);
         const std::string record = wick::HostQuote::quoted(path, kShownPathBytes);
         if (aside.kept.empty() || aside.error != 0) {
@@ -207,7 +218,12 @@ void HostGameService::saveRecord() {
     scores->release();
     achievements->release();
     errno = 0;
-    const bool saved = wick::WKPropertyList::writeDictionaryToFile(root, recordPath());
+    bool saved = wick::WKPropertyList::writeDictionaryToFile(root, recordPath());
+    if (!saved && errno == ENOENT && wick::HostPaths::remakeFolderOf(recordPath())) {
+        // The data folder was taken away while the game ran.
+        errno = 0;
+        saved = wick::WKPropertyList::writeDictionaryToFile(root, recordPath());
+    }
     // Said once until a save succeeds again.
     if (!saved && !m_bSaveFailureSaid) {
         const int reason = errno != 0 ? errno : EIO;

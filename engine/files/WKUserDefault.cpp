@@ -202,10 +202,7 @@ bool WKUserDefault::writeStore() {
         // The folder was taken away while the game ran: it is made again
         // as at the start (HostPaths::dataDirectory), so the progress
         // made since is not lost at exit.
-        std::string folder;
-        std::string name;
-        HostFiles::splitPath(m_strStorePath, &folder, &name);
-        if (!HostFiles::exists(folder) && HostPaths::makeDirectories(folder + "/")) {
+        if (HostPaths::remakeFolderOf(m_strStorePath)) {
             errno = 0;
             m_bDirty = !WKUserDefaultFile::write(m_strStorePath, m_values);
         }

@@ -163,9 +163,9 @@ bool fcMatch(const char* family, const char* style, FcMatchResult* out, const ch
 std::string lookUpFontFile(const std::string& name) {
     // A font shipped with the game, named by its file.
     if (hasFontExtension(name)) {
-        if (isRegularFile(name) && faceForFile(name)) {
-            return name;
-        }
+        // The file lookup answers an absolute path as it stands and a relative
+        // one in the resource folder only: a font is never taken from wherever
+        // the process happens to run.
         std::string full = WKFileUtils::sharedFileUtils()->fullPathForFilename(name.c_str());
         if (isRegularFile(full) && faceForFile(full)) {
             return full;
@@ -173,7 +173,7 @@ std::string lookUpFontFile(const std::string& name) {
         // Once per name: the answer below is remembered for it.
         WKLog("WKTextRenderer: cannot load the font file %s: %s; looked up by its name instead",
               HostQuote::quoted(name, HostQuote::kPathBytes).c_str(),
-              isRegularFile(name) || isRegularFile(full) ? "not a font FreeType reads" : "no such file");
+              isRegularFile(full) ? "not a font FreeType reads" : "no such file");
     }
     std::string bare = bareName(name);
     if (!bare.empty()) {

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <set>
 
+#include "engine/platform/host/HostFiles.h"
 #include "engine/platform/host/HostQuote.h"
 
 namespace wick {
@@ -131,6 +132,13 @@ std::string HostPaths::dataDirectory(bool create) {
 
 std::string HostPaths::cacheDirectory(bool create) {
     return writableFolder("WICK_CACHE_DIR", "XDG_CACHE_HOME", "/.cache", create);
+}
+
+bool HostPaths::remakeFolderOf(const std::string& filePath) {
+    std::string folder;
+    std::string name;
+    HostFiles::splitPath(filePath, &folder, &name);
+    return !HostFiles::exists(folder) && makeDirectories(folder + "/");
 }
 
 bool HostPaths::makeDirectories(const std::string& path) {

@@ -49,6 +49,12 @@ public:
 
     // Creates a folder and its parents; true when it exists afterwards.
     static bool makeDirectories(const std::string& path);
+
+    // Makes the folder of a file path again, with its parents, when it is
+    // gone: a data folder taken away while a program runs comes back at the
+    // next save rather than failing every later one. True only when the
+    // folder was missing and has been made.
+    static bool remakeFolderOf(const std::string& filePath);
 };
 
 }  // namespace wick

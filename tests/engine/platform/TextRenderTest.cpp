@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -297,6 +298,16 @@ TEST(TextRender, FontFileShippedWithTheGameIsUsedDirectly) {
     WKTextRenderer r;
     ASSERT_TRUE(r.init(copy.c_str(), kSize));
     EXPECT_EQ(r.fontFile(), copy);
+
+    // A relative name is looked up in the resource folder only: the same
+    // file in the working folder is not taken.
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof(here)), nullptr);
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    const std::string found = WKTextRenderer::findFontFile("Score.ttf");
+    ASSERT_EQ(chdir(here), 0);
+    EXPECT_NE(found, "Score.ttf");
+    EXPECT_NE(found, copy);
 }
 
 TEST(TextRender, FailuresLeaveTheImageAsItWas) {

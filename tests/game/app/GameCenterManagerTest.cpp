@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -210,6 +214,33 @@ TEST_F(GameCenterManagerTest, WeekScoresLeaveOutOlderRecordsAndADamagedRecordIsK
         std::fclose(kept);
         EXPECT_STREQ(text, damaged[n - 1]);
     }
+}
+
+TEST_F(GameCenterManagerTest, AnOversizedRecordIsKeptAsideUnreadAndARemovedFolderIsMadeAgain) {
+    const std::string path = dataDir.file(HostGameService::kRecordFileName);
+    // Sparse: past the bound in size, nearly nothing on the disk.
+    const unsigned long long oversized = 8ull << 30;
+    {
+        FILE* f = std::fopen(path.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+        ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(oversized)), 0);
+    }
+    LogCapture log;
+    GameCenterManager* manager = freshGameCenter();
+    EXPECT_TRUE(service()->weekScores(kLeaderboard).empty());
+    manager->reportScore(5, kLeaderboard);
+    EXPECT_EQ(service()->weekScores(kLeaderboard).size(), 1u);
+    struct stat kept;
+    ASSERT_EQ(stat((path + ".corrupt-1").c_str(), &kept), 0);
+    EXPECT_EQ(static_cast<unsigned long long>(kept.st_size), oversized);
+    EXPECT_NE(log.text().find("is larger than 16 MiB"), std::string::npos) << log.text();
+
+    // The folder taken away while the game runs comes back at the next save.
+    ASSERT_EQ(std::system(("rm -rf -- '" + dataDir.path() + "'").c_str()), 0);
+    ASSERT_FALSE(HostFiles::exists(dataDir.path()));
+    manager->reportScore(7, kLeaderboard);
+    EXPECT_TRUE(HostFiles::exists(path));
 }
 
 TEST_F(GameCenterManagerTest, InvitationStartsTheMatchAndAFoundMatchGetsTheStartMessage) {
