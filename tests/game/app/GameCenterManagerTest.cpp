@@ -238,9 +238,9 @@ TEST_F(GameCenterManagerTest, AnOversizedRecordIsKeptAsideUnreadAndARemovedFolde
 
     // The folder taken away while the game runs comes back at the next save.
     ASSERT_EQ(std::system(("rm -rf -- '" + dataDir.path() + "'").c_str()), 0);
-    ASSERT_FALSE(HostFiles::exists(dataDir.path()));
+    ASSERT_FALSE(wick::HostFiles::exists(dataDir.path()));
     manager->reportScore(7, kLeaderboard);
-    EXPECT_TRUE(HostFiles::exists(path));
+    EXPECT_TRUE(wick::HostFiles::exists(path));
 }
 
 TEST_F(GameCenterManagerTest, InvitationStartsTheMatchAndAFoundMatchGetsTheStartMessage) {
