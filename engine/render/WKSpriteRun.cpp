@@ -39,6 +39,37 @@ inline bool isAffine(const float* m) {
     return m[3] == 0.0f && m[7] == 0.0f && m[11] == 0.0f && m[15] == 1.0f;
 }
 
+// How far past an edge of the view, as a share of the view, every corner of
+// a quad must lie to be left out: far more than the difference between this
+// arithmetic and the GPU's, far less than any pixel that could be drawn.
+const float kOutsideMargin = 1.0f / 1024.0f;
+
+// Whether a quad in world space lies wholly beyond one edge of the view (left,
+// right, bottom or top) under this projection. GL clips such a quad away
+// whole, so leaving it out draws the same pixels. A corner at or behind the
+// eye (w <= 0) keeps the quad.
+bool liesOutsideView(const wkV3F_C4B_T2F_Quad& quad, const float* p) {
+    const wkVertex3F* corners[4] = {&quad.tl.vertices, &quad.bl.vertices, &quad.tr.vertices, &quad.br.vertices};
+    unsigned int left = 0;
+    unsigned int right = 0;
+    unsigned int below = 0;
+    unsigned int above = 0;
+    for (const wkVertex3F* v : corners) {
+        const float x = p[0] * v->x + p[4] * v->y + p[8] * v->z + p[12];
+        const float y = p[1] * v->x + p[5] * v->y + p[9] * v->z + p[13];
+        const float w = p[3] * v->x + p[7] * v->y + p[11] * v->z + p[15];
+        if (!(w > 0.0f)) {
+            return false;
+        }
+        const float edge = w * (1.0f + kOutsideMargin);
+        left += x < -edge;
+        right += x > edge;
+        below += y < -edge;
+        above += y > edge;
+    }
+    return left == 4 || right == 4 || below == 4 || above == 4;
+}
+
 }  // namespace
 
 bool WKSpriteRun::s_enabled = true;
@@ -90,11 +121,17 @@ bool WKSpriteRun::add(const wkV3F_C4B_T2F_Quad& quad, WKGLProgram* program, unsi
         return false;
     }
     const wmMat4* projection = wmGLGetStack(WM_GL_PROJECTION)->top;
+    wkV3F_C4B_T2F_Quad world = quad;
+    quadToWorld(world, modelView);
+    // A quad off screen (a pickup still to scroll in, an enemy gone by) would
+    // cost a draw call of its own whenever its texture differs from its
+    // neighbours', and split their run in two.
+    if (liesOutsideView(world, projection->mat)) {
+        return true;
+    }
     if (!s_enabled) {
         // One by one, but from the same world-space corners a run draws, so
         // that the two ways give the same pixels.
-        wkV3F_C4B_T2F_Quad world = quad;
-        quadToWorld(world, modelView);
         program->use();
         program->setUniformsForWorldSpace(projection->mat);
         drawOnItsOwn(world, texture, blend);
@@ -114,8 +151,7 @@ bool WKSpriteRun::add(const wkV3F_C4B_T2F_Quad& quad, WKGLProgram* program, unsi
         m_projection = *projection;
         s_pending = true;
     }
-    m_quads[m_count] = quad;
-    quadToWorld(m_quads[m_count++], modelView);
+    m_quads[m_count++] = world;
     return true;
 }
 

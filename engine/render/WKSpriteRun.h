@@ -47,8 +47,10 @@ public:
     // when the program may draw it in world space and the model-view is
     // affine, drawing the pending run first when the quad cannot join it;
     // with runs off, draws it at once, alone, from the same world-space
-    // corners. False, with nothing drawn or taken, when the quad must be
-    // drawn by its own matrix.
+    // corners. A quad wholly beyond an edge of the view, which GL would
+    // clip away whole, is left out (true, nothing drawn or taken). False,
+    // with nothing drawn or taken, when the quad must be drawn by its own
+    // matrix.
     //
     // `plainProgram` and `plainBlend`, when the program is not null, are
     // another way to draw the same pixels (the sprite's own program and

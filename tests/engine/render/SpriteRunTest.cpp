@@ -239,10 +239,14 @@ protected:
     // The frame of a fresh copy of the scene, drawn with runs on or off
     // (the second frame, once labels have rendered), and its draw calls.
     std::vector<uint8_t> drawn(const SceneCase& c, bool runs, unsigned int* draws) {
+        return drawn(c.build(makeTextures()), c.projection, runs, draws);
+    }
+
+    std::vector<uint8_t> drawn(WKNode* root, wkDirectorProjection projection, bool runs, unsigned int* draws) {
         m_scene->removeAllChildrenWithCleanup(true);
-        director->setProjection(c.projection);
+        director->setProjection(projection);
         WKSpriteRun::setEnabled(runs);
-        m_scene->addChild(c.build(makeTextures()));
+        m_scene->addChild(root);
         frame();
         const unsigned int before = g_uNumberOfDraws;
         frame();
@@ -286,5 +290,59 @@ TEST_F(SpriteRun, ScenesDrawTheSamePixelsAsSpriteBySprite) {
         // Not a blank frame, and the runs did join sprites.
         EXPECT_GT(drawnOn, inRuns.size() / 4 / 20);
         EXPECT_LT(runDraws, oneByOneDraws);
+    }
+}
+
+// A sprite wholly beyond an edge of the view draws no pixel, so it is left
+// out and does not split the run of its neighbours: the frame is the bytes of
+// the scene without it, in as many draw calls. One that reaches a single
+// column or row of pixels into the view still draws.
+TEST_F(SpriteRun, SpritesOutsideTheViewAreLeftOutWithTheSamePixels) {
+    const float w = static_cast<float>(host->width());
+    const float h = static_cast<float>(host->height());
+    // The stray sprite is 24 pixels square about its position: 13 pixels
+    // past an edge leaves it one pixel short of the view, 11 one pixel in.
+    struct StrayCase {
+        const char* name;
+        float x;
+        float y;
+        wkDirectorProjection projection;
+        bool drawsPixels;
+    };
+    const StrayCase kCases[] = {
+        {"left of the view", -13, 60, kWKDirectorProjection2D, false},
+        {"right of the view", w + 13, 60, kWKDirectorProjection2D, false},
+        {"below the view", 80, -13, kWKDirectorProjection2D, false},
+        {"above the view", 80, h + 13, kWKDirectorProjection2D, false},
+        {"left of the view, 3-D projection", -13, 60, kWKDirectorProjection3D, false},
+        {"above the view, 3-D projection", 80, h + 13, kWKDirectorProjection3D, false},
+        {"a pixel into the view at the left", -11, 60, kWKDirectorProjection2D, true},
+        {"a pixel into the view at the top, 3-D projection", 80, h + 11, kWKDirectorProjection3D, true},
+    };
+    for (const StrayCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        unsigned int withoutDraws = 0;
+        unsigned int withDraws = 0;
+        std::vector<uint8_t> without;
+        std::vector<uint8_t> with;
+        for (bool stray : {false, true}) {
+            const Textures t = makeTextures();
+            WKNode* root = WKNode::create();
+            addPlainRow(root, t.speckled, 100, -1);
+            if (stray) {
+                root->addChildWithZ(spriteAt(t.opaque, c.x, c.y, 3.0f), 0);
+            }
+            addPlainRow(root, t.speckled, 130, 1);
+            (stray ? with : without) = drawn(root, c.projection, true, stray ? &withDraws : &withoutDraws);
+        }
+        ASSERT_EQ(with.size(), without.size());
+        if (c.drawsPixels) {
+            EXPECT_NE(with, without);
+            // The stray sprite's own draw, and the row's run split in two.
+            EXPECT_EQ(withDraws, withoutDraws + 2);
+        } else {
+            EXPECT_TRUE(with == without) << "the frame changed";
+            EXPECT_EQ(withDraws, withoutDraws);
+        }
     }
 }
