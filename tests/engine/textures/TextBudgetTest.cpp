@@ -184,14 +184,14 @@ TEST_F(TextBudgetTest, TheFontFileOfANameIsForgottenAfterSixtyFourOthers) {
         LogCapture log;
         WKTextRenderer::findFontFile(name.c_str());
         WKTextRenderer::findFontFile(name.c_str());
-        EXPECT_EQ(log.count("cannot load the font file fonts/forgotten.ttf"), 1u);
+        EXPECT_EQ(log.count("cannot load the font file \"fonts/forgotten.ttf\""), 1u);
     }
     for (int i = 0; i < 64; ++i) {
         WKTextRenderer::findFontFile(("ForgettingFamily" + std::to_string(i)).c_str());
     }
     LogCapture log;
     WKTextRenderer::findFontFile(name.c_str());
-    EXPECT_EQ(log.count("cannot load the font file fonts/forgotten.ttf"), 1u);
+    EXPECT_EQ(log.count("cannot load the font file \"fonts/forgotten.ttf\""), 1u);
 }
 
 // A bitmap-font label is charged by the glyph sprites it makes: each its
