@@ -466,7 +466,9 @@ TEST_F(CoreCallsDoc, GuiFiles) {
         ASSERT_NE(title, nullptr);
         scene->addChild(title);
         frame();
-        EXPECT_EQ(pixel(240, 160), guitest::kGreen);  // the button is drawn either way
+        // The button is drawn either way: a corner of it, clear of its
+        // title, whose glyphs depend on the face the machine has.
+        EXPECT_EQ(pixel(225, 145), guitest::kGreen);
         touch('b', 240, 160);
         frame();
         touch('e', 240, 160);

@@ -707,7 +707,7 @@ TEST_F(GUIFileTextCostTest, ABitmapFontLabelsGlyphsCountAgainstTheFilesBudget) {
         collectText(root, &texts);
         ASSERT_EQ(texts.size(), 1u);
         EXPECT_TRUE(texts[0]->isTextHeldBack());
-        EXPECT_EQ(log.count("GUI file " + name + ": its text is past the budget of 2908160 pixels"), 1u);
+        EXPECT_EQ(log.count("GUI file \"" + name + "\": its text is past the budget of 2908160 pixels"), 1u);
         EXPECT_EQ(log.lines().size(), 1u);
         survive(root);
     }
