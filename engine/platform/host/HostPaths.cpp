@@ -96,6 +96,14 @@ std::string HostPaths::resourceRoot() {
     std::string root = fromEnv("WICK_RESOURCE_ROOT");
     if (root.empty()) {
         root = executableDirectory() + "Resources";
+    } else if (root[0] != '/') {
+        // A relative root names a folder below where the program was
+        // started. Made absolute here, so that a path found in it is never
+        // taken for a name and looked up in the root a second time.
+        char here[PATH_MAX];
+        if (getcwd(here, sizeof(here))) {
+            root = std::string(here) + "/" + root;
+        }
     }
     return withSlash(root);
 }

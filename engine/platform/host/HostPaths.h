@@ -6,7 +6,9 @@ namespace wick {
 
 // The folders the host gives the engine in place of the application bundle,
 // Documents and Caches:
-//   resource root  WICK_RESOURCE_ROOT, else "Resources" beside the executable
+//   resource root  WICK_RESOURCE_ROOT (a relative one below the folder the
+//                  program started in, returned absolute), else "Resources"
+//                  beside the executable
 //   data folder    WICK_DATA_DIR, else $XDG_DATA_HOME/<program>
 //                  (~/.local/share/<program>)
 //   cache folder   WICK_CACHE_DIR, else $XDG_CACHE_HOME/<program>
