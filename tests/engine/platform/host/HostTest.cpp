@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -31,6 +32,12 @@ TEST(HostPaths, FoldersFollowEnvironment) {
     setenv("XDG_CACHE_HOME", (dir.path() + "xdgcache").c_str(), 1);
     EXPECT_EQ(HostPaths::dataDirectory(), dir.path() + "data/nested/");
     EXPECT_EQ(HostPaths::resourceRoot(), dir.path() + "res/");
+    // A relative root is below the working folder, and returned absolute.
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof(here)), nullptr);
+    setenv("WICK_RESOURCE_ROOT", "assets/art", 1);
+    EXPECT_EQ(HostPaths::resourceRoot(), std::string(here) + "/assets/art/");
+    setenv("WICK_RESOURCE_ROOT", (dir.path() + "res").c_str(), 1);
     EXPECT_EQ(HostPaths::cacheDirectory(), dir.path() + "xdgcache/tumblewick/");
     struct stat st;
     EXPECT_EQ(stat((dir.path() + "data/nested").c_str(), &st), 0);
