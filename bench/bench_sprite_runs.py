@@ -165,8 +165,8 @@ def main():
 
     skip = set(filter(None, a.skip.split(",")))
     builds = []  # (label, folder)
-    for spec in a.build or [os.path.join(here, "..", "build", "rel")]:
-        label, _, folder = spec.rpartition("=")
+    for given in a.build or [os.path.join(here, "..", "build", "rel")]:
+        label, _, folder = given.rpartition("=")
         builds.append((label or os.path.basename(os.path.normpath(folder)), folder))
     labels = [label for label, _ in builds]
     if len(set(labels)) != len(labels):
