@@ -1,6 +1,5 @@
 #include "app/ScriptRunner.h"
 
-#include <cxxabi.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +16,7 @@
 
 #include "app/AppController.h"
 #include "audio/AudioEngine.h"
+#include "engine/base/TypeInfo.h"
 #include "engine/base/WKArray.h"
 #include "engine/base/WKDictionary.h"
 #include "engine/base/WKLog.h"
@@ -45,14 +45,6 @@ const int kFingers = 10;
 // Where the virtual clock starts: the same origin for every run, so that
 // two runs see bit-identical frame times.
 const double kClockOrigin = 1000.0;
-
-std::string demangled(const std::type_info& type) {
-    int status = 0;
-    char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-    std::string result = status == 0 && name ? name : type.name();
-    std::free(name);
-    return result;
-}
 
 // The frame that shows the time: frame round(t * 60), at least the first,
 // at most the counter's last (a script's times stay far below it).
@@ -173,12 +165,12 @@ std::string screenClass(wick::WKScene* scene) {
     }
     wick::WKArray* children = scene->getChildren();
     for (unsigned int i = 0; children && i < children->count(); ++i) {
-        const std::string name = demangled(typeid(*children->objectAtIndex(i)));
+        const std::string name = wick::wkDemangledTypeName(typeid(*children->objectAtIndex(i)));
         if (name.compare(0, 6, "wick::") != 0) {
             return name;
         }
     }
-    return demangled(typeid(*scene));
+    return wick::wkDemangledTypeName(typeid(*scene));
 }
 
 }  // namespace

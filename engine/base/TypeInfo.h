@@ -1,7 +1,12 @@
 #pragma once
 
+#include <cxxabi.h>
+
 #include <cctype>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <typeinfo>
 
 namespace wick {
 
@@ -21,6 +26,16 @@ inline uint32_t wkTypeNameHash(const char* typeName) {
         h = static_cast<uint32_t>(std::toupper(static_cast<unsigned char>(*p))) ^ (h * 16777619u);
     }
     return h;
+}
+
+// A type's name as its source spells it ("wick::WKSprite"), or the
+// compiler's own text where it cannot be demangled.
+inline std::string wkDemangledTypeName(const std::type_info& type) {
+    int status = 0;
+    char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string result = status == 0 && name ? name : type.name();
+    std::free(name);
+    return result;
 }
 
 }  // namespace wick

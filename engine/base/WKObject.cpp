@@ -1,12 +1,11 @@
 #include "engine/base/WKObject.h"
 
-#include <cxxabi.h>
-
 #include <atomic>
 #include <cstdlib>
 #include <string>
 #include <typeinfo>
 
+#include "engine/base/TypeInfo.h"
 #include "engine/base/WKDataVisitor.h"
 #include "engine/base/WKLog.h"
 #include "engine/base/WKPoolManager.h"
@@ -62,11 +61,7 @@ namespace {
 // The class of an object as its source names it: "WKSprite", without the
 // engine's namespace.
 std::string className(const WKObject* object) {
-    const char* mangled = typeid(*object).name();
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled ? demangled : mangled;
-    std::free(demangled);
+    std::string name = wkDemangledTypeName(typeid(*object));
     static const std::string kNamespace = "wick::";
     if (name.compare(0, kNamespace.size(), kNamespace) == 0) {
         name.erase(0, kNamespace.size());

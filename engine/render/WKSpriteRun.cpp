@@ -178,12 +178,6 @@ bool WKSpriteRun::makeObjects() {
     m_slot = 0;
     m_generation = wkGLStateCacheGeneration();
     m_made = false;
-    glGenVertexArraysOES(1, &m_vao);
-    glGenBuffers(1, &m_vertexBuffer);
-    glGenBuffers(1, &m_indexBuffer);
-    if (!m_vao || !m_vertexBuffer || !m_indexBuffer) {
-        return false;
-    }
     // Each quad as the two triangles a four-vertex strip makes of it, in the
     // strip's own vertex order, (tl, bl, tr) and (tr, bl, br): a sprite drawn
     // on its own is such a strip, and the same triangles give the same pixels.
@@ -198,19 +192,13 @@ bool WKSpriteRun::makeObjects() {
         i[4] = static_cast<unsigned short>(v + 1);
         i[5] = static_cast<unsigned short>(v + 3);
     }
-    wkGLBindVAO(m_vao);
-    glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kSlots * kCapacity * kQuadBytes), nullptr, GL_STREAM_DRAW);
-    glEnableVertexAttribArray(kWKVertexAttrib_Position);
-    glEnableVertexAttribArray(kWKVertexAttrib_Color);
-    glEnableVertexAttribArray(kWKVertexAttrib_TexCoords);
-    wkSetQuadVertexAttribPointers(nullptr, 3);
-    // Bound while the array object is, so the object records it.
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(unsigned short)),
-                 indices.data(), GL_STATIC_DRAW);
-    // Client-memory drawing elsewhere expects no array buffer bound.
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    GLuint buffers[2] = {0, 0};
+    wkMakeQuadVertexArray(nullptr, indices.data(), kSlots * kCapacity, 3, &m_vao, buffers);
+    m_vertexBuffer = buffers[0];
+    m_indexBuffer = buffers[1];
+    if (!m_vao || !m_vertexBuffer || !m_indexBuffer) {
+        return false;
+    }
     m_made = true;
     return true;
 }

@@ -145,7 +145,7 @@ void wkGLBindVAO(unsigned int vaoId) {
 }
 
 void wkGLEnableVertexAttribs(unsigned int flags) {
-    WKSpriteRun::flush();
+    // Binding no array object draws the pending run first.
     wkGLBindVAO(0);
     for (unsigned int i = 0; i < kWKVertexAttrib_MAX; ++i) {
         bool wanted = (flags & (1u << i)) != 0;
