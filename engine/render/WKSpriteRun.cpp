@@ -86,6 +86,7 @@ WKSpriteRun::WKSpriteRun()
       m_program(nullptr),
       m_texture(0),
       m_blend(kWKBlendFuncStraightAlpha),
+      m_atlasTriangles(false),
       m_vao(0),
       m_vertexBuffer(0),
       m_indexBuffer(0),
@@ -101,23 +102,29 @@ void WKSpriteRun::setEnabled(bool enabled) {
 }
 
 bool WKSpriteRun::joins(WKGLProgram* program, unsigned int texture, const wkBlendFunc& blend,
-                        const wmMat4& projection) const {
-    return s_pending && m_count < kCapacity && program == m_program && texture == m_texture &&
+                        const wmMat4& projection, bool atlasTriangles) const {
+    return s_pending && m_count < kCapacity && atlasTriangles == m_atlasTriangles && program == m_program &&
+           texture == m_texture &&
            blend.src == m_blend.src && blend.dst == m_blend.dst &&
            std::memcmp(projection.mat, m_projection.mat, sizeof(m_projection.mat)) == 0;
 }
 
-bool WKSpriteRun::add(const wkV3F_C4B_T2F_Quad& quad, WKGLProgram* program, unsigned int texture,
-                      const wkBlendFunc& blend, WKGLProgram* plainProgram, const wkBlendFunc& plainBlend) {
+const float* WKSpriteRun::worldTransformFor(WKGLProgram* program) {
     // Only the built-in sprite programs are known to read nothing per quad
-    // but the matrix; a program of the sprite's own may read the model-view
-    // itself or uniforms set for this one sprite.
+    // but the matrix; a program of the node's own may read the model-view
+    // itself or uniforms set for this one node.
     WKShaderCache* shaders = WKShaderCache::sharedShaderCache();
     if (!(shaders->writesTexelsTimesColour(program) || shaders->writesTexelsAsSampled(program))) {
-        return false;
+        return nullptr;
     }
     const float* modelView = wmGLGetStack(WM_GL_MODELVIEW)->top->mat;
-    if (!isAffine(modelView)) {
+    return isAffine(modelView) ? modelView : nullptr;
+}
+
+bool WKSpriteRun::add(const wkV3F_C4B_T2F_Quad& quad, WKGLProgram* program, unsigned int texture,
+                      const wkBlendFunc& blend, WKGLProgram* plainProgram, const wkBlendFunc& plainBlend) {
+    const float* modelView = worldTransformFor(program);
+    if (!modelView) {
         return false;
     }
     const wmMat4* projection = wmGLGetStack(WM_GL_PROJECTION)->top;
@@ -137,8 +144,41 @@ bool WKSpriteRun::add(const wkV3F_C4B_T2F_Quad& quad, WKGLProgram* program, unsi
         drawOnItsOwn(world, texture, blend);
         return true;
     }
-    const bool joinsPlainly = plainProgram && joins(plainProgram, texture, plainBlend, *projection);
-    if (s_pending && !joinsPlainly && !joins(program, texture, blend, *projection)) {
+    take(world, program, texture, blend, plainProgram, plainBlend, *projection, false);
+    return true;
+}
+
+bool WKSpriteRun::addQuads(const wkV3F_C4B_T2F_Quad* quads, unsigned int count, WKGLProgram* program,
+                           unsigned int texture, const wkBlendFunc& blend, WKGLProgram* plainProgram,
+                           const wkBlendFunc& plainBlend) {
+    const float* modelView = worldTransformFor(program);
+    if (!modelView) {
+        return false;
+    }
+    // With runs off the batch's quads are still drawn from world space, but
+    // as runs of their own, joining nothing before or after them.
+    if (!s_enabled) {
+        flush();
+    }
+    const wmMat4* projection = wmGLGetStack(WM_GL_PROJECTION)->top;
+    for (unsigned int i = 0; i < count; ++i) {
+        wkV3F_C4B_T2F_Quad world = quads[i];
+        quadToWorld(world, modelView);
+        if (!liesOutsideView(world, projection->mat)) {
+            take(world, program, texture, blend, plainProgram, plainBlend, *projection, true);
+        }
+    }
+    if (!s_enabled) {
+        flush();
+    }
+    return true;
+}
+
+void WKSpriteRun::take(const wkV3F_C4B_T2F_Quad& world, WKGLProgram* program, unsigned int texture,
+                       const wkBlendFunc& blend, WKGLProgram* plainProgram, const wkBlendFunc& plainBlend,
+                       const wmMat4& projection, bool atlasTriangles) {
+    const bool joinsPlainly = plainProgram && joins(plainProgram, texture, plainBlend, projection, atlasTriangles);
+    if (s_pending && !joinsPlainly && !joins(program, texture, blend, projection, atlasTriangles)) {
         draw();
     }
     if (!s_pending) {
@@ -148,11 +188,11 @@ bool WKSpriteRun::add(const wkV3F_C4B_T2F_Quad& quad, WKGLProgram* program, unsi
         m_program = program;
         m_texture = texture;
         m_blend = blend;
-        m_projection = *projection;
+        m_projection = projection;
+        m_atlasTriangles = atlasTriangles;
         s_pending = true;
     }
     m_quads[m_count++] = world;
-    return true;
 }
 
 void WKSpriteRun::drawOnItsOwn(const wkV3F_C4B_T2F_Quad& quad, unsigned int texture, const wkBlendFunc& blend) {
@@ -181,8 +221,13 @@ bool WKSpriteRun::makeObjects() {
     // Each quad as the two triangles a four-vertex strip makes of it, in the
     // strip's own vertex order, (tl, bl, tr) and (tr, bl, br): a sprite drawn
     // on its own is such a strip, and the same triangles give the same pixels.
-    std::vector<unsigned short> indices(static_cast<size_t>(kSlots) * kCapacity * 6);
-    for (unsigned int q = 0; q < kSlots * kCapacity; ++q) {
+    // After them the same quads as a texture atlas draws its own, (tl, bl,
+    // tr) and (br, tr, bl): a rasteriser interpolates from a triangle's first
+    // corner, so the order of the corners can change a colour by a step.
+    const unsigned int quads = kSlots * kCapacity;
+    std::vector<unsigned short> indices(static_cast<size_t>(quads) * 6 * 2);
+    wkFillQuadIndices(&indices[static_cast<size_t>(quads) * 6], quads);
+    for (unsigned int q = 0; q < quads; ++q) {
         const unsigned short v = static_cast<unsigned short>(q * 4);
         unsigned short* i = &indices[static_cast<size_t>(q) * 6];
         i[0] = v;
@@ -193,12 +238,17 @@ bool WKSpriteRun::makeObjects() {
         i[5] = static_cast<unsigned short>(v + 3);
     }
     GLuint buffers[2] = {0, 0};
-    wkMakeQuadVertexArray(nullptr, indices.data(), kSlots * kCapacity, 3, &m_vao, buffers);
+    wkMakeQuadVertexArray(nullptr, nullptr, quads, 3, &m_vao, buffers);
     m_vertexBuffer = buffers[0];
     m_indexBuffer = buffers[1];
     if (!m_vao || !m_vertexBuffer || !m_indexBuffer) {
         return false;
     }
+    // Both orders, into the index buffer the array object holds.
+    wkGLBindVAO(m_vao);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(unsigned short)),
+                 indices.data(), GL_STATIC_DRAW);
+    wkGLBindVAO(0);
     m_made = true;
     return true;
 }
@@ -229,7 +279,8 @@ void WKSpriteRun::draw() {
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         // With an element buffer bound GL reads the "pointer" as a byte
         // offset into it.
-        const uintptr_t firstIndex = static_cast<uintptr_t>(slot) * kCapacity * 6 * sizeof(unsigned short);
+        const uintptr_t firstQuad = (m_atlasTriangles ? kSlots * kCapacity : 0u) + slot * kCapacity;
+        const uintptr_t firstIndex = firstQuad * 6 * sizeof(unsigned short);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_SHORT,
                        reinterpret_cast<const void*>(firstIndex));
         WK_INCREMENT_GL_DRAWS(1);

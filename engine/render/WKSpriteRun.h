@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/wkTypes.h"
+#include "engine/render/wkQuadLayout.h"
 #include "engine/wickmath/wickmath.h"
 
 namespace wick {
@@ -24,18 +25,18 @@ class WKGLProgram;
 // in the same order.
 //
 // The switch setEnabled(false) makes every sprite draw on its own again, at
-// once and from the same world-space corners (for tests, and for looking at
-// a frame draw by draw). A sprite with a program of its own always draws on
+// once and from the same world-space corners, and every small batch without
+// its neighbours (for tests, and for looking at a frame draw by draw). A
+// batch node of no more quads than a run holds hands them to the run the
+// same way (addQuads). A sprite with a program of its own always draws on
 // its own, by its own matrix.
 //
 // Main thread only, with the GL context current.
 class WKSpriteRun {
 public:
     // Quads per run. A scene of 4,500 plain sprites of one texture then takes
-    // 27 draws a frame (the aim is at most 45, so at least 100 a run), and a
-    // draw of about this many screen-aligned quads is still on Mesa llvmpipe's
-    // fast path for rectangles, which draws of several thousand quads leave.
-    static constexpr unsigned int kCapacity = 170;
+    // 27 draws a frame (the aim is at most 45, so at least 100 a run).
+    static constexpr unsigned int kCapacity = kWKQuadsPerDraw;
 
     static WKSpriteRun* sharedSpriteRun();
 
@@ -58,6 +59,21 @@ public:
     // the quad then also joins a pending run drawn that way.
     bool add(const wkV3F_C4B_T2F_Quad& quad, WKGLProgram* program, unsigned int texture, const wkBlendFunc& blend,
              WKGLProgram* plainProgram = nullptr, const wkBlendFunc& plainBlend = wkBlendFunc{0, 0});
+
+    // Takes a batch's quads, in their order, each as add() takes one (the
+    // pending run drawn when one cannot join it, a quad wholly outside the
+    // view left out). A batch small enough to draw as part of a run costs
+    // less moved to world space here than as a draw call of its own (a
+    // label of the score line, a handful of sprites in one texture). The
+    // quads keep the triangles the batch's atlas would draw, so they join
+    // the quads of other batches but never a sprite's strip. With runs off
+    // they are drawn at once, from the same world-space corners, in runs of
+    // their own. False, with nothing taken, when the program or model-view
+    // keeps the quads from a run: the batch then draws them itself, by its
+    // own matrix.
+    bool addQuads(const wkV3F_C4B_T2F_Quad* quads, unsigned int count, WKGLProgram* program, unsigned int texture,
+                  const wkBlendFunc& blend, WKGLProgram* plainProgram = nullptr,
+                  const wkBlendFunc& plainBlend = wkBlendFunc{0, 0});
 
     // One quad in one draw call from the shared quad stream, under the
     // program and matrices already current.
@@ -85,12 +101,22 @@ private:
     bool makeObjects();
     // Whether a quad of this program, texture and blend function may join
     // the pending run.
-    bool joins(WKGLProgram* program, unsigned int texture, const wkBlendFunc& blend, const wmMat4& projection) const;
+    // The model-view that moves a quad of this program to world space, or
+    // null when the quad must be drawn by its own matrix.
+    static const float* worldTransformFor(WKGLProgram* program);
+    // Appends a quad already in world space and in view, drawing the
+    // pending run first when the quad cannot join it.
+    void take(const wkV3F_C4B_T2F_Quad& world, WKGLProgram* program, unsigned int texture, const wkBlendFunc& blend,
+              WKGLProgram* plainProgram, const wkBlendFunc& plainBlend, const wmMat4& projection,
+              bool atlasTriangles);
+    bool joins(WKGLProgram* program, unsigned int texture, const wkBlendFunc& blend, const wmMat4& projection,
+               bool atlasTriangles) const;
 
     // Runs of kCapacity quads in one vertex buffer, used as a ring of slots
     // (orphaned when the last slot has been used) so that no upload lands in
     // storage a queued draw still reads; the index buffer holds the indices
-    // of every slot, which 16-bit indices limit to 16384 quads.
+    // of every slot twice, once in either order of corners; 16-bit indices
+    // limit the slots to 16384 quads.
     static constexpr unsigned int kSlots = 48;
 
     wkV3F_C4B_T2F_Quad m_quads[kCapacity];
@@ -99,6 +125,9 @@ private:
     unsigned int m_texture;
     wkBlendFunc m_blend;
     wmMat4 m_projection;
+    // Whether the run's quads are drawn as a texture atlas draws them (a
+    // batch's) rather than as a sprite's strip: runs of the two never join.
+    bool m_atlasTriangles;
 
     unsigned int m_vao;
     unsigned int m_vertexBuffer;

@@ -9,6 +9,13 @@ namespace wick {
 // texture atlases, particles): two triangles per quad, and one interleaved
 // vertex of position, colour and texture coordinates.
 
+// Quads per draw call for whatever draws many at once (a run of sprites, a
+// texture atlas). A draw of about this many screen-aligned quads stays on
+// Mesa llvmpipe's fast path for rectangles, which draws of several thousand
+// quads leave: 4,500 sprites of a batch node take about a tenth less time a
+// frame drawn in pieces of this size than in one draw.
+const unsigned int kWKQuadsPerDraw = 170;
+
 // Fills 6 indices per quad: (4q, 4q+1, 4q+2, 4q+3, 4q+2, 4q+1). Indices are
 // 16-bit, so those of quads past 16384 wrap; callers never draw them.
 void wkFillQuadIndices(unsigned short* indices, unsigned int quadCount);

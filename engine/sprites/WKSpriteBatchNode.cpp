@@ -7,6 +7,7 @@
 #include "engine/base/WKLog.h"
 #include "engine/render/WKGLProgram.h"
 #include "engine/render/WKShaderCache.h"
+#include "engine/render/WKSpriteRun.h"
 #include "engine/render/wkGLStateCache.h"
 #include "engine/render/wkQuadLayout.h"
 #include "engine/sprites/WKSprite.h"
@@ -366,6 +367,9 @@ void WKSpriteBatchNode::visit() {
     if (!m_bVisible) {
         return;
     }
+    // A small batch's quads join the pending run: visited on its own, the
+    // batch has drawn them by the time this returns.
+    WKSpriteRun::beginTree();
     wmGLPushMatrix();
     WKGridBase* grid = beginGridGrab();
     if (grid) {
@@ -377,6 +381,7 @@ void WKSpriteBatchNode::visit() {
     endGridGrab(grid);
     wmGLPopMatrix();
     setOrderOfArrival(0);
+    WKSpriteRun::endTree();
 }
 
 void WKSpriteBatchNode::draw() {
@@ -402,8 +407,6 @@ void WKSpriteBatchNode::draw() {
     WKShaderCache* shaders = WKShaderCache::sharedShaderCache();
     const bool opaqueWhite = m_pobTextureAtlas->hasOnlyOpaqueWhiteQuads();
     WKGLProgram* program = opaqueWhite ? shaders->programForOpaqueWhiteQuads(m_pShaderProgram) : m_pShaderProgram;
-    program->use();
-    program->setUniformsForBuiltins();
     // Texels that are all opaque, written as sampled, get weight 1 under the
     // blend function the batch node chose and leave the destination weight
     // 0: blending would write the same pixels, at a read and a multiply per
@@ -411,11 +414,22 @@ void WKSpriteBatchNode::draw() {
     const bool covers = m_bOwnBlendFunc && wkBlendIsAlphaOver(m_blendFunc) && opaqueWhite &&
                         shaders->writesTexelsAsSampled(program) &&
                         m_pobTextureAtlas->getTexture()->hasOnlyOpaqueTexels();
-    if (covers) {
-        wkGLBlendFunc(GL_ONE, GL_ZERO);
-    } else {
-        wkGLBlendFunc(m_blendFunc.src, m_blendFunc.dst);
+    const wkBlendFunc blend = covers ? wkBlendFunc{GL_ONE, GL_ZERO} : m_blendFunc;
+    // A batch of no more quads than one run holds (a label, a few sprites of
+    // one texture) joins the run of the sprites around it rather than cost
+    // a draw call of its own; a larger one keeps its quads in GL, where they
+    // go up only when they change.
+    if (m_pobTextureAtlas->getTotalQuads() <= WKSpriteRun::kCapacity) {
+        WKGLProgram* plainProgram = (program != m_pShaderProgram || covers) ? m_pShaderProgram : nullptr;
+        if (WKSpriteRun::sharedSpriteRun()->addQuads(m_pobTextureAtlas->quadsForReading(), m_pobTextureAtlas->getTotalQuads(),
+                                                     program, m_pobTextureAtlas->getTexture()->getName(), blend,
+                                                     plainProgram, m_blendFunc)) {
+            return;
+        }
     }
+    program->use();
+    program->setUniformsForBuiltins();
+    wkGLBlendFunc(blend.src, blend.dst);
     m_pobTextureAtlas->drawQuads();
 }
 

@@ -275,9 +275,12 @@ void WKTextureAtlas::drawNumberOfQuads(unsigned int n, unsigned int start) {
     }
 
     wkGLBindVAO(m_uVAOname);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT,
-                   reinterpret_cast<const void*>(kIndexBytesPerQuad * start));
-    WK_INCREMENT_GL_DRAWS(1);
+    for (unsigned int first = start; first < end; first += kWKQuadsPerDraw) {
+        const unsigned int count = std::min(kWKQuadsPerDraw, end - first);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_SHORT,
+                       reinterpret_cast<const void*>(kIndexBytesPerQuad * first));
+        WK_INCREMENT_GL_DRAWS(1);
+    }
 }
 
 bool WKTextureAtlas::hasOnlyOpaqueWhiteQuads() {

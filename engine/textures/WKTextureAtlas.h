@@ -46,6 +46,8 @@ public:
     virtual void setTexture(WKTexture2D* texture);
     // The quad array, for writing in place: marks the atlas dirty.
     virtual wkV3F_C4B_T2F_Quad* getQuads();
+    // The quad array, for reading: the atlas stays as clean as it was.
+    const wkV3F_C4B_T2F_Quad* quadsForReading() const { return m_pQuads; }
     // Replaces the array pointer; the atlas frees it later (with free) and
     // does not free the old one. The array must hold at least capacity quads.
     virtual void setQuads(wkV3F_C4B_T2F_Quad* quads) { m_pQuads = quads; }
@@ -71,8 +73,8 @@ public:
 
     // drawNumberOfQuads(total, 0).
     void drawQuads();
-    // Draws quads start..start+n-1 with one glDrawElements, uploading first
-    // when dirty. The caller has made its program current and set its
+    // Draws quads start..start+n-1, uploading first when dirty, with one
+    // glDrawElements for each kWKQuadsPerDraw of them. The caller has made its program current and set its
     // uniforms and blend function. n = 0 does nothing; a run reaching past
     // the capacity or kWKTextureAtlasMaxDrawnQuads is clipped to it.
     void drawNumberOfQuads(unsigned int n, unsigned int start);

@@ -175,6 +175,23 @@ WKNode* batchNodeBetweenSprites(const Textures& t) {
     return between(t, batch);
 }
 
+// A batch node placed and scaled like a label of the score line, and one of
+// more quads than a run holds, which draws on its own.
+WKNode* placedAndLargeBatchNodesBetweenSprites(const Textures& t) {
+    WKNode* pair = WKNode::create();
+    WKSpriteBatchNode* placed = WKSpriteBatchNode::createWithTexture(t.speckled, 0);
+    addRow(placed, t.speckled, 20, 12, 0);
+    placed->setPosition(WKPoint(6, 40));
+    placed->setScale(1.5f);
+    pair->addChildWithZ(placed, 0);
+    WKSpriteBatchNode* large = WKSpriteBatchNode::createWithTexture(t.speckled, 0);
+    for (int i = 0; i < static_cast<int>(WKSpriteRun::kCapacity) + 30; ++i) {
+        large->addChild(spriteAt(t.speckled, static_cast<float>(4 + (i * 7) % 250), static_cast<float>(30 + i % 90), 1.5f));
+    }
+    pair->addChildWithZ(large, 1);
+    return between(t, pair);
+}
+
 WKNode* particlesBetweenSprites(const Textures& t) {
     WKParticleSystemQuad* p = new WKParticleSystemQuad();
     p->initWithTotalParticles(20);
@@ -223,6 +240,8 @@ const SceneCase kScenes[] = {
     {"a draw node between sprites", drawNodeBetweenSprites, kWKDirectorProjection3D},
     {"unblended opaque sprites between blended ones", opaqueSpritesBetweenSprites, kWKDirectorProjection3D},
     {"a batch node of the same texture between plain sprites", batchNodeBetweenSprites, kWKDirectorProjection3D},
+    {"a placed and scaled batch node, and one larger than a run, between plain sprites",
+     placedAndLargeBatchNodesBetweenSprites, kWKDirectorProjection3D},
     {"particles between sprites", particlesBetweenSprites, kWKDirectorProjection3D},
     {"sprites drawing with a shader of their own", spritesWithTheirOwnShader, kWKDirectorProjection3D},
 };
@@ -344,5 +363,48 @@ TEST_F(SpriteRun, SpritesOutsideTheViewAreLeftOutWithTheSamePixels) {
             EXPECT_TRUE(with == without) << "the frame changed";
             EXPECT_EQ(withDraws, withoutDraws);
         }
+    }
+}
+
+// Batches small enough for a run (the labels of a score line) share one
+// draw call when they follow one another in one texture; runs off, each
+// draws once. A batch larger than a run keeps its own draw calls, one for
+// each run's worth of its quads.
+TEST_F(SpriteRun, SmallBatchesShareADrawAndLargeOnesDrawInPieces) {
+    const auto batchOf = [](WKTexture2D* texture, int sprites, float y) {
+        WKSpriteBatchNode* batch = WKSpriteBatchNode::createWithTexture(texture, 0);
+        for (int i = 0; i < sprites; ++i) {
+            batch->addChild(spriteAt(texture, static_cast<float>(10 + (i * 9) % 240), y + static_cast<float>(i % 7), 2.0f));
+        }
+        return batch;
+    };
+    const int kLarge = static_cast<int>(WKSpriteRun::kCapacity) + 1;
+    struct BatchCase {
+        const char* name;
+        std::vector<int> sprites;  // one batch of each count, in one texture
+        unsigned int drawsInRuns;
+        unsigned int drawsOneByOne;
+    };
+    const BatchCase kCases[] = {
+        {"three small batches", {6, 9, 4}, 1, 3},
+        {"a batch larger than a run", {kLarge}, 2, 2},
+    };
+    for (const BatchCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        unsigned int draws[2] = {0, 0};
+        std::vector<uint8_t> frames[2];
+        for (bool runs : {false, true}) {
+            const Textures t = makeTextures();
+            WKNode* root = WKNode::create();
+            float y = 30;
+            for (int sprites : c.sprites) {
+                root->addChild(batchOf(t.speckled, sprites, y));
+                y += 40;
+            }
+            frames[runs] = drawn(root, kWKDirectorProjection2D, runs, &draws[runs]);
+        }
+        EXPECT_EQ(draws[true], c.drawsInRuns);
+        EXPECT_EQ(draws[false], c.drawsOneByOne);
+        EXPECT_TRUE(frames[true] == frames[false]) << "the frame changed";
     }
 }

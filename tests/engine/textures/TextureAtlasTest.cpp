@@ -10,6 +10,7 @@
 #include "engine/render/WKGLProgram.h"
 #include "engine/render/WKShaderCache.h"
 #include "engine/render/wkGLStateCache.h"
+#include "engine/render/wkQuadLayout.h"
 #include "tests/support/GLTestDraw.h"
 #include "engine/textures/WKTexture2D.h"
 #include "engine/textures/WKTextureAtlas.h"
@@ -329,7 +330,7 @@ TEST_F(TextureAtlasGL, QuadsPastTheSixteenBitIndexRangeAreNeverDrawn) {
     EXPECT_EQ(g_uNumberOfDraws - before, 0u);
     EXPECT_EQ(slot(0), kClear);
     atlas->drawQuads();
-    EXPECT_EQ(g_uNumberOfDraws - before, 1u);
+    EXPECT_EQ(g_uNumberOfDraws - before, (kWKTextureAtlasMaxDrawnQuads + kWKQuadsPerDraw - 1) / kWKQuadsPerDraw);
     EXPECT_EQ(slot(0), 0x00FF00FFu);
 }
 
