@@ -8,6 +8,7 @@
 #include "engine/labels/WKLabelTTF.h"
 #include "engine/nodes/WKLayerColor.h"
 #include "engine/nodes/WKScene.h"
+#include "engine/nodes/WKTransitionFade.h"
 #include "engine/particles/WKParticleSystemQuad.h"
 #include "engine/render/WKDrawNode.h"
 #include "engine/render/WKGLProgram.h"
@@ -407,4 +408,42 @@ TEST_F(SpriteRun, SmallBatchesShareADrawAndLargeOnesDrawInPieces) {
         EXPECT_EQ(draws[false], c.drawsOneByOne);
         EXPECT_TRUE(frames[true] == frames[false]) << "the frame changed";
     }
+}
+
+// Half-way through a fade from one scene of sprites to another, the runs of
+// the outgoing scene are drawn before the cover over them.
+TEST_F(SpriteRun, AFadeBetweenScenesOfSpritesDrawsTheSamePixels) {
+    std::vector<uint8_t> frames[2];
+    unsigned int draws[2] = {0, 0};
+    for (bool runs : {false, true}) {
+        WKSpriteRun::setEnabled(runs);
+        const Textures t = makeTextures();
+        WKScene* from = WKScene::create();
+        from->addChild(spritesOfOneTexture(t));
+        // Made now, while the textures are fresh; held over the frames.
+        WKScene* to = WKScene::create();
+        to->addChild(texturesAndBlends(t));
+        to->retain();
+        director->replaceScene(from);
+        frame();
+        frame();
+        WKTransitionFade* fade = WKTransitionFade::create(1.0f, to);
+        to->release();
+        ASSERT_NE(fade, nullptr);
+        director->replaceScene(fade);
+        frame(0.1);
+        frame(0.1);
+        frame(0.2);  // the cover part-way in over the outgoing scene
+        const unsigned int before = g_uNumberOfDraws;
+        frame(0.0);
+        draws[runs] = g_uNumberOfDraws - before;
+        frames[runs] = host->readPixels(0, 0, host->width(), host->height());
+        WKSpriteRun::setEnabled(true);
+        // The fade to its end, so that it hands over and lets go of both.
+        for (int i = 0; i < 4; ++i) {
+            frame(0.5);
+        }
+    }
+    EXPECT_TRUE(frames[true] == frames[false]) << "the frame changed";
+    EXPECT_LT(draws[true], draws[false]);
 }

@@ -121,14 +121,15 @@ TEST_F(SpriteStream, PlainSpritesDrawTheSamePixelsAsFromClientMemory) {
     EXPECT_EQ(pixel(250, 250), spritetest::palette()[0]);
 }
 
-// The same sprites in a batch node: the same pixels in one draw.
-TEST_F(SpriteStream, BatchNodeDrawsThePlainSpritesPixelsInOneDraw) {
+// The same sprites in a batch node: the same pixels in one draw for each
+// run's worth of quads.
+TEST_F(SpriteStream, BatchNodeDrawsThePlainSpritesPixelsInAFewDraws) {
     wktest::SpritesDrawnOneByOne oneByOne;
     unsigned int draws = 0;
     const std::vector<uint32_t> plain = render(scene(kPlain, false), &draws);
     EXPECT_EQ(draws, 289u);
     const std::vector<uint32_t> batched = render(scene(kBatched, false), &draws);
-    EXPECT_EQ(draws, 1u);
+    EXPECT_EQ(draws, (289u + kWKQuadsPerDraw - 1) / kWKQuadsPerDraw);
     ASSERT_EQ(plain.size(), batched.size());
     size_t differing = 0;
     for (size_t i = 0; i < plain.size(); ++i) {
