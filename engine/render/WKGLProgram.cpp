@@ -64,12 +64,21 @@ float random01() {
 }  // namespace
 
 WKGLProgram::WKGLProgram()
-    : m_uProgram(0), m_uVertShader(0), m_uFragShader(0), m_uUniforms{}, m_bUsesTime(false) {}
+    : m_uProgram(0), m_uGeneration(0), m_uVertShader(0), m_uFragShader(0), m_uUniforms{}, m_bUsesTime(false) {}
 
 WKGLProgram::~WKGLProgram() {
+    forgetObjectsOfAnEarlierState();
     discardShaders();
     if (m_uProgram) {
         wkGLDeleteProgram(m_uProgram);
+    }
+}
+
+void WKGLProgram::forgetObjectsOfAnEarlierState() {
+    if (m_uGeneration != wkGLStateCacheGeneration()) {
+        m_uProgram = 0;
+        m_uVertShader = 0;
+        m_uFragShader = 0;
     }
 }
 
@@ -86,11 +95,13 @@ void WKGLProgram::discardShaders() {
 
 bool WKGLProgram::initWithVertexShaderByteArray(const char* vShaderByteArray, const char* fShaderByteArray) {
     // Initialised again: the earlier GL objects would otherwise be lost.
+    forgetObjectsOfAnEarlierState();
     discardShaders();
     if (m_uProgram) {
         wkGLDeleteProgram(m_uProgram);
     }
     m_uProgram = glCreateProgram();
+    m_uGeneration = wkGLStateCacheGeneration();
     if (!m_uProgram) {
         if (WKLaunchCheck::hasGLContext()) {
             WKLog("ERROR: glCreateProgram failed (GL error 0x%x)", glGetError());

@@ -93,8 +93,14 @@ public:
 
 private:
     void discardShaders();
+    // Forgets, without deleting them, GL objects made under an earlier GL
+    // state (before the director was purged): their context may be gone, and
+    // their names may name another program's objects on the current one.
+    void forgetObjectsOfAnEarlierState();
 
     unsigned int m_uProgram;
+    // The GL state (wkGLStateCacheGeneration) the program was made under.
+    unsigned int m_uGeneration;
     unsigned int m_uVertShader;
     unsigned int m_uFragShader;
     int m_uUniforms[kWKUniform_MAX];

@@ -168,6 +168,7 @@ WKTexture2D::WKTexture2D()
       m_uPixelsWide(0),
       m_uPixelsHigh(0),
       m_uName(0),
+      m_uNameGeneration(0),
       m_fMaxS(0.0f),
       m_fMaxT(0.0f),
       m_tContentSize(),
@@ -182,10 +183,10 @@ WKTexture2D::~WKTexture2D() {
 }
 
 void WKTexture2D::releaseGLTexture() {
-    if (m_uName != 0) {
+    if (m_uName != 0 && m_uNameGeneration == wkGLStateCacheGeneration()) {
         wkGLDeleteTexture(m_uName);
-        m_uName = 0;
     }
+    m_uName = 0;
 }
 
 WKSize WKTexture2D::getContentSize() {
@@ -243,6 +244,7 @@ bool WKTexture2D::initWithData(const void* data, WKTexture2DPixelFormat pixelFor
     GLuint name = 0;
     glGenTextures(1, &name);
     m_uName = name;
+    m_uNameGeneration = wkGLStateCacheGeneration();
     wkGLBindTexture2D(m_uName);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -395,6 +397,7 @@ void WKTexture2D::adoptLoadedTexture(unsigned int name, unsigned int width, unsi
                                      bool premultiplied) {
     releaseGLTexture();
     m_uName = name;
+    m_uNameGeneration = wkGLStateCacheGeneration();
     m_fMaxS = 1.0f;
     m_fMaxT = 1.0f;
     m_uPixelsWide = width;

@@ -139,6 +139,10 @@ protected:
     unsigned int m_uPixelsWide;
     unsigned int m_uPixelsHigh;
     unsigned int m_uName;
+    // The GL state (wkGLStateCacheGeneration) the texture was made under:
+    // one of an earlier state (before the director was purged) is forgotten,
+    // not deleted, since its name may name another texture now.
+    unsigned int m_uNameGeneration;
     float m_fMaxS;
     float m_fMaxT;
     WKSize m_tContentSize;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "engine/base/WKPoolManager.h"
@@ -8,6 +9,8 @@
 #include "engine/render/WKGLProgram.h"
 #include "engine/render/WKShaderCache.h"
 #include "engine/render/wkGLStateCache.h"
+#include "engine/textures/WKTexture2D.h"
+#include "tests/support/GLTestHost.h"
 #include "tests/support/GLTestDraw.h"
 #include "engine/wickmath/wickmath.h"
 
@@ -285,4 +288,50 @@ TEST(RenderGLProgram, NullSourceLeavesTheStageOut) {
     glGetProgramiv(program->getProgram(), GL_ATTACHED_SHADERS, &attached);
     EXPECT_EQ(attached, 1);
     program->release();
+}
+
+// A program or texture made before the director was purged (its GL state,
+// here its whole context, gone) and released after it, under a new context,
+// forgets its name rather than deletes it: the new context hands out the same
+// names, and deleting one would take a live program or texture from under it.
+TEST(RenderGLProgram, ObjectsOfAnEarlierGLStateAreForgottenNotDeleted) {
+    const auto texture = []() {
+        const unsigned char white[4] = {255, 255, 255, 255};
+        WKTexture2D* t = new WKTexture2D();
+        EXPECT_TRUE(t->initWithData(white, kWKTexture2DPixelFormat_RGBA8888, 1, 1, WKSize(1, 1)));
+        return t;
+    };
+    std::unique_ptr<HeadlessGLHost> first = HeadlessGLHost::create(8, 8);
+    ASSERT_TRUE(first && first->makeCurrent());
+    WKGLProgram* oldProgram = buildProgram(kColorVertex, kColorFragment);
+    ASSERT_NE(oldProgram, nullptr);
+    WKTexture2D* oldTexture = texture();
+    first.reset();
+    wkGLInvalidateStateCache();  // as the director's purge does
+
+    std::unique_ptr<HeadlessGLHost> second = HeadlessGLHost::create(8, 8);
+    ASSERT_TRUE(second && second->makeCurrent());
+    WKGLProgram* program = buildProgram(kColorVertex, kColorFragment);
+    ASSERT_NE(program, nullptr);
+    WKTexture2D* live = texture();
+    ASSERT_EQ(program->getProgram(), oldProgram->getProgram()) << "the new context gives out the same name";
+    ASSERT_EQ(live->getName(), oldTexture->getName());
+
+    // Not current, so that a deleted program would be gone at once.
+    glUseProgram(0);
+    oldProgram->release();
+    oldTexture->release();
+    EXPECT_TRUE(glIsProgram(program->getProgram()));
+    EXPECT_TRUE(glIsTexture(live->getName()));
+
+    // Its own objects go with it.
+    const GLuint programName = program->getProgram();
+    const GLuint textureName = live->getName();
+    program->release();
+    live->release();
+    EXPECT_FALSE(glIsProgram(programName));
+    EXPECT_FALSE(glIsTexture(textureName));
+    second.reset();
+    wkGLInvalidateStateCache();
+    ASSERT_NE(wkTestGLHost(), nullptr);
 }
