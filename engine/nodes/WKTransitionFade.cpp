@@ -59,7 +59,10 @@ void WKTransitionFade::onEnter() {
 
 void WKTransitionFade::onExit() {
     WKTransitionScene::onExit();
-    removeChildByTagWithCleanup(kSceneFade, false);
+    // With its actions: a fade left part-way (another scene replaces the
+    // transition, or the director ends) would otherwise keep running in the
+    // action manager, its last step holding the transition and both scenes.
+    removeChildByTagWithCleanup(kSceneFade, true);
 }
 
 }  // namespace wick

@@ -172,3 +172,40 @@ TEST_F(TransitionTest, MissingOrRunningIncomingSceneIsRefused) {
     frame(0.1);
     EXPECT_EQ(WKTransitionFade::create(1.0f, a), nullptr);
 }
+
+// A fade that another scene replaces part-way (a button tapped during it)
+// lets go of the transition and both its scenes, as does one the director
+// ends part-way.
+TEST_F(TransitionTest, AFadeLeftPartWayLetsGoOfBothScenes) {
+    for (bool replaced : {true, false}) {
+        SCOPED_TRACE(replaced ? "replaced by another scene" : "the director ends");
+        WKScene* a = WKScene::create();
+        WKScene* b = WKScene::create();
+        a->retain();
+        b->retain();
+        director->runWithScene(a);
+        frame(0.1);
+        WKTransitionFade* fade = WKTransitionFade::create(1.0f, b);
+        ASSERT_NE(fade, nullptr);
+        fade->retain();
+        director->replaceScene(fade);
+        frame(0.1);
+        frame(0.1);
+        frame(0.2);  // the cover part-way in
+        if (replaced) {
+            director->replaceScene(WKScene::create());
+            for (int i = 0; i < 4; ++i) {
+                frame(0.5);
+            }
+        } else {
+            wktest::purgeDirector();
+            ASSERT_NO_FATAL_FAILURE(SetUp());
+        }
+        EXPECT_EQ(fade->retainCount(), 1u);
+        fade->release();
+        EXPECT_EQ(a->retainCount(), 1u);
+        EXPECT_EQ(b->retainCount(), 1u);
+        a->release();
+        b->release();
+    }
+}
