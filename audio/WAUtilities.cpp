@@ -58,7 +58,7 @@ void WAUtilities::logLoadProblem(const std::string& path, const std::string& rea
             return;
         }
     }
-    WKLog("cannot load the sound %s: %s", HostQuote::quoted(path, 240).c_str(), reason.c_str());
+    WKLog("cannot load the sound %s: %s", HostQuote::quoted(path, HostQuote::kPathBytes).c_str(), reason.c_str());
 }
 
 }  // namespace wick

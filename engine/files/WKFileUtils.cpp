@@ -393,8 +393,7 @@ std::string WKFileUtils::unreadReason(const char* name, const std::string& fullP
 }
 
 std::string WKFileUtils::whatIsAt(const std::string& path, int error) {
-    // As much of the path as a log line shows of one.
-    const std::string where = HostQuote::quoted(path, 240);
+    const std::string where = HostQuote::quoted(path, HostQuote::kPathBytes);
     struct stat st;
     if (error == ENOENT || (error == 0 && stat(path.c_str(), &st) != 0)) {
         // A resource root set wrongly is named once, rather than only in

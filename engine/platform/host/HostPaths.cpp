@@ -87,7 +87,7 @@ std::string HostPaths::takeResourceRootProblem() {
     const std::string problem = error == 0 || error == ENOTDIR ? std::string("is not a folder")
                                 : error == ENOENT ? std::string("does not exist")
                                                   : std::string("cannot be looked at (") + std::strerror(error) + ")";
-    return "the resource folder " + HostQuote::quoted(root, 240) + " " + problem +
+    return "the resource folder " + HostQuote::quoted(root, HostQuote::kPathBytes) + " " + problem +
            ", so no resource can be found (set WICK_RESOURCE_ROOT to the folder that holds them, or put them in "
            "\"Resources\" beside the executable)";
 }
