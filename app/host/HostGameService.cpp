@@ -217,18 +217,15 @@ void HostGameService::saveRecord() {
     root->setObject(achievements, std::string("achievements"));
     scores->release();
     achievements->release();
-    errno = 0;
-    bool saved = wick::WKPropertyList::writeDictionaryToFile(root, recordPath());
-    if (!saved && errno == ENOENT && wick::HostPaths::remakeFolderOf(recordPath())) {
-        // The data folder was taken away while the game ran.
-        errno = 0;
-        saved = wick::WKPropertyList::writeDictionaryToFile(root, recordPath());
-    }
+    // A data folder taken away while the game ran is made again.
+    const std::string path = recordPath();
+    const bool saved = wick::HostPaths::saveRemakingFolder(
+        path, [root, &path] { return wick::WKPropertyList::writeDictionaryToFile(root, path); });
     // Said once until a save succeeds again.
     if (!saved && !m_bSaveFailureSaid) {
         const int reason = errno != 0 ? errno : EIO;
         wick::WKLog("could not write the game service record %s: %s",
-                    wick::HostQuote::quoted(recordPath(), kShownPathBytes).c_str(),
+                    wick::HostQuote::quoted(path, kShownPathBytes).c_str(),
                     wick::HostFileWriter::failureReason(reason).c_str());
     }
     m_bSaveFailureSaid = !saved;

@@ -196,17 +196,10 @@ bool WKUserDefault::writeStore() {
         m_bDirty = true;
         return false;
     }
-    errno = 0;
-    m_bDirty = !WKUserDefaultFile::write(m_strStorePath, m_values);
-    if (m_bDirty && errno == ENOENT) {
-        // The folder was taken away while the game ran: it is made again
-        // as at the start (HostPaths::dataDirectory), so the progress
-        // made since is not lost at exit.
-        if (HostPaths::remakeFolderOf(m_strStorePath)) {
-            errno = 0;
-            m_bDirty = !WKUserDefaultFile::write(m_strStorePath, m_values);
-        }
-    }
+    // A data folder taken away while the game ran is made again, as at
+    // the start (HostPaths::dataDirectory).
+    m_bDirty = !HostPaths::saveRemakingFolder(
+        m_strStorePath, [this] { return WKUserDefaultFile::write(m_strStorePath, m_values); });
     // Said once until a save succeeds again: a full disk would otherwise
     // add a line at every change of a value.
     if (m_bDirty && !m_bSaveFailureSaid) {

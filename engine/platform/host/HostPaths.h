@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace wick {
@@ -52,10 +53,16 @@ public:
     // Creates a folder and its parents; true when it exists afterwards.
     static bool makeDirectories(const std::string& path);
 
-    // Makes the folder of a file path again, with its parents, when it is
-    // gone: a data folder taken away while a program runs comes back at the
-    // next save rather than failing every later one. True only when the
-    // folder was missing and has been made.
+    // Saves a file by write (true when saved, errno set when not). When it
+    // fails because the file's folder is gone (ENOENT: a data folder taken
+    // away while the program runs), the folder is made again, with its
+    // parents, and write runs once more, so that the progress made since is
+    // not lost at exit. errno is as the last step left it.
+    static bool saveRemakingFolder(const std::string& filePath, const std::function<bool()>& write);
+
+private:
+    // Makes the folder of a file path again when it is gone. True only when
+    // the folder was missing and has been made.
     static bool remakeFolderOf(const std::string& filePath);
 };
 
