@@ -226,17 +226,8 @@ bool WKSpriteRun::makeObjects() {
     // corner, so the order of the corners can change a colour by a step.
     const unsigned int quads = kSlots * kCapacity;
     std::vector<unsigned short> indices(static_cast<size_t>(quads) * 6 * 2);
+    wkFillQuadStripIndices(indices.data(), quads);
     wkFillQuadIndices(&indices[static_cast<size_t>(quads) * 6], quads);
-    for (unsigned int q = 0; q < quads; ++q) {
-        const unsigned short v = static_cast<unsigned short>(q * 4);
-        unsigned short* i = &indices[static_cast<size_t>(q) * 6];
-        i[0] = v;
-        i[1] = static_cast<unsigned short>(v + 1);
-        i[2] = static_cast<unsigned short>(v + 2);
-        i[3] = static_cast<unsigned short>(v + 2);
-        i[4] = static_cast<unsigned short>(v + 1);
-        i[5] = static_cast<unsigned short>(v + 3);
-    }
     GLuint buffers[2] = {0, 0};
     wkMakeQuadVertexArray(nullptr, nullptr, quads, 3, &m_vao, buffers);
     m_vertexBuffer = buffers[0];

@@ -8,20 +8,19 @@
 
 namespace wick {
 
-void wkFillQuadIndices(unsigned short* indices, unsigned int quadCount) {
+namespace {
+
+// 6 indices per quad: the quad's first vertex index plus each of the
+// pattern's offsets.
+void fillQuadIndicesBy(unsigned short* indices, unsigned int quadCount, const unsigned int (&offsets)[6]) {
     for (unsigned int i = 0; i < quadCount; ++i) {
         const unsigned int v = i * 4;
         unsigned short* idx = indices + static_cast<size_t>(i) * 6;
-        idx[0] = static_cast<unsigned short>(v);
-        idx[1] = static_cast<unsigned short>(v + 1);
-        idx[2] = static_cast<unsigned short>(v + 2);
-        idx[3] = static_cast<unsigned short>(v + 3);
-        idx[4] = static_cast<unsigned short>(v + 2);
-        idx[5] = static_cast<unsigned short>(v + 1);
+        for (int k = 0; k < 6; ++k) {
+            idx[k] = static_cast<unsigned short>(v + offsets[k]);
+        }
     }
 }
-
-namespace {
 
 // With a buffer bound GL reads the "pointer" as a byte offset into it. The
 // address is formed from an integer so that no arithmetic is ever done on a
@@ -31,6 +30,14 @@ const void* wkAttribAddress(const void* base, size_t offset) {
 }
 
 }  // namespace
+
+void wkFillQuadIndices(unsigned short* indices, unsigned int quadCount) {
+    fillQuadIndicesBy(indices, quadCount, {0, 1, 2, 3, 2, 1});
+}
+
+void wkFillQuadStripIndices(unsigned short* indices, unsigned int quadCount) {
+    fillQuadIndicesBy(indices, quadCount, {0, 1, 2, 2, 1, 3});
+}
 
 void wkSetQuadVertexAttribPointers(const void* base, GLint positionComponents) {
     const GLsizei stride = sizeof(wkV3F_C4B_T2F);

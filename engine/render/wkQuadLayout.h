@@ -19,6 +19,10 @@ const unsigned int kWKQuadsPerDraw = 170;
 // Fills 6 indices per quad: (4q, 4q+1, 4q+2, 4q+3, 4q+2, 4q+1). Indices are
 // 16-bit, so those of quads past 16384 wrap; callers never draw them.
 void wkFillQuadIndices(unsigned short* indices, unsigned int quadCount);
+// Fills 6 indices per quad in the order a four-vertex strip makes its two
+// triangles: (4q, 4q+1, 4q+2, 4q+2, 4q+1, 4q+3), the same pixels as the
+// quad drawn on its own as a strip. The same 16-bit bound.
+void wkFillQuadStripIndices(unsigned short* indices, unsigned int quadCount);
 
 // Points the position, colour and texture-coordinate attributes at the
 // vertices starting at base: an address in client memory, or NULL for the
