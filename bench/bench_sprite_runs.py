@@ -180,6 +180,8 @@ def main():
     several = len(builds) > 1
     ns = [int(n) for n in a.ns.split(",")]
     projections = a.projections.split(",")
+    # Each program and projection measured, in the order they run and print.
+    programs = [("ceiling", "2d")] + [(m, pr) for pr in projections for m in ("batch", "sprite")]
     os.environ.setdefault("LIBGL_ALWAYS_SOFTWARE", "1")
     os.environ.setdefault("EGL_LOG_LEVEL", "fatal")
 
@@ -195,8 +197,7 @@ def main():
     for r in range(a.rounds):
         if "timing" not in skip:
             for n in ns:
-                runs = [("ceiling", "2d")] + [(m, pr) for pr in projections for m in ("batch", "sprite")]
-                for mode, projection in runs:
+                for mode, projection in programs:
                     for label in labels:
                         ms, d = bunnymark(mark[label], mode, projection, n, a.k, a.warmup)
                         times.setdefault((label, n, mode, projection), []).append(ms)
@@ -208,8 +209,7 @@ def main():
     # 2: counted, so in parallel.
     counts = {}
     if "callgrind" not in skip:
-        jobs = [(label, m, pr) for label in counted
-                for m, pr in [("ceiling", "2d")] + [(m, pr) for pr in projections for m in ("batch", "sprite")]]
+        jobs = [(label, m, pr) for label in counted for m, pr in programs]
         with concurrent.futures.ThreadPoolExecutor(max_workers=a.jobs) as pool:
             futures = {job: pool.submit(callgrind, mark[job[0]], job[1], job[2], a.callgrind_n, a.callgrind_k,
                                         a.callgrind_warmup) for job in jobs}
@@ -225,8 +225,7 @@ def main():
               % (" build |" if several else "", " frame rate against %s |" % first if several else ""))
         print("|---:|---|---|%s---:|---:|%s---:|" % ("---|" if several else "", "---:|" if several else ""))
         for n in ns:
-            rows = [("ceiling", "2d")] + [(m, pr) for pr in projections for m in ("batch", "sprite")]
-            for mode, projection in rows:
+            for mode, projection in programs:
                 for label in labels:
                     raw = statistics.median(times[(label, n, "ceiling", "2d")])
                     ms = statistics.median(times[(label, n, mode, projection)])

@@ -74,9 +74,10 @@ public:
     // drawNumberOfQuads(total, 0).
     void drawQuads();
     // Draws quads start..start+n-1, uploading first when dirty, with one
-    // glDrawElements for each kWKQuadsPerDraw of them. The caller has made its program current and set its
-    // uniforms and blend function. n = 0 does nothing; a run reaching past
-    // the capacity or kWKTextureAtlasMaxDrawnQuads is clipped to it.
+    // glDrawElements for each kWKQuadsPerDraw of them. The caller has made
+    // its program current and set its uniforms and blend function. n = 0
+    // does nothing; a run reaching past the capacity or
+    // kWKTextureAtlasMaxDrawnQuads is clipped to it.
     void drawNumberOfQuads(unsigned int n, unsigned int start);
 
     // Whether every corner of the first getTotalQuads() quads is opaque white,
