@@ -4,6 +4,7 @@
 #include <cfloat>
 
 #include "engine/actions/WKActionCopy.h"
+#include "engine/actions/WKActionPairs.h"
 #include "engine/actions/WKActionProperty.h"
 #include "engine/base/WKArray.h"
 #include "engine/base/WKLog.h"
@@ -117,11 +118,6 @@ Pair* foldArray(WKArray* pArray, const char* what) {
     return pRet;
 }
 
-// The inner copy of a composite: a deep copy owned by the new composite.
-WKFiniteTimeAction* copyPart(WKFiniteTimeAction* pAction) {
-    return static_cast<WKFiniteTimeAction*>(pAction->copy()->autorelease());
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- sequence
@@ -129,8 +125,8 @@ WKFiniteTimeAction* copyPart(WKFiniteTimeAction* pAction) {
 WKSequence::WKSequence() : m_pActions{nullptr, nullptr}, m_split(0.0f), m_last(-1), m_uStarts(0) {}
 
 WKSequence::~WKSequence() {
-    WK_SAFE_RELEASE(m_pActions[0]);
-    WK_SAFE_RELEASE(m_pActions[1]);
+    WKActionPairs::release(m_pActions[0]);
+    WKActionPairs::release(m_pActions[1]);
 }
 
 WKSequence* WKSequence::createWithTwoActions(WKFiniteTimeAction* pActionOne, WKFiniteTimeAction* pActionTwo) {
@@ -179,8 +175,8 @@ bool WKSequence::initWithTwoActions(WKFiniteTimeAction* pActionOne, WKFiniteTime
     WKActionInterval::initWithDuration(pActionOne->getDuration() + pActionTwo->getDuration());
     pActionOne->retain();
     pActionTwo->retain();
-    WK_SAFE_RELEASE(m_pActions[0]);
-    WK_SAFE_RELEASE(m_pActions[1]);
+    WKActionPairs::release(m_pActions[0]);
+    WKActionPairs::release(m_pActions[1]);
     m_pActions[0] = pActionOne;
     m_pActions[1] = pActionTwo;
     return true;
@@ -190,7 +186,7 @@ WKObject* WKSequence::copyWithZone(WKZone* pZone) {
     WKCopyInto<WKSequence> into(pZone);
     WKActionInterval::copyWithZone(into.zone());
     if (m_pActions[0] && m_pActions[1]) {
-        into.object()->initWithTwoActions(copyPart(m_pActions[0]), copyPart(m_pActions[1]));
+        into.object()->initWithTwoActions(WKActionPairs::copyOf(m_pActions[0]), WKActionPairs::copyOf(m_pActions[1]));
     }
     return into.object();
 }
@@ -203,68 +199,15 @@ void WKSequence::startWithTarget(WKNode* pTarget) {
 }
 
 void WKSequence::stop() {
-    if (m_last != -1 && m_pActions[m_last]) {
-        m_pActions[m_last]->stop();
-    }
-    WKActionInterval::stop();
+    WKActionPairs::stop(this);
 }
 
 void WKSequence::update(float t) {
-    if (m_pActions[0] == nullptr || m_pActions[1] == nullptr) {
-        return;
-    }
-    // A part (a callback) may stop and re-run this very sequence; the restart
-    // must win over what this pass would otherwise record.
-    const unsigned int starts = m_uStarts;
-
-    int found;
-    float newT;
-    if (t < m_split) {
-        found = 0;
-        newT = (m_split != 0.0f) ? t / m_split : 1.0f;
-        if (m_last == 1) {
-            // Played backwards past the split.
-            m_pActions[1]->update(0.0f);
-            m_pActions[1]->stop();
-        }
-    } else {
-        found = 1;
-        newT = (m_split == 1.0f) ? 1.0f : (t - m_split) / (1.0f - m_split);
-        if (m_last == -1) {
-            // The first action never ran: run it through at once.
-            m_pActions[0]->startWithTarget(m_pTarget);
-            m_pActions[0]->update(1.0f);
-            m_pActions[0]->stop();
-        } else if (m_last == 0) {
-            m_pActions[0]->update(1.0f);
-            m_pActions[0]->stop();
-        }
-    }
-    if (starts != m_uStarts) {
-        return;
-    }
-
-    // Keeps a part that is always done (an instant action) from running again.
-    if (found == m_last && m_pActions[found]->isDone()) {
-        return;
-    }
-    if (found != m_last) {
-        m_pActions[found]->startWithTarget(m_pTarget);
-    }
-    m_pActions[found]->update(newT);
-    if (starts != m_uStarts) {
-        return;
-    }
-    m_last = found;
+    WKActionPairs::update(this, t);
 }
 
 WKFiniteTimeAction* WKSequence::reverse() {
-    WKFiniteTimeAction* pTwo = m_pActions[1] ? m_pActions[1]->reverse() : nullptr;
-    WKFiniteTimeAction* pOne = m_pActions[0] ? m_pActions[0]->reverse() : nullptr;
-    if (pOne == nullptr || pTwo == nullptr) {
-        return nullptr;
-    }
-    return createWithTwoActions(pTwo, pOne);
+    return WKActionPairs::reverseOf(this);
 }
 
 // ---------------------------------------------------------------- spawn
@@ -272,8 +215,8 @@ WKFiniteTimeAction* WKSequence::reverse() {
 WKSpawn::WKSpawn() : m_pOne(nullptr), m_pTwo(nullptr) {}
 
 WKSpawn::~WKSpawn() {
-    WK_SAFE_RELEASE(m_pOne);
-    WK_SAFE_RELEASE(m_pTwo);
+    WKActionPairs::release(m_pOne);
+    WKActionPairs::release(m_pTwo);
 }
 
 WKSpawn* WKSpawn::createWithTwoActions(WKFiniteTimeAction* pAction1, WKFiniteTimeAction* pAction2) {
@@ -308,8 +251,8 @@ bool WKSpawn::initWithTwoActions(WKFiniteTimeAction* pAction1, WKFiniteTimeActio
     }
     pOne->retain();
     pTwo->retain();
-    WK_SAFE_RELEASE(m_pOne);
-    WK_SAFE_RELEASE(m_pTwo);
+    WKActionPairs::release(m_pOne);
+    WKActionPairs::release(m_pTwo);
     m_pOne = pOne;
     m_pTwo = pTwo;
     return true;
@@ -319,47 +262,25 @@ WKObject* WKSpawn::copyWithZone(WKZone* pZone) {
     WKCopyInto<WKSpawn> into(pZone);
     WKActionInterval::copyWithZone(into.zone());
     if (m_pOne && m_pTwo) {
-        into.object()->initWithTwoActions(copyPart(m_pOne), copyPart(m_pTwo));
+        into.object()->initWithTwoActions(WKActionPairs::copyOf(m_pOne), WKActionPairs::copyOf(m_pTwo));
     }
     return into.object();
 }
 
 void WKSpawn::startWithTarget(WKNode* pTarget) {
-    WKActionInterval::startWithTarget(pTarget);
-    if (m_pOne) {
-        m_pOne->startWithTarget(pTarget);
-    }
-    if (m_pTwo) {
-        m_pTwo->startWithTarget(pTarget);
-    }
+    WKActionPairs::start(this, pTarget);
 }
 
 void WKSpawn::stop() {
-    if (m_pOne) {
-        m_pOne->stop();
-    }
-    if (m_pTwo) {
-        m_pTwo->stop();
-    }
-    WKActionInterval::stop();
+    WKActionPairs::stop(this);
 }
 
 void WKSpawn::update(float t) {
-    if (m_pOne) {
-        m_pOne->update(t);
-    }
-    if (m_pTwo) {
-        m_pTwo->update(t);
-    }
+    WKActionPairs::update(this, t);
 }
 
 WKFiniteTimeAction* WKSpawn::reverse() {
-    WKFiniteTimeAction* pOne = m_pOne ? m_pOne->reverse() : nullptr;
-    WKFiniteTimeAction* pTwo = m_pTwo ? m_pTwo->reverse() : nullptr;
-    if (pOne == nullptr || pTwo == nullptr) {
-        return nullptr;
-    }
-    return createWithTwoActions(pOne, pTwo);
+    return WKActionPairs::reverseOf(this);
 }
 
 // ---------------------------------------------------------------- repeat forever

@@ -48,8 +48,10 @@ public:
 };
 
 // Two actions one after the other; longer sequences are nested pairs, folded
-// from the left. The parts are driven by update only (never stepped): the
-// first gets its final update(1) and stop before the second starts. A part
+// from the left, which are run, copied, reversed and released without
+// recursion (WKActionPairs), however deep. The parts are driven by update
+// only (never stepped): the first gets its final update(1) and stop before
+// the second starts. A part
 // that is always done (an instant action) runs once per pass over its slot.
 // A step of a part may stop and re-run the sequence itself: the sequence
 // then starts over from the beginning.
@@ -80,6 +82,8 @@ public:
     float getSplit() const { return m_split; }
 
 protected:
+    friend class WKActionPairs;
+
     WKFiniteTimeAction* m_pActions[2];
     float m_split;
     int m_last;
@@ -88,7 +92,8 @@ protected:
 };
 
 // Two actions side by side; the shorter one is padded with a delay so that
-// both end together.
+// both end together. Longer spawns are nested pairs, folded from the left,
+// run without recursion as sequences are.
 class WKSpawn : public WKActionInterval {
 public:
     WKSpawn();
@@ -109,6 +114,8 @@ public:
     WKFiniteTimeAction* reverse() override;
 
 protected:
+    friend class WKActionPairs;
+
     WKFiniteTimeAction* m_pOne;
     WKFiniteTimeAction* m_pTwo;
 };

@@ -1,0 +1,400 @@
+// Long sequences and spawns: the same calls with the same values as pairs
+// that call their parts directly, and a hundred thousand parts run, copied,
+// reversed and released on a small stack.
+
+#include <gtest/gtest.h>
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/actions/WKActionInterval.h"
+#include "engine/actions/WKActionProperty.h"
+#include "engine/base/WKArray.h"
+#include "engine/base/WKPoolManager.h"
+#include "engine/nodes/WKNode.h"
+
+using namespace wick;
+
+namespace {
+
+typedef std::vector<std::string> Journal;
+
+// A part that writes each start, update (its value exactly, in hex) and
+// stop to a journal. An instant part is always done, as instant actions
+// are; a part may run a hook at its first update past one half.
+class Part : public WKActionInterval {
+public:
+    static Part* create(float d, const std::string& name, Journal* journal, bool instant = false) {
+        Part* p = new Part();
+        p->initWithDuration(d);
+        if (instant) {
+            p->m_fDuration = 0.0f;
+        }
+        p->m_instant = instant;
+        p->m_name = name;
+        p->m_journal = journal;
+        p->autorelease();
+        return p;
+    }
+    void update(float t) override {
+        char text[64];
+        snprintf(text, sizeof text, " %a", static_cast<double>(t));
+        m_journal->push_back(m_name + text);
+        if (m_hook && t > 0.5f) {
+            std::function<void()> hook;
+            hook.swap(m_hook);
+            hook();
+        }
+    }
+    void startWithTarget(WKNode* pTarget) override {
+        m_journal->push_back(m_name + " start");
+        WKActionInterval::startWithTarget(pTarget);
+    }
+    void stop() override {
+        m_journal->push_back(m_name + " stop");
+        WKActionInterval::stop();
+    }
+    bool isDone() override { return m_instant || WKActionInterval::isDone(); }
+    WKObject* copyWithZone(WKZone*) override {
+        Part* p = create(m_fDuration, m_name, m_journal, m_instant);
+        p->retain();
+        return p;
+    }
+    WKFiniteTimeAction* reverse() override { return create(m_fDuration, m_name + "'", m_journal, m_instant); }
+
+    std::function<void()> m_hook;
+
+private:
+    bool m_instant = false;
+    std::string m_name;
+    Journal* m_journal = nullptr;
+};
+
+// The pairs as they were: each calls its parts directly, so a chain of n
+// recurses n deep.
+class RefSequence : public WKActionInterval {
+public:
+    static RefSequence* create(WKFiniteTimeAction* one, WKFiniteTimeAction* two) {
+        RefSequence* s = new RefSequence();
+        s->initWithDuration(one->getDuration() + two->getDuration());
+        s->m_parts[0] = one;
+        s->m_parts[1] = two;
+        one->retain();
+        two->retain();
+        s->autorelease();
+        return s;
+    }
+    ~RefSequence() override {
+        m_parts[0]->release();
+        m_parts[1]->release();
+    }
+    void startWithTarget(WKNode* pTarget) override {
+        WKActionInterval::startWithTarget(pTarget);
+        m_split = m_parts[0]->getDuration() / m_fDuration;
+        m_last = -1;
+        ++m_starts;
+    }
+    void stop() override {
+        if (m_last != -1) {
+            m_parts[m_last]->stop();
+        }
+        WKActionInterval::stop();
+    }
+    void update(float t) override {
+        const unsigned int starts = m_starts;
+        int found;
+        float newT;
+        if (t < m_split) {
+            found = 0;
+            newT = (m_split != 0.0f) ? t / m_split : 1.0f;
+            if (m_last == 1) {
+                m_parts[1]->update(0.0f);
+                m_parts[1]->stop();
+            }
+        } else {
+            found = 1;
+            newT = (m_split == 1.0f) ? 1.0f : (t - m_split) / (1.0f - m_split);
+            if (m_last == -1) {
+                m_parts[0]->startWithTarget(m_pTarget);
+                m_parts[0]->update(1.0f);
+                m_parts[0]->stop();
+            } else if (m_last == 0) {
+                m_parts[0]->update(1.0f);
+                m_parts[0]->stop();
+            }
+        }
+        if (starts != m_starts) {
+            return;
+        }
+        if (found == m_last && m_parts[found]->isDone()) {
+            return;
+        }
+        if (found != m_last) {
+            m_parts[found]->startWithTarget(m_pTarget);
+        }
+        m_parts[found]->update(newT);
+        if (starts != m_starts) {
+            return;
+        }
+        m_last = found;
+    }
+    WKFiniteTimeAction* reverse() override {
+        WKFiniteTimeAction* two = m_parts[1]->reverse();
+        WKFiniteTimeAction* one = m_parts[0]->reverse();
+        return create(two, one);
+    }
+
+    WKFiniteTimeAction* m_parts[2] = {nullptr, nullptr};
+    float m_split = 0.0f;
+    int m_last = -1;
+    unsigned int m_starts = 0;
+};
+
+class RefSpawn : public WKActionInterval {
+public:
+    static RefSpawn* create(WKFiniteTimeAction* one, WKFiniteTimeAction* two) {
+        RefSpawn* s = new RefSpawn();
+        const float d1 = one->getDuration();
+        const float d2 = two->getDuration();
+        s->initWithDuration(std::max(d1, d2));
+        if (d1 > d2) {
+            two = RefSequence::create(two, WKDelayTime::create(d1 - d2));
+        } else if (d1 < d2) {
+            one = RefSequence::create(one, WKDelayTime::create(d2 - d1));
+        }
+        s->m_one = one;
+        s->m_two = two;
+        one->retain();
+        two->retain();
+        s->autorelease();
+        return s;
+    }
+    ~RefSpawn() override {
+        m_one->release();
+        m_two->release();
+    }
+    void startWithTarget(WKNode* pTarget) override {
+        WKActionInterval::startWithTarget(pTarget);
+        m_one->startWithTarget(pTarget);
+        m_two->startWithTarget(pTarget);
+    }
+    void stop() override {
+        m_one->stop();
+        m_two->stop();
+        WKActionInterval::stop();
+    }
+    void update(float t) override {
+        m_one->update(t);
+        m_two->update(t);
+    }
+    WKFiniteTimeAction* reverse() override { return create(m_one->reverse(), m_two->reverse()); }
+
+    WKFiniteTimeAction* m_one = nullptr;
+    WKFiniteTimeAction* m_two = nullptr;
+};
+
+// Durations of the parts; a negative one is an instant part.
+struct Case {
+    const char* name;
+    bool spawn;
+    std::vector<float> durations;
+    // Steps given to the whole, then updates given to it directly (played
+    // backwards and forwards).
+    std::vector<float> steps;
+    std::vector<float> updates;
+    // The part whose first update past one half stops and re-runs the whole.
+    int restartAt;
+};
+
+const Case kCases[] = {
+    {"sequence of seven", false, {0.3f, 0.7f, 0.1f, 1.3f, 0.2f, 0.9f, 0.4f}, {0, 0.05f, 0.35f, 0.2f, 1.1f, 2.0f}, {}, -1},
+    {"sequence skipping parts", false, {0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f}, {0, 0.45f, 0.01f, 0.3f}, {}, -1},
+    {"sequence played back and forth", false, {0.5f, 0.25f, 0.75f, 1.0f, 0.125f},
+     {0, 0.9f}, {0.2f, 0.95f, 0.0f, 0.6f, 0.61f, 0.3f, 1.0f}, -1},
+    {"sequence with instant and empty parts", false, {-1, 0.4f, -1, -1, 0.0f, 0.6f, -1}, {0, 0.1f, 0.4f, 0.6f},
+     {0.5f, 0.2f, 1.0f}, -1},
+    {"sequence re-run by a part", false, {0.2f, 0.2f, 0.2f, 0.2f, 0.2f}, {0, 0.1f, 0.15f, 0.3f, 0.3f, 0.5f, 1.0f},
+     {}, 2},
+    {"spawn of six", true, {0.3f, 0.7f, 0.1f, 1.3f, 0.2f, 0.9f}, {0, 0.05f, 0.35f, 0.2f, 1.1f, 2.0f},
+     {0.5f, 0.1f, 0.9f}, -1},
+    {"spawn with instant parts", true, {-1, 0.4f, -1, 0.25f}, {0, 0.1f, 0.5f}, {0.2f, 1.0f}, -1},
+};
+
+class ActionPairsTest : public ::testing::Test {
+protected:
+    void SetUp() override { target = new WKNode(); }
+    void TearDown() override {
+        WKPoolManager::sharedPoolManager()->pop();
+        target->release();
+    }
+
+    // The parts of a case, folded from the left into the reference pairs
+    // or, through createWithArray, into the engine's.
+    WKFiniteTimeAction* build(const Case& c, bool reference, Journal* journal) {
+        WKArray* parts = WKArray::create();
+        for (size_t i = 0; i < c.durations.size(); ++i) {
+            const float d = c.durations[i];
+            Part* part = Part::create(d < 0 ? 0.0f : d, "p" + std::to_string(i), journal, d < 0);
+            parts->addObject(part);
+            if (static_cast<int>(i) == c.restartAt) {
+                m_restartParts.push_back(part);
+            }
+        }
+        WKFiniteTimeAction* whole = static_cast<WKFiniteTimeAction*>(parts->objectAtIndex(0));
+        if (!reference) {
+            return c.spawn ? static_cast<WKFiniteTimeAction*>(WKSpawn::createWithArray(parts))
+                           : WKSequence::createWithArray(parts);
+        }
+        for (unsigned int i = 1; i < parts->count(); ++i) {
+            WKFiniteTimeAction* next = static_cast<WKFiniteTimeAction*>(parts->objectAtIndex(i));
+            whole = c.spawn ? static_cast<WKFiniteTimeAction*>(RefSpawn::create(whole, next))
+                            : RefSequence::create(whole, next);
+        }
+        return whole;
+    }
+
+    // Starts, steps, updates and stops the whole; the journal of its parts.
+    Journal play(const Case& c, WKFiniteTimeAction* whole, Journal* journal) {
+        for (Part* part : m_restartParts) {
+            part->m_hook = [this, whole] {
+                whole->stop();
+                whole->startWithTarget(target);
+            };
+        }
+        m_restartParts.clear();
+        whole->startWithTarget(target);
+        for (float dt : c.steps) {
+            whole->step(dt);
+        }
+        for (float t : c.updates) {
+            whole->update(t);
+        }
+        whole->stop();
+        return *journal;
+    }
+
+    WKNode* target = nullptr;
+    std::vector<Part*> m_restartParts;
+};
+
+TEST_F(ActionPairsTest, LongPairsCallTheirPartsAsPairsCallingThemDirectly) {
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Journal refJournal, journal;
+        // Each built and played in turn: a part's hook re-runs the last whole built.
+        WKFiniteTimeAction* reference = build(c, true, &refJournal);
+        const Journal expected = play(c, reference, &refJournal);
+        EXPECT_GT(expected.size(), c.durations.size());
+        WKFiniteTimeAction* whole = build(c, false, &journal);
+        ASSERT_NE(whole, nullptr);
+        EXPECT_EQ(whole->getDuration(), reference->getDuration());
+        EXPECT_EQ(play(c, whole, &journal), expected);
+
+        if (c.restartAt < 0) {
+            // A copy plays as its original; a reverse as the old reverse.
+            WKFiniteTimeAction* copy = static_cast<WKFiniteTimeAction*>(whole->copy()->autorelease());
+            journal.clear();
+            EXPECT_EQ(play(c, copy, &journal), expected);
+
+            WKFiniteTimeAction* refReversed = reference->reverse();
+            WKFiniteTimeAction* reversed = whole->reverse();
+            ASSERT_NE(reversed, nullptr);
+            refJournal.clear();
+            journal.clear();
+            EXPECT_EQ(play(c, reversed, &journal), play(c, refReversed, &refJournal));
+        }
+    }
+}
+
+// Counts its updates; nothing else.
+class Tick : public WKActionInterval {
+public:
+    static Tick* create(float d, long* updates) {
+        Tick* t = new Tick();
+        t->initWithDuration(d);
+        t->m_updates = updates;
+        t->autorelease();
+        return t;
+    }
+    void update(float) override { ++*m_updates; }
+    WKObject* copyWithZone(WKZone*) override {
+        Tick* t = new Tick();
+        t->initWithDuration(m_fDuration);
+        t->m_updates = m_updates;
+        return t;
+    }
+    WKFiniteTimeAction* reverse() override { return create(m_fDuration, m_updates); }
+
+private:
+    long* m_updates = nullptr;
+};
+
+const int kManyParts = 100000;
+
+struct ManyResult {
+    long updates = 0;
+    long copyUpdates = 0;
+    bool reversed = false;
+    bool done = false;
+};
+
+// Builds, runs to the end, copies, reverses and releases a sequence and a
+// spawn of kManyParts parts.
+void* runMany(void* arg) {
+    ManyResult* result = static_cast<ManyResult*>(arg);
+    WKPoolManager::sharedPoolManager()->push();
+    WKNode* node = new WKNode();
+    for (bool spawn : {false, true}) {
+        WKArray* parts = WKArray::create();
+        for (int i = 0; i < kManyParts; ++i) {
+            parts->addObject(Tick::create(0.001f, &result->updates));
+        }
+        WKFiniteTimeAction* whole = spawn ? static_cast<WKFiniteTimeAction*>(WKSpawn::createWithArray(parts))
+                                          : WKSequence::createWithArray(parts);
+        parts->removeAllObjects();
+        whole->startWithTarget(node);
+        whole->step(0.0f);
+        whole->step(whole->getDuration() / 2);
+        whole->step(whole->getDuration());
+        whole->stop();
+
+        WKFiniteTimeAction* copy = static_cast<WKFiniteTimeAction*>(whole->copy()->autorelease());
+        const long before = result->updates;
+        copy->startWithTarget(node);
+        copy->step(0.0f);
+        copy->step(copy->getDuration());
+        result->copyUpdates += result->updates - before;
+        result->reversed = whole->reverse() != nullptr;
+    }
+    node->release();
+    // Releases both trees here, on the small stack.
+    WKPoolManager::sharedPoolManager()->pop();
+    result->done = true;
+    return nullptr;
+}
+
+TEST(ActionPairsManyTest, AHundredThousandPartsRunOnASmallStack) {
+    // Far less than a chain of a hundred thousand nested calls needs.
+    const size_t kStackBytes = 512 * 1024;
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, kStackBytes);
+    ManyResult result;
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(&thread, &attr, runMany, &result), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attr);
+    ASSERT_TRUE(result.done);
+    EXPECT_TRUE(result.reversed);
+    // A sequence's parts: one update each when run through; a spawn's:
+    // one per step of the whole, three steps.
+    EXPECT_GE(result.updates, kManyParts + 3L * kManyParts);
+    EXPECT_GE(result.copyUpdates, kManyParts + 2L * kManyParts);
+}
+
+}  // namespace
