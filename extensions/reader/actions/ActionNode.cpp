@@ -8,6 +8,7 @@
 
 #include "engine/actions/WKActionInterval.h"
 #include "engine/base/WKArray.h"
+#include "engine/base/WKLog.h"
 #include "engine/nodes/WKNode.h"
 #include "extensions/editor/Json/CsbLoader.h"
 #include "extensions/editor/Json/JsonDictionaryHelper.h"
@@ -61,7 +62,8 @@ ActionNode::ActionNode()
       m_pActionSpawn(nullptr),
       m_pAction(nullptr),
       m_pFrameArrayList(WKArray::create()),
-      m_frameArrayCount(kActionFrameTypeCount) {
+      m_frameArrayCount(kActionFrameTypeCount),
+      m_frameBoundLogged(false) {
     m_pFrameArrayList->retain();
     for (int i = 0; i < m_frameArrayCount; ++i) {
         m_pFrameArrayList->addObject(WKArray::create());
@@ -95,9 +97,33 @@ WKArray* ActionNode::getFrames(int frameType) const {
 }
 
 void ActionNode::addFrame(ActionFrame* frame) {
-    if (WKArray* frames = getFrames(frame->getFrameType())) {
+    WKArray* frames = getFrames(frame->getFrameType());
+    if (frames && frameCount() < kMaxFrames) {
         frames->addObject(frame);
     }
+}
+
+int ActionNode::frameCount() const {
+    int count = 0;
+    for (int kind = 0; kind < m_frameArrayCount; ++kind) {
+        count += static_cast<int>(getFrames(kind)->count());
+    }
+    return count;
+}
+
+bool ActionNode::roomForFrames(int entryCount) {
+    if (frameCount() < kMaxFrames) {
+        return true;
+    }
+    if (m_frameBoundLogged) {
+        return false;
+    }
+    m_frameBoundLogged = true;
+    // Each frame is one action of the track's sequence: without a bound a
+    // file sizes the work of every step.
+    WKLog("ActionNode: the node of action tag %d has %d frame entries; those past %d frames are dropped",
+          m_actionTag, entryCount, kMaxFrames);
+    return false;
 }
 
 float ActionNode::timeOf(int index) const {
@@ -128,7 +154,7 @@ void ActionNode::readDictionary(const rapidjson::Value& dic) {
     setActionTag(json->getIntValue(dic, "ActionTag", 0));
     const rapidjson::Value& entries = json->getArray(dic, "actionframelist");
     const int entryCount = json->getArraySize(entries);
-    for (int i = 0; i < entryCount; ++i) {
+    for (int i = 0; i < entryCount && roomForFrames(entryCount); ++i) {
         const rapidjson::Value& item = json->getArrayElement(entries, i);
         FrameEntry entry;
         entry.frameIndex = json->getIntValue(item, "frameid", 0);
@@ -200,7 +226,7 @@ void ActionNode::readBinary(const CsbLoader* loader, const CsbNode* node) {
     }
 
     const int entryCount = frameList ? frameList->GetChildNum() : 0;
-    for (int i = 0; i < entryCount; ++i) {
+    for (int i = 0; i < entryCount && roomForFrames(entryCount); ++i) {
         const CsbNode* item = frameList->GetChild(loader, i);
         if (item == nullptr) {
             continue;
@@ -211,7 +237,8 @@ void ActionNode::readBinary(const CsbLoader* loader, const CsbNode* node) {
         int red = -1;
         int green = -1;
         int blue = -1;
-        for (int k = 0; k < item->GetChildNum(); ++k) {
+        // One entry may carry many value keys, each a frame.
+        for (int k = 0; k < item->GetChildNum() && roomForFrames(entryCount); ++k) {
             const CsbNode* field = item->GetChild(loader, k);
             if (field == nullptr) {
                 continue;

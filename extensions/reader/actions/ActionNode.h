@@ -36,6 +36,10 @@ struct CsbNode;
 // must never reach a freed widget. A track whose tree was dropped animates
 // an orphan widget that nothing draws.
 //
+// A node keeps at most kMaxFrames frames of all kinds (no editor timeline
+// has more); a file that gives more has the rest dropped, with one line
+// naming the node's action tag and the count of entries.
+//
 // Without a target nothing is built and play, run, stop and the time-line
 // update leave every node alone. Main thread only.
 class ActionNode : public WKObject {
@@ -115,12 +119,20 @@ public:
     WKArray* getFrames(int frameType) const;
     WKSpawn* getActionSpawn() const { return m_pActionSpawn; }
 
+    static const int kMaxFrames = 16384;
+
 protected:
     // The tag and frames of one track; the target is left alone.
     void readDictionary(const rapidjson::Value& dic);
     void readBinary(const CsbLoader* loader, const CsbNode* node);
-    // Appends an autoreleased frame to its kind's list.
+    // Appends an autoreleased frame to its kind's list, unless the node
+    // holds kMaxFrames frames already.
     void addFrame(ActionFrame* frame);
+    // The frames of all kinds.
+    int frameCount() const;
+    // False once the node holds kMaxFrames frames (the first time with the
+    // line): the track's remaining entries (of `entryCount`) are not read.
+    bool roomForFrames(int entryCount);
     // The seconds from frame index `from` to `to`; 0 when `to` is not after
     // `from`.
     float spanTime(int from, int to) const;
@@ -134,6 +146,7 @@ protected:
     WKSequence* m_pAction;
     WKArray* m_pFrameArrayList;
     int m_frameArrayCount;
+    bool m_frameBoundLogged;
 };
 
 }  // namespace extension

@@ -11,6 +11,7 @@
 #include "extensions/gui/base/Widget.h"
 #include "tests/extensions/reader/actions/ActionTestSupport.h"
 #include "tests/support/DirectorTestEnv.h"
+#include "tests/support/LogCapture.h"
 
 using namespace wick;
 using namespace wick::extension;
@@ -174,6 +175,37 @@ TEST_F(ActionNodeTest, ABinaryFrameEntryMakesItsFramesInStoredKeyOrder) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(describe(binaryNode(trackOf(0, {c.entry}))), c.frames) << c.label;
+    }
+}
+
+// A track keeps at most the bound's frames, in either form, and says so once.
+TEST_F(ActionNodeTest, ATrackPastTheFrameBoundKeepsItsFirstFramesWithOneLine) {
+    struct Case {
+        const char* label;
+        bool binary;
+        int entries;
+        // Rotation keys per entry (the binary form reads them all).
+        int rotations;
+    };
+    const Case cases[] = {{"json, one rotation per entry", false, ActionNode::kMaxFrames + 100, 1},
+                          {"binary, 240 rotations per entry", true, 70, 240}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::vector<FixtureValue> list;
+        for (int i = 0; i < c.entries; ++i) {
+            FixtureValue e = entry({{"frameid", num(i)}});
+            for (int r = 0; r < c.rotations; ++r) {
+                e.set("rotation", num(r));
+            }
+            list.push_back(e);
+        }
+        LogCapture log;
+        ActionNode* node = c.binary ? binaryNode(trackOf(7, list)) : jsonNode(trackOf(7, list));
+        EXPECT_EQ(node->getFrames(kActionFrameRotation)->count(), static_cast<unsigned int>(ActionNode::kMaxFrames));
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find("action tag 7 has " + std::to_string(c.entries) + " frame entries"),
+                  std::string::npos)
+            << log.lines()[0];
     }
 }
 
