@@ -78,7 +78,9 @@ WKArmature::WKArmature()
       m_textureAtlasDic(nullptr),
       m_nestedArmaturesBuilt(0),
       m_nestedBonesBuilt(0),
-      m_nestingRefusalLogged(false) {}
+      m_nestingRefusalLogged(false),
+      m_particlesBuilt(0),
+      m_particleRefusalLogged(false) {}
 
 WKArmature::~WKArmature() {
     // The player first: its queued records hold bones.
@@ -91,9 +93,14 @@ WKArmature::~WKArmature() {
 void WKArmature::releaseBones() {
     if (m_boneDic) {
         // Unlinked first, so that no bone takes a chain of others with it
-        // when it goes.
+        // when it goes; a bone and its particle displays may outlive the
+        // armature (in a pool), so none keeps pointing at it.
         WKDictElement* element = nullptr;
-        WK_DICT_FOREACH(m_boneDic, element) { static_cast<WKBone*>(element->getObject())->removeAllChildBones(); }
+        WK_DICT_FOREACH(m_boneDic, element) {
+            WKBone* bone = static_cast<WKBone*>(element->getObject());
+            bone->removeAllChildBones();
+            bone->getDisplayManager()->setParticleParent(nullptr);
+        }
         m_boneDic->removeAllObjects();
         WK_SAFE_RELEASE_NULL(m_boneDic);
     }
@@ -153,6 +160,8 @@ bool WKArmature::initWithName(const char* name) {
     m_nestedArmaturesBuilt = 0;
     m_nestedBonesBuilt = 0;
     m_nestingRefusalLogged = false;
+    m_particlesBuilt = 0;
+    m_particleRefusalLogged = false;
 
     WKArmatureDataManager* manager = WKArmatureDataManager::sharedArmatureDataManager();
     if (m_name.empty()) {
@@ -282,6 +291,23 @@ bool WKArmature::reserveNestedArmature(const std::string& name) {
               "empty, as is every further one past the bound",
               HostQuote::quoted(m_name).c_str(), kMaxNestedArmatures, kMaxNestedBones,
               HostQuote::quoted(name).c_str(), file.empty() ? "no file" : HostQuote::quoted(file).c_str());
+    }
+    return false;
+}
+
+bool WKArmature::reserveParticles(unsigned int particles) {
+    if (particles <= kMaxBuildParticles - m_particlesBuilt) {
+        m_particlesBuilt += particles;
+        return true;
+    }
+    if (!m_particleRefusalLogged) {
+        m_particleRefusalLogged = true;
+        const std::string& file =
+            WKArmatureDataManager::sharedArmatureDataManager()->getArmatureDataFile(m_name.c_str());
+        WKLog("WKArmature: %s from %s may build at most %u particles in its particle displays; the displays past "
+              "them are left empty",
+              HostQuote::quoted(m_name).c_str(), file.empty() ? "no file" : HostQuote::quoted(file).c_str(),
+              kMaxBuildParticles);
     }
     return false;
 }

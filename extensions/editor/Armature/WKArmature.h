@@ -42,7 +42,8 @@ class WKBone;
 // parent becomes a top bone, with a log line). The armatures built inside
 // one outermost armature, at every depth, and their bones are bounded in
 // number: a file whose armatures show each other several times over would
-// otherwise multiply them exponentially. Main thread only.
+// otherwise multiply them exponentially; so are the particles of all their
+// particle displays, each display a system of its own. Main thread only.
 class WKArmature : public WKNodeRGBA, public WKBlendProtocol {
 public:
     WKArmature();
@@ -122,6 +123,16 @@ public:
     // describe, stay within fixed numbers; past either false, and the first
     // refusal logs one line naming the file the refused armature came from.
     bool reserveNestedArmature(const std::string& name);
+    // Asked of the outermost armature for the particles of each particle
+    // display built anywhere inside it (a system counts as at least
+    // kParticleSystemCharge, for what it costs besides its particles).
+    // True while the particles built since its last initWithName stay
+    // within kMaxBuildParticles; past it false, and the first refusal logs
+    // one line naming the file the armature came from.
+    bool reserveParticles(unsigned int particles);
+
+    static const unsigned int kMaxBuildParticles = 4 * 16384;
+    static const unsigned int kParticleSystemCharge = 256;
 
 private:
     WKArmature(const WKArmature&) = delete;
@@ -156,6 +167,8 @@ private:
     unsigned int m_nestedArmaturesBuilt;
     unsigned int m_nestedBonesBuilt;
     bool m_nestingRefusalLogged;
+    unsigned int m_particlesBuilt;
+    bool m_particleRefusalLogged;
 };
 
 }  // namespace extension

@@ -122,6 +122,9 @@ void WKBone::setBoneData(WKBoneData* boneData) {
 
 void WKBone::setArmature(WKArmature* armature) {
     m_armature = armature;
+    if (m_displayManager) {
+        m_displayManager->setParticleParent(armature);
+    }
     if (armature) {
         m_tween->setAnimation(armature->getAnimation());
         WKArmatureData* data = armature->getArmatureData();

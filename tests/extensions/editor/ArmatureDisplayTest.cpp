@@ -38,6 +38,20 @@ protected:
                                                      {"a.b.png", 4, 4, 0xFFFF00FFu}}));
     }
 
+    // A small endless particle effect, "sheets/spark.plist".
+    void writeSpark() {
+        const std::string plist =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>"
+            "<key>maxParticles</key><integer>20</integer><key>duration</key><real>-1</real>"
+            "<key>emitterType</key><integer>0</integer><key>particleLifespan</key><real>1</real>"
+            "<key>speed</key><real>10</real><key>startParticleSize</key><real>4</real>"
+            "<key>finishParticleSize</key><real>4</real><key>startColorAlpha</key><real>1</real>"
+            "<key>startColorRed</key><real>1</real><key>finishColorAlpha</key><real>1</real>"
+            "<key>blendFuncSource</key><integer>1</integer><key>blendFuncDestination</key><integer>771</integer>"
+            "<key>textureFileName</key><string>parts.png</string></dict></plist>\n";
+        editorfixtures::writeText(m_root + "sheets/spark.plist", plist);
+    }
+
     WKArmature* make(ArmatureBuilder& builder) {
         builder.registerWith(manager());
         return WKArmature::create(builder.armature()->name.c_str());
@@ -418,16 +432,7 @@ TEST_F(ArmatureDisplays, CollidersFollowTheBone) {
 
 // A particle display is driven by its bone and drawn by the armature.
 TEST_F(ArmatureDisplays, ParticleDisplayFollowsItsBone) {
-    const std::string plist =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>"
-        "<key>maxParticles</key><integer>20</integer><key>duration</key><real>-1</real>"
-        "<key>emitterType</key><integer>0</integer><key>particleLifespan</key><real>1</real>"
-        "<key>speed</key><real>10</real><key>startParticleSize</key><real>4</real>"
-        "<key>finishParticleSize</key><real>4</real><key>startColorAlpha</key><real>1</real>"
-        "<key>startColorRed</key><real>1</real><key>finishColorAlpha</key><real>1</real>"
-        "<key>blendFuncSource</key><integer>1</integer><key>blendFuncDestination</key><integer>771</integer>"
-        "<key>textureFileName</key><string>parts.png</string></dict></plist>\n";
-    editorfixtures::writeText(m_root + "sheets/spark.plist", plist);
+    writeSpark();
     ArmatureBuilder builder("hero");
     builder.bone("bone", "", {{2, "sheets/spark.plist"}});
     WKMovementData* m = builder.movement("m", 11, 0, 10, true);
@@ -449,4 +454,34 @@ TEST_F(ArmatureDisplays, ParticleDisplayFollowsItsBone) {
     EXPECT_GT(particles->getParticleCount(), 0u);
     EXPECT_GE(drawsOfOneFrame(), 1u);
     scene->removeChild(armature);
+}
+
+// An armature let go before it draws (never entered, or entered and taken
+// out at once) goes with the frame's pool; its particle display, held past
+// it, points at no parent.
+TEST_F(ArmatureDisplays, ParticleDisplayLetGoWithinAFramePointsAtNoFreedArmature) {
+    writeSpark();
+    ArmatureBuilder builder("hero");
+    builder.bone("bone", "", {{2, "sheets/spark.plist"}});
+    builder.registerWith(manager());
+    for (bool entered : {false, true}) {
+        SCOPED_TRACE(entered ? "entered" : "not entered");
+        WKArmature* armature = WKArmature::create("hero");
+        ASSERT_NE(armature, nullptr);
+        armature->getBone("bone")->changeDisplayWithIndex(0, true);
+        auto* particles = dynamic_cast<WKParticleSystemQuad*>(armature->getBone("bone")->getDisplayRenderNode());
+        ASSERT_NE(particles, nullptr);
+        EXPECT_EQ(particles->getParent(), armature);
+        if (entered) {
+            scene->addChild(armature);
+            scene->removeChild(armature);
+        }
+        particles->retain();
+        frame();
+        EXPECT_EQ(particles->getParent(), nullptr);
+        particles->release();
+        // And dropped with the pool, as an unheld display is.
+        WKArmature::create("hero")->getBone("bone")->changeDisplayWithIndex(0, true);
+        frame();
+    }
 }

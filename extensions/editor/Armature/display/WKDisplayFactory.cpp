@@ -33,6 +33,21 @@ std::string textureNameOf(const std::string& displayName) {
     return dot == std::string::npos ? displayName : displayName.substr(0, dot);
 }
 
+// The armature whose bone shows `armature`, if any.
+WKArmature* outerArmature(WKArmature* armature) {
+    return armature->getParentBone() ? armature->getParentBone()->getArmature() : nullptr;
+}
+
+WKArmature* outermostArmature(WKBone* bone) {
+    WKArmature* outermost = bone->getArmature();
+    // Nesting is bounded (kMaxNestingDepth), and a cycle is refused when
+    // the display is built.
+    while (outermost && outerArmature(outermost)) {
+        outermost = outerArmature(outermost);
+    }
+    return outermost;
+}
+
 }  // namespace
 
 void WKDisplayFactory::createDisplay(WKBone* bone, WKDecorativeDisplay* decoDisplay) {
@@ -101,8 +116,7 @@ void WKDisplayFactory::createArmatureDisplay(WKBone* bone, WKDecorativeDisplay* 
     const std::string& name = decoDisplay->getDisplayData()->displayName;
     int depth = 0;
     WKArmature* outermost = nullptr;
-    for (WKArmature* outer = bone->getArmature(); outer;
-         outer = outer->getParentBone() ? outer->getParentBone()->getArmature() : nullptr) {
+    for (WKArmature* outer = bone->getArmature(); outer; outer = outerArmature(outer)) {
         outermost = outer;
         if (outer->getName() == name) {
             WKLog("WKDisplayFactory: armature %s would show itself; the display is left empty",
@@ -124,9 +138,21 @@ void WKDisplayFactory::createArmatureDisplay(WKBone* bone, WKDecorativeDisplay* 
 }
 
 void WKDisplayFactory::createParticleDisplay(WKBone* bone, WKDecorativeDisplay* decoDisplay) {
+    // Each display is a system of its own, and nested armatures multiply
+    // them: the outermost armature bounds what its whole build makes,
+    // asked before a system is made and again for its particles.
+    WKArmature* outermost = outermostArmature(bone);
+    const unsigned int charge = WKArmature::kParticleSystemCharge;
+    if (outermost && !outermost->reserveParticles(charge)) {
+        return;
+    }
     WKParticleSystemQuad* particles =
         WKParticleSystemQuad::create(decoDisplay->getDisplayData()->displayName.c_str());
     if (!particles) {
+        return;
+    }
+    const unsigned int total = particles->getTotalParticles();
+    if (outermost && total > charge && !outermost->reserveParticles(total - charge)) {
         return;
     }
     particles->removeFromParent();

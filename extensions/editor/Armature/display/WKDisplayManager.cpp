@@ -92,6 +92,25 @@ void WKDisplayManager::initDisplayList(WKBoneData* boneData) {
     }
 }
 
+void WKDisplayManager::setParticleParent(WKNode* armature) {
+    if (!m_decoDisplayList) {
+        return;
+    }
+    for (unsigned int i = 0; i < m_decoDisplayList->count(); ++i) {
+        auto* entry = static_cast<WKDecorativeDisplay*>(m_decoDisplayList->objectAtIndex(i));
+        auto* particles = dynamic_cast<WKParticleSystem*>(entry->getDisplay());
+        if (!particles) {
+            continue;
+        }
+        // A system some node holds as a child keeps that parent.
+        WKNode* parent = particles->getParent();
+        WKArray* siblings = parent ? parent->getChildren() : nullptr;
+        if (!siblings || !siblings->containsObject(particles)) {
+            particles->setParent(armature);
+        }
+    }
+}
+
 void WKDisplayManager::changeDisplayWithIndex(int index, bool force) {
     m_forceChangeDisplay = force;
     if (index >= 0 && static_cast<unsigned int>(index) >= m_decoDisplayList->count()) {

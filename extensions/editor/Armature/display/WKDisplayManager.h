@@ -45,6 +45,11 @@ public:
     virtual bool isForceChangeDisplay() { return m_forceChangeDisplay; }
     virtual void setForceChangeDisplay(bool force) { m_forceChangeDisplay = force; }
 
+    // Points every particle display at the armature as its parent (null:
+    // at none), without making it a child: the bone's armature calls this
+    // as the bone joins or leaves it, and for each bone before it goes, so
+    // no display keeps pointing at an armature that is gone.
+    void setParticleParent(WKNode* armature);
     // Stores `force`; shows the entry at `index` unless it is shown already.
     void changeDisplayWithIndex(int index, bool force);
     WKNode* getDisplayRenderNode() { return m_displayRenderNode; }
