@@ -485,3 +485,28 @@ TEST_F(ArmatureDisplays, ParticleDisplayLetGoWithinAFramePointsAtNoFreedArmature
         frame();
     }
 }
+
+// The particle displays of one build share one bound of particles, each
+// system counted as at least a fixed charge; the displays past it are left
+// empty, and one line names the armature's file.
+TEST_F(ArmatureDisplays, ParticleDisplaysOfABuildShareOneBound) {
+    writeSpark();
+    const unsigned int systems = WKArmature::kMaxBuildParticles / WKArmature::kParticleSystemCharge;
+    std::vector<armtest::Display> displays(systems + 10, {2, "sheets/spark.plist"});
+    ArmatureBuilder builder("hero");
+    builder.bone("bone", "", displays);
+    manager()->addArmatureData("hero", builder.armature(), "effects.ExportJson");
+    manager()->addAnimationData("hero", builder.animation());
+    LogCapture log;
+    WKArmature* armature = WKArmature::create("hero");
+    ASSERT_NE(armature, nullptr);
+    WKArray* list = armature->getBone("bone")->getDisplayManager()->getDecorativeDisplayList();
+    ASSERT_EQ(list->count(), systems + 10);
+    unsigned int made = 0;
+    for (unsigned int i = 0; i < list->count(); ++i) {
+        made += static_cast<WKDecorativeDisplay*>(list->objectAtIndex(i))->getDisplay() ? 1 : 0;
+    }
+    EXPECT_EQ(made, systems);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("\"hero\" from \"effects.ExportJson\""), std::string::npos) << log.lines()[0];
+}
