@@ -40,8 +40,10 @@ struct WKActionPairs::Frame {
 
 namespace {
 
-// Stacks past this many entries are given back once the outermost user ends.
-const std::size_t kEntriesKept = 256;
+// Stacks are kept between runs (a long sequence is run every frame), up to
+// this many entries (a few MB): past it they are given back once the
+// outermost run ends.
+const std::size_t kEntriesKept = 1 << 15;
 
 template <class T>
 void giveBackIfLarge(std::vector<T>& stack) {

@@ -3,8 +3,11 @@
 // anything else binary). The export is loaded into the armature data
 // manager and its first armatures are built as the render component builds
 // them, put into the running scene playing their first movement for a few
-// frames, then removed and the file unloaded. The seeds' sprite sheet is
-// under sheets/ of the resource root.
+// frames, then removed and the file unloaded. Before that the first is
+// built once more and let go before it draws, never entered (a preview, a
+// failed set-up): the frame's pool frees it. The seeds' sprite sheet is
+// under sheets/ of the resource root, and a particle effect exports may
+// name as "comp/fire.plist".
 #include <string>
 
 #include "extensions/editor/Armature/WKArmature.h"
@@ -15,6 +18,7 @@
 #include "fuzz/FuzzScene.h"
 #include "fuzz/FuzzTarget.h"
 #include "tools/editor-fixtures/ArmatureSample.h"
+#include "tools/editor-fixtures/ComponentEntries.h"
 
 using namespace wick;
 using namespace wick::extension;
@@ -24,6 +28,7 @@ void wkfuzz::Target::setUp() {
     wkfuzz::Env& env = wkfuzz::Env::get();
     HostPaths::makeDirectories(env.root() + "sheets");
     editorfixtures::ArmatureSample::sheet().writeFiles(env.root() + "sheets/hero");
+    editorfixtures::ComponentResources::writeFiles(env.root());
 }
 
 void wkfuzz::Target::run(const uint8_t* data, size_t size) {
@@ -45,6 +50,10 @@ void wkfuzz::Target::run(const uint8_t* data, size_t size) {
     WKArmatureDataManager* manager = WKArmatureDataManager::sharedArmatureDataManager();
     manager->addArmatureFileInfo(name.c_str());
     const WKRelativeData* relative = manager->getRelativeData(name.c_str());
+    if (relative && !relative->armatures.empty()) {
+        WKArmature::create(relative->armatures[0].c_str());
+        scene->frame();
+    }
     if (relative) {
         int built = 0;
         for (size_t i = 0; i < relative->armatures.size() && built < 2; ++i) {

@@ -4,7 +4,10 @@
 // scene for a few frames, which builds, plays and drops what they name.
 // The first byte: bits 0-1 the component (render, audio, attribute,
 // controller), bit 2 the form (0 JSON entry, 1 binary scene whose root's
-// first child's first child is the entry). The resources the seeds name
+// first child's first child is the entry). A render component's entry is
+// read a second time first, into a component on a node that is never
+// entered and is let go before the next frame draws (what it built, an
+// armature say, goes with the frame's pool). The resources the seeds name
 // (and the GUI sample file) are written under the resource root.
 #include <rapidjson/document.h>
 
@@ -76,6 +79,13 @@ void wkfuzz::Target::run(const uint8_t* data, size_t size) {
             entry.binaryLoader = &loader;
             entry.binaryChildCount = node->GetChildNum();
         }
+    }
+    if (kind == 0) {
+        WKComponent* idle = makeComponent(kind);
+        if (idle && idle->serialize(&entry)) {
+            WKNode::create()->addComponent(idle);
+        }
+        scene->frame();
     }
     WKComponent* component = makeComponent(kind);
     // A controller reads nothing of its entry; it is attached all the same.

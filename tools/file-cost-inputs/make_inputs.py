@@ -13,7 +13,15 @@ under the folder given (from the repository root):
   particles, and one asking for 4,194,304, both with a short life, so that
   every update would re-emit the whole count;
 - tmx: a map of 32 layers of 128 x 128 tiles (each layer's data about
-  230 bytes of base64 zlib), and one of 128 such layers.
+  230 bytes of base64 zlib), and one of 128 such layers;
+- gui_json: one editor action node of 76,000 opacity frames (1.98 MB),
+  which the reader once folded into a sequence 76,000 pairs deep;
+- armature: an export of one armature whose bone has one particle display
+  (114 bytes; the armature target builds and lets go of the first armature
+  before it draws), and one of four levels of armatures, each with 16
+  particle displays and ten displays of the next level (about 7.9 KB),
+  which builds 1,001 armatures and once 16,016 particle systems. Both name
+  the effect "comp/fire.plist" the armature target writes.
 
 The binary GUI file of nested scroll views (its body compressed with zlib)
 is written by tools/gui-cost-inputs/make_binary_inputs.cpp.
@@ -106,6 +114,36 @@ def tmx_inputs():
         yield ("%d-layers-of-128x128-tiles-each-laid-out-past-any-budget" % layers, tile_map(layers))
 
 
+def action_node_inputs():
+    frames = [{"frameid": i, "opacity": i % 256} for i in range(76000)]
+    yield ("one-action-node-of-76000-opacity-frames-a-sequence-as-deep-as-its-frames",
+           dict(gui_document({"classname": "Panel", "children": [], "options": {
+               "name": "root", "width": 320, "height": 240, "actiontag": 1}}),
+               animation={"actionlist": [{"name": "fade", "loop": False, "unittime": 0.1, "actionnodelist": [
+                   {"ActionTag": 1, "actionframelist": frames}]}]}))
+
+
+def armature_export(armatures):
+    return {"armature_data": armatures}
+
+
+def particle_displays(count):
+    return [{"displayType": 2, "plist": "comp/fire.plist"}] * count
+
+
+def armature_inputs():
+    yield ("armature-with-one-particle-display-let-go-unentered-its-display-points-at-the-freed-armature",
+           armature_export([{"name": "a", "bone_data": [{"name": "b", "display_data": particle_displays(1)}]}]))
+    levels = []
+    for level in range(4):
+        bones = [{"name": "p", "display_data": particle_displays(16)}]
+        if level < 3:
+            bones.append({"name": "n", "display_data": [{"displayType": 1, "name": "a%d" % (level + 1)}] * 10})
+        levels.append({"name": "a%d" % level, "bone_data": bones})
+    yield ("nested-armatures-with-16-particle-displays-each-1001-armatures-build-16016-particle-systems",
+           armature_export(levels))
+
+
 def write(folder, name, text):
     os.makedirs(folder, exist_ok=True)
     with open(os.path.join(folder, name), "w", encoding="utf-8") as out:
@@ -123,6 +161,10 @@ def main():
         write(os.path.join(root, "particles"), name, text)
     for name, text in tmx_inputs():
         write(os.path.join(root, "tmx"), name, text)
+    for name, doc in action_node_inputs():
+        write(os.path.join(root, "gui_json"), name, json.dumps(doc, separators=(",", ":")))
+    for name, doc in armature_inputs():
+        write(os.path.join(root, "armature"), name, json.dumps(doc, separators=(",", ":")))
     return 0
 
 
