@@ -13,43 +13,14 @@
 #include "engine/base/WKArray.h"
 #include "engine/base/WKPoolManager.h"
 #include "engine/nodes/WKNode.h"
+#include "tests/engine/actions/ActionRecorder.h"
 
 using namespace wick;
 
 namespace {
 
-typedef std::vector<std::string> Journal;
-
-// An interval action that records each update (and start and stop) as text.
-class Recorder : public WKActionInterval {
-public:
-    static Recorder* create(float d, const char* name, Journal* journal) {
-        Recorder* p = new Recorder();
-        p->initWithDuration(d);
-        p->m_name = name;
-        p->m_journal = journal;
-        p->autorelease();
-        return p;
-    }
-    void update(float t) override {
-        char text[64];
-        snprintf(text, sizeof text, "%s %g", m_name.c_str(), t);
-        m_journal->push_back(text);
-    }
-    void startWithTarget(WKNode* pTarget) override {
-        m_journal->push_back(m_name + " start");
-        WKActionInterval::startWithTarget(pTarget);
-    }
-    void stop() override {
-        m_journal->push_back(m_name + " stop");
-        WKActionInterval::stop();
-    }
-    WKFiniteTimeAction* reverse() override { return create(m_fDuration, (m_name + "'").c_str(), m_journal); }
-
-private:
-    std::string m_name;
-    Journal* m_journal = nullptr;
-};
+using actiontest::Journal;
+using actiontest::Recorder;
 
 class ActionIntervalTest : public ::testing::Test {
 protected:

@@ -17,47 +17,36 @@
 #include "engine/base/WKArray.h"
 #include "engine/base/WKPoolManager.h"
 #include "engine/nodes/WKNode.h"
+#include "tests/engine/actions/ActionRecorder.h"
 
 using namespace wick;
 
 namespace {
 
-typedef std::vector<std::string> Journal;
+using actiontest::Journal;
 
-// A part that writes each start, update (its value exactly, in hex) and
-// stop to a journal. An instant part is always done, as instant actions
-// are; a part may run a hook at its first update past one half.
-class Part : public WKActionInterval {
+// A recorder that writes its values exactly (in hex). An instant part is
+// always done, as instant actions are; a part may run a hook at its first
+// update past one half.
+class Part : public actiontest::Recorder {
 public:
     static Part* create(float d, const std::string& name, Journal* journal, bool instant = false) {
         Part* p = new Part();
-        p->initWithDuration(d);
+        p->initRecorder(d, name, journal, "%a");
         if (instant) {
             p->m_fDuration = 0.0f;
         }
         p->m_instant = instant;
-        p->m_name = name;
-        p->m_journal = journal;
         p->autorelease();
         return p;
     }
     void update(float t) override {
-        char text[64];
-        snprintf(text, sizeof text, " %a", static_cast<double>(t));
-        m_journal->push_back(m_name + text);
+        Recorder::update(t);
         if (m_hook && t > 0.5f) {
             std::function<void()> hook;
             hook.swap(m_hook);
             hook();
         }
-    }
-    void startWithTarget(WKNode* pTarget) override {
-        m_journal->push_back(m_name + " start");
-        WKActionInterval::startWithTarget(pTarget);
-    }
-    void stop() override {
-        m_journal->push_back(m_name + " stop");
-        WKActionInterval::stop();
     }
     bool isDone() override { return m_instant || WKActionInterval::isDone(); }
     WKObject* copyWithZone(WKZone*) override {
@@ -71,8 +60,6 @@ public:
 
 private:
     bool m_instant = false;
-    std::string m_name;
-    Journal* m_journal = nullptr;
 };
 
 // The pairs as they were: each calls its parts directly, so a chain of n
