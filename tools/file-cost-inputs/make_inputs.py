@@ -19,8 +19,9 @@ under the folder given (from the repository root):
 - armature: an export of one armature whose bone has one particle display
   (114 bytes; the armature target builds and lets go of the first armature
   before it draws), and one of four levels of armatures, each with 16
-  particle displays and ten displays of the next level (about 7.9 KB),
-  which builds 1,001 armatures and once 16,016 particle systems. Both name
+  particle displays and ten displays of the next level, each showing its
+  first (about 4.6 KB), which builds 1,001 armatures and once 16,016
+  particle systems. Both name
   the effect "comp/fire.plist" the armature target writes.
 
 The binary GUI file of nested scroll views (its body compressed with zlib)
@@ -123,8 +124,17 @@ def action_node_inputs():
                    {"ActionTag": 1, "actionframelist": frames}]}]}))
 
 
-def armature_export(armatures):
-    return {"armature_data": armatures}
+def armature_export(armatures, animations=()):
+    doc = {"armature_data": armatures}
+    if animations:
+        doc["animation_data"] = list(animations)
+    return doc
+
+
+def showing_first_displays(armature):
+    """A movement in which every bone of the armature shows its first display."""
+    return {"name": armature["name"], "mov_data": [{"name": "m", "dr": 10, "lp": True, "mov_bone_data": [
+        {"name": bone["name"], "frame_data": [{"fi": 0, "dI": 0}]} for bone in armature["bone_data"]]}]}
 
 
 def particle_displays(count):
@@ -141,7 +151,7 @@ def armature_inputs():
             bones.append({"name": "n", "display_data": [{"displayType": 1, "name": "a%d" % (level + 1)}] * 10})
         levels.append({"name": "a%d" % level, "bone_data": bones})
     yield ("nested-armatures-with-16-particle-displays-each-1001-armatures-build-16016-particle-systems",
-           armature_export(levels))
+           armature_export(levels, [showing_first_displays(level) for level in levels]))
 
 
 def write(folder, name, text):
