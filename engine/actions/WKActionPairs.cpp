@@ -180,22 +180,67 @@ bool WKActionPairs::spawnBody(Frame& f, WKSpawn* s) {
     return false;
 }
 
-void WKActionPairs::run(WKFiniteTimeAction* pair, Op op, float t, WKNode* target) {
-    static thread_local std::vector<Frame> frames;
-    WKFiniteTimeAction* parts[2];
-    bool isSequence = false;
-    if (!partsOf(pair, false, parts, &isSequence)) {
+namespace {
+
+// Pairs nested deeper than this inside each other's direct calls are run on
+// the stack of frames instead.
+const int kDirectDepth = 32;
+
+// The pairs being run by direct calls, one inside another (actions run on
+// the main thread only).
+int s_directDepth = 0;
+
+}  // namespace
+
+void WKActionPairs::call(const Call& c) {
+    switch (c.op) {
+        case Op::Start:
+            c.action->startWithTarget(c.target);
+            break;
+        case Op::Update:
+            c.action->update(c.t);
+            break;
+        case Op::Stop:
+            c.action->stop();
+            break;
+    }
+}
+
+void WKActionPairs::run(WKFiniteTimeAction* pair, bool isSequence, Op op, float t, WKNode* target) {
+    // Only the fields read before the first stage sets them: a pair runs
+    // every frame.
+    Frame f;
+    f.stage = 0;
+    f.callCount = 0;
+    f.nextCall = 0;
+    f.found = 0;
+    f.newT = 0.0f;
+    f.starts = 0;
+    f.pair = pair;
+    f.isSequence = isSequence;
+    f.op = op;
+    f.t = t;
+    f.target = target;
+    if (s_directDepth >= kDirectDepth) {
+        runOnOwnStack(f);
         return;
     }
+    ++s_directDepth;
+    while (advance(f)) {
+        for (int i = 0; i < f.callCount; ++i) {
+            call(f.calls[i]);
+        }
+    }
+    --s_directDepth;
+}
+
+void WKActionPairs::runOnOwnStack(const Frame& root) {
+    static std::vector<Frame> frames;
+    WKFiniteTimeAction* parts[2];
+    bool isSequence = false;
     // Nested runs (a part's update may run other actions, even this tree)
     // work above the frames they find and leave them as they were.
     const std::size_t base = frames.size();
-    Frame root = {};
-    root.pair = pair;
-    root.isSequence = isSequence;
-    root.op = op;
-    root.t = t;
-    root.target = target;
     frames.push_back(root);
     while (frames.size() > base) {
         // A reference into the stack holds only until the next push.
@@ -219,31 +264,29 @@ void WKActionPairs::run(WKFiniteTimeAction* pair, Op op, float t, WKNode* target
             frames.push_back(next);
             continue;
         }
-        switch (c.op) {
-            case Op::Start:
-                c.action->startWithTarget(c.target);
-                break;
-            case Op::Update:
-                c.action->update(c.t);
-                break;
-            case Op::Stop:
-                c.action->stop();
-                break;
-        }
+        call(c);
     }
     giveBackIfLarge(frames);
 }
 
-void WKActionPairs::update(WKFiniteTimeAction* pair, float t) {
-    run(pair, Op::Update, t, nullptr);
+void WKActionPairs::update(WKSequence* pair, float t) {
+    run(pair, true, Op::Update, t, nullptr);
 }
 
-void WKActionPairs::start(WKFiniteTimeAction* pair, WKNode* target) {
-    run(pair, Op::Start, 0.0f, target);
+void WKActionPairs::update(WKSpawn* pair, float t) {
+    run(pair, false, Op::Update, t, nullptr);
 }
 
-void WKActionPairs::stop(WKFiniteTimeAction* pair) {
-    run(pair, Op::Stop, 0.0f, nullptr);
+void WKActionPairs::start(WKSpawn* pair, WKNode* target) {
+    run(pair, false, Op::Start, 0.0f, target);
+}
+
+void WKActionPairs::stop(WKSequence* pair) {
+    run(pair, true, Op::Stop, 0.0f, nullptr);
+}
+
+void WKActionPairs::stop(WKSpawn* pair) {
+    run(pair, false, Op::Stop, 0.0f, nullptr);
 }
 
 // ---------------------------------------------------------------- copies and reverses
@@ -353,8 +396,8 @@ WKFiniteTimeAction* WKActionPairs::reverseOf(WKFiniteTimeAction* pair) {
 // ---------------------------------------------------------------- release
 
 void WKActionPairs::release(WKFiniteTimeAction* part) {
-    static thread_local std::vector<WKFiniteTimeAction*> queued;
-    static thread_local bool releasing = false;
+    static std::vector<WKFiniteTimeAction*> queued;
+    static bool releasing = false;
     if (part == nullptr) {
         return;
     }

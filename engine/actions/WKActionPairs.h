@@ -18,15 +18,19 @@ class WKSpawn;
 // are those of the pair's own code, one part at a time; only where the
 // caller waits for a part changes. A part of another class is called as
 // usual (through its virtual function), so a class derived from a pair
-// keeps its overrides. Main thread only, as actions are; a part may run
-// other actions (even the same tree again) from inside its update.
+// keeps its overrides. A few levels of pairs call their parts directly, as
+// a pair's own code would (the usual case, and the quickest); deeper ones
+// are run on the stack of frames. Main thread only, as actions are; a part
+// may run other actions (even the same tree again) from inside its update.
 class WKActionPairs {
 public:
-    // The body of the pair's own update, start and stop, applied to
-    // `pair` (a WKSequence or WKSpawn) and to every nested pair below it.
-    static void update(WKFiniteTimeAction* pair, float t);
-    static void start(WKFiniteTimeAction* pair, WKNode* target);
-    static void stop(WKFiniteTimeAction* pair);
+    // The body of the pair's own update, start and stop, applied to the
+    // pair and to every nested pair below it.
+    static void update(WKSequence* pair, float t);
+    static void update(WKSpawn* pair, float t);
+    static void start(WKSpawn* pair, WKNode* target);
+    static void stop(WKSequence* pair);
+    static void stop(WKSpawn* pair);
 
     // An autoreleased deep copy of a part (null when it cannot be copied).
     static WKFiniteTimeAction* copyOf(WKFiniteTimeAction* part);
@@ -48,7 +52,10 @@ private:
     static bool sequenceUpdate(Frame& f, WKSequence* s);
     static bool sequenceStop(Frame& f, WKSequence* s);
     static bool spawnBody(Frame& f, WKSpawn* s);
-    static void run(WKFiniteTimeAction* pair, Op op, float t, WKNode* target);
+    static void run(WKFiniteTimeAction* pair, bool isSequence, Op op, float t, WKNode* target);
+    static void runOnOwnStack(const Frame& root);
+    // Makes one call through the part's own function.
+    static void call(const Call& c);
     static void add(Frame& f, WKFiniteTimeAction* action, Op op, float t, WKNode* target);
     // The two parts of a pair (of its class, exact or derived); false for
     // an action of any other class.

@@ -270,7 +270,8 @@ WKNode* WKNode::getParent() { return m_pParent; }
 
 const WKObject* WKNode::heldWithoutReference(const char** role) const {
     // A parent pointer alone is no hold: an armature's particle display
-    // points at the armature without being its child.
+    // points at the armature without being its child (and the armature
+    // clears that pointer before it goes, so the parent read here is alive).
     if (m_pParent && m_pParent->m_pChildren && m_pParent->m_pChildren->containsObject(const_cast<WKNode*>(this))) {
         *role = "its parent";
         return m_pParent;
