@@ -1,13 +1,13 @@
 // Armature exports: XML, JSON or binary, picked by the first byte of the
 // file as a game's file name would ('<' XML, '{' '[' or white space JSON,
 // anything else binary). The export is loaded into the armature data
-// manager and its first armatures are built as the render component builds
-// them, put into the running scene playing their first movement for a few
-// frames, then removed and the file unloaded. Before that the first is
-// built once more and let go before it draws, never entered (a preview, a
-// failed set-up): the frame's pool frees it. The seeds' sprite sheet is
-// under sheets/ of the resource root, and a particle effect exports may
-// name as "comp/fire.plist".
+// manager and its first armature is built as the render component builds
+// it, put into the running scene playing its first movement for a few
+// frames, then removed and the file unloaded. Before that the second (or
+// the first, when it is the only one) is built and let go before it draws,
+// never entered (a preview, a failed set-up): the frame's pool frees it.
+// The seeds' sprite sheet is under sheets/ of the resource root, and a
+// particle effect exports may name as "comp/fire.plist".
 #include <string>
 
 #include "extensions/editor/Armature/WKArmature.h"
@@ -51,12 +51,14 @@ void wkfuzz::Target::run(const uint8_t* data, size_t size) {
     manager->addArmatureFileInfo(name.c_str());
     const WKRelativeData* relative = manager->getRelativeData(name.c_str());
     if (relative && !relative->armatures.empty()) {
-        WKArmature::create(relative->armatures[0].c_str());
+        // Let go unentered: the frame's pool frees it before it draws.
+        const size_t idle = relative->armatures.size() > 1 ? 1 : 0;
+        WKArmature::create(relative->armatures[idle].c_str());
         scene->frame();
     }
     if (relative) {
         int built = 0;
-        for (size_t i = 0; i < relative->armatures.size() && built < 2; ++i) {
+        for (size_t i = 0; i < relative->armatures.size() && built < 1; ++i) {
             WKArmature* armature = WKArmature::create(relative->armatures[i].c_str());
             if (!armature) {
                 continue;
