@@ -44,12 +44,12 @@ void WALongAudioSource::load(const std::string& filePath) {
         }
         _audioSourceFilePath = filePath;
         std::string error;
-        const std::string location = WAUtilities::fullPathFromRelativePath(filePath);
+        const std::string location = WAUtilities::pathToRead(filePath);
         _audioSourcePlayer = HostAudioPlayer::createWithContentsOfFile(location, &error);
         if (!_audioSourcePlayer) {
             // Silent from now on, as the platform's player would leave it;
             // said once, with the reason.
-            WAUtilities::logLoadProblem(location, error);
+            WAUtilities::logLoadProblem(filePath, location, error);
         }
         if (_audioSourcePlayer) {
             _audioSourcePlayer->prepareToPlay();

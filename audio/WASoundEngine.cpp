@@ -308,7 +308,7 @@ bool WASoundEngine::loadBufferFromData(int soundId, void* soundData, ALenum form
 }
 
 bool WASoundEngine::loadBuffer(int soundId, const std::string& filePath) {
-    std::string location = WAUtilities::fullPathFromRelativePath(filePath);
+    std::string location = WAUtilities::pathToRead(filePath);
     if (location.empty()) {
         return false;
     }
@@ -318,7 +318,7 @@ bool WASoundEngine::loadBuffer(int soundId, const std::string& filePath) {
     std::string problem;
     void* data = WAReadAudioFile(location, &size, &format, &freq, &problem);
     if (!problem.empty()) {
-        WAUtilities::logLoadProblem(location, problem);
+        WAUtilities::logLoadProblem(filePath, location, problem);
     }
     bool result = loadBufferFromData(soundId, data, format, size, freq);
     free(data);

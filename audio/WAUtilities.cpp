@@ -11,7 +11,11 @@
 
 namespace wick {
 
-std::string WAUtilities::fullPathFromRelativePath(const std::string& relPath) {
+namespace {
+
+// The path of a relative name inside the resource folder, whatever is there;
+// an absolute or empty name unchanged.
+std::string resourcePathOf(const std::string& relPath) {
     if (!relPath.empty() && relPath[0] == '/') {
         return relPath;
     }
@@ -36,18 +40,31 @@ std::string WAUtilities::fullPathFromRelativePath(const std::string& relPath) {
     for (size_t i = 0; i + 1 < components.size(); ++i) {
         candidate += components[i] + "/";
     }
-    candidate += components.back();
-    // Whatever is there is the resource, nothing, a folder or a FIFO too:
-    // the reader then says what it is, under this path. A file of the bare
-    // name in the working folder is never read in its place.
-    const std::string rootProblem = HostFiles::exists(candidate) ? std::string() : HostPaths::takeResourceRootProblem();
+    return candidate + components.back();
+}
+
+}  // namespace
+
+std::string WAUtilities::fullPathFromRelativePath(const std::string& relPath) {
+    const std::string candidate = resourcePathOf(relPath);
+    // Whatever is there is the resource, a folder or a FIFO too: the reader
+    // then says what it is, under this path.
+    return HostFiles::exists(candidate) ? candidate : relPath;
+}
+
+std::string WAUtilities::pathToRead(const std::string& relPath) {
+    const std::string candidate = resourcePathOf(relPath);
+    // Nothing there: the reader finds nothing at this path and says so. A
+    // file of the bare name in the working folder is never read in its place.
+    const std::string rootProblem =
+        HostFiles::exists(candidate) ? std::string() : HostPaths::takeResourceRootProblem();
     if (!rootProblem.empty()) {
         WKLog("%s", rootProblem.c_str());
     }
     return candidate;
 }
 
-void WAUtilities::logLoadProblem(const std::string& path, const std::string& reason) {
+void WAUtilities::logLoadProblem(const std::string& name, const std::string& path, const std::string& reason) {
     // Never destroyed: the effects loader's thread may say a problem while
     // the process exits, until the audio engine's exit hook stops it.
     static std::mutex* s_lock = new std::mutex();
@@ -58,7 +75,13 @@ void WAUtilities::logLoadProblem(const std::string& path, const std::string& rea
             return;
         }
     }
-    WKLog("cannot load the sound %s: %s", HostQuote::quoted(path, HostQuote::kPathBytes).c_str(), reason.c_str());
+    const std::string where = HostQuote::quoted(path, HostQuote::kPathBytes);
+    if (name.empty() || name == path) {
+        WKLog("cannot load the sound %s: %s", where.c_str(), reason.c_str());
+    } else {
+        WKLog("cannot load the sound %s, looked for at %s: %s", HostQuote::quoted(name, HostQuote::kPathBytes).c_str(),
+              where.c_str(), reason.c_str());
+    }
 }
 
 }  // namespace wick

@@ -38,4 +38,15 @@ inline std::string wkDemangledTypeName(const std::type_info& type) {
     return result;
 }
 
+// A type's name as the engine's log lines give it: the engine's own classes
+// without their namespace ("WKSprite"), others as wkDemangledTypeName.
+inline std::string wkShortTypeName(const std::type_info& type) {
+    static const std::string kNamespace = "wick::";
+    std::string name = wkDemangledTypeName(type);
+    if (name.compare(0, kNamespace.size(), kNamespace) == 0) {
+        name.erase(0, kNamespace.size());
+    }
+    return name;
+}
+
 }  // namespace wick

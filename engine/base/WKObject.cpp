@@ -61,12 +61,7 @@ namespace {
 // The class of an object as its source names it: "WKSprite", without the
 // engine's namespace.
 std::string className(const WKObject* object) {
-    std::string name = wkDemangledTypeName(typeid(*object));
-    static const std::string kNamespace = "wick::";
-    if (name.compare(0, kNamespace.size(), kNamespace) == 0) {
-        name.erase(0, kNamespace.size());
-    }
-    return name;
+    return wkShortTypeName(typeid(*object));
 }
 
 }  // namespace

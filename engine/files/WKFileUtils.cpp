@@ -91,8 +91,7 @@ unsigned char* WKFileUtils::getFileData(const char* pszFileName, const char* psz
     if (!pszFileName || !isReadMode(pszMode)) {
         return nullptr;
     }
-    std::string fullPath = fullPathForFilename(pszFileName);
-    return HostFiles::readRegularFile(fullPath.c_str(), pSize);
+    return HostFiles::readRegularFile(pathToRead(pszFileName).c_str(), pSize);
 }
 
 unsigned char* WKFileUtils::getFileDataFromZip(const char* pszZipFilePath, const char* pszFileName,
@@ -139,6 +138,12 @@ unsigned char* WKFileUtils::getFileDataFromZip(const char* pszZipFilePath, const
 }
 
 std::string WKFileUtils::fullPathForFilename(const char* pszFileName) {
+    bool found = false;
+    const std::string fullPath = resolvePath(pszFileName, &found);
+    return found || !pszFileName ? fullPath : std::string(pszFileName);
+}
+
+std::string WKFileUtils::pathToRead(const char* pszFileName) {
     bool found = false;
     return resolvePath(pszFileName, &found);
 }

@@ -14,10 +14,11 @@ class WKDictionary;
 // existing file through an ordered list of search paths (roots), an ordered
 // list of resolution directories tried inside each root, and an optional
 // lookup dictionary that renames files; successful resolutions are cached,
-// failures are probed again on the next request. A name that cannot be found
-// resolves to the path it would have in the resource root
-// (missingFilePath), never to the bare name: a reader opening that would
-// read whatever the working folder holds under the name. Readers fail
+// failures are probed again on the next request. fullPathForFilename of a
+// name that cannot be found is the name as passed; the readers here never
+// open that against the working folder: they read through pathToRead, which
+// gives such a name the path it would have in the resource root
+// (missingFilePath), where they find nothing and say so. Readers fail
 // quietly: null, 0 or false, no message; a refused data-file name (below) is
 // the one thing logged.
 //
@@ -76,7 +77,16 @@ public:
     virtual unsigned char* getFileDataFromZip(const char* pszZipFilePath, const char* pszFileName,
                                               unsigned long* pSize);
 
+    // The full path of an existing file found for the name: an absolute name
+    // unchanged, found or not; a relative name found nowhere comes back as
+    // passed (so a caller that opens it would open it against the working
+    // folder: open pathToRead instead).
     virtual std::string fullPathForFilename(const char* pszFileName);
+    // The path a reader opens for the name: fullPathForFilename, except that
+    // a relative name found nowhere gives where it was looked for in the
+    // resource folder, never a relative path. Nothing is there, and the
+    // reader's refusal (whatIsAt) names that path.
+    std::string pathToRead(const char* pszFileName);
 
     // Loads a property list {"metadata": {"version": 1}, "filenames": {old: new}}
     // and makes its "filenames" the lookup dictionary.
@@ -181,7 +191,7 @@ protected:
     virtual bool init();
 
     virtual std::string getNewFilename(const char* pszFileName);
-    // fullPathForFilename, saying whether a file was found.
+    // pathToRead, saying whether a file was found.
     std::string resolvePath(const char* pszFileName, bool* found);
     // What a (renamed) name no search path holds resolves to: the path it
     // was looked for at, where a reader finds nothing and says so. The

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <set>
+#include <string>
 
 #include "engine/base/WKLog.h"
 #include "engine/platform/host/HostFileWriter.h"
@@ -32,8 +34,9 @@ namespace {
 const size_t kShownPathBytes = 240;
 
 // Leading white space, an optional sign, then decimal digits; saturates at
-// the int range like the platform's text-to-int conversion.
-int textToInt(const std::string& text) {
+// the int range like the platform's text-to-int conversion. *whole says
+// whether that was the whole text (white space after it aside).
+int textToInt(const std::string& text, bool* whole = nullptr) {
     const char* p = text.c_str();
     while (std::isspace(static_cast<unsigned char>(*p))) {
         ++p;
@@ -43,12 +46,20 @@ int textToInt(const std::string& text) {
         negative = *p == '-';
         ++p;
     }
+    const char* digits = p;
     long long v = 0;
     for (; std::isdigit(static_cast<unsigned char>(*p)); ++p) {
         v = v * 10 + (*p - '0');
         if (v > static_cast<long long>(INT_MAX) + 1) {
             v = static_cast<long long>(INT_MAX) + 1;
         }
+    }
+    if (whole) {
+        const bool anyDigit = p != digits;
+        while (std::isspace(static_cast<unsigned char>(*p))) {
+            ++p;
+        }
+        *whole = anyDigit && *p == '\0';
     }
     if (negative) {
         v = -v;
@@ -60,6 +71,24 @@ int textToInt(const std::string& text) {
         return INT_MIN;
     }
     return static_cast<int>(v);
+}
+
+// A key holding text read as a number answers what textToInt makes of it
+// (0 for words), as documented; a debug build says so, once per key, for
+// the hunt a silent 0 costs.
+void noteTextReadAsNumber(const char* key, const std::string& text, int number) {
+#ifndef NDEBUG
+    static std::set<std::string> s_said;
+    if (!s_said.insert(key).second) {
+        return;
+    }
+    WKLog("WKUserDefault: the key %s holds the text %s, read as the number %d", HostQuote::quoted(key).c_str(),
+          HostQuote::quoted(text).c_str(), number);
+#else
+    (void)key;
+    (void)text;
+    (void)number;
+#endif
 }
 
 bool textToBool(const std::string& text) {
@@ -409,8 +438,14 @@ int WKUserDefault::getIntegerForKey(const char* pKey, int defaultValue) {
             return value->boolean ? 1 : 0;
         case WKUserDefaultValue::kInteger:
             return value->integer;
-        case WKUserDefaultValue::kString:
-            return textToInt(value->text);
+        case WKUserDefaultValue::kString: {
+            bool whole = false;
+            const int number = textToInt(value->text, &whole);
+            if (!whole) {
+                noteTextReadAsNumber(pKey, value->text, number);
+            }
+            return number;
+        }
     }
     return defaultValue;
 }

@@ -53,8 +53,9 @@ namespace wick {
 // A value read with another type than it was stored with converts: a bool
 // reads as the integer 0 or 1 and the text "0" or "1", an integer as true
 // when non-zero and as its decimal text, a text as an integer by its leading
-// decimal digits and as true when, after white space, a sign and leading
-// zeros, it starts with Y, y, T, t or a digit 1-9.
+// decimal digits (0 for words; a debug build logs a text that is not a whole
+// number, once per key) and as true when, after white space, a sign and
+// leading zeros, it starts with Y, y, T, t or a digit 1-9.
 //
 // Main thread only; one process at a time.
 class WKUserDefault {

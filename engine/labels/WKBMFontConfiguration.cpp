@@ -191,7 +191,7 @@ std::set<unsigned int>* WKBMFontConfiguration::parseConfigFile(const char* fntFi
     if (!fntFile) {
         return nullptr;
     }
-    const std::string fullPath = WKFileUtils::sharedFileUtils()->fullPathForFilename(fntFile);
+    const std::string fullPath = WKFileUtils::sharedFileUtils()->pathToRead(fntFile);
     WKString* contents = WKString::createWithContentsOfFile(fullPath.c_str());
     if (!contents) {
         const std::string reason =

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <typeinfo>
 
 #include "engine/actions/WKAction.h"
 #include "engine/actions/WKActionManager.h"
+#include "engine/base/TypeInfo.h"
 #include "engine/base/WKLog.h"
 #include "engine/base/WKScriptEngineManager.h"
 #include "engine/director/WKDirector.h"
@@ -336,6 +339,20 @@ void WKNode::addChildWithZ(WKNode* child, int zOrder) {
     addChildWithZTag(child, zOrder, child->m_nTag);
 }
 
+namespace {
+
+// A node as a line names it: "a WKSprite (object 12)".
+std::string describedNode(const WKNode* node) {
+    return "a " + wkShortTypeName(typeid(*node)) + " (object " + std::to_string(node->m_uID) + ")";
+}
+
+}  // namespace
+
+void WKNode::logSecondParent(const char* caller, const WKNode* child) const {
+    WKLog("%s: refused %s as a child of %s: it already has a parent, %s; remove it from there first", caller,
+          describedNode(child).c_str(), describedNode(this).c_str(), describedNode(child->m_pParent).c_str());
+}
+
 void WKNode::addChildWithZTag(WKNode* child, int zOrder, int tag) {
     if (child == nullptr) {
         WKLog("WKNode::addChild: refused a NULL child");
@@ -343,7 +360,7 @@ void WKNode::addChildWithZTag(WKNode* child, int zOrder, int tag) {
         return;
     }
     if (child->m_pParent != nullptr) {
-        WKLog("WKNode::addChild: refused a child that already has a parent");
+        logSecondParent("WKNode::addChild", child);
         WKAssert(child->m_pParent == nullptr, "child already added. It can't be added again");
         return;
     }

@@ -86,6 +86,8 @@ public:
 
     // A NULL child, one that already has a parent, or this node or one of its
     // ancestors is refused (logged and asserted); the tree is left as it was.
+    // The line about a child with a parent names the three nodes
+    // (logSecondParent).
     virtual void addChild(WKNode* child);
     virtual void addChildWithZ(WKNode* child, int zOrder);
     virtual void addChildWithZTag(WKNode* child, int zOrder, int tag);
@@ -183,6 +185,10 @@ public:
     void setUpdateScriptHandler(int handler) { m_nUpdateScriptHandler = handler; }
 
 protected:
+    // Logs that `caller` refused to add the child, which has a parent, to
+    // this node, naming the three nodes by class and object number.
+    void logSecondParent(const char* caller, const WKNode* child) const;
+
     // The parent, while it still lists this node among its children: its
     // count reaching 0 then is one release too many (see WKObject).
     const WKObject* heldWithoutReference(const char** role) const override;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
+#include <set>
 #include <string>
 
 #include "engine/base/WKDictionary.h"
@@ -13,6 +15,7 @@
 #include "engine/platform/WKImage.h"
 #include "engine/platform/host/HostQuote.h"
 #include "engine/support/ZipUtils.h"
+#include "engine/support/wkNearestName.h"
 #include "engine/support/base64.h"
 #include "engine/textures/WKTexture2D.h"
 #include "engine/textures/WKTextureAtlas.h"
@@ -36,6 +39,55 @@ const float kRadiansToDegreesClockwise = -57.29578f;
 float randomMinus1To1() {
     const float draw = static_cast<float>(std::rand());
     return 2.0f * (draw * (1.0f / 2147483648.0f)) - 1.0f;
+}
+
+// The keys a particle file may hold: those of both emitter types, the text
+// keys and the switch after the numbers.
+const char* const kNumberKeys[] = {
+    "maxParticles", "angle", "angleVariance", "duration", "blendFuncSource", "blendFuncDestination",
+    "startColorRed", "startColorGreen", "startColorBlue", "startColorAlpha", "startColorVarianceRed",
+    "startColorVarianceGreen", "startColorVarianceBlue", "startColorVarianceAlpha", "finishColorRed",
+    "finishColorGreen", "finishColorBlue", "finishColorAlpha", "finishColorVarianceRed", "finishColorVarianceGreen",
+    "finishColorVarianceBlue", "finishColorVarianceAlpha", "startParticleSize", "startParticleSizeVariance",
+    "finishParticleSize", "finishParticleSizeVariance", "sourcePositionx", "sourcePositiony",
+    "sourcePositionVariancex", "sourcePositionVariancey", "rotationStart", "rotationStartVariance", "rotationEnd",
+    "rotationEndVariance", "emitterType", "gravityx", "gravityy", "speed", "speedVariance", "radialAcceleration",
+    "radialAccelVariance", "tangentialAcceleration", "tangentialAccelVariance", "maxRadius", "maxRadiusVariance",
+    "minRadius", "rotatePerSecond", "rotatePerSecondVariance", "particleLifespan", "particleLifespanVariance"};
+const char* const kOtherKeys[] = {"textureFileName", "textureImageData", "rotationIsDir"};
+
+// A file of many mistakes names this many and says that there are more.
+const size_t kMistakesNamed = 5;
+
+// Whether a value read as a number is one: text that is a whole number,
+// spaces around it aside (a property list's <integer> and <real> are such
+// text, and <true/> is "1").
+bool isNumberText(const WKObject* value) {
+    const WKString* text = dynamic_cast<const WKString*>(value);
+    if (!text) {
+        return false;
+    }
+    const char* start = text->getCString();
+    char* end = nullptr;
+    std::strtod(start, &end);
+    if (end == start) {
+        return false;
+    }
+    while (*end == ' ' || *end == '\t' || *end == '\n' || *end == '\r') {
+        ++end;
+    }
+    return *end == '\0';
+}
+
+// What a value that is not a number is, for a line.
+std::string describedValue(const WKObject* value) {
+    if (const WKString* text = dynamic_cast<const WKString*>(value)) {
+        return "the text " + HostQuote::quoted(text->getCString());
+    }
+    if (dynamic_cast<const WKDictionary*>(value)) {
+        return "a dictionary";
+    }
+    return "an array";
 }
 
 float floatFor(WKDictionary* dictionary, const char* key) {
@@ -147,10 +199,46 @@ std::string WKParticleSystem::quotedSource() const {
                                 : HostQuote::quoted(m_sPlistFile, kShownPathBytes);
 }
 
+void WKParticleSystem::logMistakenKeys(WKDictionary* dictionary) const {
+    static const std::set<std::string> s_numbers(std::begin(kNumberKeys), std::end(kNumberKeys));
+    static const std::set<std::string> s_known = [] {
+        std::set<std::string> known(s_numbers);
+        known.insert(std::begin(kOtherKeys), std::end(kOtherKeys));
+        return known;
+    }();
+    if (dictionary->getKeyType() != kWKDictStr) {
+        return;
+    }
+    size_t mistakes = 0;
+    WKDictElement* element = nullptr;
+    WK_DICT_FOREACH(dictionary, element) {
+        const std::string key = element->getStrKey();
+        const bool unknown = s_known.count(key) == 0;
+        if (!unknown && (!s_numbers.count(key) || isNumberText(element->getObject()))) {
+            continue;
+        }
+        if (++mistakes > kMistakesNamed) {
+            WKLog("WKParticleSystem: %s: more mistaken keys are not named", quotedSource().c_str());
+            return;
+        }
+        if (unknown) {
+            const std::string nearest = wkNearestName(key, s_known);
+            WKLog("WKParticleSystem: %s: the unknown key %s is not read%s", quotedSource().c_str(),
+                  HostQuote::quoted(key).c_str(),
+                  nearest.empty() ? "" : ("; did you mean " + HostQuote::quoted(nearest) + "?").c_str());
+        } else {
+            WKLog("WKParticleSystem: %s: %s holds %s, not a number; it reads as %g", quotedSource().c_str(),
+                  HostQuote::quoted(key).c_str(), describedValue(element->getObject()).c_str(),
+                  static_cast<double>(floatFor(dictionary, key.c_str())));
+        }
+    }
+}
+
 bool WKParticleSystem::initWithDictionary(WKDictionary* dictionary, const char* dirname) {
     if (!dictionary) {
         return false;
     }
+    logMistakenKeys(dictionary);
     const int maxParticles = intFor(dictionary, "maxParticles");
     if (maxParticles < 0) {
         WKLog("WKParticleSystem: %s asks for %d particles; no system is made", quotedSource().c_str(), maxParticles);

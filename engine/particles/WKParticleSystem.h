@@ -266,6 +266,11 @@ public:
 protected:
     // The texture named or embedded in a particle description.
     bool initTextureFromDictionary(WKDictionary* dictionary, const char* dirname);
+    // Logs the keys of a description that no reader knows (with the
+    // nearest known key when one is close) and the number keys holding
+    // something else, which read as 0: one line each, at most a few per
+    // description.
+    void logMistakenKeys(WKDictionary* dictionary) const;
     // The particle file's full path for log lines.
     const char* sourceName() const;
     // The particle file's full path quoted for a log line, or words saying

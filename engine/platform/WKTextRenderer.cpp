@@ -166,14 +166,15 @@ std::string lookUpFontFile(const std::string& name) {
         // The file lookup answers an absolute path as it stands and a relative
         // one in the resource folder only: a font is never taken from wherever
         // the process happens to run.
-        std::string full = WKFileUtils::sharedFileUtils()->fullPathForFilename(name.c_str());
+        std::string full = WKFileUtils::sharedFileUtils()->pathToRead(name.c_str());
         if (isRegularFile(full) && faceForFile(full)) {
             return full;
         }
         // Once per name: the answer below is remembered for it.
+        const std::string reason = WKFileUtils::unreadReason(
+            name.c_str(), full, (HostQuote::quoted(full, HostQuote::kPathBytes) + ": not a font FreeType reads").c_str());
         WKLog("WKTextRenderer: cannot load the font file %s: %s; looked up by its name instead",
-              HostQuote::quoted(name, HostQuote::kPathBytes).c_str(),
-              isRegularFile(full) ? "not a font FreeType reads" : "no such file");
+              HostQuote::quoted(name, HostQuote::kPathBytes).c_str(), reason.c_str());
     }
     std::string bare = bareName(name);
     if (!bare.empty()) {

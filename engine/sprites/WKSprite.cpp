@@ -549,7 +549,7 @@ bool WKSprite::canAdoptChild(WKNode* child) {
         return false;
     }
     if (child->getParent()) {
-        WKLog("WKSprite::addChild: refused a child that already has a parent");
+        logSecondParent("WKSprite::addChild", child);
         WKAssert(child->getParent() == nullptr, "child already added. It can't be added again");
         return false;
     }

@@ -44,7 +44,8 @@ WKSpriteBatchNode::WKSpriteBatchNode()
     : m_pobTextureAtlas(nullptr),
       m_blendFunc(kWKBlendFuncPremultiplied),
       m_bOwnBlendFunc(true),
-      m_pobDescendants(nullptr) {}
+      m_pobDescendants(nullptr),
+      m_bSaidFull(false) {}
 
 WKSpriteBatchNode::~WKSpriteBatchNode() {
     // Sprites that outlive the batch node (someone else retains them) must not
@@ -93,6 +94,13 @@ bool WKSpriteBatchNode::initWithTexture(WKTexture2D* texture, unsigned int capac
     if (capacity == 0) {
         capacity = kWKDefaultSpriteBatchCapacity;
     }
+    if (capacity > kWKMaxSpriteBatchCapacity) {
+        // The quads past it could never be drawn (16-bit indices).
+        WKLog("WKSpriteBatchNode: a capacity of %u quads is past the %u one batch node draws; it holds %u", capacity,
+              kWKMaxSpriteBatchCapacity, kWKMaxSpriteBatchCapacity);
+        capacity = kWKMaxSpriteBatchCapacity;
+    }
+    m_bSaidFull = false;
 
     WK_SAFE_RELEASE_NULL(m_pobTextureAtlas);
     m_pobTextureAtlas = new WKTextureAtlas();
@@ -202,7 +210,12 @@ bool WKSpriteBatchNode::increaseAtlasCapacity() {
     // Quads past this one would need indices beyond 16 bits: they would wrap
     // round and draw other quads' corners.
     if (capacity >= kWKMaxSpriteBatchCapacity) {
-        WKLog("WKSpriteBatchNode: the atlas is full at %u quads", capacity);
+        if (!m_bSaidFull) {
+            m_bSaidFull = true;
+            WKLog("WKSpriteBatchNode: the atlas is full at %u quads; sprites added past that are not drawn by the "
+                  "batch node (said once per batch node)",
+                  capacity);
+        }
         return false;
     }
     unsigned int quantity = (capacity + 1) * 4 / 3;

@@ -32,9 +32,11 @@ const unsigned int kWKMaxSpriteBatchCapacity = 16384;
 // visited one by one.
 //
 // Children must be sprites on the batch node's texture; anything else is
-// refused (logged). The atlas grows by (capacity + 1) * 4 / 3 when full, up
-// to kWKMaxSpriteBatchCapacity quads; sprites added past that are logged and
-// stay alone (not drawn by the batch).
+// refused (logged). A capacity asked for past kWKMaxSpriteBatchCapacity is
+// held at it, with one line. The atlas grows by (capacity + 1) * 4 / 3 when
+// full, up to kWKMaxSpriteBatchCapacity quads; sprites added past that stay
+// alone (not drawn by the batch), and the full atlas is logged once for the
+// batch node, however many sprites it refuses.
 class WKSpriteBatchNode : public WKNode, public WKTextureProtocol {
 public:
     WKSpriteBatchNode();
@@ -110,6 +112,8 @@ protected:
     wkBlendFunc m_blendFunc;
     bool m_bOwnBlendFunc;
     WKArray* m_pobDescendants;
+    // Whether the full atlas has been logged since the last init.
+    bool m_bSaidFull;
 };
 
 }  // namespace wick

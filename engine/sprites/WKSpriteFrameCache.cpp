@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "engine/base/WKString.h"
 #include "engine/files/WKFileUtils.h"
 #include "engine/sprites/WKSpriteFrame.h"
+#include "engine/support/wkNearestName.h"
 #include "engine/textures/WKTexture2D.h"
 #include "engine/textures/WKTextureCache.h"
 
@@ -79,6 +81,29 @@ WKDictionary* newListDictionary(const char* plist, std::string* fullPathOut = nu
     }
     WKFileUtils::QuietNotices quiet;
     return fileUtils->newDictionaryWithContentsOfFile(fullPath.c_str());
+}
+
+// Whether a sheet read from the file holds its "frames" dictionary; when
+// not, one line naming the file, and the key it has that is nearest
+// "frames" when one is close.
+bool holdsFrames(WKDictionary* dict, const char* plist) {
+    WKDictionary* frames = dynamic_cast<WKDictionary*>(dict->objectForKey(std::string("frames")));
+    if (frames && frames->getKeyType() == kWKDictStr) {
+        return true;
+    }
+    std::string hint;
+    if (!dict->objectForKey(std::string("frames")) && dict->getKeyType() == kWKDictStr) {
+        std::set<std::string> keys;
+        WKDictElement* element = nullptr;
+        WK_DICT_FOREACH(dict, element) {
+            keys.insert(element->getStrKey());
+        }
+        const std::string near = wkNearestName("frames", keys);
+        hint = near.empty() ? std::string() : " (is " + HostQuote::quoted(near) + " meant?)";
+    }
+    WKLog("WKSpriteFrameCache: sprite sheet %s has no \"frames\" dictionary%s; no frames added",
+          HostQuote::quoted(plist).c_str(), hint.c_str());
+    return false;
 }
 
 }  // namespace
@@ -194,7 +219,10 @@ void WKSpriteFrameCache::addSpriteFramesWithFileTexture(const char* plist, WKTex
               WKFileUtils::sharedFileUtils()->lastRefusal().c_str());
         return;
     }
-    addSpriteFramesWithDictionary(dict, texture);
+    // A sheet without frames is said once, as one read is.
+    if (holdsFrames(dict, plist)) {
+        addSpriteFramesWithDictionary(dict, texture);
+    }
     m_pLoadedFileNames->insert(plist);
     dict->release();
 }
@@ -220,6 +248,12 @@ void WKSpriteFrameCache::addSpriteFramesWithFile(const char* plist) {
     if (!dict) {
         WKLog("WKSpriteFrameCache: cannot read the sprite sheet %s: %s", HostQuote::quoted(plist).c_str(),
               WKFileUtils::sharedFileUtils()->lastRefusal().c_str());
+        return;
+    }
+    if (!holdsFrames(dict, plist)) {
+        // Said once, as one read is; no texture is loaded for nothing.
+        m_pLoadedFileNames->insert(plist);
+        dict->release();
         return;
     }
 

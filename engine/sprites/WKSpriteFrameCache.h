@@ -24,7 +24,10 @@ class WKTexture2D;
 // An unreadable list, a texture that cannot be loaded (the list is then not
 // recorded, so a later call tries again) and a texture name inside the list
 // that leads out of the resource folders or is absolute add nothing and are
-// logged with the list's name; an entry of an unknown format or that is not
+// logged with the list's name. A list without a "frames" dictionary (a
+// misspelt key, say) adds nothing and is logged once, with the list's key
+// nearest "frames" when one is close. The keys are listed in
+// docs/sprite-sheet-keys.md. An entry of an unknown format or that is not
 // a dictionary, and an entry with a number that is not finite, are skipped
 // quietly. Main thread only.
 class WKSpriteFrameCache : public WKObject {

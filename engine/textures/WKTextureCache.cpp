@@ -21,9 +21,11 @@ std::string fullPathOf(const char* name) {
     return name ? WKFileUtils::sharedFileUtils()->fullPathForFilename(name) : std::string();
 }
 
-// Why the file utilities could not give a file's bytes.
+// Why the file utilities could not give a file's bytes: what is at the path
+// they read (for a name found nowhere, its place in the resource folder).
 std::string unreadReason(const char* name, const std::string& fullPath) {
-    return WKFileUtils::unreadReason(name, fullPath, "the file cannot be read");
+    return WKFileUtils::unreadReason(name, WKFileUtils::sharedFileUtils()->pathToRead(fullPath.c_str()),
+                                     "the file cannot be read");
 }
 
 // Drops every entry whose texture passes the test. The keys are collected

@@ -242,16 +242,20 @@ TEST_F(AudioDecode, RelativePathsResolveInsideTheResourceFolder) {
     setenv("WICK_RESOURCE_ROOT", root.c_str(), 1);
     EXPECT_EQ(root + "sfx/jump.wav", WAUtilities::fullPathFromRelativePath("sfx/jump.wav"));
     EXPECT_EQ(root + "sfx/jump.wav", WAUtilities::fullPathFromRelativePath("sfx//jump.wav"));
-    // Nothing there: still that path, never the bare name, which would be
-    // read from the working folder (here it holds a sound of that name).
+    // Nothing there: the lookup gives the name as it was asked for, while
+    // the path a loader reads is still inside the resource folder, never the
+    // bare name, which would be read from the working folder (here it holds
+    // a sound of that name).
     const std::string work = m_dir.file("work/");
     ASSERT_EQ(0, mkdir(work.c_str(), 0700));
     ASSERT_TRUE(audiotest::writeWav16(work + "none.wav", 1, 8000, 10));
     char previous[PATH_MAX];
     ASSERT_NE(getcwd(previous, sizeof(previous)), nullptr);
     ASSERT_EQ(0, chdir(work.c_str()));
-    EXPECT_EQ(root + "sfx/none.wav", WAUtilities::fullPathFromRelativePath("sfx/none.wav"));
-    EXPECT_EQ(root + "none.wav", WAUtilities::fullPathFromRelativePath("none.wav"));
+    EXPECT_EQ("sfx/none.wav", WAUtilities::fullPathFromRelativePath("sfx/none.wav"));
+    EXPECT_EQ("none.wav", WAUtilities::fullPathFromRelativePath("none.wav"));
+    EXPECT_EQ(root + "sfx/none.wav", WAUtilities::pathToRead("sfx/none.wav"));
+    EXPECT_EQ(root + "none.wav", WAUtilities::pathToRead("none.wav"));
     ASSERT_EQ(0, chdir(previous));
     EXPECT_EQ("/abs/none.wav", WAUtilities::fullPathFromRelativePath("/abs/none.wav"));
     EXPECT_EQ("", WAUtilities::fullPathFromRelativePath(""));

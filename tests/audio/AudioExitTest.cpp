@@ -74,7 +74,7 @@ void callTheEngine() {
 void useWhatTheAudioThreadsUse() {
     wick::HostMainQueue::post([] {});
     wick::HostMainQueue::drain();
-    wick::WAUtilities::logLoadProblem(ScenarioFolder().missing(), "said once");
+    wick::WAUtilities::logLoadProblem("", ScenarioFolder().missing(), "said once");
     wick::HostAudioSession::sharedSession()->category();
 }
 

@@ -168,8 +168,8 @@ private:
 // it is asked for again; an effect cut short is loaded with the whole
 // frames that are there, and says so. What the calls answer is as before.
 // A folder or a FIFO in the resource folder is named for what it is, a
-// sound missing from it is named by the path looked at, and a sound of that
-// name in the working folder is not played in its place.
+// sound missing from it by the name asked for and the path looked at, and
+// a sound of that name in the working folder is not played in its place.
 TEST_F(AudioFacade, ASoundThatCannotBeLoadedIsSaidOnceWithItsReason) {
     const std::string coin = audiotest::readBytes(m_root + "sfx/coin.wav");
     ASSERT_TRUE(audiotest::writeBytes(m_root + "sfx/cut.wav", coin.substr(0, coin.size() - 2000)));
@@ -192,15 +192,17 @@ TEST_F(AudioFacade, ASoundThatCannotBeLoadedIsSaidOnceWithItsReason) {
         bool plays;
         std::string says;
     } cases[] = {
-        {"sfx/gone.wav", false, false, "\"" + m_root + "sfx/gone.wav\": " + missing},
+        {"sfx/gone.wav", false, false, "\"sfx/gone.wav\", looked for at \"" + m_root + "sfx/gone.wav\": " + missing},
         {"sfx/junk.wav", false, false, "\"" + m_root + "sfx/junk.wav\": the decoder refuses it: "},
         {"sfx/three.wav", false, false, "\"" + m_root + "sfx/three.wav\": it has 3 channels; a sound has one or two"},
         {"sfx/cut.wav", false, true,
          "\"" + m_root + "sfx/cut.wav\": it is cut short; only the 1205 whole frames that are there are loaded"},
-        {"gone.mp3", true, false, "\"" + m_root + "gone.mp3\": " + missing},
+        {"gone.mp3", true, false, "\"gone.mp3\", looked for at \"" + m_root + "gone.mp3\": " + missing},
         {"junk.ogg", true, false, "\"" + m_root + "junk.ogg\": the decoder refuses it: "},
-        {"sfx/pipe.wav", false, false, "\"" + m_root + "sfx/pipe.wav\": it is a FIFO, not a regular file"},
-        {"folder.wav", true, false, "\"" + m_root + "folder.wav\": it is a folder, not a regular file"},
+        {"sfx/pipe.wav", false, false,
+         "\"sfx/pipe.wav\", looked for at \"" + m_root + "sfx/pipe.wav\": it is a FIFO, not a regular file"},
+        {"folder.wav", true, false,
+         "\"folder.wav\", looked for at \"" + m_root + "folder.wav\": it is a folder, not a regular file"},
     };
     LogCapture log;
     for (int round = 0; round < 2; ++round) {

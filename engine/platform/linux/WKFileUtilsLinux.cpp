@@ -63,7 +63,7 @@ WKDictionary* WKFileUtilsLinux::newDictionaryWithContentsOfFile(const char* pszF
         return nullptr;
     }
     std::string reason;
-    WKDictionary* dict = WKPropertyList::newDictionaryWithContentsOfFile(fullPathForFilename(pszFileName), &reason);
+    WKDictionary* dict = WKPropertyList::newDictionaryWithContentsOfFile(pathToRead(pszFileName), &reason);
     if (!dict) {
         refusePropertyListFile(pszFileName, reason);
     }
@@ -79,7 +79,7 @@ WKArray* WKFileUtilsLinux::newArrayWithContentsOfFile(const char* pszFileName) {
         return new WKArray();
     }
     std::string reason;
-    WKArray* array = WKPropertyList::newArrayWithContentsOfFile(fullPathForFilename(pszFileName), &reason);
+    WKArray* array = WKPropertyList::newArrayWithContentsOfFile(pathToRead(pszFileName), &reason);
     if (!array) {
         refusePropertyListFile(pszFileName, reason);
         return new WKArray();

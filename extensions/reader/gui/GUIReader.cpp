@@ -14,6 +14,7 @@
 #include "engine/base/WKLog.h"
 #include "engine/base/WKString.h"
 #include "engine/files/WKFileUtils.h"
+#include "engine/support/wkNearestName.h"
 #include "engine/textures/WKTextBudget.h"
 #include "extensions/editor/Json/CsbLoader.h"
 #include "extensions/editor/Json/JsonDictionaryHelper.h"
@@ -104,6 +105,17 @@ void logSpentBudget(const WKTextBudget& budget, const char* fileName) {
     }
 }
 
+// Why the bytes of a GUI file could not be had: what is at the path read,
+// or what is wrong with what was read there.
+std::string unreadReason(const char* name, const unsigned char* bytes, unsigned long size) {
+    const std::string path = WKFileUtils::sharedFileUtils()->pathToRead(name);
+    const std::string where = HostQuote::quoted(path, HostQuote::kPathBytes);
+    if (!bytes) {
+        return WKFileUtils::unreadReason(name, path, (where + ": it cannot be read").c_str());
+    }
+    return where + (size == 0 ? ": it is empty" : ": it starts with a zero byte");
+}
+
 const int kCsbObject = 3;
 const int kCsbArray = 4;
 
@@ -115,10 +127,12 @@ struct GUIReader::FileRead {
     FileRead(GUIReader* reader, const char* name) : m_reader(reader) {
         m_reader->m_readingFile = name;
         m_reader->m_unknownClasses.clear();
+        m_reader->m_unknownKeys.clear();
     }
     ~FileRead() {
         m_reader->m_readingFile = nullptr;
         m_reader->m_unknownClasses.clear();
+        m_reader->m_unknownKeys.clear();
     }
     FileRead(const FileRead&) = delete;
     FileRead& operator=(const FileRead&) = delete;
@@ -136,7 +150,10 @@ ui::Widget* GUIReader::widgetFromJsonFile(const char* fileName) {
     unsigned long size = 0;
     std::unique_ptr<unsigned char[]> bytes(fileUtils->getFileData(fullPath.c_str(), "r", &size));
     if (!bytes || size == 0 || bytes[0] == 0) {
-        WKLog("GUI file %s: cannot be read", HostQuote::quoted(name).c_str());
+        // The line a program may look for, its name quoted as every value
+        // in a line is; then why.
+        const std::string documented = "read json file[" + HostQuote::quoted(name) + "] error!";
+        WKLog("%s (%s)", documented.c_str(), unreadReason(name, bytes.get(), size).c_str());
         return nullptr;
     }
 
@@ -167,7 +184,8 @@ ui::Widget* GUIReader::widgetFromBinaryFile(const char* fileName) {
     unsigned long size = 0;
     std::unique_ptr<unsigned char[]> bytes(fileUtils->getFileData(fullPath.c_str(), "rb", &size));
     if (!bytes || size == 0) {
-        WKLog("GUI file %s: cannot be read", HostQuote::quoted(name).c_str());
+        WKLog("GUI file %s: cannot be read (%s)", HostQuote::quoted(name).c_str(),
+              unreadReason(name, bytes.get(), size).c_str());
         return nullptr;
     }
     // The loader reads the tree in place: the bytes outlive it.
@@ -308,6 +326,28 @@ void GUIReader::noteUnknownWidgetClass(const char* className) {
     }
     WKLog("GUI file %s: unknown widget class %s: that widget and its children are left out",
           HostQuote::quoted(m_readingFile).c_str(), HostQuote::quoted(className).c_str());
+}
+
+void GUIReader::noteUnknownOptionKeys(const char* className, const std::set<std::string>& known,
+                                      const std::vector<std::string>& keys) {
+    if (!m_readingFile || !className) {
+        return;
+    }
+    for (const std::string& key : keys) {
+        if (known.count(key) || m_unknownKeys.size() > kUnknownKeysNamed ||
+            !m_unknownKeys.emplace(className, key).second) {
+            continue;
+        }
+        const std::string file = HostQuote::quoted(m_readingFile);
+        if (m_unknownKeys.size() > kUnknownKeysNamed) {
+            WKLog("GUI file %s: more unknown keys are not named", file.c_str());
+            continue;
+        }
+        const std::string nearest = wkNearestName(key, known);
+        const std::string hint = nearest.empty() ? std::string() : "; did you mean " + HostQuote::quoted(nearest) + "?";
+        WKLog("GUI file %s: a %s widget's options hold the unknown key %s, which is not read%s", file.c_str(),
+              HostQuote::quoted(className).c_str(), HostQuote::quoted(key).c_str(), hint.c_str());
+    }
 }
 
 WidgetReaderProtocol* GUIReader::createReaderByClassName(const std::string& readerName) {

@@ -3,6 +3,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <rapidjson/document.h>
 
@@ -62,11 +64,13 @@ public:
     // read by the reader of the file's format generation: its sprite sheets
     // loaded, its design size recorded, its "animation" section handed to
     // the action manager. The root comes back autoreleased; null when the
-    // file cannot be read ("read json file[%s] error!" logged) or gives no
-    // widget (a file that is not JSON also logs one line).
+    // file cannot be read ("read json file["<name>"] error!" logged, the
+    // path read and the reason after it in brackets) or gives no widget (a
+    // file that is not JSON also logs one line).
     ui::Widget* widgetFromJsonFile(const char* fileName);
     // The same for the binary form (".csb"); null with one log line when the
-    // file cannot be read, the binary loader refuses it or it is of a
+    // file cannot be read (naming the path read and the reason), the binary
+    // loader refuses it or it is of a
     // generation before version 250.
     ui::Widget* widgetFromBinaryFile(const char* fileName);
 
@@ -107,6 +111,16 @@ public:
     // of the tree is read): one line per class per file, naming both.
     // Nothing outside a read.
     void noteUnknownWidgetClass(const char* className);
+    // Logs the keys of a widget's options (JSON or binary) that are not among the known
+    // keys of its class (those its reader reads), while a file is read: one
+    // line per class and key per file, naming the file, the key, the class
+    // and the nearest known key when one is close (wkNearestName:
+    // "touchable" -> "touchAble"); past kUnknownKeysNamed of them a file gets one line
+    // more, that the rest are not named. Nothing outside a read.
+    void noteUnknownOptionKeys(const char* className, const std::set<std::string>& known,
+                               const std::vector<std::string>& keys);
+    static constexpr size_t kUnknownKeysNamed = 5;
+
     // The reader singleton registered under the name, or null.
     WidgetReaderProtocol* createReaderByClassName(const std::string& readerName);
 
@@ -122,6 +136,7 @@ private:
     WKDictionary* m_fileDesignSizes;
     const char* m_readingFile = nullptr;
     std::set<std::string> m_unknownClasses;
+    std::set<std::pair<std::string, std::string>> m_unknownKeys;
     std::map<std::string, SEL_ParseEvent> m_parseCallBackMap;
     std::map<std::string, WKObject*> m_parseObjectMap;
 };

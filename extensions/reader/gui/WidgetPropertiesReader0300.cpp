@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "engine/director/WKDirector.h"
 #include "engine/files/WKFileUtils.h"
@@ -46,6 +49,18 @@ bool hasBool(const rapidjson::Value& options, const char* key) {
 const int kCsbObject = 3;
 const int kCsbArray = 4;
 
+// Names the keys of a widget's options that its reader does not read. A
+// reader of a game's own knows its keys; the built-in ones say theirs.
+void noteUnknownKeys(const std::string& className, WidgetReaderProtocol* reader, const std::vector<std::string>& keys) {
+    const WidgetReader* known = dynamic_cast<const WidgetReader*>(reader);
+    if (!known) {
+        return;
+    }
+    std::set<std::string> names{"customProperty"};
+    known->addOptionKeys(&names);
+    GUIReader::getInstance()->noteUnknownOptionKeys(className.c_str(), names, keys);
+}
+
 }  // namespace
 
 ui::Widget* WidgetPropertiesReader0300::widgetFromJsonNode(const rapidjson::Value& node, int depth) {
@@ -72,6 +87,13 @@ ui::Widget* WidgetPropertiesReader0300::widgetFromJsonNode(const rapidjson::Valu
             applyCustomProperty(className, widget, json()->getStringValue(options, "customProperty"));
         }
     }
+    std::vector<std::string> keys;
+    if (options.IsObject()) {
+        for (auto member = options.MemberBegin(); member != options.MemberEnd(); ++member) {
+            keys.emplace_back(member->name.GetString(), member->name.GetStringLength());
+        }
+    }
+    noteUnknownKeys(className, reader, keys);
 
     const rapidjson::Value& children = json()->getArray(node, "children");
     const int childCount = json()->getArraySize(children);
@@ -219,6 +241,16 @@ ui::Widget* WidgetPropertiesReader0300::widgetFromBinaryNode(CsbLoader* loader, 
                 }
             }
         }
+    }
+
+    if (widget && options) {
+        std::vector<std::string> keys;
+        for (int i = 0; i < options->GetChildNum(); ++i) {
+            if (const CsbNode* option = options->GetChild(loader, i)) {
+                keys.emplace_back(option->GetName(loader));
+            }
+        }
+        noteUnknownKeys(className, reader, keys);
     }
 
     if (widget && children && children->GetType(loader) == kCsbArray) {

@@ -145,5 +145,11 @@ void ButtonReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, con
     button->setTitleColor(titleColor);
 }
 
+void ButtonReader::addOptionKeys(std::set<std::string>* keys) const {
+    WidgetReader::addOptionKeys(keys);
+    keys->insert({"scale9Enable", "normalData", "pressedData", "disabledData", "scale9Width", "scale9Height",
+                  "text", "textColorR", "textColorG", "textColorB", "fontSize", "fontName"});
+}
+
 }  // namespace extension
 }  // namespace wick

@@ -77,5 +77,11 @@ void CheckBoxReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, c
     endSetBasicProperties(widget);
 }
 
+void CheckBoxReader::addOptionKeys(std::set<std::string>* keys) const {
+    WidgetReader::addOptionKeys(keys);
+    keys->insert({"backGroundBoxData", "backGroundBoxSelectedData", "frontCrossData",
+                  "backGroundBoxDisabledData", "frontCrossDisabledData"});
+}
+
 }  // namespace extension
 }  // namespace wick

@@ -77,5 +77,10 @@ void ImageViewReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, 
     endSetBasicProperties(widget);
 }
 
+void ImageViewReader::addOptionKeys(std::set<std::string>* keys) const {
+    WidgetReader::addOptionKeys(keys);
+    keys->insert({"fileNameData", "scale9Enable", "scale9Width", "scale9Height"});
+}
+
 }  // namespace extension
 }  // namespace wick

@@ -78,5 +78,10 @@ void LabelAtlasReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader,
     endSetBasicProperties(widget);
 }
 
+void LabelAtlasReader::addOptionKeys(std::set<std::string>* keys) const {
+    WidgetReader::addOptionKeys(keys);
+    keys->insert({"stringValue", "charMapFileData", "itemWidth", "itemHeight", "startCharMap"});
+}
+
 }  // namespace extension
 }  // namespace wick

@@ -63,5 +63,10 @@ void LabelBMFontReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader
     endSetBasicProperties(widget);
 }
 
+void LabelBMFontReader::addOptionKeys(std::set<std::string>* keys) const {
+    WidgetReader::addOptionKeys(keys);
+    keys->insert({"fileNameData", "text"});
+}
+
 }  // namespace extension
 }  // namespace wick

@@ -112,5 +112,11 @@ void LabelReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, cons
     }
 }
 
+void LabelReader::addOptionKeys(std::set<std::string>* keys) const {
+    WidgetReader::addOptionKeys(keys);
+    keys->insert({"touchScaleEnable", "text", "fontSize", "fontName", "areaWidth", "areaHeight", "hAlignment",
+                  "vAlignment"});
+}
+
 }  // namespace extension
 }  // namespace wick

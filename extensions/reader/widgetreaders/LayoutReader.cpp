@@ -174,5 +174,13 @@ void LayoutReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, con
     layout->setLayoutType(layoutType);
 }
 
+void LayoutReader::addOptionKeys(std::set<std::string>* keys) const {
+    WidgetReader::addOptionKeys(keys);
+    keys->insert({"adaptScreen", "clipAble", "backGroundScale9Enable", "bgColorR", "bgColorG", "bgColorB",
+                  "bgStartColorR", "bgStartColorG", "bgStartColorB", "bgEndColorR", "bgEndColorG",
+                  "bgEndColorB", "bgColorOpacity", "vectorX", "vectorY", "colorType", "backGroundImageData",
+                  "layoutType"});
+}
+
 }  // namespace extension
 }  // namespace wick

@@ -25,6 +25,7 @@ public:
     static WKObject* createInstance();
 
     void setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options) override;
+    void addOptionKeys(std::set<std::string>* keys) const override;
     void setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, const CsbNode* options) override;
 
 protected:

@@ -54,5 +54,10 @@ void ListViewReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, c
     });
 }
 
+void ListViewReader::addOptionKeys(std::set<std::string>* keys) const {
+    ScrollViewReader::addOptionKeys(keys);
+    keys->insert({"direction", "gravity", "itemMargin"});
+}
+
 }  // namespace extension
 }  // namespace wick

@@ -81,5 +81,10 @@ void LoadingBarReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader,
     }
 }
 
+void LoadingBarReader::addOptionKeys(std::set<std::string>* keys) const {
+    WidgetReader::addOptionKeys(keys);
+    keys->insert({"scale9Enable", "textureData", "direction", "percent"});
+}
+
 }  // namespace extension
 }  // namespace wick

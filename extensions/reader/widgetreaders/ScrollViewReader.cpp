@@ -62,5 +62,10 @@ void ScrollViewReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader,
     scrollView->setInnerContainerSize(innerSize);
 }
 
+void ScrollViewReader::addOptionKeys(std::set<std::string>* keys) const {
+    LayoutReader::addOptionKeys(keys);
+    keys->insert({"innerWidth", "innerHeight", "direction", "bounceEnable"});
+}
+
 }  // namespace extension
 }  // namespace wick

@@ -96,5 +96,11 @@ void SliderReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, con
     }
 }
 
+void SliderReader::addOptionKeys(std::set<std::string>* keys) const {
+    WidgetReader::addOptionKeys(keys);
+    keys->insert({"scale9Enable", "barFileNameData", "length", "ballNormalData", "ballPressedData",
+                  "ballDisabledData", "progressBarData", "percent"});
+}
+
 }  // namespace extension
 }  // namespace wick

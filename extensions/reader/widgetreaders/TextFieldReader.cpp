@@ -96,5 +96,12 @@ void TextFieldReader::setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, 
     endSetBasicProperties(widget);
 }
 
+void TextFieldReader::addOptionKeys(std::set<std::string>* keys) const {
+    WidgetReader::addOptionKeys(keys);
+    keys->insert({"placeHolder", "text", "fontSize", "fontName", "touchSizeWidth", "touchSizeHeight",
+                  "areaWidth", "areaHeight", "passwordEnable", "passwordStyleText", "maxLengthEnable",
+                  "maxLength", "hAlignment", "vAlignment"});
+}
+
 }  // namespace extension
 }  // namespace wick

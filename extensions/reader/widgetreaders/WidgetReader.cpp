@@ -106,6 +106,15 @@ void WidgetReader::setPropsFromJsonDictionary(ui::Widget* widget, const rapidjso
     setLayoutParameterFromJsonDictionary(widget, options);
 }
 
+void WidgetReader::addOptionKeys(std::set<std::string>* keys) const {
+    keys->insert({"ignoreSize", "sizeType", "positionType", "sizePercentX", "sizePercentY",
+                  "positionPercentX", "positionPercentY", "width", "height", "tag", "actiontag", "actionTag",
+                  "touchAble", "name", "x", "y", "scaleX", "scaleY", "rotation", "visible", "ZOrder",
+                  "layoutParameter", "anchorPointX", "anchorPointY", "colorR", "colorG", "colorB", "opacity",
+                  "flipX", "flipY", "capInsetsX", "capInsetsY", "capInsetsWidth", "capInsetsHeight",
+                  "adaptScreen"});
+}
+
 void WidgetReader::setLayoutParameterFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options) {
     if (!json()->checkKeyExists(options, "layoutParameter")) {
         return;

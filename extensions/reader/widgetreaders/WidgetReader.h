@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <set>
 #include <string>
 
 #include <rapidjson/document.h>
@@ -35,6 +36,10 @@ public:
 
     virtual void setPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options) override;
     virtual void setColorPropsFromJsonDictionary(ui::Widget* widget, const rapidjson::Value& options);
+    // Adds the JSON option keys this reader reads, its bases' too, to the
+    // set. A key of a widget's options outside it is read by no one: most
+    // often a misspelt key, which the GUI reader names.
+    virtual void addOptionKeys(std::set<std::string>* keys) const;
     virtual void setPropsFromBinary(ui::Widget* widget, CsbLoader* loader, const CsbNode* options) override;
 
     // Takes every collected value from the widget being read (size and

@@ -71,8 +71,8 @@ TEST_F(FilesPathTest, SearchPathAndResolutionOrder) {
         {{"", abs}, {"hd"}, nullptr, "x.png", m_root + "hd/x.png"},
         {{"sub"}, {}, nullptr, "x.png", m_root + "sub/x.png"},
         {{}, {"hd"}, nullptr, "ui/y.png", m_root + "ui/hd/y.png"},
-        // Not found: where it was looked for in the resource root.
-        {{}, {"sd"}, nullptr, "ui/y.png", m_root + "ui/y.png"},
+        // Not found: the name as it was passed.
+        {{}, {"sd"}, nullptr, "ui/y.png", "ui/y.png"},
         // An added resolution gets no "/": abs + "" + "sd" + "a.png".
         {{abs}, {}, "sd", "a.png", abs + "sda.png"},
     };
@@ -93,7 +93,7 @@ TEST_F(FilesPathTest, SearchPathAndResolutionOrder) {
 
 TEST_F(FilesPathTest, FoundNamesAreCachedFailedOnesProbedAgain) {
     std::string late = m_root + "late.png";
-    EXPECT_EQ(fu()->fullPathForFilename("late.png"), late);
+    EXPECT_EQ(fu()->fullPathForFilename("late.png"), "late.png");
     put(late, "x");
     EXPECT_EQ(fu()->fullPathForFilename("late.png"), late);  // probed again
     unlink(late.c_str());
@@ -102,7 +102,7 @@ TEST_F(FilesPathTest, FoundNamesAreCachedFailedOnesProbedAgain) {
     fu()->addSearchPath(m_dir.path().c_str());
     EXPECT_EQ(fu()->fullPathForFilename("late.png"), late);
     fu()->purgeCachedEntries();
-    EXPECT_EQ(fu()->fullPathForFilename("late.png"), late);
+    EXPECT_EQ(fu()->fullPathForFilename("late.png"), "late.png");
     EXPECT_FALSE(exists(late));
 
     // Absolute names come back unchanged, existing or not, and are not cached.
@@ -139,9 +139,14 @@ TEST_F(FilesPathTest, NoLookupFallsBackToTheWorkingFolder) {
     InFolder in(work);
     ASSERT_TRUE(in.ok());
 
+    // The lookup answers a name found nowhere as it was passed; a reader
+    // handed that answer opens it in the resource folder, where nothing is.
+    EXPECT_EQ(fu()->fullPathForFilename("art.png"), "art.png");
+    EXPECT_EQ(fu()->pathToRead("art.png"), m_root + "art.png");
     unsigned long size = 7;
-    EXPECT_EQ(fu()->getFileData("art.png", "rb", &size), nullptr);
+    EXPECT_EQ(fu()->getFileData(fu()->fullPathForFilename("art.png").c_str(), "rb", &size), nullptr);
     EXPECT_EQ(size, 0u);
+    EXPECT_EQ(WKString::createWithContentsOfFile(fu()->fullPathForFilename("sheet.plist").c_str()), nullptr);
     const struct {
         const char* name;
         std::string refusal;

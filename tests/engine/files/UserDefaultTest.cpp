@@ -105,6 +105,28 @@ TEST_F(UserDefaultTest, TypedValuesDefaultsAndConversions) {
     }
 }
 
+#ifndef NDEBUG
+// A text read as a number gives what its leading digits say (0 for words),
+// as documented; a debug build says so once per key, a whole number in text
+// says nothing.
+TEST_F(UserDefaultTest, TextReadAsANumberIsSaidOncePerKey) {
+    ud()->setStringForKey("textWord", "many");
+    ud()->setStringForKey("textTail", "+42abc");
+    ud()->setStringForKey("textWhole", " 12 ");
+    LogCapture log;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(ud()->getIntegerForKey("textWord", 7), 0);
+        EXPECT_EQ(ud()->getIntegerForKey("textTail"), 42);
+        EXPECT_EQ(ud()->getIntegerForKey("textWhole"), 12);
+    }
+    EXPECT_EQ(log.countExactly("WKUserDefault: the key \"textWord\" holds the text \"many\", read as the number 0"),
+              1);
+    EXPECT_EQ(log.countExactly("WKUserDefault: the key \"textTail\" holds the text \"+42abc\", read as the number 42"),
+              1);
+    EXPECT_EQ(log.lines().size(), 2u) << ::testing::PrintToString(log.lines());
+}
+#endif
+
 TEST_F(UserDefaultTest, ValuesSurviveAnotherProcess) {
     ud()->setIntegerForKey("before", 1);
     pid_t pid = fork();

@@ -10,9 +10,11 @@
 #include "engine/base/WKLog.h"
 #include "engine/base/WKPoolManager.h"
 #include "engine/director/WKScheduler.h"
+#include "engine/nodes/WKLayer.h"
 #include "engine/nodes/WKNode.h"
 #include "engine/wickmath/wickmath.h"
 #include "tests/support/ChildOrder.h"
+#include "tests/support/LogCapture.h"
 
 using namespace wick;
 
@@ -290,6 +292,29 @@ TEST_F(NodeTreeTest, RefusedChildrenLeaveTheTreeIntact) {
     EXPECT_EQ(b->getChildrenCount(), 0u);
     EXPECT_EQ(other->getChildrenCount(), 0u);
     EXPECT_EQ(other->getChildren(), nullptr);
+}
+
+// A child that has a parent, added to another node, is refused with a line
+// naming the three nodes by class and object number: the child, the node it
+// was added to and its parent.
+TEST_F(NodeTreeTest, ASecondParentsLineNamesTheNodes) {
+    WKNode* first = WKNode::create();
+    WKLayer* second = WKLayer::create();
+    WKNode* child = WKNode::create();
+    first->addChild(child);
+    auto named = [](const char* kind, WKObject* node) {
+        return std::string("a ") + kind + " (object " + std::to_string(node->m_uID) + ")";
+    };
+    wkSetAssertAborts(false);
+    LogCapture log;
+    second->addChild(child);
+    wkSetAssertAborts(true);
+    EXPECT_EQ(log.countExactly("WKNode::addChild: refused " + named("WKNode", child) + " as a child of " +
+                               named("WKLayer", second) + ": it already has a parent, " + named("WKNode", first) +
+                               "; remove it from there first"),
+              1)
+        << ::testing::PrintToString(log.lines());
+    EXPECT_EQ(child->getParent(), first);
 }
 
 TEST_F(NodeTreeTest, ChildrenArrayStaysAfterTheLastChildLeaves) {

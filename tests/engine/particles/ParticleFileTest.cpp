@@ -96,16 +96,17 @@ public:
         return add(key, "<string>" + value + "</string>");
     }
     Plist& flag(const std::string& key, bool value) { return add(key, value ? "<true/>" : "<false/>"); }
+    // The value as written, any element.
+    Plist& add(const std::string& key, const std::string& value) {
+        m_body += "<key>" + key + "</key>" + value + "\n";
+        return *this;
+    }
     std::string str() const {
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n" + m_body +
                "</dict>\n</plist>\n";
     }
 
 private:
-    Plist& add(const std::string& key, const std::string& value) {
-        m_body += "<key>" + key + "</key>" + value + "\n";
-        return *this;
-    }
     std::string m_body;
 };
 
@@ -483,6 +484,54 @@ TEST_F(ParticleFileTest, AFileHoldsNoMoreParticlesThanOneDrawShows) {
         EXPECT_EQ(log.count(line), c.asked > 16384 ? 1u : 0u);
         EXPECT_EQ(log.lines().size(), c.asked > 16384 ? 1u : 0u);
     }
+}
+
+// A value of another type than a number, or a key no reader knows, loads
+// as before (the value reads as 0, the key is not read) with one line each,
+// naming the file; a file of many mistakes names a few and says there are
+// more.
+TEST_F(ParticleFileTest, MistakenKeysAreNamedEachInOneLine) {
+    const std::string file = "\"" + m_root + "fx/odd.plist\": ";
+    const struct {
+        const char* label;
+        Plist plist;
+        std::vector<std::string> lines;  // after "WKParticleSystem: "
+        size_t total;                    // lines in all
+    } cases[] = {
+        {"a word for a number", Plist().text("maxParticles", "many").real("particleLifespan", 1),
+         {file + "\"maxParticles\" holds the text \"many\", not a number; it reads as 0"},
+         1},
+        {"a dictionary for a number", Plist().add("speed", "<dict/>").integer("maxParticles", 4),
+         {file + "\"speed\" holds a dictionary, not a number; it reads as 0"},
+         1},
+        {"a misspelt key", Plist().integer("maxParticle", 4).real("Angle", 3),
+         {file + "the unknown key \"maxParticle\" is not read; did you mean \"maxParticles\"?",
+          file + "the unknown key \"Angle\" is not read; did you mean \"angle\"?"},
+         2},
+        {"a key unlike any", Plist().integer("maxParticles", 4).text("configName", "fire"),
+         {file + "the unknown key \"configName\" is not read"},
+         1},
+        {"many mistakes", Plist().real("a1", 1).real("a2", 1).real("a3", 1).real("a4", 1).real("a5", 1).real("a6", 1)
+                              .real("a7", 1),
+         {file + "more mistaken keys are not named"},
+         6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        putFile("fx/odd.plist", c.plist.str());
+        LogCapture log;
+        ASSERT_NE(load("fx/odd.plist"), nullptr);
+        for (const std::string& line : c.lines) {
+            EXPECT_EQ(log.countExactly("WKParticleSystem: " + line), 1) << ::testing::PrintToString(log.lines());
+        }
+        EXPECT_EQ(log.lines().size(), c.total);
+    }
+    // A whole number in text, <true/> for a number and spaces around one are
+    // numbers; the other emitter type's keys are known.
+    putFile("fx/odd.plist", commonKeys(4).text("speed", " 12 ").flag("gravityx", true).real("maxRadius", 3).str());
+    LogCapture log;
+    ASSERT_NE(load("fx/odd.plist"), nullptr);
+    EXPECT_EQ(log.lines().size(), 0u) << ::testing::PrintToString(log.lines());
 }
 
 TEST_F(ParticleFileTest, MissingKeysReadAsZero) {

@@ -12,6 +12,8 @@
 
 #include "engine/platform/WKImage.h"
 #include "engine/platform/WKTextRenderer.h"
+#include "tests/support/FilesTestEnv.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestFonts.h"
 
@@ -308,6 +310,34 @@ TEST(TextRender, FontFileShippedWithTheGameIsUsedDirectly) {
     ASSERT_EQ(chdir(here), 0);
     EXPECT_NE(found, "Score.ttf");
     EXPECT_NE(found, copy);
+}
+
+class TextRenderFiles : public FilesTestEnv {};
+
+// A font file of the game that cannot be used is named with the path looked
+// at and why, once, and the name is then looked up as a family's.
+TEST_F(TextRenderFiles, AFontFileThatCannotBeLoadedIsNamedWithThePathAndTheReason) {
+    put(m_root + "fonts/junk.ttf", "not a font");
+    wick::HostPaths::makeDirectories(m_root + "fonts/folder.ttf/");
+    const struct {
+        const char* name;
+        std::string reason;
+    } cases[] = {
+        {"fonts/gone.ttf", "nothing is at \"" + m_root + "fonts/gone.ttf\""},
+        {"fonts/junk.ttf", "\"" + m_root + "fonts/junk.ttf\": not a font FreeType reads"},
+        {"fonts/folder.ttf", "\"" + m_root + "fonts/folder.ttf\": it is a folder, not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        EXPECT_FALSE(WKTextRenderer::findFontFile(c.name).empty());
+        WKTextRenderer::findFontFile(c.name);
+        EXPECT_EQ(log.countExactly("WKTextRenderer: cannot load the font file \"" + std::string(c.name) + "\": " +
+                                   c.reason + "; looked up by its name instead"),
+                  1)
+            << ::testing::PrintToString(log.lines());
+        EXPECT_EQ(log.lines().size(), 1u);
+    }
 }
 
 TEST(TextRender, FailuresLeaveTheImageAsItWas) {

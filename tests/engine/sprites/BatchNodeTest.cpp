@@ -10,6 +10,7 @@
 #include "engine/base/WKDrawCounter.h"
 #include "engine/base/WKLog.h"
 #include "engine/render/WKShaderCache.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/SpriteTestEnv.h"
 #include "engine/sprites/WKSpriteBatchNode.h"
 #include "engine/textures/WKTextureAtlas.h"
@@ -167,6 +168,42 @@ TEST_F(BatchNode, CapacityGrowsByAQuarterAndABit) {
     WKSpriteBatchNode* fromFile = WKSpriteBatchNode::createWithFile("img.png");
     ASSERT_NE(fromFile, nullptr);
     EXPECT_EQ(fromFile->getTexture(), texture);
+}
+
+// A capacity past what one draw indexes is held there with one line; a
+// batch node whose atlas is full, made that large or grown there, says so
+// once however many sprites it leaves out.
+TEST_F(BatchNode, ACapacityPastOneDrawIsHeldThereAndAFullAtlasIsSaidOnce) {
+    const struct {
+        unsigned int asked;
+        const char* heldLine;  // null: no line
+    } cases[] = {
+        {20000, "WKSpriteBatchNode: a capacity of 20000 quads is past the 16384 one batch node draws; it holds 16384"},
+        {0, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
+        LogCapture log;
+        WKSpriteBatchNode* batch = WKSpriteBatchNode::createWithTexture(texture, c.asked);
+        if (c.heldLine) {
+            EXPECT_EQ(batch->getTextureAtlas()->getCapacity(), kWKMaxSpriteBatchCapacity);
+        }
+        WKSprite* left = nullptr;
+        for (unsigned int i = 0; i < kWKMaxSpriteBatchCapacity + 3; ++i) {
+            left = texelSprite(0, 0);
+            batch->addChild(left);
+        }
+        EXPECT_EQ(batch->getTextureAtlas()->getTotalQuads(), kWKMaxSpriteBatchCapacity);
+        EXPECT_EQ(left->getBatchNode(), nullptr);
+        EXPECT_EQ(log.countExactly("WKSpriteBatchNode: the atlas is full at 16384 quads; sprites added past that are "
+                                   "not drawn by the batch node (said once per batch node)"),
+                  1);
+        if (c.heldLine) {
+            EXPECT_EQ(log.countExactly(c.heldLine), 1);
+        }
+        EXPECT_EQ(log.lines().size(), c.heldLine ? 2u : 1u);
+        batch->removeAllChildrenWithCleanup(true);
+    }
 }
 
 // Children added with z 2, -1, 0 are drawn -1, 0, 2; same z keeps the order

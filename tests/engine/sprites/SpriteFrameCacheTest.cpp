@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "engine/base/WKArray.h"
@@ -273,6 +274,45 @@ TEST_F(SpriteFrameCache, MalformedSheetsFailQuietly) {
     putPNG("late.png");
     cache()->addSpriteFramesWithFile("late.plist");
     EXPECT_NE(frame("ok"), nullptr);
+}
+
+// A sheet without its "frames" dictionary says so in one line, once per
+// file, naming the key nearest "frames" when it has one; its texture is not
+// loaded for nothing. The three ways of loading a sheet from a file say it.
+TEST_F(SpriteFrameCache, ASheetWithoutFramesIsNamedOnce) {
+    putPNG("sheet.png");
+    WKTexture2D* texture = WKTextureCache::sharedTextureCache()->addImage("sheet.png");
+    ASSERT_NE(texture, nullptr);
+    const std::string good = dict("ok", str("frame", "{{1,1},{1,1}}"));
+    const std::string meta = dict("metadata", integer("format", "1") + str("textureFileName", "sheet.png"));
+    const struct {
+        std::string text;
+        std::string says;  // after the sheet's quoted name
+    } cases[] = {
+        {plistText(meta + dict("Frames", good)), " has no \"frames\" dictionary (is \"Frames\" meant?); no frames added"},
+        {plistText(meta + dict("frame", good)), " has no \"frames\" dictionary (is \"frame\" meant?); no frames added"},
+        {plistText(meta), " has no \"frames\" dictionary; no frames added"},
+        {plistText(meta + str("frames", "nope")), " has no \"frames\" dictionary; no frames added"},
+    };
+    const std::function<void(const char*)> loads[] = {
+        [](const char* name) { cache()->addSpriteFramesWithFile(name); },
+        [texture](const char* name) { cache()->addSpriteFramesWithFileTexture(name, texture); },
+        [](const char* name) { cache()->addSpriteFramesWithFileTextureFile(name, "sheet.png"); },
+    };
+    for (const auto& load : loads) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.says);
+            cache()->removeSpriteFrames();
+            put(m_root + "odd.plist", c.text);
+            LogCapture log;
+            load("odd.plist");
+            load("odd.plist");
+            EXPECT_EQ(log.countExactly("WKSpriteFrameCache: sprite sheet \"odd.plist\"" + c.says), 1)
+                << ::testing::PrintToString(log.lines());
+            EXPECT_EQ(log.lines().size(), 1u);
+            EXPECT_EQ(cache()->getSpriteFrameCount(), 0u);
+        }
+    }
 }
 
 // A sheet may name a texture shared by several sheets one folder up; a

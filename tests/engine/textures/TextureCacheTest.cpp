@@ -297,9 +297,10 @@ TEST_F(TextureCache, AMissingImageIsNoSuchFileWhateverTheWorkingFolderHolds) {
     EXPECT_EQ(log.countExactly("WKTextureCache: cannot load the image \"ghost.png\": nothing is at \"" + m_root +
                                "ghost.png\""),
               1);
-    // A compressed texture is loaded by the path the lookup gave.
-    EXPECT_EQ(log.countExactly("WKTextureCache: cannot load the image \"" + m_root + "ghost.pvr\": nothing is at \"" +
-                               m_root + "ghost.pvr\""),
+    // A compressed texture is loaded by what the lookup gave: the name as
+    // asked for, which nothing found.
+    EXPECT_EQ(log.countExactly("WKTextureCache: cannot load the image \"ghost.pvr\": nothing is at \"" + m_root +
+                               "ghost.pvr\""),
               1);
     EXPECT_EQ(log.lines().size(), 2u);
 }

@@ -72,11 +72,15 @@ TEST_F(LabelBMFontTest, TextSetBeforeTheFontShowsOnceTheFontComes) {
     EXPECT_EQ(pixel(116, 128), guitest::kBlack);
 
     // The same file again: a new renderer, the same text; the widget's
-    // colour reaches the new renderer only when it changes again.
+    // colour reaches the new renderer only when it changes again. The old
+    // renderer is kept alive to be asked whether it left the widget.
     label->setColor(wkc3(255, 0, 0));
     WKLabelBMFont* before = rendererOf(label);
+    before->retain();
     label->setFntFile("fonts/test.fnt");
-    EXPECT_NE(rendererOf(label), before);
+    EXPECT_EQ(before->getParent(), nullptr);
+    EXPECT_EQ(before->getColor().g, 0);
+    before->release();
     EXPECT_STREQ(rendererOf(label)->getString(), "AB");
     EXPECT_EQ(rendererOf(label)->getColor().g, 255);
 

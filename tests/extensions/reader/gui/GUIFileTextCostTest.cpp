@@ -574,7 +574,7 @@ TEST_F(GUIFileTextCostTest, TheReadersMessagesCarryTheLogPrefix) {
     LogCapture log;
     EXPECT_EQ(extension::GUIReader::getInstance()->widgetFromJsonFile("gui/absent.json"), nullptr);
     ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_EQ(log.lines()[0], "Wick: GUI file \"gui/absent.json\": cannot be read");
+    EXPECT_EQ(log.lines()[0].rfind("Wick: read json file[\"gui/absent.json\"] error!", 0), 0u) << log.lines()[0];
 }
 
 // The holes a pass once left in the budget: a file's widgets moved under a
