@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
 
 #include "engine/director/WKDirector.h"
 #include "engine/files/WKFileUtils.h"
@@ -133,10 +134,11 @@ ui::Widget* WidgetPropertiesReader0300::createWidgetFromBinary(CsbLoader* loader
         const std::string key = child->GetName(loader);
         if (key == "textures") {
             const int textureCount = child->GetChildNum();
+            std::set<std::string> triedSheets;
             for (int t = 0; t < textureCount; ++t) {
                 const CsbNode* texture = child->GetChild(loader, t);
                 if (texture) {
-                    loadSpriteSheet(texture->GetValue(loader));
+                    loadSpriteSheet(texture->GetValue(loader), &triedSheets);
                 }
             }
         } else if (key == "designWidth") {
