@@ -142,7 +142,12 @@ std::string storeProblem(WKUserDefaultFile::Status status, int error) {
 }  // namespace
 
 WKUserDefault::WKUserDefault()
-    : m_strStorePath(storePath()), m_bDirty(false), m_bWritesHeld(false), m_bSaveFailureSaid(false), m_nUpdateDepth(0) {
+    : m_strStorePath(storePath()),
+      m_bDirty(false),
+      m_bWritesHeld(false),
+      m_bSaveFailureSaid(false),
+      m_nUpdateDepth(0),
+      m_bLegacyUnreadable(false) {
     if (m_strStorePath.empty()) {
         m_bWritesHeld = true;
         WKLog("the user defaults have no folder (%s): nothing is saved", noFolderReason().c_str());
@@ -206,6 +211,9 @@ void WKUserDefault::purgeSharedUserDefault() {
 void WKUserDefault::flush() {
     if (m_bDirty && m_nUpdateDepth == 0) {
         writeStore();
+    }
+    if (!m_bDirty && m_nUpdateDepth == 0) {
+        settleLegacyFile(true);
     }
 }
 
@@ -316,13 +324,26 @@ bool WKUserDefault::isXMLFileExist() {
     return HostFiles::isRegularFile(getXMLFilePath());
 }
 
-XMLElement* WKUserDefault::getXMLNodeForKey(const char* pKey, XMLDocument** doc) {
-    *doc = nullptr;
-    std::string text;
-    if (!pKey || !isXMLFileExist() || !readLegacyFile(&text)) {
-        return nullptr;
+bool WKUserDefault::loadLegacyFile() {
+    if (m_pLegacyDocument) {
+        if (m_legacyElements.empty() && m_legacyMoved.empty()) {
+            // Every element has moved: this access deletes the file, as the
+            // first access to an empty one does.
+            HostFiles::removeFile(s_strLegacyPath);
+            m_pLegacyDocument.reset();
+            return false;
+        }
+        return true;
     }
-    XMLDocument* document = new XMLDocument(true, tinyxml2::PRESERVE_WHITESPACE);
+    if (m_bLegacyUnreadable || !isXMLFileExist()) {
+        return false;
+    }
+    std::string text;
+    if (!readLegacyFile(&text)) {
+        m_bLegacyUnreadable = true;
+        return false;
+    }
+    std::unique_ptr<XMLDocument> document(new XMLDocument(true, tinyxml2::PRESERVE_WHITESPACE));
     document->Parse(text.data(), text.size());
     // A document with an error is never saved back: what it holds beyond
     // the error would be lost.
@@ -335,69 +356,91 @@ XMLElement* WKUserDefault::getXMLNodeForKey(const char* pKey, XMLDocument** doc)
                                     std::to_string(document->ErrorLineNum())
                               : std::string("no root element");
         sayLegacyProblem("cannot be read: not XML (" + reason + "); their values stay in it, unread");
-        delete document;
-        return nullptr;
+        m_bLegacyUnreadable = true;
+        return false;
     }
-    XMLElement* node = root->FirstChildElement();
-    if (!node) {
+    if (!root->FirstChildElement()) {
         HostFiles::removeFile(s_strLegacyPath);
-        delete document;
-        return nullptr;
+        return false;
     }
-    for (; node; node = node->NextSiblingElement()) {
-        if (std::strcmp(node->Name(), pKey) == 0) {
-            *doc = document;
-            return node;
-        }
+    for (XMLElement* node = root->FirstChildElement(); node; node = node->NextSiblingElement()) {
+        // Elements of one name stay in file order: the first is found first.
+        m_legacyElements.emplace(node->Name(), node);
     }
-    delete document;
-    return nullptr;
+    m_pLegacyDocument = std::move(document);
+    return true;
 }
 
-void WKUserDefault::deleteNode(XMLDocument* doc, XMLElement* node) {
-    if (!doc || !node) {
-        return;
+XMLElement* WKUserDefault::getXMLNodeForKey(const char* pKey) {
+    if (!pKey || !loadLegacyFile()) {
+        return nullptr;
     }
-    node->Parent()->DeleteChild(node);
-    tinyxml2::XMLPrinter printer;
-    doc->Print(&printer);
-    HostFileWriter::writeFileAtomically(s_strLegacyPath, printer.CStr(), static_cast<size_t>(printer.CStrSize() - 1));
+    const auto it = m_legacyElements.lower_bound(pKey);
+    return it != m_legacyElements.end() && it->first == pKey ? it->second : nullptr;
 }
 
 void WKUserDefault::removeLegacyKey(const char* pKey) {
-    XMLDocument* doc = nullptr;
-    XMLElement* node = getXMLNodeForKey(pKey, &doc);
-    deleteNode(doc, node);
-    delete doc;
+    // Asked again before the file is rewritten, a moved key changes nothing.
+    if (getXMLNodeForKey(pKey) && m_legacyMoved.insert(pKey).second) {
+        settleLegacyFile(false);
+    }
+}
+
+void WKUserDefault::settleLegacyFile(bool now) {
+    if (!m_pLegacyDocument || m_legacyMoved.empty()) {
+        return;
+    }
+    // Rewriting the file at every moved key would cost its size once per
+    // key.
+    if (!now && m_legacyMoved.size() * 8 < m_legacyElements.size()) {
+        return;
+    }
+    // Until the store is on disk the legacy file keeps the values.
+    if (m_bDirty && (m_nUpdateDepth > 0 || !writeStore())) {
+        return;
+    }
+    for (const std::string& name : m_legacyMoved) {
+        const auto it = m_legacyElements.lower_bound(name);
+        if (it != m_legacyElements.end() && it->first == name) {
+            it->second->Parent()->DeleteChild(it->second);
+            m_legacyElements.erase(it);
+        }
+    }
+    m_legacyMoved.clear();
+    tinyxml2::XMLPrinter printer;
+    m_pLegacyDocument->Print(&printer);
+    HostFileWriter::writeFileAtomically(s_strLegacyPath, printer.CStr(), static_cast<size_t>(printer.CStrSize() - 1));
 }
 
 const WKUserDefaultValue* WKUserDefault::findValue(const char* pKey, WKUserDefaultValue::Type legacyType) {
     if (!pKey) {
         return nullptr;
     }
-    XMLDocument* doc = nullptr;
-    XMLElement* node = getXMLNodeForKey(pKey, &doc);
+    XMLElement* node = getXMLNodeForKey(pKey);
     // The store is written before the legacy element is removed, so a key
     // found in both was moved already and the store holds the newer value.
     if (node && node->FirstChild() && m_values.find(pKey) == m_values.end()) {
-        std::string text = node->FirstChild()->Value() ? node->FirstChild()->Value() : "";
+        const std::string text = node->FirstChild()->Value() ? node->FirstChild()->Value() : "";
+        WKUserDefaultValue value;
         switch (legacyType) {
             case WKUserDefaultValue::kBool:
-                storeValue(pKey, WKUserDefaultValue::makeBool(text == "true"));
+                value = WKUserDefaultValue::makeBool(text == "true");
                 break;
             case WKUserDefaultValue::kInteger:
-                storeValue(pKey, WKUserDefaultValue::makeInteger(textToInt(text)));
+                value = WKUserDefaultValue::makeInteger(textToInt(text));
                 break;
             case WKUserDefaultValue::kString:
-                storeValue(pKey, WKUserDefaultValue::makeString(text));
+                value = WKUserDefaultValue::makeString(text);
                 break;
         }
+        // Saved with the rewrite of the legacy file (settleLegacyFile):
+        // until then the legacy file keeps it.
+        m_values[pKey] = value;
+        m_bDirty = true;
     }
-    // Until the store is on disk the legacy file keeps the value.
-    if (!m_bDirty) {
-        deleteNode(doc, node);
+    if (node) {
+        removeLegacyKey(pKey);
     }
-    delete doc;
     auto it = m_values.find(pKey);
     return it == m_values.end() ? nullptr : &it->second;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <map>
+#include <memory>
+#include <set>
 #include <string>
 
 #include "engine/files/WKUserDefaultFile.h"
@@ -46,6 +49,13 @@ namespace wick {
 // cache folder, which is never added to: a key found there moves into the
 // store the first time it is read or set, and the file is deleted once empty.
 // When a key is in both (a move cut short), the store's value is the newer.
+// The legacy file is read and parsed once per shared instance (when it is
+// first needed; one that appears later is read then) and kept in memory: a
+// key moves into the memory of the store at once, and the store is saved
+// and the file rewritten without the moved keys when at least an eighth of
+// what it still holds has moved, and at flush. Moving every key of a large
+// file thus costs a few dozen saves, not one per key; a kill in between
+// leaves a key in both places, where the store's value counts.
 // A legacy file that cannot be read (not XML, its permissions) is one log
 // line naming it and the reason, and keeps its values; one larger than
 // kLargestFile is kept aside as the store's.
@@ -103,15 +113,22 @@ private:
 
     static void initXMLFilePath();
     static bool isXMLFileExist();
-    // The key's element in a freshly parsed legacy document (owned by the
-    // caller through *doc), or null.
-    static tinyxml2::XMLElement* getXMLNodeForKey(const char* pKey, tinyxml2::XMLDocument** doc);
-    static void deleteNode(tinyxml2::XMLDocument* doc, tinyxml2::XMLElement* node);
+    // Whether the legacy file is parsed and holds elements, parsing it the
+    // first time it is there; an empty one is deleted.
+    bool loadLegacyFile();
+    // The key's first element still in the legacy file, or null.
+    tinyxml2::XMLElement* getXMLNodeForKey(const char* pKey);
     // The legacy file's bytes; false (said once) when it cannot be read,
     // and one over WKUserDefaultFile::kLargestFile bytes is kept aside.
     static bool readLegacyFile(std::string* text);
     static void sayLegacyProblem(const std::string& problem);
-    static void removeLegacyKey(const char* pKey);
+    // Marks the key's legacy element as moved; it leaves the file with the
+    // next settleLegacyFile that rewrites it.
+    void removeLegacyKey(const char* pKey);
+    // Saves the store when it lacks moved values and rewrites the legacy
+    // file without the moved elements: when `now`, or when at least an
+    // eighth of the elements left has moved.
+    void settleLegacyFile(bool now);
 
     // The key's value, moved out of the legacy file first when it is there.
     const WKUserDefaultValue* findValue(const char* pKey, WKUserDefaultValue::Type legacyType);
@@ -127,6 +144,15 @@ private:
     // The last save failed and was logged: the next failures are not.
     bool m_bSaveFailureSaid;
     int m_nUpdateDepth;
+
+    // The parsed legacy file (null until read, and once it is deleted), its
+    // elements still in the file by name in file order, the names moved out
+    // of it but not yet removed from the file, and whether it could not be
+    // read (not tried again by this instance).
+    std::unique_ptr<tinyxml2::XMLDocument> m_pLegacyDocument;
+    std::multimap<std::string, tinyxml2::XMLElement*> m_legacyElements;
+    std::set<std::string> m_legacyMoved;
+    bool m_bLegacyUnreadable;
 
     static WKUserDefault* s_pUserDefault;
     static std::string s_strLegacyPath;

@@ -62,6 +62,13 @@ bool WKParticleBatch::initWithTexture(WKTexture2D* texture, unsigned int capacit
     if (!WKNode::init()) {
         return false;
     }
+    // Quads past what one draw shows could never be used: asked for in
+    // millions, they would cost hundreds of megabytes for nothing.
+    const unsigned int most = WKParticleSystem::kMaxTotalParticles;
+    if (capacity > most) {
+        WKLog("WKParticleBatch: a capacity of %u quads is cut to %u, what one draw shows", capacity, most);
+        capacity = most;
+    }
     WK_SAFE_RELEASE_NULL(m_pTextureAtlas);
     m_pTextureAtlas = new WKTextureAtlas();
     if (!m_pTextureAtlas->initWithTexture(texture, capacity ? capacity : 1u)) {

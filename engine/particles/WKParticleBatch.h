@@ -25,7 +25,8 @@ class WKTextureAtlas;
 // accepted (any other child is refused with a log line), and a system in a
 // batch cannot grow past its allocation. The runs together hold at most
 // WKParticleSystem::kMaxTotalParticles quads, what the one draw shows: a
-// system that would take the batch past that is refused with a log line.
+// system that would take the batch past that is refused with a log line, and
+// a larger capacity asked for is cut to it with one.
 //
 // Main thread only; GL calls need the view's context current.
 class WKParticleBatch : public WKNode, public WKTextureProtocol {

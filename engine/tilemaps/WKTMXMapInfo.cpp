@@ -198,7 +198,12 @@ WKTMXMapInfo::WKTMXMapInfo()
       m_nExternalTilesetDepth(0),
       m_bInData(false),
       m_uMapTiles(0),
-      m_bPastTileBudget(false) {}
+      m_uMapCells(0),
+      m_bPastTileBudget(false),
+      m_bAwaitingTilesetRoot(false),
+      m_bIgnoringFile(false),
+      m_nSkippedTilesets(0),
+      m_bTilesetBoundSaid(false) {}
 
 WKTMXMapInfo::~WKTMXMapInfo() {
     WK_SAFE_RELEASE(m_pTilesets);
@@ -251,7 +256,14 @@ void WKTMXMapInfo::internalInit(const char* tmxFileName, const char* resourcePat
     m_bInData = false;
     m_xmlTiles.clear();
     m_uMapTiles = 0;
+    m_uMapCells = 0;
     m_bPastTileBudget = false;
+    m_tilesetFilesRead.clear();
+    m_tilesetFilesRefused.clear();
+    m_bAwaitingTilesetRoot = false;
+    m_bIgnoringFile = false;
+    m_nSkippedTilesets = 0;
+    m_bTilesetBoundSaid = false;
 }
 
 bool WKTMXMapInfo::parseXMLFile(const char* xmlFilename) {
@@ -285,8 +297,21 @@ std::string WKTMXMapInfo::pathForDataName(const char* name) {
 
 void WKTMXMapInfo::startElement(void* ctx, const char* name, const char** atts) {
     (void)ctx;
-    if (!name) {
+    if (!name || m_bIgnoringFile) {
         return;
+    }
+    if (m_bAwaitingTilesetRoot) {
+        m_bAwaitingTilesetRoot = false;
+        if (std::strcmp(name, "tileset") != 0) {
+            // A map (this one, say) or any other document would add its
+            // layers and object groups to this map.
+            m_bIgnoringFile = true;
+            WKLog("WKTMXMapInfo: map %s: the tileset file %s is not a tileset (its root element is %s); it adds "
+                  "nothing",
+                  HostQuote::quoted(m_sTMXFileName, HostQuote::kPathBytes).c_str(),
+                  HostQuote::quoted(m_sCurrentFile, HostQuote::kPathBytes).c_str(), HostQuote::quoted(name).c_str());
+            return;
+        }
     }
     WKTMXAttributeMap attributes;
     for (const char** a = atts; a && a[0]; a += 2) {
@@ -311,43 +336,7 @@ void WKTMXMapInfo::startElement(void* ctx, const char* name, const char** atts) 
             WKSize(toFloat(tmxAttributeValue("tilewidth", map)), toFloat(tmxAttributeValue("tileheight", map)));
         m_nParentElement = WKTMXPropertyMap;
     } else if (element == "tileset") {
-        const char* source = tmxAttributeValue("source", map);
-        if (*source) {
-            // A tileset file naming another could name itself.
-            if (m_nExternalTilesetDepth > 0) {
-                return;
-            }
-            const std::string path = pathForDataName(source);
-            if (path.empty()) {
-                return;
-            }
-            m_uCurrentFirstGID = static_cast<uint32_t>(toInt(tmxAttributeValue("firstgid", map)));
-            ++m_nExternalTilesetDepth;
-            if (!parseXMLFile(path.c_str())) {
-                WKLog("WKTMXMapInfo: map %s: cannot read the tileset file %s",
-                      HostQuote::quoted(m_sTMXFileName, HostQuote::kPathBytes).c_str(),
-                      HostQuote::quoted(path, HostQuote::kPathBytes).c_str());
-            }
-            --m_nExternalTilesetDepth;
-            // A file without a "tileset" element must not hand its first GID
-            // to the next tileset of the map.
-            m_uCurrentFirstGID = 0;
-        } else {
-            WKTMXTilesetInfo* tileset = new WKTMXTilesetInfo();
-            tileset->m_sName = tmxAttributeValue("name", map);
-            if (m_uCurrentFirstGID != 0) {
-                tileset->m_uFirstGid = m_uCurrentFirstGID;
-                m_uCurrentFirstGID = 0;
-            } else {
-                tileset->m_uFirstGid = static_cast<uint32_t>(toInt(tmxAttributeValue("firstgid", map)));
-            }
-            tileset->m_uSpacing = static_cast<uint32_t>(toInt(tmxAttributeValue("spacing", map)));
-            tileset->m_uMargin = static_cast<uint32_t>(toInt(tmxAttributeValue("margin", map)));
-            tileset->m_tTileSize =
-                WKSize(toFloat(tmxAttributeValue("tilewidth", map)), toFloat(tmxAttributeValue("tileheight", map)));
-            m_pTilesets->addObject(tileset);
-            tileset->release();
-        }
+        startTileset(map);
     } else if (element == "tile") {
         if (m_bInData) {
             if (m_nLayerAttribs & WKTMXLayerAttribXML) {
@@ -366,7 +355,7 @@ void WKTMXMapInfo::startElement(void* ctx, const char* name, const char** atts) 
             return;
         }
         WKTMXTilesetInfo* tileset = lastOf<WKTMXTilesetInfo>(m_pTilesets);
-        if (!tileset) {
+        if (!tileset || m_nSkippedTilesets > 0) {
             return;
         }
         m_uParentGID = tileset->m_uFirstGid + static_cast<uint32_t>(toInt(tmxAttributeValue("id", map)));
@@ -400,7 +389,7 @@ void WKTMXMapInfo::startElement(void* ctx, const char* name, const char** atts) 
         m_nParentElement = WKTMXPropertyObjectGroup;
     } else if (element == "image") {
         WKTMXTilesetInfo* tileset = lastOf<WKTMXTilesetInfo>(m_pTilesets);
-        if (!tileset) {
+        if (!tileset || m_nSkippedTilesets > 0) {
             return;
         }
         tileset->m_sSourceImage = pathForDataName(tmxAttributeValue("source", map));
@@ -510,13 +499,88 @@ void WKTMXMapInfo::startElement(void* ctx, const char* name, const char** atts) 
     // "polyline" and every other element: nothing.
 }
 
+void WKTMXMapInfo::startTileset(const WKTMXAttributeMap* map) {
+    if (m_nSkippedTilesets > 0 || m_pTilesets->count() >= kWKTMXMaxMapTilesets) {
+        // Ignored with its images, tiles and their properties.
+        ++m_nSkippedTilesets;
+        m_nParentElement = WKTMXPropertyNone;
+        if (!m_bTilesetBoundSaid) {
+            m_bTilesetBoundSaid = true;
+            WKLog("WKTMXMapInfo: map %s has more than %u tilesets; the ones after are ignored",
+                  HostQuote::quoted(m_sTMXFileName, HostQuote::kPathBytes).c_str(), kWKTMXMaxMapTilesets);
+        }
+        return;
+    }
+    const char* source = tmxAttributeValue("source", map);
+    if (!*source) {
+        WKTMXTilesetInfo* tileset = new WKTMXTilesetInfo();
+        tileset->m_sName = tmxAttributeValue("name", map);
+        if (m_uCurrentFirstGID != 0) {
+            tileset->m_uFirstGid = m_uCurrentFirstGID;
+            m_uCurrentFirstGID = 0;
+        } else {
+            tileset->m_uFirstGid = static_cast<uint32_t>(toInt(tmxAttributeValue("firstgid", map)));
+        }
+        tileset->m_uSpacing = static_cast<uint32_t>(toInt(tmxAttributeValue("spacing", map)));
+        tileset->m_uMargin = static_cast<uint32_t>(toInt(tmxAttributeValue("margin", map)));
+        tileset->m_tTileSize =
+            WKSize(toFloat(tmxAttributeValue("tilewidth", map)), toFloat(tmxAttributeValue("tileheight", map)));
+        m_pTilesets->addObject(tileset);
+        tileset->release();
+        return;
+    }
+    // A tileset file naming another could name itself.
+    if (m_nExternalTilesetDepth > 0) {
+        return;
+    }
+    const std::string path = pathForDataName(source);
+    if (path.empty() || !mayReadTilesetFile(WKFileUtils::sharedFileUtils()->fullPathForFilename(path.c_str()))) {
+        return;
+    }
+    m_uCurrentFirstGID = static_cast<uint32_t>(toInt(tmxAttributeValue("firstgid", map)));
+    ++m_nExternalTilesetDepth;
+    m_bAwaitingTilesetRoot = true;
+    if (!parseXMLFile(path.c_str())) {
+        WKLog("WKTMXMapInfo: map %s: cannot read the tileset file %s",
+              HostQuote::quoted(m_sTMXFileName, HostQuote::kPathBytes).c_str(),
+              HostQuote::quoted(path, HostQuote::kPathBytes).c_str());
+    }
+    m_bAwaitingTilesetRoot = false;
+    m_bIgnoringFile = false;
+    --m_nExternalTilesetDepth;
+    // A file without a "tileset" element must not hand its first GID to the
+    // next tileset of the map.
+    m_uCurrentFirstGID = 0;
+}
+
+bool WKTMXMapInfo::mayReadTilesetFile(const std::string& fullPath) {
+    // The map is being read: read again, it would add its tilesets, layers
+    // and object groups once more for every mention. A file read before
+    // would add its tilesets again at every mention, and cost its read.
+    const bool itself = fullPath == m_sCurrentFile || fullPath == m_sTMXFileName;
+    if (!itself && m_tilesetFilesRead.insert(fullPath).second) {
+        return true;
+    }
+    if (m_tilesetFilesRefused.insert(fullPath).second) {
+        const std::string what =
+            itself ? std::string("names itself as a tileset file; it is not read as one")
+                   : "names the tileset file " + HostQuote::quoted(fullPath, HostQuote::kPathBytes) +
+                         " more than once; it is read once";
+        WKLog("WKTMXMapInfo: map %s %s", HostQuote::quoted(m_sTMXFileName, HostQuote::kPathBytes).c_str(),
+              what.c_str());
+    }
+    return false;
+}
+
 void WKTMXMapInfo::endElement(void* ctx, const char* name) {
     (void)ctx;
-    if (!name) {
+    if (!name || m_bIgnoringFile) {
         return;
     }
     const std::string element = name;
-    if (element == "data") {
+    if (element == "tileset" && m_nSkippedTilesets > 0) {
+        --m_nSkippedTilesets;
+    } else if (element == "data") {
         finishLayerData();
         m_bInData = false;
     } else if (element == "map" || element == "layer" || element == "objectgroup" || element == "object") {
@@ -526,7 +590,7 @@ void WKTMXMapInfo::endElement(void* ctx, const char* name) {
 
 void WKTMXMapInfo::textHandler(void* ctx, const char* ch, int len) {
     (void)ctx;
-    if (m_bStoringCharacters && ch && len > 0) {
+    if (m_bStoringCharacters && !m_bIgnoringFile && ch && len > 0) {
         m_sCurrentString.append(ch, static_cast<size_t>(len));
     }
 }
@@ -556,6 +620,9 @@ void WKTMXMapInfo::finishLayerData() {
     if (bytes > ZipUtils::getInflateCeiling()) {
         // No layer of that size could be decoded anyway.
         problem = "the layer is too large";
+    } else if (!withinCellBudget(layer, cells)) {
+        // Charged before anything is decoded or inflated.
+        return;
     } else if (m_nLayerAttribs & WKTMXLayerAttribBase64) {
         unsigned char* decoded = nullptr;
         const int decodedLength = base64Decode(reinterpret_cast<const unsigned char*>(text.c_str()),
@@ -619,13 +686,25 @@ bool WKTMXMapInfo::withinTileBudget(WKTMXLayerInfo* layer, const uint32_t* tiles
         m_uMapTiles += charge;
         return true;
     }
+    leaveOut(layer, std::to_string(kWKTMXMaxMapTiles) + " tiles");
+    return false;
+}
+
+bool WKTMXMapInfo::withinCellBudget(WKTMXLayerInfo* layer, uint64_t cells) {
+    if (cells <= kWKTMXMaxMapCells - m_uMapCells) {
+        m_uMapCells += cells;
+        return true;
+    }
+    leaveOut(layer, std::to_string(kWKTMXMaxMapCells) + " cells");
+    return false;
+}
+
+void WKTMXMapInfo::leaveOut(WKTMXLayerInfo* layer, const std::string& budget) {
     m_bPastTileBudget = true;
     layer->m_bLeftOut = true;
-    WKLog("WKTMXMapInfo: map %s: layer %s would take the map past its %u tiles; it and every layer after it are left "
-          "out",
+    WKLog("WKTMXMapInfo: map %s: layer %s would take the map past its %s; it and every layer after it are left out",
           HostQuote::quoted(m_sTMXFileName, kShownPathBytes).c_str(), HostQuote::quoted(layer->m_sName).c_str(),
-          kWKTMXMaxMapTiles);
-    return false;
+          budget.c_str());
 }
 
 // ---- fields -------------------------------------------------------------

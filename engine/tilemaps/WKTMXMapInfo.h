@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,15 @@ const char* tmxAttributeValue(const char* name, const WKTMXAttributeMap* attribu
 // a few kilobytes could otherwise ask for hundreds of full layers.
 const unsigned int kWKTMXMaxMapTiles = 4u * kWKMaxSpriteBatchCapacity;
 
+// The cells one map decodes over all its layers, shown or hidden: 64 for
+// each tile it may lay out (16 MiB of GIDs, a 2048 x 2048 layer). Empty
+// cells draw nothing but are decoded, kept and walked all the same.
+const uint64_t kWKTMXMaxMapCells = 64ull * kWKTMXMaxMapTiles;
+
+// The tilesets one map holds. Real maps have a handful; each costs a record,
+// and every layer looks its tiles up among them.
+const unsigned int kWKTMXMaxMapTilesets = 1024;
+
 // Reads a ".tmx" tile-map file (and the external ".tsx" tileset files it
 // names) into plain records: the map's orientation, size in tiles, tile size
 // and properties, one WKTMXTilesetInfo per tileset, one WKTMXLayerInfo per
@@ -43,15 +53,24 @@ const unsigned int kWKTMXMaxMapTiles = 4u * kWKMaxSpriteBatchCapacity;
 // (WKFileUtils::dataFilePathRelativeToFile): a shared tileset one folder up
 // is found, a name leading out of the resources or an absolute one is
 // refused (no image, no tileset). An external tileset file cannot name
-// another one; one that cannot be read is logged.
+// another one; one that cannot be read is logged. A tileset file is read
+// only as one: a file whose root element is not "tileset" adds nothing
+// (logged), the map itself is never read as its own tileset, and a file
+// named again is not read again (each logged once per file).
+// A map holds at most kWKTMXMaxMapTilesets tilesets: the ones after are
+// ignored with what they contain (one log line naming the map).
 // Reading fails only when the map file is missing or empty (logged); a
 // malformed document gives whatever records its readable part produced.
 //
 // A map has a budget of kWKTMXMaxMapTiles tiles: each visible layer is
 // charged the tiles it would lay out (its cells that name a tile, up to one
-// batch), in file order. The layer that would take the map past the budget,
+// batch), in file order. It also has a budget of kWKTMXMaxMapCells cells:
+// each layer, hidden ones too, is charged its width x height cells before
+// its data is decoded. The layer that would take the map past either budget,
 // and every layer after it, is left out (m_bLeftOut): its data is not
-// decoded and it keeps no grid; one log line names the map and that layer.
+// decoded and it keeps no grid; one log line names the map, that layer and
+// the budget. (A layer too large for any decoding stays in, empty: it costs
+// nothing.)
 class WKTMXMapInfo : public WKObject, public WKSAXDelegator {
 public:
     WKTMXMapInfo();
@@ -117,6 +136,18 @@ protected:
     // Charges a visible layer's tiles to the map's budget; false (the layer
     // left out, logged) when they would take the map past it.
     bool withinTileBudget(WKTMXLayerInfo* layer, const uint32_t* tiles, uint64_t cells);
+    // Charges a layer's cells before they are decoded; false (the layer
+    // left out, logged) when they would take the map past its cells.
+    bool withinCellBudget(WKTMXLayerInfo* layer, uint64_t cells);
+    // Leaves the layer, and every one after it, out: one line says which
+    // budget it would have passed.
+    void leaveOut(WKTMXLayerInfo* layer, const std::string& budget);
+    // A "tileset" element: an inline tileset, or the file it names read
+    // into this map info.
+    void startTileset(const WKTMXAttributeMap* attributes);
+    // Whether the external tileset file may be read now: not the map, not a
+    // file read before (each refusal logged once per file).
+    bool mayReadTilesetFile(const std::string& fullPath);
 
     uint32_t m_nOrientation;
     WKSize m_tMapSize;
@@ -145,9 +176,23 @@ protected:
     // Full path of the file being parsed (the map, or an external tileset):
     // names inside a file are relative to that file.
     std::string m_sCurrentFile;
-    // Tiles charged to the map's budget so far, and whether a layer passed it.
+    // Tiles and cells charged to the map's budgets so far, and whether a
+    // layer passed one.
     uint64_t m_uMapTiles;
+    uint64_t m_uMapCells;
     bool m_bPastTileBudget;
+    // External tileset files read (full paths), and those whose refusal
+    // was logged.
+    std::set<std::string> m_tilesetFilesRead;
+    std::set<std::string> m_tilesetFilesRefused;
+    // The next element is the root of a tileset file; that file's root was
+    // not "tileset", and its events are ignored.
+    bool m_bAwaitingTilesetRoot;
+    bool m_bIgnoringFile;
+    // "tileset" elements past kWKTMXMaxMapTilesets still open, and whether
+    // the map was said to have too many.
+    int m_nSkippedTilesets;
+    bool m_bTilesetBoundSaid;
 };
 
 }  // namespace wick

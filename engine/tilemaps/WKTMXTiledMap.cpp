@@ -1,5 +1,6 @@
 #include "engine/tilemaps/WKTMXTiledMap.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,11 +20,105 @@
 
 namespace wick {
 
+namespace {
+
+// How many tiles the tileset's image holds. Its size is not in the file: the
+// image comes from the texture cache, where the layer finds it again.
+uint64_t imageTileCount(WKTMXTilesetInfo* tileset) {
+    if (tileset->m_tImageSize.width <= 0.0f && !tileset->m_sSourceImage.empty()) {
+        // A layer that draws with the image says so when it cannot be loaded.
+        if (WKTexture2D* texture =
+                WKTextureCache::sharedTextureCache()->addImageQuietly(tileset->m_sSourceImage.c_str())) {
+            tileset->m_tImageSize = texture->getContentSizeInPixels();
+        }
+    }
+    return tileset->tileCount();
+}
+
+}  // namespace
+
+// A tileset holds the numbers from its first GID up to the next larger first
+// GID of the map; the tilesets of the largest first GID hold as many as
+// their images do. So the numbers some tileset holds are one range, from the
+// smallest first GID to the largest plus its image's tiles: only that end
+// needs an image, and it is loaded the first time a number reaches past the
+// largest first GID, as a search tileset by tileset would.
+class WKTMXTiledMap::TilesetIndex {
+public:
+    explicit TilesetIndex(WKArray* tilesets) {
+        struct Entry {
+            uint32_t firstGid;
+            unsigned int fileIndex;
+            WKTMXTilesetInfo* tileset;
+        };
+        std::vector<Entry> order;
+        for (unsigned int i = 0; tilesets && i < tilesets->count(); ++i) {
+            if (WKTMXTilesetInfo* tileset = dynamic_cast<WKTMXTilesetInfo*>(tilesets->objectAtIndex(i))) {
+                order.push_back({tileset->m_uFirstGid, i, tileset});
+            }
+        }
+        // Stable: tilesets of one first GID stay in file order.
+        std::stable_sort(order.begin(), order.end(),
+                         [](const Entry& a, const Entry& b) { return a.firstGid < b.firstGid; });
+        const Entry* latest = nullptr;
+        for (const Entry& entry : order) {
+            m_firstGids.push_back(entry.firstGid);
+            // A tileset later in the file draws a number it does not hold
+            // when its first GID is below the number too.
+            if (!latest || entry.fileIndex > latest->fileIndex) {
+                latest = &entry;
+            }
+            m_lastInFileOrder.push_back(latest->tileset);
+            if (entry.firstGid == order.back().firstGid) {
+                m_topmost.push_back(entry.tileset);
+            }
+        }
+        if (!order.empty()) {
+            m_uTopEnd = order.back().firstGid;
+        }
+    }
+
+    // Whether some tileset holds the tile number.
+    bool holds(uint32_t number) {
+        if (m_firstGids.empty() || number < m_firstGids.front()) {
+            return false;
+        }
+        // Below the largest first GID no image is needed (m_uTopEnd starts
+        // there).
+        while (number >= m_uTopEnd && m_uTopmostCounted < m_topmost.size()) {
+            m_uTopEnd = std::max(m_uTopEnd,
+                                 m_firstGids.back() + imageTileCount(m_topmost[m_uTopmostCounted++]));
+        }
+        return number < m_uTopEnd;
+    }
+
+    // The last tileset in file order whose first GID is not above the
+    // number, or null.
+    WKTMXTilesetInfo* drawing(uint32_t number) const {
+        const size_t count = static_cast<size_t>(
+            std::upper_bound(m_firstGids.begin(), m_firstGids.end(), number) - m_firstGids.begin());
+        return count == 0 ? nullptr : m_lastInFileOrder[count - 1];
+    }
+
+private:
+    // Ascending; m_lastInFileOrder[i] is the tileset latest in the file
+    // among the first i + 1 of that order.
+    std::vector<uint32_t> m_firstGids;
+    std::vector<WKTMXTilesetInfo*> m_lastInFileOrder;
+    // The tilesets of the largest first GID in file order, how many of them
+    // have had their images counted, and one past the largest number they
+    // hold so far.
+    std::vector<WKTMXTilesetInfo*> m_topmost;
+    size_t m_uTopmostCounted = 0;
+    uint64_t m_uTopEnd = 0;
+};
+
 WKTMXTiledMap::WKTMXTiledMap()
     : m_nMapOrientation(WKTMXOrientationOrtho),
       m_pObjectGroups(nullptr),
       m_pProperties(nullptr),
-      m_pTileProperties(nullptr) {}
+      m_pTileProperties(nullptr),
+      m_pIndexedMapInfo(nullptr) {}
 
 WKTMXTiledMap::~WKTMXTiledMap() {
     WK_SAFE_RELEASE(m_pProperties);
@@ -67,6 +162,10 @@ void WKTMXTiledMap::buildWithMapInfo(WKTMXMapInfo* mapInfo) {
     WK_SAFE_RELEASE(m_pTileProperties);
     m_pTileProperties = mapInfo->getTileProperties();
 
+    // Shared by the layers below; the tilesets do not change while they
+    // are laid out.
+    m_pIndexedMapInfo = mapInfo;
+    m_pTilesetIndex.reset(new TilesetIndex(mapInfo->getTilesets()));
     WKArray* layers = mapInfo->getLayers();
     int index = 0;
     for (unsigned int i = 0; layers && i < layers->count(); ++i) {
@@ -88,6 +187,8 @@ void WKTMXTiledMap::buildWithMapInfo(WKTMXMapInfo* mapInfo) {
         setContentSize(WKSize(childSize.width > currentSize.width ? childSize.width : currentSize.width,
                               childSize.height > currentSize.height ? childSize.height : currentSize.height));
     }
+    m_pTilesetIndex.reset();
+    m_pIndexedMapInfo = nullptr;
 }
 
 WKTMXLayer* WKTMXTiledMap::parseLayer(WKTMXLayerInfo* layerInfo, WKTMXMapInfo* mapInfo) {
@@ -113,38 +214,6 @@ WKTMXLayer* WKTMXTiledMap::parseLayer(WKTMXLayerInfo* layerInfo, WKTMXMapInfo* m
     return layer;
 }
 
-namespace {
-
-// One past the last tile number of the tileset at index i: the next first
-// GID above its own, or, for the topmost, as many tiles as its image holds
-// (the image comes from the texture cache, where the layer finds it again).
-uint64_t tileNumberEnd(WKArray* tilesets, unsigned int i) {
-    WKTMXTilesetInfo* tileset = dynamic_cast<WKTMXTilesetInfo*>(tilesets->objectAtIndex(i));
-    if (!tileset) {
-        return 0;
-    }
-    uint64_t next = UINT64_MAX;
-    for (unsigned int j = 0; j < tilesets->count(); ++j) {
-        WKTMXTilesetInfo* other = dynamic_cast<WKTMXTilesetInfo*>(tilesets->objectAtIndex(j));
-        if (other && other->m_uFirstGid > tileset->m_uFirstGid && other->m_uFirstGid < next) {
-            next = other->m_uFirstGid;
-        }
-    }
-    if (next != UINT64_MAX) {
-        return next;
-    }
-    if (tileset->m_tImageSize.width <= 0.0f && !tileset->m_sSourceImage.empty()) {
-        // A layer that draws with the image says so when it cannot be loaded.
-        if (WKTexture2D* texture =
-                WKTextureCache::sharedTextureCache()->addImageQuietly(tileset->m_sSourceImage.c_str())) {
-            tileset->m_tImageSize = texture->getContentSizeInPixels();
-        }
-    }
-    return static_cast<uint64_t>(tileset->m_uFirstGid) + tileset->tileCount();
-}
-
-}  // namespace
-
 WKTMXTilesetInfo* WKTMXTiledMap::tilesetForLayer(WKTMXLayerInfo* layerInfo, WKTMXMapInfo* mapInfo) {
     if (!layerInfo || !mapInfo || !layerInfo->m_pTiles) {
         return nullptr;
@@ -153,11 +222,16 @@ WKTMXTilesetInfo* WKTMXTiledMap::tilesetForLayer(WKTMXLayerInfo* layerInfo, WKTM
     if (!tilesets || tilesets->count() == 0) {
         return nullptr;
     }
+    std::unique_ptr<TilesetIndex> ownIndex;
+    TilesetIndex* tilesetIndex = m_pTilesetIndex.get();
+    if (!tilesetIndex || mapInfo != m_pIndexedMapInfo) {
+        ownIndex.reset(new TilesetIndex(tilesets));
+        tilesetIndex = ownIndex.get();
+    }
     // The tileset of the largest tile number picks the same tileset as
     // trying every tileset against every cell. Numbers that lie in no
     // tileset (an unknown flag bit, a number past the last tile) do not
     // choose; only when no number lies in one does the largest of all.
-    std::vector<int64_t> ends(tilesets->count(), -1);
     const uint64_t cells = wkTMXCellTotal(layerInfo->m_tLayerSize.width, layerInfo->m_tLayerSize.height);
     bool any = false;
     bool anyInside = false;
@@ -170,35 +244,15 @@ WKTMXTilesetInfo* WKTMXTiledMap::tilesetForLayer(WKTMXLayerInfo* layerInfo, WKTM
         }
         largest = (!any || number > largest) ? number : largest;
         any = true;
-        if (anyInside && number <= largestInside) {
-            continue;
-        }
-        for (unsigned int t = 0; t < tilesets->count(); ++t) {
-            WKTMXTilesetInfo* tileset = dynamic_cast<WKTMXTilesetInfo*>(tilesets->objectAtIndex(t));
-            if (!tileset || number < tileset->m_uFirstGid) {
-                continue;
-            }
-            if (ends[t] < 0) {
-                ends[t] = static_cast<int64_t>(tileNumberEnd(tilesets, t));
-            }
-            if (number < static_cast<uint64_t>(ends[t])) {
-                largestInside = number;
-                anyInside = true;
-                break;
-            }
+        if ((!anyInside || number > largestInside) && tilesetIndex->holds(number)) {
+            largestInside = number;
+            anyInside = true;
         }
     }
     if (!any) {
         return nullptr;
     }
-    const uint32_t chosen = anyInside ? largestInside : largest;
-    for (unsigned int i = tilesets->count(); i > 0; --i) {
-        WKTMXTilesetInfo* tileset = dynamic_cast<WKTMXTilesetInfo*>(tilesets->objectAtIndex(i - 1));
-        if (tileset && chosen >= tileset->m_uFirstGid) {
-            return tileset;
-        }
-    }
-    return nullptr;
+    return tilesetIndex->drawing(anyInside ? largestInside : largest);
 }
 
 // ---- look-ups -----------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "engine/base/WKGeometry.h"
 #include "engine/nodes/WKNode.h"
@@ -67,16 +68,27 @@ public:
     // some tileset holds it (below the next tileset's first GID, or, for the
     // topmost tileset, among its image's tiles); when none does, the largest
     // of all decides. Null when the map has no tileset or the layer no tile;
-    // parseLayer logs a layer with tiles but no tileset.
+    // parseLayer logs a layer with tiles but no tileset. One pass over the
+    // cells: the tilesets are ordered by first GID once per build (or once
+    // per call from outside one), so a map costs its cells plus its
+    // tilesets, never their product.
     WKTMXTilesetInfo* tilesetForLayer(WKTMXLayerInfo* layerInfo, WKTMXMapInfo* mapInfo);
 
 protected:
+    // The tilesets of one map info ordered by first GID: which of them holds
+    // a tile number, and which one draws it.
+    class TilesetIndex;
+
     WKSize m_tMapSize;
     WKSize m_tTileSize;
     uint32_t m_nMapOrientation;
     WKArray* m_pObjectGroups;
     WKDictionary* m_pProperties;
     WKDictionary* m_pTileProperties;
+    // While buildWithMapInfo runs: the index of that map info's tilesets,
+    // shared by its layers.
+    WKTMXMapInfo* m_pIndexedMapInfo;
+    std::unique_ptr<TilesetIndex> m_pTilesetIndex;
 };
 
 }  // namespace wick

@@ -1,7 +1,13 @@
 // The user-defaults file and its legacy XML: the first byte says which of
 // the two the rest is (or both), then the shared object reads, answers,
 // changes and writes them, and the file form must survive its own writing.
+// Every key of a legacy file is read, as a game moving its old values over
+// would: a file of many keys must not cost its size once per key.
+#include <tinyxml2.h>
+
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "engine/files/WKUserDefault.h"
 #include "engine/files/WKUserDefaultFile.h"
@@ -43,11 +49,20 @@ void wkfuzz::Target::run(const uint8_t* data, size_t size) {
     }
     WKUserDefault::purgeSharedUserDefault();
     WKUserDefault* defaults = WKUserDefault::sharedUserDefault();
-    static const char* const kKeys[] = {"best", "sound", "name", "coins", ""};
-    for (const char* key : kKeys) {
-        defaults->getBoolForKey(key);
-        defaults->getIntegerForKey(key, 7);
-        defaults->getStringForKey(key);
+    std::vector<std::string> keys = {"best", "sound", "name", "coins", ""};
+    if (pick & 2 || !(pick & 1)) {
+        tinyxml2::XMLDocument legacyDocument;
+        legacyDocument.Parse(reinterpret_cast<const char*>(in.data()), in.size());
+        const tinyxml2::XMLElement* root = legacyDocument.Error() ? nullptr : legacyDocument.RootElement();
+        for (const tinyxml2::XMLElement* e = root ? root->FirstChildElement() : nullptr; e;
+             e = e->NextSiblingElement()) {
+            keys.emplace_back(e->Name());
+        }
+    }
+    for (const std::string& key : keys) {
+        defaults->getBoolForKey(key.c_str());
+        defaults->getIntegerForKey(key.c_str(), 7);
+        defaults->getStringForKey(key.c_str());
     }
     defaults->setIntegerForKey("coins", 12);
     defaults->setStringForKey("name", "wick");

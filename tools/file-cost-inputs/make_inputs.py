@@ -23,6 +23,15 @@ under the folder given (from the repository root):
   first (about 4.6 KB), which builds 1,001 armatures and once 16,016
   particle systems. Both name
   the effect "comp/fire.plist" the armature target writes.
+- tmx: empty tilesets (200, 800, 10,000) over cells of a tile number no
+  tileset holds; the map "map.tmx" (the name the target gives its input)
+  naming itself as a tileset file (2,000 times; 64 times beside 64 empty
+  tilesets; 128 times beside a 1024 x 1024 layer of empty cells); 32
+  layers of 1024 x 1024 empty cells;
+- gui_json: the GUI file "gui/ui.json" naming itself 22,000 times as a
+  sprite sheet;
+- userdefault: a legacy "UserDefault.xml" of 4,000 keys (the target reads
+  every key).
 
 The binary GUI file of nested scroll views (its body compressed with zlib)
 is written by tools/gui-cost-inputs/make_binary_inputs.cpp.
@@ -154,6 +163,58 @@ def armature_inputs():
            armature_export(levels, [showing_first_displays(level) for level in levels]))
 
 
+def layer_data(width, height, gid):
+    cells = struct.pack("<I", gid) * (width * height)
+    return base64.b64encode(zlib.compress(cells, 9)).decode("ascii")
+
+
+def empty_tile_map(body, layers=(), width=1, height=1):
+    """A map of `body` (tilesets) and base64 zlib layers, each (width,
+    height, gid) of one tile number in every cell."""
+    out = ['<?xml version="1.0" encoding="UTF-8"?>',
+           '<map version="1.0" orientation="orthogonal" width="%d" height="%d" tilewidth="16" '
+           'tileheight="16">' % (width, height), body]
+    for i, (w, h, gid) in enumerate(layers):
+        out.append('<layer name="l%d" width="%d" height="%d"><data encoding="base64" compression="zlib">%s'
+                   "</data></layer>" % (i, w, h, layer_data(w, h, gid)))
+    out += ["</map>", ""]
+    return "\n".join(out)
+
+
+def tile_cost_inputs():
+    # A tileset without attributes holds no number (first GID 0, no image):
+    # tile number 1 lies in none of them.
+    for count, width, height in ((200, 512, 512), (800, 512, 2048)):
+        yield ("%d-empty-tilesets-over-a-%dx%d-layer-each-tried-for-every-cell" % (count, width, height),
+               empty_tile_map("<tileset/>" * count, [(width, height, 1)], width, height))
+    yield ("10000-empty-tilesets-and-one-cell-each-tileset-end-found-among-all",
+           empty_tile_map("<tileset/>" * 10000, [(1, 1, 1)]))
+    itself = '<tileset source="map.tmx"/>'
+    yield ("map-naming-itself-as-its-tileset-2000-times-read-again-each-time",
+           empty_tile_map(itself * 2000))
+    yield ("map-naming-itself-64-times-beside-64-empty-tilesets-and-one-cell-gathers-4160-tilesets",
+           empty_tile_map(itself * 64 + "<tileset/>" * 64, [(1, 1, 1)]))
+    yield ("map-naming-itself-128-times-beside-a-1024x1024-layer-of-empty-cells-decodes-it-129-times",
+           empty_tile_map(itself * 128, [(1024, 1024, 0)], 1024, 1024))
+    yield ("32-layers-of-1024x1024-empty-cells-each-decoded-and-kept-outside-the-tile-budget",
+           empty_tile_map('<tileset firstgid="1" name="tiles" tilewidth="16" tileheight="16">'
+                          '<image source="tiles.png"/></tileset>', [(1024, 1024, 0)] * 32, 1024, 1024))
+
+
+def sheet_cost_inputs():
+    yield ("gui-file-naming-itself-as-22000-sprite-sheets-each-read-again",
+           gui_document({"classname": "Panel", "options": {"name": "root", "width": 320, "height": 240},
+                         "children": []}) | {"textures": ["ui.json"] * 22000})
+
+
+def legacy_defaults_inputs():
+    # The target's first byte picks the files: a line break (bit 0 clear)
+    # writes the rest as the legacy file only.
+    keys = "".join("<key%04d>%d</key%04d>" % (i, i * 7, i) for i in range(4000))
+    yield ("legacy-user-defaults-of-4000-keys-read-parsed-and-rewritten-for-each-key",
+           '\n<?xml version="1.0" encoding="UTF-8"?>\n<userDefaultRoot>%s</userDefaultRoot>\n' % keys)
+
+
 def write(folder, name, text):
     os.makedirs(folder, exist_ok=True)
     with open(os.path.join(folder, name), "w", encoding="utf-8") as out:
@@ -175,6 +236,12 @@ def main():
         write(os.path.join(root, "gui_json"), name, json.dumps(doc, separators=(",", ":")))
     for name, doc in armature_inputs():
         write(os.path.join(root, "armature"), name, json.dumps(doc, separators=(",", ":")))
+    for name, text in tile_cost_inputs():
+        write(os.path.join(root, "tmx"), name, text)
+    for name, doc in sheet_cost_inputs():
+        write(os.path.join(root, "gui_json"), name, json.dumps(doc, separators=(",", ":")))
+    for name, text in legacy_defaults_inputs():
+        write(os.path.join(root, "userdefault"), name, text)
     return 0
 
 

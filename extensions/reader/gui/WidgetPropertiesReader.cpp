@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <set>
 
 #include "engine/base/WKLog.h"
 #include "engine/director/WKDirector.h"
@@ -58,8 +59,9 @@ ui::Widget* WidgetPropertiesReader::createWidget(const rapidjson::Value& documen
 
     const rapidjson::Value& textures = json->getArray(document, "textures");
     const int textureCount = json->getArraySize(textures);
+    std::set<std::string> triedSheets;
     for (int i = 0; i < textureCount; ++i) {
-        loadSpriteSheet(json->getStringElement(textures, i));
+        loadSpriteSheet(json->getStringElement(textures, i), &triedSheets);
     }
 
     const float width = json->getFloatValue(document, "designWidth");
@@ -89,9 +91,12 @@ std::string WidgetPropertiesReader::dataFilePath(const char* name) const {
     return WKFileUtils::sharedFileUtils()->dataFilePathRelativeToFile(name, m_filePath.c_str());
 }
 
-void WidgetPropertiesReader::loadSpriteSheet(const char* name) const {
+void WidgetPropertiesReader::loadSpriteSheet(const char* name, std::set<std::string>* tried) const {
+    if (!name || !tried->insert(name).second) {
+        return;
+    }
     const std::string path = dataFilePath(name);
-    if (!path.empty()) {
+    if (!path.empty() && tried->insert(path).second) {
         WKSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile(path.c_str());
     }
 }

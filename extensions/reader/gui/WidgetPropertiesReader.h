@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 
 #include <rapidjson/document.h>
@@ -77,8 +78,11 @@ protected:
     // directory; "" when the name is empty or the file utilities refuse it
     // (absolute, or leaving the resource folders).
     std::string dataFilePath(const char* name) const;
-    // Loads the sprite frames of a property-list file named in "textures".
-    void loadSpriteSheet(const char* name) const;
+    // Loads the sprite frames of a property-list file named in "textures",
+    // unless this read tried that name or file already (`tried` holds
+    // both): a sheet that failed would otherwise be read, and logged, again
+    // at every mention.
+    void loadSpriteSheet(const char* name, std::set<std::string>* tried) const;
     // Records the design size under the file name: the window size when
     // either side is not positive.
     static void recordDesignSize(const char* fileName, float width, float height);

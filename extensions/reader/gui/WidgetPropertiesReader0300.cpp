@@ -155,10 +155,11 @@ ui::Widget* WidgetPropertiesReader0300::createWidgetFromBinary(CsbLoader* loader
         const std::string key = child->GetName(loader);
         if (key == "textures") {
             const int textureCount = child->GetChildNum();
+            std::set<std::string> triedSheets;
             for (int t = 0; t < textureCount; ++t) {
                 const CsbNode* texture = child->GetChild(loader, t);
                 if (texture) {
-                    loadSpriteSheet(texture->GetValue(loader));
+                    loadSpriteSheet(texture->GetValue(loader), &triedSheets);
                 }
             }
         } else if (key == "designWidth") {

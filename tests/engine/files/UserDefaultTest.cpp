@@ -450,6 +450,42 @@ TEST_F(UserDefaultTest, LegacyFileMigratesOnce) {
     EXPECT_TRUE(ud()->getBoolForKey("soundOn"));
 }
 
+// The legacy file is parsed once and kept: moving its keys one by one saves
+// the store and rewrites the file once an eighth of what is left has moved,
+// not at every key, and a key moved in memory only is still in the file.
+TEST_F(UserDefaultTest, LegacyFileIsParsedOnceAndRewrittenNowAndThen) {
+    std::string text = "<root>";
+    for (int i = 0; i < 64; ++i) {
+        text += "<k" + std::to_string(i) + ">" + std::to_string(i * 3) + "</k" + std::to_string(i) + ">";
+    }
+    put(legacy(), text + "</root>");
+    EXPECT_EQ(ud()->getIntegerForKey("k0"), 0);
+    EXPECT_EQ(slurp(legacy()), text + "</root>");
+    EXPECT_EQ(fileStatus(), WKUserDefaultFile::kMissing);
+    for (int i = 1; i < 8; ++i) {
+        EXPECT_EQ(ud()->getIntegerForKey(("k" + std::to_string(i)).c_str()), i * 3);
+    }
+    // The eighth: both files now agree.
+    WKUserDefaultFile::Values values;
+    ASSERT_EQ(fileStatus(&values), WKUserDefaultFile::kWhole);
+    EXPECT_EQ(values.size(), 8u);
+    EXPECT_EQ(values["k7"].integer, 21);
+    EXPECT_EQ(slurp(legacy()).find("<k7>"), std::string::npos);
+    EXPECT_NE(slurp(legacy()).find("<k8>"), std::string::npos);
+
+    // Not read again: a change on the disk is not seen by this instance.
+    put(legacy(), "<root><k8>999</k8></root>");
+    EXPECT_EQ(ud()->getIntegerForKey("k8"), 24);
+    for (int i = 9; i < 64; ++i) {
+        EXPECT_EQ(ud()->getStringForKey(("k" + std::to_string(i)).c_str()), std::to_string(i * 3));
+    }
+    reload();
+    EXPECT_EQ(ud()->getIntegerForKey("k63"), 189);
+    EXPECT_FALSE(exists(legacy()));
+    ASSERT_EQ(fileStatus(&values), WKUserDefaultFile::kWhole);
+    EXPECT_EQ(values.size(), 64u);
+}
+
 TEST_F(UserDefaultTest, InterruptedMoveKeepsTheStoreValue) {
     // A key in both places: the store was written first, so it is newer.
     ud()->setIntegerForKey("CollectedShells", 300);

@@ -799,6 +799,17 @@ TEST_F(ParticleSystemTest, ABatchHoldsNoMoreQuadsThanOneDrawShows) {
     EXPECT_EQ(log.count("no room for 10000 more particles"), 1u);
 }
 
+TEST_F(ParticleSystemTest, ABatchCapacityPastOneDrawIsCutWithOneLine) {
+    LogCapture log;
+    WKParticleBatch* batch = WKParticleBatch::createWithTexture(whiteTexture(), 4194304);
+    ASSERT_NE(batch, nullptr);
+    m_nodes.push_back(batch);
+    EXPECT_EQ(batch->getTextureAtlas()->getCapacity(), 16384u);
+    EXPECT_EQ(log.countExactly("WKParticleBatch: a capacity of 4194304 quads is cut to 16384, what one draw shows"),
+              1);
+    EXPECT_EQ(log.lines().size(), 1u);
+}
+
 TEST_F(ParticleSystemTest, SystemOutlivingItsBatchDrawsItselfAgain) {
     WKTexture2D* texture = whiteTexture();
     WKParticleSystemQuad* s = still(2, 10);

@@ -11,6 +11,7 @@
 #include "engine/base/WKString.h"
 #include "tests/support/CpuTime.h"
 #include "tests/support/FilesTestEnv.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestDeflate.h"
 #include "engine/tilemaps/WKTMXLayerInfo.h"
 #include "engine/tilemaps/WKTMXMapInfo.h"
@@ -537,6 +538,97 @@ TEST_F(TMXParser, ContainerSettersRetainAndRelease) {
     group->release();
     EXPECT_EQ(props->retainCount(), 1u);
     props->release();
+}
+
+// A tileset file is read only as a tileset, and once: the map itself, a
+// document of another kind and a file named again add nothing more, each
+// said in one line however often it is named.
+TEST_F(TMXParser, TilesetFilesAreReadOnlyAsTilesetsAndEachOnce) {
+    put(m_root + "maps/set.tsx", "<tileset name=\"ext\" tilewidth=\"8\" tileheight=\"8\"><image source=\"s.png\"/>"
+                                 "</tileset>");
+    putMap("maps/other.tmx", "<tileset firstgid=\"1\" name=\"theirs\"/>" + layer("encoding=\"csv\"", csv(kGids)));
+    const std::string self = "<tileset firstgid=\"9\" source=\"m.tmx\"/>";
+    const struct {
+        const char* what;
+        std::string body;
+        std::vector<uint32_t> firstGids;
+        std::string line;
+    } cases[] = {
+        {"the map naming itself", self + self + self + "<tileset firstgid=\"1\" name=\"own\"/>", {1},
+         "names itself as a tileset file; it is not read as one"},
+        {"a map named as a tileset", "<tileset firstgid=\"5\" source=\"other.tmx\"/><tileset firstgid=\"1\" name=\"own\"/>",
+         {1}, "is not a tileset (its root element is \"map\"); it adds nothing"},
+        {"a tileset file named twice",
+         "<tileset firstgid=\"5\" source=\"set.tsx\"/><tileset firstgid=\"50\" source=\"./set.tsx\"/>"
+         "<tileset firstgid=\"60\" source=\"set.tsx\"/>",
+         {5}, "names the tileset file \"" + m_root + "maps/set.tsx\" more than once; it is read once"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        putMap("maps/m.tmx", c.body + layer("encoding=\"csv\"", csv(kGids)));
+        LogCapture log;
+        WKTMXMapInfo* info = parse("maps/m.tmx");
+        ASSERT_NE(info, nullptr);
+        std::vector<uint32_t> firstGids;
+        for (unsigned int i = 0; i < info->getTilesets()->count(); ++i) {
+            firstGids.push_back(at<WKTMXTilesetInfo>(info->getTilesets(), i)->m_uFirstGid);
+        }
+        EXPECT_EQ(firstGids, c.firstGids);
+        EXPECT_EQ(info->getLayers()->count(), 1u);
+        EXPECT_EQ(log.count(c.line), 1u);
+        EXPECT_EQ(log.lines().size(), 1u);
+    }
+}
+
+// Tilesets past the bound are ignored with their images and tiles.
+TEST_F(TMXParser, TilesetsPastTheBoundAreIgnoredWithOneLine) {
+    std::string body;
+    for (unsigned int i = 0; i < kWKTMXMaxMapTilesets + 5; ++i) {
+        body += "<tileset firstgid=\"" + std::to_string(i + 1) + "\"/>";
+    }
+    body += "<tileset firstgid=\"5000\"><image source=\"late.png\"/><tile id=\"1\"><properties>"
+            "<property name=\"late\" value=\"1\"/></properties></tile></tileset>";
+    putMap("m.tmx", body);
+    LogCapture log;
+    WKTMXMapInfo* info = parse("m.tmx");
+    ASSERT_NE(info, nullptr);
+    ASSERT_EQ(info->getTilesets()->count(), kWKTMXMaxMapTilesets);
+    WKTMXTilesetInfo* last = at<WKTMXTilesetInfo>(info->getTilesets(), kWKTMXMaxMapTilesets - 1);
+    EXPECT_EQ(last->m_uFirstGid, kWKTMXMaxMapTilesets);
+    EXPECT_EQ(last->m_sSourceImage, "");
+    EXPECT_EQ(info->getTileProperties()->count(), 0u);
+    EXPECT_EQ(info->getProperties()->count(), 0u);
+    EXPECT_EQ(log.countExactly("WKTMXMapInfo: map \"" + m_root + "m.tmx\" has more than 1024 tilesets; the ones "
+                               "after are ignored"),
+              1);
+    EXPECT_EQ(log.lines().size(), 1u);
+}
+
+// Every layer, hidden ones too, is charged its cells before it is decoded:
+// the layer that would pass the map's cells is left out, with the ones
+// after it, in one line.
+TEST_F(TMXParser, LayersPastTheMapsCellsAreLeftOutBeforeTheyAreDecoded) {
+    const uint64_t half = kWKTMXMaxMapCells / 2;
+    const std::string empty = base64(deflated(std::string(half * 4, '\0'), 15));
+    const std::string side = "width=\"1024\" height=\"" + std::to_string(half / 1024) + "\"";
+    putMap("m.tmx", layer("encoding=\"base64\" compression=\"zlib\"", empty, "name=\"shown\" " + side) +
+                        layer("encoding=\"base64\" compression=\"zlib\"", empty, "name=\"hidden\" visible=\"0\" " + side) +
+                        layer("encoding=\"csv\"", "1", "name=\"one\" width=\"1\" height=\"1\"") +
+                        layer("encoding=\"csv\"", "1", "name=\"after\" width=\"1\" height=\"1\""));
+    LogCapture log;
+    WKTMXMapInfo* info = parse("m.tmx");
+    ASSERT_NE(info, nullptr);
+    ASSERT_EQ(info->getLayers()->count(), 4u);
+    for (unsigned int i = 0; i < 4; ++i) {
+        WKTMXLayerInfo* l = at<WKTMXLayerInfo>(info->getLayers(), i);
+        SCOPED_TRACE(l->m_sName);
+        EXPECT_EQ(l->m_bLeftOut, i >= 2);
+        EXPECT_EQ(l->m_pTiles != nullptr, i < 2);
+    }
+    EXPECT_EQ(log.countExactly("WKTMXMapInfo: map \"" + m_root + "m.tmx\": layer \"one\" would take the map past its " +
+                               std::to_string(kWKTMXMaxMapCells) + " cells; it and every layer after it are left out"),
+              1);
+    EXPECT_EQ(log.lines().size(), 1u);
 }
 
 }  // namespace

@@ -396,6 +396,51 @@ TEST_F(TileMap, VisibleLayersTilesetChoiceAndEmptyLayers) {
     EXPECT_EQ(g_uNumberOfDraws, draws + 2);
 }
 
+// The layer's tileset is the one of its largest tile number that some
+// tileset holds (else of its largest number): the last tileset in file order
+// whose first GID is not above that number, whatever order the file lists
+// them in.
+TEST_F(TileMap, TilesetForALayerInAnyFileOrder) {
+    putPlainTiles("a.png", 4, 8, 8);
+    const std::string none = "<tileset/>";
+    const struct {
+        const char* what;
+        std::string tilesets;
+        std::vector<uint32_t> cells;
+        int chosen;  // index in file order, -1 for none
+    } cases[] = {
+        {"the largest number held", tileset(1, 8, 8, "a.png") + tileset(101, 8, 8, "a.png"), {1, 102, 0}, 1},
+        {"a number past every image", tileset(1, 8, 8, "a.png") + tileset(101, 8, 8, "a.png"), {1, 150, 0}, 0},
+        {"numbers past the top image", tileset(1, 8, 8, "a.png") + tileset(5, 8, 8, "a.png"), {4, 7, 9}, 1},
+        {"a later tileset of a smaller first GID", tileset(101, 8, 8, "a.png") + tileset(1, 8, 8, "a.png"),
+         {2, 0, 0}, 1},
+        {"it wins above it too", tileset(101, 8, 8, "a.png") + tileset(1, 8, 8, "a.png"), {102, 0, 0}, 1},
+        {"two of one first GID", tileset(1, 8, 8, "a.png") + tileset(1, 8, 8, "a.png"), {3, 0, 0}, 1},
+        {"flag bits", tileset(1, 8, 8, "a.png"), {2 | H, 0, 0}, 0},
+        {"below every tileset", tileset(50, 8, 8, "a.png"), {10, 0, 0}, -1},
+        {"tilesets holding nothing", none + none + none, {1, 0, 0}, 2},
+        {"no tile", tileset(1, 8, 8, "a.png"), {0, 0, 0}, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        putMap("m.tmx", "orthogonal", 3, 1, 8, 8, c.tilesets + csvLayer("l", 3, 1, c.cells));
+        WKTMXMapInfo* info = WKTMXMapInfo::createWithTMXFile("m.tmx");
+        ASSERT_NE(info, nullptr);
+        WKTMXTiledMap* map = WKTMXTiledMap::create("m.tmx");
+        ASSERT_NE(map, nullptr);
+        WKTMXLayerInfo* layer = dynamic_cast<WKTMXLayerInfo*>(info->getLayers()->objectAtIndex(0));
+        WKTMXTilesetInfo* chosen = map->tilesetForLayer(layer, info);
+        if (c.chosen < 0) {
+            EXPECT_EQ(chosen, nullptr);
+        } else {
+            EXPECT_EQ(chosen, info->getTilesets()->objectAtIndex(static_cast<unsigned int>(c.chosen)));
+        }
+        // The map's own layer drew from the same one.
+        WKTMXLayer* built = layerAt(map, 0);
+        EXPECT_EQ(built->getTileSet() ? built->getTileSet()->m_uFirstGid : 0u, chosen ? chosen->m_uFirstGid : 0u);
+    }
+}
+
 TEST_F(TileMap, NothingCanBeAddedToALayer) {
     putPlainTiles("tiles.png", 1, 8, 8);
     putMap("m.tmx", "orthogonal", 2, 1, 8, 8, tileset(1, 8, 8, "tiles.png") + csvLayer("a", 2, 1, {1, 1}));

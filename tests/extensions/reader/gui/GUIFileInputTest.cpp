@@ -17,6 +17,7 @@
 #include "extensions/reader/gui/GUIReader.h"
 #include "extensions/reader/gui/WidgetPropertiesReader.h"
 #include "tests/extensions/reader/gui/GuiFileTestEnv.h"
+#include "tests/support/LogCapture.h"
 #include "tools/editor-fixtures/CsbWriter.h"
 #include "tools/editor-fixtures/GuiSample.h"
 #include "tools/editor-fixtures/JsonTextWriter.h"
@@ -351,6 +352,28 @@ TEST_F(GUIFileInputTest, NamesLeavingTheResourceFoldersLoadNothingAndTheRestIsRe
     ui::Widget* root = readJson(text);
     ASSERT_NE(root, nullptr);
     EXPECT_STREQ(dynamic_cast<ui::ImageView*>(root->getChildByName("image"))->getTextureFile(), "");
+}
+
+// A sprite sheet that cannot be read is tried once per file read, however
+// often the file names it (here: itself, and a sheet that is not there).
+TEST_F(GUIFileInputTest, ASheetNamedManyTimesIsReadOncePerFile) {
+    for (GuiSample::Form form : {GuiSample::kJson, GuiSample::kBinary}) {
+        SCOPED_TRACE(form == GuiSample::kJson ? "json" : "binary");
+        const std::string self = form == GuiSample::kJson ? "self.json" : "self.csb";
+        FixtureValue names = FixtureValue::array();
+        for (int i = 0; i < 50; ++i) {
+            names.add(str(self)).add(str("absent.plist")).add(str("./absent.plist"));
+        }
+        FixtureValue document = GuiSample::document(smallTree(), form);
+        document.erase("textures").set("textures", names);
+        LogCapture log;
+        ui::Widget* root = read(document, form, "self");
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(log.count("cannot read the sprite sheet"), 2u);
+        EXPECT_EQ(log.count(self + "\""), 1u);
+        EXPECT_EQ(log.count("absent.plist\""), 1u);
+        survive(root);
+    }
 }
 
 TEST_F(GUIFileInputTest, VersionTextsPickTheGeneration) {
