@@ -55,6 +55,9 @@ GameLaunch::GameLaunch()
     options.width = kDefaultWidth;
     options.height = kDefaultHeight;
     options.title = "Tumblewick";
+    // The banked shells are one value two runs would both add to: the game
+    // runs once per data folder.
+    options.oneCopyPerDataFolder = true;
     m_pLauncher->addOption("--seed", "N", "seed every random draw of the game: decimal digits, 0 to 4294967295",
                            [this](const char* value, std::string* problem) {
                                m_bSeeded = parseSeed(value, &m_nSeed);
