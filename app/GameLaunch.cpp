@@ -55,9 +55,6 @@ GameLaunch::GameLaunch()
     options.width = kDefaultWidth;
     options.height = kDefaultHeight;
     options.title = "Tumblewick";
-    // The banked shells are one value two runs would both add to: the game
-    // runs once per data folder.
-    options.oneCopyPerDataFolder = true;
     m_pLauncher->addOption("--seed", "N", "seed every random draw of the game: decimal digits, 0 to 4294967295",
                            [this](const char* value, std::string* problem) {
                                m_bSeeded = parseSeed(value, &m_nSeed);
@@ -130,6 +127,13 @@ bool GameLaunch::parse(int argc, char** argv) {
     // rather than after a run that then cannot be kept.
     std::vector<Capture> captures;
     if (!scriptCaptures(&captures) || !checkOutputs(captures)) {
+        return false;
+    }
+    // The banked shells are one value two runs would both add to: the game
+    // runs once per data folder, and a second copy ends before it reads its
+    // progress.
+    if (!m_pLauncher->claimDataFolder()) {
+        m_nParseStatus = 1;
         return false;
     }
     m_nParseStatus = 0;

@@ -403,7 +403,7 @@ bool WKLauncher::parseArguments(int argc, char** argv) {
             return false;
         }
     }
-    if (!checkAfterReading() || !claimDataFolder()) {
+    if (!checkAfterReading()) {
         return false;
     }
     m_parseStatus = 0;
@@ -411,9 +411,6 @@ bool WKLauncher::parseArguments(int argc, char** argv) {
 }
 
 bool WKLauncher::claimDataFolder() {
-    if (!m_options.oneCopyPerDataFolder) {
-        return true;
-    }
     // Made now, so that two copies started together cannot both find it
     // missing; the saved data itself is not touched.
     const std::string folder = HostPaths::dataDirectory(false);
@@ -422,7 +419,6 @@ bool WKLauncher::claimDataFolder() {
     }
     std::fprintf(stderr, "%s: another copy is running on the data folder %s; this program runs once per data folder\n",
                  m_shownName.c_str(), quoted(folder, HostQuote::kPathBytes).c_str());
-    m_parseStatus = 1;
     return false;
 }
 

@@ -53,12 +53,6 @@ struct WKLaunchOptions {
     // window too (a screenshot asks for it by itself). Headless, lastFrame
     // reads the frame back when it is asked for, so nothing is kept.
     bool keepLastFrame = false;
-    // The program runs once per data folder (a game whose saved values two
-    // runs would both add to): parseArguments claims the folder
-    // (HostRunningCopy, making it), and a second copy is refused with one
-    // line on standard error, status 1, before it reads or writes any
-    // saved data. The copy already running is not raised or told.
-    bool oneCopyPerDataFolder = false;
 };
 
 // The start-up every program shares: it reads the common options, picks a
@@ -135,12 +129,20 @@ public:
     // WICK_CACHE_DIR, nor XDG folder, naming them), two lines have
     // gone to standard error, the first naming the argument and what it
     // needs, the second pointing to --help (status kUsageStatus). Every
-    // value in them is quoted (quoted). With oneCopyPerDataFolder, another
-    // copy running on the data folder is one line (status 1). Every line
+    // value in them is quoted (quoted). Every line
     // the launcher prints starts with the program's name escaped and cut
     // as a value is (HostQuote::line, kShownNameBytes).
     bool parseArguments(int argc, char** argv);
     int parseStatus() const { return m_parseStatus; }
+    // For a program that runs once per data folder (a game whose saved
+    // values two runs would both add to), once its command line is taken:
+    // claims the data folder for the process (HostRunningCopy, making the
+    // folder). False when another copy holds it: one line on standard
+    // error says so, and the program ends (status 1) before it reads or
+    // writes any saved data. The copy already running is not raised or
+    // told. True when the folder could not be claimed at all (the saves
+    // then say why).
+    bool claimDataFolder();
     // Every option with its meaning, the program's own included.
     std::string usage() const;
     // Prints "program: what" and the pointer to --help to standard error,
@@ -217,9 +219,6 @@ private:
     // The checks that wait for every option to be read (the taps against
     // the surface, the screenshot's path): false once one is refused.
     bool checkAfterReading();
-    // With oneCopyPerDataFolder, false (said, status 1) when another copy
-    // holds the data folder.
-    bool claimDataFolder();
     void deliverTap(const WKPoint& tap);
 
     std::string m_programName;

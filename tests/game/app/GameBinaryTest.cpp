@@ -689,6 +689,9 @@ TEST_F(GameBinaryTest, AsAnotherUserARefusedSaveAndAStickyFileSayWhy) {
     wick::WKUserDefaultFile::Values values;
     values["CollectedShells"] = wick::WKUserDefaultValue::makeInteger(4321);
     ASSERT_TRUE(wick::WKUserDefaultFile::write(saved + "/UserDefault.kv", values));
+    // Readable by the other user, who may not replace it (a new file is
+    // only its owner's).
+    ASSERT_EQ(chmod((saved + "/UserDefault.kv").c_str(), 0644), 0);
     const std::map<std::string, std::string> before = filesIn(saved);
     const std::string open = here->file("open");
     const std::string sticky = here->file("sticky");

@@ -45,6 +45,25 @@ bool parse(WKLauncher& launcher, std::vector<std::string> args) {
     return launcher.parseArguments(static_cast<int>(argv.size()), argv.data());
 }
 
+// While it lives, the launcher's program keeps its saved data and cache
+// below the test's folder, as $XDG_DATA_HOME/<program> and
+// $XDG_CACHE_HOME/<program>; the variables are put back when it goes.
+class FoldersUnder {
+public:
+    explicit FoldersUnder(const TempDir& dir) {
+        unsetenv("WICK_DATA_DIR");
+        unsetenv("WICK_CACHE_DIR");
+        setenv("XDG_DATA_HOME", dir.file("share").c_str(), 1);
+        setenv("XDG_CACHE_HOME", dir.file("cache").c_str(), 1);
+    }
+
+private:
+    KeptVariable m_dataHome{"XDG_DATA_HOME"};
+    KeptVariable m_cacheHome{"XDG_CACHE_HOME"};
+    KeptVariable m_data{"WICK_DATA_DIR"};
+    KeptVariable m_cache{"WICK_CACHE_DIR"};
+};
+
 // Every run starts with no frame driver and a fresh director; the launcher
 // ends both itself.
 class LauncherRun : public ::testing::Test {
@@ -328,12 +347,7 @@ TEST(Launcher, WithoutHomeTheLauncherRefusesNamingTheVariable) {
 // WICK_DATA_DIR still moves it; a name that cannot be a folder's is refused.
 TEST(Launcher, EachProgramKeepsItsSavedDataInAFolderOfItsOwnName) {
     TempDir dir;
-    KeptVariable data("XDG_DATA_HOME");
-    KeptVariable cache("XDG_CACHE_HOME");
-    unsetenv("WICK_DATA_DIR");
-    unsetenv("WICK_CACHE_DIR");
-    setenv("XDG_DATA_HOME", dir.file("share").c_str(), 1);
-    setenv("XDG_CACHE_HOME", dir.file("cache").c_str(), 1);
+    FoldersUnder folders(dir);
     const std::string game = dir.file("share/tumblewick/UserDefault.kv");
     ASSERT_TRUE(HostPaths::makeDirectories(dir.file("share/tumblewick/")));
     WKUserDefaultFile::Values progress;
@@ -394,14 +408,7 @@ TEST(Launcher, EachProgramKeepsItsSavedDataInAFolderOfItsOwnName) {
 // there for the run, and the line says so.
 TEST(Launcher, SavedDataUsedBeforeTheLauncherHasOneFolder) {
     TempDir dir;
-    KeptVariable dataHome("XDG_DATA_HOME");
-    KeptVariable cacheHome("XDG_CACHE_HOME");
-    KeptVariable data("WICK_DATA_DIR");
-    KeptVariable cache("WICK_CACHE_DIR");
-    unsetenv("WICK_DATA_DIR");
-    unsetenv("WICK_CACHE_DIR");
-    setenv("XDG_DATA_HOME", dir.file("share").c_str(), 1);
-    setenv("XDG_CACHE_HOME", dir.file("cache").c_str(), 1);
+    FoldersUnder folders(dir);
     const std::string own = dir.file("share/hivebuster/UserDefault.kv");
     const std::string early = dir.file(std::string("share/") + program_invocation_short_name + "/UserDefault.kv");
     ASSERT_TRUE(HostPaths::makeDirectories(dir.file("share/hivebuster/")));
@@ -447,8 +454,8 @@ TEST(Launcher, SavedDataUsedBeforeTheLauncherHasOneFolder) {
 }
 
 // A program that runs once per data folder: while another process holds
-// the folder, the launcher refuses with one line and status 1, before any
-// saved data is read.
+// the folder, the claim is refused with one line, before any saved data is
+// read.
 TEST(Launcher, OneCopyPerDataFolderRefusesASecondCopy) {
     TempDir dir;
     KeptVariable data("WICK_DATA_DIR");
@@ -463,13 +470,12 @@ TEST(Launcher, OneCopyPerDataFolderRefusesASecondCopy) {
     ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
     {
         WKLauncher launcher("launcher-test");
-        launcher.options().oneCopyPerDataFolder = true;
+        ASSERT_TRUE(parse(launcher, {"--headless"}));
         ::testing::internal::CaptureStderr();
-        EXPECT_FALSE(parse(launcher, {"--headless"}));
+        EXPECT_FALSE(launcher.claimDataFolder());
         EXPECT_EQ(::testing::internal::GetCapturedStderr(),
                   "launcher-test: another copy is running on the data folder " +
                       WKLauncher::quoted(dir.file("data/"), 240) + "; this program runs once per data folder\n");
-        EXPECT_EQ(launcher.parseStatus(), 1);
     }
     close(other);
     HostPaths::setProgramName("");
@@ -576,6 +582,7 @@ TEST(Launcher, HelpListsEveryOptionOnStandardOutput) {
 // scene runs, and the last frame is read back (it alone) and saved.
 TEST_F(LauncherRun, HeadlessRunsTheApplicationTapsAndSavesTheScreenshot) {
     TempDir dir;
+    FoldersUnder folders(dir);
     const std::string shot = dir.path() + "shot.png";
     WKLauncher launcher("launcher-test");
     ASSERT_TRUE(parse(launcher, {"--headless", "--frames", "6", "--size", "64x48", "--tap", "32,24", "--tap",
@@ -609,6 +616,9 @@ TEST_F(LauncherRun, HeadlessRunsTheApplicationTapsAndSavesTheScreenshot) {
     EXPECT_EQ(corner[1], wktest::kTapAppColour.g);
     EXPECT_EQ(corner[2], wktest::kTapAppColour.b);
     image->release();
+    // It saved nothing: no data or cache folder was made for it.
+    EXPECT_FALSE(HostFiles::exists(dir.file("share")));
+    EXPECT_FALSE(HostFiles::exists(dir.file("cache")));
 }
 
 // The largest size the parser takes is one the GL draws: a frame at the
