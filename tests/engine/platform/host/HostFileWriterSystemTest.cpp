@@ -343,10 +343,7 @@ TEST(HostFileWriterSystem, AWriterThatCannotRemoveItsTemporaryMakesNoMore) {
 // temporary and one log line, and saves it all once the folder lets it.
 TEST(HostFileWriterSystem, SavesIntoAFolderThatKeepsEveryFileLeaveOneTemporaryAndOneLine) {
     TempDir dir;
-    KeptVariable data("WICK_DATA_DIR");
-    KeptVariable cache("WICK_CACHE_DIR");
-    setenv("WICK_DATA_DIR", dir.file("data").c_str(), 1);
-    setenv("WICK_CACHE_DIR", dir.file("cache").c_str(), 1);
+    KeptDataFolders folders(dir.file("data"), dir.file("cache"));
     wick::WKUserDefault::purgeSharedUserDefault();
     wick::WKUserDefault* defaults = wick::WKUserDefault::sharedUserDefault();
     defaults->setIntegerForKey("distance", 0);

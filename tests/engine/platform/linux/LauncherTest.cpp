@@ -458,10 +458,7 @@ TEST(Launcher, SavedDataUsedBeforeTheLauncherHasOneFolder) {
 // read.
 TEST(Launcher, OneCopyPerDataFolderRefusesASecondCopy) {
     TempDir dir;
-    KeptVariable data("WICK_DATA_DIR");
-    KeptVariable cache("WICK_CACHE_DIR");
-    setenv("WICK_DATA_DIR", dir.file("data").c_str(), 1);
-    setenv("WICK_CACHE_DIR", dir.file("cache").c_str(), 1);
+    KeptDataFolders folders(dir.file("data"), dir.file("cache"));
     ASSERT_TRUE(HostPaths::makeDirectories(dir.file("data/")));
     // The other copy's lock, on a descriptor of its own.
     const int other = open(dir.file(std::string("data/") + HostRunningCopy::kMarkName).c_str(),
