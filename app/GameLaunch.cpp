@@ -129,6 +129,13 @@ bool GameLaunch::parse(int argc, char** argv) {
     if (!scriptCaptures(&captures) || !checkOutputs(captures)) {
         return false;
     }
+    // The banked shells are one value two runs would both add to: the game
+    // runs once per data folder, and a second copy ends before it reads its
+    // progress.
+    if (!m_pLauncher->claimDataFolder()) {
+        m_nParseStatus = 1;
+        return false;
+    }
     m_nParseStatus = 0;
     return true;
 }

@@ -46,7 +46,10 @@ class WKLauncher;
 // it needs, one pointing to --help. A capture the file system still
 // refuses during the run (a full disk) ends the run with status 1 and a
 // line naming the file, the script's line and the system's reason. Every
-// value in these lines is quoted (WKLauncher::quoted).
+// value in these lines is quoted (WKLauncher::quoted). The game runs once
+// per data folder: a command line that is taken while another copy runs on
+// the folder ends with status 1 and one line
+// (WKLauncher::claimDataFolder).
 class GameLaunch {
 public:
     static const int kUsageStatus = 2;

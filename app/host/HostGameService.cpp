@@ -106,7 +106,10 @@ void HostGameService::setAuthenticateHandler(AuthenticateHandler handler) {
 }
 
 std::string HostGameService::recordPath() const {
-    return wick::HostPaths::dataDirectory() + kRecordFileName;
+    // Without a data folder there is no record, never a bare name in the
+    // working folder; the folder itself is made by the first save.
+    const std::string folder = wick::HostPaths::dataDirectory(false);
+    return folder.empty() ? std::string() : folder + kRecordFileName;
 }
 
 void HostGameService::loadRecord() {
@@ -191,6 +194,13 @@ void HostGameService::loadRecord() {
 
 void HostGameService::saveRecord() {
     if (m_bRecordHeld) {
+        return;
+    }
+    if (recordPath().empty()) {
+        // Said once: the scores stay in memory until the game ends.
+        m_bRecordHeld = true;
+        wick::WKLog("the game service record has no folder (HOME is not set, nor WICK_DATA_DIR or XDG_DATA_HOME, or "
+                    "the program's name cannot be a folder's name): nothing is saved");
         return;
     }
     wick::WKDictionary* root = new wick::WKDictionary();

@@ -14,6 +14,7 @@
 #include "engine/platform/host/HostFiles.h"
 #include "engine/platform/host/HostQuote.h"
 #include "engine/platform/host/HostPaths.h"
+#include "engine/platform/host/HostRunningCopy.h"
 
 namespace wick {
 
@@ -115,9 +116,10 @@ std::string noFolderReason() {
 }
 
 // The store's file in the host's data folder; "" when there is no folder
-// (never a bare name, which would be written in the working folder).
+// (never a bare name, which would be written in the working folder). The
+// folder is made by the first save, not here.
 std::string storePath() {
-    const std::string folder = HostPaths::dataDirectory();
+    const std::string folder = HostPaths::dataDirectory(false);
     return folder.empty() ? std::string() : folder + WKUserDefault::kStoreFileName;
 }
 
@@ -143,6 +145,9 @@ std::string storeProblem(WKUserDefaultFile::Status status, int error) {
 
 WKUserDefault::WKUserDefault()
     : m_strStorePath(storePath()),
+      m_strProgramName(HostPaths::programName()),
+      m_bSaved(false),
+      m_bFolderClaimed(false),
       m_bDirty(false),
       m_bWritesHeld(false),
       m_bSaveFailureSaid(false),
@@ -153,6 +158,7 @@ WKUserDefault::WKUserDefault()
         WKLog("the user defaults have no folder (%s): nothing is saved", noFolderReason().c_str());
         return;
     }
+    claimFolder();
     int error = 0;
     const WKUserDefaultFile::Status status = WKUserDefaultFile::read(m_strStorePath, &m_values, &error);
     if (status == WKUserDefaultFile::kMissing || status == WKUserDefaultFile::kWhole) {
@@ -200,6 +206,41 @@ WKUserDefault* WKUserDefault::sharedUserDefault() {
     return s_pUserDefault;
 }
 
+void WKUserDefault::followDataFolder() {
+    WKUserDefault* early = s_pUserDefault;
+    if (!early || storePath() == early->m_strStorePath) {
+        return;
+    }
+    const std::string was = HostQuote::quoted(early->m_strStorePath, kShownPathBytes);
+    if (early->m_bSaved) {
+        // Never a second folder in one run: the values saved there would
+        // be missing from the other.
+        const std::string named = HostQuote::quoted(HostPaths::programName());
+        HostPaths::setProgramName(early->m_strProgramName);
+        WKLog("the user defaults were saved to %s before the launcher named the program %s, so this run keeps "
+              "saving them there: make the WKLauncher before reading or setting a value",
+              was.c_str(), named.c_str());
+        return;
+    }
+    initXMLFilePath();
+    s_pUserDefault = new WKUserDefault();
+    WKLog("the user defaults were read from %s before the launcher named the program: they are read again from "
+          "%s, and a value read before came from the other folder: make the WKLauncher before reading or setting "
+          "a value",
+          was.c_str(), HostQuote::quoted(s_pUserDefault->m_strStorePath, kShownPathBytes).c_str());
+    // What was set and not yet saved goes with it.
+    for (const auto& change : early->m_changed) {
+        s_pUserDefault->m_values[change.first] = change.second;
+    }
+    s_pUserDefault->m_changed.swap(early->m_changed);
+    s_pUserDefault->m_nUpdateDepth = early->m_nUpdateDepth;
+    delete early;
+    if (!s_pUserDefault->m_changed.empty()) {
+        s_pUserDefault->m_bDirty = true;
+        s_pUserDefault->flush();
+    }
+}
+
 void WKUserDefault::purgeSharedUserDefault() {
     if (s_pUserDefault) {
         s_pUserDefault->flush();
@@ -233,19 +274,109 @@ bool WKUserDefault::writeStore() {
         m_bDirty = true;
         return false;
     }
-    // A data folder taken away while the game ran is made again, as at
-    // the start (HostPaths::dataDirectory).
-    m_bDirty = !HostPaths::saveRemakingFolder(
-        m_strStorePath, [this] { return WKUserDefaultFile::write(m_strStorePath, m_values); });
+    // The folder is made by the first save, and again when it was taken
+    // away while the game ran.
+    bool pastBound = false;
+    const bool saved =
+        HostPaths::saveRemakingFolder(m_strStorePath, [this, &pastBound] { return saveMerged(&pastBound); });
+    const int reason = errno != 0 ? errno : EIO;
+    if (pastBound) {
+        dropLargestChange();
+        m_bDirty = !m_changed.empty();
+        return false;
+    }
+    m_bDirty = !saved;
+    if (saved) {
+        claimFolder();
+    }
     // Said once until a save succeeds again: a full disk would otherwise
     // add a line at every change of a value.
     if (m_bDirty && !m_bSaveFailureSaid) {
-        const int reason = errno != 0 ? errno : EIO;
         WKLog("could not save the user defaults to %s: %s", HostQuote::quoted(m_strStorePath, kShownPathBytes).c_str(),
               HostFileWriter::failureReason(reason).c_str());
     }
     m_bSaveFailureSaid = m_bDirty;
     return !m_bDirty;
+}
+
+bool WKUserDefault::saveMerged(bool* pastBound) {
+    const int lock = HostFileWriter::lockFolderOf(m_strStorePath);
+    if (lock < 0 && errno == ENOENT) {
+        // No folder yet, or taken away: the caller makes it and asks again.
+        return false;
+    }
+    // A folder this user may write but not read cannot be locked: the
+    // save goes on without.
+    WKUserDefaultFile::Values merged;
+    if (WKUserDefaultFile::read(m_strStorePath, &merged) != WKUserDefaultFile::kWhole) {
+        // Gone with its folder, or damaged since the load: what this
+        // process knows is saved whole.
+        merged = m_values;
+    }
+    for (const auto& change : m_changed) {
+        merged[change.first] = change.second;
+    }
+    const std::string data = WKUserDefaultFile::serialize(merged);
+    bool saved = false;
+    if (data.size() > WKUserDefaultFile::kLargestFile) {
+        // The store would not read it back: every value would be lost at
+        // the next start.
+        *pastBound = true;
+        errno = EFBIG;
+    } else {
+        saved = HostFileWriter::writeFileAtomically(m_strStorePath, data.data(), data.size());
+    }
+    HostFileWriter::unlockFolder(lock);
+    if (saved) {
+        m_values.swap(merged);
+        m_changed.clear();
+        m_bSaved = true;
+    }
+    return saved;
+}
+
+void WKUserDefault::dropLargestChange() {
+    auto largest = m_changed.end();
+    size_t most = 0;
+    for (auto it = m_changed.begin(); it != m_changed.end(); ++it) {
+        const size_t size = it->first.size() + it->second.text.size();
+        if (largest == m_changed.end() || size > most) {
+            largest = it;
+            most = size;
+        }
+    }
+    if (largest == m_changed.end()) {
+        return;
+    }
+    const std::string key = largest->first;
+    m_changed.erase(largest);
+    // The key reads as the file has it.
+    WKUserDefaultFile::Values onDisk;
+    WKUserDefaultFile::read(m_strStorePath, &onDisk);
+    const auto there = onDisk.find(key);
+    if (there != onDisk.end()) {
+        m_values[key] = there->second;
+    } else {
+        m_values.erase(key);
+    }
+    WKLog("did not save the user defaults: the value of %s (%zu bytes) would make %s larger than %llu bytes, the "
+          "most a saved data file may be; the value is dropped and the file is left as it was",
+          HostQuote::quoted(key).c_str(), most - key.size(), HostQuote::quoted(m_strStorePath, kShownPathBytes).c_str(),
+          WKUserDefaultFile::kLargestFile);
+}
+
+void WKUserDefault::claimFolder() {
+    if (m_bFolderClaimed) {
+        return;
+    }
+    const std::string folder = m_strStorePath.substr(0, m_strStorePath.rfind('/') + 1);
+    const HostRunningCopy::Claim claim = HostRunningCopy::claim(folder, false);
+    m_bFolderClaimed = claim != HostRunningCopy::kUnknown;
+    if (claim == HostRunningCopy::kAnotherCopy) {
+        WKLog("another program is running on the data folder %s: each saves only the values it sets, and of two "
+              "that set one value the last to save keeps it",
+              HostQuote::quoted(folder, kShownPathBytes).c_str());
+    }
 }
 
 void WKUserDefault::storeValue(const char* pKey, const WKUserDefaultValue& value) {
@@ -254,6 +385,7 @@ void WKUserDefault::storeValue(const char* pKey, const WKUserDefaultValue& value
         return;
     }
     m_values[pKey] = value;
+    m_changed[pKey] = value;
     if (m_nUpdateDepth > 0) {
         // Written by endUpdates; until then the legacy file keeps its copy
         // (the setters remove it only from a clean store).
@@ -269,7 +401,7 @@ void WKUserDefault::initXMLFilePath() {
     // Built for every new shared instance, so a purge also picks up a changed
     // cache folder. Without one there is no legacy file (never a bare name
     // in the working folder).
-    const std::string folder = HostPaths::cacheDirectory();
+    const std::string folder = HostPaths::cacheDirectory(false);
     s_strLegacyPath = folder.empty() ? std::string() : folder + kLegacyFileName;
     s_bLegacyProblemSaid = false;
 }
@@ -434,8 +566,10 @@ const WKUserDefaultValue* WKUserDefault::findValue(const char* pKey, WKUserDefau
                 break;
         }
         // Saved with the rewrite of the legacy file (settleLegacyFile):
-        // until then the legacy file keeps it.
+        // until then the legacy file keeps it. A change like any other, so
+        // the merging save writes it.
         m_values[pKey] = value;
+        m_changed[pKey] = value;
         m_bDirty = true;
     }
     if (node) {

@@ -29,6 +29,28 @@ namespace wick {
 // again only when an earlier write failed; the application may call it when
 // it goes to the background or quits, and purgeSharedUserDefault calls it.
 //
+// Several processes may share the file: a save locks the file's folder
+// (HostFileWriter::lockFolderOf, released once written), reads the file as
+// it is now and writes it with the keys this process set since its last
+// save, so two programs saving different keys keep both, and of two saving
+// one key the last keeps it. The values read are the file's as of the last
+// save or the load. The first time the store finds its folder, it claims
+// it (HostRunningCopy): a second process there is said in one line, and
+// goes on.
+//
+// A save whose file would be larger than WKUserDefaultFile::kLargestFile
+// bytes (more than the store would read back) is refused with one line
+// naming the key with the largest value among those set since the last
+// save: that value is dropped (the key reads as the file has it), the file
+// stays as it was, and the other keys wait for the next save.
+//
+// The folder is chosen once: the store loaded before the launcher names
+// the program (a value read in main before the WKLauncher is made) is
+// read again from the launcher's folder when it comes (followDataFolder),
+// with one line saying so; once it has saved into the executable's folder
+// it stays there for the run, and the line says that instead. No folder is
+// made until a value is saved.
+//
 // A damaged file does not stop the game: the values it can still give are
 // used, the rest answer the caller's defaults, the file is kept aside as
 // "UserDefault.kv.corrupt-N" (N counting up, so an earlier copy is never
@@ -67,7 +89,7 @@ namespace wick {
 // number, once per key) and as true when, after white space, a sign and
 // leading zeros, it starts with Y, y, T, t or a digit 1-9.
 //
-// Main thread only; one process at a time.
+// Main thread only.
 class WKUserDefault {
 public:
     ~WKUserDefault();
@@ -94,6 +116,13 @@ public:
     void endUpdates();
 
     static WKUserDefault* sharedUserDefault();
+    // For the launcher, once it has set the program's name: a shared
+    // instance loaded under another folder is loaded again from the folder
+    // the name gives, keeping the values set and not yet saved, when it has
+    // saved nothing; when it has, the program's name goes back to the one
+    // it saved under (HostPaths::setProgramName). One log line in either
+    // case; nothing when no instance is loaded or its folder is the same.
+    static void followDataFolder();
     // Flushes and forgets the shared instance; the next call loads afresh.
     static void purgeSharedUserDefault();
 
@@ -134,9 +163,28 @@ private:
     const WKUserDefaultValue* findValue(const char* pKey, WKUserDefaultValue::Type legacyType);
     void storeValue(const char* pKey, const WKUserDefaultValue& value);
     bool writeStore();
+    // Under the folder's lock: the file as it is now with this process's
+    // changes, written. False with errno when it was not; *pastBound set
+    // (and nothing written) when it would be past the bound.
+    bool saveMerged(bool* pastBound);
+    // Drops the largest change after a save past the bound, saying so.
+    void dropLargestChange();
+    // Claims the store's folder once it exists, saying when another
+    // process holds it.
+    void claimFolder();
 
+    // The values as of the last save or the load, with this process's
+    // changes since.
     WKUserDefaultFile::Values m_values;
+    // The keys set since the last save, with their values.
+    WKUserDefaultFile::Values m_changed;
     std::string m_strStorePath;
+    // The program's name when the store was loaded.
+    std::string m_strProgramName;
+    // A save has written the file.
+    bool m_bSaved;
+    // The folder has been claimed (HostRunningCopy).
+    bool m_bFolderClaimed;
     // The file lacks values set since the last successful write.
     bool m_bDirty;
     // The file could be neither read nor moved aside: it is never written.

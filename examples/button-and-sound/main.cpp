@@ -132,13 +132,10 @@ public:
         WKScene* scene = WKScene::create();
         scene->addChild(layer);
         director->runWithScene(scene);
-        started = true;
         return true;
     }
     void applicationDidEnterBackground() override { WKDirector::sharedDirector()->stopAnimation(); }
     void applicationWillEnterForeground() override { WKDirector::sharedDirector()->startAnimation(); }
-
-    bool started = false;
 };
 
 }  // namespace
@@ -152,6 +149,6 @@ int main(int argc, char** argv) {
         return launcher.parseStatus();
     }
     ButtonApp app;
-    const int status = launcher.run(app);
-    return app.started ? status : 1;
+    // 1, with a line, when the launch above returns false.
+    return launcher.run(app);
 }

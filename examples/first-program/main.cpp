@@ -60,13 +60,10 @@ public:
         scene->addChild(gui);
 
         director->runWithScene(scene);
-        started = true;
         return true;
     }
     void applicationDidEnterBackground() override { WKDirector::sharedDirector()->stopAnimation(); }
     void applicationWillEnterForeground() override { WKDirector::sharedDirector()->startAnimation(); }
-
-    bool started = false;
 };
 
 }  // namespace
@@ -81,6 +78,6 @@ int main(int argc, char** argv) {
         return launcher.parseStatus();
     }
     FirstApp app;
-    const int status = launcher.run(app);
-    return app.started ? status : 1;
+    // 1, with a line, when the launch above returns false.
+    return launcher.run(app);
 }

@@ -5,6 +5,10 @@
 // wick_plugin_run runs a scene headless through the launcher: a box moved
 // by an action and a per-frame update that counts its calls.
 
+#include <dlfcn.h>
+
+#include <string>
+
 #include "engine/platform/linux/wick_linux.h"
 
 using namespace wick;
@@ -57,6 +61,20 @@ public:
     WKLayerColor* box = nullptr;
 };
 
+// The plugin's own file name without its ending ("libwick-plugin" for
+// libwick-plugin.so): the launcher names the saved data's folder after it,
+// so each plugin built from this one keeps its own.
+std::string ownFileName() {
+    Dl_info info;
+    if (!dladdr(reinterpret_cast<void*>(&ownFileName), &info) || !info.dli_fname) {
+        return "wick-plugin";
+    }
+    std::string name = info.dli_fname;
+    name = name.substr(name.rfind('/') + 1);
+    const size_t ending = name.find(".so");
+    return name.substr(0, ending);
+}
+
 }  // namespace
 
 // Runs the launcher with the arguments given (e.g. --headless --frames 30);
@@ -64,7 +82,7 @@ public:
 // exit status.
 extern "C" __attribute__((visibility("default"))) int wick_plugin_run(int argc, char** argv, int* updates,
                                                                       float* boxX) {
-    WKLauncher launcher("plugin");
+    WKLauncher launcher(ownFileName());
     if (!launcher.parseArguments(argc, argv)) {
         return launcher.parseStatus();
     }

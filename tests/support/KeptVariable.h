@@ -25,3 +25,17 @@ private:
     bool m_had;
     std::string m_value;
 };
+
+// Puts a program's saved data and cache in the given folders
+// (WICK_DATA_DIR, WICK_CACHE_DIR) while it lives.
+class KeptDataFolders {
+public:
+    KeptDataFolders(const std::string& data, const std::string& cache) {
+        setenv("WICK_DATA_DIR", data.c_str(), 1);
+        setenv("WICK_CACHE_DIR", cache.c_str(), 1);
+    }
+
+private:
+    KeptVariable m_data{"WICK_DATA_DIR"};
+    KeptVariable m_cache{"WICK_CACHE_DIR"};
+};

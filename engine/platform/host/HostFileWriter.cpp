@@ -119,6 +119,17 @@ std::vector<LeftTemporary>& leftTemporaries() {
     return *s_left;
 }
 
+// Notes a temporary of the file that the folder would not let go: no new
+// one is made for the file while it is there.
+void noteLeftTemporary(int folder, const std::string& name, const std::string& file, int error) {
+    struct stat st;
+    if (fstat(folder, &st) != 0) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(leftLock());
+    leftTemporaries().push_back(LeftTemporary{st.st_dev, st.st_ino, file, name, error});
+}
+
 // Removes a temporary of this writer's by its name in the folder. When the
 // folder will not let it go, it is noted, and the write's failure says so.
 void removeTemporary(int folder, const std::string& name, const std::string& file) {
@@ -126,14 +137,7 @@ void removeTemporary(int folder, const std::string& name, const std::string& fil
         return;
     }
     const int error = errno;
-    struct stat st;
-    if (fstat(folder, &st) != 0) {
-        return;
-    }
-    {
-        std::lock_guard<std::mutex> lock(leftLock());
-        leftTemporaries().push_back(LeftTemporary{st.st_dev, st.st_ino, file, name, error});
-    }
+    noteLeftTemporary(folder, name, file, error);
     t_leftBehind = ", and its temporary " + HostQuote::quoted(name) + " could not be removed (" +
                    std::strerror(error) + "): no new temporary is made for the file while it is there";
 }
@@ -244,8 +248,11 @@ void removeLeftTemporaries(int folder, const std::string& file) {
         // Only a regular file of the writers' is theirs to remove; the name
         // must still lead to the file locked, not to one made since.
         if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-            namesOpenFile(folder, name, fd)) {
-            unlinkat(folder, name.c_str(), 0);
+            namesOpenFile(folder, name, fd) && unlinkat(folder, name.c_str(), 0) != 0 && errno != ENOENT) {
+            // Left by an earlier start in a folder that keeps every file
+            // (append-only): counted as this process's own, so each start
+            // does not add one more.
+            noteLeftTemporary(folder, name, file, errno);
         }
         close(fd);
     }
@@ -402,7 +409,9 @@ int makeLockedTemporary(int folder, const std::string& file, std::string* temp, 
     *error = EEXIST;
     for (int attempt = 0; attempt < 100; ++attempt) {
         *temp = file + HostFileWriter::kTemporaryMark + randomPart();
-        const int fd = openat(folder, temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        // Only this user's, as saved data should be; a file it replaces
+        // gives it its own mode (replaceWithTemporary).
+        const int fd = openat(folder, temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0) {
             *error = errno;
             if (*error == EEXIST) {
@@ -492,6 +501,12 @@ bool HostFileWriter::replaceWithTemporary(Temporary* t) {
     if (t->fd < 0) {
         return fail(EBADF);
     }
+    // The new file keeps the mode of the one it replaces: a file the user
+    // made private (or shared) stays so.
+    struct stat old;
+    if (fstatat(t->folder, t->target.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode)) {
+        fchmod(t->fd, old.st_mode & 0777);
+    }
     int reason = flushToDisk(t->fd) ? 0 : errno;
     std::string words;
     if (reason == 0) {
@@ -552,6 +567,31 @@ bool HostFileWriter::writeFileAtomically(const std::string& path, const void* da
         return fail(error);
     }
     return replaceWithTemporary(&temporary);
+}
+
+int HostFileWriter::lockFolderOf(const std::string& path) {
+    const int folder = open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) {
+        return -1;
+    }
+    while (flock(folder, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            const int error = errno;
+            close(folder);
+            errno = error;
+            return -1;
+        }
+    }
+    return folder;
+}
+
+void HostFileWriter::unlockFolder(int lock) {
+    const int error = errno;
+    if (lock >= 0) {
+        // Closing the only descriptor of the lock releases it.
+        close(lock);
+    }
+    errno = error;
 }
 
 std::string HostFileWriter::failureReason(int error) {

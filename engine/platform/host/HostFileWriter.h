@@ -33,7 +33,9 @@ public:
     // failure says so (", and its temporary ... could not be removed
     // (...)"); from then on no new temporary is made for that file while
     // that one is there: the writes fail at once, saying why, rather than
-    // leaving one more temporary each.
+    // leaving one more temporary each. A temporary left by an earlier
+    // process that cannot be removed counts the same, so there is one at
+    // most whatever the number of starts.
     //
     // Only a regular file or nothing is ever replaced, also against another
     // process changing the folder meanwhile: the temporary is exchanged
@@ -78,6 +80,9 @@ public:
         std::string name;
         std::string target;
     };
+    // A new file is made 0600 (only this user's); one that replaces a file
+    // takes that file's permission bits.
+    //
     // The halves of writeFileAtomically. createTemporary makes a temporary
     // for the path: a new file (O_EXCL, links never followed) under a name
     // no other writer uses, "<name>.tmp-" and six random letters or digits,
@@ -109,6 +114,15 @@ public:
     // True when name is one of the temporaries the writers make for a file
     // of the name file (in the same folder).
     static bool isTemporaryName(const std::string& name, const std::string& file);
+
+    // Takes an advisory lock (flock) on the folder the file at path is in,
+    // waiting while another process holds it, so that a read of the file,
+    // a change and the write that follows are one step among the processes
+    // that lock it too. The lock's descriptor, or -1 with errno when the
+    // folder cannot be opened (missing, or this user may not read it) or
+    // locked; unlockFolder releases it (and keeps errno).
+    static int lockFolderOf(const std::string& path);
+    static void unlockFolder(int lock);
 
     // Why the last write of the calling thread failed with this error
     // number, as one clause: what was in the file's place ("it is a FIFO,

@@ -58,8 +58,34 @@ std::string HostPaths::programName() {
     if (!s_programName.empty()) {
         return s_programName;
     }
-    const std::string exe = executablePath();
-    return exe.substr(exe.rfind('/') + 1);
+    // The name the program was started by: a link's own name, never the
+    // file it leads to (a versioned binary behind it, or one replaced while
+    // it runs, which the system names "... (deleted)"). Taken once, so a
+    // program that changes its argv[0] keeps its folder.
+    static const std::string s_started = program_invocation_short_name;
+    return s_started;
+}
+
+std::string HostPaths::startFolder() {
+    static const std::string s_folder = [] {
+        char here[PATH_MAX];
+        return getcwd(here, sizeof(here)) ? std::string(here) : std::string();
+    }();
+    return s_folder;
+}
+
+// Taken when the program is loaded, before its main can move elsewhere.
+static const std::string s_startFolderAtLoad = HostPaths::startFolder();
+
+// A folder from the environment as the program uses it: a relative one
+// below the folder the program started in, so that it never follows the
+// working folder. "" stays "".
+static std::string absoluteFromStart(const std::string& folder) {
+    if (folder.empty() || folder[0] == '/') {
+        return folder;
+    }
+    const std::string start = HostPaths::startFolder();
+    return start.empty() ? std::string() : start + "/" + folder;
 }
 
 bool HostPaths::isFolderName(const std::string& name) {
@@ -100,16 +126,16 @@ std::string HostPaths::resourceRoot() {
         // A relative root names a folder below where the program was
         // started. Made absolute here, so that a path found in it is never
         // taken for a name and looked up in the root a second time.
-        char here[PATH_MAX];
-        if (getcwd(here, sizeof(here))) {
-            root = std::string(here) + "/" + root;
-        }
+        const std::string absolute = absoluteFromStart(root);
+        root = absolute.empty() ? root : absolute;
     }
     return withSlash(root);
 }
 
 static std::string writableFolder(const char* overrideVar, const char* xdgVar, const char* fallback, bool create) {
-    std::string dir = fromEnv(overrideVar);
+    // Relative, it would follow the working folder: the saved data would
+    // move with every "cd".
+    std::string dir = absoluteFromStart(fromEnv(overrideVar));
     if (dir.empty()) {
         std::string base = fromEnv(xdgVar);
         if (base.empty() || base[0] != '/') {
@@ -170,7 +196,8 @@ bool HostPaths::makeDirectories(const std::string& path) {
         if (partial.empty()) {
             continue;
         }
-        if (mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) {
+        // Only this user's: the saved data is nobody else's to read.
+        if (mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) {
             return false;
         }
     }

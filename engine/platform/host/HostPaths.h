@@ -14,16 +14,21 @@ namespace wick {
 //                  (~/.local/share/<program>)
 //   cache folder   WICK_CACHE_DIR, else $XDG_CACHE_HOME/<program>
 //                  (~/.cache/<program>)
-// <program> is the program's own name, so that no two programs share their
-// saved data: the launcher's program name ("tumblewick" for the game, whose
-// folders keep their names), else the executable's file name.
+// A relative WICK_RESOURCE_ROOT, WICK_DATA_DIR or WICK_CACHE_DIR is below the
+// folder the program started in (startFolder), whatever the working folder
+// is later. <program> is the program's own name, so that no two programs
+// share their saved data: the launcher's program name ("tumblewick" for
+// the game, whose folders keep their names), else the name the executable
+// was started by (a link's name, not the file it leads to), taken once.
 //
 // Every folder is returned with a trailing '/'. The writable folders are
-// created on first use, unless the caller only asks where they are (create
-// false). A writable folder is "" (never a relative path, which would put
-// the files in the working folder) when it has no place: without HOME (a
-// service, "env -i") and with neither its variable nor its XDG variable set,
-// or when the program's name cannot be a folder's name (see isFolderName).
+// created (0700, as the XDG folders are) when asked for with create true;
+// the saved data asks only where they are until it saves something, so a
+// program that saves nothing makes no folder. A writable folder is ""
+// (never a relative path, which would put the files in the working folder)
+// when it has no place: without HOME (a service, "env -i") and with neither
+// its variable nor its XDG variable set, or when the program's name cannot
+// be a folder's name (see isFolderName).
 // The launcher then refuses to start, naming the variable; a program
 // without the launcher must check for "" itself (WKUserDefault saves
 // nothing then, saying why in one log line).
@@ -35,9 +40,9 @@ public:
     static std::string executableDirectory();
 
     // The name the writable folders are made under: the one set here (the
-    // launcher sets its program name), else the executable's file name
-    // ("" when it cannot be had). An empty name goes back to the
-    // executable's.
+    // launcher sets its program name), else the name the executable was
+    // started by (program_invocation_short_name, taken once per process).
+    // An empty name goes back to the executable's.
     static void setProgramName(const std::string& name);
     static std::string programName();
     // Whether a name can be one folder's name: not empty, not "." or "..",
@@ -50,7 +55,12 @@ public:
     // log it: a root set wrongly is named once, not in every file's line.
     static std::string takeResourceRootProblem();
 
-    // Creates a folder and its parents; true when it exists afterwards.
+    // The working folder when the program was loaded ("" when it could not
+    // be had): relative folders of the environment are below it.
+    static std::string startFolder();
+
+    // Creates a folder and its parents, each made 0700; true when it exists
+    // afterwards.
     static bool makeDirectories(const std::string& path);
 
     // Saves a file by write (true when saved, errno set when not). When it

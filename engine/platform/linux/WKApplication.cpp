@@ -10,7 +10,7 @@ namespace wick {
 
 WKApplication* WKApplication::sm_pSharedApplication = nullptr;
 
-WKApplication::WKApplication() {
+WKApplication::WKApplication() : m_bLaunched(false) {
     WKAssert(!sm_pSharedApplication, "there may be only one application");
     sm_pSharedApplication = this;
     // The game's delegate may be made before main and read files in its
@@ -32,7 +32,8 @@ WKApplication* WKApplication::sharedApplication() {
 }
 
 int WKApplication::run() {
-    if (applicationDidFinishLaunching()) {
+    m_bLaunched = applicationDidFinishLaunching();
+    if (m_bLaunched) {
         WKDirectorCaller* driver = WKDirectorCaller::sharedDirectorCaller();
         driver->startMainLoop();
         driver->runLoop();

@@ -23,6 +23,9 @@ public:
     static WKApplication* sharedApplicationIfAny() { return sm_pSharedApplication; }
 
     int run();
+    // Whether the last run's start-up (applicationDidFinishLaunching)
+    // succeeded; false before any run.
+    bool launched() const { return m_bLaunched; }
 
     // Hands the director's interval to the frame driver.
     void setAnimationInterval(double interval) override;
@@ -34,6 +37,9 @@ public:
 
 protected:
     static WKApplication* sm_pSharedApplication;
+
+private:
+    bool m_bLaunched;
 };
 
 }  // namespace wick

@@ -9,7 +9,7 @@
 namespace wick {
 
 WKFileUtilsLinux::WKFileUtilsLinux()
-    : m_strResourceRoot(HostPaths::resourceRoot()), m_strWritablePath(HostPaths::dataDirectory()) {}
+    : m_strResourceRoot(HostPaths::resourceRoot()) {}
 
 WKFileUtils* WKFileUtilsLinux::create() {
     return new WKFileUtilsLinux();
@@ -20,7 +20,9 @@ void WKFileUtilsLinux::install() {
 }
 
 std::string WKFileUtilsLinux::getWritablePath() {
-    return m_strWritablePath;
+    // Made when asked for, by a program about to write there: a program
+    // that never asks makes no data folder.
+    return HostPaths::dataDirectory();
 }
 
 bool WKFileUtilsLinux::isAbsolutePath(const std::string& strPath) {

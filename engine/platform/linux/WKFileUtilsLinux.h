@@ -21,6 +21,7 @@ public:
     // again changes nothing.
     static void install();
 
+    // The data folder (HostPaths::dataDirectory), made when asked for.
     std::string getWritablePath() override;
     bool isFileExist(const std::string& strFilePath) override;
     bool isAbsolutePath(const std::string& strPath) override;
@@ -49,7 +50,6 @@ private:
     static WKFileUtils* create();
 
     std::string m_strResourceRoot;
-    std::string m_strWritablePath;
 };
 
 }  // namespace wick

@@ -13,11 +13,13 @@
 
 #include "engine/base/WKPoolManager.h"
 #include "engine/director/WKDirector.h"
+#include "engine/files/WKUserDefault.h"
 #include "engine/platform/host/HostEvents.h"
 #include "engine/platform/host/HostFileWriter.h"
 #include "engine/platform/host/HostOutputCheck.h"
 #include "engine/platform/host/HostPaths.h"
 #include "engine/platform/host/HostQuote.h"
+#include "engine/platform/host/HostRunningCopy.h"
 #include "engine/platform/host/headless/HeadlessGLHost.h"
 #include "engine/platform/host/sdl/SDLGLHost.h"
 #include "engine/platform/linux/WKApplication.h"
@@ -127,6 +129,7 @@ const SharedOption* sharedOption(const std::string& name) {
 
 WKLauncher::WKLauncher(const std::string& programName)
     : m_programName(programName),
+      m_shownName(HostQuote::line(programName, kShownNameBytes)),
       m_headless(false),
       m_queue(new HostEventQueue()),
       m_framesRun(0),
@@ -146,8 +149,11 @@ WKLauncher::WKLauncher(const std::string& programName)
         // the number open gives.
         ::open("/dev/null", stream == STDIN_FILENO ? O_RDONLY : O_WRONLY);
     }
-    // The program's saved data and cache go in folders of its own name.
+    // The program's saved data and cache go in folders of its own name;
+    // saved data read before this goes there too (or stays where it was
+    // saved, said in a line).
     HostPaths::setProgramName(programName);
+    WKUserDefault::followDataFolder();
     WKFileUtilsLinux::install();
 }
 
@@ -205,7 +211,7 @@ std::string WKLauncher::quoted(const std::string& argument, size_t shownBytes) {
 }
 
 std::string WKLauncher::usage() const {
-    std::string text = "usage: " + m_programName +
+    std::string text = "usage: " + m_shownName +
                        " [--headless | --window] [--frames N] [--size WxH]\n"
                        "       [--screenshot FILE] [--tap X,Y]...";
     // The program's own options go on, wrapped to lines of at most 79.
@@ -244,7 +250,7 @@ int WKLauncher::refuse(const std::string& what) const {
     // to one bounded line here all the same.
     const std::string line = HostQuote::line(what, kLongestRefusal);
     std::fprintf(stderr, "%s: %s\n%s: \"%s --help\" lists the options and the values they take\n",
-                 m_programName.c_str(), line.c_str(), m_programName.c_str(), m_programName.c_str());
+                 m_shownName.c_str(), line.c_str(), m_shownName.c_str(), m_shownName.c_str());
     return kUsageStatus;
 }
 
@@ -288,7 +294,7 @@ bool WKLauncher::printHelp() {
     errno = m_stdoutWasClosed ? EBADF : 0;
     const bool printed = !m_stdoutWasClosed && std::fputs(usage().c_str(), stdout) >= 0 && std::fflush(stdout) == 0;
     if (!printed) {
-        std::fprintf(stderr, "%s: cannot print the usage on standard output: %s\n", m_programName.c_str(),
+        std::fprintf(stderr, "%s: cannot print the usage on standard output: %s\n", m_shownName.c_str(),
                      std::strerror(errno != 0 ? errno : EIO));
         m_parseStatus = 1;
         return false;
@@ -404,6 +410,18 @@ bool WKLauncher::parseArguments(int argc, char** argv) {
     return true;
 }
 
+bool WKLauncher::claimDataFolder() {
+    // Made now, so that two copies started together cannot both find it
+    // missing; the saved data itself is not touched.
+    const std::string folder = HostPaths::dataDirectory(false);
+    if (HostRunningCopy::claim(folder, true) != HostRunningCopy::kAnotherCopy) {
+        return true;
+    }
+    std::fprintf(stderr, "%s: another copy is running on the data folder %s; this program runs once per data folder\n",
+                 m_shownName.c_str(), quoted(folder, HostQuote::kPathBytes).c_str());
+    return false;
+}
+
 bool WKLauncher::open() {
     if (m_view) {
         return true;
@@ -412,7 +430,7 @@ bool WKLauncher::open() {
     m_headless = m_options.mode == WKLaunchOptions::kModeHeadless ||
                  (m_options.mode == WKLaunchOptions::kModeAuto && !display);
     if (!m_headless && !display) {
-        std::fprintf(stderr, "%s: --window needs an X display\n", m_programName.c_str());
+        std::fprintf(stderr, "%s: --window needs an X display\n", m_shownName.c_str());
         return false;
     }
 
@@ -437,12 +455,12 @@ bool WKLauncher::open() {
         events = m_windowHost.get();
     }
     if (!host) {
-        std::fprintf(stderr, "%s: no GL host\n", m_programName.c_str());
+        std::fprintf(stderr, "%s: no GL host\n", m_shownName.c_str());
         return false;
     }
     m_view = EAGLView::create(host, events, m_options.pixelFormat, m_options.depthFormat);
     if (!m_view) {
-        std::fprintf(stderr, "%s: no GL view\n", m_programName.c_str());
+        std::fprintf(stderr, "%s: no GL view\n", m_shownName.c_str());
         m_headlessHost.reset();
         m_windowHost.reset();
         return false;
@@ -474,6 +492,12 @@ int WKLauncher::run(WKApplication& app) {
     const bool tapsFirst = !m_options.taps.empty() && (frames == 0 || frames > kFramesBeforeTaps);
     driver->setFrameLimit(tapsFirst ? kFramesBeforeTaps : frames);
     app.run();
+    if (!app.launched()) {
+        // The application has said why, or should have: this line is sure.
+        std::fprintf(stderr, "%s: the application did not start (its applicationDidFinishLaunching returned false)\n",
+                     m_shownName.c_str());
+        return 1;
+    }
     // The application's launch made the director (a fresh one counts from 0).
     unsigned int drawn = WKDirector::sharedDirector()->getTotalFrames();
     // The loop ends before its limit only when the user quit, the
@@ -515,7 +539,7 @@ int WKLauncher::run(WKApplication& app) {
                                   : m_windowHost->saveLastFrame(m_options.screenshot);
     if (!saved) {
         const int reason = errno;
-        std::fprintf(stderr, "%s: cannot save %s: %s\n", m_programName.c_str(), quoted(m_options.screenshot).c_str(),
+        std::fprintf(stderr, "%s: cannot save %s: %s\n", m_shownName.c_str(), quoted(m_options.screenshot).c_str(),
                      reason != 0 ? HostFileWriter::failureReason(reason).c_str() : "no frame was drawn");
         return 1;
     }

@@ -71,8 +71,9 @@ struct WKLaunchOptions {
 //
 // Making a launcher gives the program folders of its own name for its
 // saved data and cache (HostPaths::setProgramName: "my-program" keeps its
-// user defaults in ~/.local/share/my-program/, never in another program's),
-// installs the Linux file utilities (WKFileUtilsLinux::install), so a
+// user defaults in ~/.local/share/my-program/, never in another program's;
+// user defaults read before it are read again from there, see
+// WKUserDefault::followDataFolder), installs the Linux file utilities (WKFileUtilsLinux::install), so a
 // program may read files as soon as it has one, and opens /dev/null in the place of any of the three standard
 // streams the program was started without, so no file it opens later
 // takes that number (and the log with it). The launcher owns the host and the view; close() (or the
@@ -128,9 +129,20 @@ public:
     // WICK_CACHE_DIR, nor XDG folder, naming them), two lines have
     // gone to standard error, the first naming the argument and what it
     // needs, the second pointing to --help (status kUsageStatus). Every
-    // value in them is quoted (quoted).
+    // value in them is quoted (quoted). Every line
+    // the launcher prints starts with the program's name escaped and cut
+    // as a value is (HostQuote::line, kShownNameBytes).
     bool parseArguments(int argc, char** argv);
     int parseStatus() const { return m_parseStatus; }
+    // For a program that runs once per data folder (a game whose saved
+    // values two runs would both add to), once its command line is taken:
+    // claims the data folder for the process (HostRunningCopy, making the
+    // folder). False when another copy holds it: one line on standard
+    // error says so, and the program ends (status 1) before it reads or
+    // writes any saved data. The copy already running is not raised or
+    // told. True when the folder could not be claimed at all (the saves
+    // then say why).
+    bool claimDataFolder();
     // Every option with its meaning, the program's own included.
     std::string usage() const;
     // Prints "program: what" and the pointer to --help to standard error,
@@ -141,6 +153,8 @@ public:
     // its length, so it stays one line.
     int refuse(const std::string& what) const;
     static const size_t kLongestRefusal = 2048;
+    // How much of the program's name a line shows.
+    static const size_t kShownNameBytes = 60;
     // An argument as a message quotes it: HostQuote::quoted, the one
     // quoting of every value a refusal or a failure line shows (control
     // bytes escaped, one longer than shownBytes cut, with its length).
@@ -158,8 +172,10 @@ public:
     bool open();
     // Opens if needed, then runs the application: its launch, the first
     // frames, the taps, the remaining frames. Then saves the screenshot, if
-    // one was asked for. 0 on success, 1 when opening failed or the
-    // screenshot could not be saved.
+    // one was asked for. 0 on success, 1 when opening failed, the
+    // application's launch was refused (applicationDidFinishLaunching
+    // returned false: one line says so) or the screenshot could not be
+    // saved.
     int run(WKApplication& app);
     // Ends the director and the frame driver, then drops the view and the
     // host. Safe to call twice.
@@ -206,6 +222,8 @@ private:
     void deliverTap(const WKPoint& tap);
 
     std::string m_programName;
+    // The name as the lines show it.
+    std::string m_shownName;
     WKLaunchOptions m_options;
     std::vector<ExtraOption> m_extraOptions;
     bool m_headless;

@@ -335,6 +335,40 @@ TEST_F(GameBinaryTest, DemoReachesGameOverBanksTheShellsAndGoesHome) {
     EXPECT_EQ(dumpValue(shots + "/final.plist", "CollectedShells"), dumpValue(gameOver, "CollectedShells"));
 }
 
+// The game runs once per data folder: a second copy started while the
+// demo plays says so in one line and exits with status 1 before it reads or
+// writes any saved data, and the first banks its run whole.
+TEST_F(GameBinaryTest, ASecondCopyOnTheDataFolderRefusesToStart) {
+    const std::string shots = data.file("screenshots");
+    mkdir(shots.c_str(), 0755);
+    GameRun apart;
+    apart.apart = true;
+    const pid_t first = startGame({"--headless", "--seed", "2", "--script", repositoryRoot() + "scripts/demo.script",
+                                   "--screenshot-dir", shots, "--dump", shots + "/final.plist"},
+                                  data, apart);
+    ASSERT_GT(first, 0);
+    for (int waited = 0; waited < 120000 && !exists(shots + "/01-main-menu.png"); ++waited) {
+        usleep(1000);
+    }
+    ASSERT_TRUE(exists(shots + "/01-main-menu.png"));
+    // Its own logs elsewhere, on the first's data folder.
+    TempDir other;
+    GameRun second = apart;
+    second.environment = {{"WICK_DATA_DIR", data.file("saved")}, {"WICK_CACHE_DIR", data.file("cache")}};
+    EXPECT_EQ(runGame({"--headless", "--frames", "30"}, other, second), 1);
+    EXPECT_EQ(slurp(other.file("err.log")), "tumblewick: another copy is running on the data folder " +
+                                                wick::WKLauncher::quoted(data.file("saved/"), 240) +
+                                                "; this program runs once per data folder\n");
+    EXPECT_EQ(slurp(other.file("out.log")), "");
+    ASSERT_EQ(waitForGame(first), 0) << slurp(data.file("err.log"));
+    const std::string banked = dumpValue(shots + "/final.plist", "CollectedShells");
+    EXPECT_GT(std::atoi(banked.c_str()), 0);
+    wick::WKUserDefaultFile::Values saved;
+    ASSERT_EQ(wick::WKUserDefaultFile::read(data.file("saved/UserDefault.kv"), &saved),
+              wick::WKUserDefaultFile::kWhole);
+    EXPECT_EQ(std::to_string(saved["CollectedShells"].integer), banked);
+}
+
 // Through the menus into a run at a frame size.
 class GameBinarySizeTest : public GameBinaryTest, public ::testing::WithParamInterface<const char*> {};
 
@@ -655,6 +689,9 @@ TEST_F(GameBinaryTest, AsAnotherUserARefusedSaveAndAStickyFileSayWhy) {
     wick::WKUserDefaultFile::Values values;
     values["CollectedShells"] = wick::WKUserDefaultValue::makeInteger(4321);
     ASSERT_TRUE(wick::WKUserDefaultFile::write(saved + "/UserDefault.kv", values));
+    // Readable by the other user, who may not replace it (a new file is
+    // only its owner's).
+    ASSERT_EQ(chmod((saved + "/UserDefault.kv").c_str(), 0644), 0);
     const std::map<std::string, std::string> before = filesIn(saved);
     const std::string open = here->file("open");
     const std::string sticky = here->file("sticky");

@@ -19,6 +19,7 @@
 #include "engine/files/WKPropertyList.h"
 #include "engine/platform/host/HostFiles.h"
 #include "tests/game/support/PlatformTestEnv.h"
+#include "tests/support/KeptVariable.h"
 
 namespace {
 
@@ -241,6 +242,32 @@ TEST_F(GameCenterManagerTest, AnOversizedRecordIsKeptAsideUnreadAndARemovedFolde
     ASSERT_FALSE(wick::HostFiles::exists(dataDir.path()));
     manager->reportScore(7, kLeaderboard);
     EXPECT_TRUE(wick::HostFiles::exists(path));
+}
+
+// Without a data folder (no HOME, nor a variable naming one) the record is
+// never written, not in the working folder either: one line says so, and
+// the scores stay for the run.
+TEST_F(GameCenterManagerTest, WithoutADataFolderTheRecordIsKeptInMemoryOnly) {
+    KeptVariable home("HOME");
+    KeptVariable data("WICK_DATA_DIR");
+    KeptVariable dataHome("XDG_DATA_HOME");
+    for (const char* name : {"HOME", "WICK_DATA_DIR", "XDG_DATA_HOME"}) {
+        unsetenv(name);
+    }
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof(here)), nullptr);
+    ASSERT_EQ(chdir(dataDir.path().c_str()), 0);
+    LogCapture log;
+    GameCenterManager* manager = freshGameCenter();
+    manager->reportScore(5, kLeaderboard);
+    manager->reportScore(7, kLeaderboard);
+    EXPECT_EQ(service()->weekScores(kLeaderboard).size(), 2u);
+    const std::string text = log.text();
+    const std::string line = "the game service record has no folder";
+    EXPECT_NE(text.find(line), std::string::npos) << text;
+    EXPECT_EQ(text.find(line), text.rfind(line)) << text;
+    EXPECT_FALSE(wick::HostFiles::exists(HostGameService::kRecordFileName));
+    ASSERT_EQ(chdir(here), 0);
 }
 
 TEST_F(GameCenterManagerTest, InvitationStartsTheMatchAndAFoundMatchGetsTheStartMessage) {

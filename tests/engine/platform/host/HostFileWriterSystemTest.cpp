@@ -2,9 +2,9 @@
 // does: a folder that cannot be flushed, a file system without the
 // exchanging rename, one whose locks need a descriptor open for writing
 // (NFS), and another process at the path between two renames. This test
-// program stands in for fsync, renameat2 and flock: each passes to the
-// system unless a test has set its stand-in, which may call the system in
-// turn.
+// program (a program of its own, wick_writer_system_tests) stands in for
+// fsync, renameat2, unlinkat and flock: each passes to the system unless a
+// test has set its stand-in, which may call the system in turn.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -12,6 +12,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -25,6 +26,7 @@
 #include "engine/files/WKUserDefaultFile.h"
 #include "engine/platform/host/HostFileWriter.h"
 #include "engine/platform/host/HostQuote.h"
+#include "tests/support/KeptVariable.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WriterFolder.h"
@@ -341,8 +343,7 @@ TEST(HostFileWriterSystem, AWriterThatCannotRemoveItsTemporaryMakesNoMore) {
 // temporary and one log line, and saves it all once the folder lets it.
 TEST(HostFileWriterSystem, SavesIntoAFolderThatKeepsEveryFileLeaveOneTemporaryAndOneLine) {
     TempDir dir;
-    setenv("WICK_DATA_DIR", dir.file("data").c_str(), 1);
-    setenv("WICK_CACHE_DIR", dir.file("cache").c_str(), 1);
+    KeptDataFolders folders(dir.file("data"), dir.file("cache"));
     wick::WKUserDefault::purgeSharedUserDefault();
     wick::WKUserDefault* defaults = wick::WKUserDefault::sharedUserDefault();
     defaults->setIntegerForKey("distance", 0);
@@ -362,8 +363,34 @@ TEST(HostFileWriterSystem, SavesIntoAFolderThatKeepsEveryFileLeaveOneTemporaryAn
               wick::WKUserDefaultFile::kWhole);
     EXPECT_EQ(values["distance"].integer, 11);
     EXPECT_EQ(temporariesIn(dir.file("data")), std::vector<std::string>());
-    unsetenv("WICK_DATA_DIR");
-    unsetenv("WICK_CACHE_DIR");
+}
+
+// Each start in such a folder finds the temporary an earlier start left and
+// cannot remove: it makes none of its own, so four starts leave one, and
+// each start's failure says why.
+TEST(HostFileWriterSystem, StartsInAFolderThatKeepsEveryFileLeaveOneTemporary) {
+    TempDir dir;
+    const std::string path = dir.file("UserDefault.kv");
+    ASSERT_TRUE(HostFileWriter::writeFileAtomically(path, "old", 3));
+    for (int start = 1; start <= 4; ++start) {
+        SCOPED_TRACE(start);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            AppendOnly appendOnly;
+            const bool written = HostFileWriter::writeFileAtomically(path, "new", 3);
+            const std::string reason = HostFileWriter::failureReason(errno);
+            const bool said = start == 1 ? reason.find("could not be removed") != std::string::npos
+                                         : reason.find("from an earlier write could not be removed") !=
+                                               std::string::npos;
+            _exit(!written && said ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_EQ(temporariesIn(dir.path()).size(), 1u);
+    }
+    EXPECT_EQ(slurp(path), "old");
 }
 
 }  // namespace

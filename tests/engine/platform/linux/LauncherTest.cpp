@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,12 +18,16 @@
 #include "engine/platform/WKImage.h"
 #include "engine/platform/host/HostClock.h"
 #include "engine/platform/host/HostEvents.h"
+#include "engine/platform/host/HostFiles.h"
 #include "engine/platform/host/HostPaths.h"
+#include "engine/platform/host/HostQuote.h"
+#include "engine/platform/host/HostRunningCopy.h"
 #include "engine/platform/linux/WKDirectorCaller.h"
 #include "engine/platform/linux/WKLauncher.h"
 #include "tests/support/DirectorTestEnv.h"
 #include "tests/support/GLTestHost.h"
 #include "tests/support/KeptVariable.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TapMenuApp.h"
 #include "tests/support/TempDir.h"
 
@@ -39,6 +44,25 @@ bool parse(WKLauncher& launcher, std::vector<std::string> args) {
     }
     return launcher.parseArguments(static_cast<int>(argv.size()), argv.data());
 }
+
+// While it lives, the launcher's program keeps its saved data and cache
+// below the test's folder, as $XDG_DATA_HOME/<program> and
+// $XDG_CACHE_HOME/<program>; the variables are put back when it goes.
+class FoldersUnder {
+public:
+    explicit FoldersUnder(const TempDir& dir) {
+        unsetenv("WICK_DATA_DIR");
+        unsetenv("WICK_CACHE_DIR");
+        setenv("XDG_DATA_HOME", dir.file("share").c_str(), 1);
+        setenv("XDG_CACHE_HOME", dir.file("cache").c_str(), 1);
+    }
+
+private:
+    KeptVariable m_dataHome{"XDG_DATA_HOME"};
+    KeptVariable m_cacheHome{"XDG_CACHE_HOME"};
+    KeptVariable m_data{"WICK_DATA_DIR"};
+    KeptVariable m_cache{"WICK_CACHE_DIR"};
+};
 
 // Every run starts with no frame driver and a fresh director; the launcher
 // ends both itself.
@@ -323,12 +347,7 @@ TEST(Launcher, WithoutHomeTheLauncherRefusesNamingTheVariable) {
 // WICK_DATA_DIR still moves it; a name that cannot be a folder's is refused.
 TEST(Launcher, EachProgramKeepsItsSavedDataInAFolderOfItsOwnName) {
     TempDir dir;
-    KeptVariable data("XDG_DATA_HOME");
-    KeptVariable cache("XDG_CACHE_HOME");
-    unsetenv("WICK_DATA_DIR");
-    unsetenv("WICK_CACHE_DIR");
-    setenv("XDG_DATA_HOME", dir.file("share").c_str(), 1);
-    setenv("XDG_CACHE_HOME", dir.file("cache").c_str(), 1);
+    FoldersUnder folders(dir);
     const std::string game = dir.file("share/tumblewick/UserDefault.kv");
     ASSERT_TRUE(HostPaths::makeDirectories(dir.file("share/tumblewick/")));
     WKUserDefaultFile::Values progress;
@@ -371,10 +390,116 @@ TEST(Launcher, EachProgramKeepsItsSavedDataInAFolderOfItsOwnName) {
     for (const char* name : {"a/b", "..", "."}) {
         SCOPED_TRACE(name);
         WKLauncher launcher(name);
+        ::testing::internal::CaptureStderr();
         EXPECT_FALSE(parse(launcher, {"--headless"}));
+        const std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(launcher.parseStatus(), WKLauncher::kUsageStatus);
+        EXPECT_EQ(err.substr(0, err.find('\n')),
+                  std::string(name) + ": the program's name " + WKLauncher::quoted(name) +
+                      " cannot be the name of its saved data's folder (one name, not \".\" or \"..\", without '/')");
     }
     unsetenv("WICK_DATA_DIR");
+    HostPaths::setProgramName("");
+}
+
+// Saved data read in main before the launcher is read again from the
+// launcher's folder, with one line: the run never saves into the folder of
+// the executable's name. Once saved there before the launcher, it stays
+// there for the run, and the line says so.
+TEST(Launcher, SavedDataUsedBeforeTheLauncherHasOneFolder) {
+    TempDir dir;
+    FoldersUnder folders(dir);
+    const std::string own = dir.file("share/hivebuster/UserDefault.kv");
+    const std::string early = dir.file(std::string("share/") + program_invocation_short_name + "/UserDefault.kv");
+    ASSERT_TRUE(HostPaths::makeDirectories(dir.file("share/hivebuster/")));
+    WKUserDefaultFile::Values best;
+    best["best"] = WKUserDefaultValue::makeInteger(623);
+    ASSERT_TRUE(WKUserDefaultFile::write(own, best));
+    HostPaths::setProgramName("");
+    WKUserDefault::purgeSharedUserDefault();
+
+    EXPECT_EQ(WKUserDefault::sharedUserDefault()->getIntegerForKey("best"), 0);
+    {
+        LogCapture log;
+        WKLauncher launcher("hivebuster");
+        EXPECT_EQ(log.lines(), std::vector<std::string>(
+                                   {"Wick: the user defaults were read from " + HostQuote::quoted(early, 240) +
+                                    " before the launcher named the program: they are read again from " +
+                                    HostQuote::quoted(own, 240) +
+                                    ", and a value read before came from the other folder: make the WKLauncher "
+                                    "before reading or setting a value"}));
+        EXPECT_EQ(WKUserDefault::sharedUserDefault()->getIntegerForKey("best"), 623);
+        WKUserDefault::sharedUserDefault()->setIntegerForKey("best", 624);
+    }
+    WKUserDefaultFile::Values saved;
+    ASSERT_EQ(WKUserDefaultFile::read(own, &saved), WKUserDefaultFile::kWhole);
+    EXPECT_EQ(saved["best"], WKUserDefaultValue::makeInteger(624));
+    EXPECT_FALSE(HostFiles::exists(dir.file(std::string("share/") + program_invocation_short_name)));
+
+    HostPaths::setProgramName("");
+    WKUserDefault::purgeSharedUserDefault();
+    WKUserDefault::sharedUserDefault()->setIntegerForKey("early", 1);
+    {
+        LogCapture log;
+        WKLauncher launcher("hivebuster");
+        EXPECT_EQ(log.lines(), std::vector<std::string>(
+                                   {"Wick: the user defaults were saved to " + HostQuote::quoted(early, 240) +
+                                    " before the launcher named the program \"hivebuster\", so this run keeps "
+                                    "saving them there: make the WKLauncher before reading or setting a value"}));
+        EXPECT_EQ(HostPaths::programName(), program_invocation_short_name);
+        EXPECT_EQ(WKUserDefault::sharedUserDefault()->getStoreFilePath(), early);
+    }
+    WKUserDefault::purgeSharedUserDefault();
+    HostPaths::setProgramName("");
+}
+
+// A program that runs once per data folder: while another process holds
+// the folder, the claim is refused with one line, before any saved data is
+// read.
+TEST(Launcher, OneCopyPerDataFolderRefusesASecondCopy) {
+    TempDir dir;
+    KeptDataFolders folders(dir.file("data"), dir.file("cache"));
+    ASSERT_TRUE(HostPaths::makeDirectories(dir.file("data/")));
+    // The other copy's lock, on a descriptor of its own.
+    const int other = open(dir.file(std::string("data/") + HostRunningCopy::kMarkName).c_str(),
+                           O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+    {
+        WKLauncher launcher("launcher-test");
+        ASSERT_TRUE(parse(launcher, {"--headless"}));
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(launcher.claimDataFolder());
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+                  "launcher-test: another copy is running on the data folder " +
+                      WKLauncher::quoted(dir.file("data/"), 240) + "; this program runs once per data folder\n");
+    }
+    close(other);
+    HostPaths::setProgramName("");
+}
+
+// The program's name starts every line the launcher prints: escaped and
+// cut as any value is, so a name holding a terminal's controls cannot
+// drive it, and a long one cannot make a line of thousands of bytes.
+TEST(Launcher, TheProgramsNameIsEscapedAndCutInItsLines) {
+    const struct {
+        std::string name;
+        std::string shown;
+    } cases[] = {
+        {"game\x1b]0;title\x07\x1b[2J", "game\\x1B]0;title\\x07\\x1B[2J"},
+        {std::string(3000, 'x'), std::string(60, 'x') + "... (3000 bytes)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        WKLauncher launcher(c.name);
+        ::testing::internal::CaptureStderr();
+        launcher.refuse("\"x\" is wrong");
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+                  c.shown + ": \"x\" is wrong\n" + c.shown + ": \"" + c.shown +
+                      " --help\" lists the options and the values they take\n");
+        const std::string usage = launcher.usage();
+        EXPECT_EQ(usage.substr(0, usage.find(' ', 7)), "usage: " + c.shown.substr(0, c.shown.find(' ')));
+    }
     HostPaths::setProgramName("");
 }
 
@@ -454,6 +579,7 @@ TEST(Launcher, HelpListsEveryOptionOnStandardOutput) {
 // scene runs, and the last frame is read back (it alone) and saved.
 TEST_F(LauncherRun, HeadlessRunsTheApplicationTapsAndSavesTheScreenshot) {
     TempDir dir;
+    FoldersUnder folders(dir);
     const std::string shot = dir.path() + "shot.png";
     WKLauncher launcher("launcher-test");
     ASSERT_TRUE(parse(launcher, {"--headless", "--frames", "6", "--size", "64x48", "--tap", "32,24", "--tap",
@@ -487,6 +613,9 @@ TEST_F(LauncherRun, HeadlessRunsTheApplicationTapsAndSavesTheScreenshot) {
     EXPECT_EQ(corner[1], wktest::kTapAppColour.g);
     EXPECT_EQ(corner[2], wktest::kTapAppColour.b);
     image->release();
+    // It saved nothing: no data or cache folder was made for it.
+    EXPECT_FALSE(HostFiles::exists(dir.file("share")));
+    EXPECT_FALSE(HostFiles::exists(dir.file("cache")));
 }
 
 // The largest size the parser takes is one the GL draws: a frame at the
@@ -626,7 +755,8 @@ TEST_F(LauncherRun, EachTapLandsASecondAfterTheOneBefore) {
     }
 }
 
-// A launch that declines to start runs no frames and delivers no taps.
+// A launch that declines to start runs no frames and delivers no taps, and
+// ends with status 1 and a line saying so.
 TEST_F(LauncherRun, DeclinedLaunchRunsNothing) {
     class Declines : public WKApplication {
     public:
@@ -637,7 +767,10 @@ TEST_F(LauncherRun, DeclinedLaunchRunsNothing) {
     WKLauncher launcher("launcher-test");
     ASSERT_TRUE(parse(launcher, {"--headless", "--frames", "5", "--size", "32x32", "--tap", "16,16"}));
     Declines app;
-    EXPECT_EQ(launcher.run(app), 0);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(launcher.run(app), 1);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "launcher-test: the application did not start (its applicationDidFinishLaunching returned false)\n");
     EXPECT_EQ(launcher.framesRun(), 0u);
     EXPECT_TRUE(launcher.lastFrame().empty());
     EXPECT_EQ(launcher.lastFramePixel(0, 0), 0u);
