@@ -1,7 +1,7 @@
 // Bunnymark: N bunnies moving and bouncing in a 1136 x 640 surface, timed.
 //
 //   bunnymark --mode sprite|batch|ceiling --host window|headless --n N [--k K]
-//             [--projection 2d|3d] [--warmup W]
+//             [--projection 2d|3d] [--warmup W] [--textures T] [--atlas]
 //
 // The same simulation for every mode: a Park-Miller minimal standard
 // generator (seed 12345) places each bunny's top-left corner and speed, then
@@ -13,15 +13,25 @@
 //            simulation: the bound the engine is measured against.
 // --projection: the director's projection for the engine's modes (default
 // 3d, the engine's default; the raw program always draws in 2-D).
+// --textures T: the engine's modes draw T images of the bunny's size, each
+// of its own colour, given to the bunnies in turn so that every bunny's
+// neighbour in the draw order has another image (default 1); each image is
+// a texture of its own, or with --atlas all T side by side in one texture
+// (the batch mode needs one texture: more than one image needs --atlas).
 // No vertical sync; W warm-up frames (default 60), then K timed frames. One
 // line out:
-//   engine=wick mode=M projection=P n=N k=K total_s=T mean_ms=F fps=R draws=D
+//   engine=wick mode=M projection=P n=N k=K textures=T atlas=0|1 total_s=T
+//   mean_ms=F fps=R draws=D orphans=O
 // where D is the draw calls a timed frame made: the engine's own draw
-// counter for the engine's modes, the raw program's one draw for ceiling.
+// counter for the engine's modes, the raw program's one draw for ceiling;
+// O is the buffers given fresh storage (glBufferData without data) a timed
+// frame.
 // Under valgrind's callgrind (run with --instr-atstart=no) only the timed
 // frames are instrumented, each thread's cost up to the end of the last
 // timed frame's raster work.
 // Exit status 0 on success, 1 when no host could be made, 2 on bad options.
+#include <dlfcn.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -52,6 +62,23 @@
 #include "engine/textures/WKTexture2D.h"
 
 using namespace wick;
+
+namespace {
+
+unsigned long long s_orphans = 0;
+
+}  // namespace
+
+// Stands in front of the GL library's (the engine is linked statically):
+// counts the uploads that give a buffer fresh storage, then passes each on.
+extern "C" void GL_APIENTRY glBufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage) {
+    static auto real = reinterpret_cast<void(GL_APIENTRY*)(GLenum, GLsizeiptr, const void*, GLenum)>(
+        dlsym(RTLD_NEXT, "glBufferData"));
+    if (!data) {
+        ++s_orphans;
+    }
+    real(target, size, data, usage);
+}
 
 namespace {
 
@@ -123,15 +150,19 @@ private:
 };
 
 // The bunny: an opaque body with a transparent border, so blending matters.
-std::vector<uint8_t> bunnyPixels() {
-    std::vector<uint8_t> pixels(static_cast<size_t>(kBunnyW * kBunnyH * 4));
+// `images` of them side by side, each of its own blue: image i is the
+// bunny numbered first + i (the first bunny, 0, is the one of one texture).
+std::vector<uint8_t> bunnyPixels(int images = 1, int first = 0) {
+    const int width = kBunnyW * images;
+    std::vector<uint8_t> pixels(static_cast<size_t>(width * kBunnyH * 4));
     for (int y = 0; y < kBunnyH; ++y) {
-        for (int x = 0; x < kBunnyW; ++x) {
-            uint8_t* p = &pixels[static_cast<size_t>((y * kBunnyW + x) * 4)];
-            const bool inside = x >= 2 && x < kBunnyW - 2 && y >= 2 && y < kBunnyH - 2;
-            p[0] = static_cast<uint8_t>(200 + x);
+        for (int x = 0; x < width; ++x) {
+            const int bx = x % kBunnyW;
+            uint8_t* p = &pixels[static_cast<size_t>((y * width + x) * 4)];
+            const bool inside = bx >= 2 && bx < kBunnyW - 2 && y >= 2 && y < kBunnyH - 2;
+            p[0] = static_cast<uint8_t>(200 + bx);
             p[1] = static_cast<uint8_t>(120 + y * 2);
-            p[2] = 90;
+            p[2] = static_cast<uint8_t>(90 + 37 * (first + x / kBunnyW));
             p[3] = inside ? 255 : 0;
         }
     }
@@ -145,11 +176,17 @@ struct Options {
     int n = 1000;
     int k = 300;
     int warmup = 60;
+    int textures = 1;
+    bool atlas = false;
 };
 
 bool parse(int argc, char** argv, Options* o) {
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
+        if (!std::strcmp(a, "--atlas")) {
+            o->atlas = true;
+            continue;
+        }
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
         if (!v) return false;
         if (!std::strcmp(a, "--mode")) o->mode = v;
@@ -158,12 +195,14 @@ bool parse(int argc, char** argv, Options* o) {
         else if (!std::strcmp(a, "--k")) o->k = std::atoi(v);
         else if (!std::strcmp(a, "--projection")) o->projection = v;
         else if (!std::strcmp(a, "--warmup")) o->warmup = std::atoi(v);
+        else if (!std::strcmp(a, "--textures")) o->textures = std::atoi(v);
         else return false;
         ++i;
     }
     return (o->mode == "sprite" || o->mode == "batch" || o->mode == "ceiling") &&
            (o->host == "window" || o->host == "headless") && (o->projection == "2d" || o->projection == "3d") &&
-           o->n > 0 && o->k > 0 && o->warmup >= 0;
+           o->n > 0 && o->k > 0 && o->warmup >= 0 && o->textures > 0 && o->textures <= 64 &&
+           (o->mode != "batch" || o->textures == 1 || o->atlas);
 }
 
 // The raw GL ES 2.0 program: the starting quads in one static buffer, one
@@ -249,30 +288,42 @@ private:
 // The engine's scene: a layer of sprites, or a batch node of them.
 class EngineScene {
 public:
-    void init(const std::vector<Bunny>& bunnies, bool batched) {
-        std::vector<uint8_t> pixels = bunnyPixels();
-        WKTexture2D* texture = new WKTexture2D();
-        texture->initWithData(pixels.data(), kWKTexture2DPixelFormat_RGBA8888, kBunnyW, kBunnyH,
-                              WKSize(kBunnyW, kBunnyH));
-        texture->setAliasTexParameters();
+    void init(const std::vector<Bunny>& bunnies, bool batched, int images, bool atlas) {
+        // One texture of all the images (the atlas), or one of each.
+        std::vector<WKTexture2D*> textures;
+        for (int t = 0; t < (atlas ? 1 : images); ++t) {
+            const int across = atlas ? images : 1;
+            std::vector<uint8_t> pixels = bunnyPixels(across, t);
+            WKTexture2D* texture = new WKTexture2D();
+            texture->initWithData(pixels.data(), kWKTexture2DPixelFormat_RGBA8888,
+                                  static_cast<unsigned int>(kBunnyW * across), kBunnyH,
+                                  WKSize(static_cast<float>(kBunnyW * across), kBunnyH));
+            texture->setAliasTexParameters();
+            textures.push_back(texture);
+        }
         WKScene* scene = WKScene::create();
         WKLayer* layer = WKLayer::create();
         scene->addChild(layer);
         WKNode* parent = layer;
         if (batched) {
-            WKSpriteBatchNode* batch = WKSpriteBatchNode::createWithTexture(texture, static_cast<unsigned int>(bunnies.size()));
+            WKSpriteBatchNode* batch =
+                WKSpriteBatchNode::createWithTexture(textures[0], static_cast<unsigned int>(bunnies.size()));
             layer->addChild(batch);
             parent = batch;
         }
         m_sprites.reserve(bunnies.size());
         for (size_t i = 0; i < bunnies.size(); ++i) {
-            WKSprite* sprite = WKSprite::createWithTexture(texture);
+            const int image = static_cast<int>(i % static_cast<size_t>(images));
+            WKSprite* sprite =
+                atlas ? WKSprite::createWithTextureRect(
+                            textures[0], WKRect(static_cast<float>(kBunnyW * image), 0, kBunnyW, kBunnyH))
+                      : WKSprite::createWithTexture(textures[static_cast<size_t>(image)]);
             // Positions are the top-left corner, y down as in the simulation.
             sprite->setAnchorPoint(WKPoint(0, 1));
             parent->addChild(sprite);
             m_sprites.push_back(sprite);
         }
-        texture->release();
+        for (WKTexture2D* texture : textures) texture->release();
         WKDirector::sharedDirector()->runWithScene(scene);
         update(bunnies);
     }
@@ -294,7 +345,8 @@ int main(int argc, char** argv) {
     if (!parse(argc, argv, &o)) {
         std::fprintf(stderr,
                      "usage: bunnymark --mode sprite|batch|ceiling --host window|headless --n N [--k K]\n"
-                     "                 [--projection 2d|3d] [--warmup W]\n");
+                     "                 [--projection 2d|3d] [--warmup W] [--textures T] [--atlas]\n"
+                     "(T from 1 to 64; the batch mode with more than one needs --atlas)\n");
         return 2;
     }
 
@@ -330,7 +382,7 @@ int main(int argc, char** argv) {
         director = WKDirector::sharedDirector();
         director->setOpenGLView(WKEGLView::sharedOpenGLView());
         director->setProjection(o.projection == "2d" ? kWKDirectorProjection2D : kWKDirectorProjection3D);
-        scene.init(sim.bunnies(), o.mode == "batch");
+        scene.init(sim.bunnies(), o.mode == "batch", o.textures, o.atlas);
     } else {
         glBindFramebuffer(GL_FRAMEBUFFER, host->defaultFramebuffer());
         if (!ceiling.init(sim.bunnies())) {
@@ -359,15 +411,20 @@ int main(int argc, char** argv) {
     glFinish();
     CALLGRIND_START_INSTRUMENTATION;
     const unsigned int drawsBefore = drawsSoFar();
+    const unsigned long long orphansBefore = s_orphans;
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < o.k; ++i) runFrame();
     glFinish();
     const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const unsigned int draws = drawsSoFar() - drawsBefore;
+    const unsigned long long orphans = s_orphans - orphansBefore;
     CALLGRIND_STOP_INSTRUMENTATION;
-    std::printf("engine=wick mode=%s projection=%s n=%d k=%d total_s=%.4f mean_ms=%.4f fps=%.2f draws=%.2f\n",
-                o.mode.c_str(), o.mode == "ceiling" ? "2d" : o.projection.c_str(), o.n, o.k, total,
-                total * 1000.0 / o.k, o.k / total, static_cast<double>(draws) / o.k);
+    std::printf(
+        "engine=wick mode=%s projection=%s n=%d k=%d textures=%d atlas=%d total_s=%.4f mean_ms=%.4f fps=%.2f "
+        "draws=%.2f orphans=%.2f\n",
+        o.mode.c_str(), o.mode == "ceiling" ? "2d" : o.projection.c_str(), o.n, o.k, o.textures, o.atlas ? 1 : 0,
+        total, total * 1000.0 / o.k, o.k / total, static_cast<double>(draws) / o.k,
+        static_cast<double>(orphans) / o.k);
     std::fflush(stdout);
 
     if (director) {

@@ -2,13 +2,15 @@
 """Finds, for each bunnymark mode, the largest N that still runs at 60 fps.
 
     bench/bunnymark.py [--bin PATH] [--host window|headless] [--modes sprite,batch,ceiling]
-                       [--k K] [--start N] [--precision 0.05]
+                       [--k K] [--start N] [--precision 0.05] [--textures T] [--atlas]
 
 Each mode is bisected until the bracket [good, bad] is within the precision
 (5 %); every probe is the median fps of three runs. The modes are interleaved
 (one probe of each mode per round, and the three repeats spread over the
 rounds' modes too), so a machine that gets busier or quieter during the run
-shifts all modes alike. Prints a table of N per mode and its ratio to
+shifts all modes alike. `--textures` and `--atlas` go to the engine's modes
+(T images given in turn, each a texture or all in one; see bench/bunnymark).
+Prints a table of N per mode and its ratio to
 `ceiling`, with the load average before and after.
 
 The window host needs an X display: run it under xvfb-run with Mesa's
@@ -24,8 +26,9 @@ import sys
 TARGET_FPS = 60.0
 
 
-def run_once(binary, mode, host, n, k):
-    out = subprocess.run([binary, "--mode", mode, "--host", host, "--n", str(n), "--k", str(k)],
+def run_once(binary, mode, host, n, k, images=()):
+    extra = list(images) if mode != "ceiling" else []
+    out = subprocess.run([binary, "--mode", mode, "--host", host, "--n", str(n), "--k", str(k)] + extra,
                          capture_output=True, text=True, timeout=600)
     m = re.search(r"fps=([0-9.]+)", out.stdout)
     if out.returncode != 0 or not m:
@@ -70,7 +73,10 @@ def main():
     p.add_argument("--k", type=int, default=120, help="timed frames per run")
     p.add_argument("--start", type=int, default=2000)
     p.add_argument("--precision", type=float, default=0.05)
+    p.add_argument("--textures", type=int, default=1, help="images of the bunny, given in turn")
+    p.add_argument("--atlas", action="store_true", help="the images in one texture")
     a = p.parse_args()
+    images = ["--textures", str(a.textures)] + (["--atlas"] if a.atlas else [])
 
     load_before = os.getloadavg()
     searches = [Search(m, a.start, a.precision) for m in a.modes.split(",")]
@@ -81,7 +87,7 @@ def main():
         probes = {s.mode: [] for s in live}
         for _ in range(3):
             for s in live:
-                probes[s.mode].append(run_once(a.bin, s.mode, a.host, s.next, a.k))
+                probes[s.mode].append(run_once(a.bin, s.mode, a.host, s.next, a.k, images))
         for s in live:
             fps = statistics.median(probes[s.mode])
             print("round %d %-8s n=%-7d fps=%.1f (%s)" % (rounds, s.mode, s.next, fps,
@@ -90,8 +96,8 @@ def main():
     load_after = os.getloadavg()
 
     ceiling = next((s.good for s in searches if s.mode == "ceiling"), None)
-    print("host=%s k=%d precision=%.0f%% load_before=%.2f load_after=%.2f" %
-          (a.host, a.k, a.precision * 100, load_before[0], load_after[0]))
+    print("host=%s k=%d textures=%d atlas=%d precision=%.0f%% load_before=%.2f load_after=%.2f" %
+          (a.host, a.k, a.textures, int(a.atlas), a.precision * 100, load_before[0], load_after[0]))
     print("%-8s %8s %8s" % ("mode", "N", "ratio"))
     for s in searches:
         ratio = "%.2f" % (s.good / ceiling) if ceiling else "-"

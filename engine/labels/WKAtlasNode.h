@@ -12,7 +12,7 @@ class WKTextureAtlas;
 // A node that draws a row of equally sized cells cut from one texture laid
 // out as a grid, through a texture atlas of its own. What the quads hold is
 // decided by a subclass in updateAtlasValues; the node draws the first
-// getQuadsToDraw() of them with one draw call for each kWKQuadsPerDraw.
+// getQuadsToDraw() of them as its atlas draws (in pieces of wkQuadsPerDraw()).
 //
 // The node's colour and opacity are not written into the vertices: they go
 // to the shader as one uniform colour, so tinting or fading the whole node

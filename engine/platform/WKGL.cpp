@@ -4,6 +4,20 @@ namespace wick {
 
 WKGLExtensionEntryPoints g_wkglExtensions = {};
 
+namespace {
+
+unsigned int (*s_currentContextSource)() = nullptr;
+
+}  // namespace
+
+unsigned int wkglCurrentContext() {
+    return s_currentContextSource ? s_currentContextSource() : 0;
+}
+
+void wkglSetCurrentContextSource(unsigned int (*source)()) {
+    s_currentContextSource = source;
+}
+
 bool wkglLoadExtensions(void* (*getProcAddress)(const char* name)) {
     g_wkglExtensions.genVertexArrays =
         reinterpret_cast<PFNGLGENVERTEXARRAYSOESPROC>(getProcAddress("glGenVertexArraysOES"));

@@ -24,6 +24,14 @@ extern WKGLExtensionEntryPoints g_wkglExtensions;
 // point is missing.
 bool wkglLoadExtensions(void* (*getProcAddress)(const char* name));
 
+// The GL context current on this thread, as the hosts number their contexts:
+// each context a host makes gets a number no other context ever gets, so a
+// context made after another one is gone never passes for it. 0 when no
+// host has said (a program that makes its one context by other means).
+unsigned int wkglCurrentContext();
+// Where wkglCurrentContext asks (the host interface sets it).
+void wkglSetCurrentContextSource(unsigned int (*source)());
+
 }  // namespace wick
 
 #define glGenVertexArraysOES ::wick::g_wkglExtensions.genVertexArrays

@@ -1,6 +1,8 @@
 #include "engine/render/WKGLProgram.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -64,21 +66,72 @@ float random01() {
 }  // namespace
 
 WKGLProgram::WKGLProgram()
-    : m_uProgram(0), m_uGeneration(0), m_uVertShader(0), m_uFragShader(0), m_uUniforms{}, m_bUsesTime(false) {}
+    : m_uProgram(0),
+      m_uGeneration(0),
+      m_uVertShader(0),
+      m_uFragShader(0),
+      m_uUniforms{},
+      m_bUsesTime(false),
+      m_bHasVertexSource(false),
+      m_bHasFragmentSource(false),
+      m_bReady(false) {}
 
 WKGLProgram::~WKGLProgram() {
-    forgetObjectsOfAnEarlierState();
-    discardShaders();
-    if (m_uProgram) {
-        wkGLDeleteProgram(m_uProgram);
+    // Only the current context's objects can be deleted; those of another
+    // are forgotten with it.
+    if (m_uGeneration == wkGLStateCacheGeneration()) {
+        discardShaders();
+        if (m_uProgram) {
+            wkGLDeleteProgram(m_uProgram);
+        }
     }
 }
 
-void WKGLProgram::forgetObjectsOfAnEarlierState() {
-    if (m_uGeneration != wkGLStateCacheGeneration()) {
-        m_uProgram = 0;
-        m_uVertShader = 0;
-        m_uFragShader = 0;
+void WKGLProgram::followContext() {
+    const unsigned int generation = wkGLStateCacheGeneration();
+    if (generation == m_uGeneration) {
+        return;
+    }
+    if (m_uProgram) {
+        if (m_kept.size() == kKeptContexts) {
+            m_kept.erase(m_kept.begin());
+        }
+        Linked linked;
+        linked.generation = m_uGeneration;
+        linked.program = m_uProgram;
+        std::copy(std::begin(m_uUniforms), std::end(m_uUniforms), linked.uniforms);
+        linked.uniformCache.swap(m_uniformCache);
+        m_kept.push_back(std::move(linked));
+    }
+    m_uProgram = 0;
+    m_uVertShader = 0;
+    m_uFragShader = 0;
+    m_uniformCache.clear();
+    std::fill(std::begin(m_uUniforms), std::end(m_uUniforms), -1);
+    m_uGeneration = generation;
+    for (auto kept = m_kept.begin(); kept != m_kept.end(); ++kept) {
+        if (kept->generation == generation) {
+            m_uProgram = kept->program;
+            std::copy(std::begin(kept->uniforms), std::end(kept->uniforms), m_uUniforms);
+            m_uniformCache.swap(kept->uniformCache);
+            m_kept.erase(kept);
+            return;
+        }
+    }
+    if (!m_bReady) {
+        return;
+    }
+    // Linked as it was linked the first time; a failure leaves no program,
+    // with the reason logged.
+    m_bReady = false;
+    if (!makeProgram()) {
+        return;
+    }
+    for (const auto& attribute : m_attributes) {
+        glBindAttribLocation(m_uProgram, attribute.second, attribute.first.c_str());
+    }
+    if (link()) {
+        updateUniforms();
     }
 }
 
@@ -94,14 +147,31 @@ void WKGLProgram::discardShaders() {
 }
 
 bool WKGLProgram::initWithVertexShaderByteArray(const char* vShaderByteArray, const char* fShaderByteArray) {
-    // Initialised again: the earlier GL objects would otherwise be lost.
-    forgetObjectsOfAnEarlierState();
-    discardShaders();
-    if (m_uProgram) {
-        wkGLDeleteProgram(m_uProgram);
+    // Initialised again: the earlier GL objects would otherwise be lost;
+    // those of other contexts are forgotten.
+    if (m_uGeneration == wkGLStateCacheGeneration()) {
+        discardShaders();
+        if (m_uProgram) {
+            wkGLDeleteProgram(m_uProgram);
+        }
     }
-    m_uProgram = glCreateProgram();
+    m_uProgram = 0;
+    m_uVertShader = 0;
+    m_uFragShader = 0;
+    m_kept.clear();
+    m_attributes.clear();
+    m_bReady = false;
+    m_bHasVertexSource = vShaderByteArray != nullptr;
+    m_bHasFragmentSource = fShaderByteArray != nullptr;
+    m_vertexSource = vShaderByteArray ? vShaderByteArray : "";
+    m_fragmentSource = fShaderByteArray ? fShaderByteArray : "";
     m_uGeneration = wkGLStateCacheGeneration();
+    return makeProgram();
+}
+
+bool WKGLProgram::makeProgram() {
+    m_uniformCache.clear();
+    m_uProgram = glCreateProgram();
     if (!m_uProgram) {
         if (WKLaunchCheck::hasGLContext()) {
             WKLog("ERROR: glCreateProgram failed (GL error 0x%x)", glGetError());
@@ -110,14 +180,14 @@ bool WKGLProgram::initWithVertexShaderByteArray(const char* vShaderByteArray, co
         }
         return false;
     }
-    if (vShaderByteArray && !compileShader(&m_uVertShader, GL_VERTEX_SHADER, vShaderByteArray)) {
+    if (m_bHasVertexSource && !compileShader(&m_uVertShader, GL_VERTEX_SHADER, m_vertexSource.c_str())) {
         WKLog("ERROR: Failed to compile vertex shader");
         discardShaders();
         wkGLDeleteProgram(m_uProgram);
         m_uProgram = 0;
         return false;
     }
-    if (fShaderByteArray && !compileShader(&m_uFragShader, GL_FRAGMENT_SHADER, fShaderByteArray)) {
+    if (m_bHasFragmentSource && !compileShader(&m_uFragShader, GL_FRAGMENT_SHADER, m_fragmentSource.c_str())) {
         WKLog("ERROR: Failed to compile fragment shader");
         discardShaders();
         wkGLDeleteProgram(m_uProgram);
@@ -130,7 +200,6 @@ bool WKGLProgram::initWithVertexShaderByteArray(const char* vShaderByteArray, co
     if (m_uFragShader) {
         glAttachShader(m_uProgram, m_uFragShader);
     }
-    m_uniformCache.clear();
     return true;
 }
 
@@ -162,6 +231,7 @@ bool WKGLProgram::compileShader(unsigned int* shader, unsigned int type, const c
 
 void WKGLProgram::addAttribute(const char* attributeName, unsigned int index) {
     if (m_uProgram && attributeName) {
+        m_attributes.emplace_back(attributeName, index);
         glBindAttribLocation(m_uProgram, index, attributeName);
     }
 }
@@ -199,11 +269,18 @@ void WKGLProgram::updateUniforms() {
     }
     m_bUsesTime = m_uUniforms[kWKUniformTime] != -1 || m_uUniforms[kWKUniformSinTime] != -1 ||
                   m_uUniforms[kWKUniformCosTime] != -1;
+    m_bReady = true;
     use();
     setUniformLocationWith1i(m_uUniforms[kWKUniformSampler], 0);
 }
 
+unsigned int WKGLProgram::getProgram() {
+    followContext();
+    return m_uProgram;
+}
+
 void WKGLProgram::use() {
+    followContext();
     if (m_uProgram) {
         wkGLUseProgram(m_uProgram);
     }
@@ -213,6 +290,8 @@ bool WKGLProgram::updateUniformLocation(int location, const void* data, unsigned
     if (location < 0 || !data) {
         return false;
     }
+    // The values sent belong to the program of the current context.
+    followContext();
     const unsigned char* newBytes = static_cast<const unsigned char*>(data);
     auto found = m_uniformCache.find(location);
     if (found == m_uniformCache.end()) {

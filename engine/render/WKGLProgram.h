@@ -1,6 +1,8 @@
 #pragma once
 
+#include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/base/WKObject.h"
@@ -48,6 +50,13 @@ enum {
 // A program that fails to compile or link is reported in the log with the GL
 // info log and keeps no GL program: use() then leaves the current program
 // alone and every uniform location is -1.
+//
+// A GL program belongs to the context that linked it. The sources and
+// attribute bindings are kept, so a program used in another context (or
+// after the GL state was invalidated) is linked there again, the same way;
+// the programs of the last few contexts are kept for when their context is
+// current again, and one of a context that is gone is forgotten, not
+// deleted.
 class WKGLProgram : public WKObject {
 public:
     WKGLProgram();
@@ -87,16 +96,32 @@ public:
     // log and the source written out) when it does not compile.
     bool compileShader(unsigned int* shader, unsigned int type, const char* source);
 
-    unsigned int getProgram() const { return m_uProgram; }
+    // The GL program in the current context (linked there first when it is
+    // new to the program); 0 when it does not link.
+    unsigned int getProgram();
     int getUniformLocationForBuiltin(int which) const { return m_uUniforms[which]; }
     bool usesTime() const { return m_bUsesTime; }
 
 private:
+    // What a program linked in one context keeps: its name there, the
+    // locations of the built-in uniforms and the values last sent to it.
+    struct Linked {
+        unsigned int generation = 0;
+        unsigned int program = 0;
+        int uniforms[kWKUniform_MAX] = {};
+        std::unordered_map<int, std::vector<unsigned char>> uniformCache;
+    };
+    // The contexts besides the current one whose programs are kept.
+    static const unsigned int kKeptContexts = 3;
+
     void discardShaders();
-    // Forgets, without deleting them, GL objects made under an earlier GL
-    // state (before the director was purged): their context may be gone, and
-    // their names may name another program's objects on the current one.
-    void forgetObjectsOfAnEarlierState();
+    // Compiles the kept sources and attaches them to a new GL program.
+    bool makeProgram();
+    // Makes the program's GL objects those of the current GL state: the
+    // ones of the state before are put aside (or forgotten, past
+    // kKeptContexts), and the current state's are taken back or, for a
+    // program that linked before, made again.
+    void followContext();
 
     unsigned int m_uProgram;
     // The GL state (wkGLStateCacheGeneration) the program was made under.
@@ -106,6 +131,16 @@ private:
     int m_uUniforms[kWKUniform_MAX];
     std::unordered_map<int, std::vector<unsigned char>> m_uniformCache;
     bool m_bUsesTime;
+    // What makes the program again in another context.
+    std::string m_vertexSource;
+    std::string m_fragmentSource;
+    bool m_bHasVertexSource;
+    bool m_bHasFragmentSource;
+    std::vector<std::pair<std::string, unsigned int>> m_attributes;
+    // Whether it linked and its uniforms were looked up: only such a
+    // program is made again in another context.
+    bool m_bReady;
+    std::vector<Linked> m_kept;
 };
 
 }  // namespace wick

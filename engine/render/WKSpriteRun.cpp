@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "engine/base/WKDrawCounter.h"
+#include "engine/director/WKDirector.h"
 #include "engine/platform/WKGL.h"
 #include "engine/render/WKGLProgram.h"
-#include "engine/render/WKQuadStream.h"
 #include "engine/render/WKShaderCache.h"
 #include "engine/render/wkGLStateCache.h"
 #include "engine/render/wkQuadLayout.h"
@@ -17,6 +17,16 @@ namespace wick {
 namespace {
 
 const unsigned int kQuadBytes = sizeof(wkV3F_C4B_T2F_Quad);
+
+// The ring starts small (one left behind on a finished context costs
+// little) and doubles, up to the limit, when it fills within two frames: a
+// ring that holds a couple of frames keeps its size, and takes fresh
+// storage at most every other frame. The limit holds 4,500 sprites a frame
+// with one orphaning in about two frames; the index buffer covers it twice
+// (once in either order of corners) within the reach of 16-bit indices.
+const unsigned int kFirstRingQuads = 512;
+const unsigned int kMaxRingQuads = 8192;
+static_assert(kMaxRingQuads * 4 <= 65536, "16-bit indices must reach every vertex of the ring");
 
 // The corner moved by the model-view; its w stays 1 (the matrix is affine).
 inline void toWorld(wkVertex3F& v, const float* m) {
@@ -82,17 +92,7 @@ WKSpriteRun* WKSpriteRun::sharedSpriteRun() {
 }
 
 WKSpriteRun::WKSpriteRun()
-    : m_count(0),
-      m_program(nullptr),
-      m_texture(0),
-      m_blend(kWKBlendFuncStraightAlpha),
-      m_atlasTriangles(false),
-      m_vao(0),
-      m_vertexBuffer(0),
-      m_indexBuffer(0),
-      m_slot(0),
-      m_generation(0),
-      m_made(false) {
+    : m_count(0), m_program(nullptr), m_texture(0), m_blend(kWKBlendFuncStraightAlpha), m_atlasTriangles(false) {
     std::memset(&m_projection, 0, sizeof(m_projection));
 }
 
@@ -198,50 +198,72 @@ void WKSpriteRun::take(const wkV3F_C4B_T2F_Quad& world, WKGLProgram* program, un
 void WKSpriteRun::drawOnItsOwn(const wkV3F_C4B_T2F_Quad& quad, unsigned int texture, const wkBlendFunc& blend) {
     wkGLBlendFunc(blend.src, blend.dst);
     wkGLBindTexture2D(texture);
-    // Drawn from the shared quad stream rather than client memory: a
-    // client-memory draw makes the driver upload and lay out the vertices
-    // afresh each time, several times the cost of the draw itself.
-    const int first = WKQuadStream::sharedQuadStream()->push(quad);
-    if (first < 0) {
+    // Drawn from the ring rather than client memory: a client-memory draw
+    // makes the driver upload and lay out the vertices afresh each time,
+    // several times the cost of the draw itself.
+    WKSpriteRun* run = sharedSpriteRun();
+    Ring* ring = run->ring();
+    if (!ring) {
         return;
     }
-    glDrawArrays(GL_TRIANGLE_STRIP, first, 4);
+    const unsigned int first = run->reserve(*ring, 1);
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(first * kQuadBytes), kQuadBytes, &quad);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glDrawArrays(GL_TRIANGLE_STRIP, static_cast<GLint>(first * 4), 4);
     WK_INCREMENT_GL_DRAWS(1);
 }
 
-bool WKSpriteRun::makeObjects() {
-    // Objects of an earlier GL state are not deleted: their context may be
-    // gone, and the names may mean something else on the current one.
-    m_vao = 0;
-    m_vertexBuffer = 0;
-    m_indexBuffer = 0;
-    m_slot = 0;
-    m_generation = wkGLStateCacheGeneration();
-    m_made = false;
+WKSpriteRun::Ring* WKSpriteRun::ring() {
+    Ring* made = m_rings.current();
+    if (made && made->vao) {
+        return made;
+    }
+    Ring& ring = m_rings.makeCurrent();
     // Each quad as the two triangles a four-vertex strip makes of it, in the
     // strip's own vertex order, (tl, bl, tr) and (tr, bl, br): a sprite drawn
     // on its own is such a strip, and the same triangles give the same pixels.
     // After them the same quads as a texture atlas draws its own, (tl, bl,
     // tr) and (br, tr, bl): a rasteriser interpolates from a triangle's first
     // corner, so the order of the corners can change a colour by a step.
-    const unsigned int quads = kSlots * kCapacity;
-    std::vector<unsigned short> indices(static_cast<size_t>(quads) * 6 * 2);
-    wkFillQuadStripIndices(indices.data(), quads);
-    wkFillQuadIndices(&indices[static_cast<size_t>(quads) * 6], quads);
+    std::vector<unsigned short> indices(static_cast<size_t>(kMaxRingQuads) * 6 * 2);
+    wkFillQuadStripIndices(indices.data(), kMaxRingQuads);
+    wkFillQuadIndices(&indices[static_cast<size_t>(kMaxRingQuads) * 6], kMaxRingQuads);
     GLuint buffers[2] = {0, 0};
-    wkMakeQuadVertexArray(nullptr, nullptr, quads, 3, &m_vao, buffers);
-    m_vertexBuffer = buffers[0];
-    m_indexBuffer = buffers[1];
-    if (!m_vao || !m_vertexBuffer || !m_indexBuffer) {
-        return false;
+    wkMakeQuadVertexArray(nullptr, nullptr, kFirstRingQuads, 3, &ring.vao, buffers);
+    if (!ring.vao || !buffers[0] || !buffers[1]) {
+        // Made again at the next draw; a name that was made is forgotten.
+        ring = Ring();
+        return nullptr;
     }
+    ring.vertexBuffer = buffers[0];
+    ring.indexBuffer = buffers[1];
+    ring.capacity = kFirstRingQuads;
+    ring.next = 0;
+    ring.filledFrom = WKDirector::sharedDirector()->getTotalFrames();
     // Both orders, into the index buffer the array object holds.
-    wkGLBindVAO(m_vao);
+    wkGLBindVAO(ring.vao);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(unsigned short)),
                  indices.data(), GL_STATIC_DRAW);
-    wkGLBindVAO(0);
-    m_made = true;
-    return true;
+    return &ring;
+}
+
+unsigned int WKSpriteRun::reserve(Ring& ring, unsigned int count) {
+    wkGLBindVAO(ring.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, ring.vertexBuffer);
+    if (ring.next + count > ring.capacity) {
+        // Only frames that fill the ring quickly grow it, so that wrapping
+        // now and then does not grow it to the limit.
+        const unsigned int frame = WKDirector::sharedDirector()->getTotalFrames();
+        if (frame - ring.filledFrom <= 1 && ring.capacity < kMaxRingQuads) {
+            ring.capacity *= 2;
+        }
+        ring.filledFrom = frame;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ring.capacity * kQuadBytes), nullptr, GL_STREAM_DRAW);
+        ring.next = 0;
+    }
+    const unsigned int first = ring.next;
+    ring.next += count;
+    return first;
 }
 
 void WKSpriteRun::draw() {
@@ -252,25 +274,19 @@ void WKSpriteRun::draw() {
     m_count = 0;
     WKGLProgram* program = m_program;
     m_program = nullptr;
-    if ((m_made && m_generation == wkGLStateCacheGeneration()) || makeObjects()) {
+    if (Ring* ring = this->ring()) {
         program->use();
         program->setUniformsForWorldSpace(m_projection.mat);
         wkGLBlendFunc(m_blend.src, m_blend.dst);
         wkGLBindTexture2D(m_texture);
-        wkGLBindVAO(m_vao);
-        glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
-        if (m_slot == kSlots) {
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kSlots * kCapacity * kQuadBytes), nullptr,
-                         GL_STREAM_DRAW);
-            m_slot = 0;
-        }
-        const unsigned int slot = m_slot++;
-        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(slot * kCapacity * kQuadBytes),
+        const unsigned int first = reserve(*ring, count);
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(first * kQuadBytes),
                         static_cast<GLsizeiptr>(count * kQuadBytes), m_quads);
+        // Client-memory drawing elsewhere expects no array buffer bound.
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         // With an element buffer bound GL reads the "pointer" as a byte
         // offset into it.
-        const uintptr_t firstQuad = (m_atlasTriangles ? kSlots * kCapacity : 0u) + slot * kCapacity;
+        const uintptr_t firstQuad = (m_atlasTriangles ? kMaxRingQuads : 0u) + first;
         const uintptr_t firstIndex = firstQuad * 6 * sizeof(unsigned short);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_SHORT,
                        reinterpret_cast<const void*>(firstIndex));

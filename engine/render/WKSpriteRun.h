@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/wkTypes.h"
+#include "engine/render/WKGLContextSlots.h"
 #include "engine/render/wkQuadLayout.h"
 #include "engine/wickmath/wickmath.h"
 
@@ -30,6 +31,12 @@ class WKGLProgram;
 // batch node of no more quads than a run holds hands them to the run the
 // same way (addQuads). A sprite with a program of its own always draws on
 // its own, by its own matrix.
+//
+// Runs and the sprites drawn on their own share one vertex ring, filled
+// quad by quad and given fresh storage only when it is full, so that no
+// upload lands in storage a queued draw still reads and a frame of many
+// short runs costs no more storage than one of a few long ones. Each GL
+// context gets a ring of its own (see WKGLContextSlots).
 //
 // Main thread only, with the GL context current.
 class WKSpriteRun {
@@ -75,7 +82,7 @@ public:
                   const wkBlendFunc& blend, WKGLProgram* plainProgram = nullptr,
                   const wkBlendFunc& plainBlend = wkBlendFunc{0, 0});
 
-    // One quad in one draw call from the shared quad stream, under the
+    // One quad in one draw call from the run's vertex ring, under the
     // program and matrices already current.
     static void drawOnItsOwn(const wkV3F_C4B_T2F_Quad& quad, unsigned int texture, const wkBlendFunc& blend);
 
@@ -96,28 +103,44 @@ public:
     }
 
 private:
+    // The GL objects of one context: a vertex ring that runs and sprites
+    // drawn on their own fill quad by quad, and the index buffer a run
+    // draws it through.
+    struct Ring {
+        unsigned int vao;
+        unsigned int vertexBuffer;
+        unsigned int indexBuffer;
+        // Quads the vertex buffer holds, and the first one not yet written.
+        unsigned int capacity;
+        unsigned int next;
+        // The frame in which filling last started again at quad 0.
+        unsigned int filledFrom;
+    };
+
     WKSpriteRun();
     void draw();
-    bool makeObjects();
-    // Whether a quad of this program, texture and blend function may join
-    // the pending run.
+    // The ring of the current context, made when it has none; null when
+    // GL makes no objects.
+    Ring* ring();
+    // Room in the ring for `count` more quads, written next at the returned
+    // quad, with the ring's array object bound and its vertex buffer bound
+    // to GL_ARRAY_BUFFER.
+    unsigned int reserve(Ring& ring, unsigned int count);
+
     // The model-view that moves a quad of this program to world space, or
     // null when the quad must be drawn by its own matrix.
     static const float* worldTransformFor(WKGLProgram* program);
+
     // Appends a quad already in world space and in view, drawing the
     // pending run first when the quad cannot join it.
     void take(const wkV3F_C4B_T2F_Quad& world, WKGLProgram* program, unsigned int texture, const wkBlendFunc& blend,
               WKGLProgram* plainProgram, const wkBlendFunc& plainBlend, const wmMat4& projection,
               bool atlasTriangles);
+
+    // Whether a quad of this program, texture and blend function may join
+    // the pending run.
     bool joins(WKGLProgram* program, unsigned int texture, const wkBlendFunc& blend, const wmMat4& projection,
                bool atlasTriangles) const;
-
-    // Runs of kCapacity quads in one vertex buffer, used as a ring of slots
-    // (orphaned when the last slot has been used) so that no upload lands in
-    // storage a queued draw still reads; the index buffer holds the indices
-    // of every slot twice, once in either order of corners; 16-bit indices
-    // limit the slots to 16384 quads.
-    static constexpr unsigned int kSlots = 48;
 
     wkV3F_C4B_T2F_Quad m_quads[kCapacity];
     unsigned int m_count;
@@ -129,12 +152,7 @@ private:
     // batch's) rather than as a sprite's strip: runs of the two never join.
     bool m_atlasTriangles;
 
-    unsigned int m_vao;
-    unsigned int m_vertexBuffer;
-    unsigned int m_indexBuffer;
-    unsigned int m_slot;
-    unsigned int m_generation;
-    bool m_made;
+    WKGLContextSlots<Ring> m_rings;
 
     static bool s_enabled;
     static bool s_pending;

@@ -35,8 +35,49 @@ struct StateCache {
     }
 };
 
-StateCache s_cache;
-unsigned int s_generation = 1;
+// GL state belongs to a context, so the record does too: one for each
+// context seen lately, each with the generation its objects are made under.
+// A context past the last kContexts seen is forgotten: coming back, it gets
+// a new generation and its record starts unknown.
+struct ContextRecord {
+    unsigned int context = 0;
+    unsigned int generation = 0;
+    unsigned int lastUsed = 0;
+    StateCache cache;
+};
+
+const unsigned int kContexts = 8;
+ContextRecord s_records[kContexts];
+unsigned int s_generations = 0;
+unsigned int s_switches = 0;
+ContextRecord* s_current = nullptr;
+
+ContextRecord* recordFor(unsigned int context) {
+    ContextRecord* oldest = &s_records[0];
+    for (ContextRecord& record : s_records) {
+        if (record.generation != 0 && record.context == context) {
+            return &record;
+        }
+        if (record.lastUsed < oldest->lastUsed) {
+            oldest = &record;
+        }
+    }
+    oldest->context = context;
+    oldest->generation = ++s_generations;
+    oldest->cache.reset();
+    return oldest;
+}
+
+// Follows the host's switch to another context: from here on the record and
+// the generation are that context's.
+inline void followContext() {
+    const unsigned int context = wkglCurrentContext();
+    if (!s_current || s_current->context != context) {
+        s_current = recordFor(context);
+        s_current->lastUsed = ++s_switches;
+    }
+}
+
 WKGLCallObserver s_observer = nullptr;
 void* s_observerData = nullptr;
 
@@ -68,37 +109,42 @@ void wkGLSetCallObserver(WKGLCallObserver observer, void* userData) {
 void wkGLInvalidateStateCache() {
     WKSpriteRun::flush();
     wmGLFreeAll();
-    s_cache.reset();
-    ++s_generation;
+    followContext();
+    s_current->cache.reset();
+    s_current->generation = ++s_generations;
 }
 
 unsigned int wkGLStateCacheGeneration() {
-    return s_generation;
+    followContext();
+    return s_current->generation;
 }
 
 void wkGLUseProgram(unsigned int program) {
+    followContext();
     WKSpriteRun::flush();
-    if (program != s_cache.currentProgram) {
-        s_cache.currentProgram = program;
+    if (program != s_current->cache.currentProgram) {
+        s_current->cache.currentProgram = program;
         noteCall("glUseProgram");
         glUseProgram(program);
     }
 }
 
 void wkGLDeleteProgram(unsigned int program) {
+    followContext();
     WKSpriteRun::flush();
-    if (program == s_cache.currentProgram) {
-        s_cache.currentProgram = kUnknown;
+    if (program == s_current->cache.currentProgram) {
+        s_current->cache.currentProgram = kUnknown;
     }
     noteCall("glDeleteProgram");
     glDeleteProgram(program);
 }
 
 void wkGLBlendFunc(unsigned int sfactor, unsigned int dfactor) {
+    followContext();
     WKSpriteRun::flush();
-    if (sfactor != s_cache.blendSource || dfactor != s_cache.blendDest) {
-        s_cache.blendSource = sfactor;
-        s_cache.blendDest = dfactor;
+    if (sfactor != s_current->cache.blendSource || dfactor != s_current->cache.blendDest) {
+        s_current->cache.blendSource = sfactor;
+        s_current->cache.blendDest = dfactor;
         setBlending(sfactor, dfactor);
     }
 }
@@ -108,12 +154,13 @@ void wkGLBindTexture2D(unsigned int textureId) {
 }
 
 void wkGLBindTexture2DN(unsigned int textureUnit, unsigned int textureId) {
+    followContext();
     WKSpriteRun::flush();
     if (textureUnit < kWKMaxActiveTexture) {
-        if (s_cache.boundTextures[textureUnit] == textureId) {
+        if (s_current->cache.boundTextures[textureUnit] == textureId) {
             return;
         }
-        s_cache.boundTextures[textureUnit] = textureId;
+        s_current->cache.boundTextures[textureUnit] = textureId;
     }
     noteCall("glActiveTexture");
     glActiveTexture(GL_TEXTURE0 + textureUnit);
@@ -122,12 +169,13 @@ void wkGLBindTexture2DN(unsigned int textureUnit, unsigned int textureId) {
 }
 
 void wkGLDeleteTexture(unsigned int textureId) {
+    followContext();
     WKSpriteRun::flush();
     // GL unbinds a deleted texture from every unit; a unit still recording
     // the name would skip binding a later texture that reuses it.
     for (unsigned int i = 0; i < kWKMaxActiveTexture; ++i) {
-        if (s_cache.boundTextures[i] == textureId) {
-            s_cache.boundTextures[i] = kUnknown;
+        if (s_current->cache.boundTextures[i] == textureId) {
+            s_current->cache.boundTextures[i] = kUnknown;
         }
     }
     noteCall("glDeleteTextures");
@@ -136,9 +184,10 @@ void wkGLDeleteTexture(unsigned int textureId) {
 }
 
 void wkGLBindVAO(unsigned int vaoId) {
+    followContext();
     WKSpriteRun::flush();
-    if (s_cache.vao != vaoId) {
-        s_cache.vao = vaoId;
+    if (s_current->cache.vao != vaoId) {
+        s_current->cache.vao = vaoId;
         noteCall("glBindVertexArrayOES");
         glBindVertexArrayOES(vaoId);
     }
@@ -149,8 +198,8 @@ void wkGLEnableVertexAttribs(unsigned int flags) {
     wkGLBindVAO(0);
     for (unsigned int i = 0; i < kWKVertexAttrib_MAX; ++i) {
         bool wanted = (flags & (1u << i)) != 0;
-        if (wanted != s_cache.attribEnabled[i]) {
-            s_cache.attribEnabled[i] = wanted;
+        if (wanted != s_current->cache.attribEnabled[i]) {
+            s_current->cache.attribEnabled[i] = wanted;
             if (wanted) {
                 noteCall("glEnableVertexAttribArray");
                 glEnableVertexAttribArray(i);

@@ -3,9 +3,9 @@
 // The engine's record of the GL state it changes most often: the current
 // program, the blend factors, the 2-D texture bound on each unit, the bound
 // vertex-array object and the enabled state of the three engine vertex
-// attributes. Each function makes its GL call only when the requested value
-// differs from the recorded one, so the record is right only while every
-// change of these items goes through here (framebuffer, viewport and clear
+// attributes, kept for each GL context. Each function makes its GL call
+// only when the requested value differs from the recorded one, so the
+// record is right only while every change of these items goes through here (framebuffer, viewport and clear
 // calls are made directly and are not recorded).
 
 namespace wick {
@@ -31,11 +31,17 @@ enum {
 // Texture units the record follows.
 const unsigned int kWKMaxActiveTexture = 16;
 
-// Forgets everything recorded (so the next call of each function reaches GL)
-// and frees the matrix stacks. Makes no GL call.
+// Forgets everything recorded for the current context (so the next call of
+// each function reaches GL), gives it a new generation and frees the matrix
+// stacks. Draws the pending run first.
 void wkGLInvalidateStateCache();
-// A number that changes at every invalidation: GL objects kept by the
-// engine's own drawing helpers belong to the state before it.
+// The generation of GL objects the current context holds: a number that
+// changes when the state is invalidated, that differs between contexts (the
+// record follows the context the host made current, see
+// wkglCurrentContext) and that no context made later ever has. A GL object
+// the engine keeps belongs to the generation it was made under and is used
+// only while that generation is current; one of a generation that is gone
+// is forgotten, not deleted (its name may mean something else now).
 unsigned int wkGLStateCacheGeneration();
 
 void wkGLUseProgram(unsigned int program);

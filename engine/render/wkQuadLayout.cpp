@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/base/wkTypes.h"
 #include "engine/render/wkGLStateCache.h"
@@ -30,6 +31,26 @@ const void* wkAttribAddress(const void* base, size_t offset) {
 }
 
 }  // namespace
+
+unsigned int wkQuadsPerDrawForRenderer(const char* renderer) {
+    // Not known: pieces, which draw right everywhere.
+    if (!renderer) {
+        return kWKQuadsPerDraw;
+    }
+    const bool software = std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe");
+    return software ? kWKQuadsPerDraw : kWKMaxQuadsPerDraw;
+}
+
+unsigned int wkQuadsPerDraw() {
+    static unsigned int s_generation = 0;
+    static unsigned int s_quads = kWKQuadsPerDraw;
+    const unsigned int generation = wkGLStateCacheGeneration();
+    if (generation != s_generation) {
+        s_generation = generation;
+        s_quads = wkQuadsPerDrawForRenderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    }
+    return s_quads;
+}
 
 void wkFillQuadIndices(unsigned short* indices, unsigned int quadCount) {
     fillQuadIndicesBy(indices, quadCount, {0, 1, 2, 3, 2, 1});

@@ -9,12 +9,25 @@ namespace wick {
 // texture atlases, particles): two triangles per quad, and one interleaved
 // vertex of position, colour and texture coordinates.
 
-// Quads per draw call for whatever draws many at once (a run of sprites, a
-// texture atlas). A draw of about this many screen-aligned quads stays on
-// Mesa llvmpipe's fast path for rectangles, which draws of several thousand
-// quads leave: 4,500 sprites of a batch node take about a tenth less time a
-// frame drawn in pieces of this size than in one draw.
+// Quads per draw call on Mesa's software rasterisers (llvmpipe, softpipe).
+// A draw of about this many screen-aligned quads stays on llvmpipe's fast
+// path for rectangles, which draws of several thousand quads leave: 4,500
+// sprites of a batch node take about a tenth less time a frame drawn in
+// pieces of this size than in one draw.
 const unsigned int kWKQuadsPerDraw = 170;
+
+// The most quads one draw reaches with 16-bit indices (4 vertices each).
+const unsigned int kWKMaxQuadsPerDraw = 65536 / 4;
+
+// Quads per draw call for whatever draws many at once (a texture atlas):
+// kWKQuadsPerDraw on a software rasteriser named by GL_RENDERER, where
+// pieces keep the rectangle path; anywhere else a draw call costs the CPU
+// more than a long draw costs the GPU, so a batch draws whole, up to
+// kWKMaxQuadsPerDraw. A renderer not known (null) gets the pieces.
+unsigned int wkQuadsPerDrawForRenderer(const char* renderer);
+// The same for the current context's renderer, asked of GL once for each
+// GL state (see wkGLStateCacheGeneration).
+unsigned int wkQuadsPerDraw();
 
 // Fills 6 indices per quad: (4q, 4q+1, 4q+2, 4q+3, 4q+2, 4q+1). Indices are
 // 16-bit, so those of quads past 16384 wrap; callers never draw them.

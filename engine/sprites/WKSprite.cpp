@@ -11,7 +11,6 @@
 #include "engine/platform/WKGL.h"
 #include "engine/platform/WKImage.h"
 #include "engine/render/WKGLProgram.h"
-#include "engine/render/WKQuadStream.h"
 #include "engine/render/WKShaderCache.h"
 #include "engine/render/WKSpriteRun.h"
 #include "engine/render/wkGLStateCache.h"

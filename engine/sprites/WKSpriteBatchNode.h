@@ -17,7 +17,7 @@ const unsigned int kWKDefaultSpriteBatchCapacity = 29;
 const unsigned int kWKMaxSpriteBatchCapacity = 16384;
 
 // Draws every WKSprite below it (children, their children, ...) from one
-// texture: one draw call for each kWKQuadsPerDraw quads, or, when it has no
+// texture: one draw call for each wkQuadsPerDraw() quads, or, when it has no
 // more quads than a sprite run holds and draws with a built-in program, as
 // part of the run of the sprites and small batches around it (WKSpriteRun).
 //

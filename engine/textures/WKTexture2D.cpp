@@ -182,6 +182,10 @@ WKTexture2D::~WKTexture2D() {
     releaseGLTexture();
 }
 
+unsigned int WKTexture2D::getName() {
+    return m_uNameGeneration == wkGLStateCacheGeneration() ? m_uName : 0;
+}
+
 void WKTexture2D::releaseGLTexture() {
     if (m_uName != 0 && m_uNameGeneration == wkGLStateCacheGeneration()) {
         wkGLDeleteTexture(m_uName);
@@ -451,19 +455,21 @@ bool WKTexture2D::adoptETC(WKTextureETC* etc, bool loaded) {
 }
 
 void WKTexture2D::setAliasTexParameters() {
-    if (m_uName == 0) {
+    const unsigned int name = getName();
+    if (name == 0) {
         return;
     }
-    wkGLBindTexture2D(m_uName);
+    wkGLBindTexture2D(name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, m_bHasMipmaps ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 }
 
 void WKTexture2D::setAntiAliasTexParameters() {
-    if (m_uName == 0) {
+    const unsigned int name = getName();
+    if (name == 0) {
         return;
     }
-    wkGLBindTexture2D(m_uName);
+    wkGLBindTexture2D(name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, m_bHasMipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 }

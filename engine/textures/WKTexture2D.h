@@ -46,7 +46,9 @@ public:
     virtual WKTexture2DPixelFormat getPixelFormat() { return m_ePixelFormat; }
     virtual unsigned int getPixelsWide() { return m_uPixelsWide; }
     virtual unsigned int getPixelsHigh() { return m_uPixelsHigh; }
-    virtual unsigned int getName() { return m_uName; }
+    // The GL texture, or 0 in a context other than the one that made it
+    // (whose name for it may mean another texture there).
+    virtual unsigned int getName();
     virtual float getMaxS() { return m_fMaxS; }
     virtual void setMaxS(float maxS) { m_fMaxS = maxS; }
     virtual float getMaxT() { return m_fMaxT; }

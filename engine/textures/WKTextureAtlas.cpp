@@ -35,6 +35,7 @@ WKTextureAtlas::WKTextureAtlas()
     : m_pIndices(nullptr),
       m_uVAOname(0),
       m_pBuffersVBO{0, 0},
+      m_uGeneration(0),
       m_bDirty(false),
       m_uTotalQuads(0),
       m_uCapacity(0),
@@ -54,11 +55,15 @@ WKTextureAtlas::~WKTextureAtlas() {
 }
 
 void WKTextureAtlas::deleteGLObjects() {
-    // Unbound through the cache first so it never records a deleted name as bound.
-    wkGLBindVAO(0);
-    glDeleteBuffers(2, m_pBuffersVBO);
-    if (m_uVAOname != 0) {
-        glDeleteVertexArraysOES(1, &m_uVAOname);
+    // Those of another GL state are forgotten: their context may be gone,
+    // and the names may mean something else in the current one.
+    if (m_uGeneration == wkGLStateCacheGeneration()) {
+        // Unbound through the cache first so it never records a deleted name as bound.
+        wkGLBindVAO(0);
+        glDeleteBuffers(2, m_pBuffersVBO);
+        if (m_uVAOname != 0) {
+            glDeleteVertexArraysOES(1, &m_uVAOname);
+        }
     }
     m_uVAOname = 0;
     m_pBuffersVBO[0] = m_pBuffersVBO[1] = 0;
@@ -128,10 +133,23 @@ void WKTextureAtlas::setupVBOandVAO() {
     m_uVAOname = vao;
     m_pBuffersVBO[0] = buffers[0];
     m_pBuffersVBO[1] = buffers[1];
+    m_uGeneration = wkGLStateCacheGeneration();
     m_uUploadedQuads = m_uCapacity;
 }
 
+void WKTextureAtlas::followContext() {
+    if (m_uGeneration != wkGLStateCacheGeneration() && m_pQuads) {
+        deleteGLObjects();
+        setupVBOandVAO();
+    }
+}
+
 void WKTextureAtlas::mapBuffers() {
+    if (m_uGeneration != wkGLStateCacheGeneration()) {
+        // Made afresh in the current context, from the arrays as they are.
+        followContext();
+        return;
+    }
     // With no array object bound, binding the index buffer changes no object.
     wkGLBindVAO(0);
 
@@ -248,6 +266,7 @@ void WKTextureAtlas::drawNumberOfQuads(unsigned int n, unsigned int start) {
     }
 
     wkGLBindTexture2D(m_pTexture ? m_pTexture->getName() : 0);
+    followContext();
 
     // Everything in use goes up, not just this run: a later draw of other
     // quads must not find stale ones once dirty is cleared.
@@ -275,8 +294,9 @@ void WKTextureAtlas::drawNumberOfQuads(unsigned int n, unsigned int start) {
     }
 
     wkGLBindVAO(m_uVAOname);
-    for (unsigned int first = start; first < end; first += kWKQuadsPerDraw) {
-        const unsigned int count = std::min(kWKQuadsPerDraw, end - first);
+    const unsigned int piece = wkQuadsPerDraw();
+    for (unsigned int first = start; first < end; first += piece) {
+        const unsigned int count = std::min(piece, end - first);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_SHORT,
                        reinterpret_cast<const void*>(kIndexBytesPerQuad * first));
         WK_INCREMENT_GL_DRAWS(1);

@@ -17,6 +17,11 @@ const unsigned int kWKTextureAtlasMaxDrawnQuads = 16384;
 // 4i, 4i+1, 4i+2, 4i+3, 4i+2, 4i+1 (16-bit, so 16384 quads is the largest
 // capacity whose indices are all valid).
 //
+// The GL objects belong to the context current when they were made: drawn
+// in another context (or after the GL state was invalidated), the atlas
+// forgets them, without deleting them, and makes them again from its
+// arrays.
+//
 // The quads are uploaded lazily: writing them marks the atlas dirty, and the
 // next draw refills the vertex buffer once (orphan, map, copy) before drawing.
 // The index buffer changes only with the capacity.
@@ -74,7 +79,7 @@ public:
     // drawNumberOfQuads(total, 0).
     void drawQuads();
     // Draws quads start..start+n-1, uploading first when dirty, with one
-    // glDrawElements for each kWKQuadsPerDraw of them. The caller has made
+    // glDrawElements for each wkQuadsPerDraw() of them. The caller has made
     // its program current and set its uniforms and blend function. n = 0
     // does nothing; a run reaching past the capacity or
     // kWKTextureAtlasMaxDrawnQuads is clipped to it.
@@ -91,10 +96,14 @@ protected:
     // Re-sends every quad and index to GL after the capacity changed.
     void mapBuffers();
     void deleteGLObjects();
+    // Makes the GL objects again when they belong to another GL state.
+    void followContext();
 
     unsigned short* m_pIndices;
     unsigned int m_uVAOname;
     unsigned int m_pBuffersVBO[2];  // vertex buffer, index buffer
+    // The GL state (wkGLStateCacheGeneration) the objects were made under.
+    unsigned int m_uGeneration;
     bool m_bDirty;
     unsigned int m_uTotalQuads;
     unsigned int m_uCapacity;

@@ -18,7 +18,7 @@ struct wkCArray;
 
 // One layer of a tile map: a sprite batch node whose atlas holds one quad per
 // non-empty cell, all drawn from one tileset's image as a batch node draws
-// (one draw call for each kWKQuadsPerDraw quads).
+// (in pieces of wkQuadsPerDraw quads).
 //
 // The quads are made once, at set-up, by placing a single reusable sprite on
 // each cell in turn (texture rectangle from the tileset, position by the

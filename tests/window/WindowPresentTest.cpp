@@ -139,7 +139,7 @@ TEST(WindowPresent, ResizedAndMinimisedWindowKeepsDrawingAtItsSize) {
         EXPECT_EQ(calls.countPrefix("glGet"), 0) << calls.list();
         EXPECT_EQ(calls.countPrefix("glIs"), 0) << calls.list();
         EXPECT_EQ(calls.count("glCheckFramebufferStatus"), 0) << calls.list();
-        // The quad stream's orphaning, at most once a frame.
+        // The vertex ring's orphaning, at most once a frame.
         EXPECT_LE(calls.count("glBufferData"), 3) << calls.list();
         // The 40 plain sprites drawn as one run a frame: the faded ones
         // (every third) through the colour program, the others joining them.

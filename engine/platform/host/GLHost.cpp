@@ -14,6 +14,18 @@ namespace wick {
 
 GLHost* GLHost::s_lastCurrent = nullptr;
 
+namespace {
+
+unsigned int s_contextsNumbered = 0;
+
+}  // namespace
+
+GLHost::GLHost() : m_contextNumber(++s_contextsNumbered) {
+    // The engine keeps GL objects per context: it asks which host's context
+    // was made current last, by its number.
+    wkglSetCurrentContextSource([]() -> unsigned int { return s_lastCurrent ? s_lastCurrent->m_contextNumber : 0; });
+}
+
 std::vector<uint8_t> GLHost::readPixels(int x, int y, int w, int h) const {
     std::vector<uint8_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4u, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -10,6 +10,8 @@ namespace wick {
 // it to the engine. A backend makes its context current on creation.
 class GLHost {
 public:
+    // Numbers the context the host is about to make (see wkglCurrentContext).
+    GLHost();
     virtual ~GLHost() {}
 
     virtual bool makeCurrent() = 0;
@@ -43,6 +45,10 @@ protected:
     // current, so a host cannot always ask its library whether another host
     // took the thread since.
     static GLHost* s_lastCurrent;
+
+private:
+    // The number of this host's context, given by no other host.
+    unsigned int m_contextNumber;
 };
 
 // Saves RGBA pixels (bottom row first, as GL reads them) as a PNG file, the

@@ -292,8 +292,9 @@ TEST(RenderGLProgram, NullSourceLeavesTheStageOut) {
 
 // A program or texture made before the director was purged (its GL state,
 // here its whole context, gone) and released after it, under a new context,
-// forgets its name rather than deletes it: the new context hands out the same
-// names, and deleting one would take a live program or texture from under it.
+// forgets its name rather than deletes it: a new context may hand out the
+// same names (Mesa does), and deleting one would take a live program or
+// texture from under it.
 TEST(RenderGLProgram, ObjectsOfAnEarlierGLStateAreForgottenNotDeleted) {
     const auto texture = []() {
         const unsigned char white[4] = {255, 255, 255, 255};
@@ -306,6 +307,8 @@ TEST(RenderGLProgram, ObjectsOfAnEarlierGLStateAreForgottenNotDeleted) {
     WKGLProgram* oldProgram = buildProgram(kColorVertex, kColorFragment);
     ASSERT_NE(oldProgram, nullptr);
     WKTexture2D* oldTexture = texture();
+    const GLuint oldProgramName = oldProgram->getProgram();
+    const GLuint oldTextureName = oldTexture->getName();
     first.reset();
     wkGLInvalidateStateCache();  // as the director's purge does
 
@@ -314,8 +317,18 @@ TEST(RenderGLProgram, ObjectsOfAnEarlierGLStateAreForgottenNotDeleted) {
     WKGLProgram* program = buildProgram(kColorVertex, kColorFragment);
     ASSERT_NE(program, nullptr);
     WKTexture2D* live = texture();
-    ASSERT_EQ(program->getProgram(), oldProgram->getProgram()) << "the new context gives out the same name";
-    ASSERT_EQ(live->getName(), oldTexture->getName());
+    // The texture of the context that is gone has no name in this one.
+    EXPECT_EQ(oldTexture->getName(), 0u);
+    if (program->getProgram() != oldProgramName || live->getName() != oldTextureName) {
+        // Only a context that gives out the same names again can show it.
+        oldProgram->release();
+        oldTexture->release();
+        program->release();
+        live->release();
+        second.reset();
+        ASSERT_NE(wkTestGLHost(), nullptr);
+        GTEST_SKIP() << "the new context gives out other names";
+    }
 
     // Not current, so that a deleted program would be gone at once.
     glUseProgram(0);

@@ -72,8 +72,8 @@ TEST_F(SteadyFrame, BatchNodeFrameMakesFewGLCallsAndNoQueries) {
     EXPECT_EQ(calls.count("glBufferData"), 0) << calls.list();
 }
 
-// Plain sprites drawn one by one: one draw each from the quad stream, no
-// client-memory pointers, the attribute layout set by binding the stream's
+// Plain sprites drawn one by one: one draw each from the vertex ring, no
+// client-memory pointers, the attribute layout set by binding the ring's
 // array once.
 TEST_F(SteadyFrame, PlainSpritesDrawFromTheStreamWithoutRestatingTheLayout) {
     wktest::SpritesDrawnOneByOne oneByOne;

@@ -5,7 +5,6 @@
 #include "engine/base/WKDrawCounter.h"
 #include "engine/nodes/WKNode.h"
 #include "engine/render/WKGLProgram.h"
-#include "engine/render/WKQuadStream.h"
 #include "engine/render/wkGLStateCache.h"
 #include "engine/render/wkQuadLayout.h"
 #include "engine/sprites/WKSpriteBatchNode.h"
@@ -20,8 +19,8 @@ const int kW = 4;
 const int kH = 3;
 const int kSide = 256;
 
-// A sprite drawn the way plain sprites were drawn before they had a quad
-// stream: straight from client memory. The reference for the pixels.
+// A sprite drawn the way plain sprites were drawn before they had a vertex
+// ring: straight from client memory. The reference for the pixels.
 class ClientMemorySprite : public WKSprite {
 public:
     static ClientMemorySprite* create(WKTexture2D* texture, const WKRect& rect) {
@@ -56,7 +55,7 @@ protected:
         ASSERT_NE(texture, nullptr);
     }
 
-    // 289 sprites (several wraps of the stream) on a 15-pixel grid, each a
+    // 289 sprites (more than the ring first holds) on a 15-pixel grid, each a
     // texel of the image scaled to a square, with every fourth one half
     // transparent and every third one flipped. Turning ones have corners
     // off the pixel grid; the others have whole-pixel corners, where the
@@ -91,9 +90,9 @@ protected:
 
 }  // namespace
 
-// Plain sprites drawn one by one from the quad stream give the pixels of
-// client-memory drawing, one draw each, through several wraps of the stream and twice in a
-// row (the second frame reuses the stream's storage).
+// Plain sprites drawn one by one from the vertex ring give the pixels of
+// client-memory drawing, one draw each, through a wrap of the ring and
+// twice in a row (the second frame reuses the ring's storage).
 TEST_F(SpriteStream, PlainSpritesDrawTheSamePixelsAsFromClientMemory) {
     wktest::SpritesDrawnOneByOne oneByOne;
     unsigned int draws = 0;
@@ -110,8 +109,7 @@ TEST_F(SpriteStream, PlainSpritesDrawTheSamePixelsAsFromClientMemory) {
         }
         EXPECT_EQ(differing, 0u) << "frame " << frame;
     }
-    EXPECT_GT(WKQuadStream::sharedQuadStream()->capacity(), 64u);
-    // Something drawn from client memory after the stream still draws right.
+    // Something drawn from client memory after the ring still draws right.
     clear();
     plain->visit();
     ClientMemorySprite* after = ClientMemorySprite::create(texture, WKRect(0, 0, 1, 1));

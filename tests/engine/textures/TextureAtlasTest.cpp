@@ -330,8 +330,30 @@ TEST_F(TextureAtlasGL, QuadsPastTheSixteenBitIndexRangeAreNeverDrawn) {
     EXPECT_EQ(g_uNumberOfDraws - before, 0u);
     EXPECT_EQ(slot(0), kClear);
     atlas->drawQuads();
-    EXPECT_EQ(g_uNumberOfDraws - before, (kWKTextureAtlasMaxDrawnQuads + kWKQuadsPerDraw - 1) / kWKQuadsPerDraw);
+    EXPECT_EQ(g_uNumberOfDraws - before, (kWKTextureAtlasMaxDrawnQuads + wkQuadsPerDraw() - 1) / wkQuadsPerDraw());
     EXPECT_EQ(slot(0), 0x00FF00FFu);
+}
+
+// The size of the pieces a long draw is cut into is the renderer's: Mesa's
+// software rasterisers keep pieces on llvmpipe's rectangle path, any other
+// renderer draws a batch whole, and this context's renderer is asked.
+TEST_F(TextureAtlasGL, PiecesOfADrawAreTheRenderers) {
+    const struct {
+        const char* renderer;
+        unsigned int quads;
+    } cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", kWKQuadsPerDraw},
+        {"softpipe", kWKQuadsPerDraw},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", kWKMaxQuadsPerDraw},
+        {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)", kWKMaxQuadsPerDraw},
+        {"NVIDIA GeForce GTX 1060/PCIe/SSE2", kWKMaxQuadsPerDraw},
+        {nullptr, kWKQuadsPerDraw},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(wkQuadsPerDrawForRenderer(c.renderer), c.quads) << (c.renderer ? c.renderer : "(none)");
+    }
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    EXPECT_EQ(wkQuadsPerDraw(), wkQuadsPerDrawForRenderer(renderer));
 }
 
 TEST_F(TextureAtlasGL, SetTextureRetainsTheNewAndReleasesTheOld) {
