@@ -47,6 +47,7 @@
 #include "engine/input/EGLTouchDelegate.h"
 #include "engine/input/WKAccelerometer.h"
 #include "engine/input/WKAccelerometerDelegate.h"
+#include "engine/input/WKDelegateRetain.h"
 #include "engine/input/WKGamepadAxis.h"
 #include "engine/input/WKGamepadButton.h"
 #include "engine/input/WKGamepadDelegate.h"
