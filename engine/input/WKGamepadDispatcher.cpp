@@ -51,6 +51,9 @@ bool WKGamepadDispatcher::dispatchButtonPressed(int pad, WKGamepadButton button)
         return false;
     }
     m_pads[pad].buttons[button] = true;
+    if (!m_dispatchEvents) {
+        return true;
+    }
     m_delegates.deliver([pad, button](WKGamepadDelegate* d) { d->gamepadButtonPressed(pad, button); },
                         [button](WKGamepadDelegate* d) { return d->swallowsButton(button); });
     return true;

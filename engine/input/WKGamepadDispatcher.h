@@ -21,7 +21,8 @@ namespace wick {
 // the value grows from 0 without a jump. A move is delivered only when the
 // value after the dead zone changes. Polling (WKGamepads) reads the state as
 // it was when beginFrame last ran; the director runs it at the start of each
-// frame.
+// frame. While dispatching is off, button presses are kept in the state but
+// delivered to no one, as the keyboard dispatcher does with keys.
 class WKGamepadDispatcher : public WKObject {
 public:
     static const int kMaxPads = 8;
@@ -55,6 +56,9 @@ public:
     float axis(int pad, WKGamepadAxis which) const;
     void beginFrame();
 
+    bool isDispatchEvents() const { return m_dispatchEvents; }
+    void setDispatchEvents(bool dispatchEvents) { m_dispatchEvents = dispatchEvents; }
+
 private:
     struct PadState {
         bool connected = false;
@@ -75,6 +79,7 @@ private:
     PadState m_pads[kMaxPads];
     PadState m_framePads[kMaxPads];
     float m_deadZone = kDefaultDeadZone;
+    bool m_dispatchEvents = true;
 };
 
 }  // namespace wick

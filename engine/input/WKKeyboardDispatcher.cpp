@@ -13,7 +13,9 @@ bool WKKeyboardDispatcher::dispatchKeyPressed(WKKeyCode code) {
         return false;
     }
     m_down.set(code);
-    deliver(code, true);
+    if (m_dispatchEvents) {
+        deliver(code, true);
+    }
     return true;
 }
 

@@ -20,6 +20,11 @@ namespace wick {
 // released by releaseAllKeys is not released twice when the real release
 // comes. Polling (WKKeyboard) reads the state as it was when beginFrame last
 // ran: the director runs it at the start of each frame.
+//
+// While dispatching is off (a scene transition turns it off, as it does the
+// touch dispatcher's) a press is kept in the state but delivered to no one,
+// so nothing acts twice on a scene that is leaving; releases are always
+// delivered, so no delegate is left holding a key.
 class WKKeyboardDispatcher : public WKObject {
 public:
     // Layers register at priority 0, enabled menus below it (served first).
@@ -42,6 +47,9 @@ public:
     bool isKeyDown(WKKeyCode code) const;
     void beginFrame() { m_frameDown = m_down; }
 
+    bool isDispatchEvents() const { return m_dispatchEvents; }
+    void setDispatchEvents(bool dispatchEvents) { m_dispatchEvents = dispatchEvents; }
+
 private:
     static bool isValid(WKKeyCode code) { return code > kWKKeyUnknown && code < kWKKeyCount; }
     void deliver(WKKeyCode code, bool pressed);
@@ -49,6 +57,7 @@ private:
     WKInputDelegateList<WKKeyboardDelegate> m_delegates;
     std::bitset<kWKKeyCount> m_down;
     std::bitset<kWKKeyCount> m_frameDown;
+    bool m_dispatchEvents = true;
 };
 
 }  // namespace wick
