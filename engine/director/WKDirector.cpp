@@ -15,6 +15,8 @@
 #include "engine/files/WKUserDefault.h"
 #include "engine/director/WKScheduler.h"
 #include "engine/input/WKAccelerometer.h"
+#include "engine/input/WKGamepadDispatcher.h"
+#include "engine/input/WKKeyboardDispatcher.h"
 #include "engine/input/WKKeypadDispatcher.h"
 #include "engine/input/WKTouchDispatcher.h"
 #include "engine/labels/WKBMFontConfiguration.h"
@@ -150,6 +152,8 @@ WKDirector::WKDirector()
       m_pActionManager(nullptr),
       m_pTouchDispatcher(nullptr),
       m_pKeypadDispatcher(nullptr),
+      m_pKeyboardDispatcher(nullptr),
+      m_pGamepadDispatcher(nullptr),
       m_pAccelerometer(nullptr),
       m_fDeltaTime(0.0f),
       m_bPurgeDirectorInNextLoop(false),
@@ -227,6 +231,8 @@ bool WKDirector::init() {
     m_pTouchDispatcher = new WKTouchDispatcher();
     m_pTouchDispatcher->init();
     m_pKeypadDispatcher = new WKKeypadDispatcher();
+    m_pKeyboardDispatcher = new WKKeyboardDispatcher();
+    m_pGamepadDispatcher = new WKGamepadDispatcher();
     m_pAccelerometer = new WKAccelerometer();
 
     WKPoolManager::sharedPoolManager()->push();
@@ -243,6 +249,8 @@ WKDirector::~WKDirector() {
     WK_SAFE_RELEASE(m_pActionManager);
     WK_SAFE_RELEASE(m_pTouchDispatcher);
     WK_SAFE_RELEASE(m_pKeypadDispatcher);
+    WK_SAFE_RELEASE(m_pKeyboardDispatcher);
+    WK_SAFE_RELEASE(m_pGamepadDispatcher);
     delete m_pAccelerometer;
     m_pAccelerometer = nullptr;
 
@@ -292,6 +300,10 @@ WKTouchDispatcher* WKDirector::getTouchDispatcher() {
 WKKeypadDispatcher* WKDirector::getKeypadDispatcher() {
     return m_pKeypadDispatcher;
 }
+
+WKKeyboardDispatcher* WKDirector::getKeyboardDispatcher() { return m_pKeyboardDispatcher; }
+
+WKGamepadDispatcher* WKDirector::getGamepadDispatcher() { return m_pGamepadDispatcher; }
 
 WKAccelerometer* WKDirector::getAccelerometer() {
     return m_pAccelerometer;
@@ -499,6 +511,12 @@ void WKDirector::calculateDeltaTime() {
 }
 
 void WKDirector::drawScene() {
+    if (m_pKeyboardDispatcher) {
+        m_pKeyboardDispatcher->beginFrame();
+    }
+    if (m_pGamepadDispatcher) {
+        m_pGamepadDispatcher->beginFrame();
+    }
     calculateDeltaTime();
 
     if (!m_bPaused) {

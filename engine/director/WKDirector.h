@@ -11,6 +11,8 @@ class WKActionManager;
 class WKAccelerometer;
 class WKArray;
 class WKEGLViewProtocol;
+class WKGamepadDispatcher;
+class WKKeyboardDispatcher;
 class WKKeypadDispatcher;
 class WKLabelAtlas;
 class WKNode;
@@ -29,6 +31,7 @@ typedef enum {
 // The process-wide owner of the running game. It owns the scheduler and the
 // action manager, holds the running scene and a stack of scenes, and runs
 // one frame per main-loop call:
+//   0. the keyboard's and pads' polled state taken,
 //   1. delta time since the previous frame (from HostClock::current(); never
 //      negative; measured from the last resume or animation start),
 //   2. unless paused, the scheduler's update,
@@ -67,6 +70,9 @@ public:
     // NULL until touch, keypad and accelerometer dispatch are attached.
     virtual WKTouchDispatcher* getTouchDispatcher();
     virtual WKKeypadDispatcher* getKeypadDispatcher();
+    // Keys and pads; their polled state is taken at the start of each frame.
+    virtual WKKeyboardDispatcher* getKeyboardDispatcher();
+    virtual WKGamepadDispatcher* getGamepadDispatcher();
     virtual WKAccelerometer* getAccelerometer();
     virtual float getDeltaTime();
 
@@ -155,6 +161,8 @@ protected:
     WKActionManager* m_pActionManager;
     WKTouchDispatcher* m_pTouchDispatcher;
     WKKeypadDispatcher* m_pKeypadDispatcher;
+    WKKeyboardDispatcher* m_pKeyboardDispatcher;
+    WKGamepadDispatcher* m_pGamepadDispatcher;
     WKAccelerometer* m_pAccelerometer;
     float m_fDeltaTime;
     bool m_bPurgeDirectorInNextLoop;

@@ -3,6 +3,8 @@
 #include "engine/base/WKScriptEngineManager.h"
 #include "engine/director/WKDirector.h"
 #include "engine/input/WKAccelerometer.h"
+#include "engine/input/WKGamepadDispatcher.h"
+#include "engine/input/WKKeyboardDispatcher.h"
 #include "engine/input/WKKeypadDispatcher.h"
 #include "engine/input/WKTouchDispatcher.h"
 
@@ -23,12 +25,18 @@ WKKeypadDispatcher* keypadDispatcher() { return WKDirector::sharedDirector()->ge
 
 WKAccelerometer* accelerometer() { return WKDirector::sharedDirector()->getAccelerometer(); }
 
+WKKeyboardDispatcher* keyboardDispatcher() { return WKDirector::sharedDirector()->getKeyboardDispatcher(); }
+
+WKGamepadDispatcher* gamepadDispatcher() { return WKDirector::sharedDirector()->getGamepadDispatcher(); }
+
 }  // namespace
 
 WKLayer::WKLayer()
     : m_bTouchEnabled(false),
       m_bAccelerometerEnabled(false),
       m_bKeypadEnabled(false),
+      m_bKeyboardEnabled(false),
+      m_bGamepadEnabled(false),
       m_pScriptTouchHandlerEntry(nullptr),
       m_pScriptKeypadHandlerEntry(nullptr),
       m_pScriptAccelerateHandlerEntry(nullptr),
@@ -265,6 +273,52 @@ void WKLayer::keyMenuClicked() {
     }
 }
 
+// ---- keyboard and pads ----------------------------------------------------------
+
+bool WKLayer::isKeyboardEnabled() { return m_bKeyboardEnabled; }
+
+void WKLayer::setKeyboardEnabled(bool enabled) {
+    if (enabled == m_bKeyboardEnabled) {
+        return;
+    }
+    m_bKeyboardEnabled = enabled;
+    if (m_bRunning) {
+        if (enabled) {
+            registerWithKeyboardDispatcher();
+        } else if (WKKeyboardDispatcher* pDispatcher = keyboardDispatcher()) {
+            pDispatcher->removeDelegate(this);
+        }
+    }
+}
+
+void WKLayer::registerWithKeyboardDispatcher() {
+    if (WKKeyboardDispatcher* pDispatcher = keyboardDispatcher()) {
+        pDispatcher->addDelegate(this, 0, false);
+    }
+}
+
+bool WKLayer::isGamepadEnabled() { return m_bGamepadEnabled; }
+
+void WKLayer::setGamepadEnabled(bool enabled) {
+    if (enabled == m_bGamepadEnabled) {
+        return;
+    }
+    m_bGamepadEnabled = enabled;
+    if (m_bRunning) {
+        if (enabled) {
+            registerWithGamepadDispatcher();
+        } else if (WKGamepadDispatcher* pDispatcher = gamepadDispatcher()) {
+            pDispatcher->removeDelegate(this);
+        }
+    }
+}
+
+void WKLayer::registerWithGamepadDispatcher() {
+    if (WKGamepadDispatcher* pDispatcher = gamepadDispatcher()) {
+        pDispatcher->addDelegate(this, 0, false);
+    }
+}
+
 // ---- life cycle ----------------------------------------------------------------
 
 void WKLayer::onEnter() {
@@ -281,6 +335,12 @@ void WKLayer::onEnter() {
         if (WKKeypadDispatcher* pDispatcher = keypadDispatcher()) {
             pDispatcher->addDelegate(this);
         }
+    }
+    if (m_bKeyboardEnabled) {
+        registerWithKeyboardDispatcher();
+    }
+    if (m_bGamepadEnabled) {
+        registerWithGamepadDispatcher();
     }
 }
 
@@ -306,6 +366,16 @@ void WKLayer::onExit() {
     }
     if (m_bKeypadEnabled) {
         if (WKKeypadDispatcher* pDispatcher = keypadDispatcher()) {
+            pDispatcher->removeDelegate(this);
+        }
+    }
+    if (m_bKeyboardEnabled) {
+        if (WKKeyboardDispatcher* pDispatcher = keyboardDispatcher()) {
+            pDispatcher->removeDelegate(this);
+        }
+    }
+    if (m_bGamepadEnabled) {
+        if (WKGamepadDispatcher* pDispatcher = gamepadDispatcher()) {
             pDispatcher->removeDelegate(this);
         }
     }

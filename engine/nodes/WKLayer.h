@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/input/WKAccelerometerDelegate.h"
+#include "engine/input/WKGamepadDelegate.h"
+#include "engine/input/WKKeyboardDelegate.h"
 #include "engine/input/WKKeypadDelegate.h"
 #include "engine/input/WKTouchDelegate.h"
 #include "engine/nodes/WKNode.h"
@@ -20,7 +22,7 @@ typedef enum {
 } wkTouchesMode;
 
 // A window-sized node that can receive input: touches, the back and menu
-// keys, and accelerometer samples. It is registered with each input service
+// keys, the keyboard, pads, and accelerometer samples. It is registered with each input service
 // only while it is running (in the running scene) and the matching flag is
 // on; changing a flag while running registers or unregisters at once.
 //
@@ -31,7 +33,16 @@ typedef enum {
 // Without a script engine the touch callbacks do nothing and touchBegan
 // claims every touch offered: a one-by-one layer that does not override it
 // swallows every touch that reaches it.
-class WKLayer : public WKNode, public WKTouchDelegate, public WKAccelerometerDelegate, public WKKeypadDelegate {
+//
+// Keys and pads: a layer registers at priority 0 without swallowing, so every
+// enabled layer gets every key and pad event that no menu or other
+// swallowing delegate took; the callbacks do nothing until overridden.
+class WKLayer : public WKNode,
+                public WKTouchDelegate,
+                public WKAccelerometerDelegate,
+                public WKKeypadDelegate,
+                public WKKeyboardDelegate,
+                public WKGamepadDelegate {
 public:
     WKLayer();
     ~WKLayer() override;
@@ -79,6 +90,17 @@ public:
     void keyBackClicked() override;
     void keyMenuClicked() override;
 
+    virtual bool isKeyboardEnabled();
+    virtual void setKeyboardEnabled(bool value);
+    // Registers with the director's keyboard dispatcher (priority 0, not
+    // swallowing); called while the layer is running and keys are on.
+    virtual void registerWithKeyboardDispatcher();
+
+    virtual bool isGamepadEnabled();
+    virtual void setGamepadEnabled(bool value);
+    // As registerWithKeyboardDispatcher, for pads.
+    virtual void registerWithGamepadDispatcher();
+
     void onEnter() override;
     void onEnterTransitionDidFinish() override;
     void onExit() override;
@@ -91,6 +113,8 @@ protected:
     bool m_bTouchEnabled;
     bool m_bAccelerometerEnabled;
     bool m_bKeypadEnabled;
+    bool m_bKeyboardEnabled;
+    bool m_bGamepadEnabled;
     WKTouchScriptHandlerEntry* m_pScriptTouchHandlerEntry;
     WKScriptHandlerEntry* m_pScriptKeypadHandlerEntry;
     WKScriptHandlerEntry* m_pScriptAccelerateHandlerEntry;

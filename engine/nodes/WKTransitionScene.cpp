@@ -2,6 +2,8 @@
 
 #include "engine/base/WKLog.h"
 #include "engine/director/WKDirector.h"
+#include "engine/input/WKGamepadDispatcher.h"
+#include "engine/input/WKKeyboardDispatcher.h"
 #include "engine/input/WKTouchDispatcher.h"
 #include "engine/nodes/WKCamera.h"
 
@@ -116,11 +118,28 @@ void WKTransitionScene::hideOutShowIn() {
     m_pOutScene->setVisible(false);
 }
 
+namespace {
+
+// Touches, key presses and pad presses reach no one while the scenes change
+// places, so neither scene acts on input twice.
+void setInputDispatched(bool dispatched) {
+    WKDirector* pDirector = WKDirector::sharedDirector();
+    if (WKTouchDispatcher* pTouches = pDirector->getTouchDispatcher()) {
+        pTouches->setDispatchEvents(dispatched);
+    }
+    if (WKKeyboardDispatcher* pKeys = pDirector->getKeyboardDispatcher()) {
+        pKeys->setDispatchEvents(dispatched);
+    }
+    if (WKGamepadDispatcher* pPads = pDirector->getGamepadDispatcher()) {
+        pPads->setDispatchEvents(dispatched);
+    }
+}
+
+}  // namespace
+
 void WKTransitionScene::onEnter() {
     WKScene::onEnter();
-    if (WKTouchDispatcher* pDispatcher = WKDirector::sharedDirector()->getTouchDispatcher()) {
-        pDispatcher->setDispatchEvents(false);
-    }
+    setInputDispatched(false);
     if (!hasScenes()) {
         return;
     }
@@ -130,9 +149,7 @@ void WKTransitionScene::onEnter() {
 
 void WKTransitionScene::onExit() {
     WKScene::onExit();
-    if (WKTouchDispatcher* pDispatcher = WKDirector::sharedDirector()->getTouchDispatcher()) {
-        pDispatcher->setDispatchEvents(true);
-    }
+    setInputDispatched(true);
     if (!hasScenes()) {
         return;
     }

@@ -12,8 +12,9 @@ namespace wick {
 // enters the incoming scene and starts the outgoing one's exit; when the
 // director exits it, it exits the outgoing scene and finishes the incoming
 // one's entrance (the director neither exits the outgoing scene nor enters
-// the incoming one around a transition). No touch reaches any handler from
-// the transition's entrance to its exit.
+// the incoming one around a transition). No touch, key press or pad button
+// press reaches any handler from the transition's entrance to its exit
+// (releases still do).
 class WKTransitionScene : public WKScene {
 public:
     WKTransitionScene();

@@ -42,6 +42,41 @@ HostEvent HostEvent::resized(int width, int height) {
     return e;
 }
 
+HostEvent HostEvent::keyDown(int keyCode, bool repeat) {
+    HostEvent e;
+    e.type = kKeyDown;
+    e.code = keyCode;
+    e.repeat = repeat;
+    return e;
+}
+
+HostEvent HostEvent::keyUp(int keyCode) {
+    HostEvent e;
+    e.type = kKeyUp;
+    e.code = keyCode;
+    return e;
+}
+
+HostEvent HostEvent::gamepad(Type type, int pad) {
+    HostEvent e;
+    e.type = type;
+    e.pad = pad;
+    return e;
+}
+
+HostEvent HostEvent::gamepadButton(bool down, int pad, int button) {
+    HostEvent e = gamepad(down ? kGamepadButtonDown : kGamepadButtonUp, pad);
+    e.code = button;
+    return e;
+}
+
+HostEvent HostEvent::gamepadAxis(int pad, int axis, float value) {
+    HostEvent e = gamepad(kGamepadAxis, pad);
+    e.code = axis;
+    e.value = value;
+    return e;
+}
+
 void wkDeliverHostEvent(const HostEvent& event, HostEventListener& listener) {
     switch (event.type) {
         case HostEvent::kTouches: {
@@ -82,6 +117,27 @@ void wkDeliverHostEvent(const HostEvent& event, HostEventListener& listener) {
         case HostEvent::kQuitRequested:
             listener.hostQuitRequested();
             break;
+        case HostEvent::kKeyDown:
+            listener.hostKeyDown(event.code, event.repeat);
+            break;
+        case HostEvent::kKeyUp:
+            listener.hostKeyUp(event.code);
+            break;
+        case HostEvent::kGamepadConnected:
+            listener.hostGamepadConnected(event.pad);
+            break;
+        case HostEvent::kGamepadDisconnected:
+            listener.hostGamepadDisconnected(event.pad);
+            break;
+        case HostEvent::kGamepadButtonDown:
+            listener.hostGamepadButtonDown(event.pad, event.code);
+            break;
+        case HostEvent::kGamepadButtonUp:
+            listener.hostGamepadButtonUp(event.pad, event.code);
+            break;
+        case HostEvent::kGamepadAxis:
+            listener.hostGamepadAxis(event.pad, event.code, event.value);
+            break;
     }
 }
 
@@ -115,6 +171,23 @@ void HostEventRecorder::hostSurfaceResized(int width, int height) {
     events.push_back(HostEvent::resized(width, height));
 }
 void HostEventRecorder::hostQuitRequested() { events.push_back(HostEvent::simple(HostEvent::kQuitRequested)); }
+void HostEventRecorder::hostKeyDown(int keyCode, bool repeat) { events.push_back(HostEvent::keyDown(keyCode, repeat)); }
+void HostEventRecorder::hostKeyUp(int keyCode) { events.push_back(HostEvent::keyUp(keyCode)); }
+void HostEventRecorder::hostGamepadConnected(int pad) {
+    events.push_back(HostEvent::gamepad(HostEvent::kGamepadConnected, pad));
+}
+void HostEventRecorder::hostGamepadDisconnected(int pad) {
+    events.push_back(HostEvent::gamepad(HostEvent::kGamepadDisconnected, pad));
+}
+void HostEventRecorder::hostGamepadButtonDown(int pad, int button) {
+    events.push_back(HostEvent::gamepadButton(true, pad, button));
+}
+void HostEventRecorder::hostGamepadButtonUp(int pad, int button) {
+    events.push_back(HostEvent::gamepadButton(false, pad, button));
+}
+void HostEventRecorder::hostGamepadAxis(int pad, int axis, float value) {
+    events.push_back(HostEvent::gamepadAxis(pad, axis, value));
+}
 
 static bool isTextEvent(const HostEvent& e) {
     return e.type == HostEvent::kInsertText || e.type == HostEvent::kMarkedText ||

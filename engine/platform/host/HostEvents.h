@@ -40,6 +40,23 @@ public:
     virtual void hostMarkedText(const char* /*text*/, int /*length*/) {}
     virtual void hostDeleteBackward() {}
 
+    // Keys: an engine key code (a WKKeyCode value: the host interfaces stand
+    // below the engine, so it travels as an int), mapped by the backend from
+    // the key's position. repeat marks the keyboard's auto-repeat of a key
+    // held down. Sent whether text input is on or not.
+    virtual void hostKeyDown(int /*keyCode*/, bool /*repeat*/) {}
+    virtual void hostKeyUp(int /*keyCode*/) {}
+
+    // Pads, numbered from 0 (a number is reused after its pad is pulled out);
+    // buttons and axes as WKGamepadButton and WKGamepadAxis values, axis
+    // values raw in -1..1 (triggers 0..1). A pad pulled out is reported once;
+    // releasing what it held is the engine's work.
+    virtual void hostGamepadConnected(int /*pad*/) {}
+    virtual void hostGamepadDisconnected(int /*pad*/) {}
+    virtual void hostGamepadButtonDown(int /*pad*/, int /*button*/) {}
+    virtual void hostGamepadButtonUp(int /*pad*/, int /*button*/) {}
+    virtual void hostGamepadAxis(int /*pad*/, int /*axis*/, float /*value*/) {}
+
     virtual void hostWillResignActive() {}
     virtual void hostDidBecomeActive() {}
     virtual void hostDidEnterBackground() {}
@@ -64,6 +81,13 @@ struct HostEvent {
         kWillEnterForeground,
         kSurfaceResized,
         kQuitRequested,
+        kKeyDown,
+        kKeyUp,
+        kGamepadConnected,
+        kGamepadDisconnected,
+        kGamepadButtonDown,
+        kGamepadButtonUp,
+        kGamepadAxis,
     };
 
     Type type = kQuitRequested;
@@ -72,6 +96,12 @@ struct HostEvent {
     std::string text;
     int width = 0;
     int height = 0;
+    // Keys: the key code and the repeat flag. Pads: the pad, the button or
+    // axis (in code) and the axis value.
+    int code = 0;
+    bool repeat = false;
+    int pad = 0;
+    float value = 0.0f;
 
     static HostEvent touch(HostTouchPhase phase, int id, float x, float y);
     static HostEvent touchSet(HostTouchPhase phase, const std::vector<HostTouchPoint>& points);
@@ -79,6 +109,12 @@ struct HostEvent {
     static HostEvent markedText(const std::string& text);
     static HostEvent simple(Type type);
     static HostEvent resized(int width, int height);
+    static HostEvent keyDown(int keyCode, bool repeat = false);
+    static HostEvent keyUp(int keyCode);
+    // kGamepadConnected or kGamepadDisconnected.
+    static HostEvent gamepad(Type type, int pad);
+    static HostEvent gamepadButton(bool down, int pad, int button);
+    static HostEvent gamepadAxis(int pad, int axis, float value);
 };
 
 // Hands one event to the listener's matching handler.
@@ -97,6 +133,13 @@ public:
     void hostWillEnterForeground() override;
     void hostSurfaceResized(int width, int height) override;
     void hostQuitRequested() override;
+    void hostKeyDown(int keyCode, bool repeat) override;
+    void hostKeyUp(int keyCode) override;
+    void hostGamepadConnected(int pad) override;
+    void hostGamepadDisconnected(int pad) override;
+    void hostGamepadButtonDown(int pad, int button) override;
+    void hostGamepadButtonUp(int pad, int button) override;
+    void hostGamepadAxis(int pad, int axis, float value) override;
 
     std::vector<HostEvent> events;
 };

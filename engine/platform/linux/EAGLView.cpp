@@ -6,7 +6,10 @@
 
 #include "engine/base/WKLog.h"
 #include "engine/director/WKDirector.h"
+#include "engine/input/WKGamepadDispatcher.h"
 #include "engine/input/WKIMEDispatcher.h"
+#include "engine/input/WKKeyboardDispatcher.h"
+#include "engine/input/WKKeypadDispatcher.h"
 #include "engine/platform/WKGL.h"
 #include "engine/platform/WKTextEntry.h"
 #include "engine/platform/host/GLHost.h"
@@ -30,6 +33,10 @@ bool isUTF8(const char* text, int length) {
     const UTF8* p = reinterpret_cast<const UTF8*>(text);
     return isLegalUTF8String(&p, p + length);
 }
+
+// Checked before a host's int becomes an enum that cannot hold it.
+bool isKeyCode(int code) { return code > kWKKeyUnknown && code < kWKKeyCount; }
+bool isGamepadButton(int button) { return button >= 0 && button < kWKGamepadButtonCount; }
 
 }  // namespace
 
@@ -396,6 +403,70 @@ void EAGLView::hostTouches(HostTouchPhase phase, int count, const int* ids, cons
             }
             break;
     }
+}
+
+// Keys and pads ------------------------------------------------------------
+
+void EAGLView::hostKeyDown(int keyCode, bool repeat) {
+    // While a text field has the keyboard, typing is text for it.
+    if (!m_inWindow || repeat || m_isKeyboardShown || !isKeyCode(keyCode)) {
+        return;
+    }
+    WKDirector* director = WKDirector::sharedDirector();
+    const WKKeyCode code = static_cast<WKKeyCode>(keyCode);
+    if (!director->getKeyboardDispatcher()->dispatchKeyPressed(code)) {
+        return;
+    }
+    if (code == kWKKeyEscape) {
+        director->getKeypadDispatcher()->dispatchKeypadMSG(kTypeBackClicked);
+    } else if (code == kWKKeyMenu || code == kWKKeyF10) {
+        director->getKeypadDispatcher()->dispatchKeypadMSG(kTypeMenuClicked);
+    }
+}
+
+void EAGLView::hostKeyUp(int keyCode) {
+    // Not held back while a field has the keyboard: a key pressed before it
+    // opened must still come up.
+    if (m_inWindow && isKeyCode(keyCode)) {
+        WKDirector::sharedDirector()->getKeyboardDispatcher()->dispatchKeyReleased(static_cast<WKKeyCode>(keyCode));
+    }
+}
+
+// Plugging in and pulling out are followed even out of the window: the pads'
+// state must match the pads.
+void EAGLView::hostGamepadConnected(int pad) {
+    WKDirector::sharedDirector()->getGamepadDispatcher()->dispatchConnected(pad);
+}
+
+void EAGLView::hostGamepadDisconnected(int pad) {
+    WKDirector::sharedDirector()->getGamepadDispatcher()->dispatchDisconnected(pad);
+}
+
+void EAGLView::hostGamepadButtonDown(int pad, int button) {
+    if (m_inWindow && isGamepadButton(button)) {
+        WKDirector::sharedDirector()->getGamepadDispatcher()->dispatchButtonPressed(
+            pad, static_cast<WKGamepadButton>(button));
+    }
+}
+
+void EAGLView::hostGamepadButtonUp(int pad, int button) {
+    if (m_inWindow && isGamepadButton(button)) {
+        WKDirector::sharedDirector()->getGamepadDispatcher()->dispatchButtonReleased(
+            pad, static_cast<WKGamepadButton>(button));
+    }
+}
+
+void EAGLView::hostGamepadAxis(int pad, int axis, float value) {
+    if (m_inWindow && axis >= 0 && axis < kWKGamepadAxisCount) {
+        WKDirector::sharedDirector()->getGamepadDispatcher()->dispatchAxisMoved(pad, static_cast<WKGamepadAxis>(axis),
+                                                                                value);
+    }
+}
+
+void EAGLView::releaseHeldInput() {
+    WKDirector* director = WKDirector::sharedDirector();
+    director->getKeyboardDispatcher()->releaseAllKeys();
+    director->getGamepadDispatcher()->releaseAll();
 }
 
 }  // namespace wick

@@ -33,6 +33,14 @@ class WKES2Renderer;
 // go to WKEGLView's touch handlers; typed text, text being composed and
 // Backspace go to the input-method dispatcher.
 //
+// Keys and pads go to the director's keyboard and gamepad dispatchers. The
+// keyboard's auto-repeat is dropped (it reaches text fields only, as text),
+// and while a text field has the keyboard no key press reaches the
+// dispatcher: the keys are the field's. After the key delegates, Escape
+// delivers the keypad dispatcher's back, and Menu or F10 its menu. Resigning
+// active or entering the background releases every held key and pad button
+// and centres every pad axis, each delivered, so none stays held.
+//
 // Keyboard: the host has no on-screen keyboard. Becoming first responder
 // (WKEGLView::setIMEKeyboardState(true)) turns the host's text input on and
 // counts as showing the keyboard; resigning turns it off and hides it. Both
@@ -136,6 +144,15 @@ public:
     void hostMarkedText(const char* text, int length) override { setMarkedText(text, length); }
     void hostDeleteBackward() override { deleteBackward(); }
     void hostSurfaceResized(int /*width*/, int /*height*/) override { setNeedsLayout(); }
+    void hostKeyDown(int keyCode, bool repeat) override;
+    void hostKeyUp(int keyCode) override;
+    void hostGamepadConnected(int pad) override;
+    void hostGamepadDisconnected(int pad) override;
+    void hostGamepadButtonDown(int pad, int button) override;
+    void hostGamepadButtonUp(int pad, int button) override;
+    void hostGamepadAxis(int pad, int axis, float value) override;
+    void hostWillResignActive() override { releaseHeldInput(); }
+    void hostDidEnterBackground() override { releaseHeldInput(); }
 
     // Touches of one event reported to the engine at most.
     static const int kMaxTouchesPerEvent = 10;
@@ -147,6 +164,8 @@ private:
     // holds the keyboard gives it up.
     void handleTouchesAfterKeyboardShow();
     void showKeyboard(bool show);
+    // Every key and pad button up, every axis centred.
+    void releaseHeldInput();
     // Host ids the engine follows (their begin was passed on).
     bool isFollowed(int id) const;
     void follow(int id);

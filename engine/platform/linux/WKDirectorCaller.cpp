@@ -211,4 +211,32 @@ void WKDirectorCaller::Router::hostQuitRequested() {
     if (HostEventListener* view = m_owner->viewListener()) view->hostQuitRequested();
 }
 
+void WKDirectorCaller::Router::hostKeyDown(int keyCode, bool repeat) {
+    if (HostEventListener* view = m_owner->viewListener()) view->hostKeyDown(keyCode, repeat);
+}
+
+void WKDirectorCaller::Router::hostKeyUp(int keyCode) {
+    if (HostEventListener* view = m_owner->viewListener()) view->hostKeyUp(keyCode);
+}
+
+void WKDirectorCaller::Router::hostGamepadConnected(int pad) {
+    if (HostEventListener* view = m_owner->viewListener()) view->hostGamepadConnected(pad);
+}
+
+void WKDirectorCaller::Router::hostGamepadDisconnected(int pad) {
+    if (HostEventListener* view = m_owner->viewListener()) view->hostGamepadDisconnected(pad);
+}
+
+void WKDirectorCaller::Router::hostGamepadButtonDown(int pad, int button) {
+    if (HostEventListener* view = m_owner->viewListener()) view->hostGamepadButtonDown(pad, button);
+}
+
+void WKDirectorCaller::Router::hostGamepadButtonUp(int pad, int button) {
+    if (HostEventListener* view = m_owner->viewListener()) view->hostGamepadButtonUp(pad, button);
+}
+
+void WKDirectorCaller::Router::hostGamepadAxis(int pad, int axis, float value) {
+    if (HostEventListener* view = m_owner->viewListener()) view->hostGamepadAxis(pad, axis, value);
+}
+
 }  // namespace wick

@@ -18,8 +18,8 @@ class GLHost;
 // clock installed as the engine's clock, which advances exactly one frame
 // period per frame, so runs are repeatable and as fast as the drawing.
 //
-// Between frames it pumps the host's events: touches, text and resizes go
-// to the view listener (the GL view); losing and regaining the user pause
+// Between frames it pumps the host's events: touches, text, keys, pads and
+// resizes go to the view listener (the GL view); losing and regaining the user pause
 // and resume the director; background and foreground reach the
 // application's handlers; a quit request ends the loop.
 //
@@ -89,6 +89,13 @@ private:
         void hostWillEnterForeground() override;
         void hostSurfaceResized(int width, int height) override;
         void hostQuitRequested() override;
+        void hostKeyDown(int keyCode, bool repeat) override;
+        void hostKeyUp(int keyCode) override;
+        void hostGamepadConnected(int pad) override;
+        void hostGamepadDisconnected(int pad) override;
+        void hostGamepadButtonDown(int pad, int button) override;
+        void hostGamepadButtonUp(int pad, int button) override;
+        void hostGamepadAxis(int pad, int axis, float value) override;
 
     private:
         WKDirectorCaller* m_owner;

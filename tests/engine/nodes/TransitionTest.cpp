@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "engine/director/WKDirector.h"
+#include "engine/input/WKGamepadDispatcher.h"
+#include "engine/input/WKKeyboardDispatcher.h"
 #include "engine/input/WKTouchDispatcher.h"
 #include "engine/nodes/WKCamera.h"
 #include "engine/nodes/WKLayer.h"
@@ -18,14 +20,18 @@ using namespace wick;
 
 namespace {
 
-// A scene that logs its life cycle and holds a full-window colour and a
-// touch layer that logs the touches it gets.
+// A scene that logs its life cycle and holds a full-window colour and an
+// input layer that logs the touches, key presses and releases and pad presses
+// it gets.
 class LoggedScene : public WKScene {
 public:
     class Touches : public WKLayer {
     public:
         Touches(const std::string& name, std::vector<std::string>* log) : m_name(name), m_log(log) {}
         void touchesBegan(WKSet*, WKEvent*) override { m_log->push_back(m_name + ".touch"); }
+        void keyPressed(WKKeyCode) override { m_log->push_back(m_name + ".key"); }
+        void keyReleased(WKKeyCode) override { m_log->push_back(m_name + ".keyup"); }
+        void gamepadButtonPressed(int, WKGamepadButton) override { m_log->push_back(m_name + ".pad"); }
 
     private:
         std::string m_name;
@@ -40,6 +46,8 @@ public:
         Touches* t = new Touches(name, log);
         t->init();
         t->setTouchEnabled(true);
+        t->setKeyboardEnabled(true);
+        t->setGamepadEnabled(true);
         s->addChild(t);
         t->release();
         return s;
@@ -81,6 +89,8 @@ protected:
         view.handleTouchesBegin(1, &id, &x, &y);
         view.handleTouchesEnd(1, &id, &x, &y);
     }
+    WKKeyboardDispatcher* keys() { return director->getKeyboardDispatcher(); }
+    WKGamepadDispatcher* pads() { return director->getGamepadDispatcher(); }
     static void expectRGB(uint32_t got, int r, int g, int b) {
         const uint32_t want =
             static_cast<uint32_t>(r) << 24 | static_cast<uint32_t>(g) << 16 | static_cast<uint32_t>(b) << 8;
@@ -130,6 +140,12 @@ TEST_F(TransitionTest, FadeHandsOverFromAToBThroughBlack) {
     EXPECT_TRUE(b->isVisible());
     expectRGB(host->readPixel(128, 128), 0, static_cast<int>(std::lround(255 * (1 - alpha))), 0);
     tap();
+    // A key and a pad button pressed now reach no one; the key is down all
+    // the same, and its release comes through later.
+    pads()->dispatchConnected(0);
+    keys()->dispatchKeyPressed(kWKKeyJ);
+    pads()->dispatchButtonPressed(0, kWKGamepadButtonX);
+    EXPECT_TRUE(keys()->isKeyDownNow(kWKKeyJ));
 
     frame(0.25);  // the end: finish schedules the hand-over
     EXPECT_TRUE(log.empty());
@@ -151,7 +167,10 @@ TEST_F(TransitionTest, FadeHandsOverFromAToBThroughBlack) {
 
     log.clear();
     tap();
-    EXPECT_EQ(log, Log{"B.touch"});
+    keys()->dispatchKeyReleased(kWKKeyJ);
+    keys()->dispatchKeyPressed(kWKKeyK);
+    pads()->dispatchButtonPressed(0, kWKGamepadButtonY);
+    EXPECT_EQ(log, (Log{"B.touch", "B.keyup", "B.key", "B.pad"}));
     fade->release();
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/base/WKLog.h"
 #include "engine/platform/WKGL.h"
+#include "engine/platform/host/sdl/SDLInputMap.h"
 
 namespace wick {
 
@@ -32,6 +33,7 @@ SDLGLHost::SDLGLHost()
       m_lastFrameHeight(0) {
     for (int i = 0; i < SDLTouchIdMap::kCapacity; ++i) {
         m_lastX[i] = m_lastY[i] = 0.0f;
+        m_pads[i] = nullptr;
     }
 }
 
@@ -166,6 +168,10 @@ bool SDLGLHost::init(const char* title, int width, int height, bool resizable, i
     }
     // The keyboard is closed until the engine opens it.
     SDL_StopTextInput();
+    // Pads present now arrive as device-added events at the first pump.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        WKLog("SDLGLHost: no game controllers (%s)", SDL_GetError());
+    }
     glViewport(0, 0, this->width(), this->height());
     return true;
 }
@@ -189,6 +195,14 @@ SDLGLHost::~SDLGLHost() {
     }
     if (m_textInput) {
         SDL_StopTextInput();
+    }
+    for (void* pad : m_pads) {
+        if (pad) {
+            SDL_GameControllerClose(static_cast<SDL_GameController*>(pad));
+        }
+    }
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) {
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     }
     // SDL's video stays up for the rest of the process: quitting it unloads
     // the X libraries it opened, and a later window would load them afresh
@@ -459,6 +473,56 @@ void SDLGLHost::resignActive(HostEventListener* listener) {
     if (listener) listener->hostWillResignActive();
 }
 
+void SDLGLHost::gamepadEvent(const SDL_Event& event, HostEventListener* listener) {
+    if (event.type == SDL_CONTROLLERDEVICEADDED) {
+        // The event names a device index; the others name an instance id.
+        SDL_GameController* controller = SDL_GameControllerOpen(event.cdevice.which);
+        if (!controller) {
+            WKLog("SDLGLHost: cannot open game controller %d (%s)", static_cast<int>(event.cdevice.which),
+                  SDL_GetError());
+            return;
+        }
+        const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+        const int pad = m_padIds.begin(id, 0);
+        if (pad < 0) {
+            // Already open (SDL reports pads present at start twice), or no room.
+            SDL_GameControllerClose(controller);
+            return;
+        }
+        m_pads[pad] = controller;
+        if (listener) listener->hostGamepadConnected(pad);
+        return;
+    }
+    if (event.type == SDL_CONTROLLERDEVICEREMOVED) {
+        const int pad = m_padIds.end(event.cdevice.which, 0);
+        if (pad < 0) {
+            return;
+        }
+        SDL_GameControllerClose(static_cast<SDL_GameController*>(m_pads[pad]));
+        m_pads[pad] = nullptr;
+        if (listener) listener->hostGamepadDisconnected(pad);
+        return;
+    }
+    if (event.type == SDL_CONTROLLERAXISMOTION) {
+        const int pad = m_padIds.find(event.caxis.which, 0);
+        const int axis = SDLInputMap::gamepadAxis(event.caxis.axis);
+        if (pad >= 0 && axis >= 0 && listener) {
+            listener->hostGamepadAxis(pad, axis, SDLInputMap::axisValue(event.caxis.value));
+        }
+        return;
+    }
+    const int pad = m_padIds.find(event.cbutton.which, 0);
+    const int button = SDLInputMap::gamepadButton(event.cbutton.button);
+    if (pad < 0 || button < 0 || !listener) {
+        return;
+    }
+    if (event.type == SDL_CONTROLLERBUTTONDOWN) {
+        listener->hostGamepadButtonDown(pad, button);
+    } else {
+        listener->hostGamepadButtonUp(pad, button);
+    }
+}
+
 void SDLGLHost::handleEvent(const SDL_Event& event, HostEventListener* listener) {
     const float scale = contentScale();
     switch (event.type) {
@@ -513,7 +577,23 @@ void SDLGLHost::handleEvent(const SDL_Event& event, HostEventListener* listener)
                 listener->hostMarkedText(event.edit.text, static_cast<int>(std::strlen(event.edit.text)));
             }
             break;
+        case SDL_KEYUP:
+            if (const int code = SDLInputMap::keyCode(event.key.keysym.scancode)) {
+                if (listener) listener->hostKeyUp(code);
+            }
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+        case SDL_CONTROLLERAXISMOTION:
+            gamepadEvent(event, listener);
+            break;
         case SDL_KEYDOWN:
+            // Keys the engine has no code for are not reported.
+            if (const int code = SDLInputMap::keyCode(event.key.keysym.scancode)) {
+                if (listener) listener->hostKeyDown(code, event.key.repeat != 0);
+            }
             if (m_textInput && listener) {
                 const SDL_Keycode key = event.key.keysym.sym;
                 if (key == SDLK_BACKSPACE) {

@@ -21,6 +21,13 @@ namespace wick {
 //   small ids from a table;
 // - typed text, Backspace, and Return or keypad Enter (as the text "\n")
 //   reach the listener while text input is on;
+// - every key the engine names, pressed and released, is reported by its
+//   position (an engine key code) with SDL's repeat flag, with text input on
+//   or off;
+// - game controllers (SDL's game-controller mapping, so every known pad
+//   shows the standard layout) become pads 0, 1, ... by a table like the
+//   touches': one present at start or plugged in later is opened and
+//   reported connected, one pulled out is closed and reported disconnected;
 // - minimise/restore become background/foreground, losing and regaining
 //   focus resign/become active; resigning cancels the live touches so none is
 //   left held.
@@ -81,6 +88,7 @@ private:
     void touchEvent(HostTouchPhase phase, int id, float x, float y, HostEventListener* listener);
     void cancelLiveTouches(HostEventListener* listener);
     void resignActive(HostEventListener* listener);
+    void gamepadEvent(const SDL_Event& event, HostEventListener* listener);
     void boundFramebufferSize(int* width, int* height) const;
     bool drawIntoWindow(unsigned int framebuffer, int width, int height);
 
@@ -94,6 +102,9 @@ private:
     SDLTouchIdMap m_touchIds;
     float m_lastX[SDLTouchIdMap::kCapacity];
     float m_lastY[SDLTouchIdMap::kCapacity];
+    // Open controllers by pad number; the table maps SDL's instance ids.
+    SDLTouchIdMap m_padIds;
+    void* m_pads[SDLTouchIdMap::kCapacity];
 
     // Objects of the window resolve, made on first use.
     unsigned int m_resolveProgram;

@@ -1,0 +1,134 @@
+#include "engine/input/WKGamepadDispatcher.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace wick {
+
+namespace {
+
+bool isButton(WKGamepadButton button) { return button >= 0 && button < kWKGamepadButtonCount; }
+bool isAxis(WKGamepadAxis axis) { return axis >= 0 && axis < kWKGamepadAxisCount; }
+bool isTrigger(WKGamepadAxis axis) {
+    return axis == kWKGamepadAxisTriggerLeft || axis == kWKGamepadAxisTriggerRight;
+}
+
+}  // namespace
+
+void WKGamepadDispatcher::addDelegate(WKGamepadDelegate* pDelegate, int nPriority, bool bSwallowsButtons) {
+    m_delegates.add(pDelegate, nPriority, bSwallowsButtons);
+}
+
+void WKGamepadDispatcher::removeDelegate(WKGamepadDelegate* pDelegate) { m_delegates.remove(pDelegate); }
+
+template <class Deliver>
+void WKGamepadDispatcher::deliverToAll(Deliver send) {
+    m_delegates.deliver(send, [](WKGamepadDelegate*) { return false; });
+}
+
+bool WKGamepadDispatcher::dispatchConnected(int pad) {
+    if (!isPad(pad) || m_pads[pad].connected) {
+        return false;
+    }
+    m_pads[pad] = PadState();
+    m_pads[pad].connected = true;
+    deliverToAll([pad](WKGamepadDelegate* d) { d->gamepadConnected(pad); });
+    return true;
+}
+
+bool WKGamepadDispatcher::dispatchDisconnected(int pad) {
+    if (!isPad(pad) || !m_pads[pad].connected) {
+        return false;
+    }
+    releasePad(pad);
+    m_pads[pad].connected = false;
+    deliverToAll([pad](WKGamepadDelegate* d) { d->gamepadDisconnected(pad); });
+    return true;
+}
+
+bool WKGamepadDispatcher::dispatchButtonPressed(int pad, WKGamepadButton button) {
+    if (!isPad(pad) || !m_pads[pad].connected || !isButton(button) || m_pads[pad].buttons[button]) {
+        return false;
+    }
+    m_pads[pad].buttons[button] = true;
+    if (!m_dispatchEvents) {
+        return true;
+    }
+    m_delegates.deliver([pad, button](WKGamepadDelegate* d) { d->gamepadButtonPressed(pad, button); },
+                        [button](WKGamepadDelegate* d) { return d->swallowsButton(button); });
+    return true;
+}
+
+bool WKGamepadDispatcher::dispatchButtonReleased(int pad, WKGamepadButton button) {
+    if (!isPad(pad) || !m_pads[pad].connected || !isButton(button) || !m_pads[pad].buttons[button]) {
+        return false;
+    }
+    m_pads[pad].buttons[button] = false;
+    m_delegates.deliver([pad, button](WKGamepadDelegate* d) { d->gamepadButtonReleased(pad, button); },
+                        [button](WKGamepadDelegate* d) { return d->swallowsButton(button); });
+    return true;
+}
+
+bool WKGamepadDispatcher::dispatchAxisMoved(int pad, WKGamepadAxis axis, float rawValue) {
+    if (!isPad(pad) || !m_pads[pad].connected || !isAxis(axis) || std::isnan(rawValue)) {
+        return false;
+    }
+    PadState& state = m_pads[pad];
+    state.raw[axis] = std::min(1.0f, std::max(isTrigger(axis) ? 0.0f : -1.0f, rawValue));
+    const float value = applyDeadZone(state.raw[axis]);
+    if (value == state.delivered[axis]) {
+        return false;
+    }
+    state.delivered[axis] = value;
+    deliverToAll([pad, axis, value](WKGamepadDelegate* d) { d->gamepadAxisMoved(pad, axis, value); });
+    return true;
+}
+
+void WKGamepadDispatcher::releaseAll() {
+    for (int pad = 0; pad < kMaxPads; ++pad) {
+        if (m_pads[pad].connected) {
+            releasePad(pad);
+        }
+    }
+}
+
+void WKGamepadDispatcher::releasePad(int pad) {
+    for (int b = 0; b < kWKGamepadButtonCount; ++b) {
+        dispatchButtonReleased(pad, static_cast<WKGamepadButton>(b));
+    }
+    for (int a = 0; a < kWKGamepadAxisCount; ++a) {
+        dispatchAxisMoved(pad, static_cast<WKGamepadAxis>(a), 0.0f);
+    }
+}
+
+void WKGamepadDispatcher::setDeadZone(float deadZone) {
+    m_deadZone = std::isnan(deadZone) ? kDefaultDeadZone : std::min(0.95f, std::max(0.0f, deadZone));
+}
+
+float WKGamepadDispatcher::applyDeadZone(float raw) const {
+    const float magnitude = std::fabs(raw);
+    if (magnitude <= m_deadZone) {
+        return 0.0f;
+    }
+    const float scaled = (magnitude - m_deadZone) / (1.0f - m_deadZone);
+    return raw < 0 ? -scaled : scaled;
+}
+
+int WKGamepadDispatcher::connectedCount() const {
+    return static_cast<int>(std::count_if(m_framePads, m_framePads + kMaxPads,
+                                          [](const PadState& p) { return p.connected; }));
+}
+
+bool WKGamepadDispatcher::isConnected(int pad) const { return isPad(pad) && m_framePads[pad].connected; }
+
+bool WKGamepadDispatcher::isButtonDown(int pad, WKGamepadButton button) const {
+    return isPad(pad) && isButton(button) && m_framePads[pad].buttons[button];
+}
+
+float WKGamepadDispatcher::axis(int pad, WKGamepadAxis which) const {
+    return isPad(pad) && isAxis(which) ? applyDeadZone(m_framePads[pad].raw[which]) : 0.0f;
+}
+
+void WKGamepadDispatcher::beginFrame() { std::copy(m_pads, m_pads + kMaxPads, m_framePads); }
+
+}  // namespace wick

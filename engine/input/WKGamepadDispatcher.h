@@ -1,0 +1,85 @@
+#pragma once
+
+#include "engine/base/WKObject.h"
+#include "engine/input/WKGamepadDelegate.h"
+#include "engine/input/WKInputDelegateList.h"
+
+namespace wick {
+
+// Hands pad events to the registered delegates, ordered, swallowing and
+// changing while delivering as the keyboard dispatcher does (swallowing
+// applies to buttons: see WKGamepadDelegate::swallowsButton).
+//
+// It keeps the state of up to kMaxPads pads, numbered 0 to kMaxPads - 1:
+// which are connected, their buttons and their axes. Events for a pad out of
+// range or not connected are dropped, as are a press of a button down and a
+// release of a button up. Pulling a pad out releases its held buttons and
+// centres its moved axes (each delivered) before the disconnection.
+//
+// Axes: a raw value is clamped to -1..1 (triggers 0..1); inside the dead zone
+// it reads 0, beyond it the rest of the range is stretched back to 0..1, so
+// the value grows from 0 without a jump. A move is delivered only when the
+// value after the dead zone changes. Polling (WKGamepads) reads the state as
+// it was when beginFrame last ran; the director runs it at the start of each
+// frame. While dispatching is off, button presses are kept in the state but
+// delivered to no one, as the keyboard dispatcher does with keys.
+class WKGamepadDispatcher : public WKObject {
+public:
+    static const int kMaxPads = 8;
+    static constexpr float kDefaultDeadZone = 0.2f;
+
+    // Layers register at priority 0, enabled menus below it (served first).
+    void addDelegate(WKGamepadDelegate* pDelegate, int nPriority = 0, bool bSwallowsButtons = false);
+    void removeDelegate(WKGamepadDelegate* pDelegate);
+    unsigned int getHandlerCount() { return m_delegates.count(); }
+    bool containsDelegate(WKGamepadDelegate* pDelegate) { return m_delegates.contains(pDelegate); }
+
+    // Each false, delivering nothing, when the event is dropped.
+    bool dispatchConnected(int pad);
+    bool dispatchDisconnected(int pad);
+    bool dispatchButtonPressed(int pad, WKGamepadButton button);
+    bool dispatchButtonReleased(int pad, WKGamepadButton button);
+    bool dispatchAxisMoved(int pad, WKGamepadAxis axis, float rawValue);
+    // Releases every held button and centres every moved axis of every pad
+    // (focus lost, background); the pads stay connected.
+    void releaseAll();
+
+    // Clamped to 0..0.95; the values of axes held in place change without a
+    // delivery.
+    void setDeadZone(float deadZone);
+    float getDeadZone() const { return m_deadZone; }
+
+    // At the last beginFrame.
+    int connectedCount() const;
+    bool isConnected(int pad) const;
+    bool isButtonDown(int pad, WKGamepadButton button) const;
+    float axis(int pad, WKGamepadAxis which) const;
+    void beginFrame();
+
+    bool isDispatchEvents() const { return m_dispatchEvents; }
+    void setDispatchEvents(bool dispatchEvents) { m_dispatchEvents = dispatchEvents; }
+
+private:
+    struct PadState {
+        bool connected = false;
+        bool buttons[kWKGamepadButtonCount] = {};
+        float raw[kWKGamepadAxisCount] = {};
+        // The last value delivered (after the dead zone).
+        float delivered[kWKGamepadAxisCount] = {};
+    };
+
+    static bool isPad(int pad) { return pad >= 0 && pad < kMaxPads; }
+    float applyDeadZone(float raw) const;
+    // Releases the pad's buttons and centres its axes.
+    void releasePad(int pad);
+    template <class Deliver>
+    void deliverToAll(Deliver send);
+
+    WKInputDelegateList<WKGamepadDelegate> m_delegates;
+    PadState m_pads[kMaxPads];
+    PadState m_framePads[kMaxPads];
+    float m_deadZone = kDefaultDeadZone;
+    bool m_dispatchEvents = true;
+};
+
+}  // namespace wick

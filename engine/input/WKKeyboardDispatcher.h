@@ -1,0 +1,63 @@
+#pragma once
+
+#include <bitset>
+
+#include "engine/base/WKObject.h"
+#include "engine/input/WKInputDelegateList.h"
+#include "engine/input/WKKeyboardDelegate.h"
+
+namespace wick {
+
+// Hands key presses and releases to the registered delegates, in ascending
+// priority (the most recent of equal priorities first). A delegate
+// registered as swallowing stops the keys it swallows (see
+// WKKeyboardDelegate::swallowsKey) from reaching the delegates after it.
+// Delegates may register and unregister from inside their callbacks: such
+// changes wait until the delivery ends.
+//
+// It keeps which keys are down: a press of a key already down and a release
+// of a key not down are dropped, so a held key is pressed once and a key
+// released by releaseAllKeys is not released twice when the real release
+// comes. Polling (WKKeyboard) reads the state as it was when beginFrame last
+// ran: the director runs it at the start of each frame.
+//
+// While dispatching is off (a scene transition turns it off, as it does the
+// touch dispatcher's) a press is kept in the state but delivered to no one,
+// so nothing acts twice on a scene that is leaving; releases are always
+// delivered, so no delegate is left holding a key.
+class WKKeyboardDispatcher : public WKObject {
+public:
+    // Layers register at priority 0, enabled menus below it (served first).
+    void addDelegate(WKKeyboardDelegate* pDelegate, int nPriority = 0, bool bSwallowsKeys = false);
+    void removeDelegate(WKKeyboardDelegate* pDelegate);
+    unsigned int getHandlerCount() { return m_delegates.count(); }
+    bool containsDelegate(WKKeyboardDelegate* pDelegate) { return m_delegates.contains(pDelegate); }
+
+    // False (and nothing delivered) for kWKKeyUnknown, a code out of range, a
+    // press of a key down or a release of a key up.
+    bool dispatchKeyPressed(WKKeyCode code);
+    bool dispatchKeyReleased(WKKeyCode code);
+    // A release for every key down, so none stays held when the keyboard
+    // goes elsewhere (focus lost, background, a text field takes it).
+    void releaseAllKeys();
+
+    // The state now, after the events delivered so far.
+    bool isKeyDownNow(WKKeyCode code) const;
+    // The state at the last beginFrame.
+    bool isKeyDown(WKKeyCode code) const;
+    void beginFrame() { m_frameDown = m_down; }
+
+    bool isDispatchEvents() const { return m_dispatchEvents; }
+    void setDispatchEvents(bool dispatchEvents) { m_dispatchEvents = dispatchEvents; }
+
+private:
+    static bool isValid(WKKeyCode code) { return code > kWKKeyUnknown && code < kWKKeyCount; }
+    void deliver(WKKeyCode code, bool pressed);
+
+    WKInputDelegateList<WKKeyboardDelegate> m_delegates;
+    std::bitset<kWKKeyCount> m_down;
+    std::bitset<kWKKeyCount> m_frameDown;
+    bool m_dispatchEvents = true;
+};
+
+}  // namespace wick
