@@ -16,7 +16,7 @@ public:
     virtual void gamepadButtonPressed(int /*pad*/, WKGamepadButton /*button*/) {}
     virtual void gamepadButtonReleased(int /*pad*/, WKGamepadButton /*button*/) {}
     virtual void gamepadAxisMoved(int /*pad*/, WKGamepadAxis /*axis*/, float /*value*/) {}
-    // Asked after a delivery to a delegate registered as swallowing: whether
+    // Asked before a delivery to a delegate registered as swallowing: whether
     // a button event stops here. Every button, unless a delegate takes only
     // some. Connections and axes reach every delegate.
     virtual bool swallowsButton(WKGamepadButton /*button*/) { return true; }

@@ -122,8 +122,8 @@ bool WKGamepadDispatcher::isButtonDown(int pad, WKGamepadButton button) const {
     return isPad(pad) && isButton(button) && m_framePads[pad].buttons[button];
 }
 
-float WKGamepadDispatcher::axis(int pad, WKGamepadAxis axis) const {
-    return isPad(pad) && isAxis(axis) ? applyDeadZone(m_framePads[pad].raw[axis]) : 0.0f;
+float WKGamepadDispatcher::axis(int pad, WKGamepadAxis which) const {
+    return isPad(pad) && isAxis(which) ? applyDeadZone(m_framePads[pad].raw[which]) : 0.0f;
 }
 
 void WKGamepadDispatcher::beginFrame() { std::copy(m_pads, m_pads + kMaxPads, m_framePads); }

@@ -52,7 +52,7 @@ public:
     int connectedCount() const;
     bool isConnected(int pad) const;
     bool isButtonDown(int pad, WKGamepadButton button) const;
-    float axis(int pad, WKGamepadAxis axis) const;
+    float axis(int pad, WKGamepadAxis which) const;
     void beginFrame();
 
 private:

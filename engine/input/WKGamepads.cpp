@@ -22,7 +22,7 @@ bool WKGamepads::isButtonDown(int pad, WKGamepadButton button) {
     return dispatcher() && dispatcher()->isButtonDown(pad, button);
 }
 
-float WKGamepads::axis(int pad, WKGamepadAxis axis) { return dispatcher() ? dispatcher()->axis(pad, axis) : 0.0f; }
+float WKGamepads::axis(int pad, WKGamepadAxis which) { return dispatcher() ? dispatcher()->axis(pad, which) : 0.0f; }
 
 void WKGamepads::setDeadZone(float deadZone) {
     if (WKGamepadDispatcher* d = dispatcher()) {

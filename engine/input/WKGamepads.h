@@ -15,7 +15,7 @@ public:
     static bool isConnected(int pad);
     static bool isButtonDown(int pad, WKGamepadButton button);
     // -1..1 (triggers 0..1), 0 inside the dead zone.
-    static float axis(int pad, WKGamepadAxis axis);
+    static float axis(int pad, WKGamepadAxis which);
     // The part of each axis's travel around its rest that reads 0 (0.2 at
     // first; clamped to 0..0.95).
     static void setDeadZone(float deadZone);

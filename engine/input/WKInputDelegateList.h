@@ -70,17 +70,19 @@ public:
         return false;
     }
 
-    // Calls send(delegate) for each delegate in order. After a delegate
-    // registered as swallowing, stops(delegate) says whether the event
-    // goes no further.
+    // Calls send(delegate) for each delegate in order. For a delegate
+    // registered as swallowing, stops(delegate), asked before the send (the
+    // callback may change what the delegate would answer), says whether the
+    // event goes no further.
     template <class Send, class Stops>
     void deliver(Send send, Stops stops) {
         ++m_depth;
         // By index over a list no one changes while the depth is above 0.
         for (std::size_t i = 0; i < m_entries.size(); ++i) {
             const Entry& e = m_entries[i];
+            const bool stop = e.swallows && stops(e.delegate);
             send(e.delegate);
-            if (e.swallows && stops(e.delegate)) {
+            if (stop) {
                 break;
             }
         }

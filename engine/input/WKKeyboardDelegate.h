@@ -11,7 +11,7 @@ public:
     virtual ~WKKeyboardDelegate() {}
     virtual void keyPressed(WKKeyCode /*code*/) {}
     virtual void keyReleased(WKKeyCode /*code*/) {}
-    // Asked after a delivery to a delegate registered as swallowing: whether
+    // Asked before a delivery to a delegate registered as swallowing: whether
     // the key stops here. Every key, unless a delegate takes only some.
     virtual bool swallowsKey(WKKeyCode /*code*/) { return true; }
 };

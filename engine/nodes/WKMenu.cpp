@@ -1,14 +1,19 @@
 #include "engine/nodes/WKMenu.h"
 
+#include <cmath>
+
 #include "engine/base/WKArray.h"
 #include "engine/director/WKDirector.h"
+#include "engine/input/WKGamepadDispatcher.h"
+#include "engine/input/WKKeyboardDispatcher.h"
 #include "engine/input/WKTouch.h"
 #include "engine/input/WKTouchDispatcher.h"
 #include "engine/nodes/WKMenuItem.h"
 
 namespace wick {
 
-WKMenu::WKMenu() : m_bEnabled(false), m_eState(kWKMenuStateWaiting), m_pSelectedItem(nullptr) {}
+WKMenu::WKMenu()
+    : m_bEnabled(false), m_eState(kWKMenuStateWaiting), m_pSelectedItem(nullptr), m_pFocusedItem(nullptr) {}
 
 WKMenu::~WKMenu() {}
 
@@ -56,6 +61,8 @@ bool WKMenu::initWithArray(WKArray* pArrayOfItems) {
     setTouchPriority(kWKMenuHandlerPriority);
     setTouchMode(kWKTouchesOneByOne);
     setTouchEnabled(true);
+    setKeyboardEnabled(true);
+    setGamepadEnabled(true);
     m_bEnabled = true;
 
     const WKSize s = WKDirector::sharedDirector()->getWinSize();
@@ -75,6 +82,7 @@ bool WKMenu::initWithArray(WKArray* pArrayOfItems) {
 
     m_eState = kWKMenuStateWaiting;
     m_pSelectedItem = nullptr;
+    m_pFocusedItem = nullptr;
     setCascadeColorEnabled(true);
     setCascadeOpacityEnabled(true);
     return true;
@@ -86,17 +94,25 @@ void WKMenu::addChildWithZ(WKNode* child, int zOrder) { WKLayerRGBA::addChildWit
 
 void WKMenu::addChildWithZTag(WKNode* child, int zOrder, int tag) { WKLayerRGBA::addChildWithZTag(child, zOrder, tag); }
 
-void WKMenu::removeChildWithCleanup(WKNode* child, bool cleanup) {
+// The selected and focused items are not retained: forgetting them here keeps
+// the menu from pointing at an item that the removal may destroy.
+void WKMenu::forgetItem(WKNode* child) {
     if (child && child == m_pSelectedItem) {
         m_pSelectedItem = nullptr;
     }
+    if (child && child == m_pFocusedItem) {
+        m_pFocusedItem = nullptr;
+    }
+}
+
+void WKMenu::removeChildWithCleanup(WKNode* child, bool cleanup) {
+    forgetItem(child);
     WKLayerRGBA::removeChildWithCleanup(child, cleanup);
 }
 
-// The selected item is not retained: forgetting it here keeps the menu from
-// pointing at an item that the removal may destroy.
 void WKMenu::removeAllChildrenWithCleanup(bool cleanup) {
     m_pSelectedItem = nullptr;
+    m_pFocusedItem = nullptr;
     WKLayerRGBA::removeAllChildrenWithCleanup(cleanup);
 }
 
@@ -107,6 +123,12 @@ void WKMenu::registerWithTouchDispatcher() {
 }
 
 void WKMenu::onExit() {
+    if (m_pFocusedItem) {
+        if (m_pFocusedItem != m_pSelectedItem) {
+            m_pFocusedItem->unselected();
+        }
+        m_pFocusedItem = nullptr;
+    }
     if (m_eState == kWKMenuStateTrackingTouch) {
         if (m_pSelectedItem) {
             m_pSelectedItem->unselected();
@@ -145,6 +167,11 @@ bool WKMenu::touchBegan(WKTouch* touch, WKEvent* event) {
     }
     m_pSelectedItem = itemForTouch(touch);
     if (m_pSelectedItem) {
+        // The finger takes over from the keys.
+        if (m_pFocusedItem && m_pFocusedItem != m_pSelectedItem) {
+            m_pFocusedItem->unselected();
+        }
+        m_pFocusedItem = nullptr;
         m_eState = kWKMenuStateTrackingTouch;
         m_pSelectedItem->selected();
         return true;
@@ -182,6 +209,170 @@ void WKMenu::touchCancelled(WKTouch* touch, WKEvent* event) {
         m_pSelectedItem->unselected();
     }
     m_eState = kWKMenuStateWaiting;
+}
+
+// ---- keys and pads ------------------------------------------------------------
+
+void WKMenu::registerWithKeyboardDispatcher() {
+    if (WKKeyboardDispatcher* pDispatcher = WKDirector::sharedDirector()->getKeyboardDispatcher()) {
+        pDispatcher->addDelegate(this, kWKMenuHandlerPriority, true);
+    }
+}
+
+void WKMenu::registerWithGamepadDispatcher() {
+    if (WKGamepadDispatcher* pDispatcher = WKDirector::sharedDirector()->getGamepadDispatcher()) {
+        pDispatcher->addDelegate(this, kWKMenuHandlerPriority, true);
+    }
+}
+
+WKMenu::KeyAction WKMenu::actionForKey(WKKeyCode code) {
+    switch (code) {
+        case kWKKeyUp:
+            return kKeyActionUp;
+        case kWKKeyDown:
+            return kKeyActionDown;
+        case kWKKeyLeft:
+            return kKeyActionLeft;
+        case kWKKeyRight:
+            return kKeyActionRight;
+        case kWKKeyReturn:
+        case kWKKeyKeypadEnter:
+        case kWKKeySpace:
+            return kKeyActionActivate;
+        default:
+            return kKeyActionNone;
+    }
+}
+
+WKMenu::KeyAction WKMenu::actionForButton(WKGamepadButton button) {
+    switch (button) {
+        case kWKGamepadButtonDpadUp:
+            return kKeyActionUp;
+        case kWKGamepadButtonDpadDown:
+            return kKeyActionDown;
+        case kWKGamepadButtonDpadLeft:
+            return kKeyActionLeft;
+        case kWKGamepadButtonDpadRight:
+            return kKeyActionRight;
+        case kWKGamepadButtonA:
+            return kKeyActionActivate;
+        default:
+            return kKeyActionNone;
+    }
+}
+
+namespace {
+
+bool isWalkable(WKMenuItem* item) { return item && item->isVisible() && item->isEnabled(); }
+
+WKPoint centreOf(WKMenuItem* item) {
+    const WKRect r = item->rect();
+    return WKPoint(r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2);
+}
+
+}  // namespace
+
+WKMenuItem* WKMenu::firstWalkableItem() {
+    WKObject* pObj = nullptr;
+    WK_ARRAY_FOREACH(m_pChildren, pObj) {
+        WKMenuItem* pItem = dynamic_cast<WKMenuItem*>(pObj);
+        if (isWalkable(pItem)) {
+            return pItem;
+        }
+    }
+    return nullptr;
+}
+
+bool WKMenu::canBeWalked() {
+    if (!m_bRunning || !m_bEnabled || !m_bVisible || m_eState != kWKMenuStateWaiting) {
+        return false;
+    }
+    for (WKNode* c = m_pParent; c != nullptr; c = c->getParent()) {
+        if (!c->isVisible()) {
+            return false;
+        }
+    }
+    return firstWalkableItem() != nullptr;
+}
+
+WKMenuItem* WKMenu::nearestItem(float dirX, float dirY) {
+    const WKPoint from = centreOf(m_pFocusedItem);
+    WKMenuItem* pBest = nullptr;
+    float bestScore = 0.0f;
+    WKObject* pObj = nullptr;
+    WK_ARRAY_FOREACH(m_pChildren, pObj) {
+        WKMenuItem* pItem = dynamic_cast<WKMenuItem*>(pObj);
+        if (!isWalkable(pItem) || pItem == m_pFocusedItem) {
+            continue;
+        }
+        const WKPoint to = centreOf(pItem);
+        const float along = (to.x - from.x) * dirX + (to.y - from.y) * dirY;
+        const float across = std::fabs((to.x - from.x) * dirY - (to.y - from.y) * dirX);
+        // Half a unit ahead at least (items side by side on the arrow's cross
+        // line are not in its direction), and no farther off the line than
+        // twice the way ahead: in a grid whose rows are a little offset, left
+        // from the start of one row must not climb into the row above.
+        if (along < 0.5f || across > 2.0f * along) {
+            continue;
+        }
+        // Off the line counts double, so the neighbour in the same row or
+        // column wins over a nearer one diagonally.
+        const float score = along + 2.0f * across;
+        if (!pBest || score < bestScore) {
+            pBest = pItem;
+            bestScore = score;
+        }
+    }
+    return pBest;
+}
+
+void WKMenu::takeKeyAction(KeyAction action) {
+    if (action == kKeyActionNone || !canBeWalked()) {
+        return;
+    }
+    if (!isWalkable(m_pFocusedItem)) {
+        // The first key shows the focus on the first item; only Return and
+        // its like go on to act on it.
+        if (m_pFocusedItem) {
+            m_pFocusedItem->unselected();
+        }
+        m_pFocusedItem = firstWalkableItem();
+        m_pFocusedItem->selected();
+        if (action != kKeyActionActivate) {
+            return;
+        }
+    }
+    if (action == kKeyActionActivate) {
+        WKMenuItem* pItem = m_pFocusedItem;
+        // The callback may remove the item or the menu from the tree.
+        retain();
+        pItem->retain();
+        pItem->unselected();
+        pItem->activate();
+        if (m_pFocusedItem == pItem && m_bRunning) {
+            pItem->selected();
+        }
+        pItem->release();
+        release();
+        return;
+    }
+    const float dirX = action == kKeyActionLeft ? -1.0f : action == kKeyActionRight ? 1.0f : 0.0f;
+    const float dirY = action == kKeyActionDown ? -1.0f : action == kKeyActionUp ? 1.0f : 0.0f;
+    if (WKMenuItem* pNext = nearestItem(dirX, dirY)) {
+        m_pFocusedItem->unselected();
+        m_pFocusedItem = pNext;
+        m_pFocusedItem->selected();
+    }
+}
+
+void WKMenu::keyPressed(WKKeyCode code) { takeKeyAction(actionForKey(code)); }
+
+bool WKMenu::swallowsKey(WKKeyCode code) { return actionForKey(code) != kKeyActionNone && canBeWalked(); }
+
+void WKMenu::gamepadButtonPressed(int /*pad*/, WKGamepadButton button) { takeKeyAction(actionForButton(button)); }
+
+bool WKMenu::swallowsButton(WKGamepadButton button) {
+    return actionForButton(button) != kKeyActionNone && canBeWalked();
 }
 
 }  // namespace wick

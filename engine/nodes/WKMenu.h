@@ -29,6 +29,25 @@ typedef enum {
 //
 // The selected item is not retained; the menu forgets it whenever it is
 // removed, one by one or with all the others.
+//
+// Keys and pads: a menu has keyboard and pad input on from its creation
+// (turn either off with setKeyboardEnabled / setGamepadEnabled, e.g. for a
+// menu shown during play whose keys belong to the game). While running it is
+// registered with both dispatchers at kWKMenuHandlerPriority, ahead of
+// layers, the most recently entered menu first. While it can be walked (it
+// and its ancestors visible, the menu enabled, no touch tracked, an enabled
+// and visible item present) it takes the arrow keys and the d-pad, Return,
+// keypad Enter, space and the pad's A, and swallows them; every other key,
+// and every key while it cannot be walked, passes on.
+//
+// The focus starts on the first enabled, visible item in the order the items
+// were given, and shows (the item selected, as under a finger) from the first
+// key the menu takes. An arrow or d-pad press moves it to the nearest item in
+// that direction on screen (by item centres, within about 63 degrees either
+// side of the arrow; an item off the arrow's line counts as farther), or
+// leaves it where it is when there is none: columns, rows and grids walk as
+// they look. Return, Enter, space or A activates the
+// focused item. A touch that begins on the menu takes the selection over.
 class WKMenu : public WKLayerRGBA {
 public:
     WKMenu();
@@ -63,6 +82,17 @@ public:
     void touchCancelled(WKTouch* touch, WKEvent* event) override;
     void registerWithTouchDispatcher() override;
 
+    void registerWithKeyboardDispatcher() override;
+    void registerWithGamepadDispatcher() override;
+    void keyPressed(WKKeyCode code) override;
+    bool swallowsKey(WKKeyCode code) override;
+    void gamepadButtonPressed(int pad, WKGamepadButton button) override;
+    bool swallowsButton(WKGamepadButton button) override;
+
+    // The item the keys walk, or NULL before the first key the menu takes
+    // (and after the item leaves).
+    WKMenuItem* getFocusedItem() { return m_pFocusedItem; }
+
     void setOpacityModifyRGB(bool /*bValue*/) override {}
     bool isOpacityModifyRGB() override { return false; }
 
@@ -76,6 +106,19 @@ protected:
     bool m_bEnabled;
     tWKMenuState m_eState;
     WKMenuItem* m_pSelectedItem;
+
+private:
+    enum KeyAction { kKeyActionNone, kKeyActionUp, kKeyActionDown, kKeyActionLeft, kKeyActionRight, kKeyActionActivate };
+    static KeyAction actionForKey(WKKeyCode code);
+    static KeyAction actionForButton(WKGamepadButton button);
+    bool canBeWalked();
+    WKMenuItem* firstWalkableItem();
+    WKMenuItem* nearestItem(float dirX, float dirY);
+    void takeKeyAction(KeyAction action);
+    void forgetItem(WKNode* child);
+
+    // Not retained, as the selected item.
+    WKMenuItem* m_pFocusedItem;
 };
 
 }  // namespace wick

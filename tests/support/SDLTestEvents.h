@@ -85,4 +85,18 @@ inline void pushKeyDown(Uint32 windowID, SDL_Keycode sym) {
     pushSDLEvent(e);
 }
 
+// A key pressed or released by its position, as a keyboard reports it
+// (repeat set for the auto-repeat of a held key).
+inline void pushKey(Uint32 type, Uint32 windowID, SDL_Scancode scancode, bool repeat = false) {
+    SDL_Event e;
+    std::memset(&e, 0, sizeof(e));
+    e.type = type;
+    e.key.windowID = windowID;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.repeat = repeat ? 1 : 0;
+    e.key.keysym.scancode = scancode;
+    e.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+    pushSDLEvent(e);
+}
+
 }  // namespace wktest

@@ -7,6 +7,9 @@
 #include <memory>
 #include <utility>
 
+#include "engine/input/WKGamepadAxis.h"
+#include "engine/input/WKGamepadButton.h"
+#include "engine/input/WKKeyCode.h"
 #include "engine/platform/WKGL.h"
 #include "engine/platform/host/sdl/SDLGLHost.h"
 #include "engine/platform/host/sdl/SDLTouchIdMap.h"
@@ -240,6 +243,78 @@ TEST_F(SDLGLHostTest, TextReachesListenerOnlyWhileTextInputIsOn) {
     EXPECT_EQ(rec.events[1].type, HostEvent::kInsertText);
     EXPECT_EQ(rec.events[1].text, "\xC3\xB1o");
     EXPECT_EQ(rec.events[2].type, HostEvent::kDeleteBackward);
+}
+
+TEST_F(SDLGLHostTest, KeysAreReportedByPositionWithTheirRepeat) {
+    const Uint32 id = s_host->windowID();
+    wktest::pushKey(SDL_KEYDOWN, id, SDL_SCANCODE_W);
+    wktest::pushKey(SDL_KEYDOWN, id, SDL_SCANCODE_W, true);
+    wktest::pushKey(SDL_KEYUP, id, SDL_SCANCODE_W);
+    wktest::pushKey(SDL_KEYDOWN, id, SDL_SCANCODE_0);
+    wktest::pushKey(SDL_KEYDOWN, id, SDL_SCANCODE_KP_9);
+    wktest::pushKey(SDL_KEYDOWN, id, SDL_SCANCODE_F12);
+    wktest::pushKey(SDL_KEYDOWN, id, SDL_SCANCODE_RCTRL);
+    wktest::pushKey(SDL_KEYDOWN, id, SDL_SCANCODE_APPLICATION);
+    wktest::pushKey(SDL_KEYDOWN, id, SDL_SCANCODE_MUTE);  // no engine code: not reported
+    HostEventRecorder rec;
+    s_host->pumpEvents(&rec);
+    const struct {
+        HostEvent::Type type;
+        const char* name;
+        bool repeat;
+    } kExpected[] = {{HostEvent::kKeyDown, "w", false}, {HostEvent::kKeyDown, "w", true},
+                     {HostEvent::kKeyUp, "w", false},   {HostEvent::kKeyDown, "0", false},
+                     {HostEvent::kKeyDown, "kp9", false}, {HostEvent::kKeyDown, "f12", false},
+                     {HostEvent::kKeyDown, "rctrl", false}, {HostEvent::kKeyDown, "menu", false}};
+    ASSERT_EQ(rec.events.size(), sizeof(kExpected) / sizeof(kExpected[0]));
+    for (size_t i = 0; i < rec.events.size(); ++i) {
+        EXPECT_EQ(rec.events[i].type, kExpected[i].type) << i;
+        EXPECT_STREQ(wkKeyCodeName(static_cast<WKKeyCode>(rec.events[i].code)), kExpected[i].name) << i;
+        EXPECT_EQ(rec.events[i].repeat, kExpected[i].repeat) << i;
+    }
+}
+
+// A virtual pad, plugged in while the host runs, pressed and pulled out:
+// SDL's game-controller events become pad events with the pad's number.
+TEST_F(SDLGLHostTest, APadPluggedInWhileRunningIsFoundAndReportedWhenPulledOut) {
+    SDL_VirtualJoystickDesc desc;
+    std::memset(&desc, 0, sizeof(desc));
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    const int device = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    HostEventRecorder rec;
+    s_host->pumpEvents(&rec);
+    ASSERT_EQ(rec.events.size(), 1u);
+    EXPECT_EQ(rec.events[0].type, HostEvent::kGamepadConnected);
+    EXPECT_EQ(rec.events[0].pad, 0);
+
+    SDL_Joystick* stick = SDL_JoystickOpen(device);
+    ASSERT_NE(stick, nullptr) << SDL_GetError();
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_PRESSED);
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, -32768);
+    rec.events.clear();
+    s_host->pumpEvents(&rec);
+    SDL_JoystickClose(stick);
+    SDL_JoystickDetachVirtual(device);
+    s_host->pumpEvents(&rec);
+
+    // The pad's own changes first (SDL may also centre and release what was
+    // held as the pad goes), the loss last.
+    ASSERT_GE(rec.events.size(), 3u);
+    EXPECT_EQ(rec.events.back().type, HostEvent::kGamepadDisconnected);
+    EXPECT_EQ(rec.events.back().pad, 0);
+    bool pressedLeft = false, movedUp = false;
+    for (size_t i = 0; i < 2; ++i) {
+        const HostEvent& e = rec.events[i];
+        EXPECT_EQ(e.pad, 0);
+        pressedLeft = pressedLeft || (e.type == HostEvent::kGamepadButtonDown && e.code == kWKGamepadButtonDpadLeft);
+        movedUp = movedUp || (e.type == HostEvent::kGamepadAxis && e.code == kWKGamepadAxisLeftY && e.value == -1.0f);
+    }
+    EXPECT_TRUE(pressedLeft);
+    EXPECT_TRUE(movedUp);
 }
 
 TEST_F(SDLGLHostTest, FocusAndMinimiseBecomeLifecycleEvents) {

@@ -19,6 +19,7 @@
 #include "engine/platform/host/HostSleeper.h"
 #include "engine/platform/host/headless/HeadlessGLHost.h"
 #include "engine/platform/host/sdl/SDLGLHost.h"
+#include "engine/platform/host/sdl/SDLInputMap.h"
 #include "engine/platform/host/sdl/SDLTouchIdMap.h"
 #include "engine/platform/linux/EAGLView.h"
 #include "engine/platform/linux/WKApplication.h"

@@ -578,8 +578,8 @@ void SDLGLHost::handleEvent(const SDL_Event& event, HostEventListener* listener)
             }
             break;
         case SDL_KEYUP:
-            if (listener) {
-                listener->hostKeyUp(SDLInputMap::keyCode(event.key.keysym.scancode));
+            if (const int code = SDLInputMap::keyCode(event.key.keysym.scancode)) {
+                if (listener) listener->hostKeyUp(code);
             }
             break;
         case SDL_CONTROLLERDEVICEADDED:
@@ -590,8 +590,9 @@ void SDLGLHost::handleEvent(const SDL_Event& event, HostEventListener* listener)
             gamepadEvent(event, listener);
             break;
         case SDL_KEYDOWN:
-            if (listener) {
-                listener->hostKeyDown(SDLInputMap::keyCode(event.key.keysym.scancode), event.key.repeat != 0);
+            // Keys the engine has no code for are not reported.
+            if (const int code = SDLInputMap::keyCode(event.key.keysym.scancode)) {
+                if (listener) listener->hostKeyDown(code, event.key.repeat != 0);
             }
             if (m_textInput && listener) {
                 const SDL_Keycode key = event.key.keysym.sym;

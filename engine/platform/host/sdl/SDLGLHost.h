@@ -21,8 +21,9 @@ namespace wick {
 //   small ids from a table;
 // - typed text, Backspace, and Return or keypad Enter (as the text "\n")
 //   reach the listener while text input is on;
-// - every key, pressed and released, is reported by its position (an
-//   engine key code) with SDL's repeat flag, with text input on or off;
+// - every key the engine names, pressed and released, is reported by its
+//   position (an engine key code) with SDL's repeat flag, with text input on
+//   or off;
 // - game controllers (SDL's game-controller mapping, so every known pad
 //   shows the standard layout) become pads 0, 1, ... by a table like the
 //   touches': one present at start or plugged in later is opened and

@@ -6,6 +6,9 @@
 
 #include "engine/base/WKLog.h"
 #include "engine/director/WKDirector.h"
+#include "engine/input/WKGamepadDispatcher.h"
+#include "engine/input/WKKeyboardDispatcher.h"
+#include "engine/input/WKKeypadDispatcher.h"
 #include "engine/input/WKTouchDispatcher.h"
 #include "engine/platform/WKGL.h"
 #include "engine/platform/host/HostClock.h"
@@ -71,6 +74,29 @@ protected:
     std::unique_ptr<EAGLView> view;
     WKDirectorCaller* driver = nullptr;
     wktest::Taps* taps = nullptr;
+};
+
+// Logs keys ("+space", "-space"), the keypad's keys ("back", "menu") and pad
+// buttons ("0+a", "0-a") in the order they come.
+class InputLog : public WKObject, public WKKeyboardDelegate, public WKKeypadDelegate, public WKGamepadDelegate {
+public:
+    void keyPressed(WKKeyCode code) override { log.push_back(std::string("+") + wkKeyCodeName(code)); }
+    void keyReleased(WKKeyCode code) override { log.push_back(std::string("-") + wkKeyCodeName(code)); }
+    void keyBackClicked() override { log.push_back("back"); }
+    void keyMenuClicked() override { log.push_back("menu"); }
+    void gamepadButtonPressed(int pad, WKGamepadButton b) override {
+        log.push_back(std::to_string(pad) + "+" + wkGamepadButtonName(b));
+    }
+    void gamepadButtonReleased(int pad, WKGamepadButton b) override {
+        log.push_back(std::to_string(pad) + "-" + wkGamepadButtonName(b));
+    }
+    void listen() {
+        WKDirector* director = WKDirector::sharedDirector();
+        director->getKeyboardDispatcher()->addDelegate(this);
+        director->getKeypadDispatcher()->addDelegate(this);
+        director->getGamepadDispatcher()->addDelegate(this);
+    }
+    std::vector<std::string> log;
 };
 
 }  // namespace
@@ -215,6 +241,100 @@ TEST_F(ShellView, KeyboardHoldsNewTouchesBackButEarlierOnesStillEnd) {
     frames(1);
     EXPECT_EQ(field.typed, "a\xc3\xb1");
     EXPECT_EQ(taps->count, 2);
+}
+
+TEST_F(ShellView, HostKeysReachTheDispatchersOnceAndEscapeIsTheKeypadsBack) {
+    wktest::TapMenuApp app(128, 64, kResolutionShowAll, taps);
+    driver->setFrameLimit(2);
+    app.run();
+    InputLog* input = new InputLog();
+    input->listen();
+
+    queue.push(HostEvent::keyDown(kWKKeyJ));
+    queue.push(HostEvent::keyDown(kWKKeyJ, true));
+    queue.push(HostEvent::keyDown(kWKKeyJ, true));
+    queue.push(HostEvent::keyUp(kWKKeyJ));
+    queue.push(HostEvent::keyDown(kWKKeyEscape));
+    queue.push(HostEvent::keyUp(kWKKeyEscape));
+    queue.push(HostEvent::keyDown(kWKKeyF10));
+    queue.push(HostEvent::keyDown(kWKKeyMenu));
+    queue.push(HostEvent::keyDown(kWKKeyCount + 5));
+    queue.push(HostEvent::keyUp(-2));
+    frames(1);
+    EXPECT_EQ(input->log, (std::vector<std::string>{"+j", "-j", "+escape", "back", "-escape", "+f10", "menu",
+                                                    "+menu", "menu"}));
+
+    // The app's menu takes Return and fires its item; the key goes no further.
+    input->log.clear();
+    queue.push(HostEvent::keyDown(kWKKeyReturn));
+    queue.push(HostEvent::keyUp(kWKKeyReturn));
+    // A pad plugged in and pressed, through the same host queue.
+    queue.push(HostEvent::gamepad(HostEvent::kGamepadConnected, 0));
+    queue.push(HostEvent::gamepadButton(true, 0, kWKGamepadButtonX));
+    queue.push(HostEvent::gamepadButton(true, 0, kWKGamepadButtonCount));
+    queue.push(HostEvent::gamepadAxis(0, kWKGamepadAxisLeftX, -1.0f));
+    frames(1);
+    EXPECT_EQ(taps->count, 1);
+    EXPECT_EQ(input->log, (std::vector<std::string>{"0+x"}));
+    EXPECT_EQ(WKDirector::sharedDirector()->getGamepadDispatcher()->axis(0, kWKGamepadAxisLeftX), -1.0f);
+    input->release();
+}
+
+TEST_F(ShellView, KeysTypedIntoAFieldStayOutOfTheGame) {
+    wktest::TapMenuApp app(128, 64, kResolutionShowAll, taps);
+    driver->setFrameLimit(2);
+    app.run();
+    InputLog* input = new InputLog();
+    input->listen();
+    wktest::KeyboardUser field;
+
+    // Shift held before the field opens still comes up to the game.
+    queue.push(HostEvent::keyDown(kWKKeyLeftShift));
+    frames(1);
+    ASSERT_TRUE(field.attachWithIME());
+    queue.push(HostEvent::keyDown(kWKKeyA));
+    queue.push(HostEvent::insertText("A"));
+    queue.push(HostEvent::keyUp(kWKKeyA));
+    queue.push(HostEvent::keyDown(kWKKeyEscape));
+    queue.push(HostEvent::keyDown(kWKKeyReturn));
+    queue.push(HostEvent::keyUp(kWKKeyLeftShift));
+    frames(1);
+    EXPECT_EQ(field.typed, "A");
+    EXPECT_EQ(taps->count, 0);
+    EXPECT_EQ(input->log, (std::vector<std::string>{"+lshift", "-lshift"}));
+
+    ASSERT_TRUE(field.detachWithIME());
+    queue.push(HostEvent::keyDown(kWKKeyB));
+    frames(1);
+    EXPECT_EQ(input->log.back(), "+b");
+    input->release();
+}
+
+TEST_F(ShellView, ResigningAndTheBackgroundReleaseEveryHeldKeyAndButton) {
+    wktest::TapMenuApp app(128, 64, kResolutionShowAll, taps);
+    driver->setFrameLimit(2);
+    app.run();
+    InputLog* input = new InputLog();
+    input->listen();
+
+    const HostEvent::Type kLosses[] = {HostEvent::kWillResignActive, HostEvent::kDidEnterBackground};
+    for (HostEvent::Type loss : kLosses) {
+        input->log.clear();
+        queue.push(HostEvent::keyDown(kWKKeyD));
+        queue.push(HostEvent::keyDown(kWKKeyW));
+        queue.push(HostEvent::gamepad(HostEvent::kGamepadConnected, 1));
+        queue.push(HostEvent::gamepadButton(true, 1, kWKGamepadButtonX));
+        queue.push(HostEvent::simple(loss));
+        // The real releases arrive after: nothing is released twice.
+        queue.push(HostEvent::keyUp(kWKKeyD));
+        queue.push(HostEvent::gamepadButton(false, 1, kWKGamepadButtonX));
+        frames(1);
+        EXPECT_EQ(input->log, (std::vector<std::string>{"+d", "+w", "1+x", "-d", "-w", "1-x"}))
+            << (loss == HostEvent::kWillResignActive ? "resign" : "background");
+        queue.push(HostEvent::simple(HostEvent::kDidBecomeActive));
+        frames(1);
+    }
+    input->release();
 }
 
 TEST_F(ShellView, ComposedTextIsSentOnceWhenCommitted) {

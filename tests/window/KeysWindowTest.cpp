@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/director/WKDirector.h"
+#include "engine/input/WKKeyboardDispatcher.h"
+#include "engine/platform/host/sdl/SDLGLHost.h"
+#include "engine/platform/linux/WKDirectorCaller.h"
+#include "engine/platform/linux/WKLauncher.h"
+#include "tests/support/DirectorTestEnv.h"
+#include "tests/support/GLTestHost.h"
+#include "tests/support/TapMenuApp.h"
+
+using namespace wick;
+
+namespace {
+
+// Logs the keys that reach it: "+w", "-w".
+class KeyLog : public WKObject, public WKKeyboardDelegate {
+public:
+    void keyPressed(WKKeyCode code) override { log.push_back(std::string("+") + wkKeyCodeName(code)); }
+    void keyReleased(WKKeyCode code) override { log.push_back(std::string("-") + wkKeyCodeName(code)); }
+    std::vector<std::string> log;
+};
+
+bool hasXdotool() { return std::system("command -v xdotool >/dev/null 2>&1") == 0; }
+
+// Focuses the X window and types the keys through the X server (XTEST), as a
+// person at the keyboard would.
+bool typeIntoWindow(SDL_Window* window, const char* keys) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+        return false;
+    }
+    char command[256];
+    std::snprintf(command, sizeof(command), "xdotool windowfocus --sync %lu key --delay 20 %s",
+                  static_cast<unsigned long>(info.info.x11.window), keys);
+    return std::system(command) == 0;
+}
+
+}  // namespace
+
+// Keys pressed on the X server's keyboard reach a key delegate through the
+// SDL host, the frame driver, the view and the director's dispatcher; Return
+// walks into the application's menu and fires its item.
+TEST(KeysWindow, KeysFromTheXServerReachADelegateAndTheMenu) {
+    if (!std::getenv("DISPLAY")) {
+        GTEST_SKIP() << "no X display (run under xvfb-run)";
+    }
+    if (!hasXdotool()) {
+        GTEST_SKIP() << "no xdotool";
+    }
+    WKDirectorCaller::destroy();
+    wkTestGLHost();
+    wktest::purgeDirector();
+    WKLauncher launcher("wick keys test");
+    launcher.options().mode = WKLaunchOptions::kModeWindow;
+    launcher.options().width = 160;
+    launcher.options().height = 120;
+    launcher.options().frames = 3;
+    ASSERT_TRUE(launcher.open());
+    ASSERT_FALSE(launcher.isHeadless());
+    SDLGLHost* window = static_cast<SDLGLHost*>(launcher.host());
+    for (int i = 0; i < 30; ++i) {
+        window->pumpEvents(nullptr);
+        SDL_Delay(10);
+    }
+    wktest::Taps* taps = new wktest::Taps();
+    wktest::TapMenuApp app(160, 120, kResolutionExactFit, taps);
+    EXPECT_EQ(launcher.run(app), 0);
+    KeyLog* keys = new KeyLog();
+    WKDirector::sharedDirector()->getKeyboardDispatcher()->addDelegate(keys);
+
+    ASSERT_TRUE(typeIntoWindow(window->window(), "w x Return"));
+    // Frames until the keys are in; the bound only guards a hang.
+    WKDirectorCaller* driver = WKDirectorCaller::sharedDirectorCaller();
+    driver->setFrameLimit(1);
+    for (int i = 0; i < 500 && (keys->log.size() < 4 || taps->count < 1); ++i) {
+        driver->runLoop();
+        SDL_Delay(10);
+    }
+    EXPECT_EQ(keys->log, (std::vector<std::string>{"+w", "-w", "+x", "-x"}));
+    EXPECT_EQ(taps->count, 1);
+
+    launcher.close();
+    keys->release();
+    taps->release();
+    wkTestGLHost();
+}
