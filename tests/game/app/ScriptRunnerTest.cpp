@@ -278,25 +278,30 @@ TEST(ScriptRunnerParseTest, AScriptPastTheLargestSizeIsRefusedByItsSize) {
     EXPECT_EQ(error, "\"" + path + "\" is 16777217 bytes, more than a script may be (16777216)");
 }
 
-using ScriptRunnerTest = RunTestEnv;
+class ScriptRunnerTest : public RunTestEnv {
+protected:
+    // A runner at 320 x 240 on the logging layer, the script loaded, its
+    // captures going to the folder given (the test's data folder if none).
+    void loadOnLog(const std::string& script, const std::string& outputDir = "") {
+        ScriptTouchLog::s_log.clear();
+        ScriptRunner::Options options;
+        options.width = 320;
+        options.height = 240;
+        options.outputDir = outputDir.empty() ? m_data.path() : outputDir;
+        options.firstScene = &touchScene;
+        runner.reset(new ScriptRunner(options));
+        std::string error;
+        ASSERT_TRUE(runner->loadScript(script, &error)) << error;
+    }
+};
 
 TEST_F(ScriptRunnerTest, InputsReachTheFrameOfTheirTimeAndCapturesFollowIt) {
-    ScriptTouchLog::s_log.clear();
-    ScriptRunner::Options options;
-    options.width = 320;
-    options.height = 240;
-    options.outputDir = m_data.path();
-    options.firstScene = &touchScene;
-    runner.reset(new ScriptRunner(options));
-    std::string error;
-    ASSERT_TRUE(runner->loadScript("0.5 tap 0.5 0.5\n"
-                                   "0.5 dump at-half\n"
-                                   "1 down 4 0.1 0.1\n"
-                                   "1.5 move 4 0.2 0.2\n"
-                                   "2 up 4 0.2 0.2\n"
-                                   "2 screenshot end\n",
-                                   &error))
-        << error;
+    ASSERT_NO_FATAL_FAILURE(loadOnLog("0.5 tap 0.5 0.5\n"
+                                      "0.5 dump at-half\n"
+                                      "1 down 4 0.1 0.1\n"
+                                      "1.5 move 4 0.2 0.2\n"
+                                      "2 up 4 0.2 0.2\n"
+                                      "2 screenshot end\n"));
     ASSERT_TRUE(runner->start());
     // The game's view, with the depth and stencil its widget layouts clip
     // with, as its application delegate makes it.
@@ -332,31 +337,18 @@ TEST_F(ScriptRunnerTest, InputsReachTheFrameOfTheirTimeAndCapturesFollowIt) {
     EXPECT_EQ((png[20] << 24) | (png[21] << 16) | (png[22] << 8) | png[23], 240);
 }
 
-// A capture the file system refuses ends the run there, with its line and
-// the reason on standard error: the system's words, or what is in the
-// file's place (something put there once the run had begun).
 // Keys and pads reach the frame of their time through the host's queue; a
 // key pressed by "key" goes up a frame later, before it is pressed again.
 TEST_F(ScriptRunnerTest, KeysAndPadsReachTheFrameOfTheirTime) {
-    ScriptTouchLog::s_log.clear();
-    ScriptRunner::Options options;
-    options.width = 320;
-    options.height = 240;
-    options.outputDir = m_data.path();
-    options.firstScene = &touchScene;
-    runner.reset(new ScriptRunner(options));
-    std::string error;
-    ASSERT_TRUE(runner->loadScript("0.5 key space\n"
-                                   "1 key down left\n"
-                                   "1.5 key up left\n"
-                                   "2 key x\n"
-                                   "2.0167 key x\n"
-                                   "3 pad connect 2\n"
-                                   "3 pad down 2 dpup\n"
-                                   "3.5 pad axis 2 leftx -1\n"
-                                   "4 pad disconnect 2\n",
-                                   &error))
-        << error;
+    ASSERT_NO_FATAL_FAILURE(loadOnLog("0.5 key space\n"
+                                      "1 key down left\n"
+                                      "1.5 key up left\n"
+                                      "2 key x\n"
+                                      "2.0167 key x\n"
+                                      "3 pad connect 2\n"
+                                      "3 pad down 2 dpup\n"
+                                      "3.5 pad axis 2 leftx -1\n"
+                                      "4 pad disconnect 2\n"));
     ASSERT_TRUE(runner->start());
     runner->play();
     // The pad pulled out lets go of its button and centres its stick first.
@@ -368,6 +360,9 @@ TEST_F(ScriptRunnerTest, KeysAndPadsReachTheFrameOfTheirTime) {
     EXPECT_EQ(ScriptTouchLog::s_log, expected);
 }
 
+// A capture the file system refuses ends the run there, with its line and
+// the reason on standard error: the system's words, or what is in the
+// file's place (something put there once the run had begun).
 TEST_F(ScriptRunnerTest, ACaptureThatCannotBeWrittenEndsTheRun) {
     mkdir(m_data.file("taken.png").c_str(), 0755);
     mkfifo(m_data.file("piped.plist").c_str(), 0644);
@@ -392,14 +387,7 @@ TEST_F(ScriptRunnerTest, ACaptureThatCannotBeWrittenEndsTheRun) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
-        ScriptRunner::Options options;
-        options.width = 320;
-        options.height = 240;
-        options.outputDir = c.outputDir;
-        options.firstScene = &touchScene;
-        runner.reset(new ScriptRunner(options));
-        std::string error;
-        ASSERT_TRUE(runner->loadScript(c.script, &error)) << error;
+        ASSERT_NO_FATAL_FAILURE(loadOnLog(c.script, c.outputDir));
         testing::internal::CaptureStderr();
         EXPECT_EQ(runner->run(), 1);
         const std::string said = testing::internal::GetCapturedStderr();
@@ -412,14 +400,7 @@ TEST_F(ScriptRunnerTest, ACaptureThatCannotBeWrittenEndsTheRun) {
 }
 
 TEST_F(ScriptRunnerTest, AQuitEndsTheScript) {
-    ScriptRunner::Options options;
-    options.width = 320;
-    options.height = 240;
-    options.outputDir = m_data.path();
-    options.firstScene = &touchScene;
-    runner.reset(new ScriptRunner(options));
-    std::string error;
-    ASSERT_TRUE(runner->loadScript("0.5 quit\n1 dump never\n", &error)) << error;
+    ASSERT_NO_FATAL_FAILURE(loadOnLog("0.5 quit\n1 dump never\n"));
     ASSERT_TRUE(runner->start());
     runner->play();
     EXPECT_LT(runner->frameCount(), 32u);
