@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "engine/base/WKObject.h"
+#include "engine/input/WKDelegateRetain.h"
 
 namespace wick {
 
@@ -24,11 +24,11 @@ public:
     WKInputDelegateList& operator=(const WKInputDelegateList&) = delete;
     ~WKInputDelegateList() {
         for (const Entry& e : m_entries) {
-            releaseDelegate(e.delegate);
+            wkReleaseDelegate(e.delegate);
         }
         for (const Change& c : m_queued) {
             if (c.add) {
-                releaseDelegate(c.entry.delegate);
+                wkReleaseDelegate(c.entry.delegate);
             }
         }
     }
@@ -38,7 +38,7 @@ public:
         if (!delegate) {
             return;
         }
-        retainDelegate(delegate);
+        wkRetainDelegate(delegate);
         const Entry entry{delegate, priority, swallows};
         if (m_depth > 0) {
             m_queued.push_back(Change{true, entry});
@@ -102,22 +102,10 @@ private:
         Entry entry;
     };
 
-    static void retainDelegate(Delegate* delegate) {
-        if (WKObject* object = dynamic_cast<WKObject*>(delegate)) {
-            object->retain();
-        }
-    }
-
-    static void releaseDelegate(Delegate* delegate) {
-        if (WKObject* object = dynamic_cast<WKObject*>(delegate)) {
-            object->release();
-        }
-    }
-
     // Takes over the entry's retain.
     void insert(const Entry& entry) {
         if (contains(entry.delegate)) {
-            releaseDelegate(entry.delegate);
+            wkReleaseDelegate(entry.delegate);
             return;
         }
         std::size_t at = 0;
@@ -132,7 +120,7 @@ private:
             if (m_entries[i].delegate == delegate) {
                 Delegate* gone = m_entries[i].delegate;
                 m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(i));
-                releaseDelegate(gone);
+                wkReleaseDelegate(gone);
                 return;
             }
         }

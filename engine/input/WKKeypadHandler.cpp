@@ -1,31 +1,20 @@
 #include "engine/input/WKKeypadHandler.h"
 
+#include "engine/input/WKDelegateRetain.h"
 #include "engine/input/WKKeypadDelegate.h"
 
 namespace wick {
 
-static void retainDelegate(WKKeypadDelegate* pDelegate) {
-    if (WKObject* pObject = dynamic_cast<WKObject*>(pDelegate)) {
-        pObject->retain();
-    }
-}
-
-static void releaseDelegate(WKKeypadDelegate* pDelegate) {
-    if (WKObject* pObject = dynamic_cast<WKObject*>(pDelegate)) {
-        pObject->release();
-    }
-}
-
 WKKeypadHandler::WKKeypadHandler() : m_pDelegate(nullptr) {}
 
-WKKeypadHandler::~WKKeypadHandler() { releaseDelegate(m_pDelegate); }
+WKKeypadHandler::~WKKeypadHandler() { wkReleaseDelegate(m_pDelegate); }
 
 void WKKeypadHandler::setDelegate(WKKeypadDelegate* pDelegate) {
     if (pDelegate == m_pDelegate) {
         return;
     }
-    retainDelegate(pDelegate);
-    releaseDelegate(m_pDelegate);
+    wkRetainDelegate(pDelegate);
+    wkReleaseDelegate(m_pDelegate);
     m_pDelegate = pDelegate;
 }
 

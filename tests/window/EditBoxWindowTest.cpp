@@ -18,6 +18,7 @@
 #include "tests/support/GLTestHost.h"
 #include "tests/support/SDLTestEvents.h"
 #include "tests/support/TapMenuApp.h"
+#include "tests/support/WindowLaunch.h"
 
 using namespace wick;
 using namespace wick::extension;
@@ -63,21 +64,9 @@ TEST(EditBoxWindow, TypedTextAndReturnReachTheField) {
     if (!std::getenv("DISPLAY")) {
         GTEST_SKIP() << "no X display (run under xvfb-run)";
     }
-    WKDirectorCaller::destroy();
-    wkTestGLHost();  // a fresh director, purged in a context
-    wktest::purgeDirector();
     WKLauncher launcher("wick edit box test");
-    launcher.options().mode = WKLaunchOptions::kModeWindow;
-    launcher.options().width = 240;
-    launcher.options().height = 160;
-    launcher.options().frames = 2;
-    ASSERT_TRUE(launcher.open());
-    ASSERT_FALSE(launcher.isHeadless());
-    SDLGLHost* window = static_cast<SDLGLHost*>(launcher.host());
-    for (int i = 0; i < 30; ++i) {
-        window->pumpEvents(nullptr);
-        SDL_Delay(10);
-    }
+    SDLGLHost* window = wktest::openTestWindow(launcher, 240, 160, 2);
+    ASSERT_NE(window, nullptr);
     wktest::Taps* taps = new wktest::Taps();
     wktest::TapMenuApp app(240, 160, kResolutionExactFit, taps);
     EXPECT_EQ(launcher.run(app), 0);

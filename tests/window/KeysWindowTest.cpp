@@ -16,6 +16,7 @@
 #include "tests/support/DirectorTestEnv.h"
 #include "tests/support/GLTestHost.h"
 #include "tests/support/TapMenuApp.h"
+#include "tests/support/WindowLaunch.h"
 
 using namespace wick;
 
@@ -57,21 +58,9 @@ TEST(KeysWindow, KeysFromTheXServerReachADelegateAndTheMenu) {
     if (!hasXdotool()) {
         GTEST_SKIP() << "no xdotool";
     }
-    WKDirectorCaller::destroy();
-    wkTestGLHost();
-    wktest::purgeDirector();
     WKLauncher launcher("wick keys test");
-    launcher.options().mode = WKLaunchOptions::kModeWindow;
-    launcher.options().width = 160;
-    launcher.options().height = 120;
-    launcher.options().frames = 3;
-    ASSERT_TRUE(launcher.open());
-    ASSERT_FALSE(launcher.isHeadless());
-    SDLGLHost* window = static_cast<SDLGLHost*>(launcher.host());
-    for (int i = 0; i < 30; ++i) {
-        window->pumpEvents(nullptr);
-        SDL_Delay(10);
-    }
+    SDLGLHost* window = wktest::openTestWindow(launcher, 160, 120, 3);
+    ASSERT_NE(window, nullptr);
     wktest::Taps* taps = new wktest::Taps();
     wktest::TapMenuApp app(160, 120, kResolutionExactFit, taps);
     EXPECT_EQ(launcher.run(app), 0);

@@ -16,6 +16,7 @@
 #include "tests/support/GLTestHost.h"
 #include "tests/support/SDLTestEvents.h"
 #include "tests/support/TapMenuApp.h"
+#include "tests/support/WindowLaunch.h"
 
 using namespace wick;
 
@@ -34,23 +35,9 @@ TEST(ShellViewWindow, WindowRunsTheApplicationThroughTheView) {
     if (!std::getenv("DISPLAY")) {
         GTEST_SKIP() << "no X display (run under xvfb-run)";
     }
-    WKDirectorCaller::destroy();
-    wkTestGLHost();  // a fresh director, purged in a context
-    wktest::purgeDirector();
     WKLauncher launcher("wick view test");
-    launcher.options().mode = WKLaunchOptions::kModeWindow;
-    launcher.options().width = kW;
-    launcher.options().height = kH;
-    launcher.options().frames = 3;
-    launcher.options().keepLastFrame = true;
-    ASSERT_TRUE(launcher.open());
-    ASSERT_FALSE(launcher.isHeadless());
-    SDLGLHost* window = static_cast<SDLGLHost*>(launcher.host());
-    // Let the X server's own map and focus events arrive first.
-    for (int i = 0; i < 30; ++i) {
-        window->pumpEvents(nullptr);
-        SDL_Delay(10);
-    }
+    SDLGLHost* window = wktest::openTestWindow(launcher, kW, kH, 3, true);
+    ASSERT_NE(window, nullptr);
     WKDirectorCaller* driver = WKDirectorCaller::sharedDirectorCaller();
     EXPECT_FALSE(driver->usesVirtualClock());
     wktest::Taps* taps = new wktest::Taps();

@@ -31,6 +31,29 @@ const uint32_t kColourPixel = 0x0080FFFFu;
 const uint32_t kWhitePixel = 0xFFFFFFFFu;
 const uint32_t kBlackPixel = 0x000000FFu;
 
+// Logs keys ("+j", "-j"), the keypad's keys ("back", "menu") and pad
+// buttons ("0+a", "0-a") in the order they come.
+class InputLog : public WKObject, public WKKeyboardDelegate, public WKKeypadDelegate, public WKGamepadDelegate {
+public:
+    void keyPressed(WKKeyCode code) override { log.push_back(std::string("+") + wkKeyCodeName(code)); }
+    void keyReleased(WKKeyCode code) override { log.push_back(std::string("-") + wkKeyCodeName(code)); }
+    void keyBackClicked() override { log.push_back("back"); }
+    void keyMenuClicked() override { log.push_back("menu"); }
+    void gamepadButtonPressed(int pad, WKGamepadButton b) override {
+        log.push_back(std::to_string(pad) + "+" + wkGamepadButtonName(b));
+    }
+    void gamepadButtonReleased(int pad, WKGamepadButton b) override {
+        log.push_back(std::to_string(pad) + "-" + wkGamepadButtonName(b));
+    }
+    void listen() {
+        WKDirector* director = WKDirector::sharedDirector();
+        director->getKeyboardDispatcher()->addDelegate(this);
+        director->getKeypadDispatcher()->addDelegate(this);
+        director->getGamepadDispatcher()->addDelegate(this);
+    }
+    std::vector<std::string> log;
+};
+
 // The platform view on the shared 256 x 256 headless host, with its own
 // framebuffer (RGBA8, 24-bit depth, 8-bit stencil), and the frame driver on
 // the virtual clock. Every test ends by purging the director.
@@ -57,6 +80,7 @@ protected:
             glBindFramebuffer(GL_FRAMEBUFFER, host->defaultFramebuffer());
         }
         if (taps) taps->release();
+        if (input) input->release();
     }
     // One press and release at a surface pixel (y down).
     void tap(int id, float x, float y) {
@@ -68,35 +92,21 @@ protected:
         return driver->runLoop();
     }
     int liveTouches() { return WKEGLView::sharedOpenGLView()->getLiveTouchCount(); }
+    // Runs the application until its scene has entered, with input logging
+    // every key, keypad key and pad button that reaches the dispatchers.
+    void runListening(wktest::TapMenuApp& app) {
+        driver->setFrameLimit(2);
+        app.run();
+        input = new InputLog();
+        input->listen();
+    }
 
     HeadlessGLHost* host = nullptr;
     HostEventQueue queue;
     std::unique_ptr<EAGLView> view;
     WKDirectorCaller* driver = nullptr;
     wktest::Taps* taps = nullptr;
-};
-
-// Logs keys ("+space", "-space"), the keypad's keys ("back", "menu") and pad
-// buttons ("0+a", "0-a") in the order they come.
-class InputLog : public WKObject, public WKKeyboardDelegate, public WKKeypadDelegate, public WKGamepadDelegate {
-public:
-    void keyPressed(WKKeyCode code) override { log.push_back(std::string("+") + wkKeyCodeName(code)); }
-    void keyReleased(WKKeyCode code) override { log.push_back(std::string("-") + wkKeyCodeName(code)); }
-    void keyBackClicked() override { log.push_back("back"); }
-    void keyMenuClicked() override { log.push_back("menu"); }
-    void gamepadButtonPressed(int pad, WKGamepadButton b) override {
-        log.push_back(std::to_string(pad) + "+" + wkGamepadButtonName(b));
-    }
-    void gamepadButtonReleased(int pad, WKGamepadButton b) override {
-        log.push_back(std::to_string(pad) + "-" + wkGamepadButtonName(b));
-    }
-    void listen() {
-        WKDirector* director = WKDirector::sharedDirector();
-        director->getKeyboardDispatcher()->addDelegate(this);
-        director->getKeypadDispatcher()->addDelegate(this);
-        director->getGamepadDispatcher()->addDelegate(this);
-    }
-    std::vector<std::string> log;
+    InputLog* input = nullptr;
 };
 
 }  // namespace
@@ -245,10 +255,7 @@ TEST_F(ShellView, KeyboardHoldsNewTouchesBackButEarlierOnesStillEnd) {
 
 TEST_F(ShellView, HostKeysReachTheDispatchersOnceAndEscapeIsTheKeypadsBack) {
     wktest::TapMenuApp app(128, 64, kResolutionShowAll, taps);
-    driver->setFrameLimit(2);
-    app.run();
-    InputLog* input = new InputLog();
-    input->listen();
+    runListening(app);
 
     queue.push(HostEvent::keyDown(kWKKeyJ));
     queue.push(HostEvent::keyDown(kWKKeyJ, true));
@@ -277,15 +284,11 @@ TEST_F(ShellView, HostKeysReachTheDispatchersOnceAndEscapeIsTheKeypadsBack) {
     EXPECT_EQ(taps->count, 1);
     EXPECT_EQ(input->log, (std::vector<std::string>{"0+x"}));
     EXPECT_EQ(WKDirector::sharedDirector()->getGamepadDispatcher()->axis(0, kWKGamepadAxisLeftX), -1.0f);
-    input->release();
 }
 
 TEST_F(ShellView, KeysTypedIntoAFieldStayOutOfTheGame) {
     wktest::TapMenuApp app(128, 64, kResolutionShowAll, taps);
-    driver->setFrameLimit(2);
-    app.run();
-    InputLog* input = new InputLog();
-    input->listen();
+    runListening(app);
     wktest::KeyboardUser field;
 
     // Shift held before the field opens still comes up to the game.
@@ -307,15 +310,11 @@ TEST_F(ShellView, KeysTypedIntoAFieldStayOutOfTheGame) {
     queue.push(HostEvent::keyDown(kWKKeyB));
     frames(1);
     EXPECT_EQ(input->log.back(), "+b");
-    input->release();
 }
 
 TEST_F(ShellView, ResigningAndTheBackgroundReleaseEveryHeldKeyAndButton) {
     wktest::TapMenuApp app(128, 64, kResolutionShowAll, taps);
-    driver->setFrameLimit(2);
-    app.run();
-    InputLog* input = new InputLog();
-    input->listen();
+    runListening(app);
 
     const HostEvent::Type kLosses[] = {HostEvent::kWillResignActive, HostEvent::kDidEnterBackground};
     for (HostEvent::Type loss : kLosses) {
@@ -334,7 +333,6 @@ TEST_F(ShellView, ResigningAndTheBackgroundReleaseEveryHeldKeyAndButton) {
         queue.push(HostEvent::simple(HostEvent::kDidBecomeActive));
         frames(1);
     }
-    input->release();
 }
 
 TEST_F(ShellView, ComposedTextIsSentOnceWhenCommitted) {
