@@ -12,6 +12,9 @@
 #include "app/host/HostGameService.h"
 #include "audio/AudioEngine.h"
 #include "engine/files/WKUserDefault.h"
+#include "engine/input/WKGamepadAxis.h"
+#include "engine/input/WKGamepadButton.h"
+#include "engine/input/WKKeyCode.h"
 #include "engine/platform/host/HostFileWriter.h"
 #include "engine/platform/host/HostOutputCheck.h"
 #include "engine/platform/host/HostQuote.h"
@@ -33,6 +36,23 @@ bool parseSeed(const char* text, uint32_t* seed) {
     }
     *seed = static_cast<uint32_t>(value);
     return true;
+}
+
+// The names, each followed by a space, in lines of at most 79 columns
+// indented by two.
+template <typename Code>
+std::string nameList(const char* title, int count, const char* (*nameOf)(Code), int first = 0) {
+    std::string text = std::string(title) + ":\n ";
+    size_t lineStart = text.size() - 1;
+    for (int code = first; code < count; ++code) {
+        const std::string name = nameOf(static_cast<Code>(code));
+        if (text.size() - lineStart + 1 + name.size() > 79) {
+            text += "\n ";
+            lineStart = text.size() - 1;
+        }
+        text += " " + name;
+    }
+    return text + "\n";
 }
 
 std::string inFolder(const std::string& folder, const std::string& name) {
@@ -247,9 +267,45 @@ bool GameLaunch::isHeadless() const {
     return !display || !display[0];
 }
 
+std::string GameLaunch::playingHelp() {
+    return "\n"
+           "playing without a mouse:\n"
+           "  space, up or w       jump (held: the jet pack's thrust)\n"
+           "  x or f               fire\n"
+           "  escape or p          pause and resume\n"
+           "  return, escape       at the game over: retry, go home\n"
+           "  arrows, return       walk a menu, press its button\n"
+           "  a pad                a jumps, x or b fire, start pauses; at the game\n"
+           "                       over start retries, back goes home; the d-pad\n"
+           "                       and a walk a menu\n"
+           "\n"
+           "script commands (--script FILE: one a line, TIME COMMAND ARGUMENTS,\n"
+           "times in seconds, positions as fractions of the window from its top left):\n"
+           "  tap FX FY                   a finger down, and up one frame later\n"
+           "  down|move|up ID FX FY       finger ID (0 to 9)\n"
+           "  key NAME                    a key down, and up one frame later\n"
+           "  key down NAME, key up NAME  a key held down, let go\n"
+           "  pad connect|disconnect N    pad N (0 to 7) plugged in, pulled out\n"
+           "  pad down|up N BUTTON        a button of pad N held down, let go\n"
+           "  pad axis N AXIS VALUE       an axis of pad N at VALUE (-1 to 1)\n"
+           "  screenshot NAME, dump NAME  the frame as NAME.png, the state as NAME.plist\n"
+           "  resign, activate, background, foreground, quit\n"
+           "\n" +
+           nameList("key names", wick::kWKKeyCount, &wick::wkKeyCodeName, wick::kWKKeyUnknown + 1) +
+           nameList("pad buttons", wick::kWKGamepadButtonCount, &wick::wkGamepadButtonName) +
+           nameList("pad axes", wick::kWKGamepadAxisCount, &wick::wkGamepadAxisName);
+}
+
 int GameLaunch::main(int argc, char** argv) {
     GameLaunch launch;
     if (!launch.parse(argc, argv)) {
+        // After --help's usage: how to play, and what a script says.
+        if (launch.parseStatus() == 0 &&
+            (std::fputs(playingHelp().c_str(), stdout) < 0 || std::fflush(stdout) != 0)) {
+            std::fprintf(stderr, "tumblewick: cannot print the usage on standard output: %s\n",
+                         std::strerror(errno != 0 ? errno : EIO));
+            return 1;
+        }
         return launch.parseStatus();
     }
     return launch.run();

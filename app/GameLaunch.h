@@ -31,8 +31,9 @@ class WKLauncher;
 // property list; --seed seeds the game's random source, otherwise the first
 // draw seeds it from the system and logs the seed.
 //
-// --help or -h prints the usage, every option with its meaning, to
-// standard output: status 0. An unknown option, a bad value, a script that
+// --help or -h prints the usage, every option with its meaning, then the
+// keys and pad buttons the game is played with and the script's commands
+// with every key, pad button and axis name, to standard output: status 0. An unknown option, a bad value, a script that
 // is missing, unreadable, past ScriptRunner::kLargestScript or malformed
 // (reported with its line number; a capture name that cannot be one file
 // name, or whose path in the screenshot folder is past PATH_MAX, is
@@ -70,6 +71,9 @@ public:
 
     // parse, then run; 2 for a bad command line, 0 after --help.
     static int main(int argc, char** argv);
+    // What --help prints after the options: the keys and pad buttons of
+    // the game, and the script's commands and names.
+    static std::string playingHelp();
 
     wick::WKLauncher& launcher() { return *m_pLauncher; }
     bool hasScript() const { return m_bHasScript; }

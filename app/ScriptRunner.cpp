@@ -25,6 +25,10 @@
 #include "engine/director/WKDirector.h"
 #include "engine/files/WKPropertyList.h"
 #include "engine/files/WKUserDefault.h"
+#include "engine/input/WKGamepadAxis.h"
+#include "engine/input/WKGamepadButton.h"
+#include "engine/input/WKGamepadDispatcher.h"
+#include "engine/input/WKKeyCode.h"
 #include "engine/nodes/WKScene.h"
 #include "engine/platform/host/GLHost.h"
 #include "engine/platform/host/HostFileWriter.h"
@@ -88,6 +92,31 @@ bool parseFinger(const std::string& token, int* id) {
     }
     *id = static_cast<int>(v);
     return true;
+}
+
+bool parsePad(const std::string& token, int* pad) {
+    double v = 0.0;
+    if (!parseNumber(token, &v) || v != std::floor(v) || v < 0.0 || v >= wick::WKGamepadDispatcher::kMaxPads) {
+        return false;
+    }
+    *pad = static_cast<int>(v);
+    return true;
+}
+
+bool parseAxisValue(const std::string& token, float* value) {
+    double v = 0.0;
+    if (!parseNumber(token, &v) || v < -1.0 || v > 1.0) {
+        return false;
+    }
+    *value = static_cast<float>(v);
+    return true;
+}
+
+// A name of the engine's tables, read whole: a NUL inside the token would
+// otherwise end the name early ("a\0b" read as "a").
+template <typename Code>
+Code codeOfName(const std::string& token, Code (*fromName)(const char*), Code none) {
+    return token.find('\0') != std::string::npos ? none : fromName(token.c_str());
 }
 
 // The ending of each kind of capture.
@@ -286,6 +315,9 @@ bool ScriptRunner::parse(const std::string& script, std::vector<ScriptEvent>* ev
     int number = 0;
     double lastTime = 0.0;
     bool held[kFingers] = {};
+    bool keysDown[wick::kWKKeyCount] = {};
+    bool padsConnected[wick::WKGamepadDispatcher::kMaxPads] = {};
+    bool padButtonsDown[wick::WKGamepadDispatcher::kMaxPads][wick::kWKGamepadButtonCount] = {};
     auto fail = [&](const std::string& reason) {
         if (error) {
             *error = "line " + std::to_string(number) + ": " + reason;
@@ -363,6 +395,91 @@ bool ScriptRunner::parse(const std::string& script, std::vector<ScriptEvent>* ev
                          : command == "foreground" ? ScriptEvent::kForeground
                                                    : ScriptEvent::kQuit;
             if (!expect(0)) return false;
+        } else if (command == "key") {
+            // "key NAME" presses and lets go; "key down NAME" and "key up
+            // NAME" hold and release ("key down" alone presses the down
+            // arrow).
+            const bool holds = arguments == 2 && (tokens[2] == "down" || tokens[2] == "up");
+            if (arguments != 1 && !holds) {
+                return fail("key takes a key's name, or down or up and a key's name");
+            }
+            const std::string& name = tokens.back();
+            event.code = codeOfName(name, &wick::wkKeyCodeFromName, wick::kWKKeyUnknown);
+            if (event.code == wick::kWKKeyUnknown) {
+                return fail(shown(name) + " is not a key's name");
+            }
+            event.kind = !holds ? ScriptEvent::kKeyTap
+                                : (tokens[2] == "down" ? ScriptEvent::kKeyDown : ScriptEvent::kKeyUp);
+            bool& down = keysDown[event.code];
+            if (event.kind != ScriptEvent::kKeyUp && down) {
+                return fail("key " + shown(name) + " is down already");
+            }
+            if (event.kind == ScriptEvent::kKeyUp && !down) {
+                return fail("key " + shown(name) + " is not down");
+            }
+            down = event.kind == ScriptEvent::kKeyDown;
+        } else if (command == "pad") {
+            // "pad connect N", "pad disconnect N", "pad down N BUTTON",
+            // "pad up N BUTTON", "pad axis N AXIS VALUE".
+            const std::string what = arguments >= 1 ? tokens[2] : "";
+            const struct {
+                const char* word;
+                ScriptEvent::Kind kind;
+                size_t arguments;
+            } kPadCommands[] = {
+                {"connect", ScriptEvent::kPadConnect, 2},    {"disconnect", ScriptEvent::kPadDisconnect, 2},
+                {"down", ScriptEvent::kPadDown, 3},          {"up", ScriptEvent::kPadUp, 3},
+                {"axis", ScriptEvent::kPadAxis, 4},
+            };
+            size_t count = 0;
+            for (const auto& padCommand : kPadCommands) {
+                if (what == padCommand.word) {
+                    event.kind = padCommand.kind;
+                    count = padCommand.arguments;
+                }
+            }
+            if (count == 0) {
+                return fail("pad takes connect, disconnect, down, up or axis, then the pad's number");
+            }
+            if (arguments != count) {
+                return fail("pad " + what + " takes " + std::to_string(count - 1) + " argument" +
+                            (count == 2 ? "" : "s"));
+            }
+            if (!parsePad(tokens[3], &event.pad)) {
+                return fail("a pad is a number from 0 to " + std::to_string(wick::WKGamepadDispatcher::kMaxPads - 1));
+            }
+            bool& connected = padsConnected[event.pad];
+            if (event.kind == ScriptEvent::kPadConnect) {
+                if (connected) return fail("pad " + tokens[3] + " is connected already");
+                connected = true;
+            } else if (!connected) {
+                return fail("pad " + tokens[3] + " is not connected");
+            }
+            bool* buttons = padButtonsDown[event.pad];
+            if (event.kind == ScriptEvent::kPadDisconnect) {
+                connected = false;
+                std::fill(buttons, buttons + wick::kWKGamepadButtonCount, false);
+            } else if (event.kind == ScriptEvent::kPadDown || event.kind == ScriptEvent::kPadUp) {
+                const std::string& name = tokens[4];
+                event.code = codeOfName(name, &wick::wkGamepadButtonFromName, wick::kWKGamepadButtonInvalid);
+                if (event.code == wick::kWKGamepadButtonInvalid) {
+                    return fail(shown(name) + " is not a pad button's name");
+                }
+                const bool down = event.kind == ScriptEvent::kPadDown;
+                if (buttons[event.code] == down) {
+                    return fail("button " + shown(name) + " of pad " + tokens[3] +
+                                (down ? " is down already" : " is not down"));
+                }
+                buttons[event.code] = down;
+            } else if (event.kind == ScriptEvent::kPadAxis) {
+                event.code = codeOfName(tokens[4], &wick::wkGamepadAxisFromName, wick::kWKGamepadAxisInvalid);
+                if (event.code == wick::kWKGamepadAxisInvalid) {
+                    return fail(shown(tokens[4]) + " is not a pad axis's name");
+                }
+                if (!parseAxisValue(tokens[5], &event.value)) {
+                    return fail("an axis value is a number from -1 to 1");
+                }
+            }
         } else {
             return fail("unknown command " + shown(command));
         }
@@ -516,6 +633,7 @@ bool ScriptRunner::start() {
     m_frames = 0;
     m_next = 0;
     m_lifts.clear();
+    m_keyLifts.clear();
     for (bool& held : m_held) {
         held = false;
     }
@@ -604,6 +722,10 @@ bool ScriptRunner::frame() {
         m_source.pushTouch(wick::kHostTouchEnded, lift.id, lift.x, lift.y);
         m_lifts.pop_front();
     }
+    while (!m_keyLifts.empty() && m_keyLifts.front().frame <= coming) {
+        m_source.push(wick::HostEvent::keyUp(m_keyLifts.front().code));
+        m_keyLifts.pop_front();
+    }
     wick::WKDirectorCaller* driver = wick::WKDirectorCaller::sharedDirectorCaller();
     driver->setFrameLimit(1);
     const unsigned int ran = driver->runLoop();
@@ -632,7 +754,8 @@ unsigned int ScriptRunner::playUntil(double seconds) {
         if (m_captureFailed) {
             break;
         }
-        if (bounded ? m_frames >= last : !more && m_lifts.empty() && m_source.pendingCount() == 0) {
+        const bool settled = m_lifts.empty() && m_keyLifts.empty() && m_source.pendingCount() == 0;
+        if (bounded ? m_frames >= last : !more && settled) {
             break;
         }
         if (!frame()) {
@@ -649,6 +772,16 @@ int ScriptRunner::freeFinger() const {
         }
     }
     return kFingers - 1;
+}
+
+void ScriptRunner::releasePressedKey(int code) {
+    for (auto it = m_keyLifts.begin(); it != m_keyLifts.end(); ++it) {
+        if (it->code == code) {
+            m_source.push(wick::HostEvent::keyUp(code));
+            m_keyLifts.erase(it);
+            return;
+        }
+    }
 }
 
 bool ScriptRunner::dispatchDue() {
@@ -695,6 +828,31 @@ bool ScriptRunner::dispatchDue() {
                 break;
             case ScriptEvent::kQuit:
                 push(wick::HostEvent::simple(wick::HostEvent::kQuitRequested));
+                break;
+            case ScriptEvent::kKeyTap:
+                releasePressedKey(event.code);
+                push(wick::HostEvent::keyDown(event.code));
+                m_keyLifts.push_back(KeyLift{coming + 1, event.code});
+                break;
+            case ScriptEvent::kKeyDown:
+                releasePressedKey(event.code);
+                push(wick::HostEvent::keyDown(event.code));
+                break;
+            case ScriptEvent::kKeyUp:
+                push(wick::HostEvent::keyUp(event.code));
+                break;
+            case ScriptEvent::kPadConnect:
+                push(wick::HostEvent::gamepad(wick::HostEvent::kGamepadConnected, event.pad));
+                break;
+            case ScriptEvent::kPadDisconnect:
+                push(wick::HostEvent::gamepad(wick::HostEvent::kGamepadDisconnected, event.pad));
+                break;
+            case ScriptEvent::kPadDown:
+            case ScriptEvent::kPadUp:
+                push(wick::HostEvent::gamepadButton(event.kind == ScriptEvent::kPadDown, event.pad, event.code));
+                break;
+            case ScriptEvent::kPadAxis:
+                push(wick::HostEvent::gamepadAxis(event.pad, event.code, event.value));
                 break;
             case ScriptEvent::kScreenshot:
             case ScriptEvent::kDump:

@@ -33,6 +33,15 @@ struct ScriptEvent {
         kBackground,
         kForeground,
         kQuit,
+        kKeyDown,
+        kKeyUp,
+        // A key down now and up one frame later.
+        kKeyTap,
+        kPadConnect,
+        kPadDisconnect,
+        kPadDown,
+        kPadUp,
+        kPadAxis,
     };
 
     Kind kind = kQuit;
@@ -45,6 +54,13 @@ struct ScriptEvent {
     float fy = 0.0f;
     // screenshot, dump: the file's name.
     std::string name;
+    // key: the key (a WKKeyCode); pad down, up: the button (a
+    // WKGamepadButton); pad axis: the axis (a WKGamepadAxis).
+    int code = 0;
+    // pad: the pad's number.
+    int pad = 0;
+    // pad axis: the raw value, -1 to 1.
+    float value = 0.0f;
     int line = 0;
 };
 
@@ -92,6 +108,19 @@ struct ScriptDump {
 //   screenshot NAME    the frame as NAME.png in the output folder
 //   dump NAME          the state as a property list NAME.plist
 //   resign, activate, background, foreground, quit
+//   key NAME           a key down now and up one frame later
+//   key down NAME      a key held down
+//   key up NAME        a held key let go
+//   pad connect N      pad N (0 to 7) plugged in
+//   pad disconnect N   pad N pulled out
+//   pad down N BUTTON  a button of pad N held down
+//   pad up N BUTTON    a held button let go
+//   pad axis N AXIS V  an axis of pad N at V (-1 to 1)
+// Key names are the engine's (wkKeyCodeName: "space", "return", "up",
+// "a", "0", "f1", "lshift", ...), buttons and axes SDL's game-controller
+// names ("a", "start", "dpup"; "leftx", "lefttrigger"). A key or button is
+// down once until let go, and a pad takes buttons and axes only while
+// connected: anything else is a parse error, as an unknown name is.
 // Times, fingers and fractions are decimal numbers and nothing else; a
 // time is at most kLatestTime. A capture's name is one file name of the
 // output folder (no "/", not hidden, no control bytes), and short enough
@@ -99,8 +128,9 @@ struct ScriptDump {
 // "NAME.plist.tmp-XXXXXX") is at most NAME_MAX bytes.
 // An input event at time t reaches the game in the frame that shows time t
 // (frame round(t * 60), the first frame being 1); a screenshot or dump at
-// time t is taken after that frame is drawn. Touches go through the host's
-// event queue, as a player's would.
+// time t is taken after that frame is drawn. Touches, keys and pads go
+// through the host's event queue, as a player's would, and so reach the
+// same dispatchers as a window's.
 //
 // A dump holds "scene" (the class of the running screen) and, during a
 // run, "distance", "shellsCollected", "bulletCount", "kills",
@@ -247,6 +277,11 @@ private:
         float x;
         float y;
     };
+    // The release of a pressed key, due in a later frame.
+    struct KeyLift {
+        unsigned int frame;
+        int code;
+    };
 
     class EffectLog : public GameAudio::Recorder {
     public:
@@ -261,6 +296,9 @@ private:
     bool capture(const ScriptEvent& event);
     // A finger not held by the script, for a tap.
     int freeFinger() const;
+    // The key's pending release, if any, pushed now: a key pressed again
+    // the frame after a press is let go before it goes down again.
+    void releasePressedKey(int code);
     // A finger at window fractions, in the surface's pixels.
     void pixelsOf(float fx, float fy, float* x, float* y) const;
 
@@ -270,6 +308,8 @@ private:
     // The lifts of taps, held back for a later frame; in the order of
     // their frames, since taps are dispatched in the order of time.
     std::deque<Lift> m_lifts;
+    // The releases of pressed keys, in the order of their frames.
+    std::deque<KeyLift> m_keyLifts;
     bool m_held[10] = {};
     std::vector<ScriptDump> m_dumps;
     EffectLog m_effects;

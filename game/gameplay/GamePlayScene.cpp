@@ -193,7 +193,9 @@ GamePlayScene::GamePlayScene()
       obstacles(nullptr),
       decorations(nullptr),
       decorationFrameNames(nullptr),
-      m_shownDistance(-1) {}
+      m_shownDistance(-1),
+      m_heldJumps(0),
+      m_isLeavingHome(false) {}
 
 GamePlayScene::~GamePlayScene() {
     WK_SAFE_RELEASE(groundPlatforms);
@@ -222,6 +224,8 @@ bool GamePlayScene::init() {
     pickupTimer = 0.0f;
     winSize = wick::WKDirector::sharedDirector()->getWinSize();
     setTouchEnabled(true);
+    setKeyboardEnabled(true);
+    setGamepadEnabled(true);
     setupLevel();
     return true;
 }
@@ -428,6 +432,7 @@ void GamePlayScene::setupLevel() {
     pauseButton = wick::WKMenu::create(pauseItem, static_cast<wick::WKMenuItem*>(nullptr));
     pauseButton->setAnchorPoint(wick::WKPoint(0.0f, 0.0f));
     pauseButton->setPosition(wick::WKPoint(0.0f, 0.0f));
+    takeNoKeys(pauseButton);
     hudLayer->addChildWithZ(pauseButton, kPauseButtonZ);
 }
 

@@ -30,7 +30,7 @@ class LevelGenerator;
 // The members are shared by four units, one per concern:
 //   GamePlayScene.cpp         scene graph, construction, level build
 //   GamePlaySceneTick.cpp     the fixed-step run tick and the slow animation tick
-//   GamePlaySceneInput.cpp    touches, shooting, pause
+//   GamePlaySceneInput.cpp    touches, keys and pads, shooting, pause
 //   GamePlaySceneOutcome.cpp  achievements, camera, bonus jewel, death, game
 //                             over, restart
 class GamePlayScene : public wick::WKLayer {
@@ -50,6 +50,15 @@ public:
     void onEnter() override;
     void touchesBegan(wick::WKSet* touches, wick::WKEvent* event) override;
     void touchesEnded(wick::WKSet* touches, wick::WKEvent* event) override;
+    // Keys and pads play as the fingers and buttons do: space, up and W
+    // (a pad's A) jump, held like a finger (one jump, the jet pack's thrust
+    // while held); X and F (a pad's X and B) fire; Escape and P (a pad's
+    // start) pause and resume. At the game over Return (a pad's start)
+    // retries and Escape (a pad's back) goes home.
+    void keyPressed(wick::WKKeyCode code) override;
+    void keyReleased(wick::WKKeyCode code) override;
+    void gamepadButtonPressed(int pad, wick::WKGamepadButton button) override;
+    void gamepadButtonReleased(int pad, wick::WKGamepadButton button) override;
 
     // Set-up (GamePlayScene.cpp).
     void setupLevel();
@@ -65,6 +74,8 @@ public:
     void doubleJump();
     void tapUpAt(const wick::WKPoint& point, int touchCount);
     void createShootButtons();
+    // The menu leaves keys and pads to the run (the fire and pause buttons).
+    static void takeNoKeys(wick::WKMenu* menu);
     void shoot(wick::WKObject* sender);
     void togglePause(wick::WKObject* sender);
     void showPauseMenu();
@@ -179,9 +190,30 @@ private:
     // A thrust whose jet-pack has ended or been replaced ends with it.
     void endThrustWithoutJetpack();
 
+    // What a key or a pad button asks of the run.
+    enum Command {
+        kCommandNone,
+        kCommandJump,
+        kCommandFire,
+        kCommandPause,
+        kCommandRetry,
+        kCommandHome,
+    };
+    // The key's or button's command; at the game over, its retry or home.
+    Command commandOfKey(wick::WKKeyCode code) const;
+    Command commandOfButton(wick::WKGamepadButton button) const;
+    void commandPressed(Command command);
+    void commandReleased(Command command);
+    bool isGameOverShown() const;
+
     // The distance the label shows, so that an unchanged text is not
     // formatted again every tick.
     int32_t m_shownDistance;
+    // Jump keys and buttons held down: the jump starts with the first and
+    // ends with the last let go, as one finger's would.
+    int32_t m_heldJumps;
+    // A key has left for the main menu: the fade is on its way.
+    bool m_isLeavingHome;
 };
 
 // State of the gameplay module shared by its units: one copy for the process,

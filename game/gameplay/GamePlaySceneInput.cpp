@@ -49,6 +49,112 @@ void GamePlayScene::touchesEnded(wick::WKSet* touches, wick::WKEvent* /*event*/)
     tapUpAt(wick::WKDirector::sharedDirector()->convertToGL(touch->getLocationInView()), touches->count());
 }
 
+GamePlayScene::Command GamePlayScene::commandOfKey(wick::WKKeyCode code) const {
+    switch (code) {
+        case wick::kWKKeySpace:
+        case wick::kWKKeyUp:
+        case wick::kWKKeyW:
+            return kCommandJump;
+        case wick::kWKKeyX:
+        case wick::kWKKeyF:
+            return kCommandFire;
+        case wick::kWKKeyEscape:
+            return isGameOverShown() ? kCommandHome : kCommandPause;
+        case wick::kWKKeyP:
+            return kCommandPause;
+        case wick::kWKKeyReturn:
+        case wick::kWKKeyKeypadEnter:
+            return isGameOverShown() ? kCommandRetry : kCommandNone;
+        default:
+            return kCommandNone;
+    }
+}
+
+GamePlayScene::Command GamePlayScene::commandOfButton(wick::WKGamepadButton button) const {
+    switch (button) {
+        case wick::kWKGamepadButtonA:
+            return kCommandJump;
+        case wick::kWKGamepadButtonX:
+        case wick::kWKGamepadButtonB:
+            return kCommandFire;
+        case wick::kWKGamepadButtonStart:
+            return isGameOverShown() ? kCommandRetry : kCommandPause;
+        case wick::kWKGamepadButtonBack:
+            return isGameOverShown() ? kCommandHome : kCommandNone;
+        default:
+            return kCommandNone;
+    }
+}
+
+void GamePlayScene::keyPressed(wick::WKKeyCode code) {
+    commandPressed(commandOfKey(code));
+}
+
+void GamePlayScene::keyReleased(wick::WKKeyCode code) {
+    commandReleased(commandOfKey(code));
+}
+
+void GamePlayScene::gamepadButtonPressed(int /*pad*/, wick::WKGamepadButton button) {
+    commandPressed(commandOfButton(button));
+}
+
+void GamePlayScene::gamepadButtonReleased(int /*pad*/, wick::WKGamepadButton button) {
+    commandReleased(commandOfButton(button));
+}
+
+void GamePlayScene::commandPressed(Command command) {
+    switch (command) {
+        case kCommandJump:
+            // A second jump key while one is held is the same finger.
+            m_heldJumps += 1;
+            if (m_heldJumps == 1) {
+                tapDownAt(hero->sprite->getPosition());
+            }
+            break;
+        case kCommandFire:
+            shoot(nullptr);
+            break;
+        case kCommandPause:
+            togglePause(nullptr);
+            break;
+        case kCommandRetry:
+            onRetry(nullptr);
+            break;
+        case kCommandHome:
+            // Once: a second press during the fade would start a second.
+            if (!m_isLeavingHome) {
+                m_isLeavingHome = true;
+                onHome(nullptr);
+            }
+            break;
+        case kCommandNone:
+            break;
+    }
+}
+
+void GamePlayScene::commandReleased(Command command) {
+    // A key pressed before the run listened (on the screen before) is let
+    // go without a jump of its own.
+    if (command != kCommandJump || m_heldJumps == 0) {
+        return;
+    }
+    m_heldJumps -= 1;
+    if (m_heldJumps == 0) {
+        tapUpAt(hero->sprite->getPosition(), 1);
+    }
+}
+
+bool GamePlayScene::isGameOverShown() const {
+    return hudLayer != nullptr && hudLayer->getChildByTag(kGameOverTag) != nullptr;
+}
+
+void GamePlayScene::takeNoKeys(wick::WKMenu* menu) {
+    // A button of the run's HUD would take space and the arrows from the
+    // run: the run's own keys fire and pause.
+    menu->setKeyboardEnabled(false);
+    menu->setGamepadEnabled(false);
+}
+
 void GamePlayScene::tapDownAt(const wick::WKPoint& /*point*/) {
     if (hero->powerUp == kPowerUpJetpack) {
         isThrusting = true;
@@ -111,6 +217,7 @@ void GamePlayScene::createShootButtons() {
         button->setScale(scaleFactor);
         wick::WKMenu* menu = wick::WKMenu::create(button, static_cast<wick::WKMenuItem*>(nullptr));
         menu->setPosition(wick::WKPoint(0.0f, 0.0f));
+        takeNoKeys(menu);
         hudLayer->addChildWithZ(menu, kButtonZ);
     }
 }

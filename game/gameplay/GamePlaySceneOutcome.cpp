@@ -283,11 +283,13 @@ void GamePlayScene::showGameOverScreen() {
         float x;
         wick::SEL_MenuHandler handler;
     };
+    // Retry first: the keys' and the pad's focus starts on the first
+    // button, so Return (or A) retries.
     const Button buttons[] = {
+        {"Retry button.png", "Retry button.png", kPressedOpacity, 0.5f, menu_selector(GamePlayScene::onRetry)},
         {"Home button.png", "Home button.png", kPressedOpacity, 0.25f, menu_selector(GamePlayScene::onHome)},
         {"Leader board button.png", "Leader board button.png", -1, 0.375f,
          menu_selector(GamePlayScene::onLeaderboard)},
-        {"Retry button.png", "Retry button.png", kPressedOpacity, 0.5f, menu_selector(GamePlayScene::onRetry)},
         {"btn_rate_1.png", "btn_rate_2.png", kSocialPressedOpacity, 0.625f, menu_selector(GamePlayScene::onRate)},
         {"btn_twitter_1.png", "btn_twitter_2.png", kSocialPressedOpacity, 0.75f,
          menu_selector(GamePlayScene::onTwitter)},

@@ -311,9 +311,6 @@ bool AEStoreMenu::init() {
                                            menu_selector(AEStoreMenu::btnOnPrevious));
     previousArrow->setPosition(wick::WKPoint(0.09f * W, 0.53f * H));
     previousArrow->setScale(s);
-    arrowsMenu = wick::WKMenu::create(nextArrow, previousArrow, static_cast<wick::WKMenuItem*>(nullptr));
-    arrowsMenu->setPosition(wick::WKPointZero);
-    addChildWithZ(arrowsMenu, 200);
     previousArrow->setVisible(false);
     nextArrow->setVisible(true);
 
@@ -407,10 +404,17 @@ bool AEStoreMenu::init() {
     }
     items->addObject(getFreeShellsButton);
     items->addObject(followButton);
+    // The page arrows are in the same menu, last: the keys and the pad walk
+    // one menu of a screen, and from the cards they reach the arrows beside
+    // them. Nothing lies over the arrows, as when they had a menu of their
+    // own above the cards.
+    items->addObject(nextArrow);
+    items->addObject(previousArrow);
     menu = wick::WKMenu::createWithArray(items);
     menu->setAnchorPoint(wick::WKPointZero);
     menu->setPosition(wick::WKPointZero);
     addChildWithZ(menu, 1);
+    arrowsMenu = menu;
 
     // 13: every upgrade that has no saved item gets its default item; a
     // store interrupted while writing them, or an edited file, never leaves

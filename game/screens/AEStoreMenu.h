@@ -21,7 +21,9 @@ class SaleLot;
 // The store: the shell balance and the five upgrades as cards in a two-by-two
 // grid on two pages, each with its icon, level bar, level counter, price and
 // buy button; around it back (main menu), play (mode selection), free coins
-// (a rewarded video) and, until used once, the free-shells board.
+// (a rewarded video) and, until used once, the free-shells board. Every
+// button is in one menu, walked by the arrow keys and a pad's d-pad from the
+// back button, where the focus starts.
 //
 // The purchase rule: a card's item is read from the saved state at every
 // tap; below level 5, of category 2 and with a balance of at least its
@@ -113,6 +115,8 @@ public:
     wick::WKSprite* levelBar3;
     wick::WKMenuItemImage* nextArrow;
     wick::WKMenuItemImage* previousArrow;
+    // The menu the page arrows are in: `menu` itself, so that one walk of
+    // the keys or the pad reaches every button of the store.
     wick::WKMenu* arrowsMenu;
     wick::WKMenuItemSprite* getFreeShellsButton;
     wick::WKMenuItemSprite* followButton;

@@ -151,6 +151,9 @@ void GameMenu::buildMenu() {
     menu = wick::WKMenu::create(play, moreGames, rate, twitterItem, facebookItem, soundItem, settings, highScoreItem,
                                 static_cast<wick::WKMenuItem*>(nullptr));
     menu->setPosition(wick::WKPointZero);
+    // The closed panel's buttons are shrunk to nothing: off, so that the
+    // keys and the pad walk past them.
+    setPanelButtonsEnabled(false);
 
     background->setAnchorPoint(wick::WKPointZero);
     background->setPosition(wick::WKPointZero);
@@ -246,9 +249,17 @@ void GameMenu::onSound(wick::WKObject* sender) {
     }
 }
 
+void GameMenu::setPanelButtonsEnabled(bool enabled) {
+    wick::WKMenuItemSprite* panelButtons[] = {twitterItem, facebookItem, soundItem, highScoreItem};
+    for (wick::WKMenuItemSprite* item : panelButtons) {
+        item->setEnabled(enabled);
+    }
+}
+
 void GameMenu::onSettings(wick::WKObject* sender) {
     GameAudio::playEffect(kSelectEffect);
     wick::WKMenuItemSprite* panelButtons[] = {twitterItem, facebookItem, soundItem, highScoreItem};
+    setPanelButtonsEnabled(!isSettingsOpen);
     if (!isSettingsOpen) {
         scalePanelNode(settingsBackground,
                        wick::WKDirector::sharedDirector()->getWinSizeInPixels().height / kReferenceHeight);

@@ -13,7 +13,9 @@ class WKSprite;
 // The main menu: the first screen and the one the game returns to. A play
 // button that opens the store, more games and rating, and a settings button
 // that opens a small panel with the Twitter, Facebook, sound and high-score
-// buttons. Plays the main-menu theme and keeps the banner hidden.
+// buttons. Plays the main-menu theme and keeps the banner hidden. Its
+// buttons are walked by the arrow keys and a pad's d-pad as well (the
+// engine's menu); the panel's only while it is open.
 class GameMenu : public wick::WKLayer {
 public:
     // A new scene with a new menu layer; autoreleased.
@@ -37,6 +39,8 @@ public:
     void onHighScore(wick::WKObject* sender);
     void onSound(wick::WKObject* sender);
     void onSettings(wick::WKObject* sender);
+    // The settings panel's four buttons on or off (off while it is closed).
+    void setPanelButtonsEnabled(bool enabled);
 
     // Children of the layer or of `menu`; not owned.
     wick::WKSprite* soundNormalSprite;

@@ -95,6 +95,8 @@ void GameModeSelectionScreen::buildScreen() {
     multiplayer->setPosition(wick::WKPoint(win.width * 0.5f, win.height * 0.4f));
     multiplayer->setScale(menuScale);
     multiplayer->setVisible(false);
+    // Hidden and doing nothing: the keys and the pad walk past it too.
+    multiplayer->setEnabled(false);
 
     wick::WKMenuItemSprite* back = wick::WKMenuItemSprite::create(
         GameplayArt::spriteWithFile("backButton1.png"), GameplayArt::spriteWithFile("backButton2.png"), this,

@@ -104,6 +104,82 @@ public:
 };
 // README: end
 
+// README: keys
+class Walker : public WKLayer {
+public:
+    static Walker* create(WKSprite* sprite) {
+        Walker* layer = new Walker();
+        if (layer->init()) {
+            layer->sprite = sprite;
+            layer->addChild(sprite);
+            layer->setKeyboardEnabled(true);   // registered while the layer is in the running scene
+            layer->scheduleUpdate();
+            layer->autorelease();
+            return layer;
+        }
+        delete layer;
+        return nullptr;
+    }
+
+    // Polling, once a frame: the arrows move the sprite while held.
+    void update(float dt) override {
+        WKPoint step(0, 0);
+        if (WKKeyboard::isKeyDown(kWKKeyLeft)) step.x -= 1;
+        if (WKKeyboard::isKeyDown(kWKKeyRight)) step.x += 1;
+        if (WKKeyboard::isKeyDown(kWKKeyDown)) step.y -= 1;
+        if (WKKeyboard::isKeyDown(kWKKeyUp)) step.y += 1;
+        sprite->setPosition(sprite->getPosition() + step * (speed * dt));
+    }
+
+    // An event, once per press however long the key is held.
+    void keyPressed(WKKeyCode code) override {
+        if (code == kWKKeySpace) {
+            ++jumps;
+        }
+    }
+
+    WKSprite* sprite = nullptr;
+    float speed = 100.0f;   // points a second
+    int jumps = 0;
+};
+// README: end
+
+// README: pads
+class PadReader : public WKLayer {
+public:
+    static PadReader* create() {
+        PadReader* layer = new PadReader();
+        if (layer->init()) {
+            layer->setGamepadEnabled(true);    // registered while the layer is in the running scene
+            WKGamepads::setDeadZone(0.25f);    // every pad: a stick nearer its rest than this reads 0
+            layer->scheduleUpdate();
+            layer->autorelease();
+            return layer;
+        }
+        delete layer;
+        return nullptr;
+    }
+
+    void gamepadConnected(int pad) override { WKLog("pad %d plugged in", pad); }
+    void gamepadButtonPressed(int /*pad*/, WKGamepadButton button) override {
+        if (button == kWKGamepadButtonA) {
+            ++jumps;
+        }
+    }
+
+    // Polling, once a frame: pad 0's left stick, and its d-pad.
+    void update(float /*dt*/) override {
+        stickX = WKGamepads::axis(0, kWKGamepadAxisLeftX);
+        if (WKGamepads::isButtonDown(0, kWKGamepadButtonDpadLeft)) {
+            stickX = -1;
+        }
+    }
+
+    int jumps = 0;
+    float stickX = 0;
+};
+// README: end
+
 // README: actions
 class Field : public WKLayer {
 public:
@@ -540,6 +616,60 @@ TEST_F(CoreCallsDoc, Touches) {
     EXPECT_NEAR(pad->start.y, 50, 0.5f);
     EXPECT_NEAR(pad->end.x, 60, 0.5f);
     EXPECT_NEAR(pad->end.y, 70, 0.5f);
+}
+
+// A held arrow moves the sprite every frame; space counts once however
+// long it is held. Keys go in as the window's do, through the host events.
+TEST_F(CoreCallsDoc, Keys) {
+    putBall();
+    Walker* walker = Walker::create(WKSprite::createWithFile("ball.png"));
+    ASSERT_NE(walker, nullptr);
+    walker->sprite->setPosition(WKPoint(100, 100));
+    scene->addChild(walker);
+    frame();
+    hostEvents.push(HostEvent::keyDown(kWKKeyRight));
+    hostEvents.push(HostEvent::keyDown(kWKKeySpace));
+    hostEvents.push(HostEvent::keyDown(kWKKeySpace, true));  // the keyboard's auto-repeat
+    pumpHostEvents();
+    frames(60);
+    hostEvents.push(HostEvent::keyUp(kWKKeyRight));
+    hostEvents.push(HostEvent::keyUp(kWKKeySpace));
+    pumpHostEvents();
+    frames(10);
+    EXPECT_NEAR(walker->sprite->getPositionX(), 200.0f, 4.0f);
+    EXPECT_NEAR(walker->sprite->getPositionY(), 100.0f, 0.01f);
+    EXPECT_EQ(walker->jumps, 1);
+}
+
+// A pad plugged in, its A pressed, its stick pushed past the dead zone and
+// then within it, and pulled out with the stick held: centred again.
+TEST_F(CoreCallsDoc, Pads) {
+    PadReader* reader = PadReader::create();
+    scene->addChild(reader);
+    frame();
+    LogCapture log;
+    hostEvents.push(HostEvent::gamepad(HostEvent::kGamepadConnected, 0));
+    hostEvents.push(HostEvent::gamepadButton(true, 0, kWKGamepadButtonA));
+    hostEvents.push(HostEvent::gamepadAxis(0, kWKGamepadAxisLeftX, 1.0f));
+    pumpHostEvents();
+    frames(2);
+    EXPECT_EQ(log.count("pad 0 plugged in"), 1u);
+    EXPECT_EQ(reader->jumps, 1);
+    EXPECT_FLOAT_EQ(reader->stickX, 1.0f);
+    hostEvents.push(HostEvent::gamepadAxis(0, kWKGamepadAxisLeftX, 0.2f));
+    pumpHostEvents();
+    frames(2);
+    EXPECT_FLOAT_EQ(reader->stickX, 0.0f);
+    hostEvents.push(HostEvent::gamepadButton(true, 0, kWKGamepadButtonDpadLeft));
+    hostEvents.push(HostEvent::gamepadAxis(0, kWKGamepadAxisLeftX, 0.9f));
+    pumpHostEvents();
+    frames(2);
+    EXPECT_FLOAT_EQ(reader->stickX, -1.0f);
+    hostEvents.push(HostEvent::gamepad(HostEvent::kGamepadDisconnected, 0));
+    pumpHostEvents();
+    frames(2);
+    EXPECT_FLOAT_EQ(reader->stickX, 0.0f);
+    WKGamepads::setDeadZone(WKGamepadDispatcher::kDefaultDeadZone);
 }
 
 TEST_F(CoreCallsDoc, Labels) {

@@ -798,6 +798,12 @@ TEST_F(GameBinaryTest, HelpListsEveryOptionAndEndsWithStatusZero) {
                                    "-h, --help"}) {
             EXPECT_NE(out.find("\n  " + std::string(option) + " "), std::string::npos) << option;
         }
+        // Then how to play by keys, and every script command and name.
+        for (const char* line : {"\n  space, up or w ", "\n  key down NAME, key up NAME ",
+                                 "\n  pad axis N AXIS VALUE ", "\n  a b c d e f ", " lshift rshift lctrl rctrl ",
+                                 " leftshoulder rightshoulder dpup", " lefttrigger righttrigger\n"}) {
+            EXPECT_NE(out.find(line), std::string::npos) << line;
+        }
         EXPECT_EQ(slurp(data.file("err.log")), "");
         EXPECT_FALSE(exists(data.file("saved")));
     }

@@ -25,28 +25,45 @@
 #include "tests/support/TestImages.h"
 
 // Outside the anonymous namespace: the dump names the screen by its class.
-// A layer that notes the frame of every touch it is handed.
+// A layer that notes the frame of every touch, key and pad event it is
+// handed.
 class ScriptTouchLog : public wick::WKLayer {
 public:
     static ScriptTouchLog* create() {
         ScriptTouchLog* layer = new ScriptTouchLog();
         layer->init();
         layer->setTouchEnabled(true);
+        layer->setKeyboardEnabled(true);
+        layer->setGamepadEnabled(true);
         layer->autorelease();
         return layer;
     }
     void touchesBegan(wick::WKSet* touches, wick::WKEvent*) override { note("began", touches); }
     void touchesMoved(wick::WKSet* touches, wick::WKEvent*) override { note("moved", touches); }
     void touchesEnded(wick::WKSet* touches, wick::WKEvent*) override { note("ended", touches); }
+    void keyPressed(wick::WKKeyCode code) override { note(std::string("pressed ") + wick::wkKeyCodeName(code)); }
+    void keyReleased(wick::WKKeyCode code) override { note(std::string("released ") + wick::wkKeyCodeName(code)); }
+    void gamepadConnected(int pad) override { note("pad " + std::to_string(pad) + " connected"); }
+    void gamepadDisconnected(int pad) override { note("pad " + std::to_string(pad) + " disconnected"); }
+    void gamepadButtonPressed(int pad, wick::WKGamepadButton button) override {
+        note("pad " + std::to_string(pad) + " pressed " + wick::wkGamepadButtonName(button));
+    }
+    void gamepadButtonReleased(int pad, wick::WKGamepadButton button) override {
+        note("pad " + std::to_string(pad) + " released " + wick::wkGamepadButtonName(button));
+    }
+    void gamepadAxisMoved(int pad, wick::WKGamepadAxis axis, float value) override {
+        note("pad " + std::to_string(pad) + " " + wick::wkGamepadAxisName(axis) + " " +
+             std::to_string(static_cast<int>(value * 100)));
+    }
 
     static std::vector<std::string> s_log;
 
 private:
-    void note(const char* phase, wick::WKSet* touches) {
-        // Touches are handed over before the frame draws: the frame they
-        // reach is the one after the frames drawn so far.
-        s_log.push_back(std::string(phase) + " " + std::to_string(touches->count()) + " at " +
-                        std::to_string(wick::WKDirector::sharedDirector()->getTotalFrames() + 1));
+    void note(const char* phase, wick::WKSet* touches) { note(std::string(phase) + " " + std::to_string(touches->count())); }
+    void note(const std::string& what) {
+        // Input is handed over before the frame draws: the frame it reaches
+        // is the one after the frames drawn so far.
+        s_log.push_back(what + " at " + std::to_string(wick::WKDirector::sharedDirector()->getTotalFrames() + 1));
     }
 };
 std::vector<std::string> ScriptTouchLog::s_log;
@@ -112,6 +129,45 @@ TEST(ScriptRunnerParseTest, ReadsEveryCommandAndSkipsComments) {
     }
 }
 
+TEST(ScriptRunnerParseTest, ReadsKeysAndPadsByTheirNames) {
+    const std::string script =
+        "1 key space\n"
+        "1 key down down\n"   // the down arrow held
+        "2 key up down\n"
+        "2 key F12\n"         // any case
+        "3 pad connect 7\n"
+        "3 pad down 7 leftshoulder\n"
+        "4 pad up 7 leftshoulder\n"
+        "4 pad axis 7 lefttrigger -0.5\n"
+        "5 pad disconnect 7\n";
+    std::vector<ScriptEvent> events;
+    std::string error;
+    ASSERT_TRUE(ScriptRunner::parse(script, &events, &error)) << error;
+    ASSERT_EQ(events.size(), 9u);
+    const struct {
+        ScriptEvent::Kind kind;
+        int code;
+        int pad;
+    } expected[] = {
+        {ScriptEvent::kKeyTap, wick::kWKKeySpace, 0},
+        {ScriptEvent::kKeyDown, wick::kWKKeyDown, 0},
+        {ScriptEvent::kKeyUp, wick::kWKKeyDown, 0},
+        {ScriptEvent::kKeyTap, wick::kWKKeyF12, 0},
+        {ScriptEvent::kPadConnect, 0, 7},
+        {ScriptEvent::kPadDown, wick::kWKGamepadButtonLeftShoulder, 7},
+        {ScriptEvent::kPadUp, wick::kWKGamepadButtonLeftShoulder, 7},
+        {ScriptEvent::kPadAxis, wick::kWKGamepadAxisTriggerLeft, 7},
+        {ScriptEvent::kPadDisconnect, 0, 7},
+    };
+    for (size_t i = 0; i < events.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(events[i].kind, expected[i].kind);
+        EXPECT_EQ(events[i].code, expected[i].code);
+        EXPECT_EQ(events[i].pad, expected[i].pad);
+    }
+    EXPECT_FLOAT_EQ(events[7].value, -0.5f);
+}
+
 TEST(ScriptRunnerParseTest, AMalformedLineIsRefusedWithItsNumber) {
     using namespace std::string_literals;
     const std::string tenMegabytes(10 * 1024 * 1024, 'n');
@@ -163,6 +219,27 @@ TEST(ScriptRunnerParseTest, AMalformedLineIsRefusedWithItsNumber) {
         {"1 screenshot ../escape\n", "line 1: \"../escape\" cannot name a file of the output folder"},
         {"1 dump .hidden\n", "line 1: \".hidden\" cannot name a file of the output folder"},
         {"1 quit now\n", "line 1: quit takes 0 arguments"},
+        // Keys and pads: names, numbers, and what is down or connected.
+        {"1 key spcae\n", "line 1: \"spcae\" is not a key's name"},
+        {"1 key a\0b\n"s, "line 1: \"a\\x00b\" is not a key's name"},
+        {"1 key\n", "line 1: key takes a key's name, or down or up and a key's name"},
+        {"1 key hold space\n", "line 1: key takes a key's name, or down or up and a key's name"},
+        {"1 key down space\n2 key down space\n", "line 2: key \"space\" is down already"},
+        {"1 key down space\n2 key space\n", "line 2: key \"space\" is down already"},
+        {"1 key up space\n", "line 1: key \"space\" is not down"},
+        {"1 pad press 0 a\n", "line 1: pad takes connect, disconnect, down, up or axis, then the pad's number"},
+        {"1 pad connect\n", "line 1: pad connect takes 1 argument"},
+        {"1 pad connect 8\n", "line 1: a pad is a number from 0 to 7"},
+        {"1 pad connect 0.5\n", "line 1: a pad is a number from 0 to 7"},
+        {"1 pad connect 0\n2 pad connect 0\n", "line 2: pad 0 is connected already"},
+        {"1 pad down 1 a\n", "line 1: pad 1 is not connected"},
+        {"1 pad connect 1\n2 pad disconnect 1\n3 pad axis 1 leftx 0\n", "line 3: pad 1 is not connected"},
+        {"1 pad connect 1\n2 pad down 1 z\n", "line 2: \"z\" is not a pad button's name"},
+        {"1 pad connect 1\n2 pad down 1 a\n3 pad down 1 a\n", "line 3: button \"a\" of pad 1 is down already"},
+        {"1 pad connect 1\n2 pad up 1 a\n", "line 2: button \"a\" of pad 1 is not down"},
+        {"1 pad connect 1\n2 pad axis 1 leftz 0\n", "line 2: \"leftz\" is not a pad axis's name"},
+        {"1 pad connect 1\n2 pad axis 1 leftx 1.5\n", "line 2: an axis value is a number from -1 to 1"},
+        {"1 pad connect 1\n2 pad axis 1 leftx\n", "line 2: pad axis takes 3 arguments"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script.substr(0, 60));
@@ -201,25 +278,30 @@ TEST(ScriptRunnerParseTest, AScriptPastTheLargestSizeIsRefusedByItsSize) {
     EXPECT_EQ(error, "\"" + path + "\" is 16777217 bytes, more than a script may be (16777216)");
 }
 
-using ScriptRunnerTest = RunTestEnv;
+class ScriptRunnerTest : public RunTestEnv {
+protected:
+    // A runner at 320 x 240 on the logging layer, the script loaded, its
+    // captures going to the folder given (the test's data folder if none).
+    void loadOnLog(const std::string& script, const std::string& outputDir = "") {
+        ScriptTouchLog::s_log.clear();
+        ScriptRunner::Options options;
+        options.width = 320;
+        options.height = 240;
+        options.outputDir = outputDir.empty() ? m_data.path() : outputDir;
+        options.firstScene = &touchScene;
+        runner.reset(new ScriptRunner(options));
+        std::string error;
+        ASSERT_TRUE(runner->loadScript(script, &error)) << error;
+    }
+};
 
 TEST_F(ScriptRunnerTest, InputsReachTheFrameOfTheirTimeAndCapturesFollowIt) {
-    ScriptTouchLog::s_log.clear();
-    ScriptRunner::Options options;
-    options.width = 320;
-    options.height = 240;
-    options.outputDir = m_data.path();
-    options.firstScene = &touchScene;
-    runner.reset(new ScriptRunner(options));
-    std::string error;
-    ASSERT_TRUE(runner->loadScript("0.5 tap 0.5 0.5\n"
-                                   "0.5 dump at-half\n"
-                                   "1 down 4 0.1 0.1\n"
-                                   "1.5 move 4 0.2 0.2\n"
-                                   "2 up 4 0.2 0.2\n"
-                                   "2 screenshot end\n",
-                                   &error))
-        << error;
+    ASSERT_NO_FATAL_FAILURE(loadOnLog("0.5 tap 0.5 0.5\n"
+                                      "0.5 dump at-half\n"
+                                      "1 down 4 0.1 0.1\n"
+                                      "1.5 move 4 0.2 0.2\n"
+                                      "2 up 4 0.2 0.2\n"
+                                      "2 screenshot end\n"));
     ASSERT_TRUE(runner->start());
     // The game's view, with the depth and stencil its widget layouts clip
     // with, as its application delegate makes it.
@@ -255,6 +337,29 @@ TEST_F(ScriptRunnerTest, InputsReachTheFrameOfTheirTimeAndCapturesFollowIt) {
     EXPECT_EQ((png[20] << 24) | (png[21] << 16) | (png[22] << 8) | png[23], 240);
 }
 
+// Keys and pads reach the frame of their time through the host's queue; a
+// key pressed by "key" goes up a frame later, before it is pressed again.
+TEST_F(ScriptRunnerTest, KeysAndPadsReachTheFrameOfTheirTime) {
+    ASSERT_NO_FATAL_FAILURE(loadOnLog("0.5 key space\n"
+                                      "1 key down left\n"
+                                      "1.5 key up left\n"
+                                      "2 key x\n"
+                                      "2.0167 key x\n"
+                                      "3 pad connect 2\n"
+                                      "3 pad down 2 dpup\n"
+                                      "3.5 pad axis 2 leftx -1\n"
+                                      "4 pad disconnect 2\n"));
+    ASSERT_TRUE(runner->start());
+    runner->play();
+    // The pad pulled out lets go of its button and centres its stick first.
+    const std::vector<std::string> expected = {
+        "pressed space at 30",     "released space at 31",   "pressed left at 60",  "released left at 90",
+        "pressed x at 120",        "released x at 121",      "pressed x at 121",    "released x at 122",
+        "pad 2 connected at 180",  "pad 2 pressed dpup at 180", "pad 2 leftx -100 at 210",
+        "pad 2 released dpup at 240", "pad 2 leftx 0 at 240", "pad 2 disconnected at 240"};
+    EXPECT_EQ(ScriptTouchLog::s_log, expected);
+}
+
 // A capture the file system refuses ends the run there, with its line and
 // the reason on standard error: the system's words, or what is in the
 // file's place (something put there once the run had begun).
@@ -282,14 +387,7 @@ TEST_F(ScriptRunnerTest, ACaptureThatCannotBeWrittenEndsTheRun) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
-        ScriptRunner::Options options;
-        options.width = 320;
-        options.height = 240;
-        options.outputDir = c.outputDir;
-        options.firstScene = &touchScene;
-        runner.reset(new ScriptRunner(options));
-        std::string error;
-        ASSERT_TRUE(runner->loadScript(c.script, &error)) << error;
+        ASSERT_NO_FATAL_FAILURE(loadOnLog(c.script, c.outputDir));
         testing::internal::CaptureStderr();
         EXPECT_EQ(runner->run(), 1);
         const std::string said = testing::internal::GetCapturedStderr();
@@ -302,14 +400,7 @@ TEST_F(ScriptRunnerTest, ACaptureThatCannotBeWrittenEndsTheRun) {
 }
 
 TEST_F(ScriptRunnerTest, AQuitEndsTheScript) {
-    ScriptRunner::Options options;
-    options.width = 320;
-    options.height = 240;
-    options.outputDir = m_data.path();
-    options.firstScene = &touchScene;
-    runner.reset(new ScriptRunner(options));
-    std::string error;
-    ASSERT_TRUE(runner->loadScript("0.5 quit\n1 dump never\n", &error)) << error;
+    ASSERT_NO_FATAL_FAILURE(loadOnLog("0.5 quit\n1 dump never\n"));
     ASSERT_TRUE(runner->start());
     runner->play();
     EXPECT_LT(runner->frameCount(), 32u);

@@ -259,3 +259,98 @@ TEST_F(RunInputTest, LeavingAPausedRunForTheMenuBanksNothing) {
 }
 
 }  // namespace
+
+// Keys and pad buttons, through the host's queue as a window's would come.
+class RunKeysTest : public RunInputTest {
+protected:
+    void key(bool down, wick::WKKeyCode code) {
+        runner->push(down ? wick::HostEvent::keyDown(code) : wick::HostEvent::keyUp(code));
+        frames(1);
+    }
+    void button(bool down, wick::WKGamepadButton pressed) {
+        runner->push(wick::HostEvent::gamepadButton(down, 0, pressed));
+        frames(1);
+    }
+};
+
+// Two jump keys held together are one finger: one jump, held until the
+// last is let go; the jet pack thrusts while one is held. A key let go that
+// was pressed before the run listened does nothing.
+TEST_F(RunKeysTest, JumpKeysHeldTogetherAreOneFingerAndTheJetPackThrustsWhileOneIsHeld) {
+    const int32_t state = hero()->state;
+    key(false, wick::kWKKeySpace);
+    EXPECT_EQ(hero()->state, state);
+    key(true, wick::kWKKeySpace);
+    key(true, wick::kWKKeyW);
+    EXPECT_EQ(run->jumpCount, 1);
+    EXPECT_TRUE(run->isThrusting);
+    key(false, wick::kWKKeySpace);
+    EXPECT_TRUE(run->isThrusting);
+    key(false, wick::kWKKeyW);
+    EXPECT_FALSE(run->isThrusting);
+    EXPECT_EQ(hero()->state, kHeroLanding);
+    key(true, wick::kWKKeyUp);
+    EXPECT_EQ(run->jumpCount, 2);
+    key(false, wick::kWKKeyUp);
+
+    hero()->setPowerUp(kPowerUpJetpack);
+    runner->push(wick::HostEvent::gamepad(wick::HostEvent::kGamepadConnected, 0));
+    button(true, wick::kWKGamepadButtonA);
+    EXPECT_EQ(hero()->state, kHeroFlying);
+    EXPECT_TRUE(run->isThrusting);
+    button(false, wick::kWKGamepadButtonA);
+    EXPECT_FALSE(run->isThrusting);
+}
+
+// Each fire key and button shoots once a press; Escape, P and start pause
+// and resume, and no shot goes in a pause.
+TEST_F(RunKeysTest, FireKeysShootAndPauseKeysPauseAndResume) {
+    runner->push(wick::HostEvent::gamepad(wick::HostEvent::kGamepadConnected, 0));
+    key(true, wick::kWKKeyX);
+    key(true, wick::kWKKeyF);
+    key(false, wick::kWKKeyX);
+    key(false, wick::kWKKeyF);
+    button(true, wick::kWKGamepadButtonX);
+    button(false, wick::kWKGamepadButtonX);
+    button(true, wick::kWKGamepadButtonB);
+    button(false, wick::kWKGamepadButtonB);
+    EXPECT_EQ(bulletCount, 1);
+    const struct {
+        bool pad;
+        int code;
+    } pauses[] = {{false, wick::kWKKeyEscape}, {false, wick::kWKKeyP}, {true, wick::kWKGamepadButtonStart}};
+    for (const auto& pause : pauses) {
+        for (bool paused : {true, false}) {
+            if (pause.pad) {
+                button(true, static_cast<wick::WKGamepadButton>(pause.code));
+                button(false, static_cast<wick::WKGamepadButton>(pause.code));
+            } else {
+                key(true, static_cast<wick::WKKeyCode>(pause.code));
+                key(false, static_cast<wick::WKKeyCode>(pause.code));
+            }
+            EXPECT_EQ(run->isPaused, paused) << pause.code;
+            if (paused) {
+                key(true, wick::kWKKeyX);
+                key(false, wick::kWKKeyX);
+                EXPECT_EQ(bulletCount, 1);
+            }
+        }
+    }
+}
+
+// At the game over Escape goes home, once however often it is pressed.
+TEST_F(RunKeysTest, AtTheGameOverEscapeGoesHome) {
+    run->heroDied();
+    key(true, wick::kWKKeyEscape);
+    EXPECT_FALSE(run->isPaused);
+    key(false, wick::kWKKeyEscape);
+    frames(static_cast<int>(runres::kDyingSeconds * 60) + 5);
+    ASSERT_NE(hudLayer->getChildByTag(kGameOverTag), nullptr);
+    key(true, wick::kWKKeyEscape);
+    key(false, wick::kWKKeyEscape);
+    key(true, wick::kWKKeyEscape);
+    key(false, wick::kWKKeyEscape);
+    frames(30);
+    EXPECT_EQ(ScriptRunner::runningRun(), nullptr);
+    EXPECT_EQ(runner->dumpNow("home").text("scene"), "GameMenu");
+}

@@ -239,12 +239,13 @@ TEST_F(RunOutcomeTest, TheGameOverScreenShowsTheShellsTheScoreAndTheDistance) {
     EXPECT_EQ(AEGameManager::sharedManager()->getRecordDistance(), 40);
     ASSERT_NE(gameOverSprite("FinishScreen_iphone5.png"), nullptr);
 
-    // Five buttons at 7/16 of the height, a quarter to three quarters across.
+    // Five buttons at 7/16 of the height, a quarter to three quarters across;
+    // retry (in the middle) first, where the keys' focus starts.
     wick::WKMenu* menu = gameOverMenu();
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(menu->getChildrenCount(), 5u);
-    const float xs[] = {0.25f, 0.375f, 0.5f, 0.625f, 0.75f};
-    const int pressed[] = {155, 255, 155, 100, 100};
+    const float xs[] = {0.5f, 0.25f, 0.375f, 0.625f, 0.75f};
+    const int pressed[] = {155, 155, 255, 100, 100};
     for (unsigned int i = 0; i < 5; ++i) {
         wick::WKMenuItemImage* item = static_cast<wick::WKMenuItemImage*>(menu->getChildren()->objectAtIndex(i));
         EXPECT_TRUE(pointIs(item->getPosition(), kWidth * xs[i], kHeight * 0.4375f));
