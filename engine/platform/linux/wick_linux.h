@@ -16,6 +16,7 @@
 #include "engine/platform/host/HostOutputCheck.h"
 #include "engine/platform/host/HostPaths.h"
 #include "engine/platform/host/HostQuote.h"
+#include "engine/platform/host/HostRunningCopy.h"
 #include "engine/platform/host/HostSleeper.h"
 #include "engine/platform/host/headless/HeadlessGLHost.h"
 #include "engine/platform/host/sdl/SDLGLHost.h"
