@@ -24,6 +24,12 @@ extern WKGLExtensionEntryPoints g_wkglExtensions;
 // point is missing.
 bool wkglLoadExtensions(void* (*getProcAddress)(const char* name));
 
+// Draws the quads plain sprites hold back to draw together (defined with the
+// GL state cache, engine/render/wkGLStateCache.cpp). Raw GL that changes
+// state or reads pixels comes after it, or it lands before sprites drawn
+// earlier; the hosts, which include nothing above this header, call it here.
+void wkGLFlushPendingDraws();
+
 }  // namespace wick
 
 #define glGenVertexArraysOES ::wick::g_wkglExtensions.genVertexArrays
