@@ -39,6 +39,16 @@ public:
     GLint framebuffer = -1;
 };
 
+// An empty RGBA texture of the host's size, for a grid to grab into.
+GLuint hostSizedTexture(const GLHost* host) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    wkGLBindTexture2D(texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, host->width(), host->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    wkGLBindTexture2D(0);
+    return texture;
+}
+
 bool sameMatrix(const wmMat4& a, const wmMat4& b) {
     for (int i = 0; i < 16; ++i) {
         if (a.mat[i] != b.mat[i]) {
@@ -63,11 +73,7 @@ TEST(RenderGrid, HooksRedirectDrawingIntoTheGridTextureAndRestoreEverything) {
     wmGLGetMatrix(WM_GL_MODELVIEW, &modelView3D);
     glClearColor(0.25f, 0.5f, 0.75f, 1.0f);
 
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    wkGLBindTexture2D(texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, host->width(), host->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    wkGLBindTexture2D(0);
+    const GLuint texture = hostSizedTexture(host);
 
     WKGrabber* grabber = new WKGrabber();
     ASSERT_TRUE(grabber->init());
@@ -144,11 +150,7 @@ using RenderGridFrame = DirectorTestEnv;
 // Plain sprites inside a node with a grid are held back like any others, and
 // still land in the grid's texture, not on the screen behind it.
 TEST_F(RenderGridFrame, PlainSpritesInsideANodeWithAGridLandInItsTexture) {
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    wkGLBindTexture2D(texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, host->width(), host->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    wkGLBindTexture2D(0);
+    const GLuint texture = hostSizedTexture(host);
     WKGrabber* grabber = new WKGrabber();
     ASSERT_TRUE(grabber->init());
     ASSERT_TRUE(grabber->grab(texture));
