@@ -354,11 +354,12 @@ int main(int argc, char** argv) {
     std::unique_ptr<SDLGLHost> window;
     std::unique_ptr<HeadlessGLHost> headless;
     GLHost* host = nullptr;
+    // Neither host gets depth or stencil: nothing here clips or sorts by depth.
     if (o.host == "window") {
-        window = SDLGLHost::create("bunnymark", kWidth, kHeight);
+        window = SDLGLHost::create("bunnymark", kWidth, kHeight, false, 0, 0);
         host = window.get();
     } else {
-        headless = HeadlessGLHost::create(kWidth, kHeight);
+        headless = HeadlessGLHost::create(kWidth, kHeight, 0, 0);
         host = headless.get();
     }
     if (!host) {
@@ -374,7 +375,7 @@ int main(int argc, char** argv) {
     const bool engine = o.mode != "ceiling";
     if (engine) {
         // Nothing here draws with depth or stencil: the view asks for neither.
-        view = EAGLView::create(host, window.get(), kEAGLColorFormatRGBA8);
+        view = EAGLView::create(host, window.get(), kEAGLColorFormatRGBA8, 0);
         if (!view) {
             std::fprintf(stderr, "bunnymark: no view\n");
             return 1;

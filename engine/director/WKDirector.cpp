@@ -348,14 +348,16 @@ WKSize WKDirector::getWinSizeInPixels() {
 
 void WKDirector::setGLDefaultValues() {
     wkGLBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDisable(GL_DEPTH_TEST);
+    wkGLSetCapability(GL_DEPTH_TEST, false);
     setProjection(m_eProjection);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    wkGLClearColor(0.0f, 0.0f, 0.0f, 1.0f);
 }
 
 void WKDirector::setProjection(wkDirectorProjection kProjection) {
-    // What was drawn so far keeps the viewport and projection it was drawn in.
-    wkGLFlushPendingDraws();
+    // Sprites drawn so far keep the viewport and projection they were drawn
+    // in without a flush here: the view's viewport call draws them first, and
+    // a run keeps the projection it began under (a sprite under another one
+    // starts a run of its own).
     const WKSize size = m_obWinSizeInPoints;
 
     if (m_pobOpenGLView) {
@@ -528,7 +530,7 @@ void WKDirector::drawScene() {
     // one buffer, and clearing depth alone makes a software rasteriser read
     // and rewrite every pixel of it to keep the stencil bits, a tenth of the
     // frame's raster work.
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    wkGLClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
     if (m_pNextScene) {
         setNextScene();

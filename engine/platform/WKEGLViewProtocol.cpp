@@ -10,6 +10,7 @@
 #include "engine/input/EGLTouchDelegate.h"
 #include "engine/input/WKTouch.h"
 #include "engine/platform/WKGL.h"
+#include "engine/render/wkGLStateCache.h"
 
 namespace wick {
 
@@ -99,15 +100,15 @@ const WKSize& WKEGLViewProtocol::getDesignResolutionSize() const { return m_obDe
 void WKEGLViewProtocol::setTouchDelegate(EGLTouchDelegate* pDelegate) { m_pDelegate = pDelegate; }
 
 void WKEGLViewProtocol::setViewPortInPoints(float x, float y, float w, float h) {
-    glViewport(static_cast<GLint>(x * m_fScaleX + m_obViewPortRect.origin.x),
-               static_cast<GLint>(y * m_fScaleY + m_obViewPortRect.origin.y), static_cast<GLsizei>(w * m_fScaleX),
-               static_cast<GLsizei>(h * m_fScaleY));
+    wkGLViewport(static_cast<GLint>(x * m_fScaleX + m_obViewPortRect.origin.x),
+                 static_cast<GLint>(y * m_fScaleY + m_obViewPortRect.origin.y), static_cast<GLsizei>(w * m_fScaleX),
+                 static_cast<GLsizei>(h * m_fScaleY));
 }
 
 void WKEGLViewProtocol::setScissorInPoints(float x, float y, float w, float h) {
-    glScissor(static_cast<GLint>(x * m_fScaleX + m_obViewPortRect.origin.x),
-              static_cast<GLint>(y * m_fScaleY + m_obViewPortRect.origin.y), static_cast<GLsizei>(w * m_fScaleX),
-              static_cast<GLsizei>(h * m_fScaleY));
+    wkGLScissor(static_cast<GLint>(x * m_fScaleX + m_obViewPortRect.origin.x),
+                static_cast<GLint>(y * m_fScaleY + m_obViewPortRect.origin.y), static_cast<GLsizei>(w * m_fScaleX),
+                static_cast<GLsizei>(h * m_fScaleY));
 }
 
 bool WKEGLViewProtocol::isScissorEnabled() { return glIsEnabled(GL_SCISSOR_TEST) != GL_FALSE; }

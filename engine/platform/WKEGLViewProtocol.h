@@ -68,8 +68,9 @@ public:
     virtual const WKSize& getDesignResolutionSize() const;
     // Not owned.
     virtual void setTouchDelegate(EGLTouchDelegate* pDelegate);
-    // A rectangle in design points to glViewport / glScissor in pixels, each
-    // value truncated toward zero.
+    // A rectangle in design points to the viewport / scissor box in pixels,
+    // each value truncated toward zero; sprites drawn before keep the box
+    // they were drawn in (the pending run is drawn first, see wkGLStateCache.h).
     virtual void setViewPortInPoints(float x, float y, float w, float h);
     virtual void setScissorInPoints(float x, float y, float w, float h);
     virtual bool isScissorEnabled();

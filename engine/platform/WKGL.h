@@ -32,6 +32,12 @@ unsigned int wkglCurrentContext();
 // Where wkglCurrentContext asks (the host interface sets it).
 void wkglSetCurrentContextSource(unsigned int (*source)());
 
+// Draws the quads plain sprites hold back to draw together (defined with the
+// GL state cache, engine/render/wkGLStateCache.cpp). Raw GL that changes
+// state or reads pixels comes after it, or it lands before sprites drawn
+// earlier; the hosts, which include nothing above this header, call it here.
+void wkGLFlushPendingDraws();
+
 }  // namespace wick
 
 #define glGenVertexArraysOES ::wick::g_wkglExtensions.genVertexArrays

@@ -26,10 +26,10 @@ void WKGridBase::setGrabber(WKGrabber* grabber, unsigned int textureName) {
 }
 
 void WKGridBase::set2DProjection() {
-    // What was drawn so far keeps the viewport and projection it was drawn in.
-    wkGLFlushPendingDraws();
+    // What was drawn so far keeps the viewport and projection it was drawn
+    // in: the viewport call draws it first, before the projection changes.
     WKSize size = WKDirector::sharedDirector()->getWinSizeInPixels();
-    glViewport(0, 0, static_cast<GLsizei>(size.width), static_cast<GLsizei>(size.height));
+    wkGLViewport(0, 0, static_cast<GLsizei>(size.width), static_cast<GLsizei>(size.height));
 
     wmGLMatrixMode(WM_GL_PROJECTION);
     wmGLLoadIdentity();

@@ -211,6 +211,89 @@ void wkGLEnableVertexAttribs(unsigned int flags) {
     }
 }
 
+void wkGLViewport(int x, int y, int width, int height) {
+    WKSpriteRun::flush();
+    noteCall("glViewport");
+    glViewport(x, y, width, height);
+}
+
+void wkGLScissor(int x, int y, int width, int height) {
+    WKSpriteRun::flush();
+    noteCall("glScissor");
+    glScissor(x, y, width, height);
+}
+
+void wkGLBindFramebuffer(unsigned int target, unsigned int framebuffer) {
+    WKSpriteRun::flush();
+    noteCall("glBindFramebuffer");
+    glBindFramebuffer(target, framebuffer);
+}
+
+void wkGLSetCapability(unsigned int capability, bool enabled) {
+    WKSpriteRun::flush();
+    if (capability == GL_BLEND) {
+        followContext();
+        s_current->cache.blendSource = kUnknown;
+        s_current->cache.blendDest = kUnknown;
+    }
+    if (enabled) {
+        noteCall("glEnable");
+        glEnable(capability);
+    } else {
+        noteCall("glDisable");
+        glDisable(capability);
+    }
+}
+
+void wkGLStencilFunc(unsigned int func, int ref, unsigned int mask) {
+    WKSpriteRun::flush();
+    noteCall("glStencilFunc");
+    glStencilFunc(func, ref, mask);
+}
+
+void wkGLStencilOp(unsigned int fail, unsigned int depthFail, unsigned int depthPass) {
+    WKSpriteRun::flush();
+    noteCall("glStencilOp");
+    glStencilOp(fail, depthFail, depthPass);
+}
+
+void wkGLStencilMask(unsigned int mask) {
+    WKSpriteRun::flush();
+    noteCall("glStencilMask");
+    glStencilMask(mask);
+}
+
+void wkGLDepthMask(bool write) {
+    WKSpriteRun::flush();
+    noteCall("glDepthMask");
+    glDepthMask(write ? GL_TRUE : GL_FALSE);
+}
+
+void wkGLColorMask(bool red, bool green, bool blue, bool alpha) {
+    WKSpriteRun::flush();
+    noteCall("glColorMask");
+    glColorMask(red ? GL_TRUE : GL_FALSE, green ? GL_TRUE : GL_FALSE, blue ? GL_TRUE : GL_FALSE,
+                alpha ? GL_TRUE : GL_FALSE);
+}
+
+void wkGLClearColor(float red, float green, float blue, float alpha) {
+    WKSpriteRun::flush();
+    noteCall("glClearColor");
+    glClearColor(red, green, blue, alpha);
+}
+
+void wkGLClear(unsigned int mask) {
+    WKSpriteRun::flush();
+    noteCall("glClear");
+    glClear(mask);
+}
+
+void wkGLReadPixels(int x, int y, int width, int height, unsigned int format, unsigned int type, void* pixels) {
+    WKSpriteRun::flush();
+    noteCall("glReadPixels");
+    glReadPixels(x, y, width, height, format, type, pixels);
+}
+
 void wkGLEnable(unsigned int serverState) {
     (void)serverState;
     WKSpriteRun::flush();

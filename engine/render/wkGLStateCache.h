@@ -1,12 +1,21 @@
 #pragma once
 
-// The engine's record of the GL state it changes most often: the current
-// program, the blend factors, the 2-D texture bound on each unit, the bound
-// vertex-array object and the enabled state of the three engine vertex
-// attributes, kept for each GL context. Each function makes its GL call
-// only when the requested value differs from the recorded one, so the
-// record is right only while every change of these items goes through here (framebuffer, viewport and clear
-// calls are made directly and are not recorded).
+// The one way the engine changes GL state, and the engine's record of the
+// state it changes most often: the current program, the blend factors, the
+// 2-D texture bound on each unit, the bound vertex-array object and the
+// enabled state of the three engine vertex attributes, kept for each GL
+// context. Each recording function makes its GL call only when the requested
+// value differs from the recorded one, so the record is right only while
+// every change of these items goes through here.
+//
+// The rest of the state the engine touches (viewport, scissor box,
+// framebuffer binding, the enables, stencil, depth and colour masks, clears,
+// and reading pixels back) also goes through here, unrecorded: each such
+// call draws the pending sprite run first and then makes its GL call. Plain
+// sprites hold their quads back to draw them together (see WKSpriteRun), so
+// a GL call made around the cache would land before sprites drawn earlier.
+// Only the state cache, the sprite run and the hosts call these GL functions
+// themselves (scripts/check-gl-state holds this).
 
 namespace wick {
 
@@ -31,9 +40,9 @@ enum {
 // Texture units the record follows.
 const unsigned int kWKMaxActiveTexture = 16;
 
-// Forgets everything recorded for the current context (so the next call of
-// each function reaches GL), gives it a new generation and frees the matrix
-// stacks. Draws the pending run first.
+// Draws the pending sprite run, then forgets everything recorded for the
+// current context (so the next call of each function reaches GL), gives it
+// a new generation and frees the matrix stacks. Makes no GL call of its own.
 void wkGLInvalidateStateCache();
 // The generation of GL objects the current context holds: a number that
 // changes when the state is invalidated, that differs between contexts (the
@@ -67,11 +76,35 @@ void wkGLEnableVertexAttribs(unsigned int flags);
 
 // Every function here first draws the quads plain sprites hold back for a
 // run (see WKSpriteRun), so that whatever comes next reaches GL after them.
-// Code that changes GL state the cache does not record (viewport,
-// framebuffer, stencil, scissor, depth) calls this first for the same reason.
+// This one does only that: a node drawing with raw GL calls it first. (Also
+// declared in engine/platform/WKGL.h, where the hosts reach it.)
 void wkGLFlushPendingDraws();
 
-// Server-state hooks the nodes call before drawing; no effect in this engine.
+// Unrecorded state. Each draws the pending run, then makes the GL call of the
+// same name with the same arguments.
+void wkGLViewport(int x, int y, int width, int height);
+void wkGLScissor(int x, int y, int width, int height);
+// target is GL_FRAMEBUFFER, or GL_READ_FRAMEBUFFER / GL_DRAW_FRAMEBUFFER on a
+// context of version 3.0 or later.
+void wkGLBindFramebuffer(unsigned int target, unsigned int framebuffer);
+// glEnable or glDisable of a capability (GL_SCISSOR_TEST, GL_STENCIL_TEST,
+// GL_DEPTH_TEST, GL_BLEND). Blending set here also forgets the recorded blend
+// factors, so that the next wkGLBlendFunc reaches GL and turns blending on or
+// off as its pair says.
+void wkGLSetCapability(unsigned int capability, bool enabled);
+void wkGLStencilFunc(unsigned int func, int ref, unsigned int mask);
+void wkGLStencilOp(unsigned int fail, unsigned int depthFail, unsigned int depthPass);
+void wkGLStencilMask(unsigned int mask);
+void wkGLDepthMask(bool write);
+void wkGLColorMask(bool red, bool green, bool blue, bool alpha);
+void wkGLClearColor(float red, float green, float blue, float alpha);
+void wkGLClear(unsigned int mask);
+// Reads from the framebuffer bound now, after the pending run is drawn into
+// it, so a read inside a node's draw sees every sprite drawn before.
+void wkGLReadPixels(int x, int y, int width, int height, unsigned int format, unsigned int type, void* pixels);
+
+// A hook the nodes call before drawing with a server-state capability; the
+// engine keeps no such state, so all it does is draw the pending run.
 void wkGLEnable(unsigned int serverState);
 // Called after the projection matrix changes; nothing depends on it.
 void wkSetProjectionMatrixDirty();
@@ -80,8 +113,9 @@ void wkSetProjectionMatrixDirty();
 // name of every GL call the cache makes ("glUseProgram", "glBlendFunc",
 // "glEnable", "glDisable", "glActiveTexture", "glBindTexture",
 // "glBindVertexArrayOES", "glEnableVertexAttribArray",
-// "glDisableVertexAttribArray", "glDeleteProgram", "glDeleteTextures"),
-// just before the call. NULL removes it.
+// "glDisableVertexAttribArray", "glDeleteProgram", "glDeleteTextures", and
+// the GL name of each unrecorded call above), just before the call. NULL
+// removes it.
 typedef void (*WKGLCallObserver)(const char* glFunction, void* userData);
 void wkGLSetCallObserver(WKGLCallObserver observer, void* userData);
 

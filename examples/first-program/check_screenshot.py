@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Checks a screenshot of first-program (320 x 240, taken headless) for what
 the program draws: the background, the label's text, the turning sprite, the
-armature and the panel of the GUI file, each by its colour where it stands.
+armature, the panel of the GUI file and the square a stencil-clipping layout
+cuts to its box, each by its colour where it stands.
 
     check_screenshot.py SHOT.png
 
@@ -98,10 +99,16 @@ def main():
     if caption < 50:
         failures.append(f'panel caption: {caption} white pixels inside the panel, expected 50 or more')
 
+    # The clipping layout: its red square shows only inside its 40 x 40 box
+    # (1,600 pixels; 10,000 on the screen unclipped).
+    red = sum(1 for y in range(height) for x in range(width) if near(at(x, y), (255, 0, 0)))
+    if not 1400 <= red <= 1800:
+        failures.append(f'clipping layout: {red} red pixels, expected about 1600 (its 40 x 40 box)')
+
     for failure in failures:
         print(f'check_screenshot: {failure}', file=sys.stderr)
     if not failures:
-        print(f'check_screenshot: {sys.argv[1]} shows the label, sprite, armature and panel')
+        print(f'check_screenshot: {sys.argv[1]} shows the label, sprite, armature, panel and clipped square')
     return 1 if failures else 0
 
 

@@ -11,6 +11,7 @@
 #include "extensions/editor/Armature/utils/WKArmatureDataManager.h"
 #include "extensions/gui/base/TouchGroup.h"
 #include "extensions/gui/base/Widget.h"
+#include "extensions/gui/layout/Layout.h"
 #include "extensions/reader/gui/GUIReader.h"
 
 using namespace wick;
@@ -59,6 +60,17 @@ public:
         gui->addWidget(panel);
         scene->addChild(gui);
 
+        // A clipping layout (clipped by the stencil, its default) shows its
+        // 120 x 120 red square only inside its own 40 x 40 box.
+        ui::Layout* window = ui::Layout::create();
+        window->setSize(WKSize(40, 40));
+        window->setPosition(WKPoint(20, 20));
+        window->setClippingEnabled(true);
+        WKLayerColor* red = WKLayerColor::createWithColorSize(wkc4(255, 0, 0, 255), 120, 120);
+        red->setPosition(WKPoint(-40, -40));
+        window->addNode(red);
+        gui->addWidget(window);
+
         director->runWithScene(scene);
         return true;
     }
@@ -71,9 +83,9 @@ public:
 int main(int argc, char** argv) {
     WKLauncher launcher("first-program");
     launcher.options().title = "First program";
-    // The view gets no depth or stencil buffer: nothing here draws with
-    // them (the panel does not clip). A program whose layouts clip with the
-    // stencil asks: launcher.options().depthFormat = GL_DEPTH24_STENCIL8_OES.
+    // The view gets the launcher's buffers: an 8-bit stencil and no depth,
+    // which is what the clipping layout needs. A program that draws with
+    // depth asks: launcher.options().depthFormat = GL_DEPTH24_STENCIL8_OES.
     if (!launcher.parseArguments(argc, argv)) {
         return launcher.parseStatus();
     }

@@ -17,8 +17,9 @@ must be a PNG of the --size (320x240 unless given) that shows more than the
 viewer's grey background.
 
 cannot-read: the viewer on a missing file, a folder and files of the wrong
-kind must print exactly "cannot read FILE: reason" on standard error, end
-with status 1 and write no screenshot.
+kind must print exactly "cannot read FILE: reason" on standard error (after
+the launcher's line that the application did not start, where the file was
+found wrong only then), end with status 1 and write no screenshot.
 """
 
 import os
@@ -209,7 +210,13 @@ def check_cannot_read(build, work):
         done = run([viewer] + args + ["--headless", "--frames", "5", "--verify", "--screenshot", shot], work)
         if done.returncode != 1:
             failures.append(f"{args}: status {done.returncode}, not 1")
-        if done.stderr != f"cannot read {reason}\n":
+        # A file found wrong only once the application starts is refused by
+        # the application, which the launcher says first.
+        said = done.stderr
+        refused = "armature-viewer: the application did not start"
+        if said.startswith(refused):
+            said = said.split("\n", 1)[1]
+        if said != f"cannot read {reason}\n":
             failures.append(f"{args}: standard error {done.stderr!r}, not 'cannot read {reason}'")
         if re.search(r"\d+ frames", done.stdout):
             failures.append(f"{args}: frames were drawn")

@@ -115,9 +115,10 @@ TEST_F(SDLGLHostTest, ClearsReadsBackAndPresents) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-// A window asked for nothing (the suite's) has no depth or stencil buffer.
-TEST_F(SDLGLHostTest, WindowAskedForNothingHasNoDepthOrStencil) {
-    EXPECT_EQ(windowDepthAndStencilBits(), std::make_pair(0, 0));
+// A window asked for nothing (the suite's) has an 8-bit stencil, which
+// stencil-clipping layouts need, and no depth asked of it.
+TEST_F(SDLGLHostTest, WindowAskedForNothingHasAStencil) {
+    EXPECT_EQ(windowDepthAndStencilBits().second, 8);
 }
 
 // Something that draws offscreen can bring its colour into the window; that

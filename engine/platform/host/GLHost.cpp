@@ -28,6 +28,8 @@ GLHost::GLHost() : m_contextNumber(++s_contextsNumbered) {
 
 std::vector<uint8_t> GLHost::readPixels(int x, int y, int w, int h) const {
     std::vector<uint8_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4u, 0);
+    // Read inside a node's draw, the frame holds every sprite drawn before.
+    wkGLFlushPendingDraws();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     return pixels;

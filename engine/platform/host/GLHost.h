@@ -34,7 +34,9 @@ public:
     // frames only live offscreen.
     virtual bool drawsToScreen() const { return false; }
 
-    // Reads the current framebuffer's pixels as RGBA, bottom row first.
+    // Reads the current framebuffer's pixels as RGBA, bottom row first, after
+    // drawing the sprites still held back (wkGLFlushPendingDraws), so a read
+    // inside a node's draw sees everything drawn before it.
     std::vector<uint8_t> readPixels(int x, int y, int w, int h) const;
     // One pixel as 0xRRGGBBAA.
     uint32_t readPixel(int x, int y) const;

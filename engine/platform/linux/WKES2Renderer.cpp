@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/base/WKLog.h"
 #include "engine/platform/WKGL.h"
 #include "engine/platform/host/GLHost.h"
+#include "engine/render/wkGLStateCache.h"
 
 namespace wick {
 
@@ -26,6 +28,19 @@ bool contextHasMultisample() {
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     int major = 0;
     return version && std::sscanf(version, "OpenGL ES %d", &major) == 1 && major >= 3;
+}
+
+// Whether the context can draw into a BGRA colour texture.
+bool contextHasBGRATextures() {
+    const char* list = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    const char* name = "GL_EXT_texture_format_BGRA8888";
+    const size_t length = std::strlen(name);
+    for (const char* p = list ? std::strstr(list, name) : nullptr; p; p = std::strstr(p + 1, name)) {
+        if ((p == list || p[-1] == ' ') && (p[length] == ' ' || p[length] == '\0')) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // Deletes a GL object that exists and zeroes its name.
@@ -58,7 +73,7 @@ WKES2Renderer* WKES2Renderer::create(GLHost* host, unsigned int depthFormat, uns
 WKES2Renderer::WKES2Renderer()
     : m_host(nullptr), m_defaultFramebuffer(0), m_colorRenderbuffer(0), m_depthBuffer(0), m_msaaFramebuffer(0),
       m_msaaColorbuffer(0), m_backingWidth(0), m_backingHeight(0), m_samplesToUse(0), m_multiSampling(false),
-      m_depthFormat(0), m_pixelFormat(0), m_drawsToScreen(false) {}
+      m_depthFormat(0), m_pixelFormat(0), m_drawsToScreen(false), m_colorTexture(0) {}
 
 bool WKES2Renderer::initWithHost(GLHost* host, unsigned int depthFormat, unsigned int pixelFormat,
                                  bool multiSampling, unsigned int requestedSamples) {
@@ -75,7 +90,7 @@ bool WKES2Renderer::initWithHost(GLHost* host, unsigned int depthFormat, unsigne
     m_drawsToScreen = host->drawsToScreen();
     if (m_drawsToScreen) {
         m_defaultFramebuffer = host->defaultFramebuffer();
-        glBindFramebuffer(GL_FRAMEBUFFER, m_defaultFramebuffer);
+        wkGLBindFramebuffer(GL_FRAMEBUFFER, m_defaultFramebuffer);
         if (m_multiSampling && !initMultisample(requestedSamples)) {
             return false;
         }
@@ -90,14 +105,23 @@ bool WKES2Renderer::initWithHost(GLHost* host, unsigned int depthFormat, unsigne
         WKLog("Can't create default frame buffer");
         return false;
     }
-    glGenRenderbuffers(1, &m_colorRenderbuffer);
-    if (!m_colorRenderbuffer) {
-        WKLog("Can't create default render buffer");
-        return false;
+    wkGLBindFramebuffer(GL_FRAMEBUFFER, m_defaultFramebuffer);
+    // 8-bit colour goes into a BGRA texture where the driver has one:
+    // llvmpipe draws screen-aligned rectangles on a fast path only into
+    // BGRA, the layout of a window's buffer, so a headless frame costs what
+    // a window's costs. Read back as RGBA, the bytes are the same.
+    if (m_pixelFormat == GL_RGBA8_OES && !multiSampling && contextHasBGRATextures()) {
+        glGenTextures(1, &m_colorTexture);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, m_defaultFramebuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, m_colorRenderbuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colorRenderbuffer);
+    if (!m_colorTexture) {
+        glGenRenderbuffers(1, &m_colorRenderbuffer);
+        if (!m_colorRenderbuffer) {
+            WKLog("Can't create default render buffer");
+            return false;
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, m_colorRenderbuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colorRenderbuffer);
+    }
 
     if (m_multiSampling && !initMultisample(requestedSamples)) {
         return false;
@@ -122,7 +146,7 @@ bool WKES2Renderer::initMultisample(unsigned int requestedSamples) {
         WKLog("Can't create default MSAA frame buffer");
         return false;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, m_msaaFramebuffer);
+    wkGLBindFramebuffer(GL_FRAMEBUFFER, m_msaaFramebuffer);
     return true;
 }
 
@@ -135,6 +159,10 @@ WKES2Renderer::~WKES2Renderer() {
         deleteFramebuffer(m_defaultFramebuffer);
     }
     deleteRenderbuffer(m_colorRenderbuffer);
+    if (m_colorTexture) {
+        wkGLDeleteTexture(m_colorTexture);
+        m_colorTexture = 0;
+    }
     deleteRenderbuffer(m_depthBuffer);
     deleteRenderbuffer(m_msaaColorbuffer);
     deleteFramebuffer(m_msaaFramebuffer);
@@ -144,12 +172,22 @@ bool WKES2Renderer::resizeFromHost() {
     if (!m_host->makeCurrent()) {
         WKLog("failed to call context");
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, m_defaultFramebuffer);
+    wkGLBindFramebuffer(GL_FRAMEBUFFER, m_defaultFramebuffer);
     if (m_drawsToScreen) {
         // The window's framebuffer follows the window by itself, with the
         // depth and stencil the window was made with.
         m_backingWidth = m_host->width();
         m_backingHeight = m_host->height();
+    } else if (m_colorTexture) {
+        m_backingWidth = m_host->width();
+        m_backingHeight = m_host->height();
+        wkGLBindTexture2D(m_colorTexture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, m_backingWidth, m_backingHeight, 0, GL_BGRA_EXT,
+                     GL_UNSIGNED_BYTE, nullptr);
+        wkGLBindTexture2D(0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_colorTexture, 0);
     } else {
         // The drawable's storage: the host's size in the colour format.
         glBindRenderbuffer(GL_RENDERBUFFER, m_colorRenderbuffer);
@@ -161,7 +199,7 @@ bool WKES2Renderer::resizeFromHost() {
 
     if (m_multiSampling) {
         deleteRenderbuffer(m_msaaColorbuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, m_msaaFramebuffer);
+        wkGLBindFramebuffer(GL_FRAMEBUFFER, m_msaaFramebuffer);
         glGenRenderbuffers(1, &m_msaaColorbuffer);
         if (!m_msaaColorbuffer) {
             WKLog("Can't create MSAA color buffer");
@@ -196,8 +234,10 @@ bool WKES2Renderer::resizeFromHost() {
         } else {
             glRenderbufferStorage(GL_RENDERBUFFER, m_depthFormat, m_backingWidth, m_backingHeight);
         }
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_depthBuffer);
-        if (m_depthFormat == GL_DEPTH24_STENCIL8_OES) {
+        if (m_depthFormat != GL_STENCIL_INDEX8) {
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_depthBuffer);
+        }
+        if (m_depthFormat == GL_DEPTH24_STENCIL8_OES || m_depthFormat == GL_STENCIL_INDEX8) {
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_depthBuffer);
         }
         glBindRenderbuffer(GL_RENDERBUFFER, m_colorRenderbuffer);
@@ -219,15 +259,15 @@ void WKES2Renderer::resolveMultisample() {
     if (!m_multiSampling) {
         return;
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_msaaFramebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_defaultFramebuffer);
+    wkGLBindFramebuffer(GL_READ_FRAMEBUFFER, m_msaaFramebuffer);
+    wkGLBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_defaultFramebuffer);
     glBlitFramebuffer(0, 0, m_backingWidth, m_backingHeight, 0, 0, m_backingWidth, m_backingHeight,
                       GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_defaultFramebuffer);
+    wkGLBindFramebuffer(GL_FRAMEBUFFER, m_defaultFramebuffer);
 }
 
 void WKES2Renderer::bindForDrawing() {
-    glBindFramebuffer(GL_FRAMEBUFFER, m_multiSampling ? m_msaaFramebuffer : m_defaultFramebuffer);
+    wkGLBindFramebuffer(GL_FRAMEBUFFER, m_multiSampling ? m_msaaFramebuffer : m_defaultFramebuffer);
 }
 
 WKSize WKES2Renderer::backingSize() const {

@@ -9,8 +9,9 @@ namespace wick {
 class GLHost;
 
 // The framebuffers the engine draws into, on the GL context of a host (a
-// window or the headless context): a default framebuffer with a colour
-// renderbuffer sized like the host's drawable, an optional depth (or
+// window or the headless context): a default framebuffer with colour storage
+// sized like the host's drawable (a BGRA texture for 8-bit colour where the
+// driver has one, else a renderbuffer), an optional depth (or
 // depth-and-stencil) renderbuffer, and optionally a multisample framebuffer
 // resolved into the default one before a frame is shown. Multisampling needs
 // a context of version 3.0 or later; elsewhere it is quietly off (0 samples).
@@ -21,7 +22,8 @@ class GLHost;
 class WKES2Renderer {
 public:
     // NULL when the host's context cannot be made current or a framebuffer
-    // object cannot be made. Depth format 0 means no depth buffer; the pixel
+    // object cannot be made. Depth format 0 means neither depth nor stencil,
+    // GL_STENCIL_INDEX8 a stencil alone; the pixel
     // format is GL_RGB565 or GL_RGBA8_OES.
     static WKES2Renderer* create(GLHost* host, unsigned int depthFormat, unsigned int pixelFormat,
                                  bool multiSampling, unsigned int requestedSamples);
@@ -41,7 +43,11 @@ public:
 
     WKSize backingSize() const;
     GLHost* context() const { return m_host; }
+    // The default framebuffer's colour storage of our own: a renderbuffer, or
+    // (8-bit colour where the driver has BGRA textures) a BGRA texture; 0
+    // for the one not used, both 0 on a window's framebuffer.
     unsigned int colorRenderBuffer() const { return m_colorRenderbuffer; }
+    unsigned int colorTexture() const { return m_colorTexture; }
     unsigned int defaultFrameBuffer() const { return m_defaultFramebuffer; }
     unsigned int msaaFrameBuffer() const { return m_msaaFramebuffer; }
     unsigned int msaaColorBuffer() const { return m_msaaColorbuffer; }
@@ -75,6 +81,7 @@ private:
     unsigned int m_depthFormat;
     unsigned int m_pixelFormat;
     bool m_drawsToScreen;
+    unsigned int m_colorTexture;
 };
 
 }  // namespace wick

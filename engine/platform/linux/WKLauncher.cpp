@@ -437,15 +437,17 @@ bool WKLauncher::open() {
     GLHost* host = nullptr;
     HostEventSource* events = nullptr;
     if (m_headless) {
-        m_headlessHost = HeadlessGLHost::create(m_options.width, m_options.height);
+        // The view draws into framebuffers of its own, with the buffers it
+        // asks for: the host's own needs none.
+        m_headlessHost = HeadlessGLHost::create(m_options.width, m_options.height, 0, 0);
         host = m_headlessHost.get();
         events = m_queue.get();
     } else {
         // The view draws into the window's own framebuffer: the window is
         // made with the depth and stencil the view asks for.
         const unsigned int depth = m_options.depthFormat;
-        const int depthBits = depth == 0 ? 0 : depth == GL_DEPTH_COMPONENT16 ? 16 : 24;
-        const int stencilBits = depth == GL_DEPTH24_STENCIL8_OES ? 8 : 0;
+        const int depthBits = depth == 0 || depth == GL_STENCIL_INDEX8 ? 0 : depth == GL_DEPTH_COMPONENT16 ? 16 : 24;
+        const int stencilBits = depth == GL_DEPTH24_STENCIL8_OES || depth == GL_STENCIL_INDEX8 ? 8 : 0;
         m_windowHost = SDLGLHost::create(m_options.title.c_str(), m_options.width, m_options.height, false, depthBits,
                                          stencilBits);
         if (m_windowHost) {

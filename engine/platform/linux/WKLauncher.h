@@ -44,11 +44,12 @@ struct WKLaunchOptions {
     std::vector<WKPoint> taps;
     // The window's title.
     std::string title = "wick";
-    // The platform view's colour format and depth buffer: none unless the
-    // program asks (GL_DEPTH_COMPONENT16, GL_DEPTH_COMPONENT24_OES, or
-    // GL_DEPTH24_STENCIL8_OES for a program that clips with the stencil).
+    // The platform view's colour format and depth buffer: an 8-bit stencil
+    // and no depth (GL_STENCIL_INDEX8, so stencil-clipping layouts clip)
+    // unless the program asks for others (GL_DEPTH_COMPONENT16,
+    // GL_DEPTH_COMPONENT24_OES, GL_DEPTH24_STENCIL8_OES, or 0 for none).
     const char* pixelFormat = kEAGLColorFormatRGBA8;
-    unsigned int depthFormat = 0;
+    unsigned int depthFormat = GL_STENCIL_INDEX8;
     // Keep a copy of every frame a window shows, so lastFrame works in a
     // window too (a screenshot asks for it by itself). Headless, lastFrame
     // reads the frame back when it is asked for, so nothing is kept.

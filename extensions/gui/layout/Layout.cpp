@@ -28,6 +28,7 @@ namespace {
 int s_stencilBits = -1;
 int s_currentStencilLayer = -1;
 bool s_nestingWarningPending = true;
+bool s_noStencilWarningPending = true;
 
 // Half the width of the anti-aliasing strip WKDrawNode draws along the
 // outline of a filled polygon without border.
@@ -44,8 +45,8 @@ void setScissorInPoints(const WKRect& rect) {
     if (view) {
         view->setScissorInPoints(rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
     } else {
-        glScissor(static_cast<GLint>(rect.origin.x), static_cast<GLint>(rect.origin.y),
-                  static_cast<GLsizei>(rect.size.width), static_cast<GLsizei>(rect.size.height));
+        wkGLScissor(static_cast<GLint>(rect.origin.x), static_cast<GLint>(rect.origin.y),
+                    static_cast<GLsizei>(rect.size.width), static_cast<GLsizei>(rect.size.height));
     }
 }
 
@@ -595,7 +596,20 @@ void Layout::visit() {
 }
 
 void Layout::stencilClippingVisit() {
-    if (m_pClippingStencil == nullptr || !m_pClippingStencil->isVisible() || s_stencilBits < 1) {
+    if (m_pClippingStencil == nullptr || !m_pClippingStencil->isVisible()) {
+        WKNodeRGBA::visit();
+        return;
+    }
+    if (s_stencilBits < 1) {
+        // Drawn unclipped, which nobody would notice until a child strays:
+        // said once, with the way to get a stencil.
+        if (s_noStencilWarningPending) {
+            WKLog("Layout %s clips with the stencil, but the view has no stencil bits: its children are drawn "
+                  "unclipped. Make the view with a stencil (depth format GL_STENCIL_INDEX8 or "
+                  "GL_DEPTH24_STENCIL8_OES, the launcher's default) or clip with the scissor",
+                  HostQuote::quoted(getName()).c_str());
+            s_noStencilWarningPending = false;
+        }
         WKNodeRGBA::visit();
         return;
     }
@@ -615,7 +629,7 @@ void Layout::stencilClippingVisit() {
     const GLint maskLayerLower = maskLayer - 1;
     const GLint maskLayerAndLower = maskLayer | maskLayerLower;
 
-    const GLboolean stencilWasEnabled = glIsEnabled(GL_STENCIL_TEST);
+    const bool stencilWasEnabled = glIsEnabled(GL_STENCIL_TEST) != GL_FALSE;
     GLint writeMask = 0, func = 0, ref = 0, valueMask = 0, fail = 0, passDepthFail = 0, passDepthPass = 0;
     glGetIntegerv(GL_STENCIL_WRITEMASK, &writeMask);
     glGetIntegerv(GL_STENCIL_FUNC, &func);
@@ -625,19 +639,19 @@ void Layout::stencilClippingVisit() {
     glGetIntegerv(GL_STENCIL_PASS_DEPTH_FAIL, &passDepthFail);
     glGetIntegerv(GL_STENCIL_PASS_DEPTH_PASS, &passDepthPass);
 
-    // What was drawn before is drawn before the stencil test starts, and the
-    // children are drawn before it ends.
-    wkGLFlushPendingDraws();
-    glEnable(GL_STENCIL_TEST);
-    glStencilMask(static_cast<GLuint>(maskLayer));
+    // Each state call below draws the pending sprites first: what was drawn
+    // before is drawn before the stencil test starts, and the children are
+    // drawn before it ends.
+    wkGLSetCapability(GL_STENCIL_TEST, true);
+    wkGLStencilMask(static_cast<GLuint>(maskLayer));
     GLboolean depthWriteMask = GL_TRUE;
     glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWriteMask);
-    glDepthMask(GL_FALSE);
+    wkGLDepthMask(false);
 
     // This layer's bit cleared everywhere. The test never passes, so neither
     // colour nor depth is touched, only the stencil.
-    glStencilFunc(GL_NEVER, maskLayer, static_cast<GLuint>(maskLayer));
-    glStencilOp(GL_ZERO, GL_KEEP, GL_KEEP);
+    wkGLStencilFunc(GL_NEVER, maskLayer, static_cast<GLuint>(maskLayer));
+    wkGLStencilOp(GL_ZERO, GL_KEEP, GL_KEEP);
     wmGLMatrixMode(WM_GL_PROJECTION);
     wmGLPushMatrix();
     wmGLLoadIdentity();
@@ -651,26 +665,26 @@ void Layout::stencilClippingVisit() {
     wmGLPopMatrix();
 
     // ... and set inside the layout's rectangle.
-    glStencilFunc(GL_NEVER, maskLayer, static_cast<GLuint>(maskLayer));
-    glStencilOp(GL_REPLACE, GL_KEEP, GL_KEEP);
+    wkGLStencilFunc(GL_NEVER, maskLayer, static_cast<GLuint>(maskLayer));
+    wkGLStencilOp(GL_REPLACE, GL_KEEP, GL_KEEP);
     wmGLPushMatrix();
     transform();
     m_pClippingStencil->visit();
     wmGLPopMatrix();
 
-    glDepthMask(depthWriteMask);
+    wkGLDepthMask(depthWriteMask != GL_FALSE);
 
     // The layout draws where its bit and every enclosing layout's bit are set.
-    glStencilFunc(GL_EQUAL, maskLayerAndLower, static_cast<GLuint>(maskLayerAndLower));
-    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    wkGLStencilFunc(GL_EQUAL, maskLayerAndLower, static_cast<GLuint>(maskLayerAndLower));
+    wkGLStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     WKNodeRGBA::visit();
-    wkGLFlushPendingDraws();
 
-    glStencilFunc(static_cast<GLenum>(func), ref, static_cast<GLuint>(valueMask));
-    glStencilOp(static_cast<GLenum>(fail), static_cast<GLenum>(passDepthFail), static_cast<GLenum>(passDepthPass));
-    glStencilMask(static_cast<GLuint>(writeMask));
+    wkGLStencilFunc(static_cast<GLenum>(func), ref, static_cast<GLuint>(valueMask));
+    wkGLStencilOp(static_cast<GLenum>(fail), static_cast<GLenum>(passDepthFail),
+                  static_cast<GLenum>(passDepthPass));
+    wkGLStencilMask(static_cast<GLuint>(writeMask));
     if (!stencilWasEnabled) {
-        glDisable(GL_STENCIL_TEST);
+        wkGLSetCapability(GL_STENCIL_TEST, false);
     }
     --s_currentStencilLayer;
 }
@@ -679,24 +693,19 @@ void Layout::scissorClippingVisit() {
     const WKRect rect = getClippingRect();
     // What was in force before is given back after the children, so that an
     // outer layout's later children and whatever drew before keep their box.
-    const GLboolean scissorWasEnabled = glIsEnabled(GL_SCISSOR_TEST);
+    const bool scissorWasEnabled = glIsEnabled(GL_SCISSOR_TEST) != GL_FALSE;
     GLint previousBox[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_SCISSOR_BOX, previousBox);
-    // What was drawn before is drawn before the box changes, and the
-    // children are drawn before it is given back.
-    wkGLFlushPendingDraws();
+    // Each state call draws the pending sprites first: what was drawn before
+    // is drawn before the box changes, and the children before it is given
+    // back.
     if (m_handleScissor) {
-        glEnable(GL_SCISSOR_TEST);
+        wkGLSetCapability(GL_SCISSOR_TEST, true);
     }
     setScissorInPoints(rect);
     WKNodeRGBA::visit();
-    wkGLFlushPendingDraws();
-    glScissor(previousBox[0], previousBox[1], previousBox[2], previousBox[3]);
-    if (scissorWasEnabled) {
-        glEnable(GL_SCISSOR_TEST);
-    } else {
-        glDisable(GL_SCISSOR_TEST);
-    }
+    wkGLScissor(previousBox[0], previousBox[1], previousBox[2], previousBox[3]);
+    wkGLSetCapability(GL_SCISSOR_TEST, scissorWasEnabled);
 }
 
 // ---- cloning ----

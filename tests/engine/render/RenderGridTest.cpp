@@ -9,6 +9,9 @@
 #include "engine/render/WKGridBase.h"
 #include "engine/render/wkDrawingPrimitives.h"
 #include "engine/render/wkGLStateCache.h"
+#include "engine/nodes/WKScene.h"
+#include "engine/sprites/WKSprite.h"
+#include "engine/textures/WKTexture2D.h"
 #include "tests/support/DirectorTestEnv.h"
 #include "tests/support/GLTestHost.h"
 #include "engine/wickmath/wickmath.h"
@@ -36,6 +39,16 @@ public:
     GLint framebuffer = -1;
 };
 
+// An empty RGBA texture of the host's size, for a grid to grab into.
+GLuint hostSizedTexture(const GLHost* host) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    wkGLBindTexture2D(texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, host->width(), host->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    wkGLBindTexture2D(0);
+    return texture;
+}
+
 bool sameMatrix(const wmMat4& a, const wmMat4& b) {
     for (int i = 0; i < 16; ++i) {
         if (a.mat[i] != b.mat[i]) {
@@ -60,11 +73,7 @@ TEST(RenderGrid, HooksRedirectDrawingIntoTheGridTextureAndRestoreEverything) {
     wmGLGetMatrix(WM_GL_MODELVIEW, &modelView3D);
     glClearColor(0.25f, 0.5f, 0.75f, 1.0f);
 
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    wkGLBindTexture2D(texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, host->width(), host->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    wkGLBindTexture2D(0);
+    const GLuint texture = hostSizedTexture(host);
 
     WKGrabber* grabber = new WKGrabber();
     ASSERT_TRUE(grabber->init());
@@ -112,4 +121,63 @@ TEST(RenderGrid, HooksRedirectDrawingIntoTheGridTextureAndRestoreEverything) {
     wktest::purgeDirector();
     delete view;
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+namespace {
+
+// Reads, when asked to draw, what was grabbed into its texture at a point.
+class GrabReadingGrid : public WKGridBase {
+public:
+    GrabReadingGrid(GLHost* host, int x, int y) : m_host(host), m_x(x), m_y(y) {}
+    void blit() override {
+        const GLint framebuffer = glInteger(GL_FRAMEBUFFER_BINDING);
+        wkGLBindFramebuffer(GL_FRAMEBUFFER, m_pGrabber->getFramebuffer());
+        grabbed = m_host->readPixel(m_x, m_y);
+        wkGLBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+    }
+    uint32_t grabbed = 0;
+
+private:
+    GLHost* m_host;
+    int m_x;
+    int m_y;
+};
+
+}  // namespace
+
+using RenderGridFrame = DirectorTestEnv;
+
+// Plain sprites inside a node with a grid are held back like any others, and
+// still land in the grid's texture, not on the screen behind it.
+TEST_F(RenderGridFrame, PlainSpritesInsideANodeWithAGridLandInItsTexture) {
+    const GLuint texture = hostSizedTexture(host);
+    WKGrabber* grabber = new WKGrabber();
+    ASSERT_TRUE(grabber->init());
+    ASSERT_TRUE(grabber->grab(texture));
+    GrabReadingGrid* grid = new GrabReadingGrid(host, 64, 64);
+    grid->setGrabber(grabber, texture);
+    grabber->release();
+    grid->setActive(true);
+
+    const uint8_t red[4] = {0xFF, 0x00, 0x00, 0xFF};
+    WKTexture2D* redTexture = new WKTexture2D();
+    redTexture->initWithData(red, kWKTexture2DPixelFormat_RGBA8888, 1, 1, WKSize(1, 1));
+    redTexture->autorelease();
+    WKSprite* sprite = WKSprite::createWithTexture(redTexture);
+    sprite->setPosition(WKPoint(64, 64));
+    sprite->setScale(16.0f);
+    WKNode* node = WKNode::create();
+    node->addChild(sprite);
+    node->setGrid(grid);
+    grid->release();
+    WKScene* scene = WKScene::create();
+    scene->addChild(node);
+    director->runWithScene(scene);
+    director->setProjection(kWKDirectorProjection2D);
+    frame();
+
+    EXPECT_EQ(grid->grabbed, 0xFF0000FFu);
+    // The grid draws nothing back here, so nothing shows on the screen.
+    EXPECT_EQ(host->readPixel(64, 64), 0x000000FFu);
+    wkGLDeleteTexture(texture);
 }

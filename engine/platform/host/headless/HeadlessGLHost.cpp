@@ -37,7 +37,7 @@ std::unique_ptr<HeadlessGLHost> HeadlessGLHost::create(int width, int height, in
 
 HeadlessGLHost::HeadlessGLHost(int width, int height)
     : m_width(width), m_height(height), m_display(EGL_NO_DISPLAY), m_context(EGL_NO_CONTEXT),
-      m_surface(EGL_NO_SURFACE), m_framebuffer(0), m_colorRenderbuffer(0), m_depthRenderbuffer(0),
+      m_surface(EGL_NO_SURFACE), m_framebuffer(0), m_colorRenderbuffer(0), m_colorTexture(0), m_depthRenderbuffer(0),
       m_presentCount(0), m_readBackCount(0), m_frameRead(true),
       m_framebufferNamed(false), m_presentedFramebuffer(0) {}
 
@@ -126,10 +126,31 @@ bool HeadlessGLHost::init(int depthBits, int stencilBits) {
 
     glGenFramebuffers(1, &m_framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
-    glGenRenderbuffers(1, &m_colorRenderbuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, m_colorRenderbuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, m_width, m_height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colorRenderbuffer);
+    // A BGRA colour texture where the driver has one: llvmpipe draws
+    // screen-aligned rectangles on a fast path only into BGRA, the layout of
+    // a window's buffer, so frames cost what a window's cost. Read back as
+    // RGBA, the bytes are the same.
+    if (hasExtension(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), "GL_EXT_texture_format_BGRA8888")) {
+        GLint unit = 0;
+        GLint bound = 0;
+        glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+        glActiveTexture(GL_TEXTURE0);
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        glGenTextures(1, &m_colorTexture);
+        glBindTexture(GL_TEXTURE_2D, m_colorTexture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, m_width, m_height, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, nullptr);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_colorTexture, 0);
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+        glActiveTexture(static_cast<GLenum>(unit));
+    }
+    if (!m_colorTexture || glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        glGenRenderbuffers(1, &m_colorRenderbuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, m_colorRenderbuffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, m_width, m_height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colorRenderbuffer);
+    }
     // Only the buffers asked for: clearing a depth and stencil buffer that
     // nothing draws with costs a software rasteriser a tenth of a frame, and
     // with a depth buffer attached it leaves its fast path for
@@ -159,8 +180,12 @@ HeadlessGLHost::~HeadlessGLHost() {
         return;
     }
     if (m_context != EGL_NO_CONTEXT && makeCurrent()) {
+        // Sprites still held back are this context's: drawn now, not in the
+        // next context made current.
+        wkGLFlushPendingDraws();
         if (m_framebuffer) glDeleteFramebuffers(1, &m_framebuffer);
         if (m_colorRenderbuffer) glDeleteRenderbuffers(1, &m_colorRenderbuffer);
+        if (m_colorTexture) glDeleteTextures(1, &m_colorTexture);
         if (m_depthRenderbuffer) glDeleteRenderbuffers(1, &m_depthRenderbuffer);
     }
     eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
@@ -187,6 +212,9 @@ bool HeadlessGLHost::makeCurrent() {
     if (m_context != EGL_NO_CONTEXT && isCurrent()) {
         return true;
     }
+    // Sprites held back belong to the context current until now: drawn
+    // after the switch they would land in this one, with names of the other.
+    wkGLFlushPendingDraws();
     if (eglMakeCurrent(m_display, m_surface, m_surface, m_context) != EGL_TRUE) {
         return false;
     }

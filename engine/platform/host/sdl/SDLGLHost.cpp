@@ -178,6 +178,9 @@ bool SDLGLHost::init(const char* title, int width, int height, bool resizable, i
 
 SDLGLHost::~SDLGLHost() {
     if (m_context && makeCurrent()) {
+        // Sprites still held back are this context's: drawn now, not in the
+        // next context made current.
+        wkGLFlushPendingDraws();
         if (m_resolveProgram) glDeleteProgram(m_resolveProgram);
         if (m_resolveTexture) glDeleteTextures(1, &m_resolveTexture);
         if (m_resolveBuffer) glDeleteBuffers(1, &m_resolveBuffer);
@@ -217,6 +220,10 @@ bool SDLGLHost::makeCurrent() {
     // another host (the headless one, through EGL) may have made its own
     // current since, or released it.
     if (s_lastCurrent != this) {
+        // Sprites held back belong to the context current until now: drawn
+        // after the switch they would land in this one, with names of the
+        // other.
+        wkGLFlushPendingDraws();
         if (!m_usesEGL) {
             // EGL and GLX each keep their own current context: the EGL one
             // is let go, and GLX is told to start over, or it would skip the

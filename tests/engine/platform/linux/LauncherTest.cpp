@@ -649,16 +649,18 @@ TEST_F(LauncherRun, TheLargestSideIsDrawnWhole) {
     }
 }
 
-// The view draws into a depth or stencil buffer only when the program asks
-// for one (the game asks for depth and stencil; a program that asks for
-// nothing gets neither), and the headless host under it has none of its own.
+// The view draws into the depth and stencil buffers the program asks for;
+// a program that asks for nothing gets an 8-bit stencil alone (so clipping
+// layouts clip), one that asks for none gets neither, and the headless host
+// under the view has none of its own.
 TEST_F(LauncherRun, TheViewHasOnlyTheDepthAndStencilAskedFor) {
     const struct {
         bool asks;
         unsigned int format;
         GLint depthBits, stencilBits;
     } cases[] = {
-        {false, 0, 0, 0},
+        {false, GL_STENCIL_INDEX8, 0, 8},
+        {true, 0, 0, 0},
         {true, GL_DEPTH_COMPONENT16, 16, 0},
         {true, GL_DEPTH24_STENCIL8_OES, 24, 8},
     };

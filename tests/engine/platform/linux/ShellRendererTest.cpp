@@ -67,7 +67,9 @@ TEST(ShellRenderer, OwnFramebufferWithDepthAndStencil) {
     ASSERT_NE(r, nullptr);
     EXPECT_NE(r->defaultFrameBuffer(), 0u);
     EXPECT_NE(r->defaultFrameBuffer(), host->defaultFramebuffer());
-    EXPECT_NE(r->colorRenderBuffer(), 0u);
+    // 8-bit colour in a BGRA texture (Mesa has them), not a renderbuffer.
+    EXPECT_NE(r->colorTexture(), 0u);
+    EXPECT_EQ(r->colorRenderBuffer(), 0u);
     EXPECT_EQ(r->msaaFrameBuffer(), 0u);
     EXPECT_EQ(r->context(), host);
     ASSERT_TRUE(r->resizeFromHost());

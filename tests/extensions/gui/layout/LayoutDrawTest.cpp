@@ -203,6 +203,43 @@ TEST_F(LayoutDrawTest, StencilNestingDeeperThanTheBitsDrawsUnclippedAndWarnsOnce
     EXPECT_EQ(pixel(161, 128), kBlack);
 }
 
+// A stencil layout made while the framebuffer has no stencil bits draws its
+// children unclipped and says so, once, naming the layout and the way out.
+TEST_F(LayoutDrawTest, AStencilLayoutWithoutStencilBitsDrawsUnclippedAndSaysSoOnce) {
+    GLint viewFramebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &viewFramebuffer);
+    GLuint texture = 0;
+    GLuint framebuffer = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    Layout* window = Layout::create();
+    window->setName("window");
+    window->setSize(WKSize(40, 40));
+    window->setPosition(WKPoint(100, 100));
+    window->setClippingEnabled(true);  // the stencil, the default
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(viewFramebuffer));
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteTextures(1, &texture);
+    window->addChild(filled(-40, -40, 120, 120, wkc3(255, 0, 0)));
+    group->addWidget(window);
+
+    testing::internal::CaptureStdout();
+    frame();
+    frame();
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string warning = "Layout \"window\" clips with the stencil, but the view has no stencil bits";
+    const size_t first = out.find(warning);
+    ASSERT_NE(first, std::string::npos) << out;
+    EXPECT_NE(out.find("GL_STENCIL_INDEX8", first), std::string::npos) << out;
+    EXPECT_EQ(out.find(warning, first + 1), std::string::npos) << out;
+    EXPECT_EQ(pixel(70, 70), kRed);
+}
+
 // After a nested scissor layout the outer one's later children are clipped
 // to the outer rectangle, and whoever set a scissor box before the layouts
 // finds it again after them.
