@@ -1,7 +1,7 @@
 // Bunnymark: N bunnies moving and bouncing in a 1136 x 640 surface, timed.
 //
 //   bunnymark --mode sprite|batch|ceiling --host window|headless --n N [--k K]
-//             [--projection 2d|3d] [--warmup W] [--textures T] [--atlas]
+//             [--projection 2d|3d] [--warmup W] [--textures T] [--atlas] [--stencil]
 //
 // The same simulation for every mode: a Park-Miller minimal standard
 // generator (seed 12345) places each bunny's top-left corner and speed, then
@@ -18,6 +18,8 @@
 // neighbour in the draw order has another image (default 1); each image is
 // a texture of its own, or with --atlas all T side by side in one texture
 // (the batch mode needs one texture: more than one image needs --atlas).
+// --stencil: the view asks for the 8-bit stencil that a view asking for
+// nothing gets (default: no depth, no stencil).
 // No vertical sync; W warm-up frames (default 60), then K timed frames. One
 // line out:
 //   engine=wick mode=M projection=P n=N k=K textures=T atlas=0|1 total_s=T
@@ -178,6 +180,9 @@ struct Options {
     int warmup = 60;
     int textures = 1;
     bool atlas = false;
+    // The view asks for the 8-bit stencil a view gets when it asks for
+    // nothing, to count what the stencil costs.
+    bool stencil = false;
 };
 
 bool parse(int argc, char** argv, Options* o) {
@@ -185,6 +190,10 @@ bool parse(int argc, char** argv, Options* o) {
         const char* a = argv[i];
         if (!std::strcmp(a, "--atlas")) {
             o->atlas = true;
+            continue;
+        }
+        if (!std::strcmp(a, "--stencil")) {
+            o->stencil = true;
             continue;
         }
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -345,7 +354,7 @@ int main(int argc, char** argv) {
     if (!parse(argc, argv, &o)) {
         std::fprintf(stderr,
                      "usage: bunnymark --mode sprite|batch|ceiling --host window|headless --n N [--k K]\n"
-                     "                 [--projection 2d|3d] [--warmup W] [--textures T] [--atlas]\n"
+                     "                 [--projection 2d|3d] [--warmup W] [--textures T] [--atlas] [--stencil]\n"
                      "(T from 1 to 64; the batch mode with more than one needs --atlas)\n");
         return 2;
     }
@@ -374,8 +383,9 @@ int main(int argc, char** argv) {
     WKDirector* director = nullptr;
     const bool engine = o.mode != "ceiling";
     if (engine) {
-        // Nothing here draws with depth or stencil: the view asks for neither.
-        view = EAGLView::create(host, window.get(), kEAGLColorFormatRGBA8, 0);
+        // Nothing here draws with depth or stencil: the view asks for neither
+        // unless told to.
+        view = EAGLView::create(host, window.get(), kEAGLColorFormatRGBA8, o.stencil ? kEAGLDepthFormatStencil8 : 0);
         if (!view) {
             std::fprintf(stderr, "bunnymark: no view\n");
             return 1;
