@@ -347,7 +347,9 @@ TEST_F(GameBinaryTest, ASecondCopyOnTheDataFolderRefusesToStart) {
                                    "--screenshot-dir", shots, "--dump", shots + "/final.plist"},
                                   data, apart);
     ASSERT_GT(first, 0);
-    for (int waited = 0; waited < 120000 && !exists(shots + "/01-main-menu.png"); ++waited) {
+    // Waits for the first copy's menu, not for a time: the bound only keeps
+    // a copy that never gets there from hanging the suite.
+    for (int waited = 0; waited < 600000 && !exists(shots + "/01-main-menu.png"); ++waited) {
         usleep(1000);
     }
     ASSERT_TRUE(exists(shots + "/01-main-menu.png"));
