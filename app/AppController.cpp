@@ -187,52 +187,17 @@ void AppController::didCompleteRewardedVideo(const std::string& location, int re
 
 // ---- events -----------------------------------------------------------------
 
-wick::HostEventListener* AppController::EventRelay::view() const {
+wick::HostEventListener* AppController::EventRelay::forwardTarget() const {
     wick::EAGLView* view = wick::EAGLView::sharedEGLView();
     return view && view->isInWindow() ? view : nullptr;
 }
 
-void AppController::EventRelay::hostTouches(wick::HostTouchPhase phase, int count, const int* ids, const float* xs,
-                                            const float* ys) {
-    if (wick::HostEventListener* v = view()) v->hostTouches(phase, count, ids, xs, ys);
-}
-
-void AppController::EventRelay::hostInsertText(const char* text, int length) {
-    if (wick::HostEventListener* v = view()) v->hostInsertText(text, length);
-}
-
-void AppController::EventRelay::hostMarkedText(const char* text, int length) {
-    if (wick::HostEventListener* v = view()) v->hostMarkedText(text, length);
-}
-
-void AppController::EventRelay::hostDeleteBackward() {
-    if (wick::HostEventListener* v = view()) v->hostDeleteBackward();
-}
-
 void AppController::EventRelay::hostWillResignActive() {
     m_owner->applicationWillResignActive();
-    if (wick::HostEventListener* v = view()) v->hostWillResignActive();
+    HostEventForwarder::hostWillResignActive();
 }
 
 void AppController::EventRelay::hostDidBecomeActive() {
     m_owner->applicationDidBecomeActive();
-    if (wick::HostEventListener* v = view()) v->hostDidBecomeActive();
-}
-
-void AppController::EventRelay::hostDidEnterBackground() {
-    // The frame driver has already handed it to the engine's application,
-    // which is what applicationDidEnterBackground does.
-    if (wick::HostEventListener* v = view()) v->hostDidEnterBackground();
-}
-
-void AppController::EventRelay::hostWillEnterForeground() {
-    if (wick::HostEventListener* v = view()) v->hostWillEnterForeground();
-}
-
-void AppController::EventRelay::hostSurfaceResized(int width, int height) {
-    if (wick::HostEventListener* v = view()) v->hostSurfaceResized(width, height);
-}
-
-void AppController::EventRelay::hostQuitRequested() {
-    if (wick::HostEventListener* v = view()) v->hostQuitRequested();
+    HostEventForwarder::hostDidBecomeActive();
 }

@@ -5,7 +5,7 @@
 #include "app/framework/FrameworkAlertViewDelegate.h"
 #include "app/framework/FrameworkApplicationDelegate.h"
 #include "app/host/HostAdNetwork.h"
-#include "engine/platform/host/HostEvents.h"
+#include "engine/platform/host/HostEventForwarder.h"
 
 namespace wick {
 class WKLauncher;
@@ -82,23 +82,17 @@ public:
 private:
     // Hands every host event to the GL view, and the focus changes to the
     // controller first.
-    class EventRelay : public wick::HostEventListener {
+    class EventRelay : public wick::HostEventForwarder {
     public:
         explicit EventRelay(AppController* owner) : m_owner(owner) {}
-        void hostTouches(wick::HostTouchPhase phase, int count, const int* ids, const float* xs,
-                         const float* ys) override;
-        void hostInsertText(const char* text, int length) override;
-        void hostMarkedText(const char* text, int length) override;
-        void hostDeleteBackward() override;
         void hostWillResignActive() override;
         void hostDidBecomeActive() override;
-        void hostDidEnterBackground() override;
-        void hostWillEnterForeground() override;
-        void hostSurfaceResized(int width, int height) override;
-        void hostQuitRequested() override;
+
+    protected:
+        // The GL view while it is in the window, else none.
+        wick::HostEventListener* forwardTarget() const override;
 
     private:
-        wick::HostEventListener* view() const;
         AppController* m_owner;
     };
 

@@ -138,6 +138,8 @@ void wkDeliverHostEvent(const HostEvent& event, HostEventListener& listener) {
         case HostEvent::kGamepadAxis:
             listener.hostGamepadAxis(event.pad, event.code, event.value);
             break;
+        case HostEvent::kTypeCount:
+            break;
     }
 }
 

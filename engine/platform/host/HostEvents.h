@@ -88,6 +88,8 @@ struct HostEvent {
         kGamepadButtonDown,
         kGamepadButtonUp,
         kGamepadAxis,
+        // Not a kind: how many kinds there are, for tables and tests.
+        kTypeCount,
     };
 
     Type type = kQuitRequested;

@@ -162,81 +162,34 @@ unsigned int WKDirectorCaller::runLoop() {
     return frames;
 }
 
-void WKDirectorCaller::Router::hostTouches(HostTouchPhase phase, int count, const int* ids, const float* xs,
-                                           const float* ys) {
-    if (HostEventListener* view = m_owner->viewListener()) view->hostTouches(phase, count, ids, xs, ys);
-}
-
-void WKDirectorCaller::Router::hostInsertText(const char* text, int length) {
-    if (HostEventListener* view = m_owner->viewListener()) view->hostInsertText(text, length);
-}
-
-void WKDirectorCaller::Router::hostMarkedText(const char* text, int length) {
-    if (HostEventListener* view = m_owner->viewListener()) view->hostMarkedText(text, length);
-}
-
-void WKDirectorCaller::Router::hostDeleteBackward() {
-    if (HostEventListener* view = m_owner->viewListener()) view->hostDeleteBackward();
-}
-
-void WKDirectorCaller::Router::hostSurfaceResized(int width, int height) {
-    if (HostEventListener* view = m_owner->viewListener()) view->hostSurfaceResized(width, height);
-}
+HostEventListener* WKDirectorCaller::Router::forwardTarget() const { return m_owner->viewListener(); }
 
 void WKDirectorCaller::Router::hostWillResignActive() {
     WKDirector::sharedDirector()->pause();
-    if (HostEventListener* view = m_owner->viewListener()) view->hostWillResignActive();
+    HostEventForwarder::hostWillResignActive();
 }
 
 void WKDirectorCaller::Router::hostDidBecomeActive() {
     WKDirector::sharedDirector()->resume();
-    if (HostEventListener* view = m_owner->viewListener()) view->hostDidBecomeActive();
+    HostEventForwarder::hostDidBecomeActive();
 }
 
 void WKDirectorCaller::Router::hostDidEnterBackground() {
     // Saved progress must be on disk before the game may be killed.
     WKUserDefault::sharedUserDefault()->flush();
     if (WKApplication* app = WKApplication::sharedApplicationIfAny()) app->applicationDidEnterBackground();
-    if (HostEventListener* view = m_owner->viewListener()) view->hostDidEnterBackground();
+    HostEventForwarder::hostDidEnterBackground();
 }
 
 void WKDirectorCaller::Router::hostWillEnterForeground() {
     if (WKApplication* app = WKApplication::sharedApplicationIfAny()) app->applicationWillEnterForeground();
-    if (HostEventListener* view = m_owner->viewListener()) view->hostWillEnterForeground();
+    HostEventForwarder::hostWillEnterForeground();
 }
 
 void WKDirectorCaller::Router::hostQuitRequested() {
     WKUserDefault::sharedUserDefault()->flush();
     m_owner->stop();
-    if (HostEventListener* view = m_owner->viewListener()) view->hostQuitRequested();
-}
-
-void WKDirectorCaller::Router::hostKeyDown(int keyCode, bool repeat) {
-    if (HostEventListener* view = m_owner->viewListener()) view->hostKeyDown(keyCode, repeat);
-}
-
-void WKDirectorCaller::Router::hostKeyUp(int keyCode) {
-    if (HostEventListener* view = m_owner->viewListener()) view->hostKeyUp(keyCode);
-}
-
-void WKDirectorCaller::Router::hostGamepadConnected(int pad) {
-    if (HostEventListener* view = m_owner->viewListener()) view->hostGamepadConnected(pad);
-}
-
-void WKDirectorCaller::Router::hostGamepadDisconnected(int pad) {
-    if (HostEventListener* view = m_owner->viewListener()) view->hostGamepadDisconnected(pad);
-}
-
-void WKDirectorCaller::Router::hostGamepadButtonDown(int pad, int button) {
-    if (HostEventListener* view = m_owner->viewListener()) view->hostGamepadButtonDown(pad, button);
-}
-
-void WKDirectorCaller::Router::hostGamepadButtonUp(int pad, int button) {
-    if (HostEventListener* view = m_owner->viewListener()) view->hostGamepadButtonUp(pad, button);
-}
-
-void WKDirectorCaller::Router::hostGamepadAxis(int pad, int axis, float value) {
-    if (HostEventListener* view = m_owner->viewListener()) view->hostGamepadAxis(pad, axis, value);
+    HostEventForwarder::hostQuitRequested();
 }
 
 }  // namespace wick

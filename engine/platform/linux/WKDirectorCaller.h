@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/platform/host/HostClock.h"
+#include "engine/platform/host/HostEventForwarder.h"
 #include "engine/platform/host/HostEvents.h"
 
 namespace wick {
@@ -75,27 +76,19 @@ private:
     WKDirectorCaller(const WKDirectorCaller&) = delete;
     WKDirectorCaller& operator=(const WKDirectorCaller&) = delete;
 
-    // Lifecycle events handled by the driver, the rest passed to the view.
-    class Router : public HostEventListener {
+    // The life-cycle events the driver acts on itself; every event goes on
+    // to the view.
+    class Router : public HostEventForwarder {
     public:
         explicit Router(WKDirectorCaller* owner) : m_owner(owner) {}
-        void hostTouches(HostTouchPhase phase, int count, const int* ids, const float* xs, const float* ys) override;
-        void hostInsertText(const char* text, int length) override;
-        void hostMarkedText(const char* text, int length) override;
-        void hostDeleteBackward() override;
         void hostWillResignActive() override;
         void hostDidBecomeActive() override;
         void hostDidEnterBackground() override;
         void hostWillEnterForeground() override;
-        void hostSurfaceResized(int width, int height) override;
         void hostQuitRequested() override;
-        void hostKeyDown(int keyCode, bool repeat) override;
-        void hostKeyUp(int keyCode) override;
-        void hostGamepadConnected(int pad) override;
-        void hostGamepadDisconnected(int pad) override;
-        void hostGamepadButtonDown(int pad, int button) override;
-        void hostGamepadButtonUp(int pad, int button) override;
-        void hostGamepadAxis(int pad, int axis, float value) override;
+
+    protected:
+        HostEventListener* forwardTarget() const override;
 
     private:
         WKDirectorCaller* m_owner;
