@@ -7,6 +7,7 @@
 #include "engine/wick.h"
 #include "engine/platform/host/GLHost.h"
 #include "engine/platform/host/HostClock.h"
+#include "engine/platform/host/HostEventForwarder.h"
 #include "engine/platform/host/HostEvents.h"
 #include "engine/platform/host/HostFileWriter.h"
 #include "engine/platform/host/HostFiles.h"
