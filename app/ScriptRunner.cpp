@@ -404,7 +404,7 @@ bool ScriptRunner::parse(const std::string& script, std::vector<ScriptEvent>* ev
                 return fail("key takes a key's name, or down or up and a key's name");
             }
             const std::string& name = tokens.back();
-            event.code = codeOfName(name, &wick::wkKeyCodeFromName, wick::kWKKeyUnknown);
+            event.code = codeOfName(name, &wick::wkKeyCodeFromNameQuietly, wick::kWKKeyUnknown);
             if (event.code == wick::kWKKeyUnknown) {
                 return fail(shown(name) + " is not a key's name");
             }

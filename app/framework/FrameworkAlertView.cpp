@@ -5,6 +5,7 @@
 
 #include "app/ScreenPalette.h"
 #include "app/framework/FrameworkAlertViewDelegate.h"
+#include "app/framework/FrameworkModalLayer.h"
 #include "app/framework/FrameworkOverlay.h"
 #include "engine/base/WKLog.h"
 #include "engine/director/WKDirector.h"
@@ -41,7 +42,7 @@ wick::WKLabelTTF* addLabel(wick::WKNode* parent, const std::string& text, float 
 // The alert's layer: modal, it claims every touch before any menu or
 // presented screen, and reports a touch that begins and ends on the same
 // button.
-class FrameworkAlertLayer : public wick::WKLayer {
+class FrameworkAlertLayer : public FrameworkModalLayer {
 public:
     static FrameworkAlertLayer* create(FrameworkAlertView* alert) {
         FrameworkAlertLayer* layer = new FrameworkAlertLayer();
@@ -53,6 +54,7 @@ public:
         layer->setTouchMode(wick::kWKTouchesOneByOne);
         layer->setTouchPriority(FrameworkAlertView::kTouchPriority);
         layer->setTouchEnabled(true);
+        layer->takeKeysAt(FrameworkAlertView::kTouchPriority);
         layer->autorelease();
         return layer;
     }
@@ -71,6 +73,14 @@ public:
     }
 
     void forgetAlert() { m_pAlert = nullptr; }
+
+protected:
+    // The default is the last button (the other one when there are two).
+    void keyChose(bool isDefault) override {
+        if (m_pAlert) {
+            m_pAlert->dismissWithClickedButtonIndex(isDefault ? m_pAlert->numberOfButtons() - 1 : 0);
+        }
+    }
 
 private:
     FrameworkAlertLayer() : m_pAlert(nullptr), m_nPressed(-1) {}

@@ -22,6 +22,7 @@ bool FrameworkScreenLayer::initWithController(FrameworkViewController* controlle
     setTouchMode(wick::kWKTouchesOneByOne);
     setTouchPriority(kTouchPriority);
     setTouchEnabled(true);
+    takeKeysAt(kTouchPriority);
     if (content) {
         addChild(content);
     }
@@ -38,5 +39,11 @@ void FrameworkScreenLayer::touchEnded(wick::WKTouch* touch, wick::WKEvent* event
         retain();
         m_pController->screenTapped();
         release();
+    }
+}
+
+void FrameworkScreenLayer::keyChose(bool /*isDefault*/) {
+    if (m_pController) {
+        m_pController->screenTapped();
     }
 }

@@ -21,6 +21,7 @@
 #include "engine/input/WKTouchDispatcher.h"
 #include "engine/labels/WKBMFontConfiguration.h"
 #include "engine/labels/WKLabelAtlas.h"
+#include "engine/nodes/WKLayer.h"
 #include "engine/nodes/WKScene.h"
 #include "engine/nodes/WKTransitionScene.h"
 #include "engine/platform/WKApplicationProtocol.h"
@@ -520,6 +521,7 @@ void WKDirector::drawScene() {
         m_pGamepadDispatcher->beginFrame();
     }
     calculateDeltaTime();
+    WKLayer::nameUnenteredInputLayers(m_fDeltaTime);
 
     if (!m_bPaused) {
         m_pScheduler->update(m_fDeltaTime);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/input/WKInputDelegateList.h"
 #include "engine/input/WKGamepadAxis.h"
 #include "engine/input/WKGamepadButton.h"
 
@@ -10,7 +11,9 @@ namespace wick {
 // values have the dispatcher's dead zone applied.
 class WKGamepadDelegate {
 public:
-    virtual ~WKGamepadDelegate() {}
+    // Leaves every gamepad dispatcher: deleting a delegate that was never
+    // removed is safe (a node delegate is kept alive while registered).
+    virtual ~WKGamepadDelegate() { WKInputDelegateList<WKGamepadDelegate>::forgetEverywhere(this); }
     virtual void gamepadConnected(int /*pad*/) {}
     virtual void gamepadDisconnected(int /*pad*/) {}
     virtual void gamepadButtonPressed(int /*pad*/, WKGamepadButton /*button*/) {}

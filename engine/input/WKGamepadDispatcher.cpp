@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/WKLog.h"
+
 namespace wick {
 
 namespace {
@@ -79,6 +81,11 @@ bool WKGamepadDispatcher::dispatchAxisMoved(int pad, WKGamepadAxis axis, float r
     if (value == state.delivered[axis]) {
         return false;
     }
+    // Held back, as presses are, while dispatching is off; the next move
+    // after it comes back delivers the value then.
+    if (!m_dispatchEvents) {
+        return false;
+    }
     state.delivered[axis] = value;
     deliverToAll([pad, axis, value](WKGamepadDelegate* d) { d->gamepadAxisMoved(pad, axis, value); });
     return true;
@@ -102,7 +109,15 @@ void WKGamepadDispatcher::releasePad(int pad) {
 }
 
 void WKGamepadDispatcher::setDeadZone(float deadZone) {
-    m_deadZone = std::isnan(deadZone) ? kDefaultDeadZone : std::min(0.95f, std::max(0.0f, deadZone));
+    const bool usable = !std::isnan(deadZone) && deadZone >= 0.0f && deadZone <= kMaxDeadZone;
+    if (!usable && !m_deadZoneNamed) {
+        m_deadZoneNamed = true;
+        WKLog("WKGamepads::setDeadZone(%g): a dead zone is 0 to %g of an axis's travel; %g is used", static_cast<double>(deadZone),
+              static_cast<double>(kMaxDeadZone),
+              static_cast<double>(std::isnan(deadZone) ? kDefaultDeadZone
+                                                       : std::min(kMaxDeadZone, std::max(0.0f, deadZone))));
+    }
+    m_deadZone = std::isnan(deadZone) ? kDefaultDeadZone : std::min(kMaxDeadZone, std::max(0.0f, deadZone));
 }
 
 float WKGamepadDispatcher::applyDeadZone(float raw) const {
@@ -115,11 +130,15 @@ float WKGamepadDispatcher::applyDeadZone(float raw) const {
 }
 
 int WKGamepadDispatcher::connectedCount() const {
-    return static_cast<int>(std::count_if(m_framePads, m_framePads + kMaxPads,
-                                          [](const PadState& p) { return p.connected; }));
+    return static_cast<int>(
+        std::count_if(m_pads, m_pads + kMaxPads, [](const PadState& p) { return p.connected; }));
 }
 
-bool WKGamepadDispatcher::isConnected(int pad) const { return isPad(pad) && m_framePads[pad].connected; }
+bool WKGamepadDispatcher::isConnected(int pad) const { return isPad(pad) && m_pads[pad].connected; }
+
+bool WKGamepadDispatcher::isButtonDownNow(int pad, WKGamepadButton button) const {
+    return isPad(pad) && isButton(button) && m_pads[pad].buttons[button];
+}
 
 bool WKGamepadDispatcher::isButtonDown(int pad, WKGamepadButton button) const {
     return isPad(pad) && isButton(button) && m_framePads[pad].buttons[button];

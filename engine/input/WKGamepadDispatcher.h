@@ -21,12 +21,14 @@ namespace wick {
 // the value grows from 0 without a jump. A move is delivered only when the
 // value after the dead zone changes. Polling (WKGamepads) reads the state as
 // it was when beginFrame last ran; the director runs it at the start of each
-// frame. While dispatching is off, button presses are kept in the state but
-// delivered to no one, as the keyboard dispatcher does with keys.
+// frame; connections are read as they are now. While dispatching is off,
+// button presses and axis moves are kept in the state but delivered to no
+// one, as the keyboard dispatcher does with keys.
 class WKGamepadDispatcher : public WKObject {
 public:
     static const int kMaxPads = 8;
     static constexpr float kDefaultDeadZone = 0.2f;
+    static constexpr float kMaxDeadZone = 0.95f;
 
     // Layers register at priority 0, enabled menus below it (served first).
     void addDelegate(WKGamepadDelegate* pDelegate, int nPriority = 0, bool bSwallowsButtons = false);
@@ -44,14 +46,20 @@ public:
     // (focus lost, background); the pads stay connected.
     void releaseAll();
 
-    // Clamped to 0..0.95; the values of axes held in place change without a
+    // Clamped to 0..0.95 (NaN reads as the default), the first such mistake
+    // named in a log line; the values of axes held in place change without a
     // delivery.
     void setDeadZone(float deadZone);
     float getDeadZone() const { return m_deadZone; }
 
-    // At the last beginFrame.
+    // Now: already true inside gamepadConnected, false inside
+    // gamepadDisconnected.
     int connectedCount() const;
     bool isConnected(int pad) const;
+    // Now, after the events delivered so far: down inside its press, up
+    // inside its release.
+    bool isButtonDownNow(int pad, WKGamepadButton button) const;
+    // At the last beginFrame.
     bool isButtonDown(int pad, WKGamepadButton button) const;
     float axis(int pad, WKGamepadAxis which) const;
     void beginFrame();
@@ -79,6 +87,7 @@ private:
     PadState m_pads[kMaxPads];
     PadState m_framePads[kMaxPads];
     float m_deadZone = kDefaultDeadZone;
+    bool m_deadZoneNamed = false;
     bool m_dispatchEvents = true;
 };
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "engine/input/WKDelegateRetain.h"
+#include "engine/base/WKObject.h"
 
 namespace wick {
 
@@ -15,21 +15,41 @@ namespace wick {
 //
 // Changes asked while a delivery runs (from inside a callback) are queued and
 // applied, in the order asked, when the outermost delivery ends; the delivery
-// under way still reaches the delegates it started with.
+// under way reaches the delegates it started with, except those removed
+// meanwhile: a delegate removed gets nothing more of it.
+//
+// A delegate that is not a WKObject is not kept alive: its interface's
+// destructor calls forgetEverywhere, which takes it out of every list, so a
+// deleted delegate is never called.
 template <class Delegate>
 class WKInputDelegateList {
 public:
-    WKInputDelegateList() = default;
+    WKInputDelegateList() { liveLists().push_back(this); }
     WKInputDelegateList(const WKInputDelegateList&) = delete;
     WKInputDelegateList& operator=(const WKInputDelegateList&) = delete;
     ~WKInputDelegateList() {
+        std::vector<WKInputDelegateList*>& lists = liveLists();
+        for (std::size_t i = 0; i < lists.size(); ++i) {
+            if (lists[i] == this) {
+                lists.erase(lists.begin() + static_cast<std::ptrdiff_t>(i));
+                break;
+            }
+        }
         for (const Entry& e : m_entries) {
-            wkReleaseDelegate(e.delegate);
+            releaseObject(e.object);
         }
         for (const Change& c : m_queued) {
             if (c.add) {
-                wkReleaseDelegate(c.entry.delegate);
+                releaseObject(c.entry.object);
             }
+        }
+    }
+
+    // Takes the delegate out of every list now (queued where a delivery
+    // runs). Only a pointer comparison: safe from the delegate's destructor.
+    static void forgetEverywhere(const Delegate* delegate) {
+        for (WKInputDelegateList* list : liveLists()) {
+            list->forget(delegate);
         }
     }
 
@@ -38,8 +58,11 @@ public:
         if (!delegate) {
             return;
         }
-        wkRetainDelegate(delegate);
-        const Entry entry{delegate, priority, swallows};
+        WKObject* object = dynamic_cast<WKObject*>(delegate);
+        if (object) {
+            object->retain();
+        }
+        const Entry entry{delegate, object, priority, swallows, false};
         if (m_depth > 0) {
             m_queued.push_back(Change{true, entry});
         } else {
@@ -53,7 +76,8 @@ public:
             return;
         }
         if (m_depth > 0) {
-            m_queued.push_back(Change{false, Entry{delegate, 0, false}});
+            markRemoved(delegate);
+            m_queued.push_back(Change{false, Entry{delegate, nullptr, 0, false, false}});
         } else {
             erase(delegate);
         }
@@ -73,29 +97,42 @@ public:
     // Calls send(delegate) for each delegate in order. For a delegate
     // registered as swallowing, stops(delegate), asked before the send (the
     // callback may change what the delegate would answer), says whether the
-    // event goes no further.
+    // event goes no further. Returns the delegate that stopped it, or NULL.
     template <class Send, class Stops>
-    void deliver(Send send, Stops stops) {
+    Delegate* deliver(Send send, Stops stops) {
         ++m_depth;
-        // By index over a list no one changes while the depth is above 0.
+        Delegate* stoppedBy = nullptr;
+        // By index over a list no one resizes while the depth is above 0.
         for (std::size_t i = 0; i < m_entries.size(); ++i) {
-            const Entry& e = m_entries[i];
-            const bool stop = e.swallows && stops(e.delegate);
-            send(e.delegate);
+            if (m_entries[i].removed) {
+                continue;
+            }
+            Delegate* delegate = m_entries[i].delegate;
+            const bool stop = m_entries[i].swallows && stops(delegate);
+            if (m_entries[i].removed) {
+                continue;
+            }
+            send(delegate);
             if (stop) {
+                stoppedBy = delegate;
                 break;
             }
         }
         if (--m_depth == 0) {
             applyQueued();
         }
+        return stoppedBy;
     }
 
 private:
     struct Entry {
         Delegate* delegate;
+        // The delegate as a WKObject (retained), or NULL.
+        WKObject* object;
         int priority;
         bool swallows;
+        // Removed during a delivery; erased when it ends.
+        bool removed;
     };
     struct Change {
         bool add;
@@ -105,7 +142,7 @@ private:
     // Takes over the entry's retain.
     void insert(const Entry& entry) {
         if (contains(entry.delegate)) {
-            wkReleaseDelegate(entry.delegate);
+            releaseObject(entry.object);
             return;
         }
         std::size_t at = 0;
@@ -118,12 +155,52 @@ private:
     void erase(const Delegate* delegate) {
         for (std::size_t i = 0; i < m_entries.size(); ++i) {
             if (m_entries[i].delegate == delegate) {
-                Delegate* gone = m_entries[i].delegate;
+                WKObject* gone = m_entries[i].object;
                 m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(i));
-                wkReleaseDelegate(gone);
+                releaseObject(gone);
                 return;
             }
         }
+    }
+
+    void markRemoved(const Delegate* delegate) {
+        for (Entry& e : m_entries) {
+            if (e.delegate == delegate) {
+                e.removed = true;
+            }
+        }
+    }
+
+    void forget(const Delegate* delegate) {
+        // An addition still queued would list it after it is gone.
+        for (std::size_t i = 0; i < m_queued.size();) {
+            if (m_queued[i].add && m_queued[i].entry.delegate == delegate) {
+                releaseObject(m_queued[i].entry.object);
+                m_queued.erase(m_queued.begin() + static_cast<std::ptrdiff_t>(i));
+            } else {
+                ++i;
+            }
+        }
+        if (!contains(delegate)) {
+            return;
+        }
+        if (m_depth > 0) {
+            markRemoved(delegate);
+            m_queued.push_back(Change{false, Entry{const_cast<Delegate*>(delegate), nullptr, 0, false, false}});
+        } else {
+            erase(delegate);
+        }
+    }
+
+    static void releaseObject(WKObject* object) {
+        if (object) {
+            object->release();
+        }
+    }
+
+    static std::vector<WKInputDelegateList*>& liveLists() {
+        static std::vector<WKInputDelegateList*> s_lists;
+        return s_lists;
     }
 
     void applyQueued() {

@@ -1,6 +1,12 @@
 #include "engine/input/WKKeyCode.h"
 
+#include <set>
+#include <string>
+
+#include "engine/base/WKLog.h"
 #include "engine/input/WKNameTable.h"
+#include "engine/platform/host/HostQuote.h"
+#include "engine/support/wkNearestName.h"
 
 namespace wick {
 
@@ -33,10 +39,27 @@ const char* wkKeyCodeName(WKKeyCode code) {
     return kNames[code];
 }
 
-WKKeyCode wkKeyCodeFromName(const char* name) {
+WKKeyCode wkKeyCodeFromNameQuietly(const char* name) {
     // Skips "unknown": no key is named that.
     const int found = wkFindNameIgnoringCase(kNames + 1, kWKKeyCount - 1, name);
     return found < 0 ? kWKKeyUnknown : static_cast<WKKeyCode>(found + 1);
+}
+
+WKKeyCode wkKeyCodeFromName(const char* name) {
+    const WKKeyCode code = wkKeyCodeFromNameQuietly(name);
+    if (code != kWKKeyUnknown || !name) {
+        return code;
+    }
+    // Each mistaken name once: a program asking every frame says it once.
+    static std::set<std::string> s_named;
+    if (!s_named.insert(name).second) {
+        return code;
+    }
+    static const std::set<std::string> s_known(kNames + 1, kNames + kWKKeyCount);
+    const std::string nearest = wkNearestName(name, s_known);
+    WKLog("wkKeyCodeFromName: no key is named %s; it reads as kWKKeyUnknown%s%s%s", HostQuote::quoted(name).c_str(),
+          nearest.empty() ? "" : " (did you mean \"", nearest.c_str(), nearest.empty() ? "" : "\"?)");
+    return code;
 }
 
 }  // namespace wick

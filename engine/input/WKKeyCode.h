@@ -35,7 +35,11 @@ enum WKKeyCode {
 // "lshift", "rctrl", "kp7"); "unknown" for kWKKeyUnknown and for a value out
 // of range.
 const char* wkKeyCodeName(WKKeyCode code);
-// The code of a name in any case; kWKKeyUnknown for NULL or a name no key has.
+// The code of a name in any case; kWKKeyUnknown for NULL or a name no key
+// has, which is named once in a log line with the nearest key name.
 WKKeyCode wkKeyCodeFromName(const char* name);
+// As wkKeyCodeFromName without the line, for a reader that names the
+// mistake in its own words.
+WKKeyCode wkKeyCodeFromNameQuietly(const char* name);
 
 }  // namespace wick

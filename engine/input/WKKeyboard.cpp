@@ -5,10 +5,19 @@
 
 namespace wick {
 
-bool WKKeyboard::isKeyDown(WKKeyCode code) {
+namespace {
+
+WKKeyboardDispatcher* dispatcher() {
     WKDirector* director = WKDirector::sharedDirector();
-    WKKeyboardDispatcher* dispatcher = director ? director->getKeyboardDispatcher() : nullptr;
-    return dispatcher && dispatcher->isKeyDown(code);
+    return director ? director->getKeyboardDispatcher() : nullptr;
 }
+
+}  // namespace
+
+bool WKKeyboard::isKeyDown(WKKeyCode code) { return dispatcher() && dispatcher()->isKeyDown(code); }
+
+bool WKKeyboard::wasPressed(WKKeyCode code) { return dispatcher() && dispatcher()->wasPressed(code); }
+
+bool WKKeyboard::wasReleased(WKKeyCode code) { return dispatcher() && dispatcher()->wasReleased(code); }
 
 }  // namespace wick

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/input/WKInputDelegateList.h"
 #include "engine/input/WKKeyCode.h"
 
 namespace wick {
@@ -8,7 +9,9 @@ namespace wick {
 // down is pressed once: the keyboard's auto-repeat never reaches here.
 class WKKeyboardDelegate {
 public:
-    virtual ~WKKeyboardDelegate() {}
+    // Leaves every keyboard dispatcher: deleting a delegate that was never
+    // removed is safe (a node delegate is kept alive while registered).
+    virtual ~WKKeyboardDelegate() { WKInputDelegateList<WKKeyboardDelegate>::forgetEverywhere(this); }
     virtual void keyPressed(WKKeyCode /*code*/) {}
     virtual void keyReleased(WKKeyCode /*code*/) {}
     // Asked before a delivery to a delegate registered as swallowing: whether

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <bitset>
+#include <vector>
 
 #include "engine/base/WKObject.h"
 #include "engine/input/WKInputDelegateList.h"
@@ -18,8 +19,11 @@ namespace wick {
 // It keeps which keys are down: a press of a key already down and a release
 // of a key not down are dropped, so a held key is pressed once and a key
 // released by releaseAllKeys is not released twice when the real release
-// comes. Polling (WKKeyboard) reads the state as it was when beginFrame last
-// ran: the director runs it at the start of each frame.
+// comes. The state changes before the delivery, so polling agrees with the
+// events: a key is down inside its keyPressed and up inside its keyReleased.
+// Presses and releases are also counted per frame (beginFrame, which the
+// director runs at the start of each frame, closes one): a press and release
+// between two frames is still seen by wasPressed and wasReleased.
 //
 // While dispatching is off (a scene transition turns it off, as it does the
 // touch dispatcher's) a press is kept in the state but delivered to no one,
@@ -41,11 +45,21 @@ public:
     // goes elsewhere (focus lost, background, a text field takes it).
     void releaseAllKeys();
 
-    // The state now, after the events delivered so far.
+    // The state now, after the events delivered so far (both the same).
     bool isKeyDownNow(WKKeyCode code) const;
-    // The state at the last beginFrame.
-    bool isKeyDown(WKKeyCode code) const;
-    void beginFrame() { m_frameDown = m_down; }
+    bool isKeyDown(WKKeyCode code) const { return isKeyDownNow(code); }
+    // Pressed (released) between the two last beginFrame calls, or since the
+    // last one when the event comes during the frame (from a callback).
+    bool wasPressed(WKKeyCode code) const;
+    bool wasReleased(WKKeyCode code) const;
+    void beginFrame();
+
+    // Whether the last press taken (dispatchKeyPressed true) was delivered,
+    // and a delegate registered as swallowing stopped it.
+    bool lastPressSwallowed() const { return m_lastPressSwallowed; }
+    // Whether the last press taken reached the object (any of its bases)
+    // through keyPressed.
+    bool lastPressReached(const void* object) const;
 
     bool isDispatchEvents() const { return m_dispatchEvents; }
     void setDispatchEvents(bool dispatchEvents) { m_dispatchEvents = dispatchEvents; }
@@ -56,7 +70,14 @@ private:
 
     WKInputDelegateList<WKKeyboardDelegate> m_delegates;
     std::bitset<kWKKeyCount> m_down;
-    std::bitset<kWKKeyCount> m_frameDown;
+    // Since the last beginFrame, and over the frame before it.
+    std::bitset<kWKKeyCount> m_pressedSince;
+    std::bitset<kWKKeyCount> m_releasedSince;
+    std::bitset<kWKKeyCount> m_framePressed;
+    std::bitset<kWKKeyCount> m_frameReleased;
+    bool m_lastPressSwallowed = false;
+    // The most derived objects keyPressed reached for the last press.
+    std::vector<const void*> m_lastPressReached;
     bool m_dispatchEvents = true;
 };
 

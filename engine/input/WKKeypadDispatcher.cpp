@@ -1,6 +1,9 @@
 #include "engine/input/WKKeypadDispatcher.h"
 
 #include "engine/base/WKArray.h"
+#include "engine/base/TypeInfo.h"
+#include "engine/base/WKLog.h"
+#include "engine/input/WKKeyboardDispatcher.h"
 #include "engine/input/WKKeypadDelegate.h"
 #include "engine/input/WKKeypadHandler.h"
 #include "engine/support/wkCArray.h"
@@ -61,7 +64,7 @@ void WKKeypadDispatcher::forceRemoveDelegate(WKKeypadDelegate* pDelegate) {
 }
 
 bool WKKeypadDispatcher::dispatchKeypadMSG(wkKeypadMSGType nMsgType) {
-    if (nMsgType != kTypeBackClicked && nMsgType != kTypeMenuClicked) {
+    if ((nMsgType != kTypeBackClicked && nMsgType != kTypeMenuClicked) || !m_bDispatchEvents) {
         return false;
     }
     m_bLocked = true;
@@ -91,6 +94,28 @@ bool WKKeypadDispatcher::dispatchKeypadMSG(wkKeypadMSGType nMsgType) {
         wkCArrayRemoveAllValues(m_pHandlersToAdd);
     }
     return true;
+}
+
+bool WKKeypadDispatcher::dispatchKeypadMSGForKey(wkKeypadMSGType nMsgType, WKKeyboardDispatcher* pKeys) {
+    if (pKeys && (!pKeys->isDispatchEvents() || pKeys->lastPressSwallowed())) {
+        return false;
+    }
+    if (pKeys && !m_bBothNamed && m_bDispatchEvents) {
+        WKObject* pObj = nullptr;
+        WK_ARRAY_FOREACH(m_pDelegates, pObj) {
+            WKKeypadDelegate* pDelegate = static_cast<WKKeypadHandler*>(pObj)->getDelegate();
+            const void* whole = dynamic_cast<const void*>(pDelegate);
+            if (pKeys->lastPressReached(whole)) {
+                m_bBothNamed = true;
+                WKLog("%s %p gets the key both as keyPressed and as %s: acting on both acts twice; swallow the "
+                      "key in keyPressed (register as swallowing) to get no %s",
+                      wkShortTypeName(typeid(*pDelegate)).c_str(), whole, nMsgType == kTypeBackClicked ? "keyBackClicked" : "keyMenuClicked",
+                      nMsgType == kTypeBackClicked ? "back" : "menu");
+                break;
+            }
+        }
+    }
+    return dispatchKeypadMSG(nMsgType);
 }
 
 unsigned int WKKeypadDispatcher::getHandlerCount() { return m_pDelegates->count(); }

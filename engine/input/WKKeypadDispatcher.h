@@ -5,6 +5,7 @@
 namespace wick {
 
 class WKArray;
+class WKKeyboardDispatcher;
 class WKKeypadDelegate;
 struct wkCArray;
 
@@ -32,8 +33,20 @@ public:
     void forceRemoveDelegate(WKKeypadDelegate* pDelegate);
 
     // Calls the key's callback on every delegate in registration order;
-    // false when the kind is unknown.
+    // false (nothing delivered) when the kind is unknown or dispatching is
+    // off.
     bool dispatchKeypadMSG(wkKeypadMSGType nMsgType);
+    // The back or menu that a key press stands for (Escape; Menu or F10),
+    // after the keyboard dispatcher took the press: nothing when it held the
+    // press back or a delegate swallowed it (the key wins: a delegate that
+    // swallows Escape gets no back). An object reached both through
+    // keyPressed and here for one press is named once in a log line: a
+    // program acting on both would act twice.
+    bool dispatchKeypadMSGForKey(wkKeypadMSGType nMsgType, WKKeyboardDispatcher* pKeys);
+
+    // Off during a scene transition, as the other dispatchers are.
+    bool isDispatchEvents() const { return m_bDispatchEvents; }
+    void setDispatchEvents(bool dispatchEvents) { m_bDispatchEvents = dispatchEvents; }
 
     unsigned int getHandlerCount();
 
@@ -44,6 +57,10 @@ protected:
     bool m_bToRemove;
     wkCArray* m_pHandlersToAdd;
     wkCArray* m_pHandlersToRemove;
+
+private:
+    bool m_bDispatchEvents = true;
+    bool m_bBothNamed = false;
 };
 
 }  // namespace wick

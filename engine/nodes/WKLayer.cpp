@@ -1,5 +1,9 @@
 #include "engine/nodes/WKLayer.h"
 
+#include <vector>
+
+#include "engine/base/TypeInfo.h"
+#include "engine/base/WKLog.h"
 #include "engine/base/WKScriptEngineManager.h"
 #include "engine/director/WKDirector.h"
 #include "engine/input/WKAccelerometer.h"
@@ -47,6 +51,7 @@ WKLayer::WKLayer()
 }
 
 WKLayer::~WKLayer() {
+    stopWatching();
     WK_SAFE_RELEASE(m_pScriptTouchHandlerEntry);
     WK_SAFE_RELEASE(m_pScriptKeypadHandlerEntry);
     WK_SAFE_RELEASE(m_pScriptAccelerateHandlerEntry);
@@ -282,6 +287,11 @@ void WKLayer::setKeyboardEnabled(bool enabled) {
         return;
     }
     m_bKeyboardEnabled = enabled;
+    if (enabled) {
+        watchUntilEntered("setKeyboardEnabled");
+    } else if (!m_bGamepadEnabled) {
+        stopWatching();
+    }
     if (m_bRunning) {
         if (enabled) {
             registerWithKeyboardDispatcher();
@@ -304,6 +314,11 @@ void WKLayer::setGamepadEnabled(bool enabled) {
         return;
     }
     m_bGamepadEnabled = enabled;
+    if (enabled) {
+        watchUntilEntered("setGamepadEnabled");
+    } else if (!m_bKeyboardEnabled) {
+        stopWatching();
+    }
     if (m_bRunning) {
         if (enabled) {
             registerWithGamepadDispatcher();
@@ -321,7 +336,65 @@ void WKLayer::registerWithGamepadDispatcher() {
 
 // ---- life cycle ----------------------------------------------------------------
 
+namespace {
+
+struct UnenteredLayer {
+    WKLayer* layer;
+    const char* call;
+    float age;
+};
+
+// Not retained: a layer leaves the list when it enters or is destroyed.
+std::vector<UnenteredLayer>& unenteredLayers() {
+    static std::vector<UnenteredLayer> s_layers;
+    return s_layers;
+}
+
+}  // namespace
+
+void WKLayer::watchUntilEntered(const char* call) {
+    if (m_bEverEntered || m_bRunning) {
+        return;
+    }
+    for (const UnenteredLayer& w : unenteredLayers()) {
+        if (w.layer == this) {
+            return;
+        }
+    }
+    unenteredLayers().push_back(UnenteredLayer{this, call, 0.0f});
+}
+
+void WKLayer::stopWatching() {
+    std::vector<UnenteredLayer>& layers = unenteredLayers();
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        if (layers[i].layer == this) {
+            layers.erase(layers.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
+    }
+}
+
+void WKLayer::nameUnenteredInputLayers(float dt) {
+    std::vector<UnenteredLayer>& layers = unenteredLayers();
+    for (std::size_t i = 0; i < layers.size();) {
+        layers[i].age += dt;
+        if (layers[i].age < kUnenteredNamingTime) {
+            ++i;
+            continue;
+        }
+        const UnenteredLayer w = layers[i];
+        layers.erase(layers.begin() + static_cast<std::ptrdiff_t>(i));
+        w.layer->m_bEverEntered = true;  // named once
+        WKLog("WKLayer::%s(true) on a %s (object %u), which was not entered in %g s of frames: a layer takes "
+              "keys and pads only while it runs (add it to the running scene)",
+              w.call, wkShortTypeName(typeid(*w.layer)).c_str(), w.layer->m_uID,
+              static_cast<double>(kUnenteredNamingTime));
+    }
+}
+
 void WKLayer::onEnter() {
+    m_bEverEntered = true;
+    stopWatching();
     if (m_bTouchEnabled) {
         registerWithTouchDispatcher();
     }

@@ -105,6 +105,12 @@ public:
     void onEnterTransitionDidFinish() override;
     void onExit() override;
 
+    // A layer whose keys or pads were turned on but that was never entered
+    // takes nothing: after kUnenteredNamingTime of frames each such layer is
+    // named once in a log line. The director calls this every frame.
+    static constexpr float kUnenteredNamingTime = 5.0f;
+    static void nameUnenteredInputLayers(float dt);
+
     WKTouchScriptHandlerEntry* getScriptTouchHandlerEntry() { return m_pScriptTouchHandlerEntry; }
     WKScriptHandlerEntry* getScriptKeypadHandlerEntry() { return m_pScriptKeypadHandlerEntry; }
     WKScriptHandlerEntry* getScriptAccelerateHandlerEntry() { return m_pScriptAccelerateHandlerEntry; }
@@ -120,6 +126,12 @@ protected:
     WKScriptHandlerEntry* m_pScriptAccelerateHandlerEntry;
 
 private:
+    // Watches the layer (keys or pads were just turned on) until it enters.
+    void watchUntilEntered(const char* call);
+    void stopWatching();
+
+    bool m_bEverEntered = false;
+
     int executeScriptTouchHandler(int nEventType, WKTouch* pTouch);
     int executeScriptTouchesHandler(int nEventType, WKSet* pTouches);
 

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "engine/base/TypeInfo.h"
 #include "engine/base/WKArray.h"
+#include "engine/base/WKLog.h"
 #include "engine/director/WKDirector.h"
 #include "engine/input/WKGamepadDispatcher.h"
 #include "engine/input/WKKeyboardDispatcher.h"
@@ -61,8 +63,11 @@ bool WKMenu::initWithArray(WKArray* pArrayOfItems) {
     setTouchPriority(kWKMenuHandlerPriority);
     setTouchMode(kWKTouchesOneByOne);
     setTouchEnabled(true);
-    setKeyboardEnabled(true);
-    setGamepadEnabled(true);
+    // Not yet running: on now, registered when it enters. Set directly so a
+    // menu kept off screen is not named as a layer whose keys were turned on
+    // in vain.
+    m_bKeyboardEnabled = true;
+    m_bGamepadEnabled = true;
     m_bEnabled = true;
 
     const WKSize s = WKDirector::sharedDirector()->getWinSize();
@@ -265,8 +270,12 @@ namespace {
 
 bool isWalkable(WKMenuItem* item) { return item && item->isVisible() && item->isEnabled(); }
 
+// The centre of the item's box as drawn on screen: its content box through
+// the whole world transform (its and its parents' rotation, scale, mirroring
+// and anchors), so the arrows walk what the player sees.
 WKPoint centreOf(WKMenuItem* item) {
-    const WKRect r = item->rect();
+    const WKSize size = item->getContentSize();
+    const WKRect r = WKRectApplyAffineTransform(WKRect(0, 0, size.width, size.height), item->nodeToWorldTransform());
     return WKPoint(r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2);
 }
 
@@ -327,7 +336,11 @@ WKMenuItem* WKMenu::nearestItem(float dirX, float dirY) {
 }
 
 void WKMenu::takeKeyAction(KeyAction action) {
-    if (action == kKeyActionNone || !canBeWalked()) {
+    if (action == kKeyActionNone) {
+        return;
+    }
+    if (!canBeWalked()) {
+        nameWhenAllItemsDisabled();
         return;
     }
     if (!isWalkable(m_pFocusedItem)) {
@@ -363,6 +376,23 @@ void WKMenu::takeKeyAction(KeyAction action) {
         m_pFocusedItem = pNext;
         m_pFocusedItem->selected();
     }
+}
+
+void WKMenu::nameWhenAllItemsDisabled() {
+    if (m_bAllDisabledNamed || !m_bRunning || !m_bEnabled || m_eState != kWKMenuStateWaiting || getChildrenCount() == 0) {
+        return;
+    }
+    WKObject* pObj = nullptr;
+    WK_ARRAY_FOREACH(m_pChildren, pObj) {
+        WKMenuItem* pItem = dynamic_cast<WKMenuItem*>(pObj);
+        if (pItem && pItem->isEnabled()) {
+            return;
+        }
+    }
+    m_bAllDisabledNamed = true;
+    WKLog("WKMenu: a key reached a %s (object %u), whose %u items are all disabled: it passes the key on and "
+          "nothing is focused",
+          wkShortTypeName(typeid(*this)).c_str(), m_uID, getChildrenCount());
 }
 
 void WKMenu::keyPressed(WKKeyCode code) { takeKeyAction(actionForKey(code)); }

@@ -43,7 +43,9 @@ typedef enum {
 // The focus starts on the first enabled, visible item in the order the items
 // were given, and shows (the item selected, as under a finger) from the first
 // key the menu takes. An arrow or d-pad press moves it to the nearest item in
-// that direction on screen (by item centres, within about 63 degrees either
+// that direction on screen (by the centres of the items' boxes as drawn:
+// their world transforms, with rotation, scale, mirroring, anchors and
+// turned or mirrored parents; within about 63 degrees either
 // side of the arrow; an item off the arrow's line counts as farther), or
 // leaves it where it is when there is none: columns, rows and grids walk as
 // they look. Return, Enter, space or A activates the
@@ -116,9 +118,13 @@ private:
     WKMenuItem* nearestItem(float dirX, float dirY);
     void takeKeyAction(KeyAction action);
     void forgetItem(WKNode* child);
+    // Once per menu: a key it would walk by reached it with every item
+    // disabled.
+    void nameWhenAllItemsDisabled();
 
     // Not retained, as the selected item.
     WKMenuItem* m_pFocusedItem;
+    bool m_bAllDisabledNamed = false;
 };
 
 }  // namespace wick

@@ -4,6 +4,7 @@
 #include "engine/director/WKDirector.h"
 #include "engine/input/WKGamepadDispatcher.h"
 #include "engine/input/WKKeyboardDispatcher.h"
+#include "engine/input/WKKeypadDispatcher.h"
 #include "engine/input/WKTouchDispatcher.h"
 #include "engine/nodes/WKCamera.h"
 
@@ -120,8 +121,9 @@ void WKTransitionScene::hideOutShowIn() {
 
 namespace {
 
-// Touches, key presses and pad presses reach no one while the scenes change
-// places, so neither scene acts on input twice.
+// Touches, key presses, back and menu, pad presses and axis moves reach no
+// one while the scenes change places, so neither scene acts on input twice;
+// releases still come through.
 void setInputDispatched(bool dispatched) {
     WKDirector* pDirector = WKDirector::sharedDirector();
     if (WKTouchDispatcher* pTouches = pDirector->getTouchDispatcher()) {
@@ -132,6 +134,9 @@ void setInputDispatched(bool dispatched) {
     }
     if (WKGamepadDispatcher* pPads = pDirector->getGamepadDispatcher()) {
         pPads->setDispatchEvents(dispatched);
+    }
+    if (WKKeypadDispatcher* pKeypad = pDirector->getKeypadDispatcher()) {
+        pKeypad->setDispatchEvents(dispatched);
     }
 }
 

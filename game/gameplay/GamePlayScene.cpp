@@ -428,7 +428,7 @@ void GamePlayScene::setupLevel() {
     wick::WKMenuItemSprite* pauseItem =
         GameplayArt::frameItem("pause.png", "pause1.png", this, menu_selector(GamePlayScene::togglePause));
     pauseItem->setScale(scaleFactor);
-    pauseItem->setPosition(wick::WKPoint(screenWidth / 1.1f, screenHeight / 1.1f - hudTopMargin));
+    pauseItem->setPosition(pauseButtonPosition());
     pauseButton = wick::WKMenu::create(pauseItem, static_cast<wick::WKMenuItem*>(nullptr));
     pauseButton->setAnchorPoint(wick::WKPoint(0.0f, 0.0f));
     pauseButton->setPosition(wick::WKPoint(0.0f, 0.0f));

@@ -50,11 +50,16 @@ public:
     void onEnter() override;
     void touchesBegan(wick::WKSet* touches, wick::WKEvent* event) override;
     void touchesEnded(wick::WKSet* touches, wick::WKEvent* event) override;
+    // Where the pause button stands, and the pause menu's resume in its
+    // place.
+    wick::WKPoint pauseButtonPosition() const;
     // Keys and pads play as the fingers and buttons do: space, up and W
     // (a pad's A) jump, held like a finger (one jump, the jet pack's thrust
     // while held); X and F (a pad's X and B) fire; Escape and P (a pad's
     // start) pause and resume. At the game over Return (a pad's start)
-    // retries and Escape (a pad's back) goes home.
+    // retries and Escape (a pad's back) goes home. While paused the pause
+    // menu takes the walking keys first: space, Return and A choose its
+    // focused item, which starts on resume.
     void keyPressed(wick::WKKeyCode code) override;
     void keyReleased(wick::WKKeyCode code) override;
     void gamepadButtonPressed(int pad, wick::WKGamepadButton button) override;

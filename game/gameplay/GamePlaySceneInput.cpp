@@ -144,6 +144,10 @@ void GamePlayScene::commandReleased(Command command) {
     }
 }
 
+wick::WKPoint GamePlayScene::pauseButtonPosition() const {
+    return wick::WKPoint(screenWidth / 1.1f, screenHeight / 1.1f - hudTopMargin);
+}
+
 bool GamePlayScene::isGameOverShown() const {
     return hudLayer != nullptr && hudLayer->getChildByTag(kGameOverTag) != nullptr;
 }
@@ -286,12 +290,22 @@ void GamePlayScene::showPauseMenu() {
                                                             menu_selector(GamePlayScene::onTwitter));
     GameplayArt::setSelectedOpacity(twitter, kTwitterPressedOpacity);
     twitter->setPosition(wick::WKPoint(w / 2.2f + 2.0f * w / 10.0f, h / 2.0f));
-    wick::WKMenuItem* buttons[] = {playAgain, leaderboard, home, twitter};
+    // Resume stands where the pause button stood (hidden while paused) and
+    // comes first, so the keys' focus starts on it: a jump key or the pad's
+    // A pressed while paused resumes the run, never ends it.
+    wick::WKMenuItemSprite* resume =
+        GameplayArt::frameItem("pause.png", "pause1.png", this, menu_selector(GamePlayScene::togglePause));
+    resume->setPosition(pauseButtonPosition());
+    wick::WKMenuItem* buttons[] = {resume, playAgain, leaderboard, home, twitter};
     for (wick::WKMenuItem* button : buttons) {
         button->setScale(scaleFactor);
     }
+    if (pauseButton) {
+        pauseButton->setVisible(false);
+    }
 
-    pauseMenu = wick::WKMenu::create(buttons[0], buttons[1], buttons[2], buttons[3], static_cast<wick::WKMenuItem*>(nullptr));
+    pauseMenu = wick::WKMenu::create(buttons[0], buttons[1], buttons[2], buttons[3], buttons[4],
+                                     static_cast<wick::WKMenuItem*>(nullptr));
     pauseMenu->setPosition(wick::WKPoint(0.0f, 0.0f));
     hudLayer->addChildWithZ(pauseMenu, kPauseZ);
 }
@@ -302,6 +316,9 @@ void GamePlayScene::hidePauseMenu() {
     }
     hudLayer->removeChildWithCleanup(pauseOverlay, true);
     hudLayer->removeChildWithCleanup(pauseMenu, true);
+    if (pauseButton) {
+        pauseButton->setVisible(true);
+    }
     wick::WKTextureCache::sharedTextureCache()->removeTextureForKey("menubackground.png");
 }
 

@@ -242,6 +242,11 @@ void EAGLView::showKeyboard(bool show) {
     }
     if (m_isFirstResponder == show) {
         m_isKeyboardShown = show;
+        // The keys held go up now: while the field types, a held W is text,
+        // not a key the scene behind it should still see down.
+        if (show) {
+            WKDirector::sharedDirector()->getKeyboardDispatcher()->releaseAllKeys();
+        }
     }
 }
 
@@ -418,9 +423,9 @@ void EAGLView::hostKeyDown(int keyCode, bool repeat) {
         return;
     }
     if (code == kWKKeyEscape) {
-        director->getKeypadDispatcher()->dispatchKeypadMSG(kTypeBackClicked);
+        director->getKeypadDispatcher()->dispatchKeypadMSGForKey(kTypeBackClicked, director->getKeyboardDispatcher());
     } else if (code == kWKKeyMenu || code == kWKKeyF10) {
-        director->getKeypadDispatcher()->dispatchKeypadMSG(kTypeMenuClicked);
+        director->getKeypadDispatcher()->dispatchKeypadMSGForKey(kTypeMenuClicked, director->getKeyboardDispatcher());
     }
 }
 

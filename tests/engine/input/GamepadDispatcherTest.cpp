@@ -9,6 +9,7 @@
 #include "engine/input/WKGamepadDispatcher.h"
 #include "engine/input/WKGamepads.h"
 #include "tests/support/DirectorTestEnv.h"
+#include "tests/support/LogCapture.h"
 
 using namespace wick;
 
@@ -168,7 +169,9 @@ TEST_F(GamepadPollingTest, PollingSeesTheDirectorsPadsAtTheStartOfTheFrame) {
     pads->dispatchConnected(1);
     pads->dispatchButtonPressed(1, kWKGamepadButtonX);
     pads->dispatchAxisMoved(1, kWKGamepadAxisLeftX, 0.6f);
-    EXPECT_EQ(WKGamepads::count(), 0);
+    // Connections are read as they are now; buttons and axes at the frame.
+    EXPECT_EQ(WKGamepads::count(), 1);
+    EXPECT_FALSE(WKGamepads::isButtonDown(1, kWKGamepadButtonX));
     frame();
     EXPECT_EQ(WKGamepads::count(), 1);
     EXPECT_TRUE(WKGamepads::isConnected(1));
@@ -180,4 +183,52 @@ TEST_F(GamepadPollingTest, PollingSeesTheDirectorsPadsAtTheStartOfTheFrame) {
     EXPECT_EQ(WKGamepads::axis(1, kWKGamepadAxisLeftX), 0.0f);
     EXPECT_FALSE(WKGamepads::isButtonDown(1, kWKGamepadButtonInvalid));
     EXPECT_FALSE(WKGamepads::isButtonDown(9, kWKGamepadButtonX));
+}
+
+// What a delegate sees when it polls from its connection callbacks.
+TEST_F(GamepadPollingTest, APadIsConnectedInsideItsConnectionAndGoneInsideItsDisconnection) {
+    struct Poller : public WKGamepadDelegate {
+        void gamepadConnected(int pad) override {
+            seen.push_back("+" + std::to_string(WKGamepads::count()) + (WKGamepads::isConnected(pad) ? " in" : " out"));
+        }
+        void gamepadDisconnected(int pad) override {
+            seen.push_back("-" + std::to_string(WKGamepads::count()) + (WKGamepads::isConnected(pad) ? " in" : " out"));
+        }
+        std::vector<std::string> seen;
+    } poller;
+    WKGamepadDispatcher* pads = director->getGamepadDispatcher();
+    pads->addDelegate(&poller);
+    pads->dispatchConnected(0);
+    pads->dispatchConnected(3);
+    pads->dispatchDisconnected(0);
+    EXPECT_EQ(poller.seen, (std::vector<std::string>{"+1 in", "+2 in", "-1 out"}));
+}
+
+TEST_F(GamepadDispatcherTest, AnUnusableDeadZoneIsNamedOnceWithItsValue) {
+    LogCapture capture;
+    const struct {
+        float given;
+        float used;
+    } kCases[] = {{2.0f, 0.95f}, {-1.0f, 0.0f}, {std::nanf(""), 0.2f}, {0.5f, 0.5f}, {0.95f, 0.95f}, {0.0f, 0.0f}};
+    for (const auto& c : kCases) {
+        pads->setDeadZone(c.given);
+        EXPECT_FLOAT_EQ(pads->getDeadZone(), c.used) << c.given;
+    }
+    EXPECT_EQ(capture.lines(), (std::vector<std::string>{"Wick: WKGamepads::setDeadZone(2): a dead zone is 0 to 0.95 "
+                                                         "of an axis's travel; 0.95 is used"}));
+}
+
+// While dispatching is off (a scene transition), axis moves are kept for
+// polling but reach no one; the next move after it is delivered.
+TEST_F(GamepadDispatcherTest, AxisMovesAreHeldBackWhileDispatchingIsOff) {
+    pads->dispatchConnected(0);
+    log.clear();
+    pads->setDispatchEvents(false);
+    EXPECT_FALSE(pads->dispatchAxisMoved(0, kWKGamepadAxisLeftX, 1.0f));
+    pads->beginFrame();
+    EXPECT_FLOAT_EQ(pads->axis(0, kWKGamepadAxisLeftX), 1.0f);
+    pads->setDispatchEvents(true);
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(pads->dispatchAxisMoved(0, kWKGamepadAxisLeftX, 0.6f));
+    EXPECT_EQ(log, (std::vector<std::string>{"0 leftx 0.50"}));
 }

@@ -10,7 +10,11 @@
 #include "engine/input/WKKeyCode.h"
 #include "engine/input/WKKeyboard.h"
 #include "engine/input/WKKeyboardDispatcher.h"
+#include "engine/nodes/WKLayer.h"
+#include "engine/nodes/WKMenu.h"
+#include "engine/nodes/WKScene.h"
 #include "tests/support/DirectorTestEnv.h"
+#include "tests/support/LogCapture.h"
 
 using namespace wick;
 
@@ -133,7 +137,8 @@ TEST_F(KeyboardDispatcherTest, ChangesDuringADeliveryWaitForItsEnd) {
     KeyLog* late = make("late");
     keys->addDelegate(first, -1, false);
     keys->addDelegate(second, 0, false);
-    // The first removes the second and itself and adds a third, mid-delivery.
+    // The first removes the second and itself and adds a third, mid-delivery:
+    // the second, removed, gets nothing more of the press.
     first->onPress = [&] {
         keys->removeDelegate(second);
         keys->removeDelegate(first);
@@ -141,7 +146,7 @@ TEST_F(KeyboardDispatcherTest, ChangesDuringADeliveryWaitForItsEnd) {
         EXPECT_EQ(keys->getHandlerCount(), 2u);
     };
     keys->dispatchKeyPressed(kWKKeyX);
-    EXPECT_EQ(log, (std::vector<std::string>{"first+x", "second+x"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"first+x"}));
     EXPECT_EQ(keys->getHandlerCount(), 1u);
     EXPECT_TRUE(keys->containsDelegate(late));
     log.clear();
@@ -162,16 +167,136 @@ TEST_F(KeyboardDispatcherTest, ADelegateRemovedAndReleasedMidDeliveryLivesToItsE
 
 class KeyboardPollingTest : public DirectorTestEnv {};
 
-TEST_F(KeyboardPollingTest, PollingSeesTheStateAtTheStartOfTheFrame) {
+TEST_F(KeyboardPollingTest, PollingAgreesWithTheEventsAndSeesAPressWithinOneFrame) {
     WKKeyboardDispatcher* keys = director->getKeyboardDispatcher();
     ASSERT_NE(keys, nullptr);
+    // What a delegate's callbacks see when they poll.
+    struct Poller : public WKKeyboardDelegate {
+        void keyPressed(WKKeyCode code) override {
+            seen.push_back(std::string("+") + (WKKeyboard::isKeyDown(code) ? "down" : "up") +
+                           (WKKeyboard::wasPressed(code) ? " pressed" : ""));
+        }
+        void keyReleased(WKKeyCode code) override {
+            seen.push_back(std::string("-") + (WKKeyboard::isKeyDown(code) ? "down" : "up") +
+                           (WKKeyboard::wasReleased(code) ? " released" : ""));
+        }
+        std::vector<std::string> seen;
+    } poller;
+    keys->addDelegate(&poller);
     keys->dispatchKeyPressed(kWKKeyD);
-    EXPECT_FALSE(WKKeyboard::isKeyDown(kWKKeyD));
-    frame();
-    EXPECT_TRUE(WKKeyboard::isKeyDown(kWKKeyD));
     keys->dispatchKeyReleased(kWKKeyD);
-    EXPECT_TRUE(WKKeyboard::isKeyDown(kWKKeyD));
+    EXPECT_EQ(poller.seen, (std::vector<std::string>{"+down pressed", "-up released"}));
+
+    // Pressed and let go between two frames: never down at a frame's start,
+    // but pressed and released for the whole next frame, and not after.
     frame();
     EXPECT_FALSE(WKKeyboard::isKeyDown(kWKKeyD));
-    EXPECT_FALSE(WKKeyboard::isKeyDown(static_cast<WKKeyCode>(-3)));
+    EXPECT_TRUE(WKKeyboard::wasPressed(kWKKeyD));
+    EXPECT_TRUE(WKKeyboard::wasReleased(kWKKeyD));
+    EXPECT_FALSE(WKKeyboard::wasPressed(kWKKeyE));
+    frame();
+    EXPECT_FALSE(WKKeyboard::wasPressed(kWKKeyD));
+    EXPECT_FALSE(WKKeyboard::wasReleased(kWKKeyD));
+
+    // Held over frames: down each frame, pressed only in the first.
+    keys->dispatchKeyPressed(kWKKeyD);
+    frame();
+    EXPECT_TRUE(WKKeyboard::isKeyDown(kWKKeyD));
+    EXPECT_TRUE(WKKeyboard::wasPressed(kWKKeyD));
+    frame();
+    EXPECT_TRUE(WKKeyboard::isKeyDown(kWKKeyD));
+    EXPECT_FALSE(WKKeyboard::wasPressed(kWKKeyD));
+    keys->dispatchKeyReleased(kWKKeyD);
+    EXPECT_FALSE(WKKeyboard::isKeyDown(kWKKeyD));
+    for (int bad : {-3, 0, static_cast<int>(kWKKeyCount)}) {
+        EXPECT_FALSE(WKKeyboard::isKeyDown(static_cast<WKKeyCode>(bad)));
+        EXPECT_FALSE(WKKeyboard::wasPressed(static_cast<WKKeyCode>(bad)));
+        EXPECT_FALSE(WKKeyboard::wasReleased(static_cast<WKKeyCode>(bad)));
+    }
+    keys->removeDelegate(&poller);
+}
+
+// A delegate that is no engine object is not kept alive by the dispatcher:
+// deleted while registered, it leaves, and is never called again (the
+// sanitizer would see the use after free).
+TEST_F(KeyboardDispatcherTest, APlainDelegateDeletedWhileRegisteredIsNeverCalled) {
+    struct Plain : public WKKeyboardDelegate {
+        explicit Plain(std::vector<std::string>* log) : m_log(log) {}
+        void keyPressed(WKKeyCode code) override { m_log->push_back(std::string("plain+") + wkKeyCodeName(code)); }
+        std::vector<std::string>* m_log;
+    };
+    KeyLog* other = make("other");
+    Plain* plain = new Plain(&log);
+    keys->addDelegate(plain);
+    keys->addDelegate(other);
+    WKKeyboardDispatcher* second = new WKKeyboardDispatcher();
+    second->addDelegate(plain, 3, true);
+    keys->dispatchKeyPressed(kWKKeyQ);
+    delete plain;
+    EXPECT_EQ(keys->getHandlerCount(), 1u);
+    EXPECT_EQ(second->getHandlerCount(), 0u);
+    keys->dispatchKeyPressed(kWKKeyW);
+    second->dispatchKeyPressed(kWKKeyW);
+    EXPECT_EQ(log, (std::vector<std::string>{"other+q", "plain+q", "other+w"}));
+
+    // Deleted by another delegate during a delivery: skipped from then on.
+    Plain* doomed = new Plain(&log);
+    KeyLog* killer = make("killer");
+    keys->addDelegate(doomed, 1, false);
+    keys->addDelegate(killer, -1, false);
+    killer->onPress = [&] { delete doomed; };
+    log.clear();
+    keys->dispatchKeyPressed(kWKKeyE);
+    EXPECT_EQ(log, (std::vector<std::string>{"killer+e", "other+e"}));
+    EXPECT_EQ(keys->getHandlerCount(), 2u);
+    second->release();
+}
+
+TEST(KeyCodeNames, AnUnknownNameIsNamedOnceWithTheNearestKey) {
+    LogCapture capture;
+    EXPECT_EQ(wkKeyCodeFromName("retun"), kWKKeyUnknown);
+    EXPECT_EQ(wkKeyCodeFromName("retun"), kWKKeyUnknown);
+    EXPECT_EQ(wkKeyCodeFromName("zzzzzzzz"), kWKKeyUnknown);
+    EXPECT_EQ(wkKeyCodeFromNameQuietly("spcae"), kWKKeyUnknown);
+    EXPECT_EQ(wkKeyCodeFromName("Space"), kWKKeySpace);
+    EXPECT_EQ(capture.lines(),
+              (std::vector<std::string>{
+                  "Wick: wkKeyCodeFromName: no key is named \"retun\"; it reads as kWKKeyUnknown (did you mean "
+                  "\"return\"?)",
+                  "Wick: wkKeyCodeFromName: no key is named \"zzzzzzzz\"; it reads as kWKKeyUnknown"}));
+}
+
+// A layer whose keys or pads were turned on but that never runs takes
+// nothing: named once after 5 s of frames. One that enters in time, and a
+// menu (keys on from its creation) kept aside, are not.
+TEST_F(KeyboardPollingTest, ALayerTurnedOnButNeverEnteredIsNamedOnce) {
+    WKScene* scene = WKScene::create();
+    director->runWithScene(scene);
+    frame();
+    WKLayer* forgotten = WKLayer::create();
+    forgotten->retain();
+    WKLayer* late = WKLayer::create();
+    late->retain();
+    WKMenu* spare = WKMenu::create();
+    spare->retain();
+    LogCapture capture;
+    forgotten->setKeyboardEnabled(true);
+    forgotten->setGamepadEnabled(true);
+    late->setGamepadEnabled(true);
+    for (int i = 0; i < 4; ++i) {
+        frame(1.0);
+    }
+    scene->addChild(late);
+    for (int i = 0; i < 4; ++i) {
+        frame(1.0);
+    }
+    const std::vector<std::string> lines = capture.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "Wick: WKLayer::setKeyboardEnabled(true) on a WKLayer (object " +
+                            std::to_string(forgotten->m_uID) +
+                            "), which was not entered in 5 s of frames: a layer takes keys and pads only while it "
+                            "runs (add it to the running scene)");
+    forgotten->release();
+    late->release();
+    spare->release();
 }

@@ -12,6 +12,7 @@
 #include "engine/nodes/WKMenuItemSprite.h"
 #include "engine/nodes/WKScene.h"
 #include "tests/support/DirectorTestEnv.h"
+#include "tests/support/LogCapture.h"
 
 using namespace wick;
 
@@ -202,4 +203,84 @@ TEST_F(MenuKeysTest, AnItemThatTakesItsMenuAwayEndsTheKeyThere) {
     EXPECT_TRUE(game->log.empty());
     key(kWKKeyReturn);
     EXPECT_EQ(game->log, (std::vector<std::string>{"return"}));
+}
+
+// The arrows walk the items as the player sees them: a row of three (0 at
+// the left, 1 in the middle, 2 at the right, as given) turned, mirrored or
+// scaled, through the menu or a parent. From item 0 (the first key shows
+// the focus), the key goes to the item given, or stays (0).
+TEST_F(MenuKeysTest, ArrowsWalkTheItemsAsDrawnOnScreen) {
+    enum Through { kMenu, kParent };
+    const struct {
+        const char* name;
+        Through through;
+        float scaleX, scaleY, rotation;
+        WKKeyCode key;
+        int focus;
+    } kCases[] = {
+        {"plain row", kMenu, 1, 1, 0, kWKKeyRight, 1},
+        {"plain row, backwards", kMenu, 1, 1, 0, kWKKeyLeft, 0},
+        {"mirrored", kMenu, -1, 1, 0, kWKKeyLeft, 1},
+        {"mirrored, backwards", kMenu, -1, 1, 0, kWKKeyRight, 0},
+        {"mirrored parent", kParent, -1, 1, 0, kWKKeyLeft, 1},
+        {"upside down", kMenu, 1, 1, 180, kWKKeyLeft, 1},
+        {"upside down, backwards", kMenu, 1, 1, 180, kWKKeyRight, 0},
+        {"upside down by scale", kParent, -1, -1, 0, kWKKeyLeft, 1},
+        {"turned +90", kMenu, 1, 1, 90, kWKKeyDown, 1},
+        {"turned +90, the old arrow", kMenu, 1, 1, 90, kWKKeyRight, 0},
+        {"turned -90", kParent, 1, 1, -90, kWKKeyUp, 1},
+        {"turned -90, the old arrow", kParent, 1, 1, -90, kWKKeyRight, 0},
+        {"scaled x3", kMenu, 3, 3, 0, kWKKeyRight, 1},
+    };
+    for (const auto& c : kCases) {
+        makeMenu({{-60, 0}, {0, 0}, {60, 0}});
+        WKNode* turned = menu;
+        if (c.through == kParent) {
+            WKNode* parent = WKNode::create();
+            parent->setPosition(WKPoint(128, 128));
+            menu->retain();
+            menu->removeFromParentWithCleanup(false);
+            parent->addChild(menu);
+            menu->release();
+            scene->addChild(parent);
+            turned = parent;
+        }
+        turned->setScaleX(c.scaleX);
+        turned->setScaleY(c.scaleY);
+        turned->setRotation(c.rotation);
+        key(c.key);
+        ASSERT_EQ(focused(), 0) << c.name;
+        key(c.key);
+        EXPECT_EQ(focused(), c.focus) << c.name;
+        (c.through == kParent ? menu->getParent() : menu)->removeFromParentWithCleanup(true);
+    }
+}
+
+// An item placed by a far anchor and scaled x4 stands where it is drawn, not
+// where its unscaled box would be: left of the first item, not between.
+TEST_F(MenuKeysTest, AScaledItemIsWalkedToWhereItIsDrawn) {
+    makeMenu({{0, 0}, {30, 0}, {60, 0}});
+    item(1)->setAnchorPoint(WKPoint(1.0f, 0.5f));
+    item(1)->setScale(4.0f);  // drawn from x -50 to 30: centre -10
+    key(kWKKeyRight);
+    key(kWKKeyRight);
+    EXPECT_EQ(focused(), 2);
+    key(kWKKeyLeft);
+    key(kWKKeyLeft);
+    EXPECT_EQ(focused(), 1);
+}
+
+TEST_F(MenuKeysTest, KeysReachingAMenuOfDisabledItemsAreNamedOnce) {
+    makeMenu({{0, 0}, {40, 0}});
+    item(0)->setEnabled(false);
+    item(1)->setEnabled(false);
+    LogCapture capture;
+    key(kWKKeyDown);
+    key(kWKKeyReturn);
+    pad(kWKGamepadButtonA);
+    const std::vector<std::string> lines = capture.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "Wick: WKMenu: a key reached a WKMenu (object " + std::to_string(menu->m_uID) +
+                            "), whose 2 items are all disabled: it passes the key on and nothing is focused");
+    EXPECT_EQ(game->log, (std::vector<std::string>{"down", "return"}));
 }

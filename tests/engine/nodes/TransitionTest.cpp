@@ -7,6 +7,8 @@
 #include "engine/director/WKDirector.h"
 #include "engine/input/WKGamepadDispatcher.h"
 #include "engine/input/WKKeyboardDispatcher.h"
+#include "engine/input/WKKeyboard.h"
+#include "engine/input/WKKeypadDispatcher.h"
 #include "engine/input/WKTouchDispatcher.h"
 #include "engine/nodes/WKCamera.h"
 #include "engine/nodes/WKLayer.h"
@@ -32,6 +34,9 @@ public:
         void keyPressed(WKKeyCode) override { m_log->push_back(m_name + ".key"); }
         void keyReleased(WKKeyCode) override { m_log->push_back(m_name + ".keyup"); }
         void gamepadButtonPressed(int, WKGamepadButton) override { m_log->push_back(m_name + ".pad"); }
+        void gamepadAxisMoved(int, WKGamepadAxis, float) override { m_log->push_back(m_name + ".axis"); }
+        void keyBackClicked() override { m_log->push_back(m_name + ".back"); }
+        void keyMenuClicked() override { m_log->push_back(m_name + ".menu"); }
 
     private:
         std::string m_name;
@@ -48,6 +53,7 @@ public:
         t->setTouchEnabled(true);
         t->setKeyboardEnabled(true);
         t->setGamepadEnabled(true);
+        t->setKeypadEnabled(true);
         s->addChild(t);
         t->release();
         return s;
@@ -140,12 +146,24 @@ TEST_F(TransitionTest, FadeHandsOverFromAToBThroughBlack) {
     EXPECT_TRUE(b->isVisible());
     expectRGB(host->readPixel(128, 128), 0, static_cast<int>(std::lround(255 * (1 - alpha))), 0);
     tap();
-    // A key and a pad button pressed now reach no one; the key is down all
-    // the same, and its release comes through later.
+    // A key, Escape as back, F10 as menu, a pad button and a stick moved now
+    // reach no one; the key is down all the same, and its release comes
+    // through later.
     pads()->dispatchConnected(0);
     keys()->dispatchKeyPressed(kWKKeyJ);
     pads()->dispatchButtonPressed(0, kWKGamepadButtonX);
+    pads()->dispatchAxisMoved(0, kWKGamepadAxisLeftX, 1.0f);
+    WKKeypadDispatcher* keypad = director->getKeypadDispatcher();
+    keys()->dispatchKeyPressed(kWKKeyEscape);
+    EXPECT_FALSE(keypad->dispatchKeypadMSGForKey(kTypeBackClicked, keys()));
+    keys()->dispatchKeyPressed(kWKKeyF10);
+    EXPECT_FALSE(keypad->dispatchKeypadMSGForKey(kTypeMenuClicked, keys()));
+    EXPECT_FALSE(keypad->dispatchKeypadMSG(kTypeBackClicked));
     EXPECT_TRUE(keys()->isKeyDownNow(kWKKeyJ));
+    keys()->dispatchKeyReleased(kWKKeyEscape);
+    keys()->dispatchKeyReleased(kWKKeyF10);
+    EXPECT_EQ(log, (Log{"B.keyup", "A.keyup", "B.keyup", "A.keyup"}));
+    log.clear();
 
     frame(0.25);  // the end: finish schedules the hand-over
     EXPECT_TRUE(log.empty());
@@ -166,11 +184,16 @@ TEST_F(TransitionTest, FadeHandsOverFromAToBThroughBlack) {
     expectRGB(host->readPixel(128, 128), 0, 255, 0);
 
     log.clear();
+    // The key held across is down for the new scene's polling.
+    EXPECT_TRUE(WKKeyboard::isKeyDown(kWKKeyJ));
     tap();
     keys()->dispatchKeyReleased(kWKKeyJ);
     keys()->dispatchKeyPressed(kWKKeyK);
     pads()->dispatchButtonPressed(0, kWKGamepadButtonY);
-    EXPECT_EQ(log, (Log{"B.touch", "B.keyup", "B.key", "B.pad"}));
+    pads()->dispatchAxisMoved(0, kWKGamepadAxisLeftX, -1.0f);
+    keys()->dispatchKeyPressed(kWKKeyEscape);
+    keypad->dispatchKeypadMSGForKey(kTypeBackClicked, keys());
+    EXPECT_EQ(log, (Log{"B.touch", "B.keyup", "B.key", "B.pad", "B.axis", "B.key", "B.back"}));
     fade->release();
 }
 

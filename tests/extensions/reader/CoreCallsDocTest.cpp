@@ -129,6 +129,8 @@ public:
         if (WKKeyboard::isKeyDown(kWKKeyDown)) step.y -= 1;
         if (WKKeyboard::isKeyDown(kWKKeyUp)) step.y += 1;
         sprite->setPosition(sprite->getPosition() + step * (speed * dt));
+        // Pressed since the frame before: a tap shorter than a frame counts too.
+        if (WKKeyboard::wasPressed(kWKKeyX)) ++shots;
     }
 
     // An event, once per press however long the key is held.
@@ -141,6 +143,7 @@ public:
     WKSprite* sprite = nullptr;
     float speed = 100.0f;   // points a second
     int jumps = 0;
+    int shots = 0;
 };
 // README: end
 
@@ -639,6 +642,12 @@ TEST_F(CoreCallsDoc, Keys) {
     EXPECT_NEAR(walker->sprite->getPositionX(), 200.0f, 4.0f);
     EXPECT_NEAR(walker->sprite->getPositionY(), 100.0f, 0.01f);
     EXPECT_EQ(walker->jumps, 1);
+    // X tapped between two frames: seen by the next frame's poll, once.
+    hostEvents.push(HostEvent::keyDown(kWKKeyX));
+    hostEvents.push(HostEvent::keyUp(kWKKeyX));
+    pumpHostEvents();
+    frames(5);
+    EXPECT_EQ(walker->shots, 1);
 }
 
 // A pad plugged in, its A pressed, its stick pushed past the dead zone and

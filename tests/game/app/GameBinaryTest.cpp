@@ -853,3 +853,154 @@ TEST_F(GameBinaryTest, AWriteRefusedDuringTheRunEndsWithStatusOneAndTheReason) {
 }  // namespace
 
 #endif
+
+#ifdef TUMBLEWICK_RESOURCE_DIR
+
+namespace {
+
+// The whole flow played through the built game, headless, by a script of
+// input lines with a dump after each step; the checks read the dumps.
+class GamePlayedByHandTest : public GameBinaryTest {
+protected:
+    // Plays the script's lines in the order of their times (seed 2,
+    // 1136 x 640); true when the game ended well.
+    bool play(const std::string& lines) {
+        std::vector<std::pair<double, std::string>> timed;
+        size_t start = 0;
+        while (start < lines.size()) {
+            const size_t end = lines.find('\n', start);
+            const std::string line = lines.substr(start, end - start);
+            timed.emplace_back(std::atof(line.c_str()), line);
+            start = end == std::string::npos ? lines.size() : end + 1;
+        }
+        std::stable_sort(timed.begin(), timed.end(),
+                         [](const std::pair<double, std::string>& a, const std::pair<double, std::string>& b) {
+                             return a.first < b.first;
+                         });
+        std::string script;
+        for (const auto& line : timed) {
+            script += line.second + "\n";
+        }
+        shots = data.file("shots");
+        mkdir(shots.c_str(), 0755);
+        const std::string path = writeScript(data.file("hand.script"), script);
+        return runGame({"--headless", "--seed", "2", "--script", path, "--screenshot-dir", shots}, data) == 0;
+    }
+    std::string value(const char* dump, const char* key) { return dumpValue(shots + "/" + dump + ".plist", key); }
+    double number(const char* dump, const char* key) { return std::atof(value(dump, key).c_str()); }
+
+    // The run's steps after the dump "run" at 6 s, the same whatever the
+    // hand: a jump held from 6 s to 6.3 s, a shot at 6.6 s, a pause at 7 s,
+    // the jump's own button while paused at 7.4 s (it resumes), a pause at
+    // 7.8 s and a resume at 8.2 s; no more jumps, so the hero falls into a
+    // gap; a retry at 14.5 s, and at the next game over, home at 22.5 s.
+    void expectTheRunSteps() {
+        EXPECT_EQ(value("run", "scene"), "GamePlayScene");
+        EXPECT_EQ(value("run", "isGameRunning"), "true");
+        EXPECT_GT(number("jump", "heroY"), number("run", "heroY") + 50) << "the jump";
+        EXPECT_EQ(number("fired", "bulletCount"), number("beforefire", "bulletCount") - 1) << "the shot";
+        EXPECT_EQ(value("paused", "isPaused"), "true");
+        // The jump's button while paused resumes the run; it never ends it.
+        EXPECT_EQ(value("resumedbyjump", "isPaused"), "false");
+        EXPECT_EQ(value("resumedbyjump", "gameOver"), "false");
+        EXPECT_GE(number("resumedbyjump", "distance"), number("paused", "distance"));
+        EXPECT_EQ(value("paused2", "isPaused"), "true");
+        EXPECT_EQ(value("resumed", "isPaused"), "false");
+        EXPECT_EQ(value("dead", "gameOver"), "true");
+        EXPECT_EQ(value("retried", "scene"), "GamePlayScene");
+        EXPECT_EQ(value("retried", "gameOver"), "false");
+        EXPECT_LT(number("retried", "distance"), number("dead", "distance"));
+        EXPECT_EQ(value("dead2", "gameOver"), "true");
+        EXPECT_EQ(value("home", "scene"), "GameMenu");
+    }
+
+    std::string shots;
+};
+
+const char* const kRunDumps =
+    "6.0 dump run\n"
+    "6.2 dump jump\n"
+    "6.5 dump beforefire\n"
+    "6.7 dump fired\n"
+    "7.2 dump paused\n"
+    "7.6 dump resumedbyjump\n"
+    "8.0 dump paused2\n"
+    "8.4 dump resumed\n"
+    "14.0 dump dead\n"
+    "15.5 dump retried\n"
+    "22.0 dump dead2\n"
+    "24.0 dump home\n";
+
+}  // namespace
+
+// Keys alone: Escape on the main menu does nothing; Return leaves it for the
+// store; the arrows walk the store to its play button; Return picks single
+// player; then space jumps, X fires, Escape pauses, space resumes (the pause
+// menu's focus starts on resume), Escape pauses and resumes, Return retries
+// at the game over and Escape goes home at the next.
+TEST_F(GamePlayedByHandTest, TheWholeFlowByKeysAlone) {
+    ASSERT_TRUE(play(std::string(kRunDumps) +
+                     "0.8 key escape\n"
+                     "1.0 dump menu\n"
+                     "1.5 key return\n"
+                     "2.5 dump store\n"
+                     "2.6 key right\n2.8 key right\n3.0 key right\n3.1 key right\n"
+                     "3.2 key return\n"
+                     "4.2 dump mode\n"
+                     "4.5 key return\n"
+                     "6.0 key down space\n6.3 key up space\n"
+                     "6.6 key x\n"
+                     "7.0 key escape\n"
+                     "7.4 key space\n"
+                     "7.8 key escape\n"
+                     "8.2 key escape\n"
+                     "14.5 key return\n"
+                     "22.5 key escape\n"))
+        << "see " << data.file("game.log");
+    EXPECT_EQ(value("menu", "scene"), "GameMenu");
+    EXPECT_EQ(value("store", "scene"), "AEStoreMenu");
+    EXPECT_EQ(value("mode", "scene"), "GameModeSelectionScreen");
+    expectTheRunSteps();
+}
+
+// A pad alone: A on the menus, the d-pad through the store; then A jumps, X
+// fires, start pauses, A resumes, start pauses and resumes, start retries at
+// the game over and back goes home at the next.
+TEST_F(GamePlayedByHandTest, TheWholeFlowByAPadAlone) {
+    std::string presses;
+    const struct {
+        const char* at;
+        const char* button;
+    } kPresses[] = {{"1.5", "a"},     {"2.6", "dpright"}, {"2.8", "dpright"}, {"3.0", "dpright"}, {"3.1", "dpright"},
+                    {"3.2", "a"},     {"4.5", "a"},       {"6.6", "x"},       {"7.0", "start"},   {"7.4", "a"},
+                    {"7.8", "start"}, {"8.2", "start"},   {"14.5", "start"},  {"22.5", "back"}};
+    for (const auto& p : kPresses) {
+        presses += std::string(p.at) + " pad down 0 " + p.button + "\n" + std::to_string(std::atof(p.at) + 0.04) +
+                   " pad up 0 " + p.button + "\n";
+    }
+    ASSERT_TRUE(play(std::string(kRunDumps) + "0.5 pad connect 0\n1.0 dump menu\n2.5 dump store\n4.2 dump mode\n" +
+                     presses + "6.0 pad down 0 a\n6.3 pad up 0 a\n"))
+        << "see " << data.file("game.log");
+    EXPECT_EQ(value("menu", "scene"), "GameMenu");
+    EXPECT_EQ(value("store", "scene"), "AEStoreMenu");
+    EXPECT_EQ(value("mode", "scene"), "GameModeSelectionScreen");
+    expectTheRunSteps();
+}
+
+// A mixed hand: taps through the menus, then the keys in the run.
+TEST_F(GamePlayedByHandTest, TapsIntoTheRunThenKeys) {
+    ASSERT_TRUE(play(std::string(kRunDumps) +
+                     "1.5 tap 0.422 0.609\n4.2 tap 0.78 0.79\n5.5 tap 0.5 0.5\n"
+                     "6.0 key down space\n6.3 key up space\n"
+                     "6.6 key x\n"
+                     "7.0 key escape\n"
+                     "7.4 key space\n"
+                     "7.8 key escape\n"
+                     "8.2 key escape\n"
+                     "14.5 key return\n"
+                     "22.5 key escape\n"))
+        << "see " << data.file("game.log");
+    expectTheRunSteps();
+}
+
+#endif  // TUMBLEWICK_RESOURCE_DIR

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "app/GameCenterManager.h"
+#include "app/framework/FrameworkAlertView.h"
+#include "app/framework/FrameworkAlertViewDelegate.h"
 #include "app/framework/FrameworkScreenLayer.h"
+#include "engine/director/WKDirector.h"
+#include "engine/input/WKGamepadDispatcher.h"
+#include "engine/input/WKKeyboardDispatcher.h"
+#include "engine/input/WKKeypadDispatcher.h"
 #include "engine/nodes/WKLayerColor.h"
 #include "engine/nodes/WKMenu.h"
 #include "engine/nodes/WKMenuItem.h"
@@ -20,13 +26,22 @@ public:
         TouchCounter* layer = new TouchCounter();
         layer->init();
         layer->setTouchEnabled(true);
+        layer->setKeyboardEnabled(true);
+        layer->setGamepadEnabled(true);
+        layer->setKeypadEnabled(true);
         layer->autorelease();
         return layer;
     }
     void touchesBegan(wick::WKSet*, wick::WKEvent*) override { ++touches; }
     void onItem(wick::WKObject*) { ++clicks; }
+    void keyPressed(wick::WKKeyCode) override { ++keys; }
+    void keyReleased(wick::WKKeyCode) override { ++releases; }
+    void gamepadButtonPressed(int, wick::WKGamepadButton) override { ++keys; }
+    void keyBackClicked() override { ++keys; }
     int touches = 0;
     int clicks = 0;
+    int keys = 0;
+    int releases = 0;
 };
 
 }  // namespace
@@ -130,4 +145,96 @@ TEST_F(OverlayTest, PresentedScreenFollowsASceneChangeAndStaysModal) {
     tap(128, 128);
     EXPECT_EQ(nextCounter->touches, 0);
     EXPECT_EQ(root.presentedViewController(), nullptr);
+}
+
+namespace {
+
+struct ClosedWith : public FrameworkAlertViewDelegate {
+    void alertViewDidDismissWithButtonIndex(FrameworkAlertView*, int buttonIndex) override { index = buttonIndex; }
+    int index = -1;
+};
+
+}  // namespace
+
+// Every alert is closed by keys and pads: Return, keypad Enter, space and A
+// choose its default (the last button), Escape and B cancel (button 0). The
+// menu and the layer behind get no key while it shows (Escape is no back
+// for them either), but a key held from before still comes up there.
+TEST_F(OverlayTest, AlertsCloseByKeysAndNothingBehindTakesOne) {
+    wick::WKDirector* director = wick::WKDirector::sharedDirector();
+    wick::WKKeyboardDispatcher* keys = director->getKeyboardDispatcher();
+    wick::WKGamepadDispatcher* pads = director->getGamepadDispatcher();
+    wick::WKKeypadDispatcher* keypad = director->getKeypadDispatcher();
+    pads->dispatchConnected(0);
+    const struct {
+        const char* name;
+        bool twoButtons;
+        wick::WKKeyCode key;
+        wick::WKGamepadButton button;
+        int index;
+    } kCases[] = {
+        {"Return, one button", false, wick::kWKKeyReturn, wick::kWKGamepadButtonInvalid, 0},
+        {"Return, two", true, wick::kWKKeyReturn, wick::kWKGamepadButtonInvalid, 1},
+        {"space, two", true, wick::kWKKeySpace, wick::kWKGamepadButtonInvalid, 1},
+        {"keypad Enter, two", true, wick::kWKKeyKeypadEnter, wick::kWKGamepadButtonInvalid, 1},
+        {"Escape, two", true, wick::kWKKeyEscape, wick::kWKGamepadButtonInvalid, 0},
+        {"Escape, one", false, wick::kWKKeyEscape, wick::kWKGamepadButtonInvalid, 0},
+        {"A, two", true, wick::kWKKeyUnknown, wick::kWKGamepadButtonA, 1},
+        {"B, two", true, wick::kWKKeyUnknown, wick::kWKGamepadButtonB, 0},
+    };
+    for (const auto& c : kCases) {
+        keys->dispatchKeyPressed(wick::kWKKeyW);  // held from before the alert
+        counter->keys = 0;
+        counter->releases = 0;
+        ClosedWith delegate;
+        FrameworkAlertView* alert = new FrameworkAlertView("Sorry", "No video", &delegate, "OK", c.twoButtons ? "Rate" : "");
+        alert->show();
+        alert->release();
+        frame();
+        // Keys the alert does not choose by are swallowed as well.
+        keys->dispatchKeyPressed(wick::kWKKeyDown);
+        keys->dispatchKeyReleased(wick::kWKKeyDown);
+        EXPECT_EQ(FrameworkAlertView::visibleAlert(), alert) << c.name;
+        if (c.key != wick::kWKKeyUnknown) {
+            keys->dispatchKeyPressed(c.key);
+            if (c.key == wick::kWKKeyEscape) {
+                keypad->dispatchKeypadMSGForKey(wick::kTypeBackClicked, keys);
+            }
+            keys->dispatchKeyReleased(c.key);
+        } else {
+            pads->dispatchButtonPressed(0, c.button);
+            pads->dispatchButtonReleased(0, c.button);
+        }
+        EXPECT_EQ(FrameworkAlertView::visibleAlert(), nullptr) << c.name;
+        EXPECT_EQ(delegate.index, c.index) << c.name;
+        EXPECT_EQ(counter->clicks, 0) << c.name;
+        EXPECT_EQ(counter->keys, 0) << c.name;
+        keys->dispatchKeyReleased(wick::kWKKeyW);
+        EXPECT_GE(counter->releases, 1) << c.name;
+        frame();
+    }
+    // With the alert gone the menu behind takes Return again.
+    keys->dispatchKeyPressed(wick::kWKKeyReturn);
+    EXPECT_EQ(counter->clicks, 1);
+}
+
+// A presented screen (the leaderboard here) closes by Return or Escape, as
+// by a tap, and nothing behind it takes the key.
+TEST_F(OverlayTest, PresentedScreensCloseByKeysAndKeepThemFromTheRun) {
+    wick::WKKeyboardDispatcher* keys = wick::WKDirector::sharedDirector()->getKeyboardDispatcher();
+    for (wick::WKKeyCode key : {wick::kWKKeyReturn, wick::kWKKeyEscape}) {
+        GameCenterManager* manager = freshGameCenter();
+        manager->showLeaderBoard();
+        frame();
+        ASSERT_NE(root.presentedViewController(), nullptr);
+        keys->dispatchKeyPressed(wick::kWKKeyRight);
+        keys->dispatchKeyReleased(wick::kWKKeyRight);
+        ASSERT_NE(root.presentedViewController(), nullptr);
+        keys->dispatchKeyPressed(key);
+        keys->dispatchKeyReleased(key);
+        EXPECT_EQ(root.presentedViewController(), nullptr) << wick::wkKeyCodeName(key);
+        EXPECT_EQ(counter->clicks, 0);
+        EXPECT_EQ(counter->keys, 0);
+        frame();
+    }
 }

@@ -186,12 +186,17 @@ TEST_F(RunInputTest, ThePauseOverlayLiesOverTheRunAndASecondTapResumes) {
         EXPECT_EQ(run->pauseOverlay->getOpacity(), 128);
         EXPECT_EQ(run->pauseOverlay->getParent(), hudLayer);
         EXPECT_EQ(hudLayer->getChildrenCount(), hud + 2);
-        // Play again, leaderboard, home and twitter, a tenth apart.
+        // Resume first, where the hidden pause button stood (the keys' focus
+        // starts on it), then play again, leaderboard, home and twitter, a
+        // tenth apart.
         wick::WKArray* buttons = run->pauseMenu->getChildren();
-        ASSERT_EQ(buttons->count(), 4u);
-        for (unsigned int i = 0; i < 4; ++i) {
+        ASSERT_EQ(buttons->count(), 5u);
+        const wick::WKPoint resumeAt = static_cast<wick::WKNode*>(buttons->objectAtIndex(0))->getPosition();
+        EXPECT_TRUE(pointIs(resumeAt, run->pauseButtonPosition().x, run->pauseButtonPosition().y));
+        EXPECT_FALSE(run->pauseButton->isVisible());
+        for (unsigned int i = 1; i < 5; ++i) {
             const wick::WKPoint at = static_cast<wick::WKNode*>(buttons->objectAtIndex(i))->getPosition();
-            EXPECT_TRUE(pointIs(at, kWidth / 2.2f + (static_cast<float>(i) - 1.0f) * kWidth / 10.0f, kHeight / 2.0f));
+            EXPECT_TRUE(pointIs(at, kWidth / 2.2f + (static_cast<float>(i) - 2.0f) * kWidth / 10.0f, kHeight / 2.0f));
         }
         // The world stands still.
         const float speed = run->runSpeed;
@@ -199,6 +204,7 @@ TEST_F(RunInputTest, ThePauseOverlayLiesOverTheRunAndASecondTapResumes) {
         EXPECT_EQ(run->runSpeed, speed);
         tapPause();
         EXPECT_FALSE(run->isPaused);
+        EXPECT_TRUE(run->pauseButton->isVisible());
         EXPECT_EQ(hudLayer->getChildrenCount(), hud);
         EXPECT_EQ(wick::WKTextureCache::sharedTextureCache()->textureForKey("menubackground.png"), nullptr);
     }

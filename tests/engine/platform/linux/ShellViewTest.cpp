@@ -21,6 +21,7 @@
 #include "tests/support/DirectorTestEnv.h"
 #include "tests/support/GLTestDraw.h"
 #include "tests/support/GLTestHost.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TapMenuApp.h"
 
 using namespace wick;
@@ -310,6 +311,62 @@ TEST_F(ShellView, KeysTypedIntoAFieldStayOutOfTheGame) {
     queue.push(HostEvent::keyDown(kWKKeyB));
     frames(1);
     EXPECT_EQ(input->log.back(), "+b");
+}
+
+TEST_F(ShellView, ATextFieldTakingTheKeyboardReleasesEveryHeldKey) {
+    wktest::TapMenuApp app(128, 64, kResolutionShowAll, taps);
+    runListening(app);
+    wktest::KeyboardUser field;
+    WKKeyboardDispatcher* keys = WKDirector::sharedDirector()->getKeyboardDispatcher();
+
+    queue.push(HostEvent::keyDown(kWKKeyW));
+    queue.push(HostEvent::keyDown(kWKKeyD));
+    frames(1);
+    ASSERT_TRUE(keys->isKeyDown(kWKKeyW));
+    ASSERT_TRUE(field.attachWithIME());
+    EXPECT_EQ(input->log, (std::vector<std::string>{"+w", "+d", "-d", "-w"}));
+    EXPECT_FALSE(keys->isKeyDown(kWKKeyW));
+    EXPECT_FALSE(keys->isKeyDown(kWKKeyD));
+    // The real releases, while the player types, add nothing.
+    queue.push(HostEvent::keyUp(kWKKeyW));
+    queue.push(HostEvent::keyUp(kWKKeyD));
+    frames(1);
+    EXPECT_EQ(input->log.size(), 4u);
+    ASSERT_TRUE(field.detachWithIME());
+}
+
+// Escape is the keypad's back unless a key delegate swallows it: the key
+// wins. An object that gets Escape both ways is named once.
+TEST_F(ShellView, EscapeSwallowedAsAKeyIsNoBackAndAnObjectGettingBothIsNamedOnce) {
+    wktest::TapMenuApp app(128, 64, kResolutionShowAll, taps);
+    runListening(app);
+    LogCapture capture;
+    for (int i = 0; i < 2; ++i) {
+        queue.push(HostEvent::keyDown(kWKKeyEscape));
+        queue.push(HostEvent::keyUp(kWKKeyEscape));
+    }
+    frames(1);
+    EXPECT_EQ(input->log,
+              (std::vector<std::string>{"+escape", "back", "-escape", "+escape", "back", "-escape"}));
+    const std::vector<std::string> lines = capture.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("InputLog"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("both as keyPressed and as keyBackClicked"), std::string::npos) << lines[0];
+
+    // A pause screen that swallows Escape: no back reaches anyone.
+    struct Swallower : public WKKeyboardDelegate {
+        void keyPressed(WKKeyCode code) override { taken.push_back(wkKeyCodeName(code)); }
+        bool swallowsKey(WKKeyCode code) override { return code == kWKKeyEscape; }
+        std::vector<std::string> taken;
+    } swallower;
+    WKDirector::sharedDirector()->getKeyboardDispatcher()->addDelegate(&swallower, -10, true);
+    input->log.clear();
+    queue.push(HostEvent::keyDown(kWKKeyEscape));
+    queue.push(HostEvent::keyUp(kWKKeyEscape));
+    queue.push(HostEvent::keyDown(kWKKeyF10));
+    frames(1);
+    EXPECT_EQ(swallower.taken, (std::vector<std::string>{"escape", "f10"}));
+    EXPECT_EQ(input->log, (std::vector<std::string>{"+f10", "menu"}));
 }
 
 TEST_F(ShellView, ResigningAndTheBackgroundReleaseEveryHeldKeyAndButton) {

@@ -1,0 +1,172 @@
+// The built game in a real window on the X display, played by real key
+// presses that xdotool sends through the X server (XTEST), as a person at
+// the keyboard would: Return on the main menu opens the store, and Escape
+// pauses a run. The game's own script only writes dumps (and taps into the
+// run); every check reads them.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/base/WKDictionary.h"
+#include "engine/base/WKString.h"
+#include "engine/files/WKPropertyList.h"
+#include "tests/support/TempDir.h"
+
+#ifdef TUMBLEWICK_RESOURCE_DIR
+
+namespace {
+
+std::string gameBinary() { return std::string(TUMBLEWICK_RESOURCE_DIR) + "/../tumblewick"; }
+
+bool exists(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+bool hasXdotool() { return std::system("command -v xdotool >/dev/null 2>&1") == 0; }
+
+// A dump's value, "" when the dump or the value is missing.
+std::string dumpValue(const std::string& path, const char* key) {
+    wick::WKDictionary* values = wick::WKPropertyList::newDictionaryWithContentsOfFile(path);
+    wick::WKString* value = values ? dynamic_cast<wick::WKString*>(values->objectForKey(key)) : nullptr;
+    const std::string text = value ? value->getCString() : "";
+    WK_SAFE_RELEASE(values);
+    return text;
+}
+
+// A script of dumps every quarter second, d0004 (at 1 s) to the end, with a
+// tap at each of the times given (in order, the first after 1 s) at the
+// fractions given; the game ends with it.
+struct Tap {
+    double at, x, y;
+};
+
+std::string dumpingScript(const std::string& path, const std::vector<Tap>& taps, int seconds) {
+    std::string text;
+    size_t next = 0;
+    for (int quarter = 4; quarter <= seconds * 4; ++quarter) {
+        char line[64];
+        std::snprintf(line, sizeof(line), "%.2f dump d%04d\n", quarter / 4.0, quarter);
+        text += line;
+        while (next < taps.size() && taps[next].at < (quarter + 1) / 4.0) {
+            std::snprintf(line, sizeof(line), "%.2f tap %.3f %.3f\n", taps[next].at, taps[next].x, taps[next].y);
+            text += line;
+            ++next;
+        }
+    }
+    text += std::to_string(seconds) + ".1 quit\n";
+    FILE* f = std::fopen(path.c_str(), "w");
+    if (f) {
+        std::fputs(text.c_str(), f);
+        std::fclose(f);
+    }
+    return path;
+}
+
+class GameWindowKeys : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) {
+            GTEST_SKIP() << "no X display (run under xvfb-run)";
+        }
+        if (!hasXdotool()) {
+            GTEST_SKIP() << "no xdotool";
+        }
+        if (!exists(gameBinary())) {
+            GTEST_SKIP() << "the game is not built: " << gameBinary();
+        }
+        shots = data.file("shots");
+        mkdir(shots.c_str(), 0755);
+    }
+    void TearDown() override {
+        if (game > 0) {
+            kill(game, SIGTERM);
+            waitpid(game, nullptr, 0);
+        }
+    }
+
+    void start(const std::string& script) {
+        game = fork();
+        if (game == 0) {
+            setenv("WICK_DATA_DIR", data.file("saved").c_str(), 1);
+            setenv("WICK_CACHE_DIR", data.file("cache").c_str(), 1);
+            setenv("ALSOFT_DRIVERS", "null", 1);
+            unsetenv("WICK_RESOURCE_ROOT");
+            if (!freopen(data.file("game.log").c_str(), "w", stdout) || dup2(fileno(stdout), 2) < 0) {
+                _exit(126);
+            }
+            const std::string binary = gameBinary();
+            execl(binary.c_str(), binary.c_str(), "--window", "--size", "568x320", "--seed", "2", "--script",
+                  script.c_str(), "--screenshot-dir", shots.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ASSERT_GT(game, 0);
+    }
+
+    // The newest dump written, or "" (none yet).
+    std::string newestDump() {
+        for (int quarter = 4 * 60; quarter >= 4; --quarter) {
+            char name[32];
+            std::snprintf(name, sizeof(name), "/d%04d.plist", quarter);
+            if (exists(shots + name)) {
+                return shots + name;
+            }
+        }
+        return "";
+    }
+
+    // Waits (the bound only guards a hang) until the newest dump has the
+    // value; true when it came.
+    bool waitForDump(const char* key, const std::string& value) {
+        for (int i = 0; i < 1200; ++i) {
+            const std::string dump = newestDump();
+            if (!dump.empty() && dumpValue(dump, key) == value) {
+                return true;
+            }
+            usleep(100 * 1000);
+        }
+        return false;
+    }
+
+    // Focuses the game's window and presses the keys on the X server.
+    bool press(const char* keys) {
+        const std::string command = "timeout 120 xdotool search --sync --pid " + std::to_string(game) +
+                                    " windowfocus --sync key --delay 60 " + keys + " >/dev/null";
+        return std::system(command.c_str()) == 0;
+    }
+
+    TempDir data;
+    std::string shots;
+    pid_t game = -1;
+};
+
+}  // namespace
+
+TEST_F(GameWindowKeys, ReturnOnTheMainMenuOpensTheStore) {
+    start(dumpingScript(data.file("menu.script"), {}, 50));
+    ASSERT_TRUE(waitForDump("scene", "GameMenu")) << "see " << data.file("game.log");
+    ASSERT_TRUE(press("Return"));
+    EXPECT_TRUE(waitForDump("scene", "AEStoreMenu")) << "see " << data.file("game.log");
+}
+
+TEST_F(GameWindowKeys, EscapePausesARunAndResumesIt) {
+    // Taps through the menus into a run, as the demo does.
+    start(dumpingScript(data.file("run.script"), {{1.5, 0.422, 0.609}, {4.2, 0.78, 0.79}, {5.5, 0.5, 0.5}}, 50));
+    ASSERT_TRUE(waitForDump("isGameRunning", "true")) << "see " << data.file("game.log");
+    ASSERT_TRUE(press("Escape"));
+    ASSERT_TRUE(waitForDump("isPaused", "true")) << "see " << data.file("game.log");
+    const std::string paused = newestDump();
+    EXPECT_EQ(dumpValue(paused, "gameOver"), "false");
+    ASSERT_TRUE(press("Escape"));
+    EXPECT_TRUE(waitForDump("isPaused", "false")) << "see " << data.file("game.log");
+}
+
+#endif  // TUMBLEWICK_RESOURCE_DIR
