@@ -138,8 +138,12 @@ protected:
 
     // Focuses the game's window and presses the keys on the X server.
     bool press(const char* keys) {
-        const std::string command = "timeout 120 xdotool search --sync --pid " + std::to_string(game) +
-                                    " windowfocus --sync key --delay 60 " + keys + " >/dev/null";
+        // The search alone: a command chained after "search --pid" would be
+        // read as the name to search for.
+        const std::string command = "w=$(timeout 120 xdotool search --sync --pid " + std::to_string(game) +
+                                    " | head -n 1) && [ -n \"$w\" ] && timeout 60 xdotool windowfocus --sync \"$w\" "
+                                    "key --delay 60 " +
+                                    keys + " >/dev/null";
         return std::system(command.c_str()) == 0;
     }
 
