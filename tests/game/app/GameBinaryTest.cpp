@@ -33,6 +33,7 @@
 #include "engine/files/WKUserDefaultFile.h"
 #include "app/ScriptRunner.h"
 #include "engine/platform/linux/WKLauncher.h"
+#include "tests/game/support/GameDump.h"
 #include "tests/support/TempDir.h"
 
 #ifdef TUMBLEWICK_RESOURCE_DIR
@@ -197,14 +198,6 @@ int coloursOf(const std::string& path) {
         colours.insert(pixels[i]);
     }
     return static_cast<int>(colours.size());
-}
-
-std::string dumpValue(const std::string& path, const char* key) {
-    wick::WKDictionary* values = wick::WKPropertyList::newDictionaryWithContentsOfFile(path);
-    wick::WKString* value = values ? dynamic_cast<wick::WKString*>(values->objectForKey(key)) : nullptr;
-    const std::string text = value ? value->getCString() : "";
-    WK_SAFE_RELEASE(values);
-    return text;
 }
 
 // Whether another user can reach the path: every folder above it lets
@@ -889,6 +882,13 @@ protected:
     std::string value(const char* dump, const char* key) { return dumpValue(shots + "/" + dump + ".plist", key); }
     double number(const char* dump, const char* key) { return std::atof(value(dump, key).c_str()); }
 
+    // The menus, by their dumps at 1, 2.5 and 4.2 s.
+    void expectTheMenus() {
+        EXPECT_EQ(value("menu", "scene"), "GameMenu");
+        EXPECT_EQ(value("store", "scene"), "AEStoreMenu");
+        EXPECT_EQ(value("mode", "scene"), "GameModeSelectionScreen");
+    }
+
     // The run's steps after the dump "run" at 6 s, the same whatever the
     // hand: a jump held from 6 s to 6.3 s, a shot at 6.6 s, a pause at 7 s,
     // the jump's own button while paused at 7.4 s (it resumes), a pause at
@@ -931,6 +931,17 @@ const char* const kRunDumps =
     "22.0 dump dead2\n"
     "24.0 dump home\n";
 
+// The run's steps by keys (see expectTheRunSteps).
+const char* const kRunKeys =
+    "6.0 key down space\n6.3 key up space\n"
+    "6.6 key x\n"
+    "7.0 key escape\n"
+    "7.4 key space\n"
+    "7.8 key escape\n"
+    "8.2 key escape\n"
+    "14.5 key return\n"
+    "22.5 key escape\n";
+
 }  // namespace
 
 // Keys alone: Escape on the main menu does nothing; Return leaves it for the
@@ -947,19 +958,10 @@ TEST_F(GamePlayedByHandTest, TheWholeFlowByKeysAlone) {
                      "2.6 key right\n2.8 key right\n3.0 key right\n3.1 key right\n"
                      "3.2 key return\n"
                      "4.2 dump mode\n"
-                     "4.5 key return\n"
-                     "6.0 key down space\n6.3 key up space\n"
-                     "6.6 key x\n"
-                     "7.0 key escape\n"
-                     "7.4 key space\n"
-                     "7.8 key escape\n"
-                     "8.2 key escape\n"
-                     "14.5 key return\n"
-                     "22.5 key escape\n"))
+                     "4.5 key return\n" +
+                     kRunKeys))
         << "see " << data.file("game.log");
-    EXPECT_EQ(value("menu", "scene"), "GameMenu");
-    EXPECT_EQ(value("store", "scene"), "AEStoreMenu");
-    EXPECT_EQ(value("mode", "scene"), "GameModeSelectionScreen");
+    expectTheMenus();
     expectTheRunSteps();
 }
 
@@ -981,24 +983,14 @@ TEST_F(GamePlayedByHandTest, TheWholeFlowByAPadAlone) {
     ASSERT_TRUE(play(std::string(kRunDumps) + "0.5 pad connect 0\n1.0 dump menu\n2.5 dump store\n4.2 dump mode\n" +
                      presses + "6.0 pad down 0 a\n6.3 pad up 0 a\n"))
         << "see " << data.file("game.log");
-    EXPECT_EQ(value("menu", "scene"), "GameMenu");
-    EXPECT_EQ(value("store", "scene"), "AEStoreMenu");
-    EXPECT_EQ(value("mode", "scene"), "GameModeSelectionScreen");
+    expectTheMenus();
     expectTheRunSteps();
 }
 
 // A mixed hand: taps through the menus, then the keys in the run.
 TEST_F(GamePlayedByHandTest, TapsIntoTheRunThenKeys) {
     ASSERT_TRUE(play(std::string(kRunDumps) +
-                     "1.5 tap 0.422 0.609\n4.2 tap 0.78 0.79\n5.5 tap 0.5 0.5\n"
-                     "6.0 key down space\n6.3 key up space\n"
-                     "6.6 key x\n"
-                     "7.0 key escape\n"
-                     "7.4 key space\n"
-                     "7.8 key escape\n"
-                     "8.2 key escape\n"
-                     "14.5 key return\n"
-                     "22.5 key escape\n"))
+                     "1.5 tap 0.422 0.609\n4.2 tap 0.78 0.79\n5.5 tap 0.5 0.5\n" + kRunKeys))
         << "see " << data.file("game.log");
     expectTheRunSteps();
 }

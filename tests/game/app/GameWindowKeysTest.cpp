@@ -15,9 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/WKDictionary.h"
-#include "engine/base/WKString.h"
-#include "engine/files/WKPropertyList.h"
+#include "tests/game/support/GameDump.h"
 #include "tests/support/TempDir.h"
 
 #ifdef TUMBLEWICK_RESOURCE_DIR
@@ -32,15 +30,6 @@ bool exists(const std::string& path) {
 }
 
 bool hasXdotool() { return std::system("command -v xdotool >/dev/null 2>&1") == 0; }
-
-// A dump's value, "" when the dump or the value is missing.
-std::string dumpValue(const std::string& path, const char* key) {
-    wick::WKDictionary* values = wick::WKPropertyList::newDictionaryWithContentsOfFile(path);
-    wick::WKString* value = values ? dynamic_cast<wick::WKString*>(values->objectForKey(key)) : nullptr;
-    const std::string text = value ? value->getCString() : "";
-    WK_SAFE_RELEASE(values);
-    return text;
-}
 
 // A script of dumps every quarter second, d0004 (at 1 s) to the end, with a
 // tap at each of the times given (in order, the first after 1 s) at the
