@@ -4,6 +4,7 @@
 #include "engine/director/WKDirector.h"
 #include "engine/input/WKGamepadDispatcher.h"
 #include "engine/input/WKKeyboardDispatcher.h"
+#include "engine/input/WKMouseDispatcher.h"
 #include "engine/input/WKTouchDispatcher.h"
 #include "engine/nodes/WKCamera.h"
 
@@ -132,6 +133,9 @@ void setInputDispatched(bool dispatched) {
     }
     if (WKGamepadDispatcher* pPads = pDirector->getGamepadDispatcher()) {
         pPads->setDispatchEvents(dispatched);
+    }
+    if (WKMouseDispatcher* pMouse = pDirector->getMouseDispatcher()) {
+        pMouse->setDispatchEvents(dispatched);
     }
 }
 
