@@ -1,5 +1,6 @@
 #include "app/GameLaunch.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -15,10 +16,12 @@
 #include "engine/input/WKGamepadAxis.h"
 #include "engine/input/WKGamepadButton.h"
 #include "engine/input/WKKeyCode.h"
+#include "engine/input/WKKeyboard.h"
 #include "engine/platform/host/HostFileWriter.h"
 #include "engine/platform/host/HostOutputCheck.h"
 #include "engine/platform/host/HostQuote.h"
 #include "engine/platform/host/HostPaths.h"
+#include "engine/platform/host/sdl/SDLGLHost.h"
 #include "engine/platform/linux/WKLauncher.h"
 #include "game/core/GameRandom.h"
 
@@ -267,12 +270,20 @@ bool GameLaunch::isHeadless() const {
     return !display || !display[0];
 }
 
-std::string GameLaunch::playingHelp() {
+std::string GameLaunch::playingHelp(bool askLayout) {
+    auto printed = [askLayout](wick::WKKeyCode code) {
+        std::string name = askLayout ? wick::SDLGLHost::keyPrintedNameWithoutWindow(code) : std::string();
+        return name.empty() ? wick::wkKeyCodePrintedName(code) : name;
+    };
+    auto column = [](std::string text) {
+        text.resize(std::max<size_t>(text.size() + 1, 21), ' ');
+        return "  " + text;
+    };
     return "\n"
-           "playing without a mouse:\n"
-           "  space, up or w       jump (held: the jet pack's thrust)\n"
-           "  x or f               fire\n"
-           "  escape or p          pause and resume\n"
+           "playing without a mouse:\n" +
+           column("space, up or " + printed(wick::kWKKeyW)) + "jump (held: the jet pack's thrust)\n" +
+           column(printed(wick::kWKKeyX) + " or " + printed(wick::kWKKeyF)) + "fire\n" +
+           column("escape or " + printed(wick::kWKKeyP)) + "pause and resume\n"
            "  return, escape       at the game over: retry, go home\n"
            "  arrows, return       walk a menu, press its button\n"
            "  a pad                a jumps, x or b fire, start pauses; at the game\n"
@@ -285,6 +296,13 @@ std::string GameLaunch::playingHelp() {
            "  down|move|up ID FX FY       finger ID (0 to 9)\n"
            "  key NAME                    a key down, and up one frame later\n"
            "  key down NAME, key up NAME  a key held down, let go\n"
+           "  key MODS+NAME               with modifiers held: key ctrl+s, key shift+alt+x\n"
+           "                              (shift, ctrl, alt, super)\n"
+           "  mouse move FX FY            the mouse moves, no button needed\n"
+           "  mouse down|up BUTTON FX FY  a mouse button held down, let go (left, middle,\n"
+           "                              right, x1, x2; left also touches)\n"
+           "  wheel DX DY                 the wheel turns DX, DY notches (DY > 0: away)\n"
+           "  text \"TEXT\"                 text typed (while the game takes text)\n"
            "  pad connect|disconnect N    pad N (0 to 7) plugged in, pulled out\n"
            "  pad down|up N BUTTON        a button of pad N held down, let go\n"
            "  pad axis N AXIS VALUE       an axis of pad N at VALUE (-1 to 1)\n"
@@ -301,7 +319,7 @@ int GameLaunch::main(int argc, char** argv) {
     if (!launch.parse(argc, argv)) {
         // After --help's usage: how to play, and what a script says.
         if (launch.parseStatus() == 0 &&
-            (std::fputs(playingHelp().c_str(), stdout) < 0 || std::fflush(stdout) != 0)) {
+            (std::fputs(playingHelp(!launch.isHeadless()).c_str(), stdout) < 0 || std::fflush(stdout) != 0)) {
             std::fprintf(stderr, "tumblewick: cannot print the usage on standard output: %s\n",
                          std::strerror(errno != 0 ? errno : EIO));
             return 1;

@@ -73,7 +73,9 @@ public:
     static int main(int argc, char** argv);
     // What --help prints after the options: the keys and pad buttons of
     // the game, and the script's commands and names.
-    static std::string playingHelp();
+    // The keys that type letters are shown by what they type in the user's
+    // layout when asking the window system is allowed.
+    static std::string playingHelp(bool askLayout = false);
 
     wick::WKLauncher& launcher() { return *m_pLauncher; }
     bool hasScript() const { return m_bHasScript; }

@@ -29,6 +29,9 @@
 #include "engine/input/WKGamepadButton.h"
 #include "engine/input/WKGamepadDispatcher.h"
 #include "engine/input/WKKeyCode.h"
+#include "engine/input/WKModifiers.h"
+#include "engine/input/WKMouseButton.h"
+#include "engine/nodes/WKMenu.h"
 #include "engine/nodes/WKScene.h"
 #include "engine/platform/host/GLHost.h"
 #include "engine/platform/host/HostFileWriter.h"
@@ -37,10 +40,12 @@
 #include "engine/platform/linux/WKEGLView.h"
 #include "engine/platform/linux/WKLauncher.h"
 #include "engine/sprites/WKSprite.h"
+#include "engine/support/wkUTF8.h"
 #include "engine/sprites/WKSpriteBatchNode.h"
 #include "game/actors/AEHero.h"
 #include "game/core/GameRandom.h"
 #include "game/gameplay/GamePlayScene.h"
+#include "game/screens/AEStoreMenu.h"
 
 namespace {
 
@@ -117,6 +122,64 @@ bool parseAxisValue(const std::string& token, float* value) {
 template <typename Code>
 Code codeOfName(const std::string& token, Code (*fromName)(const char*), Code none) {
     return token.find('\0') != std::string::npos ? none : fromName(token.c_str());
+}
+
+// The left key of each modifier, pressed for it by "key ctrl+s".
+const struct {
+    int modifier;
+    wick::WKKeyCode left;
+    wick::WKKeyCode right;
+} kModifierKeys[] = {
+    {wick::kWKModifierShift, wick::kWKKeyLeftShift, wick::kWKKeyRightShift},
+    {wick::kWKModifierControl, wick::kWKKeyLeftControl, wick::kWKKeyRightControl},
+    {wick::kWKModifierAlt, wick::kWKKeyLeftAlt, wick::kWKKeyRightAlt},
+    {wick::kWKModifierSuper, wick::kWKKeyLeftSuper, wick::kWKKeyRightSuper},
+};
+
+// "ctrl+shift+s": the modifiers before the last "+" and the key after it.
+// False for a name that is not a modifier's, a modifier named twice, or Caps
+// Lock (a light, not a key held).
+bool splitModifiers(const std::string& token, int* modifiers, std::string* key) {
+    *modifiers = 0;
+    size_t start = 0;
+    for (size_t plus = token.find('+'); plus != std::string::npos && plus + 1 < token.size();
+         plus = token.find('+', start)) {
+        const std::string name = token.substr(start, plus - start);
+        const int flag = name.find('\0') != std::string::npos ? 0 : wick::wkModifierFromName(name.c_str());
+        if (flag == 0 || flag == wick::kWKModifierCapsLock || (*modifiers & flag)) {
+            return false;
+        }
+        *modifiers |= flag;
+        start = plus + 1;
+    }
+    *key = token.substr(start);
+    return true;
+}
+
+// The text of a "text" line: the quoted string after the command, with \"
+// and \\ inside; nothing but blanks or a comment after it. False when the
+// line holds no such string.
+bool quotedText(const std::string& line, std::string* text) {
+    const size_t command = line.find("text");
+    size_t at = line.find_first_not_of(" \t", command + 4);
+    if (command == std::string::npos || at == std::string::npos || line[at] != '"') {
+        return false;
+    }
+    text->clear();
+    for (++at; at < line.size(); ++at) {
+        const char c = line[at];
+        if (c == '"') {
+            const size_t rest = line.find_first_not_of(" \t\r", at + 1);
+            return rest == std::string::npos || line[rest] == '#';
+        }
+        if (c == '\\') {
+            if (++at == line.size() || (line[at] != '"' && line[at] != '\\')) {
+                return false;
+            }
+        }
+        *text += line[at];
+    }
+    return false;
 }
 
 // The ending of each kind of capture.
@@ -202,6 +265,25 @@ std::string screenClass(wick::WKScene* scene) {
     return wick::wkDemangledTypeName(typeid(*scene));
 }
 
+// Whether a menu in the tree shows an item under the mouse.
+bool hasHoveredItem(wick::WKNode* node) {
+    if (!node) {
+        return false;
+    }
+    if (wick::WKMenu* menu = dynamic_cast<wick::WKMenu*>(node)) {
+        if (menu->getHoveredItem()) {
+            return true;
+        }
+    }
+    wick::WKArray* children = node->getChildren();
+    for (unsigned int i = 0; children && i < children->count(); ++i) {
+        if (hasHoveredItem(static_cast<wick::WKNode*>(children->objectAtIndex(i)))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 // ---- dumps --------------------------------------------------------------------
@@ -265,7 +347,9 @@ void ScriptRunner::EventSource::pumpEvents(wick::HostEventListener* listener) {
         others.pop_front();
         const bool text = event.type == wick::HostEvent::kInsertText || event.type == wick::HostEvent::kMarkedText ||
                           event.type == wick::HostEvent::kDeleteBackward;
-        if (listener && (!text || m_textInput)) {
+        // The view switches the window's text input (or the headless
+        // queue's), which the script's text follows.
+        if (listener && (!text || isTextInputActive())) {
             wick::wkDeliverHostEvent(event, *listener);
         }
     }
@@ -324,8 +408,10 @@ bool ScriptRunner::parse(const std::string& script, std::vector<ScriptEvent>* ev
         }
         return false;
     };
+    bool mouseDown[wick::kWKMouseButtonCount] = {};
     while (std::getline(lines, line)) {
         ++number;
+        const std::string whole = line;
         const size_t comment = line.find('#');
         if (comment != std::string::npos) {
             line.erase(comment);
@@ -403,7 +489,18 @@ bool ScriptRunner::parse(const std::string& script, std::vector<ScriptEvent>* ev
             if (arguments != 1 && !holds) {
                 return fail("key takes a key's name, or down or up and a key's name");
             }
-            const std::string& name = tokens.back();
+            std::string name;
+            if (!splitModifiers(tokens.back(), &event.modifiers, &name)) {
+                return fail(shown(tokens.back()) + " names a modifier other than shift, ctrl, alt or super");
+            }
+            if (event.modifiers && holds) {
+                return fail("modifiers go with a key pressed and let go (key ctrl+s); hold one with key down lctrl");
+            }
+            for (const auto& modifier : kModifierKeys) {
+                if ((event.modifiers & modifier.modifier) && keysDown[modifier.left]) {
+                    return fail("key " + shown(wick::wkKeyCodeName(modifier.left)) + " is down already");
+                }
+            }
             event.code = codeOfName(name, &wick::wkKeyCodeFromNameQuietly, wick::kWKKeyUnknown);
             if (event.code == wick::kWKKeyUnknown) {
                 return fail(shown(name) + " is not a key's name");
@@ -418,6 +515,50 @@ bool ScriptRunner::parse(const std::string& script, std::vector<ScriptEvent>* ev
                 return fail("key " + shown(name) + " is not down");
             }
             down = event.kind == ScriptEvent::kKeyDown;
+        } else if (command == "mouse") {
+            // "mouse move FX FY", "mouse down BUTTON FX FY", "mouse up
+            // BUTTON FX FY".
+            const std::string what = arguments >= 1 ? tokens[2] : "";
+            if (what == "move") {
+                event.kind = ScriptEvent::kMouseMove;
+                if (arguments != 3) return fail("mouse move takes 2 arguments");
+                if (!position(3)) return false;
+            } else if (what == "down" || what == "up") {
+                event.kind = what == "down" ? ScriptEvent::kMouseDown : ScriptEvent::kMouseUp;
+                if (arguments != 4) return fail("mouse " + what + " takes 3 arguments");
+                event.code = codeOfName(tokens[3], &wick::wkMouseButtonFromName, wick::kWKMouseButtonInvalid);
+                if (event.code == wick::kWKMouseButtonInvalid) {
+                    return fail(shown(tokens[3]) + " is not a mouse button (left, middle, right, x1, x2)");
+                }
+                if (!position(4)) return false;
+                bool& down = mouseDown[event.code];
+                if (down == (event.kind == ScriptEvent::kMouseDown)) {
+                    return fail("mouse button " + tokens[3] + (down ? " is down already" : " is not down"));
+                }
+                down = !down;
+            } else {
+                return fail("mouse takes move, down or up");
+            }
+        } else if (command == "wheel") {
+            event.kind = ScriptEvent::kWheel;
+            if (!expect(2)) return false;
+            double dx = 0.0;
+            double dy = 0.0;
+            if (!parseNumber(tokens[2], &dx) || !parseNumber(tokens[3], &dy) || std::fabs(dx) > 1000.0 ||
+                std::fabs(dy) > 1000.0) {
+                return fail("the wheel turns by two numbers of notches from -1000 to 1000");
+            }
+            event.dx = static_cast<float>(dx);
+            event.dy = static_cast<float>(dy);
+        } else if (command == "text") {
+            event.kind = ScriptEvent::kText;
+            if (!quotedText(whole, &event.text)) {
+                return fail("text takes one quoted text, \\\" and \\\\ inside");
+            }
+            const wick::UTF8* p = reinterpret_cast<const wick::UTF8*>(event.text.data());
+            if (event.text.empty() || !wick::isLegalUTF8String(&p, p + event.text.size())) {
+                return fail("the text is empty or not UTF-8");
+            }
         } else if (command == "pad") {
             // "pad connect N", "pad disconnect N", "pad down N BUTTON",
             // "pad up N BUTTON", "pad axis N AXIS VALUE".
@@ -723,7 +864,8 @@ bool ScriptRunner::frame() {
         m_lifts.pop_front();
     }
     while (!m_keyLifts.empty() && m_keyLifts.front().frame <= coming) {
-        m_source.push(wick::HostEvent::keyUp(m_keyLifts.front().code));
+        pushKey(m_keyLifts.front().code, false);
+        pushModifierKeys(m_keyLifts.front().modifiers, false);
         m_keyLifts.pop_front();
     }
     wick::WKDirectorCaller* driver = wick::WKDirectorCaller::sharedDirectorCaller();
@@ -774,10 +916,60 @@ int ScriptRunner::freeFinger() const {
     return kFingers - 1;
 }
 
+void ScriptRunner::pushKey(int code, bool down) {
+    for (const auto& modifier : kModifierKeys) {
+        if (code == modifier.left || code == modifier.right) {
+            const int bit = code == modifier.left ? modifier.modifier : modifier.modifier << 8;
+            m_modifierKeys = down ? (m_modifierKeys | bit) : (m_modifierKeys & ~bit);
+            push(wick::HostEvent::modifiers((m_modifierKeys | (m_modifierKeys >> 8)) & wick::kWKModifierAll));
+        }
+    }
+    push(down ? wick::HostEvent::keyDown(code) : wick::HostEvent::keyUp(code));
+}
+
+void ScriptRunner::pushModifierKeys(int modifiers, bool down) {
+    for (const auto& modifier : kModifierKeys) {
+        if (modifiers & modifier.modifier) {
+            pushKey(modifier.left, down);
+        }
+    }
+}
+
+void ScriptRunner::pushMouse(const ScriptEvent& event, float x, float y) {
+    const bool left = event.code == wick::kWKMouseButtonLeft;
+    switch (event.kind) {
+        case ScriptEvent::kMouseMove:
+            push(wick::HostEvent::mouseMoved(x, y));
+            if (m_mouseFinger >= 0) {
+                m_source.pushTouch(wick::kHostTouchMoved, m_mouseFinger, x, y);
+            }
+            break;
+        case ScriptEvent::kMouseDown:
+            push(wick::HostEvent::mouseButton(true, event.code, x, y));
+            if (left) {
+                m_mouseFinger = freeFinger();
+                m_held[m_mouseFinger] = true;
+                m_source.pushTouch(wick::kHostTouchBegan, m_mouseFinger, x, y);
+            }
+            break;
+        case ScriptEvent::kMouseUp:
+            push(wick::HostEvent::mouseButton(false, event.code, x, y));
+            if (left && m_mouseFinger >= 0) {
+                m_held[m_mouseFinger] = false;
+                m_source.pushTouch(wick::kHostTouchEnded, m_mouseFinger, x, y);
+                m_mouseFinger = -1;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
 void ScriptRunner::releasePressedKey(int code) {
     for (auto it = m_keyLifts.begin(); it != m_keyLifts.end(); ++it) {
         if (it->code == code) {
-            m_source.push(wick::HostEvent::keyUp(code));
+            pushKey(code, false);
+            pushModifierKeys(it->modifiers, false);
             m_keyLifts.erase(it);
             return;
         }
@@ -831,15 +1023,27 @@ bool ScriptRunner::dispatchDue() {
                 break;
             case ScriptEvent::kKeyTap:
                 releasePressedKey(event.code);
-                push(wick::HostEvent::keyDown(event.code));
-                m_keyLifts.push_back(KeyLift{coming + 1, event.code});
+                pushModifierKeys(event.modifiers, true);
+                pushKey(event.code, true);
+                m_keyLifts.push_back(KeyLift{coming + 1, event.code, event.modifiers});
                 break;
             case ScriptEvent::kKeyDown:
                 releasePressedKey(event.code);
-                push(wick::HostEvent::keyDown(event.code));
+                pushKey(event.code, true);
                 break;
             case ScriptEvent::kKeyUp:
-                push(wick::HostEvent::keyUp(event.code));
+                pushKey(event.code, false);
+                break;
+            case ScriptEvent::kMouseMove:
+            case ScriptEvent::kMouseDown:
+            case ScriptEvent::kMouseUp:
+                pushMouse(event, x, y);
+                break;
+            case ScriptEvent::kWheel:
+                push(wick::HostEvent::mouseWheel(event.dx, event.dy));
+                break;
+            case ScriptEvent::kText:
+                push(wick::HostEvent::insertText(event.text));
                 break;
             case ScriptEvent::kPadConnect:
                 push(wick::HostEvent::gamepad(wick::HostEvent::kGamepadConnected, event.pad));
@@ -913,6 +1117,10 @@ ScriptDump ScriptRunner::dumpNow(const std::string& name) {
 
     wick::WKScene* scene = wick::WKDirector::sharedDirector()->getRunningScene();
     dump.values["scene"] = screenClass(scene);
+    if (dump.values["scene"] == "AEStoreMenu") {
+        dump.values["storePage"] = text(static_cast<long long>(AEStoreMenu::pageOnShow()));
+    }
+    dump.values["menuHovered"] = text(hasHoveredItem(scene));
     if (GamePlayScene* run = runOf(scene)) {
         dump.values["distance"] = text(static_cast<long long>(run->distance));
         dump.values["shellsCollected"] = text(static_cast<long long>(run->shellsCollected));

@@ -42,6 +42,11 @@ struct ScriptEvent {
         kPadDown,
         kPadUp,
         kPadAxis,
+        kMouseMove,
+        kMouseDown,
+        kMouseUp,
+        kWheel,
+        kText,
     };
 
     Kind kind = kQuit;
@@ -61,6 +66,13 @@ struct ScriptEvent {
     int pad = 0;
     // pad axis: the raw value, -1 to 1.
     float value = 0.0f;
+    // key: the modifiers pressed with the key (WKModifier bits).
+    int modifiers = 0;
+    // wheel: notches, y positive away from the user.
+    float dx = 0.0f;
+    float dy = 0.0f;
+    // text: the text typed (UTF-8).
+    std::string text;
     int line = 0;
 };
 
@@ -111,6 +123,18 @@ struct ScriptDump {
 //   key NAME           a key down now and up one frame later
 //   key down NAME      a key held down
 //   key up NAME        a held key let go
+//   key MODS+NAME      modifiers (shift, ctrl, alt, super, joined by "+")
+//                      and the key down now, all up one frame later, as
+//                      "key ctrl+s" or "key ctrl+shift+z"
+//   mouse move FX FY   the mouse moves, no button needed
+//   mouse down BUTTON FX FY   a mouse button (left, middle, right, x1, x2)
+//   mouse up BUTTON FX FY     held down, or let go; the left button also
+//                      makes a touch, as a window's does
+//   wheel DX DY        the wheel turns, in notches (DY positive away from
+//                      the user, DX to the right), decimal numbers
+//   text "TEXT"        text typed, UTF-8, with \" and \\ for a quote and
+//                      a backslash; reaches the game only while it takes
+//                      typed text, as a window's
 //   pad connect N      pad N (0 to 7) plugged in
 //   pad disconnect N   pad N pulled out
 //   pad down N BUTTON  a button of pad N held down
@@ -138,7 +162,9 @@ struct ScriptDump {
 // "heroState", "heroPowerUp", "heroX", "heroY", "gameOver" (the game-over
 // screen is shown), the node counts "gameplayLayerNodes", "hudLayerNodes",
 // "decorationBatchNodes", "groundBatchNodes", "airBatchNodes",
-// "backgroundBatchNodes"; always the saved "CollectedShells",
+// "backgroundBatchNodes"; in the store "storePage" (0 or 1); always
+// "menuHovered" (a menu shows an item under the mouse), the saved
+// "CollectedShells",
 // "RecordDistance" and "gamesPlayed"; and "effects", the sound effects
 // played since the previous dump.
 //
@@ -277,10 +303,12 @@ private:
         float x;
         float y;
     };
-    // The release of a pressed key, due in a later frame.
+    // The release of a pressed key, due in a later frame, with the
+    // modifiers pressed with it.
     struct KeyLift {
         unsigned int frame;
         int code;
+        int modifiers = 0;
     };
 
     class EffectLog : public GameAudio::Recorder {
@@ -299,6 +327,12 @@ private:
     // The key's pending release, if any, pushed now: a key pressed again
     // the frame after a press is let go before it goes down again.
     void releasePressedKey(int code);
+    // A key down or up; a modifier key also tells the modifiers held, first.
+    void pushKey(int code, bool down);
+    // The left keys of the modifiers, down (then the key's) or up (after).
+    void pushModifierKeys(int modifiers, bool down);
+    // The mouse's events at window fractions, the left button's touch too.
+    void pushMouse(const ScriptEvent& event, float x, float y);
     // A finger at window fractions, in the surface's pixels.
     void pixelsOf(float fx, float fy, float* x, float* y) const;
 
@@ -311,6 +345,11 @@ private:
     // The releases of pressed keys, in the order of their frames.
     std::deque<KeyLift> m_keyLifts;
     bool m_held[10] = {};
+    // The modifier keys the script holds (WKModifier bits, left and right
+    // keys apart: the right ones shifted by 8).
+    int m_modifierKeys = 0;
+    // The finger the mouse's left button holds, or -1.
+    int m_mouseFinger = -1;
     std::vector<ScriptDump> m_dumps;
     EffectLog m_effects;
     EventSource m_source;

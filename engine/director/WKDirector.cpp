@@ -17,6 +17,8 @@
 #include "engine/input/WKAccelerometer.h"
 #include "engine/input/WKGamepadDispatcher.h"
 #include "engine/input/WKKeyboardDispatcher.h"
+#include "engine/input/WKMouseDispatcher.h"
+#include "engine/input/WKTextInputDispatcher.h"
 #include "engine/input/WKKeypadDispatcher.h"
 #include "engine/input/WKTouchDispatcher.h"
 #include "engine/labels/WKBMFontConfiguration.h"
@@ -155,6 +157,8 @@ WKDirector::WKDirector()
       m_pKeypadDispatcher(nullptr),
       m_pKeyboardDispatcher(nullptr),
       m_pGamepadDispatcher(nullptr),
+      m_pMouseDispatcher(nullptr),
+      m_pTextInputDispatcher(nullptr),
       m_pAccelerometer(nullptr),
       m_fDeltaTime(0.0f),
       m_bPurgeDirectorInNextLoop(false),
@@ -234,6 +238,8 @@ bool WKDirector::init() {
     m_pKeypadDispatcher = new WKKeypadDispatcher();
     m_pKeyboardDispatcher = new WKKeyboardDispatcher();
     m_pGamepadDispatcher = new WKGamepadDispatcher();
+    m_pMouseDispatcher = new WKMouseDispatcher();
+    m_pTextInputDispatcher = new WKTextInputDispatcher();
     m_pAccelerometer = new WKAccelerometer();
 
     WKPoolManager::sharedPoolManager()->push();
@@ -252,6 +258,8 @@ WKDirector::~WKDirector() {
     WK_SAFE_RELEASE(m_pKeypadDispatcher);
     WK_SAFE_RELEASE(m_pKeyboardDispatcher);
     WK_SAFE_RELEASE(m_pGamepadDispatcher);
+    WK_SAFE_RELEASE(m_pMouseDispatcher);
+    WK_SAFE_RELEASE(m_pTextInputDispatcher);
     delete m_pAccelerometer;
     m_pAccelerometer = nullptr;
 
@@ -305,6 +313,10 @@ WKKeypadDispatcher* WKDirector::getKeypadDispatcher() {
 WKKeyboardDispatcher* WKDirector::getKeyboardDispatcher() { return m_pKeyboardDispatcher; }
 
 WKGamepadDispatcher* WKDirector::getGamepadDispatcher() { return m_pGamepadDispatcher; }
+
+WKMouseDispatcher* WKDirector::getMouseDispatcher() { return m_pMouseDispatcher; }
+
+WKTextInputDispatcher* WKDirector::getTextInputDispatcher() { return m_pTextInputDispatcher; }
 
 WKAccelerometer* WKDirector::getAccelerometer() {
     return m_pAccelerometer;
@@ -519,6 +531,9 @@ void WKDirector::drawScene() {
     }
     if (m_pGamepadDispatcher) {
         m_pGamepadDispatcher->beginFrame();
+    }
+    if (m_pMouseDispatcher) {
+        m_pMouseDispatcher->beginFrame();
     }
     calculateDeltaTime();
     WKLayer::nameUnenteredInputLayers(m_fDeltaTime);

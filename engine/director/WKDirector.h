@@ -13,6 +13,8 @@ class WKArray;
 class WKEGLViewProtocol;
 class WKGamepadDispatcher;
 class WKKeyboardDispatcher;
+class WKMouseDispatcher;
+class WKTextInputDispatcher;
 class WKKeypadDispatcher;
 class WKLabelAtlas;
 class WKNode;
@@ -73,6 +75,10 @@ public:
     // Keys and pads; their polled state is taken at the start of each frame.
     virtual WKKeyboardDispatcher* getKeyboardDispatcher();
     virtual WKGamepadDispatcher* getGamepadDispatcher();
+    // The mouse (its polled state taken with the keys'), and text typed
+    // with no text field.
+    virtual WKMouseDispatcher* getMouseDispatcher();
+    virtual WKTextInputDispatcher* getTextInputDispatcher();
     virtual WKAccelerometer* getAccelerometer();
     virtual float getDeltaTime();
 
@@ -163,6 +169,8 @@ protected:
     WKKeypadDispatcher* m_pKeypadDispatcher;
     WKKeyboardDispatcher* m_pKeyboardDispatcher;
     WKGamepadDispatcher* m_pGamepadDispatcher;
+    WKMouseDispatcher* m_pMouseDispatcher;
+    WKTextInputDispatcher* m_pTextInputDispatcher;
     WKAccelerometer* m_pAccelerometer;
     float m_fDeltaTime;
     bool m_bPurgeDirectorInNextLoop;

@@ -32,6 +32,17 @@ bool WKKeyboardDispatcher::dispatchKeyReleased(WKKeyCode code) {
     return true;
 }
 
+bool WKKeyboardDispatcher::dispatchKeyRepeated(WKKeyCode code) {
+    if (!isValid(code) || !m_down.test(code)) {
+        return false;
+    }
+    if (m_repeatEnabled && m_dispatchEvents) {
+        m_delegates.deliver([code](WKKeyboardDelegate* d) { d->keyRepeated(code); },
+                            [code](WKKeyboardDelegate* d) { return d->swallowsKey(code); });
+    }
+    return true;
+}
+
 void WKKeyboardDispatcher::releaseAllKeys() {
     for (int code = kWKKeyUnknown + 1; code < kWKKeyCount; ++code) {
         dispatchKeyReleased(static_cast<WKKeyCode>(code));

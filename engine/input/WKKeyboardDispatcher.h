@@ -6,6 +6,7 @@
 #include "engine/base/WKObject.h"
 #include "engine/input/WKInputDelegateList.h"
 #include "engine/input/WKKeyboardDelegate.h"
+#include "engine/input/WKModifiers.h"
 
 namespace wick {
 
@@ -41,6 +42,18 @@ public:
     // press of a key down or a release of a key up.
     bool dispatchKeyPressed(WKKeyCode code);
     bool dispatchKeyReleased(WKKeyCode code);
+    // The keyboard's auto-repeat of a key held down: delivered as
+    // keyRepeated, swallowed as its press is, only while repeats are
+    // enabled and dispatching is on. False for a key not down.
+    bool dispatchKeyRepeated(WKKeyCode code);
+    // Off until enabled: a game hears a held key once.
+    void setRepeatEnabled(bool enabled) { m_repeatEnabled = enabled; }
+    bool isRepeatEnabled() const { return m_repeatEnabled; }
+
+    // The modifier keys held (WKModifier bits), as the host last said,
+    // before the event it comes with; out-of-range bits are dropped.
+    void setModifiers(int flags) { m_modifiers = flags & kWKModifierAll; }
+    int modifiers() const { return m_modifiers; }
     // A release for every key down, so none stays held when the keyboard
     // goes elsewhere (focus lost, background, a text field takes it).
     void releaseAllKeys();
@@ -79,6 +92,8 @@ private:
     // The most derived objects keyPressed reached for the last press.
     std::vector<const void*> m_lastPressReached;
     bool m_dispatchEvents = true;
+    bool m_repeatEnabled = false;
+    int m_modifiers = 0;
 };
 
 }  // namespace wick

@@ -10,6 +10,8 @@
 #include "engine/input/WKGamepadDispatcher.h"
 #include "engine/input/WKKeyboardDispatcher.h"
 #include "engine/input/WKKeypadDispatcher.h"
+#include "engine/input/WKMouseDispatcher.h"
+#include "engine/input/WKTextInputDispatcher.h"
 #include "engine/input/WKTouchDispatcher.h"
 
 namespace wick {
@@ -32,6 +34,10 @@ WKAccelerometer* accelerometer() { return WKDirector::sharedDirector()->getAccel
 WKKeyboardDispatcher* keyboardDispatcher() { return WKDirector::sharedDirector()->getKeyboardDispatcher(); }
 
 WKGamepadDispatcher* gamepadDispatcher() { return WKDirector::sharedDirector()->getGamepadDispatcher(); }
+
+WKMouseDispatcher* mouseDispatcher() { return WKDirector::sharedDirector()->getMouseDispatcher(); }
+
+WKTextInputDispatcher* textInputDispatcher() { return WKDirector::sharedDirector()->getTextInputDispatcher(); }
 
 }  // namespace
 
@@ -334,6 +340,48 @@ void WKLayer::registerWithGamepadDispatcher() {
     }
 }
 
+// ---- mouse and typed text -------------------------------------------------------
+
+bool WKLayer::isMouseEnabled() { return m_bMouseEnabled; }
+
+void WKLayer::setMouseEnabled(bool enabled) {
+    if (enabled == m_bMouseEnabled) {
+        return;
+    }
+    m_bMouseEnabled = enabled;
+    if (m_bRunning) {
+        if (enabled) {
+            registerWithMouseDispatcher();
+        } else if (WKMouseDispatcher* pDispatcher = mouseDispatcher()) {
+            pDispatcher->removeDelegate(this);
+        }
+    }
+}
+
+void WKLayer::registerWithMouseDispatcher() {
+    if (WKMouseDispatcher* pDispatcher = mouseDispatcher()) {
+        pDispatcher->addDelegate(this, 0, false);
+    }
+}
+
+bool WKLayer::isTextInputEnabled() { return m_bTextInputEnabled; }
+
+void WKLayer::setTextInputEnabled(bool enabled) {
+    if (enabled == m_bTextInputEnabled) {
+        return;
+    }
+    m_bTextInputEnabled = enabled;
+    if (m_bRunning) {
+        if (WKTextInputDispatcher* pDispatcher = textInputDispatcher()) {
+            if (enabled) {
+                pDispatcher->addDelegate(this);
+            } else {
+                pDispatcher->removeDelegate(this);
+            }
+        }
+    }
+}
+
 // ---- life cycle ----------------------------------------------------------------
 
 namespace {
@@ -415,6 +463,14 @@ void WKLayer::onEnter() {
     if (m_bGamepadEnabled) {
         registerWithGamepadDispatcher();
     }
+    if (m_bMouseEnabled) {
+        registerWithMouseDispatcher();
+    }
+    if (m_bTextInputEnabled) {
+        if (WKTextInputDispatcher* pDispatcher = textInputDispatcher()) {
+            pDispatcher->addDelegate(this);
+        }
+    }
 }
 
 void WKLayer::onEnterTransitionDidFinish() {
@@ -449,6 +505,16 @@ void WKLayer::onExit() {
     }
     if (m_bGamepadEnabled) {
         if (WKGamepadDispatcher* pDispatcher = gamepadDispatcher()) {
+            pDispatcher->removeDelegate(this);
+        }
+    }
+    if (m_bMouseEnabled) {
+        if (WKMouseDispatcher* pDispatcher = mouseDispatcher()) {
+            pDispatcher->removeDelegate(this);
+        }
+    }
+    if (m_bTextInputEnabled) {
+        if (WKTextInputDispatcher* pDispatcher = textInputDispatcher()) {
             pDispatcher->removeDelegate(this);
         }
     }

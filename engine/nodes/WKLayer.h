@@ -4,6 +4,8 @@
 #include "engine/input/WKGamepadDelegate.h"
 #include "engine/input/WKKeyboardDelegate.h"
 #include "engine/input/WKKeypadDelegate.h"
+#include "engine/input/WKMouseDelegate.h"
+#include "engine/input/WKTextInputDelegate.h"
 #include "engine/input/WKTouchDelegate.h"
 #include "engine/nodes/WKNode.h"
 
@@ -36,13 +38,17 @@ typedef enum {
 //
 // Keys and pads: a layer registers at priority 0 without swallowing, so every
 // enabled layer gets every key and pad event that no menu or other
-// swallowing delegate took; the callbacks do nothing until overridden.
+// swallowing delegate took; the callbacks do nothing until overridden. The
+// mouse likewise. Text input: while on, the layer hears text typed with no
+// text field (textEntered), and the system's text input is on.
 class WKLayer : public WKNode,
                 public WKTouchDelegate,
                 public WKAccelerometerDelegate,
                 public WKKeypadDelegate,
                 public WKKeyboardDelegate,
-                public WKGamepadDelegate {
+                public WKGamepadDelegate,
+                public WKMouseDelegate,
+                public WKTextInputDelegate {
 public:
     WKLayer();
     ~WKLayer() override;
@@ -101,6 +107,14 @@ public:
     // As registerWithKeyboardDispatcher, for pads.
     virtual void registerWithGamepadDispatcher();
 
+    virtual bool isMouseEnabled();
+    virtual void setMouseEnabled(bool value);
+    // As registerWithKeyboardDispatcher, for the mouse.
+    virtual void registerWithMouseDispatcher();
+
+    virtual bool isTextInputEnabled();
+    virtual void setTextInputEnabled(bool value);
+
     void onEnter() override;
     void onEnterTransitionDidFinish() override;
     void onExit() override;
@@ -121,6 +135,8 @@ protected:
     bool m_bKeypadEnabled;
     bool m_bKeyboardEnabled;
     bool m_bGamepadEnabled;
+    bool m_bMouseEnabled = false;
+    bool m_bTextInputEnabled = false;
     WKTouchScriptHandlerEntry* m_pScriptTouchHandlerEntry;
     WKScriptHandlerEntry* m_pScriptKeypadHandlerEntry;
     WKScriptHandlerEntry* m_pScriptAccelerateHandlerEntry;

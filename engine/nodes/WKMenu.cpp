@@ -8,6 +8,7 @@
 #include "engine/director/WKDirector.h"
 #include "engine/input/WKGamepadDispatcher.h"
 #include "engine/input/WKKeyboardDispatcher.h"
+#include "engine/input/WKMouseDispatcher.h"
 #include "engine/input/WKTouch.h"
 #include "engine/input/WKTouchDispatcher.h"
 #include "engine/nodes/WKMenuItem.h"
@@ -68,6 +69,7 @@ bool WKMenu::initWithArray(WKArray* pArrayOfItems) {
     // in vain.
     m_bKeyboardEnabled = true;
     m_bGamepadEnabled = true;
+    setMouseEnabled(true);
     m_bEnabled = true;
 
     const WKSize s = WKDirector::sharedDirector()->getWinSize();
@@ -108,6 +110,9 @@ void WKMenu::forgetItem(WKNode* child) {
     if (child && child == m_pFocusedItem) {
         m_pFocusedItem = nullptr;
     }
+    if (child && child == m_pHoveredItem) {
+        m_pHoveredItem = nullptr;
+    }
 }
 
 void WKMenu::removeChildWithCleanup(WKNode* child, bool cleanup) {
@@ -118,6 +123,7 @@ void WKMenu::removeChildWithCleanup(WKNode* child, bool cleanup) {
 void WKMenu::removeAllChildrenWithCleanup(bool cleanup) {
     m_pSelectedItem = nullptr;
     m_pFocusedItem = nullptr;
+    m_pHoveredItem = nullptr;
     WKLayerRGBA::removeAllChildrenWithCleanup(cleanup);
 }
 
@@ -128,6 +134,13 @@ void WKMenu::registerWithTouchDispatcher() {
 }
 
 void WKMenu::onExit() {
+    if (m_pHoveredItem) {
+        if (m_pHoveredItem != m_pSelectedItem && m_pHoveredItem != m_pFocusedItem) {
+            m_pHoveredItem->unselected();
+        }
+        m_pHoveredItem = nullptr;
+    }
+    m_bMouseSeen = false;
     if (m_pFocusedItem) {
         if (m_pFocusedItem != m_pSelectedItem) {
             m_pFocusedItem->unselected();
@@ -144,8 +157,9 @@ void WKMenu::onExit() {
     WKLayerRGBA::onExit();
 }
 
-WKMenuItem* WKMenu::itemForTouch(WKTouch* touch) {
-    const WKPoint touchLocation = touch->getLocation();
+WKMenuItem* WKMenu::itemForTouch(WKTouch* touch) { return itemAt(touch->getLocation()); }
+
+WKMenuItem* WKMenu::itemAt(const WKPoint& touchLocation) {
     WKObject* pObj = nullptr;
     WK_ARRAY_FOREACH(m_pChildren, pObj) {
         WKMenuItem* pChild = dynamic_cast<WKMenuItem*>(pObj);
@@ -161,7 +175,7 @@ WKMenuItem* WKMenu::itemForTouch(WKTouch* touch) {
     return nullptr;
 }
 
-bool WKMenu::touchBegan(WKTouch* touch, WKEvent* event) {
+bool WKMenu::isTouchable() {
     if (m_eState != kWKMenuStateWaiting || !m_bVisible || !m_bEnabled) {
         return false;
     }
@@ -169,6 +183,13 @@ bool WKMenu::touchBegan(WKTouch* touch, WKEvent* event) {
         if (!c->isVisible()) {
             return false;
         }
+    }
+    return true;
+}
+
+bool WKMenu::touchBegan(WKTouch* touch, WKEvent* event) {
+    if (!isTouchable()) {
+        return false;
     }
     m_pSelectedItem = itemForTouch(touch);
     if (m_pSelectedItem) {
@@ -207,6 +228,11 @@ void WKMenu::touchEnded(WKTouch* touch, WKEvent* event) {
         pItem->release();
     }
     m_eState = kWKMenuStateWaiting;
+    // The activation unselected the item; a mouse still over it hovers it.
+    if (m_bMouseSeen && m_bRunning) {
+        m_pHoveredItem = nullptr;
+        updateHover(WKDirector::sharedDirector()->getMouseDispatcher()->positionNow());
+    }
 }
 
 void WKMenu::touchCancelled(WKTouch* touch, WKEvent* event) {
@@ -403,6 +429,32 @@ void WKMenu::gamepadButtonPressed(int /*pad*/, WKGamepadButton button) { takeKey
 
 bool WKMenu::swallowsButton(WKGamepadButton button) {
     return actionForButton(button) != kKeyActionNone && canBeWalked();
+}
+
+// ---- the mouse ------------------------------------------------------------------
+
+void WKMenu::mouseMoved(WKPoint position) {
+    m_bMouseSeen = true;
+    // While a finger (or the left button) is tracked, the touch selects.
+    if (m_eState == kWKMenuStateTrackingTouch) {
+        return;
+    }
+    updateHover(position);
+}
+
+void WKMenu::updateHover(const WKPoint& position) {
+    WKMenuItem* pItem = isTouchable() ? itemAt(position) : nullptr;
+    if (pItem == m_pHoveredItem) {
+        return;
+    }
+    // The key focus keeps its own selection.
+    if (m_pHoveredItem && m_pHoveredItem != m_pFocusedItem) {
+        m_pHoveredItem->unselected();
+    }
+    m_pHoveredItem = pItem;
+    if (m_pHoveredItem) {
+        m_pHoveredItem->selected();
+    }
 }
 
 }  // namespace wick

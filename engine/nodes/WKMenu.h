@@ -50,6 +50,10 @@ typedef enum {
 // leaves it where it is when there is none: columns, rows and grids walk as
 // they look. Return, Enter, space or A activates the
 // focused item. A touch that begins on the menu takes the selection over.
+//
+// The mouse: an item shows selected while the mouse is over it (hovered),
+// when the menu could be touched there and no touch is tracked; pressing
+// the left button is a touch, as ever.
 class WKMenu : public WKLayerRGBA {
 public:
     WKMenu();
@@ -90,6 +94,9 @@ public:
     bool swallowsKey(WKKeyCode code) override;
     void gamepadButtonPressed(int pad, WKGamepadButton button) override;
     bool swallowsButton(WKGamepadButton button) override;
+    void mouseMoved(WKPoint position) override;
+    // The item the mouse is over, shown selected, or NULL.
+    WKMenuItem* getHoveredItem() { return m_pHoveredItem; }
 
     // The item the keys walk, or NULL before the first key the menu takes
     // (and after the item leaves).
@@ -125,6 +132,16 @@ private:
     // Not retained, as the selected item.
     WKMenuItem* m_pFocusedItem;
     bool m_bAllDisabledNamed = false;
+    // Not retained, forgotten as the others are.
+    WKMenuItem* m_pHoveredItem = nullptr;
+    // Whether the mouse has moved over the window since the menu entered.
+    bool m_bMouseSeen = false;
+    // The item under the point (GL coordinates), or NULL.
+    WKMenuItem* itemAt(const WKPoint& location);
+    // Whether a touch beginning now could select an item.
+    bool isTouchable();
+    // Hovers the item under the mouse's last position.
+    void updateHover(const WKPoint& position);
 };
 
 }  // namespace wick

@@ -5,6 +5,7 @@
 #include "engine/input/WKGamepadDispatcher.h"
 #include "engine/input/WKKeyboardDispatcher.h"
 #include "engine/input/WKKeypadDispatcher.h"
+#include "engine/input/WKMouseDispatcher.h"
 #include "engine/input/WKTouchDispatcher.h"
 #include "engine/nodes/WKCamera.h"
 
@@ -137,6 +138,9 @@ void setInputDispatched(bool dispatched) {
     }
     if (WKKeypadDispatcher* pKeypad = pDirector->getKeypadDispatcher()) {
         pKeypad->setDispatchEvents(dispatched);
+    }
+    if (WKMouseDispatcher* pMouse = pDirector->getMouseDispatcher()) {
+        pMouse->setDispatchEvents(dispatched);
     }
 }
 

@@ -211,6 +211,7 @@ bool AEStoreMenu::init() {
     }
     preloadSounds();
     currentPage = 0;
+    setMouseEnabled(true);
     isLeaving = false;
 
     // 3
@@ -556,6 +557,20 @@ void AEStoreMenu::selectTab(int32_t tab) {
         lots->retain();
         showPage(lots, currentPage);
         lots->release();
+    }
+}
+
+int AEStoreMenu::pageOnShow() { return currentPage; }
+
+void AEStoreMenu::mouseWheel(float dx, float dy) {
+    // Towards the user reads as down the list: the next page.
+    m_wheelTravel += dx - dy;
+    if (m_wheelTravel >= 1.0f) {
+        btnOnNext(nullptr);
+        m_wheelTravel = 0.0f;
+    } else if (m_wheelTravel <= -1.0f) {
+        btnOnPrevious(nullptr);
+        m_wheelTravel = 0.0f;
     }
 }
 

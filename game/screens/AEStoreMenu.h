@@ -48,6 +48,13 @@ public:
     AEStoreMenu();
     ~AEStoreMenu() override;
 
+    // The wheel walks the pages: a notch towards the user (or to the right)
+    // shows the next page, away (or to the left) the previous, as the
+    // arrows do; fractions of a notch add up.
+    void mouseWheel(float dx, float dy) override;
+    // The page on show: 0 for the first, 1 for the second.
+    static int pageOnShow();
+
     // The periodic balance refresh, every 2 s.
     void update(float delta) override;
     bool init() override;
@@ -128,4 +135,7 @@ private:
     // Page 0 shows items 0 to 3 of the list in slots 0 to 3, page 1 item 4
     // in slot 0; a card with no item in the list is left as it is.
     void showPage(wick::WKArray* lots, int page);
+
+    // Wheel notches not yet turned into a page.
+    float m_wheelTravel = 0.0f;
 };

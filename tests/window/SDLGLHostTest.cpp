@@ -6,10 +6,13 @@
 #include <cstring>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "engine/input/WKGamepadAxis.h"
 #include "engine/input/WKGamepadButton.h"
 #include "engine/input/WKKeyCode.h"
+#include "engine/input/WKModifiers.h"
+#include "engine/input/WKMouseButton.h"
 #include "engine/platform/WKGL.h"
 #include "engine/platform/host/sdl/SDLGLHost.h"
 #include "engine/platform/host/sdl/SDLTouchIdMap.h"
@@ -84,6 +87,22 @@ std::pair<GLint, GLint> windowDepthAndStencilBits() {
     glGetIntegerv(GL_DEPTH_BITS, &depth);
     glGetIntegerv(GL_STENCIL_BITS, &stencil);
     return std::make_pair(depth, stencil);
+}
+
+bool isMouseKind(const HostEvent& e) {
+    return e.type == HostEvent::kMouseMoved || e.type == HostEvent::kMouseButtonDown ||
+           e.type == HostEvent::kMouseButtonUp || e.type == HostEvent::kMouseWheel || e.type == HostEvent::kModifiers;
+}
+
+// Takes the mouse's own events (and modifiers) out of the recorded ones, in
+// order, leaving touches and the rest.
+std::vector<HostEvent> takeMouseEvents(std::vector<HostEvent>* events) {
+    std::vector<HostEvent> mouse, rest;
+    for (const HostEvent& e : *events) {
+        (isMouseKind(e) ? mouse : rest).push_back(e);
+    }
+    events->swap(rest);
+    return mouse;
 }
 
 void expectTouch(const HostEvent& e, HostTouchPhase phase, int id, float x, float y) {
@@ -209,6 +228,26 @@ TEST_F(SDLGLHostTest, MouseAndFingersBecomeTouches) {
 
     HostEventRecorder rec;
     s_host->pumpEvents(&rec);
+    // The mouse itself, besides the left button's touches: every move, every
+    // button; synthetic copies of fingers never.
+    const std::vector<HostEvent> mouseEvents = takeMouseEvents(&rec.events);
+    const struct {
+        HostEvent::Type type;
+        int button;
+        float x, y;
+    } kMouse[] = {{HostEvent::kMouseMoved, 0, 1, 1},
+                  {HostEvent::kMouseButtonDown, kWKMouseButtonLeft, 10, 20},
+                  {HostEvent::kMouseButtonDown, kWKMouseButtonRight, 11, 21},
+                  {HostEvent::kMouseMoved, 0, 30, 40},
+                  {HostEvent::kMouseButtonUp, kWKMouseButtonLeft, 31, 41}};
+    ASSERT_EQ(mouseEvents.size(), sizeof(kMouse) / sizeof(kMouse[0]));
+    for (size_t i = 0; i < mouseEvents.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(mouseEvents[i].type, kMouse[i].type);
+        EXPECT_EQ(mouseEvents[i].code, kMouse[i].button);
+        EXPECT_FLOAT_EQ(mouseEvents[i].x, kMouse[i].x);
+        EXPECT_FLOAT_EQ(mouseEvents[i].y, kMouse[i].y);
+    }
     ASSERT_EQ(rec.events.size(), 8u);
     expectTouch(rec.events[0], kHostTouchBegan, 0, 10, 20);
     expectTouch(rec.events[1], kHostTouchBegan, 1, 0.5f * kW, 0.25f * kH);
@@ -221,6 +260,44 @@ TEST_F(SDLGLHostTest, MouseAndFingersBecomeTouches) {
     rec.events.clear();
     s_host->pumpEvents(&rec);
     ASSERT_EQ(rec.events.size(), 0u);
+}
+
+// The wheel's precise notches in the window's sense (a flipped wheel turned
+// back), and the modifiers of a key once, before it, when they change.
+TEST_F(SDLGLHostTest, TheWheelAndModifiersReachTheListener) {
+    SDL_Event wheel;
+    std::memset(&wheel, 0, sizeof(wheel));
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.windowID = s_host->windowID();
+    wheel.wheel.preciseX = 0.25f;
+    wheel.wheel.preciseY = 1.5f;
+    push(wheel);
+    wheel.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
+    push(wheel);
+    SDL_Event down;
+    std::memset(&down, 0, sizeof(down));
+    down.type = SDL_KEYDOWN;
+    down.key.windowID = s_host->windowID();
+    down.key.keysym.scancode = SDL_SCANCODE_S;
+    down.key.keysym.mod = KMOD_LCTRL | KMOD_RSHIFT;
+    push(down);
+    push(down);
+    HostEventRecorder rec;
+    s_host->pumpEvents(&rec);
+    ASSERT_EQ(rec.events.size(), 5u);
+    EXPECT_EQ(rec.events[0].type, HostEvent::kMouseWheel);
+    EXPECT_FLOAT_EQ(rec.events[0].x, 0.25f);
+    EXPECT_FLOAT_EQ(rec.events[0].y, 1.5f);
+    EXPECT_FLOAT_EQ(rec.events[1].y, -1.5f);
+    EXPECT_EQ(rec.events[2].type, HostEvent::kModifiers);
+    EXPECT_EQ(rec.events[2].code, kWKModifierControl | kWKModifierShift);
+    EXPECT_EQ(rec.events[3].type, HostEvent::kKeyDown);
+    EXPECT_EQ(rec.events[4].type, HostEvent::kKeyDown);
+    // Back to none for the tests after.
+    down.key.keysym.mod = KMOD_NONE;
+    down.type = SDL_KEYUP;
+    push(down);
+    s_host->pumpEvents(&rec);
 }
 
 TEST_F(SDLGLHostTest, TextReachesListenerOnlyWhileTextInputIsOn) {
@@ -336,6 +413,7 @@ TEST_F(SDLGLHostTest, FocusAndMinimiseBecomeLifecycleEvents) {
 
     HostEventRecorder rec;
     s_host->pumpEvents(&rec);
+    takeMouseEvents(&rec.events);
     ASSERT_EQ(rec.events.size(), 10u);
     EXPECT_EQ(rec.events[0].phase, kHostTouchBegan);
     EXPECT_EQ(rec.events[1].phase, kHostTouchBegan);

@@ -47,6 +47,26 @@ void HostEventForwarder::hostGamepadAxis(int pad, int axis, float value) {
     if (HostEventListener* target = forwardTarget()) target->hostGamepadAxis(pad, axis, value);
 }
 
+void HostEventForwarder::hostMouseMoved(float x, float y) {
+    if (HostEventListener* target = forwardTarget()) target->hostMouseMoved(x, y);
+}
+
+void HostEventForwarder::hostMouseButtonDown(int button, float x, float y) {
+    if (HostEventListener* target = forwardTarget()) target->hostMouseButtonDown(button, x, y);
+}
+
+void HostEventForwarder::hostMouseButtonUp(int button, float x, float y) {
+    if (HostEventListener* target = forwardTarget()) target->hostMouseButtonUp(button, x, y);
+}
+
+void HostEventForwarder::hostMouseWheel(float dx, float dy) {
+    if (HostEventListener* target = forwardTarget()) target->hostMouseWheel(dx, dy);
+}
+
+void HostEventForwarder::hostModifiers(int flags) {
+    if (HostEventListener* target = forwardTarget()) target->hostModifiers(flags);
+}
+
 void HostEventForwarder::hostWillResignActive() {
     if (HostEventListener* target = forwardTarget()) target->hostWillResignActive();
 }

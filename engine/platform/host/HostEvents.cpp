@@ -77,6 +77,34 @@ HostEvent HostEvent::gamepadAxis(int pad, int axis, float value) {
     return e;
 }
 
+HostEvent HostEvent::mouseMoved(float x, float y) {
+    HostEvent e;
+    e.type = kMouseMoved;
+    e.x = x;
+    e.y = y;
+    return e;
+}
+
+HostEvent HostEvent::mouseButton(bool down, int button, float x, float y) {
+    HostEvent e = mouseMoved(x, y);
+    e.type = down ? kMouseButtonDown : kMouseButtonUp;
+    e.code = button;
+    return e;
+}
+
+HostEvent HostEvent::mouseWheel(float dx, float dy) {
+    HostEvent e = mouseMoved(dx, dy);
+    e.type = kMouseWheel;
+    return e;
+}
+
+HostEvent HostEvent::modifiers(int flags) {
+    HostEvent e;
+    e.type = kModifiers;
+    e.code = flags;
+    return e;
+}
+
 void wkDeliverHostEvent(const HostEvent& event, HostEventListener& listener) {
     switch (event.type) {
         case HostEvent::kTouches: {
@@ -138,6 +166,21 @@ void wkDeliverHostEvent(const HostEvent& event, HostEventListener& listener) {
         case HostEvent::kGamepadAxis:
             listener.hostGamepadAxis(event.pad, event.code, event.value);
             break;
+        case HostEvent::kMouseMoved:
+            listener.hostMouseMoved(event.x, event.y);
+            break;
+        case HostEvent::kMouseButtonDown:
+            listener.hostMouseButtonDown(event.code, event.x, event.y);
+            break;
+        case HostEvent::kMouseButtonUp:
+            listener.hostMouseButtonUp(event.code, event.x, event.y);
+            break;
+        case HostEvent::kMouseWheel:
+            listener.hostMouseWheel(event.x, event.y);
+            break;
+        case HostEvent::kModifiers:
+            listener.hostModifiers(event.code);
+            break;
         case HostEvent::kTypeCount:
             break;
     }
@@ -190,6 +233,16 @@ void HostEventRecorder::hostGamepadButtonUp(int pad, int button) {
 void HostEventRecorder::hostGamepadAxis(int pad, int axis, float value) {
     events.push_back(HostEvent::gamepadAxis(pad, axis, value));
 }
+
+void HostEventRecorder::hostMouseMoved(float x, float y) { events.push_back(HostEvent::mouseMoved(x, y)); }
+void HostEventRecorder::hostMouseButtonDown(int button, float x, float y) {
+    events.push_back(HostEvent::mouseButton(true, button, x, y));
+}
+void HostEventRecorder::hostMouseButtonUp(int button, float x, float y) {
+    events.push_back(HostEvent::mouseButton(false, button, x, y));
+}
+void HostEventRecorder::hostMouseWheel(float dx, float dy) { events.push_back(HostEvent::mouseWheel(dx, dy)); }
+void HostEventRecorder::hostModifiers(int flags) { events.push_back(HostEvent::modifiers(flags)); }
 
 static bool isTextEvent(const HostEvent& e) {
     return e.type == HostEvent::kInsertText || e.type == HostEvent::kMarkedText ||

@@ -57,6 +57,21 @@ public:
     virtual void hostGamepadButtonUp(int /*pad*/, int /*button*/) {}
     virtual void hostGamepadAxis(int /*pad*/, int /*axis*/, float /*value*/) {}
 
+    // The mouse, besides the touches its left button makes: positions in
+    // surface pixels, y growing downwards, as touches are, inside the
+    // picture or not; buttons as WKMouseButton values (0 left, 1 middle,
+    // 2 right, 3 and 4 the side buttons). The wheel in notches, fractions
+    // kept, in the window's sense: positive y away from the user, positive
+    // x to the right.
+    virtual void hostMouseMoved(float /*x*/, float /*y*/) {}
+    virtual void hostMouseButtonDown(int /*button*/, float /*x*/, float /*y*/) {}
+    virtual void hostMouseButtonUp(int /*button*/, float /*x*/, float /*y*/) {}
+    virtual void hostMouseWheel(float /*dx*/, float /*dy*/) {}
+    // The modifier keys held (WKModifier bits: Shift 1, Control 2, Alt 4,
+    // Super 8, Caps Lock 16) changed; sent before the key or mouse event
+    // they come with, so that event is heard with them.
+    virtual void hostModifiers(int /*flags*/) {}
+
     virtual void hostWillResignActive() {}
     virtual void hostDidBecomeActive() {}
     virtual void hostDidEnterBackground() {}
@@ -88,6 +103,11 @@ struct HostEvent {
         kGamepadButtonDown,
         kGamepadButtonUp,
         kGamepadAxis,
+        kMouseMoved,
+        kMouseButtonDown,
+        kMouseButtonUp,
+        kMouseWheel,
+        kModifiers,
         // Not a kind: how many kinds there are, for tables and tests.
         kTypeCount,
     };
@@ -99,11 +119,15 @@ struct HostEvent {
     int width = 0;
     int height = 0;
     // Keys: the key code and the repeat flag. Pads: the pad, the button or
-    // axis (in code) and the axis value.
+    // axis (in code) and the axis value. Mouse: the button in code, the
+    // position in x and y, the wheel in x and y. Modifiers: the flags in
+    // code.
     int code = 0;
     bool repeat = false;
     int pad = 0;
     float value = 0.0f;
+    float x = 0.0f;
+    float y = 0.0f;
 
     static HostEvent touch(HostTouchPhase phase, int id, float x, float y);
     static HostEvent touchSet(HostTouchPhase phase, const std::vector<HostTouchPoint>& points);
@@ -117,6 +141,10 @@ struct HostEvent {
     static HostEvent gamepad(Type type, int pad);
     static HostEvent gamepadButton(bool down, int pad, int button);
     static HostEvent gamepadAxis(int pad, int axis, float value);
+    static HostEvent mouseMoved(float x, float y);
+    static HostEvent mouseButton(bool down, int button, float x, float y);
+    static HostEvent mouseWheel(float dx, float dy);
+    static HostEvent modifiers(int flags);
 };
 
 // Hands one event to the listener's matching handler.
@@ -142,6 +170,11 @@ public:
     void hostGamepadButtonDown(int pad, int button) override;
     void hostGamepadButtonUp(int pad, int button) override;
     void hostGamepadAxis(int pad, int axis, float value) override;
+    void hostMouseMoved(float x, float y) override;
+    void hostMouseButtonDown(int button, float x, float y) override;
+    void hostMouseButtonUp(int button, float x, float y) override;
+    void hostMouseWheel(float dx, float dy) override;
+    void hostModifiers(int flags) override;
 
     std::vector<HostEvent> events;
 };
@@ -157,6 +190,15 @@ public:
     // reach the listener only while it is on. It starts off.
     virtual void setTextInputActive(bool active) = 0;
     virtual bool isTextInputActive() const = 0;
+
+    // The pointer over the window: shown or hidden, and its shape (a
+    // WKSystemCursor value). A source with no pointer ignores both.
+    virtual void setCursorVisible(bool /*visible*/) {}
+    virtual void setCursorShape(int /*shape*/) {}
+    // What the key (a WKKeyCode value) types in the user's keyboard layout,
+    // UTF-8, or the layout's name for a key that types nothing printable;
+    // empty when the source cannot tell.
+    virtual std::string keyPrintedName(int /*keyCode*/) const { return std::string(); }
 };
 
 // The headless source: events pushed by a script or a test are delivered, in

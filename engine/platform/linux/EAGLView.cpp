@@ -10,6 +10,9 @@
 #include "engine/input/WKIMEDispatcher.h"
 #include "engine/input/WKKeyboardDispatcher.h"
 #include "engine/input/WKKeypadDispatcher.h"
+#include "engine/input/WKMouse.h"
+#include "engine/input/WKMouseDispatcher.h"
+#include "engine/input/WKTextInputDispatcher.h"
 #include "engine/platform/WKGL.h"
 #include "engine/platform/WKTextEntry.h"
 #include "engine/platform/host/GLHost.h"
@@ -37,6 +40,7 @@ bool isUTF8(const char* text, int length) {
 // Checked before a host's int becomes an enum that cannot hold it.
 bool isKeyCode(int code) { return code > kWKKeyUnknown && code < kWKKeyCount; }
 bool isGamepadButton(int button) { return button >= 0 && button < kWKGamepadButtonCount; }
+bool isMouseButton(int button) { return button >= 0 && button < kWKMouseButtonCount; }
 
 }  // namespace
 
@@ -53,6 +57,14 @@ std::unique_ptr<EAGLView> EAGLView::create(GLHost* host, HostEventSource* events
         return nullptr;
     }
     s_sharedView = view.get();
+    WKInputHost::setShared(view.get());
+    // The pointer keeps the look the program gave it over every view.
+    view->setCursorVisible(WKMouse::isCursorVisible());
+    view->setSystemCursor(WKMouse::cursor());
+    if (WKDirector* director = WKDirector::sharedDirector()) {
+        view->m_textInputWanted = director->getTextInputDispatcher()->isTextInputWanted();
+        view->updateTextInput();
+    }
     return view;
 }
 
@@ -80,6 +92,9 @@ EAGLView::EAGLView(GLHost* host, HostEventSource* events)
 EAGLView::~EAGLView() {
     if (s_sharedView == this) {
         s_sharedView = nullptr;
+    }
+    if (WKInputHost::shared() == this) {
+        WKInputHost::setShared(nullptr);
     }
     // The entries hold on to this view until told it is gone.
     std::vector<WKTextEntry*> entries;
@@ -216,7 +231,7 @@ bool EAGLView::resignFirstResponder() {
 
 void EAGLView::showKeyboard(bool show) {
     if (m_events) {
-        m_events->setTextInputActive(show);
+        m_events->setTextInputActive(show || m_textInputWanted);
     }
     WKIMEDispatcher* dispatcher = WKIMEDispatcher::sharedDispatcher();
     // No keyboard is drawn on this host: it takes no room and does not move.
@@ -414,11 +429,15 @@ void EAGLView::hostTouches(HostTouchPhase phase, int count, const int* ids, cons
 
 void EAGLView::hostKeyDown(int keyCode, bool repeat) {
     // While a text field has the keyboard, typing is text for it.
-    if (!m_inWindow || repeat || m_isKeyboardShown || !isKeyCode(keyCode)) {
+    if (!m_inWindow || m_isKeyboardShown || !isKeyCode(keyCode)) {
         return;
     }
     WKDirector* director = WKDirector::sharedDirector();
     const WKKeyCode code = static_cast<WKKeyCode>(keyCode);
+    if (repeat) {
+        director->getKeyboardDispatcher()->dispatchKeyRepeated(code);
+        return;
+    }
     if (!director->getKeyboardDispatcher()->dispatchKeyPressed(code)) {
         return;
     }
@@ -471,7 +490,99 @@ void EAGLView::hostGamepadAxis(int pad, int axis, float value) {
 void EAGLView::releaseHeldInput() {
     WKDirector* director = WKDirector::sharedDirector();
     director->getKeyboardDispatcher()->releaseAllKeys();
+    director->getMouseDispatcher()->releaseAllButtons();
     director->getGamepadDispatcher()->releaseAll();
+}
+
+// Mouse ------------------------------------------------------------------
+
+WKPoint EAGLView::mousePoint(float x, float y) {
+    WKEGLView* view = WKEGLView::sharedOpenGLView();
+    const WKPoint design = view ? view->convertToDesign(x, y) : WKPoint(x, y);
+    return WKDirector::sharedDirector()->convertToGL(design);
+}
+
+void EAGLView::hostMouseMoved(float x, float y) {
+    if (m_inWindow) {
+        WKDirector::sharedDirector()->getMouseDispatcher()->dispatchMoved(mousePoint(x, y));
+    }
+}
+
+void EAGLView::hostMouseButtonDown(int button, float x, float y) {
+    if (m_inWindow && isMouseButton(button)) {
+        WKDirector::sharedDirector()->getMouseDispatcher()->dispatchPressed(static_cast<WKMouseButton>(button),
+                                                                            mousePoint(x, y));
+    }
+}
+
+void EAGLView::hostMouseButtonUp(int button, float x, float y) {
+    // As keys: a button pressed before the view left must still come up.
+    if (isMouseButton(button)) {
+        WKDirector::sharedDirector()->getMouseDispatcher()->dispatchReleased(static_cast<WKMouseButton>(button),
+                                                                             mousePoint(x, y));
+    }
+}
+
+void EAGLView::hostMouseWheel(float dx, float dy) {
+    if (m_inWindow) {
+        WKDirector::sharedDirector()->getMouseDispatcher()->dispatchWheel(dx, dy);
+    }
+}
+
+void EAGLView::hostModifiers(int flags) { WKDirector::sharedDirector()->getKeyboardDispatcher()->setModifiers(flags); }
+
+// Typed text ---------------------------------------------------------------
+
+void EAGLView::hostInsertText(const char* text, int length) {
+    if (m_isFirstResponder || !m_textInputWanted) {
+        insertText(text, length);
+    } else if (m_inWindow) {
+        WKDirector::sharedDirector()->getTextInputDispatcher()->dispatchText(text, length);
+    }
+}
+
+void EAGLView::hostMarkedText(const char* text, int length) {
+    if (m_isFirstResponder || !m_textInputWanted) {
+        setMarkedText(text, length);
+    } else if (m_inWindow) {
+        WKDirector::sharedDirector()->getTextInputDispatcher()->dispatchComposition(text, length);
+    }
+}
+
+void EAGLView::hostDeleteBackward() {
+    // Without a field, Backspace is a key like the others.
+    if (m_isFirstResponder || !m_textInputWanted) {
+        deleteBackward();
+    }
+}
+
+// Input host ---------------------------------------------------------------
+
+void EAGLView::setCursorVisible(bool visible) {
+    if (m_events) {
+        m_events->setCursorVisible(visible);
+    }
+}
+
+void EAGLView::setSystemCursor(WKSystemCursor cursor) {
+    if (m_events) {
+        m_events->setCursorShape(cursor);
+    }
+}
+
+std::string EAGLView::keyPrintedName(WKKeyCode code) const {
+    return m_events ? m_events->keyPrintedName(code) : std::string();
+}
+
+void EAGLView::setTextInputWanted(bool wanted) {
+    m_textInputWanted = wanted;
+    updateTextInput();
+}
+
+void EAGLView::updateTextInput() {
+    if (m_events) {
+        m_events->setTextInputActive(m_isFirstResponder || m_textInputWanted);
+    }
 }
 
 }  // namespace wick

@@ -6,6 +6,7 @@
 
 #include "engine/base/WKGeometry.h"
 #include "engine/input/WKIMEDelegate.h"
+#include "engine/platform/WKInputHost.h"
 #include "engine/platform/WKTextEntryHost.h"
 #include "engine/platform/host/HostEvents.h"
 
@@ -37,12 +38,22 @@ class WKES2Renderer;
 // Backspace go to the input-method dispatcher.
 //
 // Keys and pads go to the director's keyboard and gamepad dispatchers. The
-// keyboard's auto-repeat is dropped (it reaches text fields only, as text),
-// and while a text field has the keyboard no key press reaches the
-// dispatcher: the keys are the field's. After the key delegates, Escape
+// keyboard's auto-repeat goes as a repeat (the dispatcher delivers it only
+// when asked to), and while a text field has the keyboard no key press
+// reaches the dispatcher: the keys are the field's. The modifiers the host
+// reports go to the keyboard dispatcher before the event they come with.
+//
+// The mouse goes to the director's mouse dispatcher, its pixels turned into
+// GL design points as touches' are (the left button's touches take their
+// own way, unchanged). Typed text goes to a text field that has the
+// keyboard, else to the text-input dispatcher's layers; the host's text
+// input is on while either wants it. The view is the shared WKInputHost:
+// the pointer's look and the keys' printed names are asked of the host's
+// event source. After the key delegates, Escape
 // delivers the keypad dispatcher's back, and Menu or F10 its menu. Resigning
-// active or entering the background releases every held key and pad button
-// and centres every pad axis, each delivered, so none stays held.
+// active or entering the background releases every held key, mouse button
+// and pad button and centres every pad axis, each delivered, so none stays
+// held.
 //
 // Keyboard: the host has no on-screen keyboard. Becoming first responder
 // (WKEGLView::setIMEKeyboardState(true)) turns the host's text input on and
@@ -61,7 +72,7 @@ class WKES2Renderer;
 // distance asked is 0, so the frame stays where it is.
 //
 // Main thread only.
-class EAGLView : public HostEventListener, public WKTextEntryHost {
+class EAGLView : public HostEventListener, public WKTextEntryHost, public WKInputHost {
 public:
     // NULL when no GL ES 2 renderer can be made on the host ("OpenGL ES 2.O
     // is required."). The events source, when given, is the one whose text
@@ -145,9 +156,9 @@ public:
 
     // Host events (forwarded by the frame driver).
     void hostTouches(HostTouchPhase phase, int count, const int* ids, const float* xs, const float* ys) override;
-    void hostInsertText(const char* text, int length) override { insertText(text, length); }
-    void hostMarkedText(const char* text, int length) override { setMarkedText(text, length); }
-    void hostDeleteBackward() override { deleteBackward(); }
+    void hostInsertText(const char* text, int length) override;
+    void hostMarkedText(const char* text, int length) override;
+    void hostDeleteBackward() override;
     void hostSurfaceResized(int /*width*/, int /*height*/) override { setNeedsLayout(); }
     void hostKeyDown(int keyCode, bool repeat) override;
     void hostKeyUp(int keyCode) override;
@@ -156,8 +167,19 @@ public:
     void hostGamepadButtonDown(int pad, int button) override;
     void hostGamepadButtonUp(int pad, int button) override;
     void hostGamepadAxis(int pad, int axis, float value) override;
+    void hostMouseMoved(float x, float y) override;
+    void hostMouseButtonDown(int button, float x, float y) override;
+    void hostMouseButtonUp(int button, float x, float y) override;
+    void hostMouseWheel(float dx, float dy) override;
+    void hostModifiers(int flags) override;
     void hostWillResignActive() override { releaseHeldInput(); }
     void hostDidEnterBackground() override { releaseHeldInput(); }
+
+    // WKInputHost, through the events source (none: nothing happens).
+    void setCursorVisible(bool visible) override;
+    void setSystemCursor(WKSystemCursor cursor) override;
+    std::string keyPrintedName(WKKeyCode code) const override;
+    void setTextInputWanted(bool wanted) override;
 
     // Touches of one event reported to the engine at most.
     static const int kMaxTouchesPerEvent = 10;
@@ -175,6 +197,11 @@ private:
     bool isFollowed(int id) const;
     void follow(int id);
     void unfollow(int id);
+    // Surface pixels (y down) to GL design points.
+    static WKPoint mousePoint(float x, float y);
+    // The host's text input: on while a field has the keyboard or a layer
+    // wants typed text.
+    void updateTextInput();
 
     GLHost* m_host;
     HostEventSource* m_events;
@@ -200,6 +227,7 @@ private:
     WKIMEKeyboardNotificationInfo m_keyboardShowInfo;
     float m_keyboardMoveDistance;
     float m_keyboardMoveDuration;
+    bool m_textInputWanted = false;
 
     static EAGLView* s_sharedView;
 };

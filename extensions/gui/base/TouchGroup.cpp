@@ -1,6 +1,8 @@
 #include "extensions/gui/base/TouchGroup.h"
 
 #include "engine/base/WKArray.h"
+#include "engine/director/WKDirector.h"
+#include "engine/input/WKMouseDispatcher.h"
 #include "engine/input/WKTouch.h"
 #include "extensions/gui/base/Widget.h"
 
@@ -14,6 +16,7 @@ TouchGroup::~TouchGroup() {
         claim.widget->release();
     }
     m_claims.clear();
+    WK_SAFE_RELEASE_NULL(m_pHovered);
     WK_SAFE_RELEASE_NULL(m_pRootWidget);
 }
 
@@ -40,13 +43,66 @@ bool TouchGroup::init() {
 void TouchGroup::onEnter() {
     setTouchMode(kWKTouchesOneByOne);
     setTouchEnabled(true);
+    setMouseEnabled(true);
     WKLayer::onEnter();
 }
 
 void TouchGroup::onExit() {
     // Unregisters from the dispatcher while the layer still counts as running.
     setTouchEnabled(false);
+    setMouseEnabled(false);
+    setHovered(nullptr);
     WKLayer::onExit();
+}
+
+Widget* TouchGroup::widgetAt(Widget* root, const WKPoint& point, bool touchableOnly) {
+    if (root != m_pRootWidget && !root->isVisible()) {
+        return nullptr;
+    }
+    WKArray* children = root->getChildren();
+    for (unsigned int i = children ? children->count() : 0; i > 0; --i) {
+        if (Widget* found = widgetAt(static_cast<Widget*>(children->objectAtIndex(i - 1)), point, touchableOnly)) {
+            return found;
+        }
+    }
+    if (root == m_pRootWidget || (touchableOnly && (!root->isTouchEnabled() || !root->isEnabled()))) {
+        return nullptr;
+    }
+    return root->hitTest(point) ? root : nullptr;
+}
+
+void TouchGroup::setHovered(Widget* widget) {
+    if (widget == m_pHovered) {
+        return;
+    }
+    if (Widget* old = m_pHovered) {
+        m_pHovered = nullptr;
+        // A widget a touch holds keeps its pressed look.
+        if (old->isBright() && !old->isFocused()) {
+            old->setBrightStyle(kWidgetBrightNormal);
+        }
+        old->release();
+    }
+    if (widget) {
+        widget->retain();
+        m_pHovered = widget;
+        if (widget->isBright()) {
+            widget->setBrightStyle(kWidgetBrightHighlight);
+        }
+    }
+}
+
+void TouchGroup::mouseMoved(WKPoint position) { setHovered(widgetAt(m_pRootWidget, position, true)); }
+
+void TouchGroup::mouseWheel(float dx, float dy) {
+    WKMouseDispatcher* mouse = WKDirector::sharedDirector()->getMouseDispatcher();
+    Widget* widget = widgetAt(m_pRootWidget, mouse->positionNow(), false);
+    while (widget && widget != m_pRootWidget) {
+        if (widget->onMouseWheel(dx, dy)) {
+            return;
+        }
+        widget = dynamic_cast<Widget*>(widget->getParent());
+    }
 }
 
 void TouchGroup::addWidget(Widget* widget) { m_pRootWidget->addChild(widget); }
@@ -104,6 +160,10 @@ void TouchGroup::touchEnded(WKTouch* touch, WKEvent* event) {
     for (Widget* widget : widgets) {
         widget->onTouchEnded(touch, event);
         widget->release();
+    }
+    // The end showed the widget normal; the mouse may still be over it.
+    if (m_pHovered && m_pHovered->isBright() && !m_pHovered->isFocused()) {
+        m_pHovered->setBrightStyle(kWidgetBrightHighlight);
     }
 }
 

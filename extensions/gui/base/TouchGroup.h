@@ -23,6 +23,11 @@ class Widget;
 // claimed, so a second finger never drives the first finger's widget nor
 // ends it. A widget is kept alive while a call forwarded to it runs.
 //
+// The mouse: the touchable widget on top under it shows highlighted while
+// it is there (unless a touch holds it), and the wheel goes to the widget
+// under the mouse, then to its ancestors, until one takes it (scroll, list
+// and page views, sliders).
+//
 // The trees hang below a root widget (a plain widget of size (0, 0), so
 // percent sizes and positions of the trees' roots come out 0).
 class TouchGroup : public WKLayer {
@@ -47,6 +52,10 @@ public:
     void touchMoved(WKTouch* touch, WKEvent* event) override;
     void touchEnded(WKTouch* touch, WKEvent* event) override;
     void touchCancelled(WKTouch* touch, WKEvent* event) override;
+    void mouseMoved(WKPoint position) override;
+    void mouseWheel(float dx, float dy) override;
+    // The widget shown highlighted under the mouse, or null.
+    Widget* getHoveredWidget() const { return m_pHovered; }
 
 protected:
     // The widgets the touch of this id holds, in the order they claimed it.
@@ -62,7 +71,14 @@ protected:
         Widget* widget;  // retained
     };
 
+    // The topmost widget under the point, depth first as touches search;
+    // only touchable ones when asked.
+    Widget* widgetAt(Widget* root, const WKPoint& point, bool touchableOnly);
+    void setHovered(Widget* widget);
+
     Widget* m_pRootWidget;
+    // Retained.
+    Widget* m_pHovered = nullptr;
     std::vector<Claim> m_claims;
 };
 

@@ -175,6 +175,8 @@ public:
     void setBright(bool bright);
     bool isBright() const { return m_bright; }
     void setBrightStyle(int style);
+    // WidgetBrightStyle: highlighted while pressed, or under the mouse.
+    int getBrightStyle() const { return m_brightStyle; }
     void setFocused(bool focused);
     virtual void setTouchEnabled(bool enabled);
     bool isTouchEnabled() const { return m_touchEnabled; }
@@ -211,6 +213,10 @@ public:
     virtual bool hitTest(const WKPoint& point);
     // False when a clipping layout above the widget leaves the point out.
     bool isClippingParentContainsPoint(const WKPoint& point);
+    // The wheel turned over the widget (notches, dy positive away from the
+    // user): true when the widget took it, so its ancestors do not. None
+    // takes it unless it scrolls or slides.
+    virtual bool onMouseWheel(float /*dx*/, float /*dy*/) { return false; }
     virtual bool onTouchBegan(WKTouch* touch, WKEvent* event);
     virtual void onTouchMoved(WKTouch* touch, WKEvent* event);
     virtual void onTouchEnded(WKTouch* touch, WKEvent* event);

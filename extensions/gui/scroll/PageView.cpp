@@ -1,5 +1,6 @@
 #include "extensions/gui/scroll/PageView.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/base/WKArray.h"
@@ -373,6 +374,23 @@ void PageView::copySpecialProperties(Widget* widget) {
         return;
     }
     Layout::copySpecialProperties(widget);
+}
+
+
+bool PageView::onMouseWheel(float dx, float dy) {
+    const int count = m_pages ? static_cast<int>(m_pages->count()) : 0;
+    if (count == 0) {
+        return false;
+    }
+    m_wheelTravel += dx - dy;
+    if (m_wheelTravel >= 1.0f) {
+        m_wheelTravel = 0.0f;
+        scrollToPage(std::min(m_curPageIdx + 1, count - 1));
+    } else if (m_wheelTravel <= -1.0f) {
+        m_wheelTravel = 0.0f;
+        scrollToPage(std::max(m_curPageIdx - 1, 0));
+    }
+    return true;
 }
 
 }  // namespace ui

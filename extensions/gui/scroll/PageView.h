@@ -52,6 +52,9 @@ public:
     void addPage(Layout* page);
     // Snaps to the page; ignored outside 0 .. count - 1.
     void scrollToPage(int idx);
+    // A notch towards the user (or to the right) turns to the next page,
+    // away (or to the left) to the previous; fractions add up.
+    bool onMouseWheel(float dx, float dy) override;
     int getCurPageIndex() const { return m_curPageIdx; }
     WKArray* getPages() const { return m_pages; }
     bool isAutoScrolling() const { return m_isAutoScrolling; }
@@ -98,6 +101,7 @@ protected:
     void sendPageTurningEvent();
 
     int m_curPageIdx;
+    float m_wheelTravel = 0.0f;
     WKArray* m_pages;
     int m_touchMoveDir;
     float m_touchStartLocation;

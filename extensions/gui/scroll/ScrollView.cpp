@@ -751,5 +751,27 @@ void ScrollView::copySpecialProperties(Widget* widget) {
     setInertiaScrollEnabled(model->m_inertiaScrollEnabled);
 }
 
+
+bool ScrollView::onMouseWheel(float dx, float dy) {
+    if (m_direction == kScrollViewDirectionNone) {
+        return false;
+    }
+    m_autoScroll = false;
+    // Towards the user shows what lies below (the content moves up) or,
+    // sideways, what lies to the right.
+    float offsetX = -dx * kWheelStep;
+    float offsetY = -dy * kWheelStep;
+    if (m_direction == kScrollViewDirectionHorizontal && dx == 0.0f) {
+        offsetX = dy * kWheelStep;
+    }
+    if (m_direction == kScrollViewDirectionHorizontal) {
+        offsetY = 0.0f;
+    } else if (m_direction == kScrollViewDirectionVertical) {
+        offsetX = 0.0f;
+    }
+    scrollChildren(offsetX, offsetY);
+    return true;
+}
+
 }  // namespace ui
 }  // namespace wick

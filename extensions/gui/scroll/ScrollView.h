@@ -94,6 +94,11 @@ public:
     virtual bool scrollChildren(float touchOffsetX, float touchOffsetY);
     // The end of a drag: a spring-back or a slide.
     virtual void endRecordSlidAction();
+    // kWheelStep points a notch along the direction (a view that only runs
+    // sideways takes the wheel's y sideways too), a slide stopped first;
+    // taken by every view with a direction.
+    bool onMouseWheel(float dx, float dy) override;
+    static constexpr float kWheelStep = 40.0f;
 
     void handlePressLogic(const WKPoint& touchPoint) override;
     void handleMoveLogic(const WKPoint& touchPoint) override;

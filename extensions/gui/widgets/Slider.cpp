@@ -423,5 +423,19 @@ void Slider::copySpecialProperties(Widget* widget) {
     setPercent(model->m_percent);
 }
 
+
+bool Slider::onMouseWheel(float dx, float dy) {
+    if (!isEnabled() || !isTouchEnabled()) {
+        return false;
+    }
+    const float notches = dx + dy;
+    const int step = notches > 0.0f ? kWheelStep : (notches < 0.0f ? -kWheelStep : 0);
+    if (step != 0) {
+        setPercent(m_percent + step);
+        sendPercentChangedEvent();
+    }
+    return true;
+}
+
 }  // namespace ui
 }  // namespace wick

@@ -63,6 +63,11 @@ public:
 
     // Clamped to 0..100; places the ball and cuts the progress image.
     void setPercent(int percent);
+    // A notch away from the user (or to the right) adds kWheelStep percent,
+    // towards (or to the left) takes it away, telling the listener; taken
+    // while the slider is enabled and touchable.
+    bool onMouseWheel(float dx, float dy) override;
+    static const int kWheelStep = 5;
     int getPercent() const { return m_percent; }
     float getBarLength() const { return m_barLength; }
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -144,6 +145,104 @@ public:
     float speed = 100.0f;   // points a second
     int jumps = 0;
     int shots = 0;
+};
+// README: end
+
+// README: mouse
+class Aimer : public WKLayer {
+public:
+    static Aimer* create(WKSprite* gun) {
+        Aimer* layer = new Aimer();
+        if (layer->init()) {
+            layer->gun = gun;
+            layer->addChild(gun);
+            layer->setMouseEnabled(true);       // registered while the layer is in the running scene
+            WKMouse::setCursor(kWKSystemCursorCrosshair);
+            layer->scheduleUpdate();
+            layer->autorelease();
+            return layer;
+        }
+        delete layer;
+        return nullptr;
+    }
+
+    // Polling, once a frame: the gun turns towards the mouse, no button needed.
+    void update(float /*dt*/) override {
+        const WKPoint to = WKMouse::position() - gun->getPosition();
+        gun->setRotation(-atan2f(to.y, to.x) * 180.0f / 3.14159265f);   // degrees, clockwise
+    }
+
+    void mousePressed(WKMouseButton button, WKPoint at) override {
+        if (button == kWKMouseButtonRight) {
+            ++shots;
+            lastShot = at;
+            shiftHeld = (WKKeyboard::modifiers() & kWKModifierShift) != 0;
+        }
+    }
+
+    // A notch away from the user zooms in by a tenth.
+    void mouseWheel(float /*dx*/, float dy) override {
+        zoom = std::max(0.25f, std::min(4.0f, zoom * powf(1.1f, dy)));
+        setScale(zoom);
+    }
+
+    WKSprite* gun = nullptr;
+    int shots = 0;
+    WKPoint lastShot;
+    bool shiftHeld = false;
+    float zoom = 1.0f;
+};
+// README: end
+
+// README: text typed
+class NameEntry : public WKLayer {
+public:
+    static NameEntry* create() {
+        NameEntry* layer = new NameEntry();
+        if (layer->init()) {
+            layer->setTextInputEnabled(true);   // the text typed, while in the running scene
+            layer->setKeyboardEnabled(true);    // Backspace and Return, as keys
+            WKKeyboard::setRepeatEnabled(true); // Backspace held erases on
+            layer->hint = "press " + wkKeyCodePrintedName(kWKKeyW) + " to jump";
+            layer->autorelease();
+            return layer;
+        }
+        delete layer;
+        return nullptr;
+    }
+
+    void textEntered(const char* utf8) override {
+        if (name.size() < 16) {
+            name += utf8;
+        }
+    }
+
+    void keyPressed(WKKeyCode code) override {
+        if (code == kWKKeyBackspace) {
+            eraseOne();
+        } else if (code == kWKKeyReturn) {
+            done = true;
+        }
+    }
+    void keyRepeated(WKKeyCode code) override {
+        if (code == kWKKeyBackspace) {
+            eraseOne();
+        }
+    }
+
+    // The last character, however many bytes it takes.
+    void eraseOne() {
+        while (!name.empty() && (name.back() & 0xC0) == 0x80) {
+            name.pop_back();
+        }
+        if (!name.empty()) {
+            name.pop_back();
+        }
+    }
+
+    std::string name;
+    std::string hint;
+    bool done = false;
 };
 // README: end
 
@@ -679,6 +778,69 @@ TEST_F(CoreCallsDoc, Pads) {
     frames(2);
     EXPECT_FLOAT_EQ(reader->stickX, 0.0f);
     WKGamepads::setDeadZone(WKGamepadDispatcher::kDefaultDeadZone);
+}
+
+// The mouse moves with no button held, the right button shoots with Shift
+// held, the wheel zooms; the left button still makes a touch. Everything
+// goes in as a window's events do.
+TEST_F(CoreCallsDoc, Mouse) {
+    putBall();
+    Aimer* aimer = Aimer::create(WKSprite::createWithFile("ball.png"));
+    ASSERT_NE(aimer, nullptr);
+    aimer->gun->setPosition(WKPoint(100, 100));
+    scene->addChild(aimer);
+    frame();
+    EXPECT_EQ(WKMouse::cursor(), kWKSystemCursorCrosshair);
+    // Pixels, y down: the view maps its pixels onto the design area.
+    const float scale = static_cast<float>(host->height()) / kSize;
+    hostEvents.push(HostEvent::mouseMoved(100 * scale, (kSize - 200) * scale));
+    pumpHostEvents();
+    frames(2);
+    EXPECT_NEAR(WKMouse::position().x, 100.0f, 0.5f);
+    EXPECT_NEAR(WKMouse::position().y, 200.0f, 0.5f);
+    EXPECT_NEAR(aimer->gun->getRotation(), -90.0f, 0.5f);
+    hostEvents.push(HostEvent::modifiers(kWKModifierShift));
+    hostEvents.push(HostEvent::mouseButton(true, kWKMouseButtonRight, 100 * scale, (kSize - 200) * scale));
+    hostEvents.push(HostEvent::mouseButton(false, kWKMouseButtonRight, 100 * scale, (kSize - 200) * scale));
+    hostEvents.push(HostEvent::modifiers(0));
+    hostEvents.push(HostEvent::mouseWheel(0.0f, 2.0f));
+    pumpHostEvents();
+    frame();
+    EXPECT_EQ(aimer->shots, 1);
+    EXPECT_TRUE(aimer->shiftHeld);
+    EXPECT_NEAR(aimer->lastShot.y, 200.0f, 0.5f);
+    EXPECT_NEAR(aimer->zoom, 1.21f, 0.001f);
+    EXPECT_TRUE(WKMouse::wasPressed(kWKMouseButtonRight));
+    EXPECT_NEAR(WKMouse::wheelThisFrame().y, 2.0f, 0.001f);
+    frame();
+    EXPECT_FALSE(WKMouse::wasPressed(kWKMouseButtonRight));
+    EXPECT_EQ(WKMouse::wheelThisFrame().y, 0.0f);
+    WKMouse::setCursor(kWKSystemCursorArrow);
+}
+
+// A name typed as text, one character erased by Backspace and two more by
+// its repeats, then Return; the hint names the key by what it types.
+TEST_F(CoreCallsDoc, TextTyped) {
+    NameEntry* entry = NameEntry::create();
+    ASSERT_NE(entry, nullptr);
+    scene->addChild(entry);
+    frame();
+    EXPECT_TRUE(hostEvents.isTextInputActive());
+    hostEvents.push(HostEvent::insertText("Zoë"));
+    hostEvents.push(HostEvent::insertText("ka"));
+    hostEvents.push(HostEvent::keyDown(kWKKeyBackspace));
+    hostEvents.push(HostEvent::keyDown(kWKKeyBackspace, true));
+    hostEvents.push(HostEvent::keyDown(kWKKeyBackspace, true));
+    hostEvents.push(HostEvent::keyUp(kWKKeyBackspace));
+    hostEvents.push(HostEvent::keyDown(kWKKeyReturn));
+    pumpHostEvents();
+    frame();
+    EXPECT_EQ(entry->name, "Zo");
+    EXPECT_TRUE(entry->done);
+    EXPECT_EQ(entry->hint, "press w to jump");
+    entry->removeFromParent();
+    EXPECT_FALSE(hostEvents.isTextInputActive());
+    WKKeyboard::setRepeatEnabled(false);
 }
 
 TEST_F(CoreCallsDoc, Labels) {

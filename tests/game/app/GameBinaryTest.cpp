@@ -364,6 +364,34 @@ TEST_F(GameBinaryTest, ASecondCopyOnTheDataFolderRefusesToStart) {
     EXPECT_EQ(std::to_string(saved["CollectedShells"].integer), banked);
 }
 
+// The built game played by the mouse through a script: the menu's button
+// under the mouse shows highlighted before any press, the left button
+// presses it as a finger would, and in the store the wheel walks the pages,
+// towards the user to the second and away back to the first.
+TEST_F(GameBinaryTest, TheMouseHoversTheMenuAndTheWheelWalksTheStore) {
+    const std::string script = writeScript(data.file("mouse.script"), "0.9 dump before\n"
+                                                                      "1.0 mouse move 0.422 0.609\n"
+                                                                      "1.1 dump hover\n"
+                                                                      "1.5 mouse down left 0.422 0.609\n"
+                                                                      "1.55 mouse up left 0.422 0.609\n"
+                                                                      "2.5 dump store0\n"
+                                                                      "2.6 wheel 0 -1\n"
+                                                                      "2.8 dump store1\n"
+                                                                      "3.0 wheel 0 1\n"
+                                                                      "3.2 dump store2\n");
+    const std::string shots = data.file("screenshots");
+    mkdir(shots.c_str(), 0755);
+    ASSERT_EQ(runGame({"--headless", "--seed", "2", "--script", script, "--screenshot-dir", shots}, data), 0)
+        << "see " << data.file("game.log");
+    EXPECT_EQ(dumpValue(shots + "/before.plist", "menuHovered"), "false");
+    EXPECT_EQ(dumpValue(shots + "/hover.plist", "menuHovered"), "true");
+    EXPECT_EQ(dumpValue(shots + "/store0.plist", "scene"), "AEStoreMenu");
+    const char* const pages[][2] = {{"store0", "0"}, {"store1", "1"}, {"store2", "0"}};
+    for (const auto& page : pages) {
+        EXPECT_EQ(dumpValue(shots + "/" + page[0] + ".plist", "storePage"), page[1]) << page[0];
+    }
+}
+
 // Through the menus into a run at a frame size.
 class GameBinarySizeTest : public GameBinaryTest, public ::testing::WithParamInterface<const char*> {};
 

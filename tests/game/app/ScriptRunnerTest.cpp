@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "app/ScriptRunner.h"
 #include "engine/base/WKSet.h"
 #include "engine/director/WKDirector.h"
+#include "engine/input/WKKeyboard.h"
 #include "engine/files/WKPropertyList.h"
 #include "engine/base/WKDictionary.h"
 #include "engine/base/WKString.h"
@@ -35,13 +37,28 @@ public:
         layer->setTouchEnabled(true);
         layer->setKeyboardEnabled(true);
         layer->setGamepadEnabled(true);
+        layer->setMouseEnabled(true);
+        layer->setTextInputEnabled(true);
         layer->autorelease();
         return layer;
     }
     void touchesBegan(wick::WKSet* touches, wick::WKEvent*) override { note("began", touches); }
     void touchesMoved(wick::WKSet* touches, wick::WKEvent*) override { note("moved", touches); }
     void touchesEnded(wick::WKSet* touches, wick::WKEvent*) override { note("ended", touches); }
-    void keyPressed(wick::WKKeyCode code) override { note(std::string("pressed ") + wick::wkKeyCodeName(code)); }
+    void keyPressed(wick::WKKeyCode code) override {
+        const int mods = wick::WKKeyboard::modifiers();
+        note(std::string("pressed ") + wick::wkKeyCodeName(code) + (mods & wick::kWKModifierShift ? " shift" : "") +
+             (mods & wick::kWKModifierControl ? " ctrl" : ""));
+    }
+    void mouseMoved(wick::WKPoint p) override { note("mouse " + at(p)); }
+    void mousePressed(wick::WKMouseButton b, wick::WKPoint p) override {
+        note(std::string("mouse +") + wick::wkMouseButtonName(b) + " " + at(p));
+    }
+    void mouseReleased(wick::WKMouseButton b, wick::WKPoint p) override {
+        note(std::string("mouse -") + wick::wkMouseButtonName(b) + " " + at(p));
+    }
+    void mouseWheel(float dx, float dy) override { note("wheel " + at(wick::WKPoint(dx * 10, dy * 10))); }
+    void textEntered(const char* utf8) override { note(std::string("text ") + utf8); }
     void keyReleased(wick::WKKeyCode code) override { note(std::string("released ") + wick::wkKeyCodeName(code)); }
     void gamepadConnected(int pad) override { note("pad " + std::to_string(pad) + " connected"); }
     void gamepadDisconnected(int pad) override { note("pad " + std::to_string(pad) + " disconnected"); }
@@ -59,6 +76,9 @@ public:
     static std::vector<std::string> s_log;
 
 private:
+    static std::string at(wick::WKPoint p) {
+        return std::to_string(std::lround(p.x)) + "," + std::to_string(std::lround(p.y));
+    }
     void note(const char* phase, wick::WKSet* touches) { note(std::string(phase) + " " + std::to_string(touches->count())); }
     void note(const std::string& what) {
         // Input is handed over before the frame draws: the frame it reaches
@@ -168,6 +188,35 @@ TEST(ScriptRunnerParseTest, ReadsKeysAndPadsByTheirNames) {
     EXPECT_FLOAT_EQ(events[7].value, -0.5f);
 }
 
+// The mouse, the wheel, typed text and keys with modifiers, as the parse
+// reads them.
+TEST(ScriptRunnerParseTest, ReadsTheMouseTheWheelTextAndModifiers) {
+    const std::string script =
+        "1 mouse move 0.25 0.5\n"
+        "1 mouse down right 0.5 0.5\n"
+        "2 mouse up RIGHT 0.5 0.5\n"
+        "2 wheel -0.5 2\n"
+        "3 text \"a \\\"b\\\\ # c\"   # a comment\n"
+        "3 key ctrl+shift+s\n";
+    std::vector<ScriptEvent> events;
+    std::string error;
+    ASSERT_TRUE(ScriptRunner::parse(script, &events, &error)) << error;
+    ASSERT_EQ(events.size(), 6u);
+    EXPECT_EQ(events[0].kind, ScriptEvent::kMouseMove);
+    EXPECT_FLOAT_EQ(events[0].fx, 0.25f);
+    EXPECT_EQ(events[1].kind, ScriptEvent::kMouseDown);
+    EXPECT_EQ(events[1].code, wick::kWKMouseButtonRight);
+    EXPECT_EQ(events[2].kind, ScriptEvent::kMouseUp);
+    EXPECT_EQ(events[3].kind, ScriptEvent::kWheel);
+    EXPECT_FLOAT_EQ(events[3].dx, -0.5f);
+    EXPECT_FLOAT_EQ(events[3].dy, 2.0f);
+    EXPECT_EQ(events[4].kind, ScriptEvent::kText);
+    EXPECT_EQ(events[4].text, "a \"b\\ # c");
+    EXPECT_EQ(events[5].kind, ScriptEvent::kKeyTap);
+    EXPECT_EQ(events[5].code, wick::kWKKeyS);
+    EXPECT_EQ(events[5].modifiers, wick::kWKModifierControl | wick::kWKModifierShift);
+}
+
 TEST(ScriptRunnerParseTest, AMalformedLineIsRefusedWithItsNumber) {
     using namespace std::string_literals;
     const std::string tenMegabytes(10 * 1024 * 1024, 'n');
@@ -240,6 +289,28 @@ TEST(ScriptRunnerParseTest, AMalformedLineIsRefusedWithItsNumber) {
         {"1 pad connect 1\n2 pad axis 1 leftz 0\n", "line 2: \"leftz\" is not a pad axis's name"},
         {"1 pad connect 1\n2 pad axis 1 leftx 1.5\n", "line 2: an axis value is a number from -1 to 1"},
         {"1 pad connect 1\n2 pad axis 1 leftx\n", "line 2: pad axis takes 3 arguments"},
+        // The mouse, the wheel, text and modifiers.
+        {"1 mouse jump 0.5 0.5\n", "line 1: mouse takes move, down or up"},
+        {"1 mouse move 0.5\n", "line 1: mouse move takes 2 arguments"},
+        {"1 mouse down thumb 0.5 0.5\n", "line 1: \"thumb\" is not a mouse button (left, middle, right, x1, x2)"},
+        {"1 mouse down left 0.5 2\n", "line 1: a position is two fractions of the window from 0 to 1"},
+        {"1 mouse up left 0.5 0.5\n", "line 1: mouse button left is not down"},
+        {"1 mouse down x2 0.5 0.5\n2 mouse down x2 0.5 0.5\n", "line 2: mouse button x2 is down already"},
+        {"1 wheel 1\n", "line 1: wheel takes 2 arguments"},
+        {"1 wheel 1 nan\n", "line 1: the wheel turns by two numbers of notches from -1000 to 1000"},
+        {"1 wheel 1e9 0\n", "line 1: the wheel turns by two numbers of notches from -1000 to 1000"},
+        {"1 text hello\n", "line 1: text takes one quoted text, \\\" and \\\\ inside"},
+        {"1 text \"open\n", "line 1: text takes one quoted text, \\\" and \\\\ inside"},
+        {"1 text \"a\\qb\"\n", "line 1: text takes one quoted text, \\\" and \\\\ inside"},
+        {"1 text \"a\" b\n", "line 1: text takes one quoted text, \\\" and \\\\ inside"},
+        {"1 text \"\"\n", "line 1: the text is empty or not UTF-8"},
+        {"1 text \"\xC3\"\n", "line 1: the text is empty or not UTF-8"},
+        {"1 key hyper+s\n", "line 1: \"hyper+s\" names a modifier other than shift, ctrl, alt or super"},
+        {"1 key ctrl+ctrl+s\n", "line 1: \"ctrl+ctrl+s\" names a modifier other than shift, ctrl, alt or super"},
+        {"1 key capslock+s\n", "line 1: \"capslock+s\" names a modifier other than shift, ctrl, alt or super"},
+        {"1 key down ctrl+s\n", "line 1: modifiers go with a key pressed and let go (key ctrl+s); hold one with key down lctrl"},
+        {"1 key down lctrl\n2 key ctrl+s\n", "line 2: key \"lctrl\" is down already"},
+        {"1 key ctrl+\n", "line 1: \"ctrl+\" is not a key's name"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script.substr(0, 60));
@@ -357,6 +428,30 @@ TEST_F(ScriptRunnerTest, KeysAndPadsReachTheFrameOfTheirTime) {
         "pressed x at 120",        "released x at 121",      "pressed x at 121",    "released x at 122",
         "pad 2 connected at 180",  "pad 2 pressed dpup at 180", "pad 2 leftx -100 at 210",
         "pad 2 released dpup at 240", "pad 2 leftx 0 at 240", "pad 2 disconnected at 240"};
+    EXPECT_EQ(ScriptTouchLog::s_log, expected);
+}
+
+// The mouse, the wheel, text and modifiers reach the frame of their time as
+// a window's would: the left button also touches, text arrives only while a
+// layer takes it, and "key ctrl+s" holds Control around the key.
+TEST_F(ScriptRunnerTest, TheMouseTextAndModifiersReachTheFrameOfTheirTime) {
+    ASSERT_NO_FATAL_FAILURE(loadOnLog("0.5 mouse move 0.5 0.25\n"
+                                      "1 mouse down left 0.25 0.5\n"
+                                      "1.5 mouse up left 0.25 0.5\n"
+                                      "1.5 mouse down right 0.25 0.5\n"
+                                      "2 wheel 0 -1.5\n"
+                                      "2 text \"h\xC3\xA9\"\n"
+                                      "2.5 key ctrl+s\n"
+                                      "3 mouse up right 0 0\n"));
+    ASSERT_TRUE(runner->start());
+    runner->play();
+    // 320 x 240: a quarter down is y 60 from the top, 180 in GL points.
+    const std::vector<std::string> expected = {
+        "mouse 160,180 at 30",       "mouse +left 80,120 at 60", "began 1 at 60",
+        "mouse -left 80,120 at 90",  "ended 1 at 90",            "mouse +right 80,120 at 90",
+        "wheel 0,-15 at 120",        "text h\xC3\xA9 at 120",   "pressed lctrl ctrl at 150",
+        "pressed s ctrl at 150",     "released s at 151",        "released lctrl at 151",
+        "mouse -right 0,240 at 180"};
     EXPECT_EQ(ScriptTouchLog::s_log, expected);
 }
 

@@ -199,6 +199,11 @@ SDLGLHost::~SDLGLHost() {
     if (m_textInput) {
         SDL_StopTextInput();
     }
+    for (void* cursor : m_cursors) {
+        if (cursor) {
+            SDL_FreeCursor(static_cast<SDL_Cursor*>(cursor));
+        }
+    }
     for (void* pad : m_pads) {
         if (pad) {
             SDL_GameControllerClose(static_cast<SDL_GameController*>(pad));
@@ -530,12 +535,97 @@ void SDLGLHost::gamepadEvent(const SDL_Event& event, HostEventListener* listener
     }
 }
 
+void SDLGLHost::setCursorVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+void SDLGLHost::setCursorShape(int shape) {
+    // In the order of WKSystemCursor.
+    static const SDL_SystemCursor kShapes[] = {
+        SDL_SYSTEM_CURSOR_ARROW,    SDL_SYSTEM_CURSOR_HAND,     SDL_SYSTEM_CURSOR_IBEAM,
+        SDL_SYSTEM_CURSOR_CROSSHAIR, SDL_SYSTEM_CURSOR_WAIT,    SDL_SYSTEM_CURSOR_SIZEWE,
+        SDL_SYSTEM_CURSOR_SIZENS,   SDL_SYSTEM_CURSOR_SIZENWSE, SDL_SYSTEM_CURSOR_SIZENESW,
+        SDL_SYSTEM_CURSOR_SIZEALL,  SDL_SYSTEM_CURSOR_NO,
+    };
+    static_assert(sizeof(kShapes) / sizeof(kShapes[0]) <= kCursorShapes, "room for every shape");
+    if (shape < 0 || shape >= static_cast<int>(sizeof(kShapes) / sizeof(kShapes[0]))) {
+        return;
+    }
+    if (!m_cursors[shape]) {
+        m_cursors[shape] = SDL_CreateSystemCursor(kShapes[shape]);
+    }
+    if (m_cursors[shape]) {
+        SDL_SetCursor(static_cast<SDL_Cursor*>(m_cursors[shape]));
+    }
+}
+
+std::string SDLGLHost::keyPrintedName(int keyCode) const { return SDLInputMap::printedName(keyCode); }
+
+std::string SDLGLHost::keyPrintedNameWithoutWindow(int keyCode) {
+    // SDL reads the keyboard's layout when its video starts.
+    const bool running = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+    if (!running && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        return std::string();
+    }
+    std::string name = SDLInputMap::printedName(keyCode);
+    if (!running) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    return name;
+}
+
+void SDLGLHost::reportModifiers(int sdlMod, HostEventListener* listener) {
+    const int flags = SDLInputMap::modifiers(sdlMod);
+    if (flags != m_modifiers) {
+        m_modifiers = flags;
+        if (listener) listener->hostModifiers(flags);
+    }
+}
+
+void SDLGLHost::mouseEvent(const SDL_Event& event, float scale, HostEventListener* listener) {
+    if (!listener) {
+        return;
+    }
+    if (event.type == SDL_MOUSEMOTION) {
+        listener->hostMouseMoved(static_cast<float>(event.motion.x) * scale, static_cast<float>(event.motion.y) * scale);
+    } else if (event.type == SDL_MOUSEWHEEL) {
+        float dx = event.wheel.preciseX;
+        float dy = event.wheel.preciseY;
+        if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
+            dx = -dx;
+            dy = -dy;
+        }
+        listener->hostMouseWheel(dx, dy);
+    } else {
+        const int button = SDLInputMap::mouseButton(event.button.button);
+        if (button < 0) {
+            return;
+        }
+        const float x = static_cast<float>(event.button.x) * scale;
+        const float y = static_cast<float>(event.button.y) * scale;
+        if (event.type == SDL_MOUSEBUTTONDOWN) {
+            listener->hostMouseButtonDown(button, x, y);
+        } else {
+            listener->hostMouseButtonUp(button, x, y);
+        }
+    }
+}
+
 void SDLGLHost::handleEvent(const SDL_Event& event, HostEventListener* listener) {
     const float scale = contentScale();
     switch (event.type) {
+        case SDL_MOUSEWHEEL:
+            if (event.wheel.which != SDL_TOUCH_MOUSEID) {
+                reportModifiers(SDL_GetModState(), listener);
+                mouseEvent(event, scale, listener);
+            }
+            break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
-            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) {
+            if (event.button.which == SDL_TOUCH_MOUSEID) {
+                break;
+            }
+            reportModifiers(SDL_GetModState(), listener);
+            mouseEvent(event, scale, listener);
+            if (event.button.button != SDL_BUTTON_LEFT) {
                 break;
             }
             float x = static_cast<float>(event.button.x) * scale;
@@ -548,7 +638,11 @@ void SDLGLHost::handleEvent(const SDL_Event& event, HostEventListener* listener)
             break;
         }
         case SDL_MOUSEMOTION: {
-            if (event.motion.which == SDL_TOUCH_MOUSEID || !(event.motion.state & SDL_BUTTON_LMASK)) {
+            if (event.motion.which == SDL_TOUCH_MOUSEID) {
+                break;
+            }
+            mouseEvent(event, scale, listener);
+            if (!(event.motion.state & SDL_BUTTON_LMASK)) {
                 break;
             }
             touchEvent(kHostTouchMoved, m_touchIds.find(kMouseDevice, 0), static_cast<float>(event.motion.x) * scale,
@@ -585,6 +679,7 @@ void SDLGLHost::handleEvent(const SDL_Event& event, HostEventListener* listener)
             }
             break;
         case SDL_KEYUP:
+            reportModifiers(event.key.keysym.mod, listener);
             if (const int code = SDLInputMap::keyCode(event.key.keysym.scancode)) {
                 if (listener) listener->hostKeyUp(code);
             }
@@ -597,6 +692,7 @@ void SDLGLHost::handleEvent(const SDL_Event& event, HostEventListener* listener)
             gamepadEvent(event, listener);
             break;
         case SDL_KEYDOWN:
+            reportModifiers(event.key.keysym.mod, listener);
             // Keys the engine has no code for are not reported.
             if (const int code = SDLInputMap::keyCode(event.key.keysym.scancode)) {
                 if (listener) listener->hostKeyDown(code, event.key.repeat != 0);

@@ -67,6 +67,14 @@ public:
     void pumpEvents(HostEventListener* listener) override;
     void setTextInputActive(bool active) override;
     bool isTextInputActive() const override { return m_textInput; }
+    // The system's pointer over every window of the process (SDL has one).
+    void setCursorVisible(bool visible) override;
+    void setCursorShape(int shape) override;
+    std::string keyPrintedName(int keyCode) const override;
+    // The same with no window: SDL's video is started for the question (and
+    // stopped again when it was not running), so the answer needs a display;
+    // empty without one.
+    static std::string keyPrintedNameWithoutWindow(int keyCode);
 
     // Drawable pixels per window point (1 without high-DPI scaling).
     float contentScale() const;
@@ -90,6 +98,11 @@ private:
     void cancelLiveTouches(HostEventListener* listener);
     void resignActive(HostEventListener* listener);
     void gamepadEvent(const SDL_Event& event, HostEventListener* listener);
+    // The mouse beyond the left button's touches.
+    void mouseEvent(const SDL_Event& event, float scale, HostEventListener* listener);
+    // Tells the listener of the modifiers held (SDL's state), when they
+    // changed since last told.
+    void reportModifiers(int sdlMod, HostEventListener* listener);
     void boundFramebufferSize(int* width, int* height) const;
     bool drawIntoWindow(unsigned int framebuffer, int width, int height);
 
@@ -116,6 +129,10 @@ private:
     int m_resolveTextureHeight;
 
     bool m_keepFrames;
+    int m_modifiers = 0;
+    // The system cursors made so far, by WKSystemCursor value.
+    static const int kCursorShapes = 16;
+    void* m_cursors[kCursorShapes] = {};
     std::vector<uint8_t> m_lastFrame;
     int m_lastFrameWidth;
     int m_lastFrameHeight;

@@ -8,6 +8,8 @@
 #include "engine/input/WKGamepadAxis.h"
 #include "engine/input/WKGamepadButton.h"
 #include "engine/input/WKKeyCode.h"
+#include "engine/input/WKModifiers.h"
+#include "engine/input/WKMouseButton.h"
 
 namespace wick {
 
@@ -126,6 +128,70 @@ int SDLInputMap::gamepadAxis(int sdlAxis) {
 
 float SDLInputMap::axisValue(int sdlValue) {
     return std::max(-1.0f, static_cast<float>(sdlValue) / 32767.0f);
+}
+
+int SDLInputMap::scancode(int keyCode) {
+    if (keyCode <= kWKKeyUnknown || keyCode >= kWKKeyCount) {
+        return SDL_SCANCODE_UNKNOWN;
+    }
+    for (int scancode = SDL_SCANCODE_UNKNOWN + 1; scancode < SDL_NUM_SCANCODES; ++scancode) {
+        if (SDLInputMap::keyCode(scancode) == keyCode) {
+            return scancode;
+        }
+    }
+    return SDL_SCANCODE_UNKNOWN;
+}
+
+int SDLInputMap::mouseButton(int sdlButton) {
+    switch (sdlButton) {
+        case SDL_BUTTON_LEFT: return kWKMouseButtonLeft;
+        case SDL_BUTTON_MIDDLE: return kWKMouseButtonMiddle;
+        case SDL_BUTTON_RIGHT: return kWKMouseButtonRight;
+        case SDL_BUTTON_X1: return kWKMouseButtonX1;
+        case SDL_BUTTON_X2: return kWKMouseButtonX2;
+        default: return kWKMouseButtonInvalid;
+    }
+}
+
+int SDLInputMap::modifiers(int sdlMod) {
+    int flags = 0;
+    if (sdlMod & KMOD_SHIFT) flags |= kWKModifierShift;
+    if (sdlMod & KMOD_CTRL) flags |= kWKModifierControl;
+    if (sdlMod & KMOD_ALT) flags |= kWKModifierAlt;
+    if (sdlMod & KMOD_GUI) flags |= kWKModifierSuper;
+    if (sdlMod & KMOD_CAPS) flags |= kWKModifierCapsLock;
+    return flags;
+}
+
+std::string SDLInputMap::printedName(int keyCode) {
+    const int code = scancode(keyCode);
+    if (code == SDL_SCANCODE_UNKNOWN) {
+        return std::string();
+    }
+    const SDL_Keycode key = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(code));
+    // A key that types a character has that character as its key code.
+    if (key >= 0x21 && key != 0x7F && !(key & SDLK_SCANCODE_MASK) && key <= 0x10FFFF) {
+        const unsigned int c = static_cast<unsigned int>(key);
+        std::string utf8;
+        if (c < 0x80) {
+            utf8 += static_cast<char>(c);
+        } else if (c < 0x800) {
+            utf8 += static_cast<char>(0xC0 | (c >> 6));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            utf8 += static_cast<char>(0xE0 | (c >> 12));
+            utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            utf8 += static_cast<char>(0xF0 | (c >> 18));
+            utf8 += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        }
+        return utf8;
+    }
+    const char* name = SDL_GetKeyName(key);
+    return name ? name : std::string();
 }
 
 }  // namespace wick

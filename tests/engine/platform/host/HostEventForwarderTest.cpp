@@ -32,6 +32,8 @@ HostEvent eventOfKind(int kind) {
     e.repeat = true;
     e.pad = 1;
     e.value = 0.5f;
+    e.x = 3.5f;
+    e.y = -1.25f;
     return e;
 }
 
@@ -65,6 +67,8 @@ TEST(HostEventForwarder, EveryKindOfEventReachesTheTargetThroughTwoRelays) {
         EXPECT_EQ(got.repeat, want.repeat);
         EXPECT_EQ(got.pad, want.pad);
         EXPECT_EQ(got.value, want.value);
+        EXPECT_EQ(got.x, want.x);
+        EXPECT_EQ(got.y, want.y);
         EXPECT_EQ(outer.quits + inner.quits, kind == HostEvent::kQuitRequested ? 2 : 0);
     }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,7 +10,10 @@
 #include "engine/input/WKGamepadDispatcher.h"
 #include "engine/input/WKKeyboardDispatcher.h"
 #include "engine/input/WKKeypadDispatcher.h"
+#include "engine/input/WKMouseDispatcher.h"
 #include "engine/input/WKTouchDispatcher.h"
+#include "engine/nodes/WKMenu.h"
+#include "engine/nodes/WKMenuItem.h"
 #include "engine/platform/WKGL.h"
 #include "engine/platform/host/HostClock.h"
 #include "engine/platform/host/HostEvents.h"
@@ -534,4 +538,103 @@ TEST_F(ShellView, SurfaceSizeFormatsAndTheSharedView) {
     EXPECT_EQ(EAGLView::create(nullptr, nullptr), nullptr);
     EXPECT_EQ(wkAssertFailureCount(), failures + 1);
     wkSetAssertAborts(true);
+}
+
+namespace {
+
+// Logs the mouse as it reaches the dispatcher: "move x,y", "+right x,y",
+// "-right x,y", "wheel dx,dy" (whole points).
+class MouseLog : public WKObject, public WKMouseDelegate {
+public:
+    static std::string at(WKPoint p) {
+        return std::to_string(static_cast<int>(std::lround(p.x))) + "," +
+               std::to_string(static_cast<int>(std::lround(p.y)));
+    }
+    void mouseMoved(WKPoint p) override { log.push_back("move " + at(p)); }
+    void mousePressed(WKMouseButton b, WKPoint p) override { log.push_back(std::string("+") + wkMouseButtonName(b) + " " + at(p)); }
+    void mouseReleased(WKMouseButton b, WKPoint p) override { log.push_back(std::string("-") + wkMouseButtonName(b) + " " + at(p)); }
+    void mouseWheel(float dx, float dy) override { log.push_back("wheel " + at(WKPoint(dx, dy))); }
+    std::vector<std::string> log;
+};
+
+WKMenu* runningMenu() {
+    WKArray* children = WKDirector::sharedDirector()->getRunningScene()->getChildren();
+    for (unsigned int i = 0; children && i < children->count(); ++i) {
+        if (WKMenu* menu = dynamic_cast<WKMenu*>(children->objectAtIndex(i))) {
+            return menu;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// Design 128 x 64 shown whole in 256 x 256 (scale 2, the picture in the band
+// y 64..192). The mouse arrives in design points, GL up; the menu's item
+// shows selected while the mouse is over it and not after; the right
+// button and the wheel make no touch.
+TEST_F(ShellView, TheMouseReachesTheDispatcherInDesignPointsAndHoversTheMenu) {
+    wktest::TapMenuApp app(128, 64, kResolutionShowAll, taps);
+    runListening(app);
+    MouseLog* mouse = new MouseLog();
+    WKDirector::sharedDirector()->getMouseDispatcher()->addDelegate(mouse);
+    WKMenu* menu = runningMenu();
+    ASSERT_NE(menu, nullptr);
+
+    queue.push(HostEvent::mouseMoved(128, 128));
+    frames(1);
+    ASSERT_NE(menu->getHoveredItem(), nullptr);
+    EXPECT_TRUE(menu->getHoveredItem()->isSelected());
+    WKMenuItem* item = menu->getHoveredItem();
+    queue.push(HostEvent::mouseButton(true, kWKMouseButtonRight, 128, 128));
+    queue.push(HostEvent::mouseButton(false, kWKMouseButtonRight, 130, 128));
+    queue.push(HostEvent::mouseWheel(0.0f, -3.0f));
+    queue.push(HostEvent::mouseMoved(20, 128));
+    frames(1);
+    EXPECT_EQ(menu->getHoveredItem(), nullptr);
+    EXPECT_FALSE(item->isSelected());
+    EXPECT_EQ(mouse->log, (std::vector<std::string>{"move 64,32", "+right 64,32", "-right 65,32", "wheel 0,-3",
+                                                    "move 10,32"}));
+    EXPECT_EQ(taps->count, 0);
+    EXPECT_EQ(liveTouches(), 0);
+    mouse->release();
+}
+
+// A button pressed over a bar lies outside the picture (above its top,
+// y 64): it reaches the mouse's delegates there, and its touch fires no
+// item; pressed over the item, the left button's touch fires it.
+TEST_F(ShellView, ButtonsPressedOverTheBarsLieOutsideThePicture) {
+    wktest::TapMenuApp app(128, 64, kResolutionShowAll, taps);
+    runListening(app);
+    MouseLog* mouse = new MouseLog();
+    WKDirector::sharedDirector()->getMouseDispatcher()->addDelegate(mouse);
+    const float spots[][2] = {{128, 20}, {128, 128}};
+    for (const auto& spot : spots) {
+        // As a window sends the left button: the button, and a touch.
+        queue.push(HostEvent::mouseButton(true, kWKMouseButtonLeft, spot[0], spot[1]));
+        queue.push(HostEvent::touch(kHostTouchBegan, 0, spot[0], spot[1]));
+        queue.push(HostEvent::mouseButton(false, kWKMouseButtonLeft, spot[0], spot[1]));
+        queue.push(HostEvent::touch(kHostTouchEnded, 0, spot[0], spot[1]));
+        frames(1);
+    }
+    EXPECT_EQ(mouse->log, (std::vector<std::string>{"+left 64,86", "-left 64,86", "+left 64,32", "-left 64,32"}));
+    EXPECT_EQ(taps->count, 1);
+    mouse->release();
+}
+
+// A button held when the window loses the user is released there, once: the
+// real release that comes later is dropped.
+TEST_F(ShellView, AButtonHeldWhenTheFocusGoesIsReleased) {
+    wktest::TapMenuApp app(128, 64, kResolutionShowAll, taps);
+    runListening(app);
+    MouseLog* mouse = new MouseLog();
+    WKMouseDispatcher* dispatcher = WKDirector::sharedDirector()->getMouseDispatcher();
+    dispatcher->addDelegate(mouse);
+    queue.push(HostEvent::mouseButton(true, kWKMouseButtonMiddle, 128, 128));
+    queue.push(HostEvent::simple(HostEvent::kWillResignActive));
+    queue.push(HostEvent::mouseButton(false, kWKMouseButtonMiddle, 140, 128));
+    frames(1);
+    EXPECT_EQ(mouse->log, (std::vector<std::string>{"+middle 64,32", "-middle 64,32"}));
+    EXPECT_FALSE(dispatcher->isButtonDownNow(kWKMouseButtonMiddle));
+    mouse->release();
 }

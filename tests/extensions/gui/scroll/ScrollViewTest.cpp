@@ -309,3 +309,48 @@ TEST_F(ScrollViewTest, ACloneCopiesTheContentAndTheSwitches) {
     copy->scrollChildren(-10, 0);
     EXPECT_TRUE(events->codes.empty()) << "no listener on the copy";
 }
+
+// The wheel over the view scrolls it, 40 points a notch, towards the user
+// showing what lies below; over a widget inside it the view still takes it;
+// outside every view it moves nothing. The touchable widget under the mouse
+// shows highlighted until the mouse leaves it.
+TEST_F(ScrollViewTest, TheWheelOverTheViewScrollsItAndTheMouseHighlightsWhatItIsOver) {
+    ScrollView* view = placed();
+    Widget* inside = Widget::create();
+    inside->ignoreContentAdaptWithSize(false);
+    inside->setSize(WKSize(50, 50));
+    inside->setAnchorPoint(WKPointZero);
+    inside->setPosition(WKPoint(10, 450));
+    inside->setTouchEnabled(true);
+    view->addChild(inside);
+    frame();
+    const float top = innerY(view);
+    // Pixels, y down; one design point each.
+    auto moveTo = [this](float x, float y) {
+        hostEvents.push(HostEvent::mouseMoved(x, static_cast<float>(kSize) - y));
+        pumpHostEvents();
+    };
+    moveTo(100, 100);
+    hostEvents.push(HostEvent::mouseWheel(0.0f, -1.0f));
+    pumpHostEvents();
+    EXPECT_FLOAT_EQ(innerY(view), top + ScrollView::kWheelStep);
+    hostEvents.push(HostEvent::mouseWheel(0.0f, 0.5f));
+    pumpHostEvents();
+    EXPECT_FLOAT_EQ(innerY(view), top + ScrollView::kWheelStep / 2);
+
+    // Over the widget inside (content y 450 shown at 28 + 450 + innerY).
+    const float insideY = 28 + 450 + innerY(view) + 25;
+    moveTo(60, insideY);
+    EXPECT_EQ(group->getHoveredWidget(), inside);
+    EXPECT_EQ(inside->getBrightStyle(), kWidgetBrightHighlight);
+    hostEvents.push(HostEvent::mouseWheel(0.0f, 0.5f));
+    pumpHostEvents();
+    EXPECT_FLOAT_EQ(innerY(view), top);
+
+    moveTo(5, 5);
+    EXPECT_EQ(group->getHoveredWidget(), nullptr);
+    EXPECT_EQ(inside->getBrightStyle(), kWidgetBrightNormal);
+    hostEvents.push(HostEvent::mouseWheel(0.0f, -1.0f));
+    pumpHostEvents();
+    EXPECT_FLOAT_EQ(innerY(view), top);
+}

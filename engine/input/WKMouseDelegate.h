@@ -1,0 +1,33 @@
+#pragma once
+
+#include "engine/base/WKGeometry.h"
+#include "engine/input/WKMouseButton.h"
+
+namespace wick {
+
+// Receives the mouse from the mouse dispatcher. Points are in GL
+// coordinates of the view's design points (where a touch's getLocation puts
+// the same spot), inside the picture or outside it (over the bars, or
+// beyond the window while a button is held). The wheel comes in notches,
+// fractions kept, in the window's sense: positive dy away from the user,
+// positive dx to the right. The modifier keys held with an event are
+// WKKeyboard::modifiers() while it is delivered.
+//
+// The left button also makes touches, as it always has; these callbacks
+// come besides them.
+class WKMouseDelegate {
+public:
+    virtual ~WKMouseDelegate() {}
+    virtual void mouseMoved(WKPoint /*position*/) {}
+    virtual void mousePressed(WKMouseButton /*button*/, WKPoint /*position*/) {}
+    virtual void mouseReleased(WKMouseButton /*button*/, WKPoint /*position*/) {}
+    virtual void mouseWheel(float /*dx*/, float /*dy*/) {}
+    // Asked before a press, a release or a wheel movement is delivered to a
+    // delegate registered as swallowing: whether it stops there, the mouse
+    // being at the position. Every one, unless a delegate takes only those
+    // over itself. Moves are never swallowed: every delegate follows the
+    // mouse, so a hover ends when the mouse leaves.
+    virtual bool swallowsMouse(WKPoint /*position*/) { return true; }
+};
+
+}  // namespace wick

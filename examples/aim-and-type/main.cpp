@@ -1,0 +1,186 @@
+// aim-and-type: the mouse, the wheel and typed text on the engine. A gun in
+// the middle turns towards the mouse (polled once a frame, no button
+// needed); the right button fires a shot where the mouse is; the wheel
+// zooms the field in and out; what is typed becomes the player's name
+// (Backspace erases, held too), and keys pressed with Shift are noted. It
+// names the jump key by what it types on the user's keyboard (the key
+// right of Q, "w" on a US keyboard, "z" on a French one). Escape ends it.
+// Started through the launcher, in a window or headless; it prints each
+// thing it hears as it comes, and what it saw at the end:
+//
+//   aim-and-type --window
+//
+// Its files are in Resources/ beside the executable.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "engine/input/WKKeyboard.h"
+#include "engine/input/WKMouse.h"
+#include "engine/platform/linux/wick_linux.h"
+
+using namespace wick;
+
+namespace {
+
+const WKSize kDesign(320, 240);
+const float kDegreesPerRadian = 57.29578f;
+
+// What the program saw, printed at the end.
+struct Seen {
+    WKPoint aim;
+    int shots = 0;
+    float zoom = 1.0f;
+    std::string name;
+    std::string shifted;
+} s_seen;
+
+class AimLayer : public WKLayer {
+public:
+    WK_CREATE_FUNC(AimLayer);
+
+    bool init() override {
+        if (!WKLayer::init()) {
+            return false;
+        }
+        addChild(WKLayerColor::createWithColor(wkc4(20, 30, 60, 255)));
+        // The field zooms about the middle of the screen.
+        m_pField = WKNode::create();
+        m_pField->setPosition(WKPoint(kDesign.width / 2, kDesign.height / 2));
+        addChild(m_pField);
+        m_pGun = WKSprite::createWithFile("art/player.png");
+        if (!m_pGun) {
+            return false;
+        }
+        m_pGun->setScaleX(2.0f);
+        m_pField->addChild(m_pGun);
+
+        setMouseEnabled(true);       // mouseMoved, mousePressed, mouseWheel while running
+        setKeyboardEnabled(true);    // Backspace, Escape and the keys held with Shift
+        setTextInputEnabled(true);   // textEntered: the name
+        WKKeyboard::setRepeatEnabled(true);
+        WKMouse::setCursor(kWKSystemCursorCrosshair);
+        std::printf("press %s to jump\n", wkKeyCodePrintedName(kWKKeyW).c_str());
+        std::fflush(stdout);
+        scheduleUpdate();
+        return true;
+    }
+
+    // Polling: the mouse as it was at the start of the frame.
+    void update(float /*dt*/) override {
+        s_seen.aim = WKMouse::position();
+        const WKPoint to = s_seen.aim - m_pField->getPosition();
+        if (to.x != 0.0f || to.y != 0.0f) {
+            m_pGun->setRotation(-std::atan2(to.y, to.x) * kDegreesPerRadian);
+        }
+    }
+
+    void mousePressed(WKMouseButton button, WKPoint at) override {
+        if (button != kWKMouseButtonRight) {
+            return;
+        }
+        ++s_seen.shots;
+        WKSprite* shot = WKSprite::createWithFile("art/player.png");
+        shot->setColor(wkc3(255, 230, 0));
+        shot->setScale(0.5f);
+        shot->setPosition(m_pField->convertToNodeSpace(at));
+        m_pField->addChild(shot);
+        say("shot at %.0f %.0f", at.x, at.y);
+    }
+
+    // A notch away from the user zooms in by a tenth.
+    void mouseWheel(float /*dx*/, float dy) override {
+        s_seen.zoom = std::clamp(s_seen.zoom * std::pow(1.1f, dy), 0.25f, 4.0f);
+        m_pField->setScale(s_seen.zoom);
+        say("zoom %.2f", s_seen.zoom);
+    }
+
+    void textEntered(const char* utf8) override {
+        if (s_seen.name.size() < 24) {
+            s_seen.name += utf8;
+        }
+        say("name %s", s_seen.name.c_str());
+    }
+
+    void keyPressed(WKKeyCode code) override {
+        // Shift itself is held with Shift: only the keys it shifts count.
+        const bool shiftKey = code == kWKKeyLeftShift || code == kWKKeyRightShift;
+        if ((WKKeyboard::modifiers() & kWKModifierShift) && !shiftKey) {
+            s_seen.shifted += std::string(s_seen.shifted.empty() ? "" : " ") + wkKeyCodeName(code);
+            say("%s with shift", wkKeyCodeName(code));
+        }
+        if (code == kWKKeyBackspace) {
+            eraseOne();
+        } else if (code == kWKKeyEscape) {
+            WKDirector::sharedDirector()->end();
+        }
+    }
+    void keyRepeated(WKKeyCode code) override {
+        if (code == kWKKeyBackspace) {
+            eraseOne();
+        }
+    }
+
+private:
+    // The name's last character, however many bytes it takes.
+    void eraseOne() {
+        std::string& name = s_seen.name;
+        while (!name.empty() && (static_cast<unsigned char>(name.back()) & 0xC0) == 0x80) {
+            name.pop_back();
+        }
+        if (!name.empty()) {
+            name.pop_back();
+        }
+        say("name %s", name.c_str());
+    }
+
+    template <typename... Args>
+    static void say(const char* format, Args... args) {
+        std::printf(format, args...);
+        std::printf("\n");
+        std::fflush(stdout);
+    }
+
+    WKNode* m_pField = nullptr;
+    WKSprite* m_pGun = nullptr;
+};
+
+class AimApp : public WKApplication {
+public:
+    bool applicationDidFinishLaunching() override {
+        WKDirector* director = WKDirector::sharedDirector();
+        director->setOpenGLView(WKEGLView::sharedOpenGLView());
+        WKEGLView::sharedOpenGLView()->setDesignResolutionSize(kDesign.width, kDesign.height, kResolutionShowAll);
+        director->setAnimationInterval(1.0 / 60);
+        AimLayer* layer = AimLayer::create();
+        if (!layer) {
+            return false;
+        }
+        WKScene* scene = WKScene::create();
+        scene->addChild(layer);
+        director->runWithScene(scene);
+        started = true;
+        return true;
+    }
+    void applicationDidEnterBackground() override { WKDirector::sharedDirector()->stopAnimation(); }
+    void applicationWillEnterForeground() override { WKDirector::sharedDirector()->startAnimation(); }
+
+    bool started = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    WKLauncher launcher("aim-and-type");
+    launcher.options().title = "Aim and type";
+    if (!launcher.parseArguments(argc, argv)) {
+        return launcher.parseStatus();
+    }
+    AimApp app;
+    const int status = launcher.run(app);
+    std::printf("aim: %.0f %.0f\nshots: %d\nzoom: %.2f\nname: %s\nshifted keys: %s\n", s_seen.aim.x, s_seen.aim.y,
+                s_seen.shots, s_seen.zoom, s_seen.name.c_str(), s_seen.shifted.c_str());
+    return app.started ? status : 1;
+}
