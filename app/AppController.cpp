@@ -10,6 +10,7 @@
 #include "app/host/HostURLOpener.h"
 #include "engine/base/WKLog.h"
 #include "engine/director/WKDirector.h"
+#include "engine/input/WKKeyboardDispatcher.h"
 #include "engine/platform/WKGL.h"
 #include "engine/platform/host/HostMainQueue.h"
 #include "engine/platform/linux/EAGLView.h"
@@ -195,6 +196,21 @@ wick::HostEventListener* AppController::EventRelay::forwardTarget() const {
 void AppController::EventRelay::hostWillResignActive() {
     m_owner->applicationWillResignActive();
     HostEventForwarder::hostWillResignActive();
+}
+
+void AppController::EventRelay::hostKeyDown(int keyCode, bool repeat) {
+    // Alt as the keyboard dispatcher holds it: pressed before this key.
+    wick::WKKeyboardDispatcher* keys = wick::WKDirector::sharedDirector()->getKeyboardDispatcher();
+    const bool altHeld = keys->isKeyDownNow(wick::kWKKeyLeftAlt) || keys->isKeyDownNow(wick::kWKKeyRightAlt);
+    if (keyCode == wick::kWKKeyF11 || (keyCode == wick::kWKKeyReturn && altHeld)) {
+        // A held key's repeats would flicker the window in and out.
+        if (!repeat) {
+            wick::WKEGLView* view = wick::WKEGLView::sharedOpenGLView();
+            view->setFullscreen(!view->isFullscreen());
+        }
+        return;
+    }
+    HostEventForwarder::hostKeyDown(keyCode, repeat);
 }
 
 void AppController::EventRelay::hostDidBecomeActive() {

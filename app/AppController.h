@@ -81,12 +81,14 @@ public:
 
 private:
     // Hands every host event to the GL view, and the focus changes to the
-    // controller first.
+    // controller first. F11, and Return with Alt held, toggle full screen
+    // and go no further (a menu's button does not take that Return).
     class EventRelay : public wick::HostEventForwarder {
     public:
         explicit EventRelay(AppController* owner) : m_owner(owner) {}
         void hostWillResignActive() override;
         void hostDidBecomeActive() override;
+        void hostKeyDown(int keyCode, bool repeat) override;
 
     protected:
         // The GL view while it is in the window, else none.

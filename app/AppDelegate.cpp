@@ -42,8 +42,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
     manager->isTablet = screen.isTablet;
     manager->isRetinaTablet = screen.isRetinaTablet;
 
-    // Stretched to the frame, each axis on its own.
-    view->setDesignResolutionSize(screen.designSize.width, screen.designSize.height, wick::kResolutionExactFit);
+    // The whole design area at one scale, with bars where the frame's
+    // aspect differs, so a resized window or the full screen never
+    // stretches the picture.
+    view->setDesignResolutionSize(screen.designSize.width, screen.designSize.height, wick::kResolutionShowAll);
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0 / 60);
     director->runWithScene(GameMenu::scene());

@@ -4,7 +4,7 @@
 #include "engine/platform/linux/WKApplication.h"
 
 // The engine-side application delegate: sizes the design resolution for the
-// device, classifies the screen, runs the main menu and signs in to the game
+// device (shown whole at one scale, kResolutionShowAll), classifies the screen, runs the main menu and signs in to the game
 // service. Exactly one exists, of static storage, in main.cpp.
 class AppDelegate : public wick::WKApplication {
 public:

@@ -78,6 +78,8 @@ GameLaunch::GameLaunch()
     options.width = kDefaultWidth;
     options.height = kDefaultHeight;
     options.title = "Tumblewick";
+    // The picture keeps its aspect in a window of any size.
+    options.resizable = true;
     m_pLauncher->addOption("--seed", "N", "seed every random draw of the game: decimal digits, 0 to 4294967295",
                            [this](const char* value, std::string* problem) {
                                m_bSeeded = parseSeed(value, &m_nSeed);
@@ -286,6 +288,7 @@ std::string GameLaunch::playingHelp(bool askLayout) {
            column("escape or " + printed(wick::kWKKeyP)) + "pause and resume\n"
            "  return, escape       at the game over: retry, go home\n"
            "  arrows, return       walk a menu, press its button\n"
+           "  f11, alt+return      full screen on and off\n"
            "  a pad                a jumps, x or b fire, start pauses; at the game\n"
            "                       over start retries, back goes home; the d-pad\n"
            "                       and a walk a menu\n"
@@ -306,6 +309,7 @@ std::string GameLaunch::playingHelp(bool askLayout) {
            "  pad connect|disconnect N    pad N (0 to 7) plugged in, pulled out\n"
            "  pad down|up N BUTTON        a button of pad N held down, let go\n"
            "  pad axis N AXIS VALUE       an axis of pad N at VALUE (-1 to 1)\n"
+           "  resize W H                  the window becomes W x H pixels\n"
            "  screenshot NAME, dump NAME  the frame as NAME.png, the state as NAME.plist\n"
            "  resign, activate, background, foreground, quit\n"
            "\n" +
@@ -374,6 +378,8 @@ int GameLaunch::runScript() {
     options.headless = isHeadless();
     options.width = launchOptions.width;
     options.height = launchOptions.height;
+    options.fullscreen = launchOptions.fullscreen;
+    options.resizable = launchOptions.resizable;
     options.seeded = m_bSeeded;
     options.seed = m_nSeed;
     options.outputDir = m_screenshotDir;

@@ -621,6 +621,20 @@ bool ScriptRunner::parse(const std::string& script, std::vector<ScriptEvent>* ev
                     return fail("an axis value is a number from -1 to 1");
                 }
             }
+        } else if (command == "resize") {
+            event.kind = ScriptEvent::kResize;
+            if (!expect(2)) return false;
+            unsigned long long side[2] = {0, 0};
+            for (int i = 0; i < 2; ++i) {
+                const std::string& token = tokens[2 + i];
+                if (!wick::WKLauncher::parseDecimal(token.data(), token.data() + token.size(), 1,
+                                                    wick::WKLauncher::kLargestSide, &side[i])) {
+                    return fail(shown(token) + " is not a side in pixels, 1 to " +
+                                std::to_string(wick::WKLauncher::kLargestSide));
+                }
+            }
+            event.width = static_cast<int>(side[0]);
+            event.height = static_cast<int>(side[1]);
         } else {
             return fail("unknown command " + shown(command));
         }
@@ -740,6 +754,8 @@ bool ScriptRunner::start() {
         launch.width = m_options.width;
         launch.height = m_options.height;
         launch.title = "Tumblewick";
+        launch.fullscreen = m_options.fullscreen;
+        launch.resizable = m_options.resizable;
         // The game's view, as its application delegate makes it: its
         // widget layouts clip with the stencil.
         launch.depthFormat = AppController::kViewDepthFormat;
@@ -1057,6 +1073,15 @@ bool ScriptRunner::dispatchDue() {
                 break;
             case ScriptEvent::kPadAxis:
                 push(wick::HostEvent::gamepadAxis(event.pad, event.code, event.value));
+                break;
+            case ScriptEvent::kResize:
+                // A window is asked and reports its new size itself; an
+                // offscreen surface takes the size from the event.
+                if (m_launcher->isHeadless()) {
+                    push(wick::HostEvent::resized(event.width, event.height));
+                } else if (m_launcher->view()) {
+                    m_launcher->view()->resizeSurface(event.width, event.height);
+                }
                 break;
             case ScriptEvent::kScreenshot:
             case ScriptEvent::kDump:

@@ -47,6 +47,8 @@ struct ScriptEvent {
         kMouseUp,
         kWheel,
         kText,
+        // The surface asks for a new size.
+        kResize,
     };
 
     Kind kind = kQuit;
@@ -73,6 +75,9 @@ struct ScriptEvent {
     float dy = 0.0f;
     // text: the text typed (UTF-8).
     std::string text;
+    // resize: the surface's new size in pixels.
+    int width = 0;
+    int height = 0;
     int line = 0;
 };
 
@@ -140,6 +145,9 @@ struct ScriptDump {
 //   pad down N BUTTON  a button of pad N held down
 //   pad up N BUTTON    a held button let go
 //   pad axis N AXIS V  an axis of pad N at V (-1 to 1)
+//   resize W H         the surface becomes W x H pixels (each 1 to 8192):
+//                      headless at once, through the queue as a window's
+//                      resize is heard; in a window the window is asked
 // Key names are the engine's (wkKeyCodeName: "space", "return", "up",
 // "a", "0", "f1", "lshift", ...), buttons and axes SDL's game-controller
 // names ("a", "start", "dpup"; "leftx", "lefttrigger"). A key or button is
@@ -186,6 +194,10 @@ public:
         uint32_t seed = 0;
         // Where screenshots and dumps are written; empty: the current folder.
         std::string outputDir;
+        // The window covers the desktop; the user may resize it (the
+        // launcher's options of those names). For a runner's own launcher.
+        bool fullscreen = false;
+        bool resizable = false;
         // The first scene, run once the director has its view.
         std::function<wick::WKScene*()> firstScene;
         // Replaces the default start-up (director, view, design size equal

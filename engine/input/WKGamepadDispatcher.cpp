@@ -53,6 +53,7 @@ bool WKGamepadDispatcher::dispatchButtonPressed(int pad, WKGamepadButton button)
         return false;
     }
     m_pads[pad].buttons[button] = true;
+    m_pads[pad].pressed[button] = true;
     if (!m_dispatchEvents) {
         return true;
     }
@@ -66,6 +67,7 @@ bool WKGamepadDispatcher::dispatchButtonReleased(int pad, WKGamepadButton button
         return false;
     }
     m_pads[pad].buttons[button] = false;
+    m_pads[pad].released[button] = true;
     m_delegates.deliver([pad, button](WKGamepadDelegate* d) { d->gamepadButtonReleased(pad, button); },
                         [button](WKGamepadDelegate* d) { return d->swallowsButton(button); });
     return true;
@@ -148,6 +150,20 @@ float WKGamepadDispatcher::axis(int pad, WKGamepadAxis which) const {
     return isPad(pad) && isAxis(which) ? applyDeadZone(m_framePads[pad].raw[which]) : 0.0f;
 }
 
-void WKGamepadDispatcher::beginFrame() { std::copy(m_pads, m_pads + kMaxPads, m_framePads); }
+bool WKGamepadDispatcher::wasButtonPressed(int pad, WKGamepadButton button) const {
+    return isPad(pad) && isButton(button) && m_framePads[pad].pressed[button];
+}
+
+bool WKGamepadDispatcher::wasButtonReleased(int pad, WKGamepadButton button) const {
+    return isPad(pad) && isButton(button) && m_framePads[pad].released[button];
+}
+
+void WKGamepadDispatcher::beginFrame() {
+    std::copy(m_pads, m_pads + kMaxPads, m_framePads);
+    for (PadState& state : m_pads) {
+        std::fill(state.pressed, state.pressed + kWKGamepadButtonCount, false);
+        std::fill(state.released, state.released + kWKGamepadButtonCount, false);
+    }
+}
 
 }  // namespace wick

@@ -61,6 +61,10 @@ public:
     bool isButtonDownNow(int pad, WKGamepadButton button) const;
     // At the last beginFrame.
     bool isButtonDown(int pad, WKGamepadButton button) const;
+    // Whether the button went down (up) between the beginFrame before the
+    // last and the last: a press and release within one frame reads as both.
+    bool wasButtonPressed(int pad, WKGamepadButton button) const;
+    bool wasButtonReleased(int pad, WKGamepadButton button) const;
     float axis(int pad, WKGamepadAxis which) const;
     void beginFrame();
 
@@ -71,6 +75,9 @@ private:
     struct PadState {
         bool connected = false;
         bool buttons[kWKGamepadButtonCount] = {};
+        // Went down, came up, since the last beginFrame.
+        bool pressed[kWKGamepadButtonCount] = {};
+        bool released[kWKGamepadButtonCount] = {};
         float raw[kWKGamepadAxisCount] = {};
         // The last value delivered (after the dead zone).
         float delivered[kWKGamepadAxisCount] = {};

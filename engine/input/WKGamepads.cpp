@@ -1,7 +1,14 @@
 #include "engine/input/WKGamepads.h"
 
+#include <memory>
+
+#include "engine/base/WKLog.h"
 #include "engine/director/WKDirector.h"
+#include "engine/files/WKFileUtils.h"
 #include "engine/input/WKGamepadDispatcher.h"
+#include "engine/platform/host/HostGamepadControl.h"
+#include "engine/platform/host/HostGamepadMappings.h"
+#include "engine/platform/host/HostQuote.h"
 
 namespace wick {
 
@@ -22,6 +29,14 @@ bool WKGamepads::isButtonDown(int pad, WKGamepadButton button) {
     return dispatcher() && dispatcher()->isButtonDown(pad, button);
 }
 
+bool WKGamepads::wasButtonPressed(int pad, WKGamepadButton button) {
+    return dispatcher() && dispatcher()->wasButtonPressed(pad, button);
+}
+
+bool WKGamepads::wasButtonReleased(int pad, WKGamepadButton button) {
+    return dispatcher() && dispatcher()->wasButtonReleased(pad, button);
+}
+
 float WKGamepads::axis(int pad, WKGamepadAxis which) { return dispatcher() ? dispatcher()->axis(pad, which) : 0.0f; }
 
 void WKGamepads::setDeadZone(float deadZone) {
@@ -32,6 +47,60 @@ void WKGamepads::setDeadZone(float deadZone) {
 
 float WKGamepads::deadZone() {
     return dispatcher() ? dispatcher()->getDeadZone() : WKGamepadDispatcher::kDefaultDeadZone;
+}
+
+// The host is asked only about pads the engine knows are connected: a host
+// may keep a number a little longer or shorter than the events say.
+std::string WKGamepads::name(int pad) {
+    HostGamepadControl* host = HostGamepadControl::current();
+    return host && isConnected(pad) ? host->gamepadName(pad) : std::string();
+}
+
+std::string WKGamepads::guid(int pad) {
+    HostGamepadControl* host = HostGamepadControl::current();
+    return host && isConnected(pad) ? host->gamepadGUID(pad) : std::string();
+}
+
+bool WKGamepads::addMappings(const std::string& text, std::string* error) {
+    HostGamepadControl* host = HostGamepadControl::current();
+    if (!host) {
+        WKLog("WKGamepads: no host runs to take pad mappings");
+        if (error) *error = "no host runs to take pad mappings";
+        return false;
+    }
+    bool allTaken = true;
+    for (const HostGamepadMappings::Line& line : HostGamepadMappings::read(text)) {
+        std::string problem = line.problem;
+        if (line.otherPlatform || (problem.empty() && host->addGamepadMapping(line.text, &problem))) {
+            continue;
+        }
+        const std::string said = "mapping line " + std::to_string(line.number) + ": " + problem;
+        WKLog("WKGamepads: %s", said.c_str());
+        if (allTaken && error) {
+            *error = said;
+        }
+        allTaken = false;
+    }
+    return allTaken;
+}
+
+bool WKGamepads::addMappingsFromFile(const std::string& path, std::string* error) {
+    WKFileUtils* files = WKFileUtils::sharedFileUtils();
+    unsigned long size = 0;
+    std::unique_ptr<unsigned char[]> bytes(files->getFileData(path.c_str(), "rb", &size));
+    if (!bytes) {
+        const std::string said = WKFileUtils::unreadReason(path.c_str(), files->fullPathForFilename(path.c_str()),
+                                                           "it cannot be read");
+        WKLog("WKGamepads: no pad mappings from %s: %s", HostQuote::quoted(path, HostQuote::kPathBytes).c_str(), said.c_str());
+        if (error) *error = said;
+        return false;
+    }
+    return addMappings(std::string(reinterpret_cast<const char*>(bytes.get()), size), error);
+}
+
+bool WKGamepads::rumble(int pad, float low, float high, float seconds) {
+    HostGamepadControl* host = HostGamepadControl::current();
+    return host && isConnected(pad) && host->rumbleGamepad(pad, low, high, seconds);
 }
 
 }  // namespace wick

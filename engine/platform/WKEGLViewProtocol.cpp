@@ -95,6 +95,16 @@ void WKEGLViewProtocol::setDesignResolutionSize(float width, float height, Resol
     pDirector->setGLDefaultValues();
 }
 
+void WKEGLViewProtocol::frameSizeChanged(float width, float height) {
+    if (m_eResolutionPolicy == kResolutionUnKnown || width <= 0.0f || height <= 0.0f) {
+        return;
+    }
+    const WKSize design = m_obDesignResolutionSize;
+    const ResolutionPolicy policy = m_eResolutionPolicy;
+    setFrameSize(width, height);
+    setDesignResolutionSize(design.width, design.height, policy);
+}
+
 const WKSize& WKEGLViewProtocol::getDesignResolutionSize() const { return m_obDesignResolutionSize; }
 
 void WKEGLViewProtocol::setTouchDelegate(EGLTouchDelegate* pDelegate) { m_pDelegate = pDelegate; }

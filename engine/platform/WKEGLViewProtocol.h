@@ -66,6 +66,12 @@ public:
     // (possibly adjusted) design size, re-applying its GL defaults.
     virtual void setDesignResolutionSize(float width, float height, ResolutionPolicy resolutionPolicy);
     virtual const WKSize& getDesignResolutionSize() const;
+    // The frame took a new size (a window resized, full screen on or off):
+    // the design resolution is fitted into it again by the policy it was
+    // set with (show-all keeps its aspect, with bars), as
+    // setDesignResolutionSize would. Before any design resolution is set
+    // the frame keeps its size, as it always has.
+    virtual void frameSizeChanged(float width, float height);
     // Not owned.
     virtual void setTouchDelegate(EGLTouchDelegate* pDelegate);
     // A rectangle in design points to the viewport / scissor box in pixels,

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -464,4 +465,78 @@ TEST(SDLTouchIdMap, LowestFreeIdsAndFullTable) {
     EXPECT_EQ(map.endAll(ids), SDLTouchIdMap::kCapacity);
     EXPECT_EQ(ids[0], 0);
     EXPECT_EQ(map.liveCount(), 0);
+}
+
+namespace {
+
+struct MotorLog {
+    int calls = 0;
+    Uint16 low = 0;
+    Uint16 high = 0;
+};
+
+int SDLCALL recordRumble(void* userdata, Uint16 low, Uint16 high) {
+    MotorLog* log = static_cast<MotorLog*>(userdata);
+    ++log->calls;
+    log->low = low;
+    log->high = high;
+    return 0;
+}
+
+// Plugs in a virtual pad (with motors when a log is given) and returns
+// its device index; the host reports it at its next pump.
+int attachVirtualPad(const char* name, MotorLog* motors) {
+    SDL_VirtualJoystickDesc desc;
+    std::memset(&desc, 0, sizeof(desc));
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = name;
+    if (motors) {
+        desc.Rumble = recordRumble;
+        desc.userdata = motors;
+    }
+    return SDL_JoystickAttachVirtualEx(&desc);
+}
+
+}  // namespace
+
+// A pad's id and name are SDL's, SDL takes a mapping line for its model (a
+// virtual pad keeps the layout SDL makes for it), and its motors run at the
+// strengths asked; a pad without motors says so.
+TEST_F(SDLGLHostTest, APadsNameIdMappingAndMotorsAreSDLs) {
+    MotorLog motors;
+    const int device = attachVirtualPad("wick test stick", &motors);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    char guid[33] = {};
+    SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(device), guid, sizeof(guid));
+    std::string problem;
+    ASSERT_TRUE(s_host->addGamepadMapping(std::string(guid) + ",Mapped Stick,a:b0,b:b1,leftx:a0,lefty:a1,", &problem))
+        << problem;
+    HostEventRecorder rec;
+    s_host->pumpEvents(&rec);
+    ASSERT_EQ(rec.events.size(), 1u);
+    const int pad = rec.events[0].pad;
+    EXPECT_EQ(s_host->gamepadName(pad), "wick test stick");
+    EXPECT_EQ(s_host->gamepadGUID(pad), guid);
+    EXPECT_TRUE(s_host->rumbleGamepad(pad, 1.0f, 0.5f, 0.25f));
+    EXPECT_EQ(motors.calls, 1);
+    EXPECT_EQ(motors.low, 65535);
+    EXPECT_EQ(motors.high, 32768);
+
+    const int still = attachVirtualPad("wick still stick", nullptr);
+    ASSERT_GE(still, 0) << SDL_GetError();
+    rec.events.clear();
+    s_host->pumpEvents(&rec);
+    ASSERT_EQ(rec.events.size(), 1u);
+    const int other = rec.events[0].pad;
+    EXPECT_FALSE(s_host->rumbleGamepad(other, 1.0f, 1.0f, 0.25f));
+    EXPECT_EQ(s_host->gamepadName(7), "");
+
+    EXPECT_FALSE(s_host->addGamepadMapping("not a mapping", &problem));
+    EXPECT_NE(problem, "");
+    SDL_JoystickDetachVirtual(still);
+    SDL_JoystickDetachVirtual(device);
+    s_host->pumpEvents(nullptr);
 }

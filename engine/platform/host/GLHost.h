@@ -34,6 +34,23 @@ public:
     // frames only live offscreen.
     virtual bool drawsToScreen() const { return false; }
 
+    // The surface's size and full screen, where the host can change them;
+    // each false (nothing changed) where it cannot. A new size is asked in
+    // pixels; a window takes it as the system allows (the new size arrives
+    // with its resize event), an offscreen surface at once. Full screen is
+    // the desktop's size without a change of display mode; leaving it gives
+    // the size from before.
+    virtual bool resizeSurface(int width, int height) {
+        (void)width;
+        (void)height;
+        return false;
+    }
+    virtual bool setFullscreen(bool fullscreen) {
+        (void)fullscreen;
+        return false;
+    }
+    virtual bool isFullscreen() const { return false; }
+
     // Reads the current framebuffer's pixels as RGBA, bottom row first, after
     // drawing the sprites still held back (wkGLFlushPendingDraws), so a read
     // inside a node's draw sees everything drawn before it.

@@ -16,6 +16,7 @@
 #include "engine/platform/WKGL.h"
 #include "engine/platform/WKTextEntry.h"
 #include "engine/platform/host/GLHost.h"
+#include "engine/platform/linux/WKApplication.h"
 #include "engine/platform/linux/WKEGLView.h"
 #include "engine/platform/linux/WKES2Renderer.h"
 #include "engine/support/wkUTF8.h"
@@ -159,16 +160,15 @@ void EAGLView::layoutSubviews() {
     m_renderer->resizeFromHost();
     m_size = m_renderer->backingSize();
     WKDirector* director = WKDirector::sharedDirector();
-    // A window resized by its user: the engine's view maps the same design
-    // area onto the new surface, so frames keep filling the window at its
-    // new size (a minimised window reports no size and keeps the old one).
-    WKEGLView* engineView = director->getOpenGLView() ? WKEGLView::sharedOpenGLView() : nullptr;
-    if (engineView && s_sharedView == this && !m_size.equals(oldSize) && m_size.width > 0 && m_size.height > 0 &&
-        engineView->getResolutionPolicy() != kResolutionUnKnown) {
-        const WKSize design = engineView->getDesignResolutionSize();
-        const ResolutionPolicy policy = engineView->getResolutionPolicy();
-        engineView->setFrameSize(m_size.width, m_size.height);
-        engineView->setDesignResolutionSize(design.width, design.height, policy);
+    // A minimised window reports no size and keeps the old one.
+    const bool resized = s_sharedView == this && !m_size.equals(oldSize) && m_size.width > 0 && m_size.height > 0;
+    if (resized && director->getOpenGLView()) {
+        WKEGLView::sharedOpenGLView()->frameSizeChanged(m_size.width, m_size.height);
+    }
+    if (resized) {
+        if (WKApplication* application = WKApplication::sharedApplicationIfAny()) {
+            application->applicationScreenSizeChanged(static_cast<int>(m_size.width), static_cast<int>(m_size.height));
+        }
     }
     if (director->getOpenGLView()) {
         director->drawScene();
@@ -179,6 +179,31 @@ void EAGLView::layoutIfNeeded() {
     if (m_needsLayout) {
         layoutSubviews();
     }
+}
+
+bool EAGLView::resizeSurface(int width, int height) {
+    if (!m_host || !m_host->resizeSurface(width, height)) {
+        return false;
+    }
+    setNeedsLayout();
+    return true;
+}
+
+bool EAGLView::setFullscreen(bool fullscreen) {
+    if (!m_host || !m_host->setFullscreen(fullscreen)) {
+        return false;
+    }
+    setNeedsLayout();
+    return true;
+}
+
+bool EAGLView::isFullscreen() const { return m_host && m_host->isFullscreen(); }
+
+void EAGLView::hostSurfaceResized(int width, int height) {
+    if (m_host && !m_host->drawsToScreen() && (width != m_host->width() || height != m_host->height())) {
+        m_host->resizeSurface(width, height);
+    }
+    setNeedsLayout();
 }
 
 void EAGLView::swapBuffers() {

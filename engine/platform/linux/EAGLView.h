@@ -109,7 +109,18 @@ public:
     bool makeContextCurrent();
     // Rebuilds the framebuffer storage at the host's size and, when the
     // director has a view, draws a frame at once so no stale frame shows.
+    // When the size changed, the engine's view fits its design resolution
+    // into the new frame by its policy (WKEGLViewProtocol::frameSizeChanged)
+    // before that frame, and the application hears the new size in pixels
+    // (WKApplication::applicationScreenSizeChanged).
     void layoutSubviews();
+    // The surface's size, asked in pixels, and full screen: through the
+    // host, where it can (false where it cannot); the layout follows before
+    // the next frame. Toggled twice between frames, full screen ends as the
+    // last call left it and the program hears of no size it did not keep.
+    bool resizeSurface(int width, int height);
+    bool setFullscreen(bool fullscreen);
+    bool isFullscreen() const;
     // Asks for a layout before the next frame (the frame driver runs it).
     void setNeedsLayout() { m_needsLayout = true; }
     void layoutIfNeeded();
@@ -159,7 +170,9 @@ public:
     void hostInsertText(const char* text, int length) override;
     void hostMarkedText(const char* text, int length) override;
     void hostDeleteBackward() override;
-    void hostSurfaceResized(int /*width*/, int /*height*/) override { setNeedsLayout(); }
+    // A window reports its size after it changed; an offscreen surface has
+    // nobody else to size it, so a resize pushed to its queue sizes it.
+    void hostSurfaceResized(int width, int height) override;
     void hostKeyDown(int keyCode, bool repeat) override;
     void hostKeyUp(int keyCode) override;
     void hostGamepadConnected(int pad) override;

@@ -27,6 +27,15 @@ public:
     // succeeded; false before any run.
     bool launched() const { return m_bLaunched; }
 
+    // The drawing surface took a new size, in pixels (a window resized by
+    // its user or the program, full screen on or off), after the view fitted
+    // its design resolution into it and before the frame at that size is
+    // drawn. Does nothing unless overridden.
+    virtual void applicationScreenSizeChanged(int width, int height) {
+        (void)width;
+        (void)height;
+    }
+
     // Hands the director's interval to the frame driver.
     void setAnimationInterval(double interval) override;
     // From the preferred language in the environment.

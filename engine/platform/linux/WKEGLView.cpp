@@ -83,6 +83,16 @@ WKTextEntryHost* WKEGLView::getTextEntryHost() {
     return EAGLView::sharedEGLView();
 }
 
+bool WKEGLView::setFullscreen(bool fullscreen) {
+    EAGLView* platformView = EAGLView::sharedEGLView();
+    return platformView && platformView->setFullscreen(fullscreen);
+}
+
+bool WKEGLView::isFullscreen() const {
+    const EAGLView* platformView = EAGLView::sharedEGLView();
+    return platformView && platformView->isFullscreen();
+}
+
 bool WKEGLView::setContentScaleFactor(float contentScaleFactor) {
     if (m_eResolutionPolicy != kResolutionUnKnown) {
         WKAssert(false, "setContentScaleFactor: only before a design resolution is set");

@@ -29,6 +29,14 @@ public:
     // The platform view, when there is one.
     WKTextEntryHost* getTextEntryHost() override;
 
+    // Full screen at the desktop's size (no change of display mode), or
+    // back to the window's size from before; false where the platform view
+    // cannot (none, or a host without it). The new size applies before the
+    // next frame: the design resolution is fitted into it by its policy and
+    // the application hears it (applicationScreenSizeChanged).
+    bool setFullscreen(bool fullscreen);
+    bool isFullscreen() const;
+
     // Both scales = factor, then the platform view lays itself out. Only
     // before a design resolution is set (false, logged, otherwise).
     bool setContentScaleFactor(float contentScaleFactor);

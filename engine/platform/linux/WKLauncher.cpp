@@ -10,17 +10,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "engine/base/WKPoolManager.h"
 #include "engine/director/WKDirector.h"
+#include "engine/files/WKFileUtils.h"
 #include "engine/files/WKUserDefault.h"
+#include "engine/platform/WKImageDecoderPNG.h"
 #include "engine/platform/host/HostEvents.h"
 #include "engine/platform/host/HostFileWriter.h"
+#include "engine/platform/host/HostGamepadControl.h"
 #include "engine/platform/host/HostOutputCheck.h"
 #include "engine/platform/host/HostPaths.h"
 #include "engine/platform/host/HostQuote.h"
 #include "engine/platform/host/HostRunningCopy.h"
 #include "engine/platform/host/headless/HeadlessGLHost.h"
+#include "engine/platform/host/headless/HeadlessGamepads.h"
 #include "engine/platform/host/sdl/SDLGLHost.h"
 #include "engine/platform/linux/WKApplication.h"
 #include "engine/platform/linux/WKDirectorCaller.h"
@@ -114,6 +119,11 @@ const SharedOption kSharedOptions[] = {
     {"--screenshot", "FILE", "save the last frame as a PNG file (a new file, or one replaced)"},
     {"--tap", "X,Y", "tap the surface pixel X,Y (y down) once the first scene runs; repeatable, each further tap 1 s "
                      "(60 frames) after the one before"},
+    {"--fullscreen", nullptr, "cover the desktop at its size (no change of display mode)"},
+    {"--resizable", nullptr, "let the window be resized; the picture keeps its design's aspect"},
+    {"--title", "TEXT", "the window's title"},
+    {"--icon", "FILE", "a PNG file shown as the window's icon"},
+    {"--vsync", nullptr, "wait for the display's vertical blank at each frame"},
 };
 
 const SharedOption* sharedOption(const std::string& name) {
@@ -213,7 +223,8 @@ std::string WKLauncher::quoted(const std::string& argument, size_t shownBytes) {
 std::string WKLauncher::usage() const {
     std::string text = "usage: " + m_shownName +
                        " [--headless | --window] [--frames N] [--size WxH]\n"
-                       "       [--screenshot FILE] [--tap X,Y]...";
+                       "       [--screenshot FILE] [--tap X,Y]... [--fullscreen] [--resizable]\n"
+                       "       [--title TEXT] [--icon FILE] [--vsync]";
     // The program's own options go on, wrapped to lines of at most 79.
     size_t lineStart = text.rfind('\n') + 1;
     for (const ExtraOption& option : m_extraOptions) {
@@ -276,6 +287,19 @@ std::string WKLauncher::parseSharedOption(const std::string& name, const char* v
             return "\"\" is not a file name";
         }
         m_options.screenshot = value;
+    } else if (name == "--fullscreen") {
+        m_options.fullscreen = true;
+    } else if (name == "--resizable") {
+        m_options.resizable = true;
+    } else if (name == "--vsync") {
+        m_options.vsync = true;
+    } else if (name == "--title") {
+        m_options.title = value;
+    } else if (name == "--icon") {
+        if (!value[0]) {
+            return "\"\" is not a file name";
+        }
+        m_options.icon = value;
     } else if (name == "--tap") {
         WKPoint point;
         if (!parsePoint(value, &point)) {
@@ -440,6 +464,9 @@ bool WKLauncher::open() {
         // The view draws into framebuffers of its own, with the buffers it
         // asks for: the host's own needs none.
         m_headlessHost = HeadlessGLHost::create(m_options.width, m_options.height, 0, 0);
+        if (m_headlessHost && m_options.fullscreen) {
+            m_headlessHost->setFullscreen(true);
+        }
         host = m_headlessHost.get();
         events = m_queue.get();
     } else {
@@ -448,10 +475,11 @@ bool WKLauncher::open() {
         const unsigned int depth = m_options.depthFormat;
         const int depthBits = depth == 0 || depth == GL_STENCIL_INDEX8 ? 0 : depth == GL_DEPTH_COMPONENT16 ? 16 : 24;
         const int stencilBits = depth == GL_DEPTH24_STENCIL8_OES || depth == GL_STENCIL_INDEX8 ? 8 : 0;
-        m_windowHost = SDLGLHost::create(m_options.title.c_str(), m_options.width, m_options.height, false, depthBits,
-                                         stencilBits);
+        m_windowHost = SDLGLHost::create(m_options.title.c_str(), m_options.width, m_options.height,
+                                         m_options.resizable, depthBits, stencilBits);
         if (m_windowHost) {
             m_windowHost->setKeepsFrames(m_options.keepLastFrame || !m_options.screenshot.empty());
+            dressWindow();
         }
         host = m_windowHost.get();
         events = m_windowHost.get();
@@ -468,7 +496,37 @@ bool WKLauncher::open() {
         return false;
     }
     WKDirectorCaller::sharedDirectorCaller()->setHost(host, events, m_headless);
+    if (m_headless) {
+        m_headlessPads.reset(new HeadlessGamepads());
+        HostGamepadControl::setCurrent(m_headlessPads.get());
+    } else {
+        HostGamepadControl::setCurrent(m_windowHost.get());
+    }
     return true;
+}
+
+void WKLauncher::dressWindow() {
+    if (!m_options.icon.empty()) {
+        // A window without its icon still plays: a bad icon is said, not fatal.
+        WKFileUtils* files = WKFileUtils::sharedFileUtils();
+        unsigned long size = 0;
+        std::unique_ptr<unsigned char[]> bytes(files->getFileData(m_options.icon.c_str(), "rb", &size));
+        WKImageDecoder::Pixels pixels;
+        const WKImageDecoderPNG png;
+        if (!bytes || !png.recognises(bytes.get(), size) || !png.decode(bytes.get(), size, &pixels)) {
+            std::fprintf(stderr, "%s: --icon: %s is not a PNG file that can be read; the window has no icon\n",
+                         m_shownName.c_str(), quoted(m_options.icon, HostQuote::kPathBytes).c_str());
+        } else {
+            m_windowHost->setIcon(pixels.data, pixels.width, pixels.height);
+        }
+        delete[] pixels.data;
+    }
+    if (m_options.vsync) {
+        m_windowHost->setVsync(true);
+    }
+    if (m_options.fullscreen) {
+        m_windowHost->setFullscreen(true);
+    }
 }
 
 void WKLauncher::deliverTap(const WKPoint& tap) {
@@ -561,6 +619,8 @@ void WKLauncher::close() {
     director->mainLoop();
     WKDirectorCaller::destroy();
     m_view.reset();
+    HostGamepadControl::setCurrent(nullptr);
+    m_headlessPads.reset();
     m_headlessHost.reset();
     m_windowHost.reset();
 }

@@ -15,6 +15,7 @@ namespace wick {
 
 class GLHost;
 class HeadlessGLHost;
+class HeadlessGamepads;
 class HostEventQueue;
 class SDLGLHost;
 class WKApplication;
@@ -42,8 +43,24 @@ struct WKLaunchOptions {
     // scene runs, each further one WKLauncher::kFramesBetweenTaps frames
     // after the one before.
     std::vector<WKPoint> taps;
-    // The window's title.
+    // --title TEXT: the window's title.
     std::string title = "wick";
+    // --fullscreen: the window covers the desktop at its size from the
+    // start (no change of display mode); --size stays the window's size
+    // out of full screen. Headless, the surface takes a notional desktop's
+    // size (HeadlessGLHost::kDesktopWidth x kDesktopHeight).
+    bool fullscreen = false;
+    // --resizable: the user may resize the window; each new size is fitted
+    // by the design resolution's policy and heard by the application
+    // (WKApplication::applicationScreenSizeChanged).
+    bool resizable = false;
+    // --icon FILE: a PNG shown as the window's icon. One that cannot be
+    // read is said in one line, and the window opens without it.
+    std::string icon;
+    // --vsync: the swap waits for the display's vertical blank (where the
+    // driver can), so frames do not tear; the frame driver still paces
+    // frames by its own clock.
+    bool vsync = false;
     // The platform view's colour format and depth buffer: an 8-bit stencil
     // and no depth (GL_STENCIL_INDEX8, so stencil-clipping layouts clip)
     // unless the program asks for others (GL_DEPTH_COMPONENT16,
@@ -167,7 +184,9 @@ public:
     static bool parseDecimal(const char* begin, const char* end, unsigned long long lowest,
                              unsigned long long highest, unsigned long long* out);
 
-    // Picks and makes the host, makes the view and wires the frame driver.
+    // Picks and makes the host, makes the view and wires the frame driver;
+    // the host's pads become the ones the engine's pad polls ask
+    // (HostGamepadControl::current) until close.
     // False, with the reason on standard error, when the window is asked for
     // without a display or no host or view can be made. Idempotent.
     bool open();
@@ -220,6 +239,9 @@ private:
     // The checks that wait for every option to be read (the taps against
     // the surface, the screenshot's path): false once one is refused.
     bool checkAfterReading();
+    // The window's icon, title-bar choices and full screen, as the options
+    // ask (the window host just made).
+    void dressWindow();
     void deliverTap(const WKPoint& tap);
 
     std::string m_programName;
@@ -231,6 +253,7 @@ private:
     std::unique_ptr<HostEventQueue> m_queue;
     std::unique_ptr<HeadlessGLHost> m_headlessHost;
     std::unique_ptr<SDLGLHost> m_windowHost;
+    std::unique_ptr<HeadlessGamepads> m_headlessPads;
     std::unique_ptr<EAGLView> m_view;
     unsigned int m_framesRun;
     int m_parseStatus;

@@ -232,3 +232,29 @@ TEST_F(GamepadDispatcherTest, AxisMovesAreHeldBackWhileDispatchingIsOff) {
     EXPECT_TRUE(pads->dispatchAxisMoved(0, kWKGamepadAxisLeftX, 0.6f));
     EXPECT_EQ(log, (std::vector<std::string>{"0 leftx 0.50"}));
 }
+
+// Pressed and released read for exactly one frame each, and a tap between
+// two frames, too short for isButtonDown to see, still reads as both.
+TEST_F(GamepadPollingTest, PressedAndReleasedThisFrameReadOnceEvenForATapBetweenFrames) {
+    WKGamepadDispatcher* pads = director->getGamepadDispatcher();
+    pads->dispatchConnected(0);
+    pads->dispatchButtonPressed(0, kWKGamepadButtonA);
+    pads->dispatchButtonPressed(0, kWKGamepadButtonB);
+    pads->dispatchButtonReleased(0, kWKGamepadButtonB);
+    frame();
+    EXPECT_TRUE(WKGamepads::wasButtonPressed(0, kWKGamepadButtonA));
+    EXPECT_FALSE(WKGamepads::wasButtonReleased(0, kWKGamepadButtonA));
+    EXPECT_FALSE(WKGamepads::isButtonDown(0, kWKGamepadButtonB));
+    EXPECT_TRUE(WKGamepads::wasButtonPressed(0, kWKGamepadButtonB));
+    EXPECT_TRUE(WKGamepads::wasButtonReleased(0, kWKGamepadButtonB));
+    frame();
+    EXPECT_TRUE(WKGamepads::isButtonDown(0, kWKGamepadButtonA));
+    EXPECT_FALSE(WKGamepads::wasButtonPressed(0, kWKGamepadButtonA));
+    EXPECT_FALSE(WKGamepads::wasButtonPressed(0, kWKGamepadButtonB));
+    // Pulled out while held: the release reads in the next frame.
+    pads->dispatchDisconnected(0);
+    frame();
+    EXPECT_TRUE(WKGamepads::wasButtonReleased(0, kWKGamepadButtonA));
+    EXPECT_FALSE(WKGamepads::wasButtonPressed(9, kWKGamepadButtonA));
+    EXPECT_FALSE(WKGamepads::wasButtonReleased(0, kWKGamepadButtonInvalid));
+}

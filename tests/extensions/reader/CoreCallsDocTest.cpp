@@ -13,7 +13,7 @@
 #include "audio/AudioEngine.h"
 #include "audio/WADefinitions.h"
 #include "audio/WickAudioEngine.h"
-#include "engine/wick.h"
+#include "engine/platform/linux/wick_linux.h"
 #include "extensions/gui/base/TouchGroup.h"
 #include "extensions/gui/base/Widget.h"
 #include "extensions/reader/gui/GUIReader.h"
@@ -280,6 +280,55 @@ public:
     int jumps = 0;
     float stickX = 0;
 };
+// README: end
+
+// README: pad-extras
+void setUpPads() {
+    // A stick SDL does not know: its id, its name, then what each button and axis is.
+    WKGamepads::addMappings("03000000de280000ff11000001000000,Arcade Stick,a:b0,b:b1,leftx:a0,lefty:a1,");
+}
+
+void readPad(int pad) {
+    if (WKGamepads::wasButtonPressed(pad, kWKGamepadButtonA)) {       // once per press
+        WKLog("%s jumps", WKGamepads::name(pad).c_str());
+        WKGamepads::rumble(pad, 0.3f, 0.6f, 0.2f);                     // low, high motor; seconds
+    }
+}
+// README: end
+
+// README: window
+class WindowedGame : public WKApplication {
+public:
+    bool applicationDidFinishLaunching() override {
+        WKDirector* director = WKDirector::sharedDirector();
+        WKEGLView* view = WKEGLView::sharedOpenGLView();
+        director->setOpenGLView(view);
+        view->setDesignResolutionSize(480, 320, kResolutionShowAll);   // whole, at one scale, bars around
+        director->runWithScene(WKScene::create());
+        return true;
+    }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+
+    // A new size, in pixels: the view has already fitted the design into it.
+    void applicationScreenSizeChanged(int width, int height) override {
+        WKLog("the window is now %d x %d", width, height);
+    }
+
+    // F11, say, from a layer's keyPressed.
+    static void toggleFullscreen() {
+        WKEGLView* view = WKEGLView::sharedOpenGLView();
+        view->setFullscreen(!view->isFullscreen());
+    }
+};
+
+void chooseWindow(WKLaunchOptions& options) {
+    options.title = "Windowed Game";
+    options.icon = "icon.png";       // a PNG, found as any file is
+    options.resizable = true;        // the user may resize the window
+    options.vsync = true;            // the swap waits for the display's refresh
+    // options.fullscreen = true;    // or --fullscreen on the command line
+}
 // README: end
 
 // README: actions
@@ -841,6 +890,69 @@ TEST_F(CoreCallsDoc, TextTyped) {
     entry->removeFromParent();
     EXPECT_FALSE(hostEvents.isTextInputActive());
     WKKeyboard::setRepeatEnabled(false);
+}
+
+TEST_F(CoreCallsDoc, PadExtras) {
+    HeadlessGamepads pads;
+    HostGamepadControl::setCurrent(&pads);
+    setUpPads();
+    hostEvents.push(HostEvent::gamepad(HostEvent::kGamepadConnected, 0));
+    hostEvents.push(HostEvent::gamepadButton(true, 0, kWKGamepadButtonA));
+    pumpHostEvents();
+    frame();
+    LogCapture log;
+    readPad(0);
+    readPad(0);
+    EXPECT_EQ(log.count("Virtual pad jumps"), 2u);  // the same frame: pressed this frame still
+    frame();
+    readPad(0);
+    EXPECT_EQ(log.count("jumps"), 2u);
+    hostEvents.push(HostEvent::gamepad(HostEvent::kGamepadDisconnected, 0));
+    pumpHostEvents();
+    HostGamepadControl::setCurrent(nullptr);
+}
+
+// The window's block on a launcher of its own (headless: full screen is
+// the notional desktop), not the suite's shared surface.
+TEST(CoreCallsDocWindow, TheWindow) {
+    WKDirectorCaller::destroy();
+    wkTestGLHost();
+    wktest::purgeDirector();
+    const std::string programName = HostPaths::programName();
+    {
+        WKLauncher launcher("core-calls-window");
+        chooseWindow(launcher.options());
+        launcher.options().mode = WKLaunchOptions::kModeHeadless;
+        launcher.options().width = 480;
+        launcher.options().height = 320;
+        launcher.options().frames = 2;
+        WindowedGame game;
+        ASSERT_EQ(launcher.run(game), 0);
+        EXPECT_EQ(launcher.options().title, "Windowed Game");
+        LogCapture log;
+        WindowedGame::toggleFullscreen();
+        WKDirectorCaller* driver = WKDirectorCaller::sharedDirectorCaller();
+        driver->setFrameLimit(1);
+        driver->runLoop();
+        // 480 x 320 at 3.375: 1620 wide, bars of 150 at the sides.
+        EXPECT_EQ(launcher.lastFrameWidth(), 1920);
+        EXPECT_EQ(launcher.lastFramePixel(100, 540), 0x000000FFu);
+        EXPECT_FLOAT_EQ(WKEGLView::sharedOpenGLView()->getViewPortRect().origin.x, 150.0f);
+        WindowedGame::toggleFullscreen();
+        driver->runLoop();
+        std::string heard;
+        for (const std::string& line : log.lines()) {
+            heard += line + "\n";
+        }
+        EXPECT_NE(heard.find("the window is now 1920 x 1080\n"), std::string::npos) << heard;
+        EXPECT_NE(heard.find("the window is now 480 x 320\n"), std::string::npos) << heard;
+        launcher.close();
+    }
+    // The suite's saved data goes back where it was.
+    HostPaths::setProgramName(programName);
+    WKUserDefault::followDataFolder();
+    WKDirectorCaller::destroy();
+    HostClock::setCurrent(nullptr);
 }
 
 TEST_F(CoreCallsDoc, Labels) {

@@ -200,6 +200,24 @@ int coloursOf(const std::string& path) {
     return static_cast<int>(colours.size());
 }
 
+// A PNG's pixels as 0xAABBGGRR words, top row first; empty when unreadable.
+std::vector<uint32_t> pixelsOf(const std::string& path, int* width, int* height) {
+    png_image image;
+    std::memset(&image, 0, sizeof(image));
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) {
+        return {};
+    }
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint32_t> pixels(static_cast<size_t>(image.width) * image.height);
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+        return {};
+    }
+    *width = static_cast<int>(image.width);
+    *height = static_cast<int>(image.height);
+    return pixels;
+}
+
 // Whether another user can reach the path: every folder above it lets
 // others pass (the search bit).
 bool othersCanReach(const std::string& path) {
@@ -326,6 +344,42 @@ TEST_F(GameBinaryTest, DemoReachesGameOverBanksTheShellsAndGoesHome) {
     EXPECT_EQ(dumpValue(gameOver, "gamesPlayed"), "1");
     EXPECT_EQ(dumpValue(shots + "/final.plist", "scene"), "GameMenu");
     EXPECT_EQ(dumpValue(shots + "/final.plist", "CollectedShells"), dumpValue(gameOver, "CollectedShells"));
+}
+
+// The game's surface resized by its script, then put full screen and back
+// by its key: each screenshot has the surface's size, and the menu keeps
+// its aspect between black bars instead of stretching.
+TEST_F(GameBinaryTest, AResizedOrFullScreenGameKeepsItsPictureBetweenBars) {
+    const std::string script = writeScript(data.file("size.script"),
+                                           "0.5 resize 1136 900\n1.0 screenshot tall\n1.2 key f11\n"
+                                           "1.6 screenshot full\n1.8 key f11\n2.2 screenshot back\n2.3 dump back\n");
+    const std::string shots = data.file("screenshots");
+    mkdir(shots.c_str(), 0755);
+    ASSERT_EQ(runGame({"--headless", "--size", "1136x640", "--seed", "2", "--script", script, "--screenshot-dir", shots},
+                      data),
+              0)
+        << "see " << data.file("game.log");
+    int width = 0, height = 0;
+    const std::vector<uint32_t> tall = pixelsOf(shots + "/tall.png", &width, &height);
+    ASSERT_EQ(width, 1136);
+    ASSERT_EQ(height, 900);
+    // The 1136 x 640 design at scale 1: 130 rows of bar above and below.
+    std::set<uint32_t> bars, picture;
+    for (int x = 0; x < width; x += 7) {
+        for (int y : {0, 60, 128, 771, 839, 899}) {
+            bars.insert(tall[static_cast<size_t>(y) * width + x]);
+        }
+        picture.insert(tall[static_cast<size_t>(450) * width + x]);
+    }
+    EXPECT_EQ(bars, (std::set<uint32_t>{0xFF000000u}));
+    EXPECT_GE(picture.size(), 8u);
+    pixelsOf(shots + "/full.png", &width, &height);
+    EXPECT_EQ(width, 1920);
+    EXPECT_EQ(height, 1080);
+    pixelsOf(shots + "/back.png", &width, &height);
+    EXPECT_EQ(width, 1136);
+    EXPECT_EQ(height, 900);
+    EXPECT_EQ(dumpValue(shots + "/back.plist", "scene"), "GameMenu");
 }
 
 // The game runs once per data folder: a second copy started while the
@@ -818,12 +872,13 @@ TEST_F(GameBinaryTest, HelpListsEveryOptionAndEndsWithStatusZero) {
         EXPECT_EQ(out.find("usage: tumblewick"), 0u) << out;
         for (const char* option : {"--headless", "--window", "--frames N", "--size WxH", "--screenshot FILE",
                                    "--tap X,Y", "--seed N", "--script FILE", "--screenshot-dir DIR", "--dump FILE",
-                                   "-h, --help"}) {
+                                   "--fullscreen", "--resizable", "-h, --help"}) {
             EXPECT_NE(out.find("\n  " + std::string(option) + " "), std::string::npos) << option;
         }
         // Then how to play by keys, and every script command and name.
         for (const char* line : {"\n  space, up or w ", "\n  key down NAME, key up NAME ",
-                                 "\n  pad axis N AXIS VALUE ", "\n  a b c d e f ", " lshift rshift lctrl rctrl ",
+                                 "\n  pad axis N AXIS VALUE ", "\n  resize W H ", "\n  f11, alt+return ",
+                                 "\n  a b c d e f ", " lshift rshift lctrl rctrl ",
                                  " leftshoulder rightshoulder dpup", " lefttrigger righttrigger\n"}) {
             EXPECT_NE(out.find(line), std::string::npos) << line;
         }

@@ -109,6 +109,11 @@ TEST(ScriptRunnerParseTest, ReadsEveryCommandAndSkipsComments) {
         "3 resign\n3 activate\n3 background\n3 foreground\n4 quit\n";
     std::vector<ScriptEvent> events;
     std::string error;
+    ASSERT_TRUE(ScriptRunner::parse("1 resize 8192 1\n", &events, &error)) << error;
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, ScriptEvent::kResize);
+    EXPECT_EQ(events[0].width, 8192);
+    EXPECT_EQ(events[0].height, 1);
     // The longest dump name whose temporary file, "NAME.plist.tmp-XXXXXX",
     // still fits one file name: 238 bytes.
     const std::string longest(NAME_MAX - 17, 'n');
@@ -232,6 +237,11 @@ TEST(ScriptRunnerParseTest, AMalformedLineIsRefusedWithItsNumber) {
         {"1s tap 0.5 0.5\n", "line 1: \"1s\" is not a time in seconds"},
         {"1 tap 0.5\0001 0.5\n"s, "line 1: a position is two fractions of the window from 0 to 1"},
         {"1 down 1\0 0.5 0.5\n"s, "line 1: a finger is a number from 0 to 9"},
+        // A new size: two sides of plain digits, 1 to the launcher's largest.
+        {"1 resize 640\n", "line 1: resize takes 2 arguments"},
+        {"1 resize 0 480\n", "line 1: \"0\" is not a side in pixels, 1 to 8192"},
+        {"1 resize 640 8193\n", "line 1: \"8193\" is not a side in pixels, 1 to 8192"},
+        {"1 resize 64.5 480\n", "line 1: \"64.5\" is not a side in pixels, 1 to 8192"},
         // A capture's name is one file name of the output folder.
         {"1 screenshot shots/one\n", "line 1: \"shots/one\" cannot name a file of the output folder"},
         {"1 dump a\0b\n"s, "line 1: \"a\\x00b\" holds a control byte"},

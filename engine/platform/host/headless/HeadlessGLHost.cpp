@@ -38,6 +38,8 @@ std::unique_ptr<HeadlessGLHost> HeadlessGLHost::create(int width, int height, in
 HeadlessGLHost::HeadlessGLHost(int width, int height)
     : m_width(width), m_height(height), m_display(EGL_NO_DISPLAY), m_context(EGL_NO_CONTEXT),
       m_surface(EGL_NO_SURFACE), m_framebuffer(0), m_colorRenderbuffer(0), m_colorTexture(0), m_depthRenderbuffer(0),
+      m_depthFormat(0), m_fullscreen(false), m_windowedWidth(width), m_windowedHeight(height),
+      m_desktopWidth(kDesktopWidth), m_desktopHeight(kDesktopHeight),
       m_presentCount(0), m_readBackCount(0), m_frameRead(true),
       m_framebufferNamed(false), m_presentedFramebuffer(0) {}
 
@@ -155,6 +157,7 @@ bool HeadlessGLHost::init(int depthBits, int stencilBits) {
     // nothing draws with costs a software rasteriser a tenth of a frame, and
     // with a depth buffer attached it leaves its fast path for
     // screen-aligned rectangles.
+    m_depthFormat = depthFormat;
     if (depthFormat != 0) {
         glGenRenderbuffers(1, &m_depthRenderbuffer);
         glBindRenderbuffer(GL_RENDERBUFFER, m_depthRenderbuffer);
@@ -278,6 +281,73 @@ void HeadlessGLHost::readBack() {
     ++m_readBackCount;
     if (switched && previous && previous != this) {
         previous->makeCurrent();
+    }
+}
+
+bool HeadlessGLHost::resizeSurface(int width, int height) {
+    if (width <= 0 || height <= 0 || width > kLargestSide || height > kLargestSide) {
+        WKLog("HeadlessGLHost: invalid size %dx%d", width, height);
+        return false;
+    }
+    if (width == m_width && height == m_height) {
+        return true;
+    }
+    GLHost* previous = s_lastCurrent;
+    const bool switched = !isCurrent();
+    if (switched && !makeCurrent()) {
+        return false;
+    }
+    m_width = width;
+    m_height = height;
+    // The bindings the engine's state cache believes in are put back.
+    GLint unit = 0, texture = 0, renderbuffer = 0;
+    glGetIntegerv(GL_RENDERBUFFER_BINDING, &renderbuffer);
+    if (m_colorTexture) {
+        glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+        glActiveTexture(GL_TEXTURE0);
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+        glBindTexture(GL_TEXTURE_2D, m_colorTexture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, m_width, m_height, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, nullptr);
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
+        glActiveTexture(static_cast<GLenum>(unit));
+    }
+    if (m_colorRenderbuffer) {
+        glBindRenderbuffer(GL_RENDERBUFFER, m_colorRenderbuffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, m_width, m_height);
+    }
+    if (m_depthRenderbuffer) {
+        glBindRenderbuffer(GL_RENDERBUFFER, m_depthRenderbuffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, m_depthFormat, m_width, m_height);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(renderbuffer));
+    // The frame presented before is of the old size.
+    m_lastFrame.clear();
+    m_frameRead = true;
+    if (switched && previous && previous != this) {
+        previous->makeCurrent();
+    }
+    return true;
+}
+
+bool HeadlessGLHost::setFullscreen(bool fullscreen) {
+    if (fullscreen == m_fullscreen) {
+        return true;
+    }
+    if (fullscreen) {
+        m_windowedWidth = m_width;
+        m_windowedHeight = m_height;
+    }
+    if (!resizeSurface(fullscreen ? m_desktopWidth : m_windowedWidth, fullscreen ? m_desktopHeight : m_windowedHeight)) {
+        return false;
+    }
+    m_fullscreen = fullscreen;
+    return true;
+}
+
+void HeadlessGLHost::setDesktopSize(int width, int height) {
+    if (width > 0 && height > 0 && width <= kLargestSide && height <= kLargestSide) {
+        m_desktopWidth = width;
+        m_desktopHeight = height;
     }
 }
 

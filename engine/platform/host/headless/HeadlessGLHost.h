@@ -38,6 +38,19 @@ public:
     int height() const override { return m_height; }
     unsigned int defaultFramebuffer() const override { return m_framebuffer; }
 
+    // The surface takes the new size at once (1 to kLargestSide a side; its
+    // framebuffer's storage is made again, its content lost, and the last
+    // frame is gone until the next present). Full screen
+    // takes the size of a notional desktop, kDesktopWidth x kDesktopHeight
+    // unless set, and leaving it the size from before.
+    bool resizeSurface(int width, int height) override;
+    bool setFullscreen(bool fullscreen) override;
+    bool isFullscreen() const override { return m_fullscreen; }
+    void setDesktopSize(int width, int height);
+    static constexpr int kDesktopWidth = 1920;
+    static constexpr int kDesktopHeight = 1080;
+    static constexpr int kLargestSide = 8192;
+
     // The frame shown by the last present (RGBA, bottom row first); empty
     // before the first present. It is read on the first call after the
     // present, from the framebuffer named to presentFrom or else the one
@@ -66,6 +79,12 @@ private:
     unsigned int m_colorRenderbuffer;
     unsigned int m_colorTexture;
     unsigned int m_depthRenderbuffer;
+    unsigned int m_depthFormat;
+    bool m_fullscreen;
+    int m_windowedWidth;
+    int m_windowedHeight;
+    int m_desktopWidth;
+    int m_desktopHeight;
     std::vector<uint8_t> m_lastFrame;
     unsigned int m_presentCount;
     unsigned int m_readBackCount;

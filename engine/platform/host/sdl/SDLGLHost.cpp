@@ -268,6 +268,58 @@ float SDLGLHost::contentScale() const {
     return ww > 0 ? static_cast<float>(width()) / static_cast<float>(ww) : 1.0f;
 }
 
+bool SDLGLHost::resizeSurface(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        return false;
+    }
+    // SDL sizes windows in points.
+    const float scale = contentScale() > 0.0f ? contentScale() : 1.0f;
+    const int w = static_cast<int>(static_cast<float>(width) / scale + 0.5f);
+    const int h = static_cast<int>(static_cast<float>(height) / scale + 0.5f);
+    SDL_SetWindowSize(m_window, w > 0 ? w : 1, h > 0 ? h : 1);
+    return true;
+}
+
+bool SDLGLHost::setFullscreen(bool fullscreen) {
+    if (SDL_SetWindowFullscreen(m_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        WKLog("SDLGLHost: cannot %s full screen (%s)", fullscreen ? "enter" : "leave", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+bool SDLGLHost::isFullscreen() const {
+    return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+bool SDLGLHost::setVsync(bool vsync) {
+    if (!makeCurrent()) {
+        return false;
+    }
+    // Adaptive sync first (a late frame is shown at once), then plain.
+    if (vsync && SDL_GL_SetSwapInterval(-1) != 0 && SDL_GL_SetSwapInterval(1) != 0) {
+        WKLog("SDLGLHost: no vertical sync here (%s)", SDL_GetError());
+        SDL_GL_SetSwapInterval(0);
+        return false;
+    }
+    return vsync || SDL_GL_SetSwapInterval(0) == 0;
+}
+
+bool SDLGLHost::setIcon(const uint8_t* rgba, int width, int height) {
+    if (!rgba || width <= 0 || height <= 0) {
+        return false;
+    }
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba), width, height, 32, width * 4,
+                                                           SDL_PIXELFORMAT_RGBA32);
+    if (!icon) {
+        WKLog("SDLGLHost: no icon (%s)", SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowIcon(m_window, icon);
+    SDL_FreeSurface(icon);
+    return true;
+}
+
 uint32_t SDLGLHost::windowID() const { return SDL_GetWindowID(m_window); }
 
 void SDLGLHost::boundFramebufferSize(int* width, int* height) const {
@@ -607,6 +659,58 @@ void SDLGLHost::mouseEvent(const SDL_Event& event, float scale, HostEventListene
             listener->hostMouseButtonUp(button, x, y);
         }
     }
+}
+
+namespace {
+
+SDL_GameController* openPad(void* const* pads, int pad) {
+    return pad >= 0 && pad < SDLTouchIdMap::kCapacity ? static_cast<SDL_GameController*>(pads[pad]) : nullptr;
+}
+
+Uint16 motorStrength(float strength) {
+    // NaN and out-of-range strengths end at the nearer bound.
+    const float clamped = strength > 0.0f ? (strength < 1.0f ? strength : 1.0f) : 0.0f;
+    return static_cast<Uint16>(clamped * 65535.0f + 0.5f);
+}
+
+}  // namespace
+
+std::string SDLGLHost::gamepadName(int pad) const {
+    SDL_GameController* controller = openPad(m_pads, pad);
+    const char* name = controller ? SDL_GameControllerName(controller) : nullptr;
+    return name ? name : std::string();
+}
+
+std::string SDLGLHost::gamepadGUID(int pad) const {
+    SDL_GameController* controller = openPad(m_pads, pad);
+    if (!controller) {
+        return std::string();
+    }
+    char text[33] = {};
+    SDL_JoystickGetGUIDString(SDL_JoystickGetGUID(SDL_GameControllerGetJoystick(controller)), text, sizeof(text));
+    return text;
+}
+
+bool SDLGLHost::addGamepadMapping(const std::string& line, std::string* problem) {
+    if (SDL_GameControllerAddMapping(line.c_str()) < 0) {
+        if (problem) {
+            *problem = SDL_GetError();
+        }
+        return false;
+    }
+    return true;
+}
+
+bool SDLGLHost::rumbleGamepad(int pad, float low, float high, float seconds) {
+    SDL_GameController* controller = openPad(m_pads, pad);
+    if (!controller || !SDL_GameControllerHasRumble(controller)) {
+        return false;
+    }
+    // Past about 49 days the duration saturates; SDL runs the motors until
+    // told otherwise at 0xFFFFFFFF anyway.
+    const double ms = seconds > 0.0f ? static_cast<double>(seconds) * 1000.0 : 0.0;
+    const Uint32 duration = ms < 4294967295.0 ? static_cast<Uint32>(ms) : 0xFFFFFFFFu;
+    return SDL_GameControllerRumble(controller, motorStrength(low), motorStrength(high), duration) == 0;
 }
 
 void SDLGLHost::handleEvent(const SDL_Event& event, HostEventListener* listener) {

@@ -7,6 +7,7 @@
 
 #include "engine/platform/host/GLHost.h"
 #include "engine/platform/host/HostEvents.h"
+#include "engine/platform/host/HostGamepadControl.h"
 #include "engine/platform/host/sdl/SDLTouchIdMap.h"
 
 struct SDL_Window;
@@ -28,11 +29,17 @@ namespace wick {
 //   shows the standard layout) become pads 0, 1, ... by a table like the
 //   touches': one present at start or plugged in later is opened and
 //   reported connected, one pulled out is closed and reported disconnected;
+//   their names, ids, motors and added mappings are SDL's;
 // - minimise/restore become background/foreground, losing and regaining
 //   focus resign/become active; resigning cancels the live touches so none is
 //   left held.
-// Frames are not tied to the monitor: the swap does not wait for vertical
-// sync, the frame driver paces itself.
+// Frames are not tied to the monitor unless asked (setVsync): the swap does
+// not wait for vertical sync, the frame driver paces itself.
+//
+// The window's size: a resize, by the user or the program, and full screen
+// on and off reach the listener as a resize with the drawable's size in
+// pixels once SDL reports them. Full screen takes the desktop's size
+// without changing the display's mode.
 //
 // The context is the cheapest the display offers: on X11 through GLX when
 // the server has GLX_EXT_create_context_es2_profile, else through EGL (also
@@ -40,7 +47,7 @@ namespace wick {
 // host. The window's own framebuffer (0) has the depth and stencil asked
 // for at creation (an 8-bit stencil and no depth unless asked otherwise, so
 // stencil-clipping layouts clip), so a view can draw straight into it.
-class SDLGLHost : public GLHost, public HostEventSource {
+class SDLGLHost : public GLHost, public HostEventSource, public HostGamepadControl {
 public:
     // NULL when there is no display or no GLES2 context (the reason is logged).
     static std::unique_ptr<SDLGLHost> create(const char* title, int width, int height, bool resizable = false,
@@ -75,6 +82,24 @@ public:
     // stopped again when it was not running), so the answer needs a display;
     // empty without one.
     static std::string keyPrintedNameWithoutWindow(int keyCode);
+
+    // The window's size in pixels (points times the content scale); full
+    // screen at the desktop's size; each true once SDL has it asked of the
+    // window manager.
+    bool resizeSurface(int width, int height) override;
+    bool setFullscreen(bool fullscreen) override;
+    bool isFullscreen() const override;
+    // Whether the swap waits for the display's vertical blank; false where
+    // the driver cannot (the swap then does not wait).
+    bool setVsync(bool vsync);
+    // The window's icon from RGBA pixels (straight alpha, top row first).
+    bool setIcon(const uint8_t* rgba, int width, int height);
+
+    // Pads, through SDL's game controllers.
+    std::string gamepadName(int pad) const override;
+    std::string gamepadGUID(int pad) const override;
+    bool addGamepadMapping(const std::string& line, std::string* problem) override;
+    bool rumbleGamepad(int pad, float low, float high, float seconds) override;
 
     // Drawable pixels per window point (1 without high-DPI scaling).
     float contentScale() const;
