@@ -1,0 +1,71 @@
+#!/usr/bin/env python3
+"""Checks a screenshot of pixel-art: the 320 x 180 picture shown at the
+largest whole factor that fits the screenshot's size, centred with black
+bars, every art pixel a solid square of the factor's size (no blended
+edge between squares), and the art there (sky, ground, hero, sun, crate).
+
+    check_screenshot.py SHOT.png FACTOR
+
+FACTOR is the factor the program said it shows the picture at; it must be
+the one the size gives. Exits 1, saying what is wrong, when the picture
+does not show it."""
+import os
+import sys
+
+sys.dont_write_bytecode = True  # nothing left behind in the other example's folder
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'first-program'))
+from check_screenshot import read_png  # noqa: E402  (the first program's PNG reader)
+
+DESIGN = (320, 180)
+BLACK = (0, 0, 0)
+# Colours of the art that must show (RGB).
+ART = {'sky': (92, 148, 252), 'grass': (72, 168, 72), 'earth': (140, 92, 52), 'hero red': (200, 48, 56),
+       'hero blue': (56, 88, 200), 'sun': (252, 216, 64), 'crate': (180, 124, 76)}
+
+
+def main():
+    if len(sys.argv) != 3 or not sys.argv[2].isdigit():
+        print('usage: check_screenshot.py SHOT.png FACTOR', file=sys.stderr)
+        return 2
+    path, said = sys.argv[1], int(sys.argv[2])
+    width, height, rows = read_png(path)
+    factor = max(1, min(width // DESIGN[0], height // DESIGN[1]))
+    failures = []
+    if said != factor:
+        failures.append(f'the program said {said}x; a {width}x{height} window takes {factor}x')
+    shown_w, shown_h = DESIGN[0] * factor, DESIGN[1] * factor
+    left = (width - shown_w) // 2
+    bottom = (height - shown_h) // 2
+    top = height - bottom - shown_h  # rows are top first
+
+    def rgb(x, y):
+        return tuple(rows[y][x][:3])
+
+    bars = sum(1 for y in range(height) for x in range(width)
+               if not (left <= x < left + shown_w and top <= y < top + shown_h) and rgb(x, y) != BLACK)
+    if bars:
+        failures.append(f'{bars} pixels of the bars are not black')
+    torn = 0
+    seen = set()
+    for dy in range(DESIGN[1]):
+        for dx in range(DESIGN[0]):
+            x0, y0 = left + dx * factor, top + dy * factor
+            colour = rgb(x0, y0)
+            seen.add(colour)
+            if any(rgb(x0 + i, y0 + j) != colour for j in range(factor) for i in range(factor)):
+                torn += 1
+    if torn:
+        failures.append(f'{torn} art pixels are not solid {factor}x{factor} squares')
+    missing = [name for name, colour in ART.items() if colour not in seen]
+    if missing:
+        failures.append('missing from the art: ' + ', '.join(missing))
+    for failure in failures:
+        print(f'check_screenshot: {failure}', file=sys.stderr)
+    if not failures:
+        print(f'check_screenshot: {path} shows the 320x180 art at {factor}x, {len(seen)} colours, '
+              f'every pixel a solid square, bars {left} and {bottom} pixels')
+    return 1 if failures else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
