@@ -5,9 +5,12 @@ bars, every art pixel a solid square of the factor's size (no blended
 edge between squares), and the art there (sky, ground, hero, sun, crate).
 
     check_screenshot.py SHOT.png FACTOR
+    check_screenshot.py --snapshot PICTURE.png
 
 FACTOR is the factor the program said it shows the picture at; it must be
-the one the size gives. Exits 1, saying what is wrong, when the picture
+the one the size gives. --snapshot checks the picture the program saved
+from a render texture instead: 320 x 180, upright (sky along the top row,
+earth along the bottom one), the art's colours in it. Exits 1, saying what is wrong, when the picture
 does not show it."""
 import os
 import sys
@@ -23,9 +26,32 @@ ART = {'sky': (92, 148, 252), 'grass': (72, 168, 72), 'earth': (140, 92, 52), 'h
        'hero blue': (56, 88, 200), 'sun': (252, 216, 64), 'crate': (180, 124, 76)}
 
 
+def check_snapshot(path):
+    width, height, rows = read_png(path)
+    failures = []
+    if (width, height) != DESIGN:
+        failures.append(f'{path} is {width}x{height}, expected {DESIGN[0]}x{DESIGN[1]}')
+    else:
+        seen = {tuple(p[:3]) for row in rows for p in row}
+        if any(tuple(p[:3]) != ART['sky'] for p in rows[0][:200]):
+            failures.append('the top row is not sky (upside down?)')
+        if any(tuple(p[:3]) not in (ART['earth'], (100, 60, 36), (180, 124, 76)) for p in rows[-1]):
+            failures.append('the bottom row is not earth (upside down?)')
+        missing = [name for name, colour in ART.items() if colour not in seen]
+        if missing:
+            failures.append('missing from the picture: ' + ', '.join(missing))
+    for failure in failures:
+        print(f'check_screenshot: {failure}', file=sys.stderr)
+    if not failures:
+        print(f'check_screenshot: {path} is the upright 320x180 picture')
+    return 1 if failures else 0
+
+
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == '--snapshot':
+        return check_snapshot(sys.argv[2])
     if len(sys.argv) != 3 or not sys.argv[2].isdigit():
-        print('usage: check_screenshot.py SHOT.png FACTOR', file=sys.stderr)
+        print('usage: check_screenshot.py SHOT.png FACTOR | --snapshot PICTURE.png', file=sys.stderr)
         return 2
     path, said = sys.argv[1], int(sys.argv[2])
     width, height, rows = read_png(path)

@@ -7,7 +7,11 @@
 // picture takes the new factor and stays crisp. Started through the
 // launcher, headless or in a window:
 //
-//   pixel-art --headless --frames 90 --screenshot shot.png [--size 800x500]
+//   pixel-art --headless --frames 90 --screenshot shot.png [--size 800x500] [--snapshot NAME]
+//
+// --snapshot NAME: at the 30th frame the scene is also drawn into a render
+// texture of its own size and saved as a PNG named NAME in the program's
+// data folder (the path is printed).
 //
 // The art is made in code, texel by texel: the program needs no files.
 
@@ -22,6 +26,8 @@ using namespace wick;
 namespace {
 
 const WKSize kDesign(320, 180);
+// --snapshot's file name; empty when none is asked for.
+std::string s_snapshot;
 
 // A texture from rows of characters, top row first, each character a texel
 // of the palette's colour ('.' transparent), sampled nearest.
@@ -115,12 +121,33 @@ public:
     }
 
     void update(float dt) override {
+        if (++m_nFrames == 30 && !s_snapshot.empty()) {
+            snapshot();
+        }
         const float x = m_pHero->getPositionX() + 23.7f * dt;
         m_pHero->setPositionX(x > kDesign.width ? 0.0f : x);
         m_pCrate->setRotation(m_pCrate->getRotation() + 33.3f * dt);
     }
 
 private:
+    // The scene as it stands, drawn into a texture and saved.
+    void snapshot() {
+        WKRenderTexture* picture = WKRenderTexture::create(static_cast<int>(kDesign.width),
+                                                           static_cast<int>(kDesign.height));
+        if (!picture) {
+            return;  // logged
+        }
+        picture->beginWithClear(0, 0, 0, 1);
+        visit();
+        picture->end();
+        if (picture->saveToFile(s_snapshot.c_str())) {
+            std::printf("pixel-art: saved %s%s\n", WKFileUtils::sharedFileUtils()->getWritablePath().c_str(),
+                        s_snapshot.c_str());
+            std::fflush(stdout);
+        }
+    }
+
+    int m_nFrames = 0;
     WKSprite* m_pHero = nullptr;
     WKSprite* m_pCrate = nullptr;
 };
@@ -162,6 +189,11 @@ int main(int argc, char** argv) {
     launcher.options().title = "Pixel art";
     launcher.options().width = 1136;
     launcher.options().height = 640;
+    launcher.addOption("--snapshot", "NAME", "save the scene at the 30th frame as NAME in the data folder",
+                       [](const char* name, std::string*) {
+                           s_snapshot = name;
+                           return true;
+                       });
     if (!launcher.parseArguments(argc, argv)) {
         return launcher.parseStatus();
     }
