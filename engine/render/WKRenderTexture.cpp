@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/WKConfiguration.h"
 #include "engine/base/WKLog.h"
 #include "engine/director/WKDirector.h"
 #include "engine/files/WKFileUtils.h"
@@ -134,6 +135,17 @@ bool WKRenderTexture::makeGLObjects() {
     }
     m_pTexture->setPremultipliedAlpha(true);
     m_pTexture->setAliasTexParameters();
+    // 8-bit colour goes into BGRA storage where the driver has it: llvmpipe
+    // draws screen-aligned rectangles on its fast path only into BGRA (a
+    // window's layout), and without it drawing through the texture would
+    // cost far more than drawing straight. Sampled and read back as RGBA,
+    // the pixels are the same.
+    if (m_ePixelFormat == kWKTexture2DPixelFormat_RGBA8888 &&
+        WKConfiguration::sharedConfiguration()->checkForGLExtension("GL_EXT_texture_format_BGRA8888")) {
+        wkGLBindTexture2D(m_pTexture->getName());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, m_nPixelsWide, m_nPixelsHigh, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE,
+                     nullptr);
+    }
 
     const GLint oldFramebuffer = glInteger(GL_FRAMEBUFFER_BINDING);
     const GLint oldRenderbuffer = glInteger(GL_RENDERBUFFER_BINDING);
