@@ -12,6 +12,9 @@
 --   engine=love mode=M n=N k=K total_s=T mean_ms=F fps=R draws=D
 -- where D is the draw calls a frame made as LOVE counts them
 -- (love.graphics.getStats, after its automatic batching).
+-- With BUNNYMARK_CALLGRIND_SWITCH naming callgrind_switch.so (see
+-- callgrind_switch.c), callgrind run with --instr-atstart=no counts only
+-- the K frames and their raster work, as for the engine's bunnymark.
 local W, H, BW, BH = 1136, 640, 26, 37
 
 local options = {mode = "canvas", n = 1000, warmup = 60, k = 300}
@@ -20,6 +23,13 @@ local seed = 12345
 local function random()
     seed = seed * 16807 % 2147483647
     return seed / 2147483647
+end
+
+local switch = nil
+if os.getenv("BUNNYMARK_CALLGRIND_SWITCH") then
+    local ffi = require("ffi")
+    ffi.cdef("void bunnymark_instrument_on(void); void bunnymark_instrument_off(void);")
+    switch = ffi.load(os.getenv("BUNNYMARK_CALLGRIND_SWITCH"))
 end
 
 local bunnies = {}
@@ -109,6 +119,7 @@ function love.run()
         end
         if frames == options.warmup then
             love.graphics.flushBatch()
+            if switch then switch.bunnymark_instrument_on() end
             started = love.timer.getTime()
         end
         step()
@@ -121,6 +132,7 @@ function love.run()
         love.graphics.present()
         frames = frames + 1
         if frames == total then
+            if switch then switch.bunnymark_instrument_off() end
             local elapsed = love.timer.getTime() - started
             io.write(string.format("engine=love mode=%s n=%d k=%d total_s=%.4f mean_ms=%.4f fps=%.2f draws=%.2f\n",
                 options.mode, options.n, options.k, elapsed, elapsed * 1000 / options.k, options.k / elapsed,
