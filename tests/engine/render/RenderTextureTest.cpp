@@ -63,6 +63,25 @@ uint32_t imagePixel(WKImage* image, int x, int y) {
     return wktest::packPixel(image->getData() + (static_cast<size_t>(y) * image->getWidth() + x) * 4);
 }
 
+// Every pixel of the host's w x h pixels from (x0, y0) is the colour want
+// gives it (the first few that are not are named).
+void expectEveryPixel(const GLHost* host, int x0, int y0, int w, int h,
+                      const std::function<uint32_t(int, int)>& want) {
+    const std::vector<uint32_t> shown = wktest::readPixels(host, x0, y0, w, h);
+    int wrong = 0;
+    for (int y = y0; y < y0 + h; ++y) {
+        for (int x = x0; x < x0 + w; ++x) {
+            const uint32_t got = shown[static_cast<size_t>((y - y0) * w + (x - x0))];
+            const uint32_t expected = want(x, y);
+            if (got != expected && wrong++ < 5) {
+                ADD_FAILURE() << "at " << x << "," << y << ": 0x" << wktest::hex(got) << " want 0x"
+                              << wktest::hex(expected);
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 // A node that runs a piece of drawing code when it is drawn.
 class DrawHook : public WKNode {
 public:
@@ -149,22 +168,12 @@ TEST_F(RenderTextureTest, ShownAtTwiceItsSizeEachPixelIsASolidSquareUpright) {
     scene->addChild(rt);
     frame();
 
-    const std::vector<uint32_t> shown = wktest::readPixels(host, 60, 60, 136, 136);
-    int wrong = 0;
-    for (int y = 60; y < 196; ++y) {
-        for (int x = 60; x < 196; ++x) {
-            uint32_t want = kBlack;
-            if (x >= 64 && x < 192 && y >= 64 && y < 192) {
-                want = (x < 128 && y >= 128) ? kRed : (x >= 190 && y < 66) ? kGreen : kBlue;
-            }
-            const uint32_t got = shown[static_cast<size_t>((y - 60) * 136 + (x - 60))];
-            if (got != want && wrong++ < 5) {
-                ADD_FAILURE() << "at " << x << "," << y << ": 0x" << wktest::hex(got) << " want 0x"
-                              << wktest::hex(want);
-            }
+    expectEveryPixel(host, 60, 60, 136, 136, [](int x, int y) {
+        if (x < 64 || x >= 192 || y < 64 || y >= 192) {
+            return kBlack;
         }
-    }
-    EXPECT_EQ(wrong, 0);
+        return (x < 128 && y >= 128) ? kRed : (x >= 190 && y < 66) ? kGreen : kBlue;
+    });
 
     // The image reads the same way round: its first row is the top.
     WKImage* image = rt->newImage();
@@ -432,24 +441,14 @@ TEST_F(RenderTextureTest, PixelPerfectPolicyShowsTheDesignAtAWholeFactorWithBars
     scene->addChild(wide);
     scene->addChild(square(kGreen, 79, 59, 1));  // the top right design pixel
     frame();
-    int wrong = 0;
-    const std::vector<uint32_t> shown = wktest::readPixels(host, 0, 0, 256, 256);
-    for (int y = 0; y < 256; ++y) {
-        for (int x = 0; x < 256; ++x) {
-            uint32_t want = kBlack;
-            if (x >= 8 && x < 248 && y >= 38 && y < 218) {
-                const int dx = (x - 8) / 3;
-                const int dy = (y - 38) / 3;
-                want = (dy == 20 && dx >= 10 && dx < 17) ? kRed : (dx == 79 && dy == 59) ? kGreen : kBlue;
-            }
-            const uint32_t got = shown[static_cast<size_t>(y * 256 + x)];
-            if (got != want && wrong++ < 5) {
-                ADD_FAILURE() << "at " << x << "," << y << ": 0x" << wktest::hex(got) << " want 0x"
-                              << wktest::hex(want);
-            }
+    expectEveryPixel(host, 0, 0, 256, 256, [](int x, int y) {
+        if (x < 8 || x >= 248 || y < 38 || y >= 218) {
+            return kBlack;
         }
-    }
-    EXPECT_EQ(wrong, 0);
+        const int dx = (x - 8) / 3;
+        const int dy = (y - 38) / 3;
+        return (dy == 20 && dx >= 10 && dx < 17) ? kRed : (dx == 79 && dy == 59) ? kGreen : kBlue;
+    });
     // The frame's top left pixel of the picture (y down) is design (0, 0).
     const WKPoint p = view->convertToDesign(8 + 3 * 10 + 1, (256 - 218) + 1);
     EXPECT_FLOAT_EQ(p.x, 10 + 1.0f / 3);
