@@ -531,9 +531,11 @@ void WKDirector::drawScene() {
     // one buffer, and clearing depth alone makes a software rasteriser read
     // and rewrite every pixel of it to keep the stencil bits, a tenth of the
     // frame's raster work.
+    // Under the pixel-perfect policy the scene goes into the design texture
+    // (when GL could make it; else straight to the frame, as under any other).
     WKRenderTexture* design = pixelPerfectTexture();
-    if (design) {
-        design->begin();
+    if (design && !design->begin()) {
+        design = nullptr;
     }
     wkGLClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
