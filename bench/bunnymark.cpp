@@ -2,6 +2,7 @@
 //
 //   bunnymark --mode sprite|batch|ceiling --host window|headless --n N [--k K]
 //             [--projection 2d|3d] [--warmup W] [--textures T] [--atlas] [--stencil]
+//             [--render-texture]
 //
 // The same simulation for every mode: a Park-Miller minimal standard
 // generator (seed 12345) places each bunny's top-left corner and speed, then
@@ -20,10 +21,14 @@
 // (the batch mode needs one texture: more than one image needs --atlas).
 // --stencil: the view asks for the 8-bit stencil that a view asking for
 // nothing gets (default: no depth, no stencil).
+// --render-texture: the engine's modes draw the bunnies every frame into a
+// render texture of the whole surface, cleared first, and show that on the
+// screen at 1x (the cost of drawing through a texture against drawing
+// straight).
 // No vertical sync; W warm-up frames (default 60), then K timed frames. One
 // line out:
-//   engine=wick mode=M projection=P n=N k=K textures=T atlas=0|1 total_s=T
-//   mean_ms=F fps=R draws=D orphans=O
+//   engine=wick mode=M projection=P n=N k=K textures=T atlas=0|1
+//   render_texture=0|1 total_s=T mean_ms=F fps=R draws=D orphans=O
 // where D is the draw calls a timed frame made: the engine's own draw
 // counter for the engine's modes, the raw program's one draw for ceiling;
 // O is the buffers given fresh storage (glBufferData without data) a timed
@@ -59,6 +64,7 @@
 #include "engine/platform/linux/EAGLView.h"
 #include "engine/platform/linux/WKEGLView.h"
 #include "engine/platform/linux/WKFileUtilsLinux.h"
+#include "engine/render/WKRenderTexture.h"
 #include "engine/sprites/WKSprite.h"
 #include "engine/sprites/WKSpriteBatchNode.h"
 #include "engine/textures/WKTexture2D.h"
@@ -183,6 +189,7 @@ struct Options {
     // The view asks for the 8-bit stencil a view gets when it asks for
     // nothing, to count what the stencil costs.
     bool stencil = false;
+    bool renderTexture = false;
 };
 
 bool parse(int argc, char** argv, Options* o) {
@@ -194,6 +201,10 @@ bool parse(int argc, char** argv, Options* o) {
         }
         if (!std::strcmp(a, "--stencil")) {
             o->stencil = true;
+            continue;
+        }
+        if (!std::strcmp(a, "--render-texture")) {
+            o->renderTexture = true;
             continue;
         }
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -294,10 +305,40 @@ private:
     unsigned int m_draws = 0;
 };
 
+// Draws its content into a render texture of the whole surface every frame,
+// cleared first, and shows the texture in its place.
+class ThroughTexture : public WKNode {
+public:
+    static ThroughTexture* create(WKNode* content) {
+        ThroughTexture* node = new ThroughTexture();
+        node->init();
+        node->autorelease();
+        node->m_pContent = content;
+        content->retain();
+        node->m_pTexture = WKRenderTexture::create(kWidth, kHeight);
+        node->m_pTexture->setPosition(WKPoint(kWidth / 2.0f, kHeight / 2.0f));
+        node->addChild(node->m_pTexture);
+        return node;
+    }
+    ~ThroughTexture() override {
+        if (m_pContent) m_pContent->release();
+    }
+    void visit() override {
+        m_pTexture->beginWithClear(0, 0, 0, 0);
+        m_pContent->visit();
+        m_pTexture->end();
+        WKNode::visit();
+    }
+
+private:
+    WKNode* m_pContent = nullptr;
+    WKRenderTexture* m_pTexture = nullptr;
+};
+
 // The engine's scene: a layer of sprites, or a batch node of them.
 class EngineScene {
 public:
-    void init(const std::vector<Bunny>& bunnies, bool batched, int images, bool atlas) {
+    void init(const std::vector<Bunny>& bunnies, bool batched, int images, bool atlas, bool renderTexture) {
         // One texture of all the images (the atlas), or one of each.
         std::vector<WKTexture2D*> textures;
         for (int t = 0; t < (atlas ? 1 : images); ++t) {
@@ -312,7 +353,7 @@ public:
         }
         WKScene* scene = WKScene::create();
         WKLayer* layer = WKLayer::create();
-        scene->addChild(layer);
+        scene->addChild(renderTexture ? static_cast<WKNode*>(ThroughTexture::create(layer)) : layer);
         WKNode* parent = layer;
         if (batched) {
             WKSpriteBatchNode* batch =
@@ -355,6 +396,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: bunnymark --mode sprite|batch|ceiling --host window|headless --n N [--k K]\n"
                      "                 [--projection 2d|3d] [--warmup W] [--textures T] [--atlas] [--stencil]\n"
+                     "                 [--render-texture]\n"
                      "(T from 1 to 64; the batch mode with more than one needs --atlas)\n");
         return 2;
     }
@@ -393,7 +435,7 @@ int main(int argc, char** argv) {
         director = WKDirector::sharedDirector();
         director->setOpenGLView(WKEGLView::sharedOpenGLView());
         director->setProjection(o.projection == "2d" ? kWKDirectorProjection2D : kWKDirectorProjection3D);
-        scene.init(sim.bunnies(), o.mode == "batch", o.textures, o.atlas);
+        scene.init(sim.bunnies(), o.mode == "batch", o.textures, o.atlas, o.renderTexture);
     } else {
         glBindFramebuffer(GL_FRAMEBUFFER, host->defaultFramebuffer());
         if (!ceiling.init(sim.bunnies())) {
@@ -431,9 +473,10 @@ int main(int argc, char** argv) {
     const unsigned long long orphans = s_orphans - orphansBefore;
     CALLGRIND_STOP_INSTRUMENTATION;
     std::printf(
-        "engine=wick mode=%s projection=%s n=%d k=%d textures=%d atlas=%d total_s=%.4f mean_ms=%.4f fps=%.2f "
-        "draws=%.2f orphans=%.2f\n",
+        "engine=wick mode=%s projection=%s n=%d k=%d textures=%d atlas=%d render_texture=%d total_s=%.4f "
+        "mean_ms=%.4f fps=%.2f draws=%.2f orphans=%.2f\n",
         o.mode.c_str(), o.mode == "ceiling" ? "2d" : o.projection.c_str(), o.n, o.k, o.textures, o.atlas ? 1 : 0,
+        o.renderTexture ? 1 : 0,
         total, total * 1000.0 / o.k, o.k / total, static_cast<double>(draws) / o.k,
         static_cast<double>(orphans) / o.k);
     std::fflush(stdout);

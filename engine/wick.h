@@ -127,6 +127,7 @@
 #include "engine/render/WKGLProgram.h"
 #include "engine/render/WKGrabber.h"
 #include "engine/render/WKGridBase.h"
+#include "engine/render/WKRenderTexture.h"
 #include "engine/render/WKShaderCache.h"
 #include "engine/render/WKSpriteRun.h"
 #include "engine/render/wkDrawingPrimitives.h"

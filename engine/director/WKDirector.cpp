@@ -31,6 +31,7 @@
 #include "engine/platform/WKGL.h"
 #include "engine/platform/WKImage.h"
 #include "engine/platform/host/HostClock.h"
+#include "engine/render/WKRenderTexture.h"
 #include "engine/render/WKShaderCache.h"
 #include "engine/render/wkDrawingPrimitives.h"
 #include "engine/render/wkGLStateCache.h"
@@ -547,6 +548,12 @@ void WKDirector::drawScene() {
     // one buffer, and clearing depth alone makes a software rasteriser read
     // and rewrite every pixel of it to keep the stencil bits, a tenth of the
     // frame's raster work.
+    // Under the pixel-perfect policy the scene goes into the design texture
+    // (when GL could make it; else straight to the frame, as under any other).
+    WKRenderTexture* design = pixelPerfectTexture();
+    if (design && !design->begin()) {
+        design = nullptr;
+    }
     wkGLClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
     if (m_pNextScene) {
@@ -565,6 +572,10 @@ void WKDirector::drawScene() {
     }
     wkGLFlushPendingDraws();
     wmGLPopMatrix();
+    if (design) {
+        design->end();
+        showPixelPerfect(design);
+    }
 
     m_uTotalFrames++;
 
@@ -574,6 +585,64 @@ void WKDirector::drawScene() {
         const float spf = static_cast<float>(hostNow() - m_dLastUpdate);
         m_fSecondsPerFrame = spf > 0.0f ? spf : 0.0f;
     }
+}
+
+WKRenderTexture* WKDirector::pixelPerfectTexture() {
+    if (!m_pobOpenGLView || m_pobOpenGLView->getResolutionPolicy() != kResolutionPixelPerfect) {
+        WK_SAFE_RELEASE_NULL(m_pPixelPerfectTexture);
+        return nullptr;
+    }
+    const int wide = static_cast<int>(m_obWinSizeInPoints.width);
+    const int high = static_cast<int>(m_obWinSizeInPoints.height);
+    const float scale = m_fContentScaleFactor;
+    if (m_pPixelPerfectTexture && m_pPixelPerfectTexture->getPixelsWide() == static_cast<int>(wide * scale) &&
+        m_pPixelPerfectTexture->getPixelsHigh() == static_cast<int>(high * scale)) {
+        return m_pPixelPerfectTexture;
+    }
+    WK_SAFE_RELEASE_NULL(m_pPixelPerfectTexture);
+    // The scene gets the buffers the frame has: a stencil (and depth) for
+    // clipping layouts only where the frame has one.
+    GLint stencilBits = 0;
+    glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
+    m_pPixelPerfectTexture = WKRenderTexture::create(wide, high, kWKTexture2DPixelFormat_RGBA8888, stencilBits > 0);
+    WK_SAFE_RETAIN(m_pPixelPerfectTexture);
+    return m_pPixelPerfectTexture;
+}
+
+void WKDirector::showPixelPerfect(WKRenderTexture* design) {
+    const WKRect shown = m_pobOpenGLView->getViewPortRect();
+    GLfloat oldClear[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, oldClear);
+    GLint oldViewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, oldViewport);
+    wkGLClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    wkGLClear(GL_COLOR_BUFFER_BIT);
+    wkGLClearColor(oldClear[0], oldClear[1], oldClear[2], oldClear[3]);
+    wkGLViewport(static_cast<GLint>(shown.origin.x), static_cast<GLint>(shown.origin.y),
+                 static_cast<GLsizei>(shown.size.width), static_cast<GLsizei>(shown.size.height));
+
+    // One design point to the viewport's factor of pixels: each texel of
+    // the picture a solid square.
+    wmGLMatrixMode(WM_GL_PROJECTION);
+    wmGLPushMatrix();
+    wmGLLoadIdentity();
+    wmMat4 orthographic;
+    wmMat4OrthographicProjection(&orthographic, 0.0f, m_obWinSizeInPoints.width, 0.0f, m_obWinSizeInPoints.height,
+                                 -1.0f, 1.0f);
+    wmGLMultMatrix(&orthographic);
+    wmGLMatrixMode(WM_GL_MODELVIEW);
+    wmGLPushMatrix();
+    wmGLLoadIdentity();
+    wkSetProjectionMatrixDirty();
+    design->setPosition(WKPoint(m_obWinSizeInPoints.width / 2, m_obWinSizeInPoints.height / 2));
+    design->visit();
+    wkGLFlushPendingDraws();
+    wmGLMatrixMode(WM_GL_PROJECTION);
+    wmGLPopMatrix();
+    wmGLMatrixMode(WM_GL_MODELVIEW);
+    wmGLPopMatrix();
+    wkSetProjectionMatrixDirty();
+    wkGLViewport(oldViewport[0], oldViewport[1], oldViewport[2], oldViewport[3]);
 }
 
 void WKDirector::presentFrame() {
@@ -680,6 +749,7 @@ void WKDirector::purgeDirector() {
     WK_SAFE_RELEASE_NULL(m_pFPSLabel);
     WK_SAFE_RELEASE_NULL(m_pSPFLabel);
     WK_SAFE_RELEASE_NULL(m_pDrawsLabel);
+    WK_SAFE_RELEASE_NULL(m_pPixelPerfectTexture);
 
     purgeFntConfigurationCache();
     wkDrawFree();

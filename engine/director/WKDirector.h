@@ -19,6 +19,7 @@ class WKKeypadDispatcher;
 class WKLabelAtlas;
 class WKNode;
 class WKScene;
+class WKRenderTexture;
 class WKScheduler;
 class WKTouchDispatcher;
 
@@ -162,6 +163,13 @@ protected:
     void showStats();
     void calculateDeltaTime();
     void presentFrame();
+    // Under kResolutionPixelPerfect, the texture of the design size the
+    // scene is drawn into (made, or made anew for a new design size, here);
+    // null under any other policy.
+    WKRenderTexture* pixelPerfectTexture();
+    // Shows that texture on the frame: black bars, then the picture at the
+    // view's whole factor, nearest-filtered, in the view's viewport.
+    void showPixelPerfect(WKRenderTexture* design);
 
     WKScheduler* m_pScheduler;
     WKActionManager* m_pActionManager;
@@ -196,6 +204,7 @@ protected:
     WKSize m_obWinSizeInPoints;
     float m_fContentScaleFactor;
     char* m_pszFPS;
+    WKRenderTexture* m_pPixelPerfectTexture = nullptr;
 };
 
 // The director driven once per display refresh by the platform's frame

@@ -79,6 +79,14 @@ void WKEGLViewProtocol::setDesignResolutionSize(float width, float height, Resol
             m_fScaleY = m_fScaleX;
             m_obDesignResolutionSize.height = std::ceil(m_obFrameSize.height / m_fScaleY);
             break;
+        case kResolutionPixelPerfect:
+            // Whole design pixels: a whole factor, and a picture on whole
+            // frame pixels.
+            m_obDesignResolutionSize.setSize(std::round(width), std::round(height));
+            m_fScaleX = m_fScaleY =
+                std::fmax(1.0f, std::floor(std::fmin(m_obFrameSize.width / m_obDesignResolutionSize.width,
+                                                     m_obFrameSize.height / m_obDesignResolutionSize.height)));
+            break;
         default:
             break;
     }
@@ -87,6 +95,11 @@ void WKEGLViewProtocol::setDesignResolutionSize(float width, float height, Resol
     const float viewPortH = m_obDesignResolutionSize.height * m_fScaleY;
     m_obViewPortRect.setRect((m_obFrameSize.width - viewPortW) / 2, (m_obFrameSize.height - viewPortH) / 2,
                              viewPortW, viewPortH);
+    m_nPixelPerfectFactor = 1;
+    if (resolutionPolicy == kResolutionPixelPerfect) {
+        m_nPixelPerfectFactor = static_cast<int>(m_fScaleX);
+        m_obViewPortRect.origin = WKPoint(std::floor(m_obViewPortRect.origin.x), std::floor(m_obViewPortRect.origin.y));
+    }
     m_eResolutionPolicy = resolutionPolicy;
 
     WKDirector* pDirector = WKDirector::sharedDirector();
@@ -110,12 +123,24 @@ const WKSize& WKEGLViewProtocol::getDesignResolutionSize() const { return m_obDe
 void WKEGLViewProtocol::setTouchDelegate(EGLTouchDelegate* pDelegate) { m_pDelegate = pDelegate; }
 
 void WKEGLViewProtocol::setViewPortInPoints(float x, float y, float w, float h) {
+    if (m_fOffscreenHigh > 0.0f) {
+        const float s = WKDirector::sharedDirector()->getContentScaleFactor();
+        wkGLViewport(static_cast<GLint>(x * s), static_cast<GLint>(m_fOffscreenHigh - (y + h) * s),
+                     static_cast<GLsizei>(w * s), static_cast<GLsizei>(h * s));
+        return;
+    }
     wkGLViewport(static_cast<GLint>(x * m_fScaleX + m_obViewPortRect.origin.x),
                  static_cast<GLint>(y * m_fScaleY + m_obViewPortRect.origin.y), static_cast<GLsizei>(w * m_fScaleX),
                  static_cast<GLsizei>(h * m_fScaleY));
 }
 
 void WKEGLViewProtocol::setScissorInPoints(float x, float y, float w, float h) {
+    if (m_fOffscreenHigh > 0.0f) {
+        const float s = WKDirector::sharedDirector()->getContentScaleFactor();
+        wkGLScissor(static_cast<GLint>(x * s), static_cast<GLint>(m_fOffscreenHigh - (y + h) * s),
+                    static_cast<GLsizei>(w * s), static_cast<GLsizei>(h * s));
+        return;
+    }
     wkGLScissor(static_cast<GLint>(x * m_fScaleX + m_obViewPortRect.origin.x),
                 static_cast<GLint>(y * m_fScaleY + m_obViewPortRect.origin.y), static_cast<GLsizei>(w * m_fScaleX),
                 static_cast<GLsizei>(h * m_fScaleY));
@@ -126,6 +151,10 @@ bool WKEGLViewProtocol::isScissorEnabled() { return glIsEnabled(GL_SCISSOR_TEST)
 WKRect WKEGLViewProtocol::getScissorRect() {
     GLfloat params[4] = {0, 0, 0, 0};
     glGetFloatv(GL_SCISSOR_BOX, params);
+    if (m_fOffscreenHigh > 0.0f) {
+        const float s = WKDirector::sharedDirector()->getContentScaleFactor();
+        return WKRect(params[0] / s, (m_fOffscreenHigh - params[1] - params[3]) / s, params[2] / s, params[3] / s);
+    }
     return WKRect((params[0] - m_obViewPortRect.origin.x) / m_fScaleX,
                   (params[1] - m_obViewPortRect.origin.y) / m_fScaleY, params[2] / m_fScaleX, params[3] / m_fScaleY);
 }
@@ -138,6 +167,12 @@ void WKEGLViewProtocol::setViewName(const char* pszViewName) {
 }
 
 WKPoint WKEGLViewProtocol::convertToDesign(float x, float y) const {
+    if (m_eResolutionPolicy == kResolutionPixelPerfect) {
+        // y counts down from the top bar, which the whole-pixel picture may
+        // have left a pixel taller than the bottom one.
+        const float topBar = m_obFrameSize.height - m_obViewPortRect.origin.y - m_obViewPortRect.size.height;
+        return WKPoint((x - m_obViewPortRect.origin.x) / m_fScaleX, (y - topBar) / m_fScaleY);
+    }
     return WKPoint((x - m_obViewPortRect.origin.x) / m_fScaleX, (y - m_obViewPortRect.origin.y) / m_fScaleY);
 }
 

@@ -23,6 +23,10 @@ enum ResolutionPolicy {
     // The design width fills the frame; the design height follows the frame.
     kResolutionFixedWidth = 4,
     kResolutionUnKnown = 5,
+    // The whole scene drawn at the design size into a texture, shown scaled
+    // by the largest whole factor that fits the frame (at least 1), each
+    // design pixel a solid square, centred with black bars (see WKDirector).
+    kResolutionPixelPerfect = 6,
 };
 
 // Maximum number of touches followed at once.
@@ -77,6 +81,8 @@ public:
     // A rectangle in design points to the viewport / scissor box in pixels,
     // each value truncated toward zero; sprites drawn before keep the box
     // they were drawn in (the pending run is drawn first, see wkGLStateCache.h).
+    // While a render texture is drawn into (see setOffscreenTarget), the
+    // pixels are the texture's.
     virtual void setViewPortInPoints(float x, float y, float w, float h);
     virtual void setScissorInPoints(float x, float y, float w, float h);
     virtual bool isScissorEnabled();
@@ -98,8 +104,19 @@ public:
     float getScaleY() const { return m_fScaleY; }
     ResolutionPolicy getResolutionPolicy() const { return m_eResolutionPolicy; }
 
-    // A surface position in design points (y still down).
+    // A surface position in design points (y still down). With
+    // kResolutionPixelPerfect, through the shown picture: its factor and
+    // its bars (the bar above may be a pixel taller than the one below).
     WKPoint convertToDesign(float x, float y) const;
+    // The whole factor kResolutionPixelPerfect shows the design area at (1
+    // under any other policy).
+    int getPixelPerfectFactor() const { return m_nPixelPerfectFactor; }
+
+    // Where design points land while a render texture is drawn into rather
+    // than the frame: pixelsHigh is its height in pixels (0: the frame
+    // again). There a point is content-scale-factor pixels from the
+    // texture's bottom left, drawn upside down (see WKRenderTexture).
+    void setOffscreenTarget(float pixelsHigh) { m_fOffscreenHigh = pixelsHigh; }
     // Number of live touches.
     int getLiveTouchCount() const;
 
@@ -115,6 +132,8 @@ protected:
     float m_fScaleX;
     float m_fScaleY;
     ResolutionPolicy m_eResolutionPolicy;
+    int m_nPixelPerfectFactor = 1;
+    float m_fOffscreenHigh = 0.0f;
 
     WKTouch* m_pTouches[WK_MAX_TOUCHES];
     unsigned int m_uSlotMask;

@@ -61,6 +61,9 @@ public:
 
     const WKSize& getContentSizeInPixels() { return m_tContentSize; }
     bool hasPremultipliedAlpha() { return m_bHasPremultipliedAlpha; }
+    // For a texture whose pixels were drawn into it (blending leaves them
+    // premultiplied) rather than uploaded.
+    void setPremultipliedAlpha(bool premultiplied) { m_bHasPremultipliedAlpha = premultiplied; }
     // Whether every texel is fully opaque, known when the pixels were given:
     // a format without alpha, or an image whose every alpha byte is 255.
     // Drawn over anything with the texture's own blend function, such a

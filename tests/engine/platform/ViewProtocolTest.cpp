@@ -118,6 +118,17 @@ TEST_F(ViewProtocolTest, PoliciesScaleTheDesignAreaIntoTheFrameAndConvertTouches
          {0, 0}, {1136, 640}, {568, 320}},
         {"fixed width", 568, 400, kResolutionFixedWidth, 2.0f, 2.0f, {0, 0, 1136, 640}, {568, 320}, {568, 320},
          {0, 0}, {284, 160}, {142, 80}},
+        // The largest whole factor, centred on whole pixels; a touch on the
+        // picture's first pixel is the design's top left.
+        {"pixel perfect", 320, 180, kResolutionPixelPerfect, 3.0f, 3.0f, {88, 50, 960, 540}, {320, 180},
+         {320, 180}, {0, 0}, {88 + 3 * 10, 50 + 3 * 20}, {10, 20}},
+        // Bars of an odd total: the top one is the taller, and touches count
+        // from it.
+        {"pixel perfect, odd bars", 300, 213, kResolutionPixelPerfect, 3.0f, 3.0f, {118, 0, 900, 639}, {300, 213},
+         {300, 213}, {0, 0}, {118, 1}, {0, 0}},
+        // A frame smaller than the design still shows it whole-pixel, at 1.
+        {"pixel perfect, small frame", 1200, 700, kResolutionPixelPerfect, 1.0f, 1.0f, {-32, -30, 1200, 700},
+         {1200, 700}, {1200, 700}, {0, 0}, {0, 0}, {32, 30}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -492,6 +492,22 @@ void saveBest(int score) {
     // README: end
 }
 
+void drawIntoTexture(WKScene* scene, WKNode* level) {
+    // README: render-texture
+    WKRenderTexture* snapshot = WKRenderTexture::create(128, 96);  // points; null (logged) past GL's limits
+    if (!snapshot) {
+        return;
+    }
+    snapshot->beginWithClear(0, 0, 0, 0);      // transparent; what is visited now lands in the texture
+    level->visit();                            // laid out as on the screen, (0, 0) at the bottom left
+    snapshot->end();                           // drawing goes back to the screen
+    snapshot->setPosition(WKPoint(200, 180));  // a node: placed by its centre, scaled, rotated
+    snapshot->setScale(0.5f);
+    scene->addChild(snapshot);
+    snapshot->saveToFile("snapshot.png");      // false (logged) when it cannot be written
+    // README: end
+}
+
 // The first indented block after `heading` in a page of docs/, as a file
 // written from it would hold it.
 std::string docsBlock(const std::string& page, const std::string& heading) {
@@ -718,6 +734,44 @@ TEST_F(CoreCallsDoc, SavedData) {
     WKUserDefault::purgeSharedUserDefault();
     unsetenv("WICK_DATA_DIR");
     unsetenv("WICK_CACHE_DIR");
+}
+
+// A red square at the texture's bottom left, drawn into it, shows at half
+// size at the snapshot's place; the saved file is there.
+TEST_F(CoreCallsDoc, DrawingIntoATexture) {
+    TempDir folders;
+    setenv("WICK_DATA_DIR", (folders.path() + "data/").c_str(), 1);
+    WKFileUtils::purgeFileUtils();
+    putBall();
+    WKSprite* ball = WKSprite::createWithFile("ball.png");
+    ASSERT_NE(ball, nullptr);
+    ball->setAnchorPoint(WKPointZero);
+    ball->setScale(8);  // 32 x 32 at the bottom left
+    drawIntoTexture(scene, ball);
+    frame();
+    // The snapshot spans 168..232 x 156..204; the ball its bottom left 16 x 16.
+    EXPECT_EQ(pixel(170, 158), guitest::kRed);
+    EXPECT_EQ(pixel(183, 171), guitest::kRed);
+    EXPECT_EQ(pixel(185, 173), guitest::kBlack);
+    EXPECT_EQ(pixel(10, 10), guitest::kBlack);  // not drawn on the screen itself
+    struct stat st;
+    EXPECT_EQ(::stat((folders.path() + "data/snapshot.png").c_str(), &st), 0);
+    unsetenv("WICK_DATA_DIR");
+    WKFileUtils::purgeFileUtils();
+}
+
+// The pixel-perfect policy in a frame smaller than the design: factor 1,
+// the design area centred (cut at the frame's edges).
+TEST_F(CoreCallsDoc, PixelPerfectPolicy) {
+    scene->addChild(WKLayerColor::createWithColor(wkc4(0, 0, 255, 255)));
+    // README: pixel-perfect
+    WKDirector::sharedDirector()->getOpenGLView()->setDesignResolutionSize(320, 180, kResolutionPixelPerfect);
+    // README: end
+    frame();
+    EXPECT_EQ(glView->getPixelPerfectFactor(), 1);
+    EXPECT_EQ(pixel(128, 128), guitest::kBlue);
+    EXPECT_EQ(pixel(128, 10), guitest::kBlack);  // the bar below the 180-pixel picture
+    glView->setDesignResolutionSize(kSize, kSize, kResolutionExactFit);
 }
 
 TEST_F(CoreCallsDoc, ScenesAndTransitions) {

@@ -6,6 +6,7 @@
 
 #include "engine/nodes/WKNode.h"
 #include "engine/platform/WKGL.h"
+#include "engine/render/WKRenderTexture.h"
 #include "engine/sprites/WKSprite.h"
 #include "engine/textures/WKTexture2D.h"
 #include "extensions/gui/layout/Layout.h"
@@ -152,6 +153,34 @@ TEST_F(LayoutDrawTest, ChildrenAreCutExactlyAtTheClippingLayoutsEdges) {
         frame();
         EXPECT_EQ(pixel(4, 4), kGreen);
         group->clear();
+    }
+}
+
+// Inside a render texture (with its own depth and stencil) a clipping
+// layout clips at its edges there, the stencil and the scissor way alike:
+// the texture shown at 1x where it was drawn from has the cut square.
+TEST_F(LayoutDrawTest, ClippingLayoutsClipInsideARenderTexture) {
+    for (int mode : {kLayoutClippingStencil, kLayoutClippingScissor}) {
+        SCOPED_TRACE(mode == kLayoutClippingStencil ? "stencil" : "scissor");
+        WKRenderTexture* rt = WKRenderTexture::create(128, 128, kWKTexture2DPixelFormat_RGBA8888, true);
+        ASSERT_NE(rt, nullptr);
+        Layout* clip = clipping(32, 32, 64, 64, mode);
+        clip->addChild(filled(-32, -32, 128, 128, wkc3(255, 0, 0)));  // texture 0..96, cut to 32..96
+        ASSERT_TRUE(rt->beginWithClear(0, 0, 1, 1));
+        clip->visit();
+        ASSERT_TRUE(rt->end());
+        rt->setPosition(WKPoint(64, 64));
+        scene->addChild(rt);
+        frame();
+        EXPECT_EQ(pixel(31, 50), kBlue);
+        EXPECT_EQ(pixel(32, 50), kRed);
+        EXPECT_EQ(pixel(50, 31), kBlue);
+        EXPECT_EQ(pixel(50, 32), kRed);
+        EXPECT_EQ(pixel(95, 95), kRed);
+        EXPECT_EQ(pixel(96, 60), kBlue);
+        EXPECT_EQ(pixel(60, 96), kBlue);
+        EXPECT_EQ(pixel(130, 60), kBlack);  // past the texture
+        rt->removeFromParent();
     }
 }
 

@@ -1,0 +1,97 @@
+#!/usr/bin/env python3
+"""Checks a screenshot of pixel-art: the 320 x 180 picture shown at the
+largest whole factor that fits the screenshot's size, centred with black
+bars, every art pixel a solid square of the factor's size (no blended
+edge between squares), and the art there (sky, ground, hero, sun, crate).
+
+    check_screenshot.py SHOT.png FACTOR
+    check_screenshot.py --snapshot PICTURE.png
+
+FACTOR is the factor the program said it shows the picture at; it must be
+the one the size gives. --snapshot checks the picture the program saved
+from a render texture instead: 320 x 180, upright (sky along the top row,
+earth along the bottom one), the art's colours in it. Exits 1, saying what is wrong, when the picture
+does not show it."""
+import os
+import sys
+
+sys.dont_write_bytecode = True  # nothing left behind in the other example's folder
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'first-program'))
+from check_screenshot import read_png  # noqa: E402  (the first program's PNG reader)
+
+DESIGN = (320, 180)
+BLACK = (0, 0, 0)
+# Colours of the art that must show (RGB).
+ART = {'sky': (92, 148, 252), 'grass': (72, 168, 72), 'earth': (140, 92, 52), 'hero red': (200, 48, 56),
+       'hero blue': (56, 88, 200), 'sun': (252, 216, 64), 'crate': (180, 124, 76)}
+
+
+def check_snapshot(path):
+    width, height, rows = read_png(path)
+    failures = []
+    if (width, height) != DESIGN:
+        failures.append(f'{path} is {width}x{height}, expected {DESIGN[0]}x{DESIGN[1]}')
+    else:
+        seen = {tuple(p[:3]) for row in rows for p in row}
+        if any(tuple(p[:3]) != ART['sky'] for p in rows[0][:200]):
+            failures.append('the top row is not sky (upside down?)')
+        if any(tuple(p[:3]) not in (ART['earth'], (100, 60, 36), (180, 124, 76)) for p in rows[-1]):
+            failures.append('the bottom row is not earth (upside down?)')
+        missing = [name for name, colour in ART.items() if colour not in seen]
+        if missing:
+            failures.append('missing from the picture: ' + ', '.join(missing))
+    for failure in failures:
+        print(f'check_screenshot: {failure}', file=sys.stderr)
+    if not failures:
+        print(f'check_screenshot: {path} is the upright 320x180 picture')
+    return 1 if failures else 0
+
+
+def main():
+    if len(sys.argv) == 3 and sys.argv[1] == '--snapshot':
+        return check_snapshot(sys.argv[2])
+    if len(sys.argv) != 3 or not sys.argv[2].isdigit():
+        print('usage: check_screenshot.py SHOT.png FACTOR | --snapshot PICTURE.png', file=sys.stderr)
+        return 2
+    path, said = sys.argv[1], int(sys.argv[2])
+    width, height, rows = read_png(path)
+    factor = max(1, min(width // DESIGN[0], height // DESIGN[1]))
+    failures = []
+    if said != factor:
+        failures.append(f'the program said {said}x; a {width}x{height} window takes {factor}x')
+    shown_w, shown_h = DESIGN[0] * factor, DESIGN[1] * factor
+    left = (width - shown_w) // 2
+    bottom = (height - shown_h) // 2
+    top = height - bottom - shown_h  # rows are top first
+
+    def rgb(x, y):
+        return tuple(rows[y][x][:3])
+
+    bars = sum(1 for y in range(height) for x in range(width)
+               if not (left <= x < left + shown_w and top <= y < top + shown_h) and rgb(x, y) != BLACK)
+    if bars:
+        failures.append(f'{bars} pixels of the bars are not black')
+    torn = 0
+    seen = set()
+    for dy in range(DESIGN[1]):
+        for dx in range(DESIGN[0]):
+            x0, y0 = left + dx * factor, top + dy * factor
+            colour = rgb(x0, y0)
+            seen.add(colour)
+            if any(rgb(x0 + i, y0 + j) != colour for j in range(factor) for i in range(factor)):
+                torn += 1
+    if torn:
+        failures.append(f'{torn} art pixels are not solid {factor}x{factor} squares')
+    missing = [name for name, colour in ART.items() if colour not in seen]
+    if missing:
+        failures.append('missing from the art: ' + ', '.join(missing))
+    for failure in failures:
+        print(f'check_screenshot: {failure}', file=sys.stderr)
+    if not failures:
+        print(f'check_screenshot: {path} shows the 320x180 art at {factor}x, {len(seen)} colours, '
+              f'every pixel a solid square, bars {left} and {bottom} pixels')
+    return 1 if failures else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())

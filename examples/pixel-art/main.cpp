@@ -1,0 +1,203 @@
+// pixel-art: a 320 x 180 pixel-art scene scaled up crisply in a window. The
+// design resolution's pixel-perfect policy draws the whole scene at its own
+// size into a texture and shows it at the largest whole factor that fits
+// the window (3 in the default 1136 x 640), nearest-filtered and centred
+// with black bars, so every art pixel is a solid square, also under a
+// sprite that moves by fractions of a pixel or turns. Resize the window: the
+// picture takes the new factor and stays crisp. Started through the
+// launcher, headless or in a window:
+//
+//   pixel-art --headless --frames 90 --screenshot shot.png [--size 800x500] [--snapshot NAME]
+//
+// --snapshot NAME: at the 30th frame the scene is also drawn into a render
+// texture of its own size and saved as a PNG named NAME in the program's
+// data folder (the path is printed).
+//
+// The art is made in code, texel by texel: the program needs no files.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/platform/linux/wick_linux.h"
+
+using namespace wick;
+
+namespace {
+
+const WKSize kDesign(320, 180);
+// --snapshot's file name; empty when none is asked for.
+std::string s_snapshot;
+
+// A texture from rows of characters, top row first, each character a texel
+// of the palette's colour ('.' transparent), sampled nearest.
+WKTexture2D* art(const std::vector<std::string>& rows) {
+    struct Entry {
+        char key;
+        unsigned char r, g, b;
+    };
+    static const Entry kPalette[] = {
+        {'k', 24, 20, 37},   {'w', 244, 244, 236}, {'s', 240, 184, 136}, {'r', 200, 48, 56},
+        {'b', 56, 88, 200},  {'y', 252, 216, 64},  {'o', 236, 140, 44},  {'g', 72, 168, 72},
+        {'d', 40, 112, 56},  {'m', 140, 92, 52},   {'n', 100, 60, 36},   {'l', 180, 124, 76},
+    };
+    const int high = static_cast<int>(rows.size());
+    const int wide = static_cast<int>(rows[0].size());
+    std::vector<unsigned char> pixels(static_cast<size_t>(wide * high * 4), 0);
+    for (int y = 0; y < high; ++y) {
+        for (int x = 0; x < wide; ++x) {
+            for (const Entry& e : kPalette) {
+                if (rows[static_cast<size_t>(y)][static_cast<size_t>(x)] == e.key) {
+                    unsigned char* p = &pixels[static_cast<size_t>((y * wide + x) * 4)];
+                    p[0] = e.r;
+                    p[1] = e.g;
+                    p[2] = e.b;
+                    p[3] = 255;
+                }
+            }
+        }
+    }
+    WKTexture2D* texture = new WKTexture2D();
+    if (!texture->initWithData(pixels.data(), kWKTexture2DPixelFormat_RGBA8888, static_cast<unsigned int>(wide),
+                               static_cast<unsigned int>(high),
+                               WKSize(static_cast<float>(wide), static_cast<float>(high)))) {
+        texture->release();
+        return nullptr;
+    }
+    texture->setAliasTexParameters();
+    texture->autorelease();
+    return texture;
+}
+
+class Meadow : public WKLayer {
+public:
+    WK_CREATE_FUNC(Meadow);
+
+    bool init() override {
+        if (!WKLayer::init()) {
+            return false;
+        }
+        addChild(WKLayerColor::createWithColor(wkc4(92, 148, 252, 255)));
+
+        WKTexture2D* sun = art({"...yyyy...", "..yyyyyy..", ".yyyyyyyy.", "yyyyyyyyyy", "yyyyyyyyyy",
+                                "yyyyyyyyyy", "yyyyyyyyyy", ".yyyyyyyy.", "..yyyyyy..", "...yyyy..."});
+        WKTexture2D* ground = art({"gggggggggggggggg", "gdggggdggggggdgg", "dddddddddddddddd", "mmmmnmmmmmmmnmmm",
+                                   "mmmmmmmmlmmmmmmm", "mnmmmmmmmmmmmmnm", "mmmmmmnmmmmmmmmm", "mmlmmmmmmmmlmmmm"});
+        WKTexture2D* hero = art({"...kkkk...", "..krrrrk..", ".krrrrrrk.", ".kkssssk..", ".kswskwsk.",
+                                 ".ksssssk..", "..kssssk..", ".kbbbbbbk.", "kbbbbbbbbk", "ksbbbbbbsk",
+                                 "kkbbbbbbkk", "..bbkkbb..", "..kk..kk..", ".kkk..kkk."});
+        WKTexture2D* crate = art({"nnnnnnnnnnnn", "nllllllllnln", "nlnllllllnln", "nllnllllnlln", "nlllnllnllln",
+                                  "nllllnnlllln", "nllllnnlllln", "nlllnllnllln", "nllnllllnlln", "nlnllllllnln",
+                                  "nnllllllllnn", "nnnnnnnnnnnn"});
+        if (!sun || !ground || !hero || !crate) {
+            return false;
+        }
+
+        WKSprite* sunSprite = WKSprite::createWithTexture(sun);
+        sunSprite->setPosition(WKPoint(268, 148));
+        addChild(sunSprite);
+        // The ground: 20 tiles of 16 x 8, scaled twice high, along the bottom.
+        for (int i = 0; i < 20; ++i) {
+            WKSprite* tile = WKSprite::createWithTexture(ground);
+            tile->setAnchorPoint(WKPointZero);
+            tile->setScaleY(2);
+            tile->setPosition(WKPoint(16.0f * i, 0));
+            addChild(tile);
+        }
+        // A crate that turns: nearest samples in the small picture keep its
+        // pixels whole at any angle.
+        m_pCrate = WKSprite::createWithTexture(crate);
+        m_pCrate->setPosition(WKPoint(220, 26));
+        m_pCrate->setRotation(20);
+        addChild(m_pCrate);
+        // The hero walks by fractions of a pixel a frame.
+        m_pHero = WKSprite::createWithTexture(hero);
+        m_pHero->setAnchorPoint(WKPoint(0.5f, 0));
+        m_pHero->setPosition(WKPoint(40.0f, 16));
+        m_pHero->setScale(2);
+        addChild(m_pHero);
+        scheduleUpdate();
+        return true;
+    }
+
+    void update(float dt) override {
+        if (++m_nFrames == 30 && !s_snapshot.empty()) {
+            snapshot();
+        }
+        const float x = m_pHero->getPositionX() + 23.7f * dt;
+        m_pHero->setPositionX(x > kDesign.width ? 0.0f : x);
+        m_pCrate->setRotation(m_pCrate->getRotation() + 33.3f * dt);
+    }
+
+private:
+    // The scene as it stands, drawn into a texture and saved.
+    void snapshot() {
+        WKRenderTexture* picture = WKRenderTexture::create(static_cast<int>(kDesign.width),
+                                                           static_cast<int>(kDesign.height));
+        if (!picture) {
+            return;  // logged
+        }
+        picture->beginWithClear(0, 0, 0, 1);
+        visit();
+        picture->end();
+        if (picture->saveToFile(s_snapshot.c_str())) {
+            std::printf("pixel-art: saved %s%s\n", WKFileUtils::sharedFileUtils()->getWritablePath().c_str(),
+                        s_snapshot.c_str());
+            std::fflush(stdout);
+        }
+    }
+
+    int m_nFrames = 0;
+    WKSprite* m_pHero = nullptr;
+    WKSprite* m_pCrate = nullptr;
+};
+
+class PixelArtApp : public WKApplication {
+public:
+    bool applicationDidFinishLaunching() override {
+        WKDirector* director = WKDirector::sharedDirector();
+        WKEGLView* view = WKEGLView::sharedOpenGLView();
+        director->setOpenGLView(view);
+        // The one call the crisp picture needs.
+        view->setDesignResolutionSize(kDesign.width, kDesign.height, kResolutionPixelPerfect);
+        director->setAnimationInterval(1.0 / 60);
+        const WKSize frame = view->getFrameSize();
+        std::printf("pixel-art: %.0f x %.0f shown at %dx in %.0f x %.0f\n", kDesign.width, kDesign.height,
+                    view->getPixelPerfectFactor(), frame.width, frame.height);
+        std::fflush(stdout);
+
+        Meadow* meadow = Meadow::create();
+        if (!meadow) {
+            return false;
+        }
+        WKScene* scene = WKScene::create();
+        scene->addChild(meadow);
+        director->runWithScene(scene);
+        started = true;
+        return true;
+    }
+    void applicationDidEnterBackground() override { WKDirector::sharedDirector()->stopAnimation(); }
+    void applicationWillEnterForeground() override { WKDirector::sharedDirector()->startAnimation(); }
+
+    bool started = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    WKLauncher launcher("pixel-art");
+    launcher.options().title = "Pixel art";
+    launcher.options().width = 1136;
+    launcher.options().height = 640;
+    launcher.addOption("--snapshot", "NAME", "save the scene at the 30th frame as NAME in the data folder",
+                       [](const char* name, std::string*) {
+                           s_snapshot = name;
+                           return true;
+                       });
+    if (!launcher.parseArguments(argc, argv)) {
+        return launcher.parseStatus();
+    }
+    PixelArtApp app;
+    const int status = launcher.run(app);
+    return app.started ? status : 1;
+}
