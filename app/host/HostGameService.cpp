@@ -15,6 +15,7 @@
 #include "engine/files/WKUserDefaultFile.h"
 #include "engine/platform/host/HostFileWriter.h"
 #include "engine/platform/host/HostFiles.h"
+#include "engine/platform/host/HostKeptCopies.h"
 #include "engine/platform/host/HostQuote.h"
 #include "engine/platform/host/HostNotificationCenter.h"
 #include "engine/platform/host/HostPaths.h"
@@ -144,7 +145,7 @@ void HostGameService::loadRecord() {
                            " MiB, more than a record holds"
             : error == 0 ? std::string("is damaged")
                          : std::string("cannot be read (") + std::strerror(error) + ")";
-        const wick::HostFileWriter::AsideResult aside = wick::HostFileWriter::moveAside(path, kAsideSuffix, kKeptAside);
+        const wick::HostKeptCopies::AsideResult aside = wick::HostKeptCopies::moveAside(path, kAsideSuffix, kKeptAside);
         const std::string record = wick::HostQuote::quoted(path, kShownPathBytes);
         if (aside.kept.empty() || aside.error != 0) {
             // A move that may not outlive a power loss counts as none: a

@@ -798,6 +798,8 @@ void WKDisplayLinkDirector::mainLoop() {
     } else if (!m_bInvalid) {
         drawScene();
         WKPoolManager::sharedPoolManager()->pop();
+        // The values set during the frame are saved in one write.
+        WKUserDefault::frameEnded();
     }
 }
 

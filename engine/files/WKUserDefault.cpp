@@ -2,7 +2,11 @@
 
 #include <tinyxml2.h>
 
+#include <unistd.h>
+
 #include <cctype>
+#include <chrono>
+#include <cstdlib>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -11,10 +15,11 @@
 
 #include "engine/base/WKLog.h"
 #include "engine/platform/host/HostFileWriter.h"
+#include "engine/platform/host/HostKeptCopies.h"
 #include "engine/platform/host/HostFiles.h"
+#include "engine/platform/host/HostFolderLock.h"
 #include "engine/platform/host/HostQuote.h"
 #include "engine/platform/host/HostPaths.h"
-#include "engine/platform/host/HostRunningCopy.h"
 
 namespace wick {
 
@@ -26,6 +31,7 @@ const char* const WKUserDefault::kLegacyFileName = "UserDefault.xml";
 const char* const WKUserDefault::kAsideSuffix = ".corrupt";
 
 WKUserDefault* WKUserDefault::s_pUserDefault = nullptr;
+bool WKUserDefault::s_bFrameLoop = false;
 std::string WKUserDefault::s_strLegacyPath;
 bool WKUserDefault::s_bLegacyProblemSaid = false;
 
@@ -147,7 +153,10 @@ WKUserDefault::WKUserDefault()
     : m_strStorePath(storePath()),
       m_strProgramName(HostPaths::programName()),
       m_bSaved(false),
-      m_bFolderClaimed(false),
+      m_nLockFile(-1),
+      m_bStampKnown(false),
+      m_nBusySince(0),
+      m_bBusySaid(false),
       m_bDirty(false),
       m_bWritesHeld(false),
       m_bSaveFailureSaid(false),
@@ -158,17 +167,23 @@ WKUserDefault::WKUserDefault()
         WKLog("the user defaults have no folder (%s): nothing is saved", noFolderReason().c_str());
         return;
     }
-    claimFolder();
+    if (HostFiles::exists(m_strStorePath.substr(0, m_strStorePath.rfind('/') + 1))) {
+        openFolderLock();
+    }
+    // Stamped before it is read: a write in between is read again by the
+    // first save.
+    m_bStampKnown = HostFiles::stamp(m_strStorePath, &m_stamp);
     int error = 0;
     const WKUserDefaultFile::Status status = WKUserDefaultFile::read(m_strStorePath, &m_values, &error);
     if (status == WKUserDefaultFile::kMissing || status == WKUserDefaultFile::kWhole) {
         return;
     }
+    m_bStampKnown = false;
     // The file is never written over: it goes aside first, so whatever it
     // holds that could not be read here is still there for someone to get
     // back.
     const std::string problem = storeProblem(status, error);
-    const HostFileWriter::AsideResult aside = HostFileWriter::moveAside(m_strStorePath, kAsideSuffix, kKeptAside);
+    const HostKeptCopies::AsideResult aside = HostKeptCopies::moveAside(m_strStorePath, kAsideSuffix, kKeptAside);
     const std::string store = HostQuote::quoted(m_strStorePath, kShownPathBytes);
     if (aside.kept.empty()) {
         m_bWritesHeld = true;
@@ -193,15 +208,30 @@ WKUserDefault::WKUserDefault()
         WKLog("removed %s, the oldest kept copy of the user defaults (at most %u are kept)",
               HostQuote::quoted(removed, kShownPathBytes).c_str(), kKeptAside);
     }
-    writeStore();
+    writeStore(kFrameWaitMilliseconds);
 }
 
-WKUserDefault::~WKUserDefault() {}
+WKUserDefault::~WKUserDefault() {
+    if (m_nLockFile >= 0) {
+        close(m_nLockFile);
+    }
+}
 
 WKUserDefault* WKUserDefault::sharedUserDefault() {
     if (!s_pUserDefault) {
         initXMLFilePath();
         s_pUserDefault = new WKUserDefault();
+        static bool s_exitFlushSet = false;
+        if (!s_exitFlushSet) {
+            // Sets wait for the frame's end: a program that returns from
+            // main in between still has them saved.
+            s_exitFlushSet = true;
+            std::atexit([] {
+                if (s_pUserDefault) {
+                    s_pUserDefault->flushAtExit();
+                }
+            });
+        }
     }
     return s_pUserDefault;
 }
@@ -243,19 +273,52 @@ void WKUserDefault::followDataFolder() {
 
 void WKUserDefault::purgeSharedUserDefault() {
     if (s_pUserDefault) {
-        s_pUserDefault->flush();
+        s_pUserDefault->flushAtExit();
         delete s_pUserDefault;
         s_pUserDefault = nullptr;
+    }
+    s_bFrameLoop = false;
+}
+
+void WKUserDefault::frameEnded() {
+    s_bFrameLoop = true;
+    if (s_pUserDefault && s_pUserDefault->m_bDirty && s_pUserDefault->m_nUpdateDepth == 0) {
+        s_pUserDefault->writeStore(kFrameWaitMilliseconds);
     }
 }
 
 void WKUserDefault::flush() {
     if (m_bDirty && m_nUpdateDepth == 0) {
-        writeStore();
+        writeStore(kFrameWaitMilliseconds);
     }
     if (!m_bDirty && m_nUpdateDepth == 0) {
         settleLegacyFile(true);
     }
+}
+
+void WKUserDefault::flushAtExit() {
+    if (m_bDirty && m_nUpdateDepth == 0 && !m_bWritesHeld) {
+        // The one wait that may be longer than a frame: nothing is drawn
+        // any more, and what is not saved now is lost.
+        const int rounds = kExitWaitMilliseconds / kFrameWaitMilliseconds;
+        for (int round = 0; round < rounds && m_bDirty && writeStore(kFrameWaitMilliseconds) == kBusy; ++round) {
+        }
+        if (m_bDirty && m_nBusySince != 0) {
+            std::string keys;
+            for (const auto& change : m_changed) {
+                keys += (keys.empty() ? "" : ", ") + HostQuote::quoted(change.first);
+                if (keys.size() > kShownPathBytes) {
+                    keys += ", ...";
+                    break;
+                }
+            }
+            WKLog("did not save the user defaults to %s: the lock of its folder is still held by %s after %d "
+                  "seconds; these values were not saved: %s",
+                  HostQuote::quoted(m_strStorePath, kShownPathBytes).c_str(), m_strBusyHolder.c_str(),
+                  kExitWaitMilliseconds / 1000, keys.c_str());
+        }
+    }
+    flush();
 }
 
 void WKUserDefault::beginUpdates() {
@@ -263,93 +326,236 @@ void WKUserDefault::beginUpdates() {
 }
 
 void WKUserDefault::endUpdates() {
-    if (m_nUpdateDepth > 0 && --m_nUpdateDepth == 0 && m_bDirty) {
-        writeStore();
+    if (m_nUpdateDepth > 0 && --m_nUpdateDepth == 0 && m_bDirty && !s_bFrameLoop) {
+        writeStore(kFrameWaitMilliseconds);
     }
 }
 
-bool WKUserDefault::writeStore() {
+WKUserDefault::SaveResult WKUserDefault::writeStore(int waitMilliseconds) {
     if (m_bWritesHeld) {
         // Said once, when the store was loaded.
         m_bDirty = true;
-        return false;
+        return kFailed;
     }
     // The folder is made by the first save, and again when it was taken
     // away while the game ran.
-    bool pastBound = false;
-    const bool saved =
-        HostPaths::saveRemakingFolder(m_strStorePath, [this, &pastBound] { return saveMerged(&pastBound); });
+    SaveResult result = kFailed;
+    m_strSaveProblem.clear();
+    const bool saved = HostPaths::saveRemakingFolder(
+        m_strStorePath, [this, waitMilliseconds, &result] { return (result = saveMerged(waitMilliseconds)) == kSaved; });
     const int reason = errno != 0 ? errno : EIO;
-    if (pastBound) {
-        dropLargestChange();
-        m_bDirty = !m_changed.empty();
-        return false;
+    m_bDirty = !saved && (result != kDropped || !m_changed.empty());
+    if (result == kBusy) {
+        noteBusy();
+        return result;
     }
-    m_bDirty = !saved;
-    if (saved) {
-        claimFolder();
+    m_nBusySince = 0;
+    m_bBusySaid = false;
+    if (result == kDropped) {
+        // Said by the drop.
+        return result;
     }
     // Said once until a save succeeds again: a full disk would otherwise
-    // add a line at every change of a value.
+    // add a line at every frame.
     if (m_bDirty && !m_bSaveFailureSaid) {
         WKLog("could not save the user defaults to %s: %s", HostQuote::quoted(m_strStorePath, kShownPathBytes).c_str(),
-              HostFileWriter::failureReason(reason).c_str());
+              m_strSaveProblem.empty() ? HostFileWriter::failureReason(reason).c_str() : m_strSaveProblem.c_str());
     }
     m_bSaveFailureSaid = m_bDirty;
-    return !m_bDirty;
+    return saved ? kSaved : kFailed;
 }
 
-bool WKUserDefault::saveMerged(bool* pastBound) {
-    const int lock = HostFileWriter::lockFolderOf(m_strStorePath);
-    if (lock < 0 && errno == ENOENT) {
-        // No folder yet, or taken away: the caller makes it and asks again.
+void WKUserDefault::noteBusy() {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    const long long nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(now).count() + 1;
+    if (m_nBusySince == 0) {
+        m_nBusySince = nowMs;
+    }
+    if (!m_bBusySaid && nowMs - m_nBusySince >= kBusySayMilliseconds) {
+        m_bBusySaid = true;
+        WKLog("the user defaults wait to be saved to %s: the lock of the folder is held by %s; the game goes on, and "
+              "the values are saved once it is free",
+              HostQuote::quoted(m_strStorePath, kShownPathBytes).c_str(), m_strBusyHolder.c_str());
+    }
+}
+
+bool WKUserDefault::openFolderLock() {
+    if (m_nLockFile >= 0) {
+        return true;
+    }
+    const std::string folder = m_strStorePath.substr(0, m_strStorePath.rfind('/') + 1);
+    std::string problem;
+    m_nLockFile = HostFolderLock::open(folder, &problem);
+    if (m_nLockFile < 0) {
+        const int error = errno;
+        m_strSaveProblem = "the lock of its folder, " +
+                           HostQuote::quoted(folder + HostFolderLock::kFileName, kShownPathBytes) +
+                           ", cannot be used (" + problem + "), and a save is never made unlocked";
+        errno = error;
         return false;
     }
-    // A folder this user may write but not read cannot be locked: the
-    // save goes on without.
-    WKUserDefaultFile::Values merged;
-    if (WKUserDefaultFile::read(m_strStorePath, &merged) != WKUserDefaultFile::kWhole) {
-        // Gone with its folder, or damaged since the load: what this
-        // process knows is saved whole.
-        merged = m_values;
+    // Every store on the folder holds this, so each can tell it is not
+    // alone.
+    HostFolderLock::tryLock(m_nLockFile, HostFolderLock::kPresent, false);
+    if (HostFolderLock::heldByAnother(m_nLockFile, HostFolderLock::kPresent)) {
+        WKLog("another program is running on the data folder %s: each saves only the values it sets, and of two "
+              "that set one value the last to save keeps it",
+              HostQuote::quoted(folder, kShownPathBytes).c_str());
     }
-    for (const auto& change : m_changed) {
-        merged[change.first] = change.second;
-    }
-    const std::string data = WKUserDefaultFile::serialize(merged);
-    bool saved = false;
-    if (data.size() > WKUserDefaultFile::kLargestFile) {
-        // The store would not read it back: every value would be lost at
-        // the next start.
-        *pastBound = true;
-        errno = EFBIG;
-    } else {
-        saved = HostFileWriter::writeFileAtomically(m_strStorePath, data.data(), data.size());
-    }
-    HostFileWriter::unlockFolder(lock);
-    if (saved) {
-        m_values.swap(merged);
-        m_changed.clear();
-        m_bSaved = true;
-    }
-    return saved;
+    return true;
 }
 
-void WKUserDefault::dropLargestChange() {
-    auto largest = m_changed.end();
+WKUserDefault::SaveResult WKUserDefault::saveMerged(int waitMilliseconds) {
+    m_strSaveProblem.clear();
+    if (!openFolderLock()) {
+        // ENOENT: no folder yet, or taken away: the caller makes it and
+        // asks again.
+        return kFailed;
+    }
+    if (!HostFolderLock::lockWithin(m_nLockFile, HostFolderLock::kSaving, waitMilliseconds)) {
+        const int error = errno;
+        if (error == EAGAIN) {
+            m_strBusyHolder = HostFolderLock::holder(m_nLockFile, HostFolderLock::kSaving);
+            return kBusy;
+        }
+        m_strSaveProblem = std::string("the lock of its folder cannot be taken (") + std::strerror(error) +
+                           "), and a save is never made unlocked";
+        errno = error;
+        return kFailed;
+    }
+    const SaveResult result = saveLocked();
+    const int error = errno;
+    HostFolderLock::unlock(m_nLockFile, HostFolderLock::kSaving);
+    errno = error;
+    return result;
+}
+
+WKUserDefault::SaveResult WKUserDefault::saveLocked() {
+    // Read only when another program wrote the file since this one's last
+    // save: else this program's values are the file's with its changes.
+    HostFiles::Stamp now;
+    const bool there = HostFiles::stamp(m_strStorePath, &now);
+    WKUserDefaultFile::Values merged;
+    const bool readAgain = there && !(m_bStampKnown && now == m_stamp);
+    if (readAgain) {
+        int error = 0;
+        const WKUserDefaultFile::Status status = WKUserDefaultFile::read(m_strStorePath, &merged, &error);
+        if (status == WKUserDefaultFile::kMissing) {
+            merged = m_values;
+        } else if (status != WKUserDefaultFile::kWhole && !keepDamageAside(status, error, &merged)) {
+            return kFailed;
+        }
+        for (const auto& change : m_changed) {
+            merged[change.first] = change.second;
+        }
+    }
+    for (;;) {
+        const WKUserDefaultFile::Values& values = readAgain ? merged : m_values;
+        size_t textBytes = 0;
+        const std::string data = WKUserDefaultFile::serialize(values, &textBytes);
+        if (data.size() > WKUserDefaultFile::kLargestFile || textBytes > WKUserDefaultFile::kLargestText) {
+            std::string dropped;
+            if (!dropLargestChange(values, textBytes, &dropped)) {
+                errno = EFBIG;
+                return kFailed;
+            }
+            if (m_changed.empty()) {
+                return kDropped;
+            }
+            // The key goes back to what the file holds, as m_values has it.
+            const auto kept = m_values.find(dropped);
+            if (readAgain && kept != m_values.end()) {
+                merged[dropped] = kept->second;
+            } else if (readAgain) {
+                merged.erase(dropped);
+            }
+            continue;
+        }
+        if (!HostFileWriter::writeFileAtomically(m_strStorePath, data.data(), data.size())) {
+            return kFailed;
+        }
+        HostFolderLock::sign(m_nLockFile, HostFolderLock::kWriting);
+        m_bStampKnown = HostFiles::stamp(m_strStorePath, &m_stamp);
+        if (readAgain) {
+            m_values.swap(merged);
+        }
+        m_changed.clear();
+        m_bSaved = true;
+        return kSaved;
+    }
+}
+
+bool WKUserDefault::keepDamageAside(WKUserDefaultFile::Status status, int error, WKUserDefaultFile::Values* merged) {
+    // Never written over: it goes aside first, and what it still gives is
+    // kept with this program's values.
+    WKUserDefaultFile::Values salvaged;
+    salvaged.swap(*merged);
+    const std::string problem = storeProblem(status, error);
+    const HostKeptCopies::AsideResult aside = HostKeptCopies::moveAside(m_strStorePath, kAsideSuffix, kKeptAside);
+    if (aside.kept.empty() || aside.error != 0) {
+        m_strSaveProblem = "the file " + problem + " and cannot be moved aside (" +
+                           std::strerror(aside.error != 0 ? aside.error : EIO) + "), so it is not written over";
+        errno = aside.error != 0 ? aside.error : EIO;
+        return false;
+    }
+    *merged = m_values;
+    for (const auto& value : salvaged) {
+        (*merged)[value.first] = value.second;
+    }
+    WKLog("user defaults in %s %s when this program saved; the file is kept as %s and the %zu values it could "
+          "still give are saved with this program's",
+          HostQuote::quoted(m_strStorePath, kShownPathBytes).c_str(), problem.c_str(),
+          HostQuote::quoted(aside.kept, kShownPathBytes).c_str(), salvaged.size());
+    for (const std::string& removed : aside.removed) {
+        WKLog("removed %s, the oldest kept copy of the user defaults (at most %u are kept)",
+              HostQuote::quoted(removed, kShownPathBytes).c_str(), kKeptAside);
+    }
+    return true;
+}
+
+bool WKUserDefault::dropLargestChange(const WKUserDefaultFile::Values& values, size_t textBytes,
+                                      std::string* dropped) {
+    // Texts may fill the file only up to kLargestText, so the room left
+    // for numbers and switches is never taken by a text: when the texts
+    // are past their bound, the largest text this program set goes; a
+    // number goes only when numbers alone fill the file.
+    const bool texts = textBytes > WKUserDefaultFile::kLargestText;
+    auto mine = m_changed.end();
     size_t most = 0;
     for (auto it = m_changed.begin(); it != m_changed.end(); ++it) {
+        if (texts && it->second.type != WKUserDefaultValue::kString) {
+            continue;
+        }
         const size_t size = it->first.size() + it->second.text.size();
-        if (largest == m_changed.end() || size > most) {
-            largest = it;
+        if (mine == m_changed.end() || size > most) {
+            mine = it;
             most = size;
         }
     }
-    if (largest == m_changed.end()) {
-        return;
+    // The largest text of all, which may be another program's.
+    auto largest = values.end();
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        if (largest == values.end() || it->second.text.size() > largest->second.text.size()) {
+            largest = it;
+        }
     }
-    const std::string key = largest->first;
-    m_changed.erase(largest);
+    const std::string store = HostQuote::quoted(m_strStorePath, kShownPathBytes);
+    std::string others;
+    if (largest != values.end() && m_changed.find(largest->first) == m_changed.end()) {
+        others = "; the largest value in it, " + HostQuote::quoted(largest->first) + " (" +
+                 std::to_string(largest->second.text.size()) + " bytes), is another program's (the file was last " +
+                 "saved by " + HostFolderLock::holder(m_nLockFile, HostFolderLock::kWriting) + ")";
+    }
+    if (mine == m_changed.end()) {
+        // Nothing of this program's makes the file too large (an older
+        // build's texts do): its values wait, and nothing is dropped.
+        m_strSaveProblem = "the file would be larger than " + std::to_string(WKUserDefaultFile::kLargestFile) +
+                           " bytes, the most a saved data file may be" + others;
+        return false;
+    }
+    const std::string key = mine->first;
+    *dropped = key;
+    m_changed.erase(mine);
     // The key reads as the file has it.
     WKUserDefaultFile::Values onDisk;
     WKUserDefaultFile::read(m_strStorePath, &onDisk);
@@ -360,39 +566,26 @@ void WKUserDefault::dropLargestChange() {
         m_values.erase(key);
     }
     WKLog("did not save the user defaults: the value of %s (%zu bytes) would make %s larger than %llu bytes, the "
-          "most a saved data file may be; the value is dropped and the file is left as it was",
-          HostQuote::quoted(key).c_str(), most - key.size(), HostQuote::quoted(m_strStorePath, kShownPathBytes).c_str(),
-          WKUserDefaultFile::kLargestFile);
-}
-
-void WKUserDefault::claimFolder() {
-    if (m_bFolderClaimed) {
-        return;
-    }
-    const std::string folder = m_strStorePath.substr(0, m_strStorePath.rfind('/') + 1);
-    const HostRunningCopy::Claim claim = HostRunningCopy::claim(folder, false);
-    m_bFolderClaimed = claim != HostRunningCopy::kUnknown;
-    if (claim == HostRunningCopy::kAnotherCopy) {
-        WKLog("another program is running on the data folder %s: each saves only the values it sets, and of two "
-              "that set one value the last to save keeps it",
-              HostQuote::quoted(folder, kShownPathBytes).c_str());
-    }
+          "most a saved data file may be; the value is dropped and the file is left as it was%s",
+          HostQuote::quoted(key).c_str(), most - key.size(), store.c_str(), WKUserDefaultFile::kLargestFile,
+          others.c_str());
+    return true;
 }
 
 void WKUserDefault::storeValue(const char* pKey, const WKUserDefaultValue& value) {
-    auto it = m_values.find(pKey);
-    if (it != m_values.end() && it->second == value) {
-        return;
-    }
+    // Recorded even when this program's copy holds it already: another
+    // program may have saved another value since, and the last to set a
+    // value keeps it.
     m_values[pKey] = value;
     m_changed[pKey] = value;
-    if (m_nUpdateDepth > 0) {
-        // Written by endUpdates; until then the legacy file keeps its copy
-        // (the setters remove it only from a clean store).
-        m_bDirty = true;
+    m_bDirty = true;
+    if (m_nUpdateDepth > 0 || s_bFrameLoop) {
+        // Written by endUpdates or at the frame's end; until then the
+        // legacy file keeps its copy (the setters remove it only from a
+        // clean store).
         return;
     }
-    writeStore();
+    writeStore(kFrameWaitMilliseconds);
 }
 
 // Legacy file.
@@ -433,7 +626,7 @@ bool WKUserDefault::readLegacyFile(std::string* text) {
     }
     // Kept aside whole, like a damaged store: no value is read from it
     // again, and nothing in it is lost.
-    const HostFileWriter::AsideResult aside = HostFileWriter::moveAside(s_strLegacyPath, kAsideSuffix, kKeptAside);
+    const HostKeptCopies::AsideResult aside = HostKeptCopies::moveAside(s_strLegacyPath, kAsideSuffix, kKeptAside);
     const std::string large = tooLargeProblem();
     if (aside.kept.empty()) {
         sayLegacyProblem(large + ", and cannot be moved aside (" + std::strerror(aside.error) +
@@ -528,7 +721,7 @@ void WKUserDefault::settleLegacyFile(bool now) {
         return;
     }
     // Until the store is on disk the legacy file keeps the values.
-    if (m_bDirty && (m_nUpdateDepth > 0 || !writeStore())) {
+    if (m_bDirty && (m_nUpdateDepth > 0 || writeStore(kFrameWaitMilliseconds) != kSaved)) {
         return;
     }
     for (const std::string& name : m_legacyMoved) {

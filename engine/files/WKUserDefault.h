@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/files/WKUserDefaultFile.h"
+#include "engine/platform/host/HostFiles.h"
 
 namespace tinyxml2 {
 class XMLDocument;
@@ -22,27 +23,49 @@ namespace wick {
 // values live in memory until the program ends, one log line says why, and
 // getStoreFilePath is "".
 //
-// Nothing is lost: every set that changes a value writes the whole file at
-// once, atomically (temporary file, flushed to disk, renamed over the old
-// one), so a crash or a kill at any moment leaves the old or the new file
-// whole and no later call is needed for a change to be kept. flush() writes
-// again only when an earlier write failed; the application may call it when
-// it goes to the background or quits, and purgeSharedUserDefault calls it.
+// Nothing set is lost and a frame never waits on a save. A set is recorded
+// whenever it is made, even of the value this program's copy holds
+// already (another program may have saved another since). Outside a frame
+// loop each set is saved at once; once the frames run (frameEnded, called
+// by the frame driver at the end of each frame) the sets of one frame are
+// saved together at its end, in one write. Either way the whole file is
+// written atomically (temporary file, flushed to disk, renamed over the
+// old one), so a crash or a kill leaves the old or the new file whole.
+// flush() saves what is not saved yet; the launcher calls it when the
+// program goes to the background or is asked to quit, and
+// purgeSharedUserDefault and the end of the process (atexit) save what is
+// left, waiting for the folder's lock at most kExitWaitMilliseconds, then
+// saying in one line which values were not saved.
 //
-// Several processes may share the file: a save locks the file's folder
-// (HostFileWriter::lockFolderOf, released once written), reads the file as
-// it is now and writes it with the keys this process set since its last
-// save, so two programs saving different keys keep both, and of two saving
-// one key the last keeps it. The values read are the file's as of the last
-// save or the load. The first time the store finds its folder, it claims
-// it (HostRunningCopy): a second process there is said in one line, and
-// goes on.
+// Several processes may share the file. A save takes the folder's save
+// lock (HostFolderLock, an fcntl lock that NFS honours as well) without
+// ever waiting more than kFrameWaitMilliseconds, one frame: while another
+// process holds it, the values wait for the next frame's save, and after
+// kBusySayMilliseconds one line names the folder and the holder (its
+// process id and program name). A lock that cannot be taken at all (the
+// lock file is a folder, the file system refuses) is a save failure with
+// its line: no save is ever made unlocked. Under the lock the file is read
+// again only when another program wrote it since this one's last save
+// (its device, inode, size and times differ), this process's changes go
+// over it and it is written, so two programs saving different keys keep
+// both, and of two saving one key the last keeps it. The values read are
+// the file's as of the last save or the load. A store that finds another
+// program's store on the folder says so in one line, and goes on; a store
+// never holds the game's one-copy claim (HostRunningCopy).
 //
-// A save whose file would be larger than WKUserDefaultFile::kLargestFile
-// bytes (more than the store would read back) is refused with one line
-// naming the key with the largest value among those set since the last
-// save: that value is dropped (the key reads as the file has it), the file
-// stays as it was, and the other keys wait for the next save.
+// A file found damaged at a save (another program's write cut short, the
+// disk) is kept aside like one found at the load, below, the values it can
+// still give are saved with this program's, and one line says so; a file
+// that cannot be moved aside is never written over (the save fails).
+//
+// Texts may take the file up to WKUserDefaultFile::kLargestText bytes, and
+// numbers and switches the rest, up to kLargestFile (more than that the
+// store would not read back). A save whose texts would pass their bound
+// drops the largest text this program set, in one line naming its key and,
+// when the file's largest value is another program's, that one and the
+// program that last saved the file: the key reads as the file has it, and
+// the other keys are saved. A number is never refused for a text's size,
+// and no other program's value is dropped.
 //
 // The folder is chosen once: the store loaded before the launcher names
 // the program (a value read in main before the WKLauncher is made) is
@@ -105,8 +128,13 @@ public:
     void setIntegerForKey(const char* pKey, int value);
     void setStringForKey(const char* pKey, const std::string& value);
 
-    // Writes the values now if an earlier write did not succeed.
+    // Saves the values not saved yet, waiting at most one frame for the
+    // folder's lock.
     void flush();
+
+    // For the frame driver, at the end of each frame: from the first call
+    // on, sets wait for it and the frame's sets are saved in one write.
+    static void frameEnded();
 
     // Holds back the writes of the sets that follow until the matching
     // endUpdates, which writes them all in one write: values that belong
@@ -136,6 +164,12 @@ public:
     // A kept-aside copy is the store's name, this suffix, "-" and a number.
     static const char* const kAsideSuffix;
     static const unsigned int kKeptAside = 5;
+    // The longest a save waits for the folder's lock on the main thread,
+    // the longest at the end of the process, and how long the lock may be
+    // held by another before one line says so.
+    static const int kFrameWaitMilliseconds = 16;
+    static const int kExitWaitMilliseconds = 5000;
+    static const int kBusySayMilliseconds = 2000;
 
 private:
     WKUserDefault();
@@ -162,16 +196,27 @@ private:
     // The key's value, moved out of the legacy file first when it is there.
     const WKUserDefaultValue* findValue(const char* pKey, WKUserDefaultValue::Type legacyType);
     void storeValue(const char* pKey, const WKUserDefaultValue& value);
-    bool writeStore();
-    // Under the folder's lock: the file as it is now with this process's
-    // changes, written. False with errno when it was not; *pastBound set
-    // (and nothing written) when it would be past the bound.
-    bool saveMerged(bool* pastBound);
-    // Drops the largest change after a save past the bound, saying so.
-    void dropLargestChange();
-    // Claims the store's folder once it exists, saying when another
-    // process holds it.
-    void claimFolder();
+    enum SaveResult { kSaved, kBusy, kDropped, kFailed };
+    // Saves the changes, waiting at most so long for the folder's lock.
+    SaveResult writeStore(int waitMilliseconds);
+    // flush, with the longer wait of the end of the process and a line
+    // naming the values that could not be saved.
+    void flushAtExit();
+    // Opens the folder's lock file once (saying when another program's
+    // store is on the folder); false with errno (and m_strSaveProblem).
+    bool openFolderLock();
+    // Takes the folder's save lock within the wait and saves under it.
+    SaveResult saveMerged(int waitMilliseconds);
+    SaveResult saveLocked();
+    // A file found damaged at a save: kept aside, and *merged (what it
+    // still gave) becomes this program's values with those over them.
+    // False, with m_strSaveProblem, when it cannot be moved aside.
+    bool keepDamageAside(WKUserDefaultFile::Status status, int error, WKUserDefaultFile::Values* merged);
+    // For a save past the bounds: drops the largest of this program's
+    // changes that may go, saying so; false when none may.
+    bool dropLargestChange(const WKUserDefaultFile::Values& values, size_t textBytes, std::string* dropped);
+    // The lock is busy: notes since when, saying so once after a while.
+    void noteBusy();
 
     // The values as of the last save or the load, with this process's
     // changes since.
@@ -183,8 +228,18 @@ private:
     std::string m_strProgramName;
     // A save has written the file.
     bool m_bSaved;
-    // The folder has been claimed (HostRunningCopy).
-    bool m_bFolderClaimed;
+    // The folder's lock file (HostFolderLock), -1 until opened.
+    int m_nLockFile;
+    // The file as this program's last save or its load left it.
+    HostFiles::Stamp m_stamp;
+    bool m_bStampKnown;
+    // Since when (steady milliseconds, 0: not) the lock has been busy, who
+    // held it, and whether that was said.
+    long long m_nBusySince;
+    std::string m_strBusyHolder;
+    bool m_bBusySaid;
+    // Why the save at work failed, when the system's words would not say.
+    std::string m_strSaveProblem;
     // The file lacks values set since the last successful write.
     bool m_bDirty;
     // The file could be neither read nor moved aside: it is never written.
@@ -203,6 +258,8 @@ private:
     bool m_bLegacyUnreadable;
 
     static WKUserDefault* s_pUserDefault;
+    // frameEnded has been called: sets wait for the frame's end.
+    static bool s_bFrameLoop;
     static std::string s_strLegacyPath;
     // A problem of the legacy file was logged for this shared instance.
     static bool s_bLegacyProblemSaid;

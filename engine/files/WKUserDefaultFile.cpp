@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "engine/platform/host/HostFileWriter.h"
 #include "engine/platform/host/HostFiles.h"
@@ -51,16 +52,29 @@ bool WKUserDefaultValue::operator==(const WKUserDefaultValue& other) const {
     return false;
 }
 
-static void escapeInto(std::string& out, const std::string& text) {
+// Whether a byte is escaped: the bytes up to space, "%" and DEL.
+static bool needsEscape(unsigned char c) {
+    return c <= 0x20 || c == '%' || c == 0x7F;
+}
+
+// Copies the runs of plain bytes whole; only the bytes between them are
+// escaped one by one.
+static void escapeInto(std::string& out, const char* text, size_t size) {
     static const char* hex = "0123456789ABCDEF";
-    for (unsigned char c : text) {
-        if (c <= 0x20 || c == '%' || c == 0x7F) {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 0xF];
-        } else {
-            out += static_cast<char>(c);
+    size_t start = 0;
+    while (start < size) {
+        size_t end = start;
+        while (end < size && !needsEscape(static_cast<unsigned char>(text[end]))) {
+            ++end;
         }
+        out.append(text + start, end - start);
+        if (end == size) {
+            break;
+        }
+        const unsigned char c = static_cast<unsigned char>(text[end]);
+        const char escaped[3] = {'%', hex[c >> 4], hex[c & 0xF]};
+        out.append(escaped, 3);
+        start = end + 1;
     }
 }
 
@@ -71,24 +85,28 @@ static int hexValue(char c) {
     return -1;
 }
 
-static bool unescape(const std::string& field, std::string* out) {
+// The field from first to last, unescaped: the runs between "%" are copied
+// whole.
+static bool unescape(const char* field, size_t size, std::string* out) {
     out->clear();
-    for (size_t i = 0; i < field.size(); ++i) {
-        char c = field[i];
-        if (c != '%') {
-            out->push_back(c);
-            continue;
+    size_t start = 0;
+    while (start < size) {
+        const void* mark = std::memchr(field + start, '%', size - start);
+        const size_t end = mark ? static_cast<size_t>(static_cast<const char*>(mark) - field) : size;
+        out->append(field + start, end - start);
+        if (end == size) {
+            break;
         }
-        if (i + 2 >= field.size()) {
+        if (end + 2 >= size) {
             return false;
         }
-        int hi = hexValue(field[i + 1]);
-        int lo = hexValue(field[i + 2]);
+        const int hi = hexValue(field[end + 1]);
+        const int lo = hexValue(field[end + 2]);
         if (hi < 0 || lo < 0) {
             return false;
         }
         out->push_back(static_cast<char>((hi << 4) | lo));
-        i += 2;
+        start = end + 3;
     }
     return true;
 }
@@ -107,41 +125,41 @@ static bool parseInt(const std::string& text, int* out) {
     return true;
 }
 
-static bool parseRecord(const std::string& line, std::string* key, WKUserDefaultValue* value) {
+static bool parseRecord(const char* line, size_t size, std::string* key, WKUserDefaultValue* value) {
     // The shortest record, "s  ", is an empty key holding the empty text.
-    if (line.size() < 3 || line[1] != ' ') {
+    if (size < 3 || line[1] != ' ') {
         return false;
     }
-    size_t keyEnd = line.find(' ', 2);
-    if (keyEnd == std::string::npos || line.find(' ', keyEnd + 1) != std::string::npos) {
+    const void* space = std::memchr(line + 2, ' ', size - 2);
+    if (!space) {
         return false;
     }
-    std::string valueField = line.substr(keyEnd + 1);
-    if (!unescape(line.substr(2, keyEnd - 2), key)) {
+    const size_t keyEnd = static_cast<size_t>(static_cast<const char*>(space) - line);
+    const char* valueField = line + keyEnd + 1;
+    const size_t valueSize = size - keyEnd - 1;
+    if (std::memchr(valueField, ' ', valueSize) || !unescape(line + 2, keyEnd - 2, key)) {
         return false;
     }
     switch (line[0]) {
         case 'b':
-            if (valueField != "0" && valueField != "1") {
+            if (valueSize != 1 || (valueField[0] != '0' && valueField[0] != '1')) {
                 return false;
             }
-            *value = WKUserDefaultValue::makeBool(valueField == "1");
+            *value = WKUserDefaultValue::makeBool(valueField[0] == '1');
             return true;
         case 'i': {
             int v = 0;
-            if (!parseInt(valueField, &v)) {
+            if (!parseInt(std::string(valueField, valueSize), &v)) {
                 return false;
             }
             *value = WKUserDefaultValue::makeInteger(v);
             return true;
         }
         case 's': {
-            std::string text;
-            if (!unescape(valueField, &text)) {
-                return false;
-            }
-            *value = WKUserDefaultValue::makeString(text);
-            return true;
+            value->type = WKUserDefaultValue::kString;
+            value->boolean = false;
+            value->integer = 0;
+            return unescape(valueField, valueSize, &value->text);
         }
         default:
             return false;
@@ -172,28 +190,33 @@ WKUserDefaultFile::Status WKUserDefaultFile::parse(const char* data, size_t size
         if (!nl) {
             return kDamaged;  // a cut last line
         }
-        size_t lineEnd = static_cast<size_t>(static_cast<const char*>(nl) - data);
-        std::string line(data + pos, lineEnd - pos);
-        size_t lineStart = pos;
+        const size_t lineEnd = static_cast<size_t>(static_cast<const char*>(nl) - data);
+        const char* line = data + pos;
+        const size_t lineSize = lineEnd - pos;
+        const size_t lineStart = pos;
         pos = lineEnd + 1;
         if (first) {
-            if (line != kHeader) {
+            if (lineSize != std::strlen(kHeader) || std::memcmp(line, kHeader, lineSize) != 0) {
                 return kDamaged;
             }
             first = false;
             continue;
         }
-        if (line.compare(0, 4, "end ") == 0) {
+        if (lineSize >= 4 && std::memcmp(line, "end ", 4) == 0) {
             char expected[64];
-            std::snprintf(expected, sizeof(expected), "end %lu %08lx", records, checksum(data, lineStart));
-            return (line == expected && pos == size) ? kWhole : kDamaged;
+            const int length =
+                std::snprintf(expected, sizeof(expected), "end %lu %08lx", records, checksum(data, lineStart));
+            return (static_cast<size_t>(length) == lineSize && std::memcmp(line, expected, lineSize) == 0 &&
+                    pos == size)
+                       ? kWhole
+                       : kDamaged;
         }
         std::string key;
         WKUserDefaultValue value;
-        if (!parseRecord(line, &key, &value)) {
+        if (!parseRecord(line, lineSize, &key, &value)) {
             return kDamaged;
         }
-        (*values)[key] = value;
+        (*values)[key] = std::move(value);
         ++records;
     }
     return kDamaged;  // no end line
@@ -226,10 +249,20 @@ WKUserDefaultFile::Status WKUserDefaultFile::read(const std::string& path, Value
     return status;
 }
 
-std::string WKUserDefaultFile::serialize(const Values& values) {
-    std::string out = kHeader;
-    out += '\n';
+std::string WKUserDefaultFile::serialize(const Values& values, size_t* textBytes) {
+    // One allocation for the whole file in the common case: every byte
+    // escaped at most triples, which the texts of a save almost never are.
+    size_t estimate = 64;
     for (const auto& entry : values) {
+        estimate += entry.first.size() + entry.second.text.size() + 16;
+    }
+    std::string out;
+    out.reserve(estimate + estimate / 8);
+    out = kHeader;
+    out += '\n';
+    size_t texts = 0;
+    for (const auto& entry : values) {
+        const size_t recordStart = out.size();
         const WKUserDefaultValue& value = entry.second;
         switch (value.type) {
             case WKUserDefaultValue::kBool:
@@ -242,7 +275,7 @@ std::string WKUserDefaultFile::serialize(const Values& values) {
                 out += "s ";
                 break;
         }
-        escapeInto(out, entry.first);
+        escapeInto(out, entry.first.data(), entry.first.size());
         out += ' ';
         switch (value.type) {
             case WKUserDefaultValue::kBool:
@@ -252,10 +285,16 @@ std::string WKUserDefaultFile::serialize(const Values& values) {
                 out += std::to_string(value.integer);
                 break;
             case WKUserDefaultValue::kString:
-                escapeInto(out, value.text);
+                escapeInto(out, value.text.data(), value.text.size());
                 break;
         }
         out += '\n';
+        if (value.type == WKUserDefaultValue::kString) {
+            texts += out.size() - recordStart;
+        }
+    }
+    if (textBytes) {
+        *textBytes = texts;
     }
     char end[64];
     std::snprintf(end, sizeof(end), "end %zu %08lx\n", values.size(), checksum(out.data(), out.size()));

@@ -46,13 +46,18 @@ public:
 
     // The largest file read, in bytes (16 MiB, as a script).
     static constexpr unsigned long long kLargestFile = 16ull * 1024 * 1024;
+    // The most the text records may take of it: the rest is kept for
+    // numbers and switches, so a text never takes their room.
+    static constexpr unsigned long long kLargestText = kLargestFile - 64ull * 1024;
 
     // Reads the file at path into *values (emptied first). For kUnreadable,
     // *error (when given) gets the system's error number.
     static Status read(const std::string& path, Values* values, int* error = nullptr);
     static Status parse(const char* data, size_t size, Values* values);
 
-    static std::string serialize(const Values& values);
+    // The file's bytes; *textBytes (when given) gets how many of them the
+    // text records take.
+    static std::string serialize(const Values& values, size_t* textBytes = nullptr);
     // Written atomically: the old file or the new one, whole, survives a crash.
     static bool write(const std::string& path, const Values& values);
 };

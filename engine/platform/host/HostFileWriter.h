@@ -2,15 +2,12 @@
 
 #include <cstddef>
 #include <string>
-#include <vector>
 
 namespace wick {
 
 // Writing whole files so that a crash, a kill or another writer never
-// leaves one half written, and keeping a file that cannot be used out of
-// the way without losing it. Every call fails quietly (false with errno,
-// or an error number in its result) and never writes through a link or
-// into anything but a regular file.
+// leaves one half written. Every call fails quietly (false with errno) and
+// never writes through a link or into anything but a regular file.
 class HostFileWriter {
 public:
     // Replaces the file at path so that a crash or kill at any moment leaves
@@ -115,15 +112,6 @@ public:
     // of the name file (in the same folder).
     static bool isTemporaryName(const std::string& name, const std::string& file);
 
-    // Takes an advisory lock (flock) on the folder the file at path is in,
-    // waiting while another process holds it, so that a read of the file,
-    // a change and the write that follows are one step among the processes
-    // that lock it too. The lock's descriptor, or -1 with errno when the
-    // folder cannot be opened (missing, or this user may not read it) or
-    // locked; unlockFolder releases it (and keeps errno).
-    static int lockFolderOf(const std::string& path);
-    static void unlockFolder(int lock);
-
     // Why the last write of the calling thread failed with this error
     // number, as one clause: what was in the file's place ("it is a FIFO,
     // not a regular file"), a folder that could not be flushed, else the
@@ -133,36 +121,6 @@ public:
     // The clause a path is refused with when it names something other than
     // a regular file, by its st_mode: "it is a FIFO, not a regular file".
     static std::string notRegularFileReason(unsigned int mode);
-
-    // What moveAside did.
-    struct AsideResult {
-        // The name the file now has; empty when it could not be moved.
-        std::string kept;
-        // Why it could not be moved (the system's error number), else 0.
-        // With kept set as well, the file was renamed but its folder could
-        // not be flushed to the disk: the rename may not outlive a power
-        // loss, and the caller treats it as a failure.
-        int error = 0;
-        // The older copies removed to stay within the bound, oldest first.
-        std::vector<std::string> removed;
-    };
-    // Keeps a file that cannot be used out of the way without losing it:
-    // renames it to "<path><suffix>-N", N one past the highest number in
-    // use. The rename never replaces anything: a name already taken (a copy
-    // the listing did not show) moves on to the next N, so no earlier copy
-    // is ever overwritten, even in a folder that can be written but not
-    // listed (there N starts at 1). Then removes the oldest copies the
-    // listing showed (the lowest numbers; an unnumbered "<path><suffix>"
-    // counts as the oldest of all) until at most keep remain. Only the
-    // folder needs to be writable; the file itself is never opened. The
-    // folder is flushed to the disk after the rename; when that fails,
-    // nothing is removed and error says why. A folder this user may not
-    // read cannot be opened to be flushed; the rename is left to the file
-    // system there.
-    static AsideResult moveAside(const std::string& path, const std::string& suffix, size_t keep);
-    // True when name is one of the copies moveAside keeps of a file of the
-    // name file with this suffix: "<file><suffix>" or "<file><suffix>-N".
-    static bool isKeptCopyName(const std::string& name, const std::string& file, const std::string& suffix);
 };
 
 }  // namespace wick

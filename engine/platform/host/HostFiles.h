@@ -39,6 +39,25 @@ public:
     // a name at the root. The name is empty when the path ends in '/'.
     static void splitPath(const std::string& path, std::string* folder, std::string* name);
 
+    // What tells one version of a file from another without reading it:
+    // its device, inode, size and change times (a rename puts another
+    // inode at the path, a write in place moves the times and the size).
+    // Equal stamps are taken for the same contents.
+    struct Stamp {
+        unsigned long long device = 0;
+        unsigned long long inode = 0;
+        long long size = -1;
+        long long modified = 0;
+        long long changed = 0;
+        bool operator==(const Stamp& other) const {
+            return device == other.device && inode == other.inode && size == other.size &&
+                   modified == other.modified && changed == other.changed;
+        }
+    };
+    // The stamp of what path names (links not followed); false when
+    // nothing is there or it cannot be looked at.
+    static bool stamp(const std::string& path, Stamp* stamp);
+
     static bool renameFile(const std::string& from, const std::string& to);
     static bool removeFile(const std::string& path);
 };

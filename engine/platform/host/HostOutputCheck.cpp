@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/platform/host/HostFileWriter.h"
+#include "engine/platform/host/HostKeptCopies.h"
 #include "engine/platform/host/HostFiles.h"
 #include "engine/platform/host/HostQuote.h"
 
@@ -146,7 +147,7 @@ HostOutputCheck::KeptPart partNamed(const std::string& name, const std::string& 
     if (HostFileWriter::isTemporaryName(name, keptName)) {
         return HostOutputCheck::kKeptTemporary;
     }
-    if (HostFileWriter::isKeptCopyName(name, keptName, asideSuffix)) {
+    if (HostKeptCopies::isKeptCopyName(name, keptName, asideSuffix)) {
         return HostOutputCheck::kKeptCopy;
     }
     return HostOutputCheck::kNotKept;

@@ -1,67 +1,80 @@
 #include "engine/platform/host/HostRunningCopy.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <map>
 #include <mutex>
 
 #include "engine/platform/host/HostFiles.h"
+#include "engine/platform/host/HostFolderLock.h"
 #include "engine/platform/host/HostPaths.h"
 
 namespace wick {
 
-const char* const HostRunningCopy::kMarkName = "running.lock";
+const char* const HostRunningCopy::kMarkName = HostFolderLock::kFileName;
 
 namespace {
 
-// The folders this process claimed, with their answers. Never destroyed:
-// the locks must outlive every static that may save at exit.
+typedef std::pair<dev_t, ino_t> FolderKey;
+
+// The folders this process holds. Never destroyed: the locks must outlive every static that may
+// save at exit.
 std::mutex& claimLock() {
     static std::mutex* s_lock = new std::mutex();
     return *s_lock;
 }
 
-std::map<std::string, HostRunningCopy::Claim>& claims() {
-    static std::map<std::string, HostRunningCopy::Claim>* s_claims =
-        new std::map<std::string, HostRunningCopy::Claim>();
+std::map<FolderKey, int>& claims() {
+    static auto* s_claims = new std::map<FolderKey, int>();
     return *s_claims;
+}
+
+HostRunningCopy::Claim answer(HostRunningCopy::Claim claim, const std::string& words, std::string* why) {
+    if (why) {
+        *why = words;
+    }
+    return claim;
 }
 
 }  // namespace
 
-HostRunningCopy::Claim HostRunningCopy::claim(const std::string& folder, bool make) {
+HostRunningCopy::Claim HostRunningCopy::claim(const std::string& folder, bool make, std::string* why) {
     if (folder.empty()) {
-        return kUnknown;
+        return answer(kUnknown, "there is no data folder", why);
     }
     std::lock_guard<std::mutex> lock(claimLock());
-    auto known = claims().find(folder);
-    if (known != claims().end()) {
-        return known->second;
-    }
     if (make ? !HostPaths::makeDirectories(folder) : !HostFiles::exists(folder)) {
-        return kUnknown;
+        return answer(kUnknown, std::string("the folder cannot be made: ") + std::strerror(errno), why);
     }
-    // Opened for writing, as a lock on NFS needs; never through a link.
-    const std::string mark = folder + kMarkName;
-    const int fd = open(mark.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    struct stat st;
+    if (stat(folder.c_str(), &st) != 0) {
+        return answer(kUnknown, std::strerror(errno), why);
+    }
+    const FolderKey key(st.st_dev, st.st_ino);
+    if (claims().count(key) != 0) {
+        return answer(kAlone, std::string(), why);
+    }
+    std::string problem;
+    const int fd = HostFolderLock::open(folder, &problem);
     if (fd < 0) {
-        return kUnknown;
+        return answer(kUnknown, problem, why);
     }
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    if (HostFolderLock::tryLock(fd, HostFolderLock::kRunning, true)) {
         // Held until the process ends.
-        claims()[folder] = kAlone;
-        return kAlone;
+        claims()[key] = fd;
+        return answer(kAlone, std::string(), why);
     }
     const int error = errno;
-    close(fd);
-    if (error != EWOULDBLOCK) {
-        return kUnknown;
+    if (error != EAGAIN) {
+        close(fd);
+        return answer(kUnknown, std::string("it cannot be locked: ") + std::strerror(error), why);
     }
-    claims()[folder] = kAnotherCopy;
-    return kAnotherCopy;
+    const std::string holder = HostFolderLock::holder(fd, HostFolderLock::kRunning);
+    close(fd);
+    return answer(kAnotherCopy, holder, why);
 }
 
 }  // namespace wick

@@ -5,15 +5,19 @@
 namespace wick {
 
 // Tells whether another process is running on a data folder: each process
-// that claims a folder holds an exclusive lock (flock) on the file
-// kMarkName in it for as long as it lives, so a second one finds it taken.
-// The lock goes with the process, however it ends; the file itself stays
-// (an empty file, 0600), since removing a lock file would let two
-// processes each hold a lock on a different one.
+// that claims a folder holds an exclusive lock on the running region of its
+// lock file (HostFolderLock, kFileName) for as long as it lives, so a second
+// one finds it taken. The lock goes with the process, however it ends; the
+// file itself stays (0600), since removing a lock file would let two
+// processes each hold a lock on a different one. Saves lock another region
+// of the same file: a program that only saves into the folder never holds
+// the claim.
 //
-// A claim is made once per folder in a process; asking again answers the
-// same. The descriptor is inherited by a child made by fork (which then
-// shares the claim), never by a program it executes.
+// A claim is made once per folder in a process, the folder known by its
+// device and inode (however it is spelled): once held, asking again
+// answers kAlone; any other answer is asked afresh. The descriptor is
+// inherited by a child made by fork (which then shares the claim), never by
+// a program it executes.
 class HostRunningCopy {
 public:
     enum Claim {
@@ -21,15 +25,18 @@ public:
         kAlone,
         // Another process holds it.
         kAnotherCopy,
-        // Not known: the folder is missing (and not to be made), or the mark
-        // could not be made or locked (a file system without locks).
+        // Not known: the folder is missing (and not to be made), or the lock
+        // file could not be opened (not a regular file, its permissions) or
+        // locked (a file system without locks).
         kUnknown,
     };
 
     // Claims the folder (ending in '/'). When make is true a missing folder
     // is made (HostPaths::makeDirectories); otherwise a folder that is not
-    // there is kUnknown, and nothing is made.
-    static Claim claim(const std::string& folder, bool make);
+    // there is kUnknown, and nothing is made. *why (when given) gets, for
+    // kAnotherCopy, who holds it ("process 123 (\"game\")"), for kUnknown,
+    // what is wrong as a clause.
+    static Claim claim(const std::string& folder, bool make, std::string* why = nullptr);
 
     static const char* const kMarkName;
 };

@@ -438,11 +438,25 @@ bool WKLauncher::claimDataFolder() {
     // Made now, so that two copies started together cannot both find it
     // missing; the saved data itself is not touched.
     const std::string folder = HostPaths::dataDirectory(false);
-    if (HostRunningCopy::claim(folder, true) != HostRunningCopy::kAnotherCopy) {
+    std::string why;
+    const HostRunningCopy::Claim claim = HostRunningCopy::claim(folder, true, &why);
+    if (claim == HostRunningCopy::kAlone) {
         return true;
     }
-    std::fprintf(stderr, "%s: another copy is running on the data folder %s; this program runs once per data folder\n",
-                 m_shownName.c_str(), quoted(folder, HostQuote::kPathBytes).c_str());
+    if (claim == HostRunningCopy::kAnotherCopy) {
+        std::fprintf(stderr,
+                     "%s: another copy is running on the data folder %s (%s); this program runs once per data "
+                     "folder\n",
+                     m_shownName.c_str(), quoted(folder, HostQuote::kPathBytes).c_str(), why.c_str());
+        return false;
+    }
+    // Fails closed: without the lock two copies could both add to one
+    // saved count.
+    std::fprintf(stderr,
+                 "%s: cannot tell whether another copy is running on the data folder %s: its lock %s cannot be "
+                 "used (%s); remove it or make it a file this user may read and write, then start again\n",
+                 m_shownName.c_str(), quoted(folder, HostQuote::kPathBytes).c_str(),
+                 quoted(folder + HostRunningCopy::kMarkName, HostQuote::kPathBytes).c_str(), why.c_str());
     return false;
 }
 

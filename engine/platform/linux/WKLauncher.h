@@ -155,11 +155,12 @@ public:
     // For a program that runs once per data folder (a game whose saved
     // values two runs would both add to), once its command line is taken:
     // claims the data folder for the process (HostRunningCopy, making the
-    // folder). False when another copy holds it: one line on standard
-    // error says so, and the program ends (status 1) before it reads or
-    // writes any saved data. The copy already running is not raised or
-    // told. True when the folder could not be claimed at all (the saves
-    // then say why).
+    // folder). False when another copy holds it (one line on standard
+    // error says so and names the process holding it) and when the claim
+    // cannot be made at all (a lock file that cannot be opened or locked,
+    // or is not a regular file: one line names it, why and what to do);
+    // the program then ends (status 1) before it reads or writes any
+    // saved data. The copy already running is not raised or told.
     bool claimDataFolder();
     // Every option with its meaning, the program's own included.
     std::string usage() const;

@@ -2,16 +2,20 @@
 // refuses to save. Every writer is a real process (fork) on real files.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "engine/files/WKUserDefault.h"
 #include "engine/files/WKUserDefaultFile.h"
+#include "engine/platform/host/HostFolderLock.h"
+#include "engine/platform/host/HostPaths.h"
 #include "engine/platform/host/HostQuote.h"
 #include "tests/support/FilesTestEnv.h"
 #include "tests/support/LogCapture.h"
@@ -206,4 +210,220 @@ TEST_F(UserDefaultSharingTest, FoldersAndFilesAreThisUsersAndKeepTheirMode) {
     }
     EXPECT_FALSE(exists(m_cache));
     umask(umaskBefore);
+}
+
+namespace {
+
+// A process of the test's own holding the folder's save lock, stopped as a
+// program stopped with Ctrl-Z in the middle of a save; killed by the
+// destructor whatever the test did.
+class StoppedHolder {
+public:
+    explicit StoppedHolder(const std::string& folder) {
+        HostPaths::makeDirectories(folder);
+        m_pid = fork();
+        if (m_pid == 0) {
+            std::string problem;
+            const int fd = HostFolderLock::open(folder, &problem);
+            if (fd < 0 || !HostFolderLock::tryLock(fd, HostFolderLock::kSaving, true)) {
+                _exit(1);
+            }
+            raise(SIGSTOP);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(m_pid, &status, WUNTRACED);
+        m_stopped = WIFSTOPPED(status);
+    }
+    ~StoppedHolder() {
+        if (m_pid > 0) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    // Lets it go on: it ends, and its lock with it.
+    void release() {
+        kill(m_pid, SIGCONT);
+        waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
+    pid_t pid() const { return m_pid; }
+    bool stopped() const { return m_stopped; }
+
+private:
+    pid_t m_pid = -1;
+    bool m_stopped = false;
+};
+
+long long steadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
+// While another process holds the folder's lock and is stopped, a set in a
+// frame loop returns and the frame's save gives up after one frame; after
+// 2 s one line names the holder; the value lands at the first frame after
+// the holder goes on. At the end of the process the wait is bounded too,
+// and a line names the values not saved.
+TEST_F(UserDefaultSharingTest, AStoppedHolderOfTheLockNeverStopsTheFrames) {
+    WKUserDefault* defaults = WKUserDefault::sharedUserDefault();
+    defaults->setIntegerForKey("best", 1);
+    StoppedHolder holder(m_data);
+    ASSERT_TRUE(holder.stopped());
+    const std::string holderWords =
+        "process " + std::to_string(holder.pid()) + " (" + HostQuote::quoted(program_invocation_short_name) + ")";
+    LogCapture log;
+    WKUserDefault::frameEnded();
+    defaults->setIntegerForKey("best", 2);
+    // Frames for a while past the time the line is due: each gives up
+    // after one frame's wait.
+    const long long start = steadyMs();
+    int frames = 0;
+    while (steadyMs() - start < WKUserDefault::kBusySayMilliseconds + 500) {
+        WKUserDefault::frameEnded();
+        ++frames;
+    }
+    EXPECT_GT(frames, 10);
+    EXPECT_EQ(log.lines(), std::vector<std::string>({"Wick: the user defaults wait to be saved to " +
+                                                     HostQuote::quoted(store(), HostQuote::kPathBytes) +
+                                                     ": the lock of the folder is held by " + holderWords +
+                                                     "; the game goes on, and the values are saved once it is free"}));
+    EXPECT_EQ(saved()["best"], WKUserDefaultValue::makeInteger(1));
+    holder.release();
+    WKUserDefault::frameEnded();
+    EXPECT_EQ(saved()["best"], WKUserDefaultValue::makeInteger(2));
+
+    // At the end: a bounded wait, then the values not saved are named.
+    StoppedHolder again(m_data);
+    ASSERT_TRUE(again.stopped());
+    defaults->setIntegerForKey("best", 3);
+    defaults->setStringForKey("name", "x");
+    LogCapture exitLog;
+    WKUserDefault::purgeSharedUserDefault();
+    const std::vector<std::string> lines = exitLog.lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "Wick: did not save the user defaults to " +
+                                HostQuote::quoted(store(), HostQuote::kPathBytes) +
+                                ": the lock of its folder is still held by process " + std::to_string(again.pid()) +
+                                " (" + HostQuote::quoted(program_invocation_short_name) +
+                                ") after 5 seconds; these values were not saved: \"best\", \"name\"");
+    EXPECT_EQ(saved()["best"], WKUserDefaultValue::makeInteger(2));
+}
+
+// A lock that cannot be taken is a line and a refused save, never a save
+// made unlocked.
+TEST_F(UserDefaultSharingTest, ALockFileThatCannotBeUsedRefusesTheSave) {
+    ASSERT_EQ(HostPaths::makeDirectories(m_data + HostFolderLock::kFileName + "/"), true);
+    LogCapture log;
+    WKUserDefault::sharedUserDefault()->setIntegerForKey("best", 1);
+    EXPECT_FALSE(exists(store()));
+    EXPECT_EQ(log.lines(), std::vector<std::string>(
+                               {"Wick: could not save the user defaults to " +
+                                HostQuote::quoted(store(), HostQuote::kPathBytes) + ": the lock of its folder, " +
+                                HostQuote::quoted(m_data + HostFolderLock::kFileName, HostQuote::kPathBytes) +
+                                ", cannot be used (it is a folder, not a regular file), and a save is never made "
+                                "unlocked"}));
+}
+
+// A file damaged between two saves of this program (another program's
+// write cut short) is kept aside, the values it still gives are saved with
+// this program's, and one line says so.
+TEST_F(UserDefaultSharingTest, AFileDamagedBetweenTwoSavesIsKeptAsideAndItsValuesSurvive) {
+    WKUserDefault* defaults = WKUserDefault::sharedUserDefault();
+    defaults->setIntegerForKey("mine", 1);
+    EXPECT_EQ(waitFor(startWriter([] {
+                  WKUserDefault* theirs = WKUserDefault::sharedUserDefault();
+                  for (const char* key : {"a", "b", "c", "d"}) {
+                      theirs->setIntegerForKey(key, 4);
+                  }
+                  return true;
+              })),
+              0);
+    const std::string whole = slurp(store());
+    put(store(), whole.substr(0, whole.rfind("end ")));
+    LogCapture log;
+    defaults->setIntegerForKey("mine", 2);
+    EXPECT_EQ(slurp(store() + ".corrupt-1"), whole.substr(0, whole.rfind("end ")));
+    WKUserDefaultFile::Values values = saved();
+    EXPECT_EQ(values.size(), 5u);
+    for (const char* key : {"a", "b", "c", "d"}) {
+        EXPECT_EQ(values[key], WKUserDefaultValue::makeInteger(4)) << key;
+    }
+    EXPECT_EQ(values["mine"], WKUserDefaultValue::makeInteger(2));
+    EXPECT_EQ(log.lines(), std::vector<std::string>(
+                               {"Wick: user defaults in " + HostQuote::quoted(store(), HostQuote::kPathBytes) +
+                                " are damaged when this program saved; the file is kept as " +
+                                HostQuote::quoted(store() + ".corrupt-1", HostQuote::kPathBytes) +
+                                " and the 5 values it could still give are saved with this program's"}));
+}
+
+// A 5, B 9, A 5 again: the last set is recorded though A's copy held 5
+// already, the file keeps it and A reads what the file holds.
+TEST_F(UserDefaultSharingTest, TheLastToSetKeepsItWhateverThisProgramsCopyHolds) {
+    WKUserDefault* defaults = WKUserDefault::sharedUserDefault();
+    defaults->setIntegerForKey("best", 5);
+    EXPECT_EQ(waitFor(startWriter([] {
+                  WKUserDefault::sharedUserDefault()->setIntegerForKey("best", 9);
+                  return true;
+              })),
+              0);
+    defaults->setIntegerForKey("best", 5);
+    EXPECT_EQ(saved()["best"], WKUserDefaultValue::makeInteger(5));
+    EXPECT_EQ(defaults->getIntegerForKey("best"), 5);
+}
+
+// Another program's text fills the file: this program's number is saved
+// all the same, and its text that would pass the bound is refused with a
+// line naming the other's value; no other program's value is dropped.
+TEST_F(UserDefaultSharingTest, TheRefusalFallsOnTheValueThatMakesTheFileTooLarge) {
+    WKUserDefault* defaults = WKUserDefault::sharedUserDefault();
+    defaults->setIntegerForKey("best", 1);
+    const size_t large = WKUserDefaultFile::kLargestText - 100;
+    EXPECT_EQ(waitFor(startWriter([large] {
+                  WKUserDefault::sharedUserDefault()->setStringForKey("blob", std::string(large, 'x'));
+                  return true;
+              })),
+              0);
+    {
+        LogCapture quiet;
+        defaults->setIntegerForKey("best", 2);
+        EXPECT_TRUE(quiet.lines().empty());
+    }
+    LogCapture log;
+    defaults->setStringForKey("name", std::string(1000, 'n'));
+    const std::vector<std::string> lines = log.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].find("Wick: did not save the user defaults: the value of \"name\" (1000 bytes)"), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("the largest value in it, \"blob\" (" + std::to_string(large) +
+                            " bytes), is another program's (the file was last saved by process "),
+              std::string::npos)
+        << lines[0];
+    WKUserDefaultFile::Values values = saved();
+    EXPECT_EQ(values["best"], WKUserDefaultValue::makeInteger(2));
+    EXPECT_EQ(values["blob"].text.size(), large);
+    EXPECT_EQ(values.count("name"), 0u);
+    EXPECT_EQ(defaults->getStringForKey("name"), "");
+}
+
+// In a frame loop the sets of a frame are written once, at its end.
+TEST_F(UserDefaultSharingTest, TheSetsOfAFrameAreWrittenOnceAtItsEnd) {
+    WKUserDefault* defaults = WKUserDefault::sharedUserDefault();
+    defaults->setIntegerForKey("best", 0);
+    WKUserDefault::frameEnded();
+    struct stat before;
+    ASSERT_EQ(stat(store().c_str(), &before), 0);
+    for (int set = 1; set <= 1000; ++set) {
+        defaults->setIntegerForKey("best", set);
+    }
+    struct stat during;
+    ASSERT_EQ(stat(store().c_str(), &during), 0);
+    EXPECT_EQ(during.st_ino, before.st_ino);
+    WKUserDefault::frameEnded();
+    struct stat after;
+    ASSERT_EQ(stat(store().c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino);
+    EXPECT_EQ(saved()["best"], WKUserDefaultValue::makeInteger(1000));
 }

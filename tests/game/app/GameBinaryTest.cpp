@@ -406,8 +406,9 @@ TEST_F(GameBinaryTest, ASecondCopyOnTheDataFolderRefusesToStart) {
     second.environment = {{"WICK_DATA_DIR", data.file("saved")}, {"WICK_CACHE_DIR", data.file("cache")}};
     EXPECT_EQ(runGame({"--headless", "--frames", "30"}, other, second), 1);
     EXPECT_EQ(slurp(other.file("err.log")), "tumblewick: another copy is running on the data folder " +
-                                                wick::WKLauncher::quoted(data.file("saved/"), 240) +
-                                                "; this program runs once per data folder\n");
+                                                wick::WKLauncher::quoted(data.file("saved/"), 240) + " (process " +
+                                                std::to_string(first) +
+                                                " (\"tumblewick\")); this program runs once per data folder\n");
     EXPECT_EQ(slurp(other.file("out.log")), "");
     ASSERT_EQ(waitForGame(first), 0) << slurp(data.file("err.log"));
     const std::string banked = dumpValue(shots + "/final.plist", "CollectedShells");
@@ -444,6 +445,23 @@ TEST_F(GameBinaryTest, TheMouseHoversTheMenuAndTheWheelWalksTheStore) {
     for (const auto& page : pages) {
         EXPECT_EQ(dumpValue(shots + "/" + page[0] + ".plist", "storePage"), page[1]) << page[0];
     }
+}
+
+// The one-copy rule fails closed: with a folder where the data folder's
+// lock file should be, the game refuses to start with one line naming it
+// and what to do, status 1, before it reads or writes any saved data.
+TEST_F(GameBinaryTest, AnUnusableLockFileRefusesTheGame) {
+    const std::string lock = data.file("saved/running.lock");
+    ASSERT_EQ(mkdir(data.file("saved").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(lock.c_str(), 0700), 0);
+    EXPECT_EQ(runGame({"--headless", "--frames", "30"}, data), 1);
+    EXPECT_EQ(slurp(data.file("err.log")), "tumblewick: cannot tell whether another copy is running on the data "
+                                           "folder " +
+                                               wick::WKLauncher::quoted(data.file("saved/"), 240) + ": its lock " +
+                                               wick::WKLauncher::quoted(lock, 240) +
+                                               " cannot be used (it is a folder, not a regular file); remove it or "
+                                               "make it a file this user may read and write, then start again\n");
+    EXPECT_FALSE(exists(data.file("saved/UserDefault.kv")));
 }
 
 // Through the menus into a run at a frame size.

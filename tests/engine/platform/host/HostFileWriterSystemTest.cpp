@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdarg>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -25,6 +26,9 @@
 #include "engine/files/WKUserDefault.h"
 #include "engine/files/WKUserDefaultFile.h"
 #include "engine/platform/host/HostFileWriter.h"
+#include "engine/platform/host/HostFiles.h"
+#include "engine/platform/host/HostKeptCopies.h"
+#include "engine/platform/host/HostPaths.h"
 #include "engine/platform/host/HostQuote.h"
 #include "tests/support/KeptVariable.h"
 #include "tests/support/LogCapture.h"
@@ -83,8 +87,32 @@ extern "C" int unlinkat(int folder, const char* name, int flags) {
     return static_cast<int>(syscall(SYS_unlinkat, folder, name, flags));
 }
 
+// While set, every record lock is refused with this error, as NFS without
+// its lock service refuses them (ENOLCK).
+std::atomic<int> s_recordLocksFail(0);
+
+extern "C" int fcntl(int fd, int cmd, ...) {
+    va_list arguments;
+    va_start(arguments, cmd);
+    void* argument = va_arg(arguments, void*);
+    va_end(arguments);
+    if (cmd == F_OFD_SETLK || cmd == F_OFD_SETLKW || cmd == F_SETLK || cmd == F_SETLKW) {
+        if (s_recordLocksFail != 0) {
+            errno = s_recordLocksFail;
+            return -1;
+        }
+        const struct flock* request = static_cast<const struct flock*>(argument);
+        if (s_locksNeedWriting && request->l_type == F_WRLCK &&
+            (static_cast<int>(syscall(SYS_fcntl, fd, F_GETFL)) & O_ACCMODE) == O_RDONLY) {
+            errno = EBADF;
+            return -1;
+        }
+    }
+    return static_cast<int>(syscall(SYS_fcntl, fd, cmd, argument));
+}
+
 extern "C" int flock(int fd, int operation) {
-    if (s_locksNeedWriting && (fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY) {
+    if (s_locksNeedWriting && (static_cast<int>(syscall(SYS_fcntl, fd, F_GETFL)) & O_ACCMODE) == O_RDONLY) {
         errno = EBADF;
         return -1;
     }
@@ -94,6 +122,10 @@ extern "C" int flock(int fd, int operation) {
 namespace {
 
 using wick::HostFileWriter;
+using wick::HostKeptCopies;
+using wick::WKUserDefault;
+using wick::WKUserDefaultFile;
+using wick::WKUserDefaultValue;
 
 class FoldersFail {
 public:
@@ -153,10 +185,10 @@ TEST(HostFilesFolderSync, AMoveAsideThatCannotBeFlushedSaysSoAndRemovesNothing) 
         ASSERT_TRUE(HostFileWriter::writeFileAtomically(path + ".corrupt-" + std::to_string(copy), "kept", 4));
     }
     ASSERT_TRUE(HostFileWriter::writeFileAtomically(path, "damaged", 7));
-    HostFileWriter::AsideResult aside;
+    HostKeptCopies::AsideResult aside;
     {
         FoldersFail failing;
-        aside = HostFileWriter::moveAside(path, ".corrupt", 1);
+        aside = HostKeptCopies::moveAside(path, ".corrupt", 1);
     }
     EXPECT_EQ(aside.kept, path + ".corrupt-3");
     EXPECT_EQ(aside.error, EIO);
@@ -216,7 +248,7 @@ TEST(HostFileWriterSystem, AFileSystemWithoutTheExchangeStillWritesAndRefuses) {
     EXPECT_FALSE(HostFileWriter::writeFileAtomically(fifo, "new", 3));
     EXPECT_EQ(errno, EPERM);
     EXPECT_EQ(kindAt(fifo), static_cast<mode_t>(S_IFIFO));
-    const HostFileWriter::AsideResult aside = HostFileWriter::moveAside(path, ".corrupt", 2);
+    const HostKeptCopies::AsideResult aside = HostKeptCopies::moveAside(path, ".corrupt", 2);
     EXPECT_EQ(aside.error, 0);
     EXPECT_EQ(aside.kept, path + ".corrupt-1");
     EXPECT_EQ(slurp(path + ".corrupt-1"), "two");
@@ -391,6 +423,44 @@ TEST(HostFileWriterSystem, StartsInAFolderThatKeepsEveryFileLeaveOneTemporary) {
         EXPECT_EQ(temporariesIn(dir.path()).size(), 1u);
     }
     EXPECT_EQ(slurp(path), "old");
+}
+
+// Where a lock needs a descriptor open for writing (NFS), the saves still
+// lock the folder: nothing goes unlocked, and no line is said.
+TEST(HostFileWriterSystem, SavesLockTheFolderWhereLocksNeedWriting) {
+    TempDir dir;
+    KeptDataFolders folders(dir.file("data"), dir.file("cache"));
+    WKUserDefault::purgeSharedUserDefault();
+    LogCapture log;
+    s_locksNeedWriting = true;
+    WKUserDefault::sharedUserDefault()->setIntegerForKey("best", 623);
+    WKUserDefault::purgeSharedUserDefault();
+    s_locksNeedWriting = false;
+    EXPECT_TRUE(log.lines().empty()) << log.lines()[0];
+    WKUserDefaultFile::Values values;
+    ASSERT_EQ(WKUserDefaultFile::read(dir.file("data/UserDefault.kv"), &values), WKUserDefaultFile::kWhole);
+    EXPECT_EQ(values["best"], WKUserDefaultValue::makeInteger(623));
+}
+
+// A file system that refuses every lock refuses the save, in one line: a
+// save is never made unlocked.
+TEST(HostFileWriterSystem, ASaveTheFolderCannotBeLockedForIsRefused) {
+    TempDir dir;
+    KeptDataFolders folders(dir.file("data"), dir.file("cache"));
+    WKUserDefault::purgeSharedUserDefault();
+    LogCapture log;
+    s_recordLocksFail = ENOLCK;
+    WKUserDefault::sharedUserDefault()->setIntegerForKey("best", 623);
+    WKUserDefault::sharedUserDefault()->setIntegerForKey("best", 624);
+    const std::string store = dir.file("data/UserDefault.kv");
+    const bool written = wick::HostFiles::exists(store);
+    s_recordLocksFail = 0;
+    EXPECT_FALSE(written);
+    EXPECT_EQ(log.lines(), std::vector<std::string>({"Wick: could not save the user defaults to " +
+                                                     wick::HostQuote::quoted(store, wick::HostQuote::kPathBytes) +
+                                                     ": the lock of its folder cannot be taken (" +
+                                                     std::strerror(ENOLCK) + "), and a save is never made unlocked"}));
+    WKUserDefault::purgeSharedUserDefault();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "engine/platform/host/HostClock.h"
 #include "engine/platform/host/HostEvents.h"
 #include "engine/platform/host/HostFiles.h"
+#include "engine/platform/host/HostFolderLock.h"
 #include "engine/platform/host/HostPaths.h"
 #include "engine/platform/host/HostQuote.h"
 #include "engine/platform/host/HostRunningCopy.h"
@@ -454,17 +457,17 @@ TEST(Launcher, SavedDataUsedBeforeTheLauncherHasOneFolder) {
 }
 
 // A program that runs once per data folder: while another process holds
-// the folder, the claim is refused with one line, before any saved data is
-// read.
+// the folder, the claim is refused with one line naming the holder, before
+// any saved data is read.
 TEST(Launcher, OneCopyPerDataFolderRefusesASecondCopy) {
     TempDir dir;
     KeptDataFolders folders(dir.file("data"), dir.file("cache"));
     ASSERT_TRUE(HostPaths::makeDirectories(dir.file("data/")));
-    // The other copy's lock, on a descriptor of its own.
-    const int other = open(dir.file(std::string("data/") + HostRunningCopy::kMarkName).c_str(),
-                           O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    ASSERT_GE(other, 0);
-    ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+    // The other copy's lock, on an open file of its own.
+    std::string problem;
+    const int other = HostFolderLock::open(dir.file("data/"), &problem);
+    ASSERT_GE(other, 0) << problem;
+    ASSERT_TRUE(HostFolderLock::tryLock(other, HostFolderLock::kRunning, true));
     {
         WKLauncher launcher("launcher-test");
         ASSERT_TRUE(parse(launcher, {"--headless"}));
@@ -472,10 +475,81 @@ TEST(Launcher, OneCopyPerDataFolderRefusesASecondCopy) {
         EXPECT_FALSE(launcher.claimDataFolder());
         EXPECT_EQ(::testing::internal::GetCapturedStderr(),
                   "launcher-test: another copy is running on the data folder " +
-                      WKLauncher::quoted(dir.file("data/"), 240) + "; this program runs once per data folder\n");
+                      WKLauncher::quoted(dir.file("data/"), 240) + " (process " + std::to_string(getpid()) + " (" +
+                      HostQuote::quoted(program_invocation_short_name) +
+                      ")); this program runs once per data folder\n");
     }
     close(other);
     HostPaths::setProgramName("");
+}
+
+// The one-copy rule fails closed: a lock file that cannot be opened or is
+// not a regular file refuses the program with one line naming it, why and
+// what to do; nothing is made or removed in its place.
+TEST(Launcher, TheOneCopyRuleFailsClosed) {
+    const struct {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        const char* reason;
+    } cases[] = {
+        {"a folder", [](const std::string& path) { mkdir(path.c_str(), 0700); },
+         "it is a folder, not a regular file"},
+        {"a symbolic link", [](const std::string& path) { ASSERT_EQ(symlink("elsewhere", path.c_str()), 0); },
+         "it is a symbolic link, not a regular file"},
+        {"a FIFO", [](const std::string& path) { mkfifo(path.c_str(), 0600); }, "it is a FIFO, not a regular file"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        KeptDataFolders folders(dir.file("data"), dir.file("cache"));
+        ASSERT_TRUE(HostPaths::makeDirectories(dir.file("data/")));
+        const std::string lock = dir.file("data/") + HostRunningCopy::kMarkName;
+        c.make(lock);
+        WKLauncher launcher("launcher-test");
+        ASSERT_TRUE(parse(launcher, {"--headless"}));
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(launcher.claimDataFolder()) << c.what;
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+                  "launcher-test: cannot tell whether another copy is running on the data folder " +
+                      WKLauncher::quoted(dir.file("data/"), 240) + ": its lock " + WKLauncher::quoted(lock, 240) +
+                      " cannot be used (" + c.reason +
+                      "); remove it or make it a file this user may read and write, then start again\n")
+            << c.what;
+        struct stat st;
+        EXPECT_EQ(lstat(lock.c_str(), &st), 0) << c.what;
+        EXPECT_FALSE(S_ISREG(st.st_mode)) << c.what;
+    }
+    HostPaths::setProgramName("");
+}
+
+// The claim is the program's alone and knows the folder however it is
+// spelled: another program's saves in the folder never hold it, and the
+// process that holds it asks again through "data/./" and is told alone.
+TEST(Launcher, TheClaimIsTheProgramsAloneAndKnowsItsFolder) {
+    TempDir dir;
+    KeptDataFolders folders(dir.file("data"), dir.file("cache"));
+    int saved[2];
+    int done[2];
+    ASSERT_EQ(pipe(saved), 0);
+    ASSERT_EQ(pipe(done), 0);
+    const pid_t saver = fork();
+    if (saver == 0) {
+        WKUserDefault::purgeSharedUserDefault();
+        WKUserDefault::sharedUserDefault()->setIntegerForKey("theirs", 1);
+        char byte = 1;
+        const bool ok = write(saved[1], &byte, 1) == 1 && read(done[0], &byte, 1) == 1;
+        _exit(ok ? 0 : 1);
+    }
+    char byte = 0;
+    ASSERT_EQ(read(saved[0], &byte, 1), 1);
+    EXPECT_EQ(HostRunningCopy::claim(dir.file("data/"), false), HostRunningCopy::kAlone);
+    EXPECT_EQ(HostRunningCopy::claim(dir.file("data/./"), false), HostRunningCopy::kAlone);
+    ASSERT_EQ(write(done[1], &byte, 1), 1);
+    int status = 0;
+    waitpid(saver, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (int fd : {saved[0], saved[1], done[0], done[1]}) {
+        close(fd);
+    }
 }
 
 // The program's name starts every line the launcher prints: escaped and

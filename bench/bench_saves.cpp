@@ -1,0 +1,114 @@
+// The cost of saving the user defaults, counted rather than timed: run it
+// under callgrind with the instrumentation off at the start, and it turns
+// the count on only around the work measured.
+//
+//   valgrind --tool=callgrind --instr-atstart=no bench/bench_saves one-set
+//
+// one-set       one integer set into a file of about 1 MB (1,000 texts of
+//               1,000 bytes) this program saved last;
+// after-other   the same set right after another process saved a key;
+// frame-loop    1,000 sets over 10 frames (100 a frame): prints how many
+//               times the file was written.
+//
+// The program only uses calls every build of the store has had, so the
+// same source is built against an older engine to compare (see README.md,
+// "Saving the user defaults"); WICK_BENCH_FRAME_END marks a build whose
+// frame driver batches the sets of a frame (WKUserDefault::frameEnded).
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <valgrind/callgrind.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/files/WKUserDefault.h"
+
+using wick::WKUserDefault;
+
+namespace {
+
+// About 1 MB of values, spaces and all (each escaped in the file).
+void fillMegabyte() {
+    WKUserDefault* defaults = WKUserDefault::sharedUserDefault();
+    defaults->beginUpdates();
+    for (int i = 0; i < 1000; ++i) {
+        std::string text(1000, 'a' + i % 26);
+        for (size_t at = 0; at < text.size(); at += 50) {
+            text[at] = ' ';
+        }
+        defaults->setStringForKey(("text" + std::to_string(i)).c_str(), text);
+    }
+    defaults->endUpdates();
+    defaults->flush();
+}
+
+unsigned long long inodeOf(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? static_cast<unsigned long long>(st.st_ino) : 0;
+}
+
+void endFrame() {
+#ifdef WICK_BENCH_FRAME_END
+    WKUserDefault::frameEnded();
+#endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string what = argc > 1 ? argv[1] : "one-set";
+    char folder[] = "/tmp/bench-saves-XXXXXX";
+    if (!mkdtemp(folder)) {
+        return 1;
+    }
+    setenv("WICK_DATA_DIR", folder, 1);
+    setenv("WICK_CACHE_DIR", folder, 1);
+    fillMegabyte();
+    WKUserDefault* defaults = WKUserDefault::sharedUserDefault();
+    const std::string path = defaults->getStoreFilePath();
+    defaults->setIntegerForKey("best", 1);
+    if (what == "after-other") {
+        const pid_t other = fork();
+        if (other == 0) {
+            WKUserDefault::purgeSharedUserDefault();
+            WKUserDefault::sharedUserDefault()->setIntegerForKey("theirs", 7);
+            WKUserDefault::purgeSharedUserDefault();
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(other, &status, 0);
+    }
+    if (what == "one-set" || what == "after-other") {
+        CALLGRIND_START_INSTRUMENTATION;
+        defaults->setIntegerForKey("best", 2);
+        CALLGRIND_STOP_INSTRUMENTATION;
+        std::printf("%s: best %d, theirs %d\n", what.c_str(), defaults->getIntegerForKey("best"),
+                    defaults->getIntegerForKey("theirs"));
+    } else if (what == "frame-loop") {
+        int writes = 0;
+        // The frames run already, as a game's sets come.
+        endFrame();
+        unsigned long long inode = inodeOf(path);
+        CALLGRIND_START_INSTRUMENTATION;
+        for (int frame = 0; frame < 10; ++frame) {
+            for (int set = 0; set < 100; ++set) {
+                defaults->setIntegerForKey("score", frame * 100 + set);
+                const unsigned long long now = inodeOf(path);
+                writes += now != inode;
+                inode = now;
+            }
+            endFrame();
+            const unsigned long long now = inodeOf(path);
+            writes += now != inode;
+            inode = now;
+        }
+        CALLGRIND_STOP_INSTRUMENTATION;
+        std::printf("frame-loop: 1000 sets in 10 frames, the file written %d times\n", writes);
+    }
+    WKUserDefault::purgeSharedUserDefault();
+    std::string clean = std::string("rm -rf ") + folder;
+    return std::system(clean.c_str()) == 0 ? 0 : 1;
+}

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Counts the instructions of bench/bench_saves.cpp's cases under callgrind
+# for one or more engine trees, each already built (Release, engine only:
+# cmake -DCMAKE_BUILD_TYPE=Release -DWICK_ENGINE_ONLY=ON, target wick_core),
+# side by side in one table:
+#
+#   bench/bench_saves.sh before=SRC:BUILD today=SRC:BUILD after=SRC:BUILD
+#
+# SRC is the tree's source folder, BUILD its build folder. The same bench
+# source is compiled against each; a tree whose store has
+# WKUserDefault::frameEnded gets WICK_BENCH_FRAME_END.
+set -euo pipefail
+BENCH_SOURCE="$(cd "$(dirname "$0")" && pwd)/bench_saves.cpp"
+WORK=$(mktemp -d /tmp/bench-saves-run-XXXXXX)
+trap 'rm -rf "$WORK"' EXIT
+
+printf '%-8s %18s %18s %s\n' build one-set after-other frame-loop
+for spec in "$@"; do
+  label=${spec%%=*}
+  rest=${spec#*=}
+  src=${rest%%:*}
+  build=${rest#*:}
+  defines=()
+  if grep -q 'static void frameEnded' "$src/engine/files/WKUserDefault.h"; then
+    defines=(-DWICK_BENCH_FRAME_END)
+  fi
+  g++ -std=c++17 -O2 -DNDEBUG "${defines[@]}" -I"$src" "$BENCH_SOURCE" "$build/engine/libwick_core.a" \
+    "$build/engine/libwick_support.a" "$build/engine/libwick_math.a" -ltinyxml2 -lz -lpthread -o "$WORK/$label"
+  counts=()
+  for case in one-set after-other; do
+    valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file="$WORK/$label.$case" "$WORK/$label" "$case" \
+      >/dev/null 2>"$WORK/$label.$case.err"
+    counts+=("$(sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$WORK/$label.$case.err" | tail -n 1)")
+  done
+  writes=$("$WORK/$label" frame-loop | sed -n 's/.*written \([0-9]*\) times.*/\1/p')
+  printf '%-8s %18s %18s %s writes\n' "$label" "${counts[0]}" "${counts[1]}" "$writes"
+done

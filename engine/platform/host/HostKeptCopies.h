@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace wick {
+
+// Keeping a file that cannot be used out of the way without losing it:
+// numbered copies beside it, never one written over, at most a few kept.
+class HostKeptCopies {
+public:
+    // What moveAside did.
+    struct AsideResult {
+        // The name the file now has; empty when it could not be moved.
+        std::string kept;
+        // Why it could not be moved (the system's error number), else 0.
+        // With kept set as well, the file was renamed but its folder could
+        // not be flushed to the disk: the rename may not outlive a power
+        // loss, and the caller treats it as a failure.
+        int error = 0;
+        // The older copies removed to stay within the bound, oldest first.
+        std::vector<std::string> removed;
+    };
+    // Renames the file at path to "<path><suffix>-N", N one past the
+    // highest number in use. The rename never replaces anything: a name
+    // already taken (a copy the listing did not show) moves on to the next
+    // N, so no earlier copy is ever overwritten, even in a folder that can
+    // be written but not listed (there N starts at 1). Then removes the
+    // oldest copies the listing showed (the lowest numbers; an unnumbered
+    // "<path><suffix>" counts as the oldest of all) until at most keep
+    // remain. Only the folder needs to be writable; the file itself is
+    // never opened. The folder is flushed to the disk after the rename;
+    // when that fails, nothing is removed and error says why. A folder this
+    // user may not read cannot be opened to be flushed; the rename is left
+    // to the file system there.
+    static AsideResult moveAside(const std::string& path, const std::string& suffix, size_t keep);
+    // True when name is one of the copies moveAside keeps of a file of the
+    // name file with this suffix: "<file><suffix>" or "<file><suffix>-N".
+    static bool isKeptCopyName(const std::string& name, const std::string& file, const std::string& suffix);
+};
+
+}  // namespace wick

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Drives the saved-data program (main.cpp) as a user's programs meet one
+# data folder:
+#   1. a save while another process holds the folder's save lock and is
+#      stopped: the frame of the set takes at most two frames, one line
+#      names the holder after 2 s, and the value lands once the holder
+#      goes on;
+#   2. a folder in place of the folder's lock file: the claim of a program
+#      that runs once per folder is refused, status 1, with a line;
+#   3. a file damaged between two saves is kept aside and another
+#      program's values survive;
+#   4. program A sets 5, B sets 9, A sets 5 again: the file holds 5.
+#
+#   examples/saved-data/check.sh PROGRAM WORK_DIR
+set -euo pipefail
+PROGRAM=$1
+WORK=$2
+rm -rf "$WORK"
+mkdir -p "$WORK"
+fail() { echo "failed: $*" >&2; exit 1; }
+number() { sed -n "s/^i $1 \(-*[0-9]*\)$/\1/p" "$2"; }
+
+# 1. The holder: a POSIX record lock on the save region of the lock file
+# (bytes 256 to 511), then stopped, as a program stopped with Ctrl-Z in
+# the middle of a save.
+export WICK_DATA_DIR="$WORK/one" WICK_CACHE_DIR="$WORK/cache"
+mkdir -p "$WICK_DATA_DIR"
+python3 - "$WICK_DATA_DIR/running.lock" >"$WORK/holder.out" <<'EOF' &
+import fcntl, os, signal, sys
+f = open(sys.argv[1], "a+b")
+fcntl.lockf(f, fcntl.LOCK_EX, 256, 256, 0)
+print("held", flush=True)
+os.kill(os.getpid(), signal.SIGSTOP)
+EOF
+HOLDER=$!
+for _ in $(seq 1 3000); do grep -q held "$WORK/holder.out" 2>/dev/null && break; sleep 0.01; done
+grep -q held "$WORK/holder.out" || fail "the holder did not take the lock"
+# 250 frames, about 4 s; the holder goes on after 3 s.
+"$PROGRAM" set best 623 250 >"$WORK/one.out" 2>"$WORK/one.err" &
+SETTER=$!
+sleep 3
+[ -f "$WICK_DATA_DIR/UserDefault.kv" ] && number best "$WICK_DATA_DIR/UserDefault.kv" | grep -q 623 &&
+  fail "the value was saved while the lock was held"
+kill -CONT "$HOLDER"
+wait "$HOLDER" || true
+wait "$SETTER" || fail "the setter failed: $(cat "$WORK/one.err")"
+took=$(sed -n 's/^the frame of the set took \([0-9.]*\) ms$/\1/p' "$WORK/one.out")
+python3 -c "import sys; sys.exit(0 if float('$took') <= 2 * 1000 / 60 else 1)" ||
+  fail "the frame of the set took $took ms, more than two frames"
+grep -q "the lock of the folder is held by process $HOLDER" "$WORK/one.err" ||
+  fail "no line named the holder: $(cat "$WORK/one.err")"
+[ "$(number best "$WICK_DATA_DIR/UserDefault.kv")" = 623 ] || fail "the value did not land once the holder went on"
+echo "a save beside a stopped holder: its frame took $took ms, the value landed once the holder went on"
+
+# 2. A folder where the lock file should be.
+export WICK_DATA_DIR="$WORK/two"
+mkdir -p "$WICK_DATA_DIR/running.lock"
+status=0
+"$PROGRAM" claim >"$WORK/two.out" 2>"$WORK/two.err" || status=$?
+[ "$status" = 1 ] || fail "a folder in place of running.lock: status $status, not 1"
+grep -q "cannot tell whether another copy is running.*it is a folder, not a regular file" "$WORK/two.err" ||
+  fail "no line for the folder in place of running.lock: $(cat "$WORK/two.err")"
+echo "a folder in place of the lock file: status 1, $(cat "$WORK/two.err")"
+
+# 3. This program saves, another saves four values, the file is cut short
+# (its end line lost), and this program saves again.
+export WICK_DATA_DIR="$WORK/three"
+STORE="$WICK_DATA_DIR/UserDefault.kv"
+"$PROGRAM" set-twice mine 1 "$WORK/three-go" >"$WORK/three.out" 2>&1 &
+A=$!
+for _ in $(seq 1 3000); do grep -q ready "$WORK/three.out" 2>/dev/null && break; sleep 0.01; done
+for key in a b c d; do "$PROGRAM" set "$key" 4 >/dev/null 2>&1; done
+head -n 6 "$STORE" >"$STORE.cut" && mv "$STORE.cut" "$STORE"
+touch "$WORK/three-go"
+wait "$A" || fail "the program failed: $(cat "$WORK/three.out")"
+[ -f "$STORE.corrupt-1" ] || fail "the damaged file was not kept aside"
+for key in a b c d; do
+  [ "$(number "$key" "$STORE")" = 4 ] || fail "the other program's $key was lost"
+done
+[ "$(number mine "$STORE")" = 1 ] || fail "this program's value was not saved"
+grep -q "kept as" "$WORK/three.out" || fail "no line for the damaged file: $(cat "$WORK/three.out")"
+echo "a file damaged between two saves: kept aside, the other program's values survive"
+
+# 4. A sets 5, B 9, A 5 again.
+export WICK_DATA_DIR="$WORK/four"
+"$PROGRAM" set-twice best 5 "$WORK/go" >"$WORK/a.out" 2>&1 &
+A=$!
+for _ in $(seq 1 3000); do grep -q ready "$WORK/a.out" 2>/dev/null && break; sleep 0.01; done
+"$PROGRAM" set best 9 >/dev/null 2>&1
+touch "$WORK/go"
+wait "$A"
+[ "$(number best "$WICK_DATA_DIR/UserDefault.kv")" = 5 ] || fail "A 5, B 9, A 5 did not leave 5"
+grep -q "best reads 5" "$WORK/a.out" || fail "A does not read 5: $(cat "$WORK/a.out")"
+echo "A 5, B 9, A 5: the file holds 5"
