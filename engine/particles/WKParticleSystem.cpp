@@ -373,8 +373,23 @@ bool WKParticleSystem::initTextureFromDictionary(WKDictionary* dictionary, const
         return false;
     }
     unsigned char* inflated = nullptr;
-    const unsigned int inflatedLength =
-        decodedLength > 0 ? ZipUtils::inflateMemory(decoded, static_cast<unsigned int>(decodedLength), &inflated) : 0;
+    unsigned int inflatedLength = 0;
+    unsigned int stated = 0;
+    const unsigned int length = decodedLength > 0 ? static_cast<unsigned int>(decodedLength) : 0u;
+    if (ZipUtils::gzipStatedSize(decoded, length, &stated)) {
+        // A gzip body states its size: it is never inflated past it.
+        bool past = false;
+        inflatedLength = ZipUtils::inflateMemoryAtMost(decoded, length, &inflated, stated, &past);
+        if (past) {
+            delete[] decoded;
+            WKLog("WKParticleSystem: %s: the embedded image holds more than the %u bytes its gzip body states; it "
+                  "was refused at the first byte past them",
+                  sourceName(), stated);
+            return false;
+        }
+    } else if (length > 0) {
+        inflatedLength = ZipUtils::inflateMemory(decoded, length, &inflated);
+    }
     delete[] decoded;
     if (!inflated || inflatedLength == 0) {
         delete[] inflated;

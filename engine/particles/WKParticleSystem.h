@@ -105,7 +105,8 @@ public:
     // "maxParticles" is negative, the particles cannot be allocated, the
     // emitter type is neither 0 nor 1,
     // or an embedded image cannot be decoded (bad base64, data that does not
-    // inflate, bytes no decoder recognises); true otherwise, also when the
+    // inflate or, gzip, holds more than the size its trailer states: refused
+    // at the first byte past it, bytes no decoder recognises); true otherwise, also when the
     // file yields no texture (such a system draws nothing). Each of these
     // refusals, and a named texture that cannot be loaded with no image
     // embedded, is logged with the file's name.

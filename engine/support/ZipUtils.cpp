@@ -25,12 +25,13 @@ unsigned int ZipUtils::getInflateCeiling() {
 
 int ZipUtils::inflateMemoryWithHintRaw(const unsigned char* in, unsigned int inLength,
                                        unsigned char** out, unsigned int* outLength,
-                                       unsigned int outLengthHint) {
+                                       unsigned int outLengthHint, unsigned int limit, bool* pastLimit) {
+    *pastLimit = false;
     // Deflate cannot expand data more than about 1032 times, so a hint far
     // beyond what the input can give (a hostile map size) costs no memory.
     unsigned long long most = static_cast<unsigned long long>(inLength) * 1032u + 1024u;
     unsigned int bufferSize = static_cast<unsigned int>(
-        std::min<unsigned long long>(std::min(std::max(outLengthHint, 1u), s_ceiling), most));
+        std::min<unsigned long long>(std::min(std::max(outLengthHint, 1u), limit), most));
     *out = new (std::nothrow) unsigned char[bufferSize];
     if (!*out) {
         return Z_MEM_ERROR;
@@ -69,12 +70,26 @@ int ZipUtils::inflateMemoryWithHintRaw(const unsigned char* in, unsigned int inL
             }
             continue;
         }
-        if (bufferSize >= s_ceiling) {
+        if (bufferSize >= limit) {
+            // Full at the limit and not ended: one byte more tells a stream
+            // that ends here from one that goes on past it.
+            unsigned char probe = 0;
+            d.next_out = &probe;
+            d.avail_out = 1;
+            err = inflate(&d, Z_NO_FLUSH);
             inflateEnd(&d);
-            return Z_MEM_ERROR;
+            if (d.avail_out == 0) {
+                *pastLimit = true;
+                return Z_MEM_ERROR;
+            }
+            if (err != Z_STREAM_END) {
+                return err == Z_OK || err == Z_BUF_ERROR ? Z_DATA_ERROR : err;
+            }
+            *outLength = bufferSize;
+            return Z_OK;
         }
         unsigned int newSize = static_cast<unsigned int>(
-            std::min<unsigned long long>(2ull * bufferSize, s_ceiling));
+            std::min<unsigned long long>(2ull * bufferSize, limit));
         unsigned char* grown = new (std::nothrow) unsigned char[newSize];
         if (!grown) {
             inflateEnd(&d);
@@ -102,13 +117,61 @@ unsigned int ZipUtils::inflateMemoryWithHint(const unsigned char* in, unsigned i
     }
     unsigned int hint = outLengthHint > 0 ? static_cast<unsigned int>(outLengthHint) : kSmallestHint;
     unsigned int outLength = 0;
-    int err = inflateMemoryWithHintRaw(in, inLength, out, &outLength, hint);
+    bool past = false;
+    int err = inflateMemoryWithHintRaw(in, inLength, out, &outLength, hint, s_ceiling, &past);
     if (err != Z_OK) {
         delete[] *out;
         *out = nullptr;
         return 0;
     }
     return outLength;
+}
+
+unsigned int ZipUtils::inflateMemoryAtMost(const unsigned char* in, unsigned int inLength, unsigned char** out,
+                                           unsigned int most, bool* pastMost) {
+    if (pastMost) {
+        *pastMost = false;
+    }
+    if (!out) {
+        return 0;
+    }
+    *out = nullptr;
+    if (!in) {
+        return 0;
+    }
+    // The stated size is the whole buffer: the stream is never inflated
+    // past it, whatever it holds.
+    const unsigned int limit = std::max(std::min(most, s_ceiling), 1u);
+    unsigned int outLength = 0;
+    bool past = false;
+    int err = inflateMemoryWithHintRaw(in, inLength, out, &outLength, limit, limit, &past);
+    if (err == Z_OK && outLength > most) {
+        // A stated size of 0 still needs a one-byte buffer.
+        err = Z_MEM_ERROR;
+        past = true;
+    }
+    if (err != Z_OK) {
+        delete[] *out;
+        *out = nullptr;
+        if (pastMost) {
+            *pastMost = past && limit == std::max(most, 1u);
+        }
+        return 0;
+    }
+    return outLength;
+}
+
+bool ZipUtils::gzipStatedSize(const unsigned char* in, unsigned int inLength, unsigned int* size) {
+    // The smallest member: a 10-byte header and an 8-byte trailer.
+    if (!in || inLength < 18 || in[0] != 0x1f || in[1] != 0x8b) {
+        return false;
+    }
+    const unsigned char* trailer = in + inLength - 4;
+    if (size) {
+        *size = static_cast<unsigned int>(trailer[0]) | static_cast<unsigned int>(trailer[1]) << 8 |
+                static_cast<unsigned int>(trailer[2]) << 16 | static_cast<unsigned int>(trailer[3]) << 24;
+    }
+    return true;
 }
 
 unsigned int ZipUtils::inflateMemory(const unsigned char* in, unsigned int inLength,

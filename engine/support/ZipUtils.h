@@ -20,6 +20,16 @@ public:
     // or less starts from a small positive size.
     static unsigned int inflateMemoryWithHint(const unsigned char* in, unsigned int inLength,
                                               unsigned char** out, int outLengthHint);
+    // For a body whose size the file states: inflated into at most `most`
+    // bytes (and never past the ceiling), the buffer no larger than that.
+    // A stream holding more is refused at the first byte past it, with
+    // *pastMost (when given) set so that the caller can say so; a stream
+    // ending within `most` is handed back whole. Output from new[].
+    static unsigned int inflateMemoryAtMost(const unsigned char* in, unsigned int inLength, unsigned char** out,
+                                            unsigned int most, bool* pastMost = nullptr);
+    // The size a single gzip member states in its trailer (its last four
+    // bytes, little-endian); false for data that is not gzip.
+    static bool gzipStatedSize(const unsigned char* in, unsigned int inLength, unsigned int* size);
 
     // The contents of a gzip file: one or more gzip members one after the
     // other, anything after the last member ignored; data that does not
@@ -43,9 +53,10 @@ public:
 
 private:
     // The zlib status of the inflate loop; *out is set even on failure.
+    // Output past `limit` bytes is Z_MEM_ERROR with *pastLimit set.
     static int inflateMemoryWithHintRaw(const unsigned char* in, unsigned int inLength,
                                         unsigned char** out, unsigned int* outLength,
-                                        unsigned int outLengthHint);
+                                        unsigned int outLengthHint, unsigned int limit, bool* pastLimit);
 };
 
 }  // namespace wick

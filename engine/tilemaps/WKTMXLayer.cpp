@@ -1,5 +1,6 @@
 #include "engine/tilemaps/WKTMXLayer.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -89,13 +90,13 @@ bool WKTMXLayer::initWithTilesetInfo(WKTMXTilesetInfo* tilesetInfo, WKTMXLayerIn
     m_sMapFile = mapInfo->getTMXFileName();
     WKTexture2D* texture = nullptr;
     if (tilesetInfo && !tilesetInfo->m_sSourceImage.empty()) {
-        WKTextureCache* cache = WKTextureCache::sharedTextureCache();
-        texture = cache->addImageQuietly(tilesetInfo->m_sSourceImage.c_str());
+        std::string refusal;
+        texture = mapInfo->tilesetImage(tilesetInfo->m_sSourceImage, &refusal);
         if (!texture) {
             WKLog("WKTMXLayer: map %s: the image %s of tileset %s cannot be loaded (%s); layer %s draws nothing",
                   HostQuote::quoted(m_sMapFile, HostQuote::kPathBytes).c_str(),
                   HostQuote::quoted(tilesetInfo->m_sSourceImage).c_str(),
-                  HostQuote::quoted(tilesetInfo->m_sName).c_str(), cache->lastRefusal().c_str(),
+                  HostQuote::quoted(tilesetInfo->m_sName).c_str(), refusal.c_str(),
                   HostQuote::quoted(layerInfo->m_sName).c_str());
         }
     }
@@ -104,11 +105,10 @@ bool WKTMXLayer::initWithTilesetInfo(WKTMXTilesetInfo* tilesetInfo, WKTMXLayerIn
     const uint32_t gridHeight = wkTMXCellCount(layerInfo->m_tLayerSize.height);
     const uint64_t cells = static_cast<uint64_t>(gridWidth) * gridHeight;
 
-    // Room for about a third of the cells; the atlas grows when needed, up
-    // to what 16-bit indices can draw.
-    const double wanted = static_cast<double>(cells) * 0.35 + 1.0;
-    const unsigned int capacity =
-        wanted >= kWKMaxSpriteBatchCapacity ? kWKMaxSpriteBatchCapacity : static_cast<unsigned int>(wanted);
+    // Room for the tiles the grid holds, not for the area the layer claims:
+    // a layer of no data claims any size for nothing. The atlas grows as
+    // tiles are set, up to what 16-bit indices can draw.
+    const unsigned int capacity = std::max(wkTMXTilesNamed(layerInfo->m_pTiles, cells, kWKMaxSpriteBatchCapacity), 1u);
     if (!WKSpriteBatchNode::initWithTexture(texture, capacity)) {
         return false;
     }

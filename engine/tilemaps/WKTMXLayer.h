@@ -35,9 +35,11 @@ struct wkCArray;
 // grid of GIDs places no tile and draws nothing (an image that cannot be
 // loaded is logged). A cell whose tile number (flag bits removed) is not one
 // of the tileset image's tiles draws nothing either; such cells are logged
-// once per layer and keep their GIDs. The atlas holds at most
-// kWKMaxSpriteBatchCapacity quads; tiles past that are not placed (logged
-// once).
+// once per layer and keep their GIDs. The atlas is made for the tiles the
+// grid holds (not for the area the layer claims) and grows as tiles are
+// set, up to kWKMaxSpriteBatchCapacity quads; tiles past that are not
+// placed (logged once). A tileset image that cannot be loaded is asked of
+// the map info, which tries each image once per map read.
 class WKTMXLayer : public WKSpriteBatchNode {
 public:
     WKTMXLayer();

@@ -15,6 +15,7 @@
 #include "engine/platform/host/HostQuote.h"
 #include "engine/support/ZipUtils.h"
 #include "engine/support/base64.h"
+#include "engine/textures/WKTextureCache.h"
 #include "engine/tilemaps/WKTMXLayerInfo.h"
 #include "engine/tilemaps/WKTMXObjectGroup.h"
 #include "engine/tilemaps/WKTMXTilesetInfo.h"
@@ -23,21 +24,8 @@ namespace wick {
 
 namespace {
 
-// The first buffer handed to the inflater; larger layers grow it.
-const unsigned int kMaxInflateHint = 16u * 1024u * 1024u;
-
 // A map file's path as log lines show it: whole, as far as a path goes.
 const size_t kShownPathBytes = 240;
-
-// The tiles a grid lays out: its cells that name a tile, up to what one
-// layer's batch holds.
-unsigned int tilesLaidOut(const uint32_t* tiles, uint64_t cells) {
-    unsigned int count = 0;
-    for (uint64_t i = 0; i < cells && count < kWKMaxSpriteBatchCapacity; ++i) {
-        count += (tiles[i] & kWKTMXTileNumberMask) != 0 ? 1u : 0u;
-    }
-    return count;
-}
 
 // atoi without its undefined behaviour on out-of-range text: clamped.
 int toInt(const char* text) {
@@ -264,6 +252,7 @@ void WKTMXMapInfo::internalInit(const char* tmxFileName, const char* resourcePat
     m_bIgnoringFile = false;
     m_nSkippedTilesets = 0;
     m_bTilesetBoundSaid = false;
+    m_failedImages.clear();
 }
 
 bool WKTMXMapInfo::parseXMLFile(const char* xmlFilename) {
@@ -379,6 +368,11 @@ void WKTMXMapInfo::startElement(void* ctx, const char* name, const char** atts) 
         m_pLayers->addObject(layer);
         layer->release();
         m_nParentElement = WKTMXPropertyLayer;
+        // Charged what it claims now: a layer with no data, or data that
+        // cannot be decoded, still becomes a tile layer of that size.
+        if (!layer->m_bLeftOut) {
+            withinCellBudget(layer, wkTMXCellTotal(layer->m_tLayerSize.width, layer->m_tLayerSize.height));
+        }
     } else if (element == "objectgroup") {
         WKTMXObjectGroup* group = new WKTMXObjectGroup();
         group->setGroupName(tmxAttributeValue("name", map));
@@ -615,14 +609,13 @@ void WKTMXMapInfo::finishLayerData() {
     if (cells == 0) {
         return;
     }
+    // Its cells were charged when the layer started.
     const char* problem = nullptr;
+    std::string pastCells;
     uint32_t* tiles = nullptr;
     if (bytes > ZipUtils::getInflateCeiling()) {
         // No layer of that size could be decoded anyway.
         problem = "the layer is too large";
-    } else if (!withinCellBudget(layer, cells)) {
-        // Charged before anything is decoded or inflated.
-        return;
     } else if (m_nLayerAttribs & WKTMXLayerAttribBase64) {
         unsigned char* decoded = nullptr;
         const int decodedLength = base64Decode(reinterpret_cast<const unsigned char*>(text.c_str()),
@@ -630,13 +623,20 @@ void WKTMXMapInfo::finishLayerData() {
         if (!decoded) {
             problem = "its base64 text cannot be decoded";
         } else if (m_nLayerAttribs & (WKTMXLayerAttribGzip | WKTMXLayerAttribZlib)) {
+            // Never inflated past what its cells hold: a small layer's
+            // stream cannot run on to the inflate ceiling.
             unsigned char* inflated = nullptr;
-            const unsigned int hint = bytes < kMaxInflateHint ? static_cast<unsigned int>(bytes) : kMaxInflateHint;
-            const unsigned int inflatedLength = ZipUtils::inflateMemoryWithHint(
-                decoded, static_cast<unsigned int>(decodedLength), &inflated, static_cast<int>(hint));
+            bool past = false;
+            const unsigned int inflatedLength =
+                ZipUtils::inflateMemoryAtMost(decoded, static_cast<unsigned int>(decodedLength), &inflated,
+                                              static_cast<unsigned int>(bytes), &past);
             delete[] decoded;
             tiles = gidsFromBytes(inflated, inflatedLength, cells);
-            if (!inflated) {
+            if (past) {
+                pastCells = "its compressed data holds more than the " + std::to_string(bytes) +
+                            " bytes of its cells";
+                problem = pastCells.c_str();
+            } else if (!inflated) {
                 problem = "its compressed data cannot be inflated";
             } else if (!tiles) {
                 problem = "its data does not hold one GID per cell";
@@ -676,12 +676,35 @@ void WKTMXMapInfo::finishLayerData() {
     }
 }
 
+WKTexture2D* WKTMXMapInfo::tilesetImage(const std::string& path, std::string* refusal) {
+    const auto failed = m_failedImages.find(path);
+    if (failed != m_failedImages.end()) {
+        if (refusal) {
+            *refusal = failed->second;
+        }
+        return nullptr;
+    }
+    WKTextureCache* cache = WKTextureCache::sharedTextureCache();
+    WKTexture2D* texture = cache->addImageQuietly(path.c_str());
+    if (!texture) {
+        // A map may name one image in a thousand tilesets; reading a large
+        // file that is no image a thousand times costs, finding nothing.
+        m_failedImages.emplace(path, cache->lastRefusal());
+        if (refusal) {
+            *refusal = cache->lastRefusal();
+        }
+    }
+    return texture;
+}
+
 bool WKTMXMapInfo::withinTileBudget(WKTMXLayerInfo* layer, const uint32_t* tiles, uint64_t cells) {
     if (!layer->m_bVisible) {
         // Not laid out by a map: it costs no tile.
         return true;
     }
-    const unsigned int charge = tilesLaidOut(tiles, cells);
+    // The tiles it lays out: its cells that name one, up to what one
+    // layer's batch holds.
+    const unsigned int charge = wkTMXTilesNamed(tiles, cells, kWKMaxSpriteBatchCapacity);
     if (m_uMapTiles + charge <= kWKTMXMaxMapTiles) {
         m_uMapTiles += charge;
         return true;

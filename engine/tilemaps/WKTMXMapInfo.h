@@ -16,6 +16,7 @@ namespace wick {
 
 class WKArray;
 class WKDictionary;
+class WKTexture2D;
 class WKTMXLayerInfo;
 
 // The value of the attribute in a name -> value map built from a SAX
@@ -65,12 +66,16 @@ const unsigned int kWKTMXMaxMapTilesets = 1024;
 // A map has a budget of kWKTMXMaxMapTiles tiles: each visible layer is
 // charged the tiles it would lay out (its cells that name a tile, up to one
 // batch), in file order. It also has a budget of kWKTMXMaxMapCells cells:
-// each layer, hidden ones too, is charged its width x height cells before
-// its data is decoded. The layer that would take the map past either budget,
-// and every layer after it, is left out (m_bLeftOut): its data is not
-// decoded and it keeps no grid; one log line names the map, that layer and
-// the budget. (A layer too large for any decoding stays in, empty: it costs
-// nothing.)
+// each layer, hidden ones and ones without data too, is charged the width x
+// height cells it claims as soon as its element starts, before anything is
+// decoded or made for it. The layer that would take the map past either
+// budget, and every layer after it, is left out (m_bLeftOut): its data is
+// not decoded, it keeps no grid and no tile layer is made for it; one log
+// line names the map, that layer and the budget.
+//
+// A compressed layer body is inflated into at most its cells x 4 bytes: a
+// stream holding more is refused at the first byte past that (the layer
+// stays empty, one line saying so).
 class WKTMXMapInfo : public WKObject, public WKSAXDelegator {
 public:
     WKTMXMapInfo();
@@ -125,6 +130,13 @@ public:
     const std::string& getTMXFileName() const { return m_sTMXFileName; }
     const std::string& getResources() const { return m_sResources; }
     const std::string& getCurrentString() const { return m_sCurrentString; }
+
+    // A tileset's image (its full path as read) from the texture cache,
+    // loaded quietly; null when it cannot be loaded, *refusal (when given)
+    // then saying why. An image that failed is not tried again while this
+    // map is read and built: every tileset and layer naming it gets the
+    // first refusal.
+    WKTexture2D* tilesetImage(const std::string& path, std::string* refusal);
 
 protected:
     // A name read from the file being parsed, taken relative to that file
@@ -189,6 +201,8 @@ protected:
     // not "tileset", and its events are ignored.
     bool m_bAwaitingTilesetRoot;
     bool m_bIgnoringFile;
+    // Tileset images that could not be loaded, with the reason.
+    std::map<std::string, std::string> m_failedImages;
     // "tileset" elements past kWKTMXMaxMapTilesets still open, and whether
     // the map was said to have too many.
     int m_nSkippedTilesets;

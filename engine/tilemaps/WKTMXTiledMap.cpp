@@ -24,11 +24,10 @@ namespace {
 
 // How many tiles the tileset's image holds. Its size is not in the file: the
 // image comes from the texture cache, where the layer finds it again.
-uint64_t imageTileCount(WKTMXTilesetInfo* tileset) {
+uint64_t imageTileCount(WKTMXTilesetInfo* tileset, WKTMXMapInfo* mapInfo) {
     if (tileset->m_tImageSize.width <= 0.0f && !tileset->m_sSourceImage.empty()) {
         // A layer that draws with the image says so when it cannot be loaded.
-        if (WKTexture2D* texture =
-                WKTextureCache::sharedTextureCache()->addImageQuietly(tileset->m_sSourceImage.c_str())) {
+        if (WKTexture2D* texture = mapInfo->tilesetImage(tileset->m_sSourceImage, nullptr)) {
             tileset->m_tImageSize = texture->getContentSizeInPixels();
         }
     }
@@ -45,7 +44,8 @@ uint64_t imageTileCount(WKTMXTilesetInfo* tileset) {
 // largest first GID, as a search tileset by tileset would.
 class WKTMXTiledMap::TilesetIndex {
 public:
-    explicit TilesetIndex(WKArray* tilesets) {
+    explicit TilesetIndex(WKTMXMapInfo* mapInfo) : m_pMapInfo(mapInfo) {
+        WKArray* tilesets = mapInfo->getTilesets();
         struct Entry {
             uint32_t firstGid;
             unsigned int fileIndex;
@@ -87,7 +87,7 @@ public:
         // there).
         while (number >= m_uTopEnd && m_uTopmostCounted < m_topmost.size()) {
             m_uTopEnd = std::max(m_uTopEnd,
-                                 m_firstGids.back() + imageTileCount(m_topmost[m_uTopmostCounted++]));
+                                 m_firstGids.back() + imageTileCount(m_topmost[m_uTopmostCounted++], m_pMapInfo));
         }
         return number < m_uTopEnd;
     }
@@ -101,6 +101,8 @@ public:
     }
 
 private:
+    // Where tileset images are loaded, each failure once.
+    WKTMXMapInfo* m_pMapInfo;
     // Ascending; m_lastInFileOrder[i] is the tileset latest in the file
     // among the first i + 1 of that order.
     std::vector<uint32_t> m_firstGids;
@@ -165,7 +167,7 @@ void WKTMXTiledMap::buildWithMapInfo(WKTMXMapInfo* mapInfo) {
     // Shared by the layers below; the tilesets do not change while they
     // are laid out.
     m_pIndexedMapInfo = mapInfo;
-    m_pTilesetIndex.reset(new TilesetIndex(mapInfo->getTilesets()));
+    m_pTilesetIndex.reset(new TilesetIndex(mapInfo));
     WKArray* layers = mapInfo->getLayers();
     int index = 0;
     for (unsigned int i = 0; layers && i < layers->count(); ++i) {
@@ -225,7 +227,7 @@ WKTMXTilesetInfo* WKTMXTiledMap::tilesetForLayer(WKTMXLayerInfo* layerInfo, WKTM
     std::unique_ptr<TilesetIndex> ownIndex;
     TilesetIndex* tilesetIndex = m_pTilesetIndex.get();
     if (!tilesetIndex || mapInfo != m_pIndexedMapInfo) {
-        ownIndex.reset(new TilesetIndex(tilesets));
+        ownIndex.reset(new TilesetIndex(mapInfo));
         tilesetIndex = ownIndex.get();
     }
     // The tileset of the largest tile number picks the same tileset as

@@ -53,5 +53,7 @@ const uint32_t kWKTMXMaxLayerSide = 1u << 20;
 uint32_t wkTMXCellCount(float dimension);
 // Width x height cells, 0 when either is 0.
 uint64_t wkTMXCellTotal(float width, float height);
+// The cells of a grid (null: none) that name a tile, counted up to `most`.
+uint32_t wkTMXTilesNamed(const uint32_t* tiles, uint64_t cells, uint32_t most);
 
 }  // namespace wick

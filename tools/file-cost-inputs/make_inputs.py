@@ -33,6 +33,19 @@ under the folder given (from the repository root):
 - userdefault: a legacy "UserDefault.xml" of 4,000 keys (the target reads
   every key).
 
+Layers that claim cells, bodies that inflate past their stated size, and
+an image tried by every tileset:
+
+- tmx: 2,000 visible layers of 400 x 400 cells without data (66 KB), each
+  once given a sprite batch for its claimed cells and charged nothing; one
+  1 x 1 layer whose zlib body inflates to 256 MiB (348 KB), and eight such
+  layers (2.8 MB), once inflated to the ceiling before their size was found
+  wrong; the map "map.tmx" of 1.1 MB named as the image of 1,024 tilesets,
+  once opened by every one of them;
+- particles: an embedded gzip image whose trailer states 1,024 bytes and
+  whose stream inflates to 256 MiB (348 KB);
+- pvr: a CCZ container stating 4 bytes whose payload inflates to 256 MiB.
+
 The binary GUI file of nested scroll views (its body compressed with zlib)
 is written by tools/gui-cost-inputs/make_binary_inputs.cpp.
 
@@ -215,8 +228,74 @@ def legacy_defaults_inputs():
            '\n<?xml version="1.0" encoding="UTF-8"?>\n<userDefaultRoot>%s</userDefaultRoot>\n' % keys)
 
 
+# ---- layers that claim cells, bodies past their stated size ----
+
+def zeros_deflated(size, wbits=15):
+    """`size` zero bytes deflated at the best level (zlib wrapper by
+    default, gzip with wbits 31), without holding them all at once."""
+    packer = zlib.compressobj(9, zlib.DEFLATED, wbits)
+    chunk = bytes(1 << 20)
+    body = [packer.compress(chunk) for _ in range(size >> 20)]
+    return b"".join(body) + packer.flush()
+
+
+INFLATE_CEILING = 256 << 20
+
+
+def claimed_layer_inputs():
+    # Visible, no data: once a batch of 0.35 x 160,000 quads each, and no
+    # cell charged.
+    layers = "".join('<layer width="400" height="400"/>' for _ in range(2000))
+    yield ("2000-layers-of-400x400-without-data-each-given-a-batch-for-its-claimed-cells",
+           empty_tile_map('<tileset firstgid="1" name="tiles" tilewidth="16" tileheight="16">'
+                          '<image source="tiles.png"/></tileset>' + layers, width=400, height=400))
+
+
+def inflate_past_layer_inputs():
+    body = base64.b64encode(zeros_deflated(INFLATE_CEILING)).decode("ascii")
+    for count in (1, 8):
+        layers = "".join('<layer name="l%d" width="1" height="1"><data encoding="base64" compression="zlib">%s'
+                         "</data></layer>" % (i, body) for i in range(count))
+        yield ("%s-of-1x1-cells-each-a-zlib-body-of-256-MiB-inflated-to-the-ceiling"
+               % ("one-layer" if count == 1 else "%d-layers" % count),
+               empty_tile_map(layers))
+
+
+def failed_tileset_image_inputs():
+    # Every tileset at first GID 1 and the cell's tile number 2 past it:
+    # each tileset's image is asked how many tiles it holds. The map pads
+    # itself to 1.1 MB with a property.
+    tilesets = '<tileset firstgid="1" name="t" tilewidth="16" tileheight="16"><image source="map.tmx"/></tileset>'
+    pad = '<properties><property name="pad" value="%s"/></properties>' % ("x" * (1100 * 1024))
+    yield ("1024-tilesets-naming-the-1.1-MB-map-as-their-image-each-opening-it-again",
+           empty_tile_map(pad + tilesets * 1024, [(1, 1, 2)]))
+
+
+def particle_image_past_stated_size_inputs():
+    gzipped = bytearray(zeros_deflated(INFLATE_CEILING, 31))
+    # The trailer's size, and so the body's stated size: 1,024 bytes.
+    gzipped[-4:] = struct.pack("<I", 1024)
+    image = base64.b64encode(bytes(gzipped)).decode("ascii")
+    text = particle_file(100).replace(
+        "<key>textureFileName</key><string>fire.png</string>",
+        "<key>textureFileName</key><string>absent.png</string>"
+        "<key>textureImageData</key><string>%s</string>" % image)
+    yield ("embedded-gzip-image-stating-1024-bytes-of-a-256-MiB-stream-inflated-to-the-ceiling", text)
+
+
+def ccz_past_stated_size_inputs():
+    payload = zeros_deflated(INFLATE_CEILING)
+    # "CCZ!", zlib (type 0), version 2, reserved, stated length 4.
+    yield ("ccz-stating-4-bytes-of-a-256-MiB-payload",
+           b"CCZ!" + struct.pack(">HHII", 0, 2, 0, 4) + payload)
+
+
 def write(folder, name, text):
     os.makedirs(folder, exist_ok=True)
+    if isinstance(text, bytes):
+        with open(os.path.join(folder, name), "wb") as out:
+            out.write(text)
+        return
     with open(os.path.join(folder, name), "w", encoding="utf-8") as out:
         out.write(text)
 
@@ -242,6 +321,14 @@ def main():
         write(os.path.join(root, "gui_json"), name, json.dumps(doc, separators=(",", ":")))
     for name, text in legacy_defaults_inputs():
         write(os.path.join(root, "userdefault"), name, text)
+    # Layers that claim cells, bodies past their stated size.
+    for inputs in (claimed_layer_inputs, inflate_past_layer_inputs, failed_tileset_image_inputs):
+        for name, text in inputs():
+            write(os.path.join(root, "tmx"), name, text)
+    for name, text in particle_image_past_stated_size_inputs():
+        write(os.path.join(root, "particles"), name, text)
+    for name, data in ccz_past_stated_size_inputs():
+        write(os.path.join(root, "pvr"), name, data)
     return 0
 
 

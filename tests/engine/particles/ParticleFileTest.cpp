@@ -460,6 +460,27 @@ TEST_F(ParticleFileTest, MalformedFilesFailWithoutCrashing) {
     EXPECT_EQ(WKParticleSystemQuad::create(nullptr), nullptr);
 }
 
+// An embedded gzip image is inflated into at most the size its trailer
+// states: one that holds more is refused at the first byte past it.
+TEST_F(ParticleFileTest, AnEmbeddedImagePastItsStatedSizeIsRefused) {
+    const Bytes png = solidPNG(2, 2, 0xFFFFFFFFu);
+    for (const int shortBy : {0, 1}) {
+        SCOPED_TRACE(shortBy);
+        Bytes g = gzip(png);
+        const uint32_t stated = static_cast<uint32_t>(png.size()) - static_cast<uint32_t>(shortBy);
+        for (int i = 0; i < 4; ++i) {
+            g[g.size() - 4 + static_cast<size_t>(i)] = static_cast<unsigned char>(stated >> (8 * i));
+        }
+        putFile("fx/stated.plist", commonKeys(10).text("textureImageData", base64(g)).str());
+        LogCapture log;
+        WKParticleSystemQuad* s = load("fx/stated.plist");
+        EXPECT_EQ(s != nullptr, shortBy == 0);
+        EXPECT_EQ(log.count("the embedded image holds more than the " + std::to_string(stated) +
+                            " bytes its gzip body states"),
+                  shortBy == 0 ? 0u : 1u);
+    }
+}
+
 TEST_F(ParticleFileTest, AFileHoldsNoMoreParticlesThanOneDrawShows) {
     const struct {
         int asked;

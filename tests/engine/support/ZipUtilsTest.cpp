@@ -125,6 +125,73 @@ TEST_F(ZipUtilsTest, CeilingStopsABomb) {
     EXPECT_EQ(out, nullptr);
 }
 
+// A body whose size the file states is inflated into at most that size: a
+// stream holding more is refused at the first byte past it, and told apart
+// from a broken one.
+TEST_F(ZipUtilsTest, ABodyIsInflatedIntoItsStatedSizeAtMost) {
+    const std::string data = sample(5000);
+    const std::string zlibbed = wktest::deflated(data, 15);
+    const std::string gzipped = wktest::deflated(data, 31);
+    // 16 MiB of zeros in about 16 KB.
+    const std::string bomb = wktest::deflated(std::string(16u << 20, '\0'), 15);
+    std::string broken = zlibbed;
+    broken[broken.size() / 2] ^= 0x55;
+    const unsigned int n = static_cast<unsigned int>(data.size());
+    struct Case {
+        const char* what;
+        const std::string& stream;
+        unsigned int most;
+        std::string expected;  // "<failed>" for a refusal
+        bool past;
+    } cases[] = {
+        {"exactly its size", zlibbed, n, data, false},
+        {"gzip, exactly its size", gzipped, n, data, false},
+        {"less than stated", zlibbed, n + 100, data, false},
+        {"one byte past", zlibbed, n - 1, "<failed>", true},
+        {"gzip, one byte past", gzipped, n - 1, "<failed>", true},
+        {"a bomb stated as 4 bytes", bomb, 4, "<failed>", true},
+        {"stated as nothing", zlibbed, 0, "<failed>", true},
+        {"nothing stated as nothing", wktest::deflated("", 15), 0, "", false},
+        {"broken", broken, n, "<failed>", false},
+        {"cut short", zlibbed.substr(0, zlibbed.size() / 2), n, "<failed>", false},
+    };
+    for (const Case& c : cases) {
+        unsigned char* out = reinterpret_cast<unsigned char*>(1);
+        bool past = !c.past;
+        const unsigned int length = ZipUtils::inflateMemoryAtMost(
+            reinterpret_cast<const unsigned char*>(c.stream.data()), static_cast<unsigned int>(c.stream.size()), &out,
+            c.most, &past);
+        EXPECT_EQ(past, c.past) << c.what;
+        if (c.expected == "<failed>") {
+            EXPECT_EQ(length, 0u) << c.what;
+            EXPECT_EQ(out, nullptr) << c.what;
+        } else {
+            ASSERT_NE(out, nullptr) << c.what;
+            EXPECT_EQ(std::string(reinterpret_cast<char*>(out), length), c.expected) << c.what;
+        }
+        delete[] out;
+    }
+    // Past the ceiling is a plain failure: the stated size was not passed.
+    ZipUtils::setInflateCeiling(1024);
+    unsigned char* out = nullptr;
+    bool past = true;
+    EXPECT_EQ(ZipUtils::inflateMemoryAtMost(reinterpret_cast<const unsigned char*>(zlibbed.data()),
+                                            static_cast<unsigned int>(zlibbed.size()), &out, n, &past),
+              0u);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_FALSE(past);
+
+    // The size a gzip member states: its trailer's last four bytes.
+    unsigned int stated = 0;
+    EXPECT_TRUE(ZipUtils::gzipStatedSize(reinterpret_cast<const unsigned char*>(gzipped.data()),
+                                         static_cast<unsigned int>(gzipped.size()), &stated));
+    EXPECT_EQ(stated, n);
+    for (const std::string& other : {zlibbed, gzipped.substr(0, 17), std::string()}) {
+        EXPECT_FALSE(ZipUtils::gzipStatedSize(reinterpret_cast<const unsigned char*>(other.data()),
+                                              static_cast<unsigned int>(other.size()), &stated));
+    }
+}
+
 TEST_F(ZipUtilsTest, GZipFiles) {
     struct Case {
         std::string name;

@@ -195,6 +195,8 @@ TEST_F(TMXParser, EachLayerIsDecodedByItsOwnEncoding) {
     EXPECT_EQ(grid(at<WKTMXLayerInfo>(info->getLayers(), 2)), kGids);
 }
 
+// Bad data leaves its layer without GIDs and the next one intact, unless
+// the layer claims more cells than the map has.
 TEST_F(TMXParser, BadLayerDataLeavesThatLayerWithoutGidsAndTheNextOneIntact) {
     const std::string raw = gidBytes(kGids);
     const std::string gz = deflated(raw, 31);
@@ -237,7 +239,12 @@ TEST_F(TMXParser, BadLayerDataLeavesThatLayerWithoutGidsAndTheNextOneIntact) {
         ASSERT_NE(info, nullptr);
         ASSERT_EQ(info->getLayers()->count(), 2u);
         EXPECT_EQ(at<WKTMXLayerInfo>(info->getLayers(), 0)->m_pTiles, nullptr);
-        EXPECT_EQ(grid(at<WKTMXLayerInfo>(info->getLayers(), 1)), good);
+        // A layer claiming more cells than the map has takes the next one
+        // out with it.
+        const bool pastCells = c.layerAttributes.rfind("width=\"2000000000\"", 0) == 0 ||
+                               c.layerAttributes.rfind("width=\"1e30\"", 0) == 0;
+        EXPECT_EQ(grid(at<WKTMXLayerInfo>(info->getLayers(), 1)), pastCells ? std::vector<uint32_t>() : good);
+        EXPECT_EQ(at<WKTMXLayerInfo>(info->getLayers(), 1)->m_bLeftOut, pastCells);
         EXPECT_EQ(info->getCurrentString(), "");
         WKPoolManager::sharedPoolManager()->pop();
     }
@@ -629,6 +636,89 @@ TEST_F(TMXParser, LayersPastTheMapsCellsAreLeftOutBeforeTheyAreDecoded) {
                                std::to_string(kWKTMXMaxMapCells) + " cells; it and every layer after it are left out"),
               1);
     EXPECT_EQ(log.lines().size(), 1u);
+}
+
+// A layer is charged the cells it claims when it starts: one without data,
+// or too large for any decoding, costs what it claims, and the one that
+// would pass the map's cells is left out with the ones after it.
+TEST_F(TMXParser, LayersAreChargedTheCellsTheyClaimEvenWithoutData) {
+    const std::string half = "width=\"1024\" height=\"" + std::to_string(kWKTMXMaxMapCells / 2 / 1024) + "\"";
+    struct Case {
+        const char* what;
+        std::string body;
+        const char* firstLeftOut;  // "" when none is
+    } cases[] = {
+        {"two halves without data, then one cell",
+         "<layer name=\"a\" " + half + "/><layer name=\"b\" visible=\"0\" " + half + "/>" +
+             layer("encoding=\"csv\"", "1", "name=\"c\" width=\"1\" height=\"1\""),
+         "c"},
+        {"a layer too large for any decoding",
+         layer("encoding=\"csv\"", "1", "name=\"huge\" width=\"1048576\" height=\"1048576\"") +
+             layer("encoding=\"csv\"", "1", "name=\"after\" width=\"1\" height=\"1\""),
+         "huge"},
+        {"two halves", "<layer name=\"a\" " + half + "/><layer name=\"b\" " + half + "/>", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        putMap("m.tmx", c.body);
+        LogCapture log;
+        WKTMXMapInfo* info = parse("m.tmx");
+        ASSERT_NE(info, nullptr);
+        bool leftOut = false;
+        for (unsigned int i = 0; i < info->getLayers()->count(); ++i) {
+            WKTMXLayerInfo* l = at<WKTMXLayerInfo>(info->getLayers(), i);
+            leftOut = leftOut || l->m_sName == c.firstLeftOut;
+            EXPECT_EQ(l->m_bLeftOut, leftOut) << l->m_sName;
+            EXPECT_EQ(l->m_pTiles, nullptr) << l->m_sName;
+        }
+        if (*c.firstLeftOut) {
+            EXPECT_EQ(log.countExactly("WKTMXMapInfo: map \"" + m_root + "m.tmx\": layer \"" + c.firstLeftOut +
+                                       "\" would take the map past its " + std::to_string(kWKTMXMaxMapCells) +
+                                       " cells; it and every layer after it are left out"),
+                      1);
+        }
+        EXPECT_EQ(log.lines().size(), *c.firstLeftOut ? 1u : 0u);
+    }
+}
+
+// A layer's compressed body is inflated into at most its cells x 4 bytes: a
+// longer stream is refused at the first byte past them, with one line, and
+// the next layer is read as usual.
+TEST_F(TMXParser, ACompressedBodyIsInflatedIntoItsCellsAtMost) {
+    const std::string one = gidBytes({7});
+    struct Case {
+        const char* what;
+        std::string body;
+        int windowBits;
+        const char* problem;  // null: decoded
+    } cases[] = {
+        {"zlib, one GID", one, 15, nullptr},
+        {"gzip, one GID", one, 31, nullptr},
+        {"zlib, two GIDs", gidBytes({7, 8}), 15, "its compressed data holds more than the 4 bytes of its cells"},
+        {"gzip, 16 MiB", std::string(16u << 20, '\0'), 31,
+         "its compressed data holds more than the 4 bytes of its cells"},
+        {"zlib, half a GID", one.substr(0, 2), 15, "its data does not hold one GID per cell"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string compression = c.windowBits == 31 ? "gzip" : "zlib";
+        putMap("m.tmx", layer("encoding=\"base64\" compression=\"" + compression + "\"",
+                              base64(deflated(c.body, c.windowBits)), "name=\"one\" width=\"1\" height=\"1\"") +
+                            layer("encoding=\"csv\"", "5", "name=\"next\" width=\"1\" height=\"1\""));
+        LogCapture log;
+        WKTMXMapInfo* info = parse("m.tmx");
+        ASSERT_NE(info, nullptr);
+        ASSERT_EQ(info->getLayers()->count(), 2u);
+        WKTMXLayerInfo* first = at<WKTMXLayerInfo>(info->getLayers(), 0);
+        EXPECT_EQ(grid(first), c.problem ? std::vector<uint32_t>() : std::vector<uint32_t>{7});
+        EXPECT_EQ(grid(at<WKTMXLayerInfo>(info->getLayers(), 1)), std::vector<uint32_t>{5});
+        if (c.problem) {
+            EXPECT_EQ(log.countExactly("WKTMXMapInfo: map \"" + m_root + "m.tmx\": layer \"one\" cannot be decoded (" +
+                                       c.problem + "); it stays empty"),
+                      1);
+        }
+        EXPECT_EQ(log.lines().size(), c.problem ? 1u : 0u);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -379,8 +380,8 @@ TEST_F(TileMap, VisibleLayersTilesetChoiceAndEmptyLayers) {
         EXPECT_EQ(layer->getTexture(), nullptr);
         EXPECT_EQ(layer->getTextureAtlas()->getTotalQuads(), 0u);
         EXPECT_TRUE(layer->getContentSize().equals(WKSize(16, 16)));
-        // Room for 35 % of the cells plus one.
-        EXPECT_EQ(layer->getTextureAtlas()->getCapacity(), 2u);
+        // Room for one quad: the layer holds no tile.
+        EXPECT_EQ(layer->getTextureAtlas()->getCapacity(), 1u);
     }
 
     ASSERT_NE(map->propertyNamed("title"), nullptr);
@@ -666,6 +667,13 @@ TEST_F(TileMap, BrokenMapsFailOrBuildQuietly) {
         const double cpuBefore = CpuTime::seconds();
         WKTMXTiledMap* map = WKTMXTiledMap::create("maps/m.tmx");
         ASSERT_NE(map, nullptr);
+        if (std::string(c.what) == "huge dimensions") {
+            // Past the map's cells: left out, no layer made.
+            EXPECT_EQ(map->getChildrenCount(), 0u);
+            EXPECT_LT(CpuTime::seconds() - cpuBefore, 10.0);
+            WKPoolManager::sharedPoolManager()->pop();
+            continue;
+        }
         ASSERT_EQ(map->getChildrenCount(), 1u);
         WKTMXLayer* layer = layerAt(map, 0);
         expectInStep(layer);
@@ -746,6 +754,84 @@ TEST_F(TileMap, LayersPastTheMapsTileBudgetAreLeftOutWithTheirTiles) {
         const bool leftOut = i >= 5;
         EXPECT_EQ(layer->m_bLeftOut, leftOut) << layer->m_sName;
         EXPECT_EQ(layer->m_pTiles == nullptr, leftOut) << layer->m_sName;
+    }
+}
+
+// A layer's batch holds the tiles its grid names, not the area it claims:
+// a layer of no data has room for one quad whatever its size, and a batch
+// grows as tiles are set.
+TEST_F(TileMap, ALayersBatchIsSizedByItsTilesAndGrowsAsTilesAreSet) {
+    putPlainTiles("tiles.png", 2, 2, 2);
+    std::vector<uint32_t> few(100 * 100, 0);
+    few[0] = 1;
+    few[5] = 2;
+    few[9999] = 1;
+    putMap("m.tmx", "orthogonal", 400, 400, 2, 2,
+           tileset(1, 2, 2, "tiles.png") + "<layer name=\"claims\" width=\"400\" height=\"400\"/>" +
+               csvLayer("few", 100, 100, few));
+    WKTMXTiledMap* map = WKTMXTiledMap::create("m.tmx");
+    ASSERT_NE(map, nullptr);
+    ASSERT_EQ(map->getChildrenCount(), 2u);
+    WKTMXLayer* claims = layerAt(map, 0);
+    EXPECT_EQ(claims->getTextureAtlas()->getCapacity(), 1u);
+    EXPECT_EQ(claims->getTextureAtlas()->getTotalQuads(), 0u);
+    EXPECT_EQ(map->getContentSize().width, 800.0f);
+
+    WKTMXLayer* layer = layerAt(map, 1);
+    EXPECT_EQ(layer->getTextureAtlas()->getCapacity(), 3u);
+    EXPECT_EQ(layer->getTextureAtlas()->getTotalQuads(), 3u);
+    for (int i = 0; i < 50; ++i) {
+        layer->setTileGID(static_cast<uint32_t>(1 + i % 2), WKPoint(static_cast<float>(i), 50.0f));
+    }
+    EXPECT_EQ(layer->getTextureAtlas()->getTotalQuads(), 53u);
+    EXPECT_GE(layer->getTextureAtlas()->getCapacity(), 53u);
+    expectInStep(layer);
+    const WKPoint corner = quadOrigin(quad(layer, atlasIndexOf(layer, 50 * 100 + 49)));
+    EXPECT_FLOAT_EQ(corner.x, 98.0f);
+    EXPECT_FLOAT_EQ(corner.y, 98.0f);
+}
+
+// The bytes this process has read from files so far.
+unsigned long long bytesRead() {
+    std::FILE* io = std::fopen("/proc/self/io", "r");
+    unsigned long long read = 0;
+    char line[128];
+    while (io && std::fgets(line, sizeof(line), io)) {
+        if (std::sscanf(line, "rchar: %llu", &read) == 1) {
+            break;
+        }
+    }
+    if (io) {
+        std::fclose(io);
+    }
+    return read;
+}
+
+// A tileset image that cannot be loaded is tried once per map read, however
+// many tilesets name it and layers draw with it; each layer still says so.
+TEST_F(TileMap, ATilesetImageThatFailsIsTriedOncePerMap) {
+    put(m_root + "junk.png", std::string(1u << 20, 'j'));
+    std::string body;
+    for (int i = 0; i < 64; ++i) {
+        body += tileset(1, 2, 2, "junk.png");
+    }
+    for (int i = 0; i < 16; ++i) {
+        body += csvLayer("l" + std::to_string(i), 1, 1, {2});
+    }
+    putMap("m.tmx", "orthogonal", 1, 1, 2, 2, body);
+    for (int read = 0; read < 2; ++read) {
+        SCOPED_TRACE(read);
+        LogCapture log;
+        const unsigned long long before = bytesRead();
+        WKTMXTiledMap* map = WKTMXTiledMap::create("m.tmx");
+        const unsigned long long used = bytesRead() - before;
+        ASSERT_NE(map, nullptr);
+        EXPECT_EQ(map->getChildrenCount(), 16u);
+        // The image once, the map and what little else: not 80 MiB.
+        EXPECT_GE(used, 1u << 20);
+        EXPECT_LT(used, 3u << 20);
+        EXPECT_EQ(log.count("junk.png\" of tileset \"ts1\" cannot be loaded ("), 16u);
+        EXPECT_EQ(log.count("cannot be loaded ()"), 0u);
     }
 }
 
