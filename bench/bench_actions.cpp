@@ -1,8 +1,20 @@
 // The action manager's per-frame step over 10,000 running actions: one plain
 // move per node, a composite (eased move, rotation, delay in a repeated
 // sequence) per node, and 100 actions on each of 100 nodes; plus the churn
-// of 10,000 short actions that start, finish and are freed every frame.
+// of 10,000 short actions that start, finish and are freed every frame; and
+// one step of a sequence of a thousand and of a million parts.
+//
+// Under valgrind's callgrind (--instr-atstart=no) only the steps of the long
+// sequences are instrumented: instructions / iterations is the counted cost
+// of a step.
 #include <benchmark/benchmark.h>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
 
 #include <vector>
 
@@ -11,6 +23,7 @@
 #include "engine/actions/WKActionInterval.h"
 #include "engine/actions/WKActionManager.h"
 #include "engine/actions/WKActionProperty.h"
+#include "engine/base/WKArray.h"
 #include "engine/base/WKPoolManager.h"
 #include "engine/nodes/WKNode.h"
 
@@ -107,5 +120,40 @@ void BM_StartFinishAndFree(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kActions);
 }
 BENCHMARK(BM_StartFinishAndFree)->Unit(benchmark::kMicrosecond);
+
+// A sequence of n delays made as a program makes one (createWithArray),
+// stepped one part a step and started again at its end: the cost of a step
+// against the number of parts.
+void BM_StepLongSequence(benchmark::State& state) {
+    const float kPart = 0.001f;
+    const int n = static_cast<int>(state.range(0));
+    WKNode* node = new WKNode();
+    WKArray* parts = WKArray::createWithCapacity(static_cast<unsigned int>(n));
+    for (int i = 0; i < n; ++i) {
+        parts->addObject(WKDelayTime::create(kPart));
+    }
+    WKSequence* sequence = WKSequence::createWithArray(parts);
+    sequence->retain();
+    WKPoolManager::sharedPoolManager()->pop();
+    sequence->startWithTarget(node);
+    sequence->step(0.0f);
+    CALLGRIND_START_INSTRUMENTATION;
+    for (auto _ : state) {
+        sequence->step(kPart);
+        if (sequence->isDone()) {
+            state.PauseTiming();
+            sequence->stop();
+            sequence->startWithTarget(node);
+            sequence->step(0.0f);
+            state.ResumeTiming();
+        }
+    }
+    CALLGRIND_STOP_INSTRUMENTATION;
+    sequence->stop();
+    sequence->release();
+    node->release();
+    WKPoolManager::sharedPoolManager()->pop();
+}
+BENCHMARK(BM_StepLongSequence)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

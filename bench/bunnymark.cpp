@@ -1,7 +1,7 @@
 // Bunnymark: N bunnies moving and bouncing in a 1136 x 640 surface, timed.
 //
 //   bunnymark --mode sprite|batch|ceiling --host window|headless --n N [--k K]
-//             [--projection 2d|3d] [--warmup W] [--textures T] [--atlas] [--stencil]
+//             [--projection 2d|3d] [--warmup W] [--textures T] [--atlas] [--stencil|--defaults]
 //             [--render-texture]
 //
 // The same simulation for every mode: a Park-Miller minimal standard
@@ -19,8 +19,9 @@
 // neighbour in the draw order has another image (default 1); each image is
 // a texture of its own, or with --atlas all T side by side in one texture
 // (the batch mode needs one texture: more than one image needs --atlas).
-// --stencil: the view asks for the 8-bit stencil that a view asking for
-// nothing gets (default: no depth, no stencil).
+// --stencil: the view asks for an 8-bit stencil (default: no depth, no
+// stencil). --defaults: the view asks for the buffers a program started by
+// WKLauncher gets when it asks for nothing (WKLaunchOptions::depthFormat).
 // --render-texture: the engine's modes draw the bunnies every frame into a
 // render texture of the whole surface, cleared first, and show that on the
 // screen at 1x (the cost of drawing through a texture against drawing
@@ -28,11 +29,11 @@
 // No vertical sync; W warm-up frames (default 60), then K timed frames. One
 // line out:
 //   engine=wick mode=M projection=P n=N k=K textures=T atlas=0|1
-//   render_texture=0|1 total_s=T mean_ms=F fps=R draws=D orphans=O
+//   render_texture=0|1 total_s=T mean_ms=F fps=R draws=D orphans=O binds=B units=U
 // where D is the draw calls a timed frame made: the engine's own draw
 // counter for the engine's modes, the raw program's one draw for ceiling;
 // O is the buffers given fresh storage (glBufferData without data) a timed
-// frame.
+// frame; B the glBindBuffer and U the glActiveTexture calls a timed frame.
 // Under valgrind's callgrind (run with --instr-atstart=no) only the timed
 // frames are instrumented, each thread's cost up to the end of the last
 // timed frame's raster work.
@@ -64,6 +65,7 @@
 #include "engine/platform/linux/EAGLView.h"
 #include "engine/platform/linux/WKEGLView.h"
 #include "engine/platform/linux/WKFileUtilsLinux.h"
+#include "engine/platform/linux/WKLauncher.h"
 #include "engine/render/WKRenderTexture.h"
 #include "engine/sprites/WKSprite.h"
 #include "engine/sprites/WKSpriteBatchNode.h"
@@ -74,6 +76,8 @@ using namespace wick;
 namespace {
 
 unsigned long long s_orphans = 0;
+unsigned long long s_binds = 0;
+unsigned long long s_units = 0;
 
 }  // namespace
 
@@ -86,6 +90,20 @@ extern "C" void GL_APIENTRY glBufferData(GLenum target, GLsizeiptr size, const v
         ++s_orphans;
     }
     real(target, size, data, usage);
+}
+
+// The same for two calls a draw once repeated: binding a buffer and making a
+// texture unit active.
+extern "C" void GL_APIENTRY glBindBuffer(GLenum target, GLuint buffer) {
+    static auto real = reinterpret_cast<void(GL_APIENTRY*)(GLenum, GLuint)>(dlsym(RTLD_NEXT, "glBindBuffer"));
+    ++s_binds;
+    real(target, buffer);
+}
+
+extern "C" void GL_APIENTRY glActiveTexture(GLenum unit) {
+    static auto real = reinterpret_cast<void(GL_APIENTRY*)(GLenum)>(dlsym(RTLD_NEXT, "glActiveTexture"));
+    ++s_units;
+    real(unit);
 }
 
 namespace {
@@ -186,10 +204,11 @@ struct Options {
     int warmup = 60;
     int textures = 1;
     bool atlas = false;
-    // The view asks for the 8-bit stencil a view gets when it asks for
-    // nothing, to count what the stencil costs.
+    // The view asks for an 8-bit stencil, to count what the stencil costs,
+    // or for the launcher's default buffers.
     bool stencil = false;
     bool renderTexture = false;
+    bool defaults = false;
 };
 
 bool parse(int argc, char** argv, Options* o) {
@@ -197,6 +216,10 @@ bool parse(int argc, char** argv, Options* o) {
         const char* a = argv[i];
         if (!std::strcmp(a, "--atlas")) {
             o->atlas = true;
+            continue;
+        }
+        if (!std::strcmp(a, "--defaults")) {
+            o->defaults = true;
             continue;
         }
         if (!std::strcmp(a, "--stencil")) {
@@ -395,7 +418,7 @@ int main(int argc, char** argv) {
     if (!parse(argc, argv, &o)) {
         std::fprintf(stderr,
                      "usage: bunnymark --mode sprite|batch|ceiling --host window|headless --n N [--k K]\n"
-                     "                 [--projection 2d|3d] [--warmup W] [--textures T] [--atlas] [--stencil]\n"
+                     "                 [--projection 2d|3d] [--warmup W] [--textures T] [--atlas] [--stencil|--defaults]\n"
                      "                 [--render-texture]\n"
                      "(T from 1 to 64; the batch mode with more than one needs --atlas)\n");
         return 2;
@@ -427,7 +450,9 @@ int main(int argc, char** argv) {
     if (engine) {
         // Nothing here draws with depth or stencil: the view asks for neither
         // unless told to.
-        view = EAGLView::create(host, window.get(), kEAGLColorFormatRGBA8, o.stencil ? kEAGLDepthFormatStencil8 : 0);
+        const unsigned int depthFormat =
+            o.stencil ? kEAGLDepthFormatStencil8 : (o.defaults ? WKLaunchOptions().depthFormat : 0u);
+        view = EAGLView::create(host, window.get(), kEAGLColorFormatRGBA8, depthFormat);
         if (!view) {
             std::fprintf(stderr, "bunnymark: no view\n");
             return 1;
@@ -465,20 +490,24 @@ int main(int argc, char** argv) {
     CALLGRIND_START_INSTRUMENTATION;
     const unsigned int drawsBefore = drawsSoFar();
     const unsigned long long orphansBefore = s_orphans;
+    const unsigned long long bindsBefore = s_binds;
+    const unsigned long long unitsBefore = s_units;
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < o.k; ++i) runFrame();
     glFinish();
     const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const unsigned int draws = drawsSoFar() - drawsBefore;
     const unsigned long long orphans = s_orphans - orphansBefore;
+    const unsigned long long binds = s_binds - bindsBefore;
+    const unsigned long long units = s_units - unitsBefore;
     CALLGRIND_STOP_INSTRUMENTATION;
     std::printf(
         "engine=wick mode=%s projection=%s n=%d k=%d textures=%d atlas=%d render_texture=%d total_s=%.4f "
-        "mean_ms=%.4f fps=%.2f draws=%.2f orphans=%.2f\n",
+        "mean_ms=%.4f fps=%.2f draws=%.2f orphans=%.2f binds=%.2f units=%.2f\n",
         o.mode.c_str(), o.mode == "ceiling" ? "2d" : o.projection.c_str(), o.n, o.k, o.textures, o.atlas ? 1 : 0,
         o.renderTexture ? 1 : 0,
         total, total * 1000.0 / o.k, o.k / total, static_cast<double>(draws) / o.k,
-        static_cast<double>(orphans) / o.k);
+        static_cast<double>(orphans) / o.k, static_cast<double>(binds) / o.k, static_cast<double>(units) / o.k);
     std::fflush(stdout);
 
     if (director) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstddef>
+#include <vector>
 
 #include "engine/actions/WKActionCopy.h"
 #include "engine/actions/WKActionPairs.h"
@@ -91,31 +93,51 @@ WKFiniteTimeAction* ExtraAction::reverse() {
 
 namespace {
 
-// Folds the actions from the left into nested pairs: ((a, b), c) ...; a lone
-// action is paired with an ExtraAction.
+// Folds parts [first, first + count) into nested pairs: up to
+// kLeftFoldedParts from the left, ((a, b), c) ...; more as a pair of the
+// two halves (the first half the larger), each folded the same way. A step
+// of the whole then descends at most kLeftFoldedParts + log2(count) pairs,
+// however many parts there are.
+template <class Pair>
+WKFiniteTimeAction* foldParts(WKFiniteTimeAction* const* first, std::size_t count) {
+    if (count > static_cast<std::size_t>(WKSequence::kLeftFoldedParts)) {
+        const std::size_t half = (count + 1) / 2;
+        return Pair::createWithTwoActions(foldParts<Pair>(first, half), foldParts<Pair>(first + half, count - half));
+    }
+    WKFiniteTimeAction* whole = first[0];
+    for (std::size_t i = 1; i < count; ++i) {
+        whole = Pair::createWithTwoActions(whole, first[i]);
+    }
+    return whole;
+}
+
+// The parts folded (see foldParts); a lone part is paired with an
+// ExtraAction.
+template <class Pair>
+Pair* foldList(const std::vector<WKFiniteTimeAction*>& parts) {
+    if (parts.size() == 1) {
+        return Pair::createWithTwoActions(parts[0], ExtraAction::create());
+    }
+    return static_cast<Pair*>(foldParts<Pair>(parts.data(), parts.size()));
+}
+
 template <class Pair>
 Pair* foldArray(WKArray* pArray, const char* what) {
     if (pArray == nullptr || pArray->count() == 0) {
         return nullptr;
     }
     const unsigned int count = pArray->count();
+    std::vector<WKFiniteTimeAction*> parts;
+    parts.reserve(count);
     for (unsigned int i = 0; i < count; ++i) {
-        if (dynamic_cast<WKFiniteTimeAction*>(pArray->objectAtIndex(i)) == nullptr) {
+        WKFiniteTimeAction* part = dynamic_cast<WKFiniteTimeAction*>(pArray->objectAtIndex(i));
+        if (part == nullptr) {
             WKLog("%s: element %u is not a finite-time action", what, i);
             return nullptr;
         }
+        parts.push_back(part);
     }
-
-    WKFiniteTimeAction* pPrev = static_cast<WKFiniteTimeAction*>(pArray->objectAtIndex(0));
-    if (count == 1) {
-        return Pair::createWithTwoActions(pPrev, ExtraAction::create());
-    }
-    Pair* pRet = nullptr;
-    for (unsigned int i = 1; i < count; ++i) {
-        pRet = Pair::createWithTwoActions(pPrev, static_cast<WKFiniteTimeAction*>(pArray->objectAtIndex(i)));
-        pPrev = pRet;
-    }
-    return pRet;
+    return foldList<Pair>(parts);
 }
 
 }  // namespace
@@ -151,16 +173,11 @@ WKSequence* WKSequence::createWithVariableList(WKFiniteTimeAction* pAction1, va_
     if (pAction1 == nullptr) {
         return nullptr;
     }
-    WKFiniteTimeAction* pNow = va_arg(args, WKFiniteTimeAction*);
-    if (pNow == nullptr) {
-        return createWithTwoActions(pAction1, ExtraAction::create());
+    std::vector<WKFiniteTimeAction*> parts{pAction1};
+    for (WKFiniteTimeAction* pNow = va_arg(args, WKFiniteTimeAction*); pNow; pNow = va_arg(args, WKFiniteTimeAction*)) {
+        parts.push_back(pNow);
     }
-    WKFiniteTimeAction* pPrev = pAction1;
-    while (pNow) {
-        pPrev = createWithTwoActions(pPrev, pNow);
-        pNow = va_arg(args, WKFiniteTimeAction*);
-    }
-    return static_cast<WKSequence*>(pPrev);
+    return foldList<WKSequence>(parts);
 }
 
 WKSequence* WKSequence::createWithArray(WKArray* pArrayOfActions) {

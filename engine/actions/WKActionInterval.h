@@ -47,21 +47,30 @@ public:
     WKFiniteTimeAction* reverse() override;
 };
 
-// Two actions one after the other; longer sequences are nested pairs, folded
-// from the left, which are run, copied, reversed and released without
-// recursion (WKActionPairs), however deep. The parts are driven by update
-// only (never stepped): the first gets its final update(1) and stop before
-// the second starts. A part
+// Two actions one after the other; longer sequences are nested pairs. The
+// makers of longer sequences (create, createWithArray) fold up to
+// kLeftFoldedParts actions from the left, ((a, b), c) ...; more actions
+// are split into two halves (the first the larger), each folded the same
+// way, so that a step descends at most kLeftFoldedParts + log2(n) pairs
+// to the playing part, not n: a sequence of a million parts steps as
+// quickly as one of a hundred. Pairs nested by hand to any depth are run,
+// copied, reversed and released without recursion (WKActionPairs). The
+// parts are driven by update only (never stepped): the first gets its
+// final update(1) and stop before the second starts. A part
 // that is always done (an instant action) runs once per pass over its slot.
 // A step of a part may stop and re-run the sequence itself: the sequence
 // then starts over from the beginning.
 class WKSequence : public WKActionInterval {
 public:
+    // The longest list folded from the left as a whole (see above).
+    static const int kLeftFoldedParts = 8;
+
     WKSequence();
     ~WKSequence() override;
 
     static WKSequence* createWithTwoActions(WKFiniteTimeAction* pActionOne, WKFiniteTimeAction* pActionTwo);
-    // NULL-terminated list; NULL when the first action is NULL.
+    // NULL-terminated list; NULL when the first action is NULL. The same
+    // fold as createWithArray.
     static WKSequence* create(WKFiniteTimeAction* pAction1, ...);
     static WKSequence* createWithVariableList(WKFiniteTimeAction* pAction1, va_list args);
     // NULL for a NULL or empty array, or one holding something other than a
@@ -92,8 +101,8 @@ protected:
 };
 
 // Two actions side by side; the shorter one is padded with a delay so that
-// both end together. Longer spawns are nested pairs, folded from the left,
-// run without recursion as sequences are.
+// both end together. Longer spawns are nested pairs folded as sequences are
+// (createWithArray), run without recursion as sequences are.
 class WKSpawn : public WKActionInterval {
 public:
     WKSpawn();

@@ -40,9 +40,10 @@ struct WKActionPairs::Frame {
 
 namespace {
 
-// Stacks are kept between runs (a long sequence is run every frame), up to
-// this many entries (a few MB): past it they are given back once the
-// outermost run ends.
+// Stacks are kept between runs: a long sequence is run every frame, and a
+// stack given back after each would be grown again page by page. One of more
+// than this many entries (a few MB) is given back only when a release lets
+// go of at least as many parts, the size of tree that needed it.
 const std::size_t kEntriesKept = 1 << 15;
 
 template <class T>
@@ -234,8 +235,13 @@ void WKActionPairs::run(WKFiniteTimeAction* pair, bool isSequence, Op op, float 
     --s_directDepth;
 }
 
-void WKActionPairs::runOnOwnStack(const Frame& root) {
+std::vector<WKActionPairs::Frame>& WKActionPairs::ownStack() {
     static std::vector<Frame> frames;
+    return frames;
+}
+
+void WKActionPairs::runOnOwnStack(const Frame& root) {
+    std::vector<Frame>& frames = ownStack();
     WKFiniteTimeAction* parts[2];
     bool isSequence = false;
     // Nested runs (a part's update may run other actions, even this tree)
@@ -266,7 +272,6 @@ void WKActionPairs::runOnOwnStack(const Frame& root) {
         }
         call(c);
     }
-    giveBackIfLarge(frames);
 }
 
 void WKActionPairs::update(WKSequence* pair, float t) {
@@ -407,13 +412,18 @@ void WKActionPairs::release(WKFiniteTimeAction* part) {
     }
     releasing = true;
     part->release();
+    std::size_t released = 1;
     while (!queued.empty()) {
         WKFiniteTimeAction* next = queued.back();
         queued.pop_back();
         next->release();
+        ++released;
     }
     releasing = false;
     giveBackIfLarge(queued);
+    if (released > kEntriesKept) {
+        giveBackIfLarge(ownStack());
+    }
 }
 
 }  // namespace wick

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/actions/WKAction.h"
 
 namespace wick {
@@ -39,6 +41,8 @@ public:
 
     // Releases a part once; a pair's parts released from inside are queued
     // and released one after another, not inside each other's destructor.
+    // The stack of frames deep pairs are run on is kept while they run and
+    // given back when a tree as large as it is released.
     static void release(WKFiniteTimeAction* part);
 
 private:
@@ -54,6 +58,8 @@ private:
     static bool spawnBody(Frame& f, WKSpawn* s);
     static void run(WKFiniteTimeAction* pair, bool isSequence, Op op, float t, WKNode* target);
     static void runOnOwnStack(const Frame& root);
+    // The stack of frames, kept from run to run (see release).
+    static std::vector<Frame>& ownStack();
     // Makes one call through the part's own function.
     static void call(const Call& c);
     static void add(Frame& f, WKFiniteTimeAction* action, Op op, float t, WKNode* target);

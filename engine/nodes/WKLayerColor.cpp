@@ -110,7 +110,7 @@ void WKLayerColor::draw() {
     wkGLEnableVertexAttribs(kWKVertexAttribFlag_Position | kWKVertexAttribFlag_Color);
     // The arrays live in client memory: a buffer left bound by another node
     // would turn their addresses into offsets.
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    wkGLBindArrayBuffer(0);
     glVertexAttribPointer(kWKVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, 0, m_pSquareVertices);
     glVertexAttribPointer(kWKVertexAttrib_Color, 4, GL_FLOAT, GL_FALSE, 0, m_pSquareColors);
 

@@ -111,7 +111,7 @@ void WKParticleSystemQuad::initIndices() {
 
 void WKParticleSystemQuad::releaseGLObjects() {
     if (m_pBuffersVBO[0] || m_pBuffersVBO[1]) {
-        glDeleteBuffers(2, m_pBuffersVBO);
+        wkGLDeleteBuffers(2, m_pBuffersVBO);
     }
     if (m_uVAOname) {
         glDeleteVertexArraysOES(1, &m_uVAOname);
@@ -260,9 +260,9 @@ void WKParticleSystemQuad::postStep() {
     if (!m_pBuffersVBO[0] || !m_pQuads) {
         return;
     }
-    glBindBuffer(GL_ARRAY_BUFFER, m_pBuffersVBO[0]);
+    wkGLBindArrayBuffer(m_pBuffersVBO[0]);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(kQuadBytes * m_uTotalParticles), m_pQuads);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    wkGLBindArrayBuffer(0);
 }
 
 void WKParticleSystemQuad::draw() {

@@ -67,7 +67,7 @@ WKDrawNode::WKDrawNode()
 WKDrawNode::~WKDrawNode() {
     if (m_uVbo) {
         GLuint vbo = m_uVbo;
-        glDeleteBuffers(1, &vbo);
+        wkGLDeleteBuffers(1, &vbo);
         m_uVbo = 0;
     }
     if (m_uVao) {
@@ -106,7 +106,7 @@ bool WKDrawNode::init() {
     GLuint vbo = 0;
     glGenBuffers(1, &vbo);
     m_uVbo = vbo;
-    glBindBuffer(GL_ARRAY_BUFFER, m_uVbo);
+    wkGLBindArrayBuffer(m_uVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(wkV2F_C4B_T2F) * m_uBufferCapacity),
                  m_pBuffer.data(), GL_STREAM_DRAW);
 
@@ -122,7 +122,7 @@ bool WKDrawNode::init() {
     glVertexAttribPointer(kWKVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(wkV2F_C4B_T2F, texCoords)));
 
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    wkGLBindArrayBuffer(0);
     wkGLBindVAO(0);
 
     m_bDirty = true;
@@ -248,14 +248,14 @@ void WKDrawNode::draw() {
 
 void WKDrawNode::render() {
     if (m_bDirty) {
-        glBindBuffer(GL_ARRAY_BUFFER, m_uVbo);
+        wkGLBindArrayBuffer(m_uVbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(wkV2F_C4B_T2F) * m_uBufferCapacity),
                      m_pBuffer.data(), GL_STREAM_DRAW);
         m_bDirty = false;
     }
     wkGLBindVAO(m_uVao);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(m_nBufferCount));
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    wkGLBindArrayBuffer(0);
     WK_INCREMENT_GL_DRAWS(1);
 }
 

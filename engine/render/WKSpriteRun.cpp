@@ -208,7 +208,6 @@ void WKSpriteRun::drawOnItsOwn(const wkV3F_C4B_T2F_Quad& quad, unsigned int text
     }
     const unsigned int first = run->reserve(*ring, 1);
     glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(first * kQuadBytes), kQuadBytes, &quad);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
     glDrawArrays(GL_TRIANGLE_STRIP, static_cast<GLint>(first * 4), 4);
     WK_INCREMENT_GL_DRAWS(1);
 }
@@ -249,7 +248,9 @@ WKSpriteRun::Ring* WKSpriteRun::ring() {
 
 unsigned int WKSpriteRun::reserve(Ring& ring, unsigned int count) {
     wkGLBindVAO(ring.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, ring.vertexBuffer);
+    // Left bound after the draw (see wkGLBindArrayBuffer): the next draw of
+    // the run binds nothing.
+    wkGLBindArrayBuffer(ring.vertexBuffer);
     if (ring.next + count > ring.capacity) {
         // Only frames that fill the ring quickly grow it, so that wrapping
         // now and then does not grow it to the limit.
@@ -282,8 +283,6 @@ void WKSpriteRun::draw() {
         const unsigned int first = reserve(*ring, count);
         glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(first * kQuadBytes),
                         static_cast<GLsizeiptr>(count * kQuadBytes), m_quads);
-        // Client-memory drawing elsewhere expects no array buffer bound.
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
         // With an element buffer bound GL reads the "pointer" as a byte
         // offset into it.
         const uintptr_t firstQuad = (m_atlasTriangles ? kMaxRingQuads : 0u) + first;

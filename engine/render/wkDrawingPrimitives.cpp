@@ -59,7 +59,7 @@ void drawVertices(GLenum mode, const void* vertices, unsigned int count, const w
     }
     wkGLEnableVertexAttribs(kWKVertexAttribFlag_Position);
     // Client-memory pointers would be read as offsets into a bound buffer.
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    wkGLBindArrayBuffer(0);
     glVertexAttribPointer(kWKVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, 0, vertices);
     glDrawArrays(mode, 0, static_cast<GLsizei>(count));
     WK_INCREMENT_GL_DRAWS(1);

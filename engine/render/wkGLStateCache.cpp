@@ -14,6 +14,8 @@ const unsigned int kUnknown = 0xFFFFFFFFu;
 struct StateCache {
     unsigned int currentProgram = kUnknown;
     unsigned int boundTextures[kWKMaxActiveTexture];
+    unsigned int activeUnit = kUnknown;
+    unsigned int arrayBuffer = kUnknown;
     unsigned int blendSource = kUnknown;
     unsigned int blendDest = kUnknown;
     unsigned int vao = 0;
@@ -26,6 +28,8 @@ struct StateCache {
         for (unsigned int i = 0; i < kWKMaxActiveTexture; ++i) {
             boundTextures[i] = kUnknown;
         }
+        activeUnit = kUnknown;
+        arrayBuffer = kUnknown;
         blendSource = kUnknown;
         blendDest = kUnknown;
         vao = 0;
@@ -162,8 +166,12 @@ void wkGLBindTexture2DN(unsigned int textureUnit, unsigned int textureId) {
         }
         s_current->cache.boundTextures[textureUnit] = textureId;
     }
-    noteCall("glActiveTexture");
-    glActiveTexture(GL_TEXTURE0 + textureUnit);
+    // Nearly every bind is to unit 0: it is made active once, not each time.
+    if (s_current->cache.activeUnit != textureUnit) {
+        s_current->cache.activeUnit = textureUnit;
+        noteCall("glActiveTexture");
+        glActiveTexture(GL_TEXTURE0 + textureUnit);
+    }
     noteCall("glBindTexture");
     glBindTexture(GL_TEXTURE_2D, textureId);
 }
@@ -181,6 +189,30 @@ void wkGLDeleteTexture(unsigned int textureId) {
     noteCall("glDeleteTextures");
     GLuint name = textureId;
     glDeleteTextures(1, &name);
+}
+
+void wkGLBindArrayBuffer(unsigned int buffer) {
+    followContext();
+    WKSpriteRun::flush();
+    if (s_current->cache.arrayBuffer != buffer) {
+        s_current->cache.arrayBuffer = buffer;
+        noteCall("glBindBuffer");
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    }
+}
+
+void wkGLDeleteBuffers(int count, const unsigned int* buffers) {
+    followContext();
+    WKSpriteRun::flush();
+    // GL unbinds a deleted buffer; a record still naming it would skip
+    // binding a later buffer that reuses the name.
+    for (int i = 0; i < count; ++i) {
+        if (s_current->cache.arrayBuffer == buffers[i]) {
+            s_current->cache.arrayBuffer = kUnknown;
+        }
+    }
+    noteCall("glDeleteBuffers");
+    glDeleteBuffers(count, buffers);
 }
 
 void wkGLBindVAO(unsigned int vaoId) {

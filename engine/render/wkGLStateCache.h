@@ -2,9 +2,9 @@
 
 // The one way the engine changes GL state, and the engine's record of the
 // state it changes most often: the current program, the blend factors, the
-// 2-D texture bound on each unit, the bound vertex-array object and the
-// enabled state of the three engine vertex attributes, kept for each GL
-// context. Each recording function makes its GL call only when the requested
+// 2-D texture bound on each unit and the active unit, the array buffer and
+// vertex-array object bound, and the enabled state of the three engine
+// vertex attributes, kept for each GL context. Each recording function makes its GL call only when the requested
 // value differs from the recorded one, so the record is right only while
 // every change of these items goes through here.
 //
@@ -69,6 +69,14 @@ void wkGLDeleteTexture(unsigned int textureId);
 
 void wkGLBindVAO(unsigned int vaoId);
 
+// GL_ARRAY_BUFFER. The binding is not part of an array object's state, so it
+// outlives a change of array object. Whoever sets client-memory attribute
+// pointers binds 0 first (nearly free when nothing is bound); the sprite
+// run's ring stays bound from one draw of a run to the next.
+void wkGLBindArrayBuffer(unsigned int buffer);
+// Forgets the array buffer when it is one of these, then deletes them.
+void wkGLDeleteBuffers(int count, const unsigned int* buffers);
+
 // Binds vertex-array object 0 first when another is bound, so that the
 // client-side attribute pointers set next do not land in an array object;
 // then enables exactly the attribute arrays named by the flags.
@@ -112,7 +120,8 @@ void wkSetProjectionMatrixDirty();
 // Observation seam for tests and tools: when set, the observer is told the
 // name of every GL call the cache makes ("glUseProgram", "glBlendFunc",
 // "glEnable", "glDisable", "glActiveTexture", "glBindTexture",
-// "glBindVertexArrayOES", "glEnableVertexAttribArray",
+// "glBindVertexArrayOES", "glBindBuffer", "glDeleteBuffers",
+// "glEnableVertexAttribArray",
 // "glDisableVertexAttribArray", "glDeleteProgram", "glDeleteTextures", and
 // the GL name of each unrecorded call above), just before the call. NULL
 // removes it.

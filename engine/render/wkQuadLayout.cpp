@@ -76,7 +76,7 @@ void wkMakeQuadVertexArray(const void* quads, const unsigned short* indices, uns
     wkGLBindVAO(*vao);
     glGenBuffers(2, buffers);
 
-    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    wkGLBindArrayBuffer(buffers[0]);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(wkV3F_C4B_T2F_Quad) * quadCount), quads,
                  GL_DYNAMIC_DRAW);
     // These enables belong to the array object, not to the state the cache
@@ -92,7 +92,7 @@ void wkMakeQuadVertexArray(const void* quads, const unsigned short* indices, uns
                  GL_STATIC_DRAW);
 
     wkGLBindVAO(0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    wkGLBindArrayBuffer(0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 

@@ -60,7 +60,7 @@ void WKTextureAtlas::deleteGLObjects() {
     if (m_uGeneration == wkGLStateCacheGeneration()) {
         // Unbound through the cache first so it never records a deleted name as bound.
         wkGLBindVAO(0);
-        glDeleteBuffers(2, m_pBuffersVBO);
+        wkGLDeleteBuffers(2, m_pBuffersVBO);
         if (m_uVAOname != 0) {
             glDeleteVertexArraysOES(1, &m_uVAOname);
         }
@@ -153,9 +153,9 @@ void WKTextureAtlas::mapBuffers() {
     // With no array object bound, binding the index buffer changes no object.
     wkGLBindVAO(0);
 
-    glBindBuffer(GL_ARRAY_BUFFER, m_pBuffersVBO[0]);
+    wkGLBindArrayBuffer(m_pBuffersVBO[0]);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kQuadBytes * m_uCapacity), m_pQuads, GL_DYNAMIC_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    wkGLBindArrayBuffer(0);
     m_uUploadedQuads = m_uCapacity;
 
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_pBuffersVBO[1]);
@@ -274,7 +274,7 @@ void WKTextureAtlas::drawNumberOfQuads(unsigned int n, unsigned int start) {
     if (m_bDirty || end > m_uUploadedQuads) {
         const unsigned int count = std::min(std::max(end, m_uTotalQuads), m_uCapacity);
         const GLsizeiptr bytes = static_cast<GLsizeiptr>(kQuadBytes * count);
-        glBindBuffer(GL_ARRAY_BUFFER, m_pBuffersVBO[0]);
+        wkGLBindArrayBuffer(m_pBuffersVBO[0]);
         // Orphaning first lets GL hand out fresh storage instead of waiting
         // for draws still reading the old contents.
         glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_DYNAMIC_DRAW);
@@ -285,7 +285,7 @@ void WKTextureAtlas::drawNumberOfQuads(unsigned int n, unsigned int start) {
         } else {
             glBufferData(GL_ARRAY_BUFFER, bytes, m_pQuads, GL_DYNAMIC_DRAW);
         }
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        wkGLBindArrayBuffer(0);
         m_uUploadedQuads = count;
         m_bDirty = false;
         // Clean from here on, the next question about the tint must look at

@@ -60,8 +60,9 @@ public:
         gui->addWidget(panel);
         scene->addChild(gui);
 
-        // A clipping layout (clipped by the stencil, its default) shows its
-        // 120 x 120 red square only inside its own 40 x 40 box.
+        // A clipping layout shows its 120 x 120 red square only inside its
+        // own 40 x 40 box. Upright on screen, it clips by the scissor: the
+        // view needs no stencil buffer for it.
         ui::Layout* window = ui::Layout::create();
         window->setSize(WKSize(40, 40));
         window->setPosition(WKPoint(20, 20));
@@ -83,9 +84,9 @@ public:
 int main(int argc, char** argv) {
     WKLauncher launcher("first-program");
     launcher.options().title = "First program";
-    // The view gets the launcher's buffers: an 8-bit stencil and no depth,
-    // which is what the clipping layout needs. A program that draws with
-    // depth asks: launcher.options().depthFormat = GL_DEPTH24_STENCIL8_OES.
+    // The view gets the launcher's buffers: neither depth nor stencil. A
+    // program that draws with depth, or turns a clipping layout on screen,
+    // asks: launcher.options().depthFormat = GL_DEPTH24_STENCIL8_OES.
     if (!launcher.parseArguments(argc, argv)) {
         return launcher.parseStatus();
     }

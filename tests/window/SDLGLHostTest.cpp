@@ -135,10 +135,10 @@ TEST_F(SDLGLHostTest, ClearsReadsBackAndPresents) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-// A window asked for nothing (the suite's) has an 8-bit stencil, which
-// stencil-clipping layouts need, and no depth asked of it.
-TEST_F(SDLGLHostTest, WindowAskedForNothingHasAStencil) {
-    EXPECT_EQ(windowDepthAndStencilBits().second, 8);
+// A window asked for nothing (the suite's) has no stencil: on a software
+// rasteriser one costs every frame.
+TEST_F(SDLGLHostTest, WindowAskedForNothingHasNoStencil) {
+    EXPECT_EQ(windowDepthAndStencilBits().second, 0);
 }
 
 // Something that draws offscreen can bring its colour into the window; that

@@ -18,8 +18,8 @@ class WKES2Renderer;
 // Colour formats of the drawable.
 #define kEAGLColorFormatRGB565 "EAGLColorFormat565"
 #define kEAGLColorFormatRGBA8 "EAGLColorFormatRGBA8"
-// GL_STENCIL_INDEX8: an 8-bit stencil and no depth, the buffers a view gets
-// unless it asks for others, so that stencil-clipping layouts clip.
+// GL_STENCIL_INDEX8: an 8-bit stencil and no depth, for a program whose
+// clipping layouts are turned or skewed on screen.
 #define kEAGLDepthFormatStencil8 0x8D48u
 
 // The platform view the engine draws in, over a GL host (a window or the
@@ -76,11 +76,11 @@ class EAGLView : public HostEventListener, public WKTextEntryHost, public WKInpu
 public:
     // NULL when no GL ES 2 renderer can be made on the host ("OpenGL ES 2.O
     // is required."). The events source, when given, is the one whose text
-    // input the keyboard switches. Depth format 0 means neither depth nor
-    // stencil; GL_STENCIL_INDEX8 (the default) a stencil alone.
+    // input the keyboard switches. Depth format 0 (the default) means
+    // neither depth nor stencil; GL_STENCIL_INDEX8 a stencil alone.
     static std::unique_ptr<EAGLView> create(GLHost* host, HostEventSource* events,
                                             const char* pixelFormat = kEAGLColorFormatRGB565,
-                                            unsigned int depthFormat = kEAGLDepthFormatStencil8,
+                                            unsigned int depthFormat = 0,
                                             bool preserveBackbuffer = false,
                                             bool multiSampling = false, unsigned int numberOfSamples = 0);
     ~EAGLView() override;

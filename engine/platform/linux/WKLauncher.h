@@ -61,12 +61,14 @@ struct WKLaunchOptions {
     // driver can), so frames do not tear; the frame driver still paces
     // frames by its own clock.
     bool vsync = false;
-    // The platform view's colour format and depth buffer: an 8-bit stencil
-    // and no depth (GL_STENCIL_INDEX8, so stencil-clipping layouts clip)
-    // unless the program asks for others (GL_DEPTH_COMPONENT16,
-    // GL_DEPTH_COMPONENT24_OES, GL_DEPTH24_STENCIL8_OES, or 0 for none).
+    // The platform view's colour format and depth buffer: neither depth nor
+    // stencil unless the program asks (GL_STENCIL_INDEX8,
+    // GL_DEPTH_COMPONENT16, GL_DEPTH_COMPONENT24_OES,
+    // GL_DEPTH24_STENCIL8_OES). A stencil costs every frame on a software
+    // rasteriser, and clipping layouts clip without one (see ui::Layout);
+    // only one turned or skewed on screen needs it.
     const char* pixelFormat = kEAGLColorFormatRGBA8;
-    unsigned int depthFormat = GL_STENCIL_INDEX8;
+    unsigned int depthFormat = 0;
     // Keep a copy of every frame a window shows, so lastFrame works in a
     // window too (a screenshot asks for it by itself). Headless, lastFrame
     // reads the frame back when it is asked for, so nothing is kept.

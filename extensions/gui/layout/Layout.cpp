@@ -1,6 +1,7 @@
 #include "extensions/gui/layout/Layout.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/base/WKLog.h"
 #include "engine/director/WKDirector.h"
@@ -29,6 +30,20 @@ int s_stencilBits = -1;
 int s_currentStencilLayer = -1;
 bool s_nestingWarningPending = true;
 bool s_noStencilWarningPending = true;
+
+// How far (in pixels) a corner may stray from a straight edge for a box to
+// count as axis-aligned on screen: float rounding, not a turn.
+const float kAlignedSlack = 1.0f / 256.0f;
+
+// Pixels whose centres lie in [low, high), as the rasteriser fills a
+// polygon edged there: a box clipped by the scissor so covers the pixels the
+// stencil shape would.
+void pixelSpan(float low, float high, int* first, int* count) {
+    const float begin = std::ceil(low - 0.5f);
+    const float end = std::ceil(high - 0.5f);
+    *first = static_cast<int>(begin);
+    *count = static_cast<int>(std::max(end - begin, 0.0f));
+}
 
 // Half the width of the anti-aliasing strip WKDrawNode draws along the
 // outline of a filled polygon without border.
@@ -595,22 +610,98 @@ void Layout::visit() {
     }
 }
 
+bool Layout::screenBox(int box[4]) {
+    // The corners through the matrices they are drawn with (the layout's own
+    // transform included, and any camera or depth), then the viewport.
+    wmGLPushMatrix();
+    transform();
+    wmMat4 modelView;
+    wmMat4 projection;
+    wmGLGetMatrix(WM_GL_MODELVIEW, &modelView);
+    wmGLGetMatrix(WM_GL_PROJECTION, &projection);
+    wmGLPopMatrix();
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+
+    const float cornersX[4] = {0.0f, m_size.width, m_size.width, 0.0f};
+    const float cornersY[4] = {0.0f, 0.0f, m_size.height, m_size.height};
+    float x[4];
+    float y[4];
+    bool inFront = true;
+    for (int i = 0; i < 4; ++i) {
+        wmVec4 corner;
+        wmVec4 eye;
+        wmVec4 clip;
+        wmVec4Fill(&corner, cornersX[i], cornersY[i], 0.0f, 1.0f);
+        wmVec4Transform(&eye, &corner, &modelView);
+        wmVec4Transform(&clip, &eye, &projection);
+        inFront = inFront && clip.w > 0.0f;
+        const float w = clip.w > 0.0f ? clip.w : 1.0f;
+        x[i] = static_cast<float>(viewport[0]) + (clip.x / w + 1.0f) * 0.5f * static_cast<float>(viewport[2]);
+        y[i] = static_cast<float>(viewport[1]) + (clip.y / w + 1.0f) * 0.5f * static_cast<float>(viewport[3]);
+    }
+    const float left = std::min(std::min(x[0], x[1]), std::min(x[2], x[3]));
+    const float right = std::max(std::max(x[0], x[1]), std::max(x[2], x[3]));
+    const float bottom = std::min(std::min(y[0], y[1]), std::min(y[2], y[3]));
+    const float top = std::max(std::max(y[0], y[1]), std::max(y[2], y[3]));
+    pixelSpan(left, right, &box[0], &box[2]);
+    pixelSpan(bottom, top, &box[1], &box[3]);
+    // Every edge level or upright: the box is its own bounding box (turned
+    // by a right angle or mirrored included).
+    bool aligned = inFront;
+    for (int i = 0; i < 4 && aligned; ++i) {
+        const int j = (i + 1) % 4;
+        aligned = std::fabs(x[i] - x[j]) <= kAlignedSlack || std::fabs(y[i] - y[j]) <= kAlignedSlack;
+    }
+    return aligned;
+}
+
+void Layout::boxClippingVisit(const int box[4]) {
+    const bool scissorWasEnabled = glIsEnabled(GL_SCISSOR_TEST) != GL_FALSE;
+    GLint previousBox[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_SCISSOR_BOX, previousBox);
+    // Inside whatever box an enclosing layout clips to.
+    int x0 = box[0];
+    int y0 = box[1];
+    int x1 = box[0] + box[2];
+    int y1 = box[1] + box[3];
+    if (scissorWasEnabled) {
+        x0 = std::max(x0, previousBox[0]);
+        y0 = std::max(y0, previousBox[1]);
+        x1 = std::min(x1, previousBox[0] + previousBox[2]);
+        y1 = std::min(y1, previousBox[1] + previousBox[3]);
+    }
+    wkGLSetCapability(GL_SCISSOR_TEST, true);
+    wkGLScissor(x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0));
+    WKNodeRGBA::visit();
+    wkGLScissor(previousBox[0], previousBox[1], previousBox[2], previousBox[3]);
+    wkGLSetCapability(GL_SCISSOR_TEST, scissorWasEnabled);
+}
+
 void Layout::stencilClippingVisit() {
     if (m_pClippingStencil == nullptr || !m_pClippingStencil->isVisible()) {
         WKNodeRGBA::visit();
         return;
     }
+    // A box upright on screen covers the same pixels through the scissor as
+    // through the stencil, at a fraction of the cost, and needs no stencil
+    // buffer: only a turned or skewed box needs the stencil.
+    int box[4] = {0, 0, 0, 0};
+    if (screenBox(box)) {
+        boxClippingVisit(box);
+        return;
+    }
     if (s_stencilBits < 1) {
-        // Drawn unclipped, which nobody would notice until a child strays:
-        // said once, with the way to get a stencil.
+        // Clipped to more than its shape, which nobody would notice until a
+        // child strays: said once, with the way to get a stencil.
         if (s_noStencilWarningPending) {
-            WKLog("Layout %s clips with the stencil, but the view has no stencil bits: its children are drawn "
-                  "unclipped. Make the view with a stencil (depth format GL_STENCIL_INDEX8 or "
-                  "GL_DEPTH24_STENCIL8_OES, the launcher's default) or clip with the scissor",
+            WKLog("Layout %s is turned or skewed on screen, but the view has no stencil bits: it clips to its "
+                  "bounding box. Make the view with a stencil (depth format GL_STENCIL_INDEX8 or "
+                  "GL_DEPTH24_STENCIL8_OES, in WKLaunchOptions::depthFormat) to clip to its shape",
                   HostQuote::quoted(getName()).c_str());
             s_noStencilWarningPending = false;
         }
-        WKNodeRGBA::visit();
+        boxClippingVisit(box);
         return;
     }
     if (s_currentStencilLayer + 1 >= s_stencilBits) {

@@ -54,8 +54,13 @@ enum LayoutClippingMode {
 //
 // Clipping cuts the children (and the background) to the layout's
 // rectangle, through one stencil bit per nesting level or through the
-// scissor box. With n stencil bits at most n stencil layouts nest; deeper
-// ones draw unclipped after one log line per run. A scissor layout saves
+// scissor box. A stencil layout whose rectangle is upright on screen (not
+// turned or skewed by it or its parents) clips by the scissor instead, to
+// the same pixels, so a view needs no stencil buffer for it; a turned or
+// skewed one in a view without stencil bits clips to its bounding box on
+// screen, after one log line per run saying how to ask for a stencil. With
+// n stencil bits at most n turned stencil layouts nest; deeper ones draw
+// unclipped after one log line per run. A scissor layout saves
 // the scissor box and test it found and gives both back after its children,
 // and recomputes its cached rectangle whenever its place in the world
 // changed. The clipping state of the stencil is program-wide and assumes
@@ -150,6 +155,13 @@ protected:
     // Loads the stored image into the renderer and centres it.
     void loadBackGroundImage();
     void stencilClippingVisit();
+    // The pixels (x, y, width, height in the framebuffer) of the layout's
+    // rectangle, or of its bounding box when it is not upright on screen;
+    // true when it is upright.
+    bool screenBox(int box[4]);
+    // Draws the children clipped to the box by the scissor (inside any box
+    // in force), giving the scissor state back after.
+    void boxClippingVisit(const int box[4]);
     void scissorClippingVisit();
 
     bool m_clippingEnabled;

@@ -196,6 +196,9 @@ struct Case {
     std::vector<float> updates;
     // The part whose first update past one half stops and re-runs the whole.
     int restartAt;
+    // Pairs nested from the left by hand (createWithTwoActions), one level
+    // per part, instead of folded by createWithArray.
+    bool chain = false;
 };
 
 // n durations of uneven lengths, every ninth an instant part.
@@ -225,6 +228,38 @@ const Case kCases[] = {
     {"deep sequence", false, uneven(kDeep), {0, 0.3f, 1.7f, 0.05f, 2.5f, 9.0f}, {0.3f, 0.9f, 0.1f, 1.0f}, -1},
     {"deep sequence re-run by a deep part", false, uneven(kDeep), {0, 0.02f, 0.05f, 0.1f, 0.5f, 3.0f, 9.0f}, {}, 2},
     {"deep spawn", true, uneven(kDeep), {0, 0.1f, 0.2f, 9.0f}, {0.5f, 0.1f, 1.0f}, -1},
+    {"deep chain of sequences", false, uneven(kDeep), {0, 0.3f, 1.7f, 0.05f, 2.5f, 9.0f}, {0.3f, 0.9f, 0.1f, 1.0f},
+     -1, true},
+    {"deep chain re-run by a deep part", false, uneven(kDeep), {0, 0.02f, 0.05f, 0.1f, 0.5f, 3.0f, 9.0f}, {}, 2,
+     true},
+    {"deep chain of spawns", true, uneven(kDeep), {0, 0.1f, 0.2f, 9.0f}, {0.5f, 0.1f, 1.0f}, -1, true},
+};
+
+// Pairs of the parts [first, first + count), nested as createWithArray
+// nests them (a chain folds all of them from the left).
+template <class Pair>
+WKFiniteTimeAction* fold(WKFiniteTimeAction* const* first, size_t count, bool chain) {
+    if (!chain && count > static_cast<size_t>(WKSequence::kLeftFoldedParts)) {
+        const size_t half = (count + 1) / 2;
+        return Pair::create(fold<Pair>(first, half, false), fold<Pair>(first + half, count - half, false));
+    }
+    WKFiniteTimeAction* whole = first[0];
+    for (size_t i = 1; i < count; ++i) {
+        whole = Pair::create(whole, first[i]);
+    }
+    return whole;
+}
+
+// The engine's pairs under the reference's names.
+struct EngineSequence {
+    static WKFiniteTimeAction* create(WKFiniteTimeAction* one, WKFiniteTimeAction* two) {
+        return WKSequence::createWithTwoActions(one, two);
+    }
+};
+struct EngineSpawn {
+    static WKFiniteTimeAction* create(WKFiniteTimeAction* one, WKFiniteTimeAction* two) {
+        return WKSpawn::createWithTwoActions(one, two);
+    }
 };
 
 class ActionPairsTest : public ::testing::Test {
@@ -235,8 +270,9 @@ protected:
         target->release();
     }
 
-    // The parts of a case, folded from the left into the reference pairs
-    // or, through createWithArray, into the engine's.
+    // The parts of a case nested into the reference pairs as the engine
+    // nests them, or into the engine's pairs through createWithArray (by
+    // hand for a chain).
     WKFiniteTimeAction* build(const Case& c, bool reference, Journal* journal) {
         WKArray* parts = WKArray::create();
         for (size_t i = 0; i < c.durations.size(); ++i) {
@@ -247,17 +283,20 @@ protected:
                 m_restartParts.push_back(part);
             }
         }
-        WKFiniteTimeAction* whole = static_cast<WKFiniteTimeAction*>(parts->objectAtIndex(0));
-        if (!reference) {
+        if (!reference && !c.chain) {
             return c.spawn ? static_cast<WKFiniteTimeAction*>(WKSpawn::createWithArray(parts))
                            : WKSequence::createWithArray(parts);
         }
-        for (unsigned int i = 1; i < parts->count(); ++i) {
-            WKFiniteTimeAction* next = static_cast<WKFiniteTimeAction*>(parts->objectAtIndex(i));
-            whole = c.spawn ? static_cast<WKFiniteTimeAction*>(RefSpawn::create(whole, next))
-                            : RefSequence::create(whole, next);
+        std::vector<WKFiniteTimeAction*> list;
+        for (unsigned int i = 0; i < parts->count(); ++i) {
+            list.push_back(static_cast<WKFiniteTimeAction*>(parts->objectAtIndex(i)));
         }
-        return whole;
+        if (!reference) {
+            return c.spawn ? fold<EngineSpawn>(list.data(), list.size(), true)
+                           : fold<EngineSequence>(list.data(), list.size(), true);
+        }
+        return c.spawn ? fold<RefSpawn>(list.data(), list.size(), c.chain)
+                       : fold<RefSequence>(list.data(), list.size(), c.chain);
     }
 
     // Starts, steps, updates and stops the whole; the journal of its parts.
@@ -355,13 +394,26 @@ void* runMany(void* arg) {
     ManyResult* result = static_cast<ManyResult*>(arg);
     WKPoolManager::sharedPoolManager()->push();
     WKNode* node = new WKNode();
-    for (bool spawn : {false, true}) {
+    for (int kind = 0; kind < 4; ++kind) {
+        // Folded by createWithArray, then nested by hand one level per part.
+        const bool spawn = kind % 2 == 1;
+        const bool chain = kind >= 2;
         WKArray* parts = WKArray::create();
         for (int i = 0; i < kManyParts; ++i) {
             parts->addObject(Tick::create(0.001f, &result->updates));
         }
-        WKFiniteTimeAction* whole = spawn ? static_cast<WKFiniteTimeAction*>(WKSpawn::createWithArray(parts))
-                                          : WKSequence::createWithArray(parts);
+        WKFiniteTimeAction* whole = nullptr;
+        if (!chain) {
+            whole = spawn ? static_cast<WKFiniteTimeAction*>(WKSpawn::createWithArray(parts))
+                          : WKSequence::createWithArray(parts);
+        } else {
+            whole = static_cast<WKFiniteTimeAction*>(parts->objectAtIndex(0));
+            for (int i = 1; i < kManyParts; ++i) {
+                WKFiniteTimeAction* next = static_cast<WKFiniteTimeAction*>(parts->objectAtIndex(i));
+                whole = spawn ? static_cast<WKFiniteTimeAction*>(WKSpawn::createWithTwoActions(whole, next))
+                              : WKSequence::createWithTwoActions(whole, next);
+            }
+        }
         parts->removeAllObjects();
         whole->startWithTarget(node);
         whole->step(0.0f);
@@ -392,11 +444,11 @@ TEST(ActionPairsManyTest, AHundredThousandPartsRunOnASmallStack) {
     pthread_join(thread, nullptr);
     pthread_attr_destroy(&attr);
     ASSERT_TRUE(result.done);
-    EXPECT_EQ(result.copied, 2);
-    EXPECT_EQ(result.reversed, 2);
+    EXPECT_EQ(result.copied, 4);
+    EXPECT_EQ(result.reversed, 4);
     // A sequence's parts: one update each when run through; a spawn's:
-    // one per step of the whole, three steps.
-    EXPECT_GE(result.updates, kManyParts + 3L * kManyParts);
+    // one per step of the whole, three steps; each folded and chained.
+    EXPECT_GE(result.updates, 2 * (kManyParts + 3L * kManyParts));
 }
 
 }  // namespace

@@ -156,17 +156,56 @@ TEST_F(RenderGLStateCache, RepeatedTextureCostsNoCallAndDeleteForgetsEveryUnit) 
     wkGLBindTexture2DN(1, textures[0]);
     EXPECT_EQ(recorder.take(), Calls());
 
-    // GL unbinds a deleted texture from every unit, and the record follows.
+    // GL unbinds a deleted texture from every unit, and the record follows;
+    // the active unit is made active again only when it changes.
     wkGLDeleteTexture(textures[0]);
     EXPECT_EQ(recorder.take(), Calls({"glDeleteTextures"}));
     wkGLBindTexture2DN(1, textures[0]);
-    EXPECT_EQ(recorder.take(), Calls({"glActiveTexture", "glBindTexture"}));
+    EXPECT_EQ(recorder.take(), Calls({"glBindTexture"}));
     wkGLBindTexture2D(textures[1]);
     EXPECT_EQ(recorder.take(), Calls({"glActiveTexture", "glBindTexture"}));
+    wkGLBindTexture2D(0);
+    EXPECT_EQ(recorder.take(), Calls({"glBindTexture"}));
+    EXPECT_EQ(glInteger(GL_ACTIVE_TEXTURE), GL_TEXTURE0);
 
     wkGLBindTexture2DN(1, 0);
     wkGLDeleteTexture(textures[1]);
     glActiveTexture(GL_TEXTURE0);
+}
+
+// The array buffer is bound once while it stays the same, and a deleted one
+// is forgotten, so that a buffer made later under its name is bound.
+TEST_F(RenderGLStateCache, RepeatedArrayBufferCostsNoCallAndDeleteForgetsIt) {
+    GLuint buffers[2] = {0, 0};
+    glGenBuffers(2, buffers);
+    CallRecorder recorder;
+
+    wkGLBindArrayBuffer(buffers[0]);
+    EXPECT_EQ(recorder.take(), Calls({"glBindBuffer"}));
+    EXPECT_EQ(glInteger(GL_ARRAY_BUFFER_BINDING), static_cast<GLint>(buffers[0]));
+    wkGLBindArrayBuffer(buffers[0]);
+    EXPECT_EQ(recorder.take(), Calls());
+    // The binding outlives a change of array object.
+    wkGLEnableVertexAttribs(kWKVertexAttribFlag_Position);
+    recorder.take();
+    wkGLBindArrayBuffer(buffers[0]);
+    EXPECT_EQ(recorder.take(), Calls());
+
+    wkGLDeleteBuffers(1, &buffers[0]);
+    EXPECT_EQ(recorder.take(), Calls({"glDeleteBuffers"}));
+    EXPECT_EQ(glInteger(GL_ARRAY_BUFFER_BINDING), 0);
+    GLuint again = 0;
+    glGenBuffers(1, &again);
+    wkGLBindArrayBuffer(again);
+    EXPECT_EQ(recorder.take(), Calls({"glBindBuffer"}));
+    EXPECT_EQ(glInteger(GL_ARRAY_BUFFER_BINDING), static_cast<GLint>(again));
+    // Deleting one that is not bound leaves the record alone.
+    wkGLDeleteBuffers(1, &buffers[1]);
+    wkGLBindArrayBuffer(again);
+    EXPECT_EQ(recorder.take(), Calls({"glDeleteBuffers"}));
+
+    wkGLBindArrayBuffer(0);
+    wkGLDeleteBuffers(1, &again);
 }
 
 TEST_F(RenderGLStateCache, AttributeFlagsLeaveArrayObjectsFirst) {

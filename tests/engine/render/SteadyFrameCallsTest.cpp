@@ -168,3 +168,30 @@ TEST_F(SteadyFrame, PlainSpritesOfOneTextureDrawInFullRuns) {
     EXPECT_EQ(calls.count("glDrawArrays"), kSprites) << calls.list();
     EXPECT_LE(calls.count("glUniformMatrix4fv"), 1) << calls.list();
 }
+
+// Sprites of two textures in turn, so that each is a run of its own: the
+// ring's buffer stays bound from one draw to the next and unit 0 stays
+// active, in runs and one by one; only the texture changes at each draw.
+TEST_F(SteadyFrame, InterleavedTexturesRebindNeitherTheRingNorTheUnit) {
+    const int kSprites = 100;
+    WKTexture2D* textures[2] = {whiteTexture(), premultipliedWhiteTexture()};
+    WKNode* layer = WKNode::create();
+    for (int i = 0; i < kSprites; ++i) {
+        WKSprite* s = WKSprite::createWithTexture(textures[i % 2]);
+        s->setPosition(WKPoint(static_cast<float>(i % 10) * 20 + 10, static_cast<float>(i / 10) * 20 + 10));
+        layer->addChild(s);
+    }
+    wktest::GLCallCounter calls;
+    countSteadyFrame(layer, calls);
+    EXPECT_EQ(calls.count("glDrawElements"), kSprites) << calls.list();
+    EXPECT_EQ(calls.count("glBindTexture"), kSprites) << calls.list();
+    EXPECT_EQ(calls.count("glActiveTexture"), 0) << calls.list();
+    EXPECT_LE(calls.count("glBindBuffer"), 1) << calls.list();
+
+    wktest::SpritesDrawnOneByOne oneByOne;
+    calls.reset();
+    frame();
+    EXPECT_EQ(calls.count("glDrawArrays"), kSprites) << calls.list();
+    EXPECT_EQ(calls.count("glActiveTexture"), 0) << calls.list();
+    EXPECT_LE(calls.count("glBindBuffer"), 1) << calls.list();
+}

@@ -11,8 +11,7 @@ namespace wick {
 // platform when the driver offers it, else a pbuffer on the default display.
 // It draws into an offscreen framebuffer of its own: 8-bit BGRA colour (read
 // back as RGBA; RGBA8 where the driver has no BGRA textures), and the
-// depth and stencil asked for at creation (an 8-bit stencil and no depth
-// unless asked otherwise). Nobody sees a headless frame unless a caller asks
+// depth and stencil asked for at creation (none unless asked). Nobody sees a headless frame unless a caller asks
 // for it, so present does not read it back (reading waits for the software
 // rasteriser to finish the frame): lastFrame reads the presented frame on
 // the first ask after a present, and frames nobody asks for are never read.
@@ -21,9 +20,8 @@ public:
     // NULL when no context can be had (the reason is logged). The
     // framebuffer gets at least depthBits of depth and stencilBits of
     // stencil, in the smallest buffer that has them (16 or 24 depth bits, 8
-    // stencil bits; none for 0); more than 24 or 8 makes no host. The
-    // default stencil lets stencil-clipping layouts clip.
-    static std::unique_ptr<HeadlessGLHost> create(int width, int height, int depthBits = 0, int stencilBits = 8);
+    // stencil bits; none for 0); more than 24 or 8 makes no host.
+    static std::unique_ptr<HeadlessGLHost> create(int width, int height, int depthBits = 0, int stencilBits = 0);
     ~HeadlessGLHost() override;
 
     // Does nothing when the context is already current on this thread.

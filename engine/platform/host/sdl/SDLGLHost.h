@@ -45,13 +45,12 @@ namespace wick {
 // the server has GLX_EXT_create_context_es2_profile, else through EGL (also
 // on Wayland); which one is logged. A display that gives neither makes no
 // host. The window's own framebuffer (0) has the depth and stencil asked
-// for at creation (an 8-bit stencil and no depth unless asked otherwise, so
-// stencil-clipping layouts clip), so a view can draw straight into it.
+// for at creation (none unless asked), so a view can draw straight into it.
 class SDLGLHost : public GLHost, public HostEventSource, public HostGamepadControl {
 public:
     // NULL when there is no display or no GLES2 context (the reason is logged).
     static std::unique_ptr<SDLGLHost> create(const char* title, int width, int height, bool resizable = false,
-                                             int depthBits = 0, int stencilBits = 8);
+                                             int depthBits = 0, int stencilBits = 0);
     ~SDLGLHost() override;
 
     bool makeCurrent() override;

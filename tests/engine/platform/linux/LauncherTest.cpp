@@ -724,8 +724,8 @@ TEST_F(LauncherRun, TheLargestSideIsDrawnWhole) {
 }
 
 // The view draws into the depth and stencil buffers the program asks for;
-// a program that asks for nothing gets an 8-bit stencil alone (so clipping
-// layouts clip), one that asks for none gets neither, and the headless host
+// a program that asks for nothing gets neither (a stencil costs every
+// frame), one that asks for a stencil alone gets it, and the headless host
 // under the view has none of its own.
 TEST_F(LauncherRun, TheViewHasOnlyTheDepthAndStencilAskedFor) {
     const struct {
@@ -733,8 +733,8 @@ TEST_F(LauncherRun, TheViewHasOnlyTheDepthAndStencilAskedFor) {
         unsigned int format;
         GLint depthBits, stencilBits;
     } cases[] = {
-        {false, GL_STENCIL_INDEX8, 0, 8},
-        {true, 0, 0, 0},
+        {false, 0, 0, 0},
+        {true, GL_STENCIL_INDEX8, 0, 8},
         {true, GL_DEPTH_COMPONENT16, 16, 0},
         {true, GL_DEPTH24_STENCIL8_OES, 24, 8},
     };

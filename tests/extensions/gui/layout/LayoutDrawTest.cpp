@@ -86,6 +86,21 @@ private:
 
 using LayoutDrawTest = GuiTestEnv;
 
+// Degrees that move no corner of a layout here by a thousandth of a pixel
+// (0.03 at most).
+const float kHair = 0.01f;
+
+// The pixels of the frame in one colour.
+int countOf(const std::vector<uint8_t>& frame, uint32_t colour) {
+    int count = 0;
+    for (size_t i = 0; i + 3 < frame.size(); i += 4) {
+        const uint32_t p = (uint32_t(frame[i]) << 24) | (uint32_t(frame[i + 1]) << 16) | (uint32_t(frame[i + 2]) << 8) |
+                           frame[i + 3];
+        count += p == colour ? 1 : 0;
+    }
+    return count;
+}
+
 }  // namespace
 
 TEST_F(LayoutDrawTest, SolidAndGradientFillsCoverTheLayout) {
@@ -184,14 +199,17 @@ TEST_F(LayoutDrawTest, ClippingLayoutsClipInsideARenderTexture) {
     }
 }
 
-// With 8 stencil bits eight stencil layouts nest; a ninth inside them draws
-// without clipping of its own (its enclosing layouts still clip) and the
-// warning is written once.
+// With 8 stencil bits eight turned stencil layouts nest; a ninth inside them
+// draws without clipping of its own (its enclosing layouts still clip) and
+// the warning is written once.
 TEST_F(LayoutDrawTest, StencilNestingDeeperThanTheBitsDrawsUnclippedAndWarnsOnce) {
     GLint bits = 0;
     glGetIntegerv(GL_STENCIL_BITS, &bits);
     ASSERT_EQ(bits, 8);
     Layout* outermost = clipping(48, 48, 160, 160, kLayoutClippingStencil);  // window 48..208
+    // Turned by a hair (no pixel centre changes side), so that the stencil
+    // clips them all, not the scissor.
+    outermost->setRotation(kHair);
     Layout* parent = outermost;
     for (int i = 1; i < 8; ++i) {
         Layout* next = clipping(0, 0, 160, 160, kLayoutClippingStencil);
@@ -232,9 +250,41 @@ TEST_F(LayoutDrawTest, StencilNestingDeeperThanTheBitsDrawsUnclippedAndWarnsOnce
     EXPECT_EQ(pixel(161, 128), kBlack);
 }
 
-// A stencil layout made while the framebuffer has no stencil bits draws its
-// children unclipped and says so, once, naming the layout and the way out.
-TEST_F(LayoutDrawTest, AStencilLayoutWithoutStencilBitsDrawsUnclippedAndSaysSoOnce) {
+// A stencil layout upright on screen clips by the scissor to the pixels the
+// stencil gives it: the same layout turned by a hair (so the stencil clips
+// it) covers the same pixels, at whole and fractional places and scales.
+TEST_F(LayoutDrawTest, AnUprightStencilLayoutClipsToThePixelsOfTheStencil) {
+    const struct {
+        float x, y, w, h, scale;
+    } cases[] = {
+        {20, 20, 40, 40, 1.0f},
+        {20.3f, 19.6f, 40.4f, 39.7f, 1.0f},
+        {33.4f, 10.25f, 17.0f, 60.0f, 1.5f},
+        {0.8f, 100.2f, 90.6f, 12.9f, 2.25f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " " << c.w << "x" << c.h << " scale " << c.scale);
+        std::vector<uint8_t> frames[2];
+        for (int turned = 0; turned < 2; ++turned) {
+            Layout* clip = clipping(c.x, c.y, c.w, c.h, kLayoutClippingStencil);
+            clip->setScale(c.scale);
+            clip->setRotation(turned ? kHair : 0.0f);
+            clip->addChild(filled(-50, -50, 300, 300, wkc3(255, 0, 0)));
+            group->addWidget(clip);
+            frame();
+            frames[turned] = host->lastFrame();
+            group->clear();
+        }
+        EXPECT_GT(countOf(frames[0], kRed), 0);
+        EXPECT_EQ(countOf(frames[0], kRed), countOf(frames[1], kRed));
+        EXPECT_TRUE(frames[0] == frames[1]);
+    }
+}
+
+// A turned stencil layout made while the framebuffer has no stencil bits
+// clips to its bounding box on screen and says so, once, naming the layout
+// and the way to get a stencil.
+TEST_F(LayoutDrawTest, ATurnedStencilLayoutWithoutStencilBitsClipsToItsBoundingBoxAndSaysSoOnce) {
     GLint viewFramebuffer = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &viewFramebuffer);
     GLuint texture = 0;
@@ -249,7 +299,11 @@ TEST_F(LayoutDrawTest, AStencilLayoutWithoutStencilBitsDrawsUnclippedAndSaysSoOn
     Layout* window = Layout::create();
     window->setName("window");
     window->setSize(WKSize(40, 40));
-    window->setPosition(WKPoint(100, 100));
+    // Turned an eighth about its centre at (120, 120): its bounding box
+    // reaches 20 * sqrt(2) either way, 91.7 to 148.3.
+    window->setAnchorPoint(WKPoint(0.5f, 0.5f));
+    window->setPosition(WKPoint(120, 120));
+    window->setRotation(45.0f);
     window->setClippingEnabled(true);  // the stencil, the default
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(viewFramebuffer));
     glDeleteFramebuffers(1, &framebuffer);
@@ -261,12 +315,22 @@ TEST_F(LayoutDrawTest, AStencilLayoutWithoutStencilBitsDrawsUnclippedAndSaysSoOn
     frame();
     frame();
     const std::string out = testing::internal::GetCapturedStdout();
-    const std::string warning = "Layout \"window\" clips with the stencil, but the view has no stencil bits";
+    const std::string warning =
+        "Layout \"window\" is turned or skewed on screen, but the view has no stencil bits: it clips to its bounding "
+        "box";
     const size_t first = out.find(warning);
     ASSERT_NE(first, std::string::npos) << out;
     EXPECT_NE(out.find("GL_STENCIL_INDEX8", first), std::string::npos) << out;
     EXPECT_EQ(out.find(warning, first + 1), std::string::npos) << out;
-    EXPECT_EQ(pixel(70, 70), kRed);
+    // Pixels 92 to 147 each way, the corners outside the turned square too.
+    EXPECT_EQ(countOf(host->lastFrame(), kRed), 56 * 56);
+    EXPECT_EQ(pixel(92, 92), kRed);
+    EXPECT_EQ(pixel(147, 147), kRed);
+    EXPECT_EQ(pixel(92, 147), kRed);
+    EXPECT_EQ(pixel(91, 120), kBlack);
+    EXPECT_EQ(pixel(148, 120), kBlack);
+    EXPECT_EQ(pixel(120, 91), kBlack);
+    EXPECT_EQ(pixel(120, 148), kBlack);
 }
 
 // After a nested scissor layout the outer one's later children are clipped
