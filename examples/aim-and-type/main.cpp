@@ -114,7 +114,8 @@ public:
         if (code == kWKKeyBackspace) {
             eraseOne();
         } else if (code == kWKKeyEscape) {
-            WKDirector::sharedDirector()->end();
+            // As closing the window does: the frame loop ends after this frame.
+            WKDirectorCaller::sharedDirectorCaller()->stop();
         }
     }
     void keyRepeated(WKKeyCode code) override {
