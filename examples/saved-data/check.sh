@@ -35,9 +35,10 @@ EOF
 HOLDER=$!
 for _ in $(seq 1 3000); do grep -q held "$WORK/holder.out" 2>/dev/null && break; sleep 0.01; done
 grep -q held "$WORK/holder.out" || fail "the holder did not take the lock"
-# 250 frames, about 4 s; the holder goes on after 3 s.
-"$PROGRAM" set best 623 250 >"$WORK/one.out" 2>"$WORK/one.err" &
+# 400 frames, 6 s at least; the holder goes on 3 s after the set.
+"$PROGRAM" set best 623 400 >"$WORK/one.out" 2>"$WORK/one.err" &
 SETTER=$!
+for _ in $(seq 1 3000); do grep -q "frame of the set" "$WORK/one.out" 2>/dev/null && break; sleep 0.01; done
 sleep 3
 [ -f "$WICK_DATA_DIR/UserDefault.kv" ] && number best "$WICK_DATA_DIR/UserDefault.kv" | grep -q 623 &&
   fail "the value was saved while the lock was held"
@@ -47,8 +48,8 @@ wait "$SETTER" || fail "the setter failed: $(cat "$WORK/one.err")"
 took=$(sed -n 's/^the frame of the set took \([0-9.]*\) ms$/\1/p' "$WORK/one.out")
 python3 -c "import sys; sys.exit(0 if float('$took') <= 2 * 1000 / 60 else 1)" ||
   fail "the frame of the set took $took ms, more than two frames"
-grep -q "the lock of the folder is held by process $HOLDER" "$WORK/one.err" ||
-  fail "no line named the holder: $(cat "$WORK/one.err")"
+grep -q "the lock of the folder is held by process $HOLDER" "$WORK/one.out" ||
+  fail "no line named the holder: $(cat "$WORK/one.out" "$WORK/one.err")"
 [ "$(number best "$WICK_DATA_DIR/UserDefault.kv")" = 623 ] || fail "the value did not land once the holder went on"
 echo "a save beside a stopped holder: its frame took $took ms, the value landed once the holder went on"
 

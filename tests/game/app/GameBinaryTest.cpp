@@ -454,7 +454,10 @@ TEST_F(GameBinaryTest, AnUnusableLockFileRefusesTheGame) {
     const std::string lock = data.file("saved/running.lock");
     ASSERT_EQ(mkdir(data.file("saved").c_str(), 0700), 0);
     ASSERT_EQ(mkdir(lock.c_str(), 0700), 0);
-    EXPECT_EQ(runGame({"--headless", "--frames", "30"}, data), 1);
+    GameRun apart;
+    apart.apart = true;
+    EXPECT_EQ(runGame({"--headless", "--frames", "30"}, data, apart), 1);
+    EXPECT_EQ(slurp(data.file("out.log")), "");
     EXPECT_EQ(slurp(data.file("err.log")), "tumblewick: cannot tell whether another copy is running on the data "
                                            "folder " +
                                                wick::WKLauncher::quoted(data.file("saved/"), 240) + ": its lock " +
@@ -787,7 +790,17 @@ TEST_F(GameBinaryTest, AsAnotherUserARefusedSaveAndAStickyFileSayWhy) {
     // Readable by the other user, who may not replace it (a new file is
     // only its owner's).
     ASSERT_EQ(chmod((saved + "/UserDefault.kv").c_str(), 0644), 0);
-    const std::map<std::string, std::string> before = filesIn(saved);
+    // The folder's lock file the other user may lock (the one-copy rule
+    // refuses a game that cannot), in a folder it may not write; the
+    // holders sign it, so it is left out of the comparisons.
+    writeScript(saved + "/running.lock", "");
+    ASSERT_EQ(chmod((saved + "/running.lock").c_str(), 0666), 0);
+    const auto savedFiles = [&saved] {
+        std::map<std::string, std::string> files = filesIn(saved);
+        files.erase("running.lock");
+        return files;
+    };
+    const std::map<std::string, std::string> before = savedFiles();
     const std::string open = here->file("open");
     const std::string sticky = here->file("sticky");
     for (const std::string& folder : {open, here->file("cache"), sticky}) {
@@ -812,7 +825,7 @@ TEST_F(GameBinaryTest, AsAnotherUserARefusedSaveAndAStickyFileSayWhy) {
     EXPECT_EQ(saves, std::vector<std::string>({"Wick: could not save the user defaults to " +
                                                WKLauncher::quoted(saved + "/UserDefault.kv", 240) + ": " +
                                                strerror(EACCES)}));
-    EXPECT_EQ(filesIn(saved), before);
+    EXPECT_EQ(savedFiles(), before);
 
     EXPECT_EQ(runGame({"--headless", "--frames", "30", "--screenshot", theirs}, *here, nobody), 2);
     const std::string err = slurp(here->file("err.log"));
@@ -822,7 +835,7 @@ TEST_F(GameBinaryTest, AsAnotherUserARefusedSaveAndAStickyFileSayWhy) {
                   "replace it: " +
                   strerror(EPERM));
     EXPECT_EQ(slurp(theirs), "theirs");
-    EXPECT_EQ(filesIn(saved), before);
+    EXPECT_EQ(savedFiles(), before);
 }
 
 // The README's numbers are the game's: the longest capture names and the
