@@ -32,6 +32,8 @@ under the folder given (from the repository root):
   sprite sheet;
 - userdefault: a legacy "UserDefault.xml" of 4,000 keys (the target reads
   every key).
+- gui_json: 64 editor action nodes of 16,384 opacity frames each (about
+  27 MB), each playing a sequence of as many parts every frame.
 
 The binary GUI file of nested scroll views (its body compressed with zlib)
 is written by tools/gui-cost-inputs/make_binary_inputs.cpp.
@@ -215,6 +217,21 @@ def legacy_defaults_inputs():
            '\n<?xml version="1.0" encoding="UTF-8"?>\n<userDefaultRoot>%s</userDefaultRoot>\n' % keys)
 
 
+def playing_action_node_inputs():
+    # A file this large is replayed within the bound of its size (3 s and
+    # 400 MB, and 8 s and 400 MB more per MB, fuzz/CMakeLists.txt).
+    nodes, frames = 64, 16384
+    panels = [{"classname": "Panel", "children": [], "options": {
+        "name": "p%d" % tag, "width": 8, "height": 8, "actiontag": tag}} for tag in range(1, nodes + 1)]
+    tracks = [{"ActionTag": tag, "actionframelist": [{"frameid": i, "opacity": i % 256} for i in range(frames)]}
+              for tag in range(1, nodes + 1)]
+    yield ("64-action-nodes-of-16384-opacity-frames-each-walking-its-frames-at-every-step",
+           dict(gui_document({"classname": "Panel", "children": panels, "options": {
+               "name": "root", "width": 320, "height": 240}}),
+               animation={"actionlist": [{"name": "fade", "loop": False, "unittime": 0.1,
+                                          "actionnodelist": tracks}]}))
+
+
 def write(folder, name, text):
     os.makedirs(folder, exist_ok=True)
     with open(os.path.join(folder, name), "w", encoding="utf-8") as out:
@@ -242,6 +259,8 @@ def main():
         write(os.path.join(root, "gui_json"), name, json.dumps(doc, separators=(",", ":")))
     for name, text in legacy_defaults_inputs():
         write(os.path.join(root, "userdefault"), name, text)
+    for name, doc in playing_action_node_inputs():
+        write(os.path.join(root, "gui_json"), name, json.dumps(doc, separators=(",", ":")))
     return 0
 
 
