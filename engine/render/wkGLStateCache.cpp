@@ -333,6 +333,11 @@ void wkGLEnable(unsigned int serverState) {
 
 void wkGLFlushPendingDraws() {
     WKSpriteRun::flush();
+    // Raw GL follows (a node's own draw, a host switching contexts): the
+    // array buffer, which such a draw most often binds, is bound afresh by
+    // the next draw of the engine's.
+    followContext();
+    s_current->cache.arrayBuffer = kUnknown;
 }
 
 void wkSetProjectionMatrixDirty() {}

@@ -84,8 +84,10 @@ void wkGLEnableVertexAttribs(unsigned int flags);
 
 // Every function here first draws the quads plain sprites hold back for a
 // run (see WKSpriteRun), so that whatever comes next reaches GL after them.
-// This one does only that: a node drawing with raw GL calls it first. (Also
-// declared in engine/platform/WKGL.h, where the hosts reach it.)
+// This one does that and forgets the array buffer, the recorded item raw GL
+// most often changes: a node drawing with raw GL calls it first (and makes
+// unit 0 active again if it made another active). (Also declared in
+// engine/platform/WKGL.h, where the hosts reach it.)
 void wkGLFlushPendingDraws();
 
 // Unrecorded state. Each draws the pending run, then makes the GL call of the

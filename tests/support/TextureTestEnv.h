@@ -51,7 +51,7 @@ inline std::vector<uint32_t> drawTexture(wick::HeadlessGLHost* host, wick::WKTex
     wick::wkGLBlendFunc(blend.src, blend.dst);
     wick::wkGLBindTexture2D(texture->getName());
     wick::wkGLEnableVertexAttribs(wick::kWKVertexAttribFlag_Position | wick::kWKVertexAttribFlag_TexCoords);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    wick::wkGLBindArrayBuffer(0);
     const float fw = static_cast<float>(w), fh = static_cast<float>(h);
     const float vertices[] = {0, 0, fw, 0, 0, fh, fw, fh};
     const float texCoords[] = {0, 0, 1, 0, 0, 1, 1, 1};

@@ -32,6 +32,8 @@ under the folder given (from the repository root):
   sprite sheet;
 - userdefault: a legacy "UserDefault.xml" of 4,000 keys (the target reads
   every key).
+- gui_json: 64 editor action nodes of 16,384 opacity frames each (about
+  27 MB), each playing a sequence of as many parts every frame.
 
 Layers that claim cells, bodies that inflate past their stated size, and
 an image tried by every tileset:
@@ -290,6 +292,21 @@ def ccz_past_stated_size_inputs():
            b"CCZ!" + struct.pack(">HHII", 0, 2, 0, 4) + payload)
 
 
+def playing_action_node_inputs():
+    # A file this large is replayed within the bound of its size (3 s and
+    # 400 MB, and 8 s and 400 MB more per MB, fuzz/CMakeLists.txt).
+    nodes, frames = 64, 16384
+    panels = [{"classname": "Panel", "children": [], "options": {
+        "name": "p%d" % tag, "width": 8, "height": 8, "actiontag": tag}} for tag in range(1, nodes + 1)]
+    tracks = [{"ActionTag": tag, "actionframelist": [{"frameid": i, "opacity": i % 256} for i in range(frames)]}
+              for tag in range(1, nodes + 1)]
+    yield ("64-action-nodes-of-16384-opacity-frames-each-walking-its-frames-at-every-step",
+           dict(gui_document({"classname": "Panel", "children": panels, "options": {
+               "name": "root", "width": 320, "height": 240}}),
+               animation={"actionlist": [{"name": "fade", "loop": False, "unittime": 0.1,
+                                          "actionnodelist": tracks}]}))
+
+
 def write(folder, name, text):
     os.makedirs(folder, exist_ok=True)
     if isinstance(text, bytes):
@@ -329,6 +346,8 @@ def main():
         write(os.path.join(root, "particles"), name, text)
     for name, data in ccz_past_stated_size_inputs():
         write(os.path.join(root, "pvr"), name, data)
+    for name, doc in playing_action_node_inputs():
+        write(os.path.join(root, "gui_json"), name, json.dumps(doc, separators=(",", ":")))
     return 0
 
 

@@ -80,7 +80,7 @@ public:
         wkGLEnableVertexAttribs(kWKVertexAttribFlag_Position);
         const WKSize size = getContentSize();
         const GLfloat vertices[] = {0, 0, size.width, 0, 0, size.height, size.width, size.height};
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        wick::wkGLBindArrayBuffer(0);
         glVertexAttribPointer(kWKVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, 0, vertices);
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
         WK_INCREMENT_GL_DRAWS(1);

@@ -15,6 +15,7 @@
 #include "engine/nodes/WKNode.h"
 #include "engine/particles/WKParticleBatch.h"
 #include "engine/particles/WKParticleSystemQuad.h"
+#include "engine/render/wkGLStateCache.h"
 #include "engine/textures/WKTexture2D.h"
 #include "engine/textures/WKTextureAtlas.h"
 
@@ -490,9 +491,9 @@ TEST_F(ParticleSystemTest, IndicesAndBuffersFollowTheQuadPattern) {
     EXPECT_NE(s->getVertexBufferName(), 0u);
     EXPECT_NE(s->getIndexBufferName(), 0u);
     GLint size = 0;
-    glBindBuffer(GL_ARRAY_BUFFER, s->getVertexBufferName());
+    wick::wkGLBindArrayBuffer(s->getVertexBufferName());
     glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &size);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    wick::wkGLBindArrayBuffer(0);
     EXPECT_EQ(size, 3 * 96);
 }
 

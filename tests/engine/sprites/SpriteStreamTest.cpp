@@ -35,7 +35,7 @@ public:
         wkGLBlendFunc(getBlendFunc().src, getBlendFunc().dst);
         wkGLBindTexture2D(getTexture()->getName());
         wkGLEnableVertexAttribs(kWKVertexAttribFlag_PosColorTex);
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        wick::wkGLBindArrayBuffer(0);
         wkSetQuadVertexAttribPointers(&getQuad().tl, 3);
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
         WK_INCREMENT_GL_DRAWS(1);

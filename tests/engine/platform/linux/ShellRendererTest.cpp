@@ -48,7 +48,7 @@ void drawQuad(float r, float g, float b) {
     wkGLUseProgram(program);
     glUniform4f(glGetUniformLocation(program, "c"), r, g, b, 1.0f);
     wkGLBindVAO(0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    wick::wkGLBindArrayBuffer(0);
     wkGLEnableVertexAttribs(kWKVertexAttribFlag_Position);
     glVertexAttribPointer(kWKVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, 0, quad);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
