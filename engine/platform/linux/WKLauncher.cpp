@@ -561,10 +561,12 @@ int WKLauncher::run(WKApplication& app) {
     if (!open()) {
         return 1;
     }
-    WKDirectorCaller* driver = WKDirectorCaller::sharedDirectorCaller();
+    // The driver is fetched afresh after every stretch of frames: the
+    // application may end the director from a frame (a quit key), and the
+    // driver it ran on is deleted when that loop returns.
     const unsigned int frames = m_options.frames;
     const bool tapsFirst = !m_options.taps.empty() && (frames == 0 || frames > kFramesBeforeTaps);
-    driver->setFrameLimit(tapsFirst ? kFramesBeforeTaps : frames);
+    WKDirectorCaller::sharedDirectorCaller()->setFrameLimit(tapsFirst ? kFramesBeforeTaps : frames);
     app.run();
     if (!app.launched()) {
         // The application has said why, or should have: this line is sure.
@@ -576,7 +578,7 @@ int WKLauncher::run(WKApplication& app) {
     unsigned int drawn = WKDirector::sharedDirector()->getTotalFrames();
     // The loop ends before its limit only when the user quit, the
     // application stopped it or its launch failed: then nothing more runs.
-    bool stillRunning = driver->hasDisplayLink() && drawn == kFramesBeforeTaps;
+    bool stillRunning = WKDirectorCaller::sharedDirectorCaller()->hasDisplayLink() && drawn == kFramesBeforeTaps;
     if (tapsFirst && stillRunning) {
         // Each tap a fixed time after the one before, so a tap that opens a
         // screen is followed by one on that screen; a tap due after the last
@@ -587,10 +589,10 @@ int WKLauncher::run(WKApplication& app) {
                 break;
             }
             if (drawn < due) {
-                driver->setFrameLimit(static_cast<unsigned int>(due - drawn));
-                driver->runLoop();
+                WKDirectorCaller::sharedDirectorCaller()->setFrameLimit(static_cast<unsigned int>(due - drawn));
+                WKDirectorCaller::sharedDirectorCaller()->runLoop();
                 drawn = WKDirector::sharedDirector()->getTotalFrames();
-                stillRunning = driver->hasDisplayLink() && drawn == due;
+                stillRunning = WKDirectorCaller::sharedDirectorCaller()->hasDisplayLink() && drawn == due;
                 if (!stillRunning) {
                     break;
                 }
@@ -598,6 +600,7 @@ int WKLauncher::run(WKApplication& app) {
             deliverTap(m_options.taps[i]);
         }
         if (stillRunning) {
+            WKDirectorCaller* driver = WKDirectorCaller::sharedDirectorCaller();
             driver->setFrameLimit(frames == 0 ? 0 : frames - drawn);
             driver->runLoop();
             drawn = WKDirector::sharedDirector()->getTotalFrames();

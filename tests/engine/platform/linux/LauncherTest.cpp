@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/director/WKDirector.h"
+#include "engine/director/WKScheduler.h"
 #include "engine/files/WKUserDefault.h"
 #include "engine/files/WKUserDefaultFile.h"
 #include "engine/platform/WKImage.h"
@@ -850,4 +851,49 @@ TEST_F(LauncherRun, DeclinedLaunchRunsNothing) {
     EXPECT_EQ(launcher.framesRun(), 0u);
     EXPECT_TRUE(launcher.lastFrame().empty());
     EXPECT_EQ(launcher.lastFramePixel(0, 0), 0u);
+}
+
+// The application ending the director from a frame (a quit key in a
+// program of one's own) ends the run cleanly: with or without taps still
+// due, run returns 0 and nothing touches the frame driver that loop ran on
+// (the sanitizer would see it).
+TEST_F(LauncherRun, TheDirectorEndedFromAFrameEndsTheRun) {
+    // Ends the director in its fourth frame.
+    class Quitter : public WKObject {
+    public:
+        void update(float) override {
+            if (++m_frames == 4) {
+                WKDirector::sharedDirector()->end();
+            }
+        }
+
+    private:
+        int m_frames = 0;
+    };
+    class QuitsApp : public wktest::TapMenuApp {
+    public:
+        explicit QuitsApp(wktest::Taps* taps) : TapMenuApp(32, 32, kResolutionExactFit, taps) {}
+        bool applicationDidFinishLaunching() override {
+            TapMenuApp::applicationDidFinishLaunching();
+            Quitter* quitter = new Quitter();
+            WKDirector::sharedDirector()->getScheduler()->scheduleUpdateForTarget(quitter, 0, false);
+            quitter->release();
+            return true;
+        }
+    };
+    const std::vector<std::vector<std::string>> runs = {
+        {"--headless", "--frames", "30", "--size", "32x32"},
+        {"--headless", "--frames", "200", "--size", "32x32", "--tap", "1,1", "--tap", "2,2"},
+    };
+    for (const std::vector<std::string>& args : runs) {
+        SCOPED_TRACE(args.size());
+        WKLauncher launcher("launcher-test");
+        ASSERT_TRUE(parse(launcher, args));
+        wktest::Taps* taps = new wktest::Taps();
+        QuitsApp app(taps);
+        EXPECT_EQ(launcher.run(app), 0);
+        EXPECT_FALSE(WKDirectorCaller::sharedDirectorCaller()->hasDisplayLink());
+        launcher.close();
+        taps->release();
+    }
 }
