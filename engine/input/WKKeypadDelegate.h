@@ -2,11 +2,13 @@
 
 namespace wick {
 
-// Receives the back and menu keys. Every delegate must also be a WKObject:
-// its handler keeps it alive through that side.
+// Receives the back and menu keys. A delegate that is also a WKObject is
+// kept alive by its handlers while registered.
 class WKKeypadDelegate {
 public:
-    virtual ~WKKeypadDelegate() {}
+    // Leaves every keypad dispatcher: deleting a delegate that was never
+    // removed is safe.
+    virtual ~WKKeypadDelegate();
     virtual void keyBackClicked() {}
     virtual void keyMenuClicked() {}
 };

@@ -1,5 +1,8 @@
 #include "engine/input/WKKeypadDispatcher.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/base/WKArray.h"
 #include "engine/base/TypeInfo.h"
 #include "engine/base/WKLog.h"
@@ -10,16 +13,72 @@
 
 namespace wick {
 
+namespace {
+
+std::vector<WKKeypadDispatcher*>& liveDispatchers() {
+    static std::vector<WKKeypadDispatcher*> s_dispatchers;
+    return s_dispatchers;
+}
+
+void removeEvery(wkCArray* values, const WKKeypadDelegate* pDelegate) {
+    void* value = const_cast<WKKeypadDelegate*>(pDelegate);
+    while (wkCArrayContainsValue(values, value)) {
+        wkCArrayRemoveValue(values, value);
+    }
+}
+
+}  // namespace
+
 WKKeypadDispatcher::WKKeypadDispatcher() : m_bLocked(false), m_bToAdd(false), m_bToRemove(false) {
     m_pDelegates = new WKArray();
     m_pHandlersToAdd = wkCArrayNew(8);
     m_pHandlersToRemove = wkCArrayNew(8);
+    liveDispatchers().push_back(this);
 }
 
 WKKeypadDispatcher::~WKKeypadDispatcher() {
+    std::vector<WKKeypadDispatcher*>& live = liveDispatchers();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
     WK_SAFE_RELEASE(m_pDelegates);
     wkCArrayFree(m_pHandlersToAdd);
     wkCArrayFree(m_pHandlersToRemove);
+}
+
+void WKKeypadDispatcher::forgetEverywhere(const WKKeypadDelegate* pDelegate) {
+    for (WKKeypadDispatcher* dispatcher : liveDispatchers()) {
+        dispatcher->forget(pDelegate);
+    }
+}
+
+void WKKeypadDispatcher::forget(const WKKeypadDelegate* pDelegate) {
+    // A queued addition would register it after it is gone; a queued
+    // removal could take away a later delegate given the same address.
+    removeEvery(m_pHandlersToAdd, pDelegate);
+    removeEvery(m_pHandlersToRemove, pDelegate);
+    for (unsigned int i = m_pDelegates->count(); i-- > 0;) {
+        WKKeypadHandler* pHandler = static_cast<WKKeypadHandler*>(m_pDelegates->objectAtIndex(i));
+        if (pHandler->getDelegate() != pDelegate) {
+            continue;
+        }
+        // The handler may outlive the array (autoreleased): it must not
+        // hold the delegate it would release.
+        pHandler->setDelegate(nullptr);
+        if (m_bLocked) {
+            // The delivery walks this array: the handler stays, empty.
+            m_bForgotten = true;
+        } else {
+            m_pDelegates->removeObjectAtIndex(i);
+        }
+    }
+}
+
+void WKKeypadDispatcher::eraseForgotten() {
+    m_bForgotten = false;
+    for (unsigned int i = m_pDelegates->count(); i-- > 0;) {
+        if (!static_cast<WKKeypadHandler*>(m_pDelegates->objectAtIndex(i))->getDelegate()) {
+            m_pDelegates->removeObjectAtIndex(i);
+        }
+    }
 }
 
 void WKKeypadDispatcher::addDelegate(WKKeypadDelegate* pDelegate) {
@@ -71,6 +130,9 @@ bool WKKeypadDispatcher::dispatchKeypadMSG(wkKeypadMSGType nMsgType) {
     WKObject* pObj = nullptr;
     WK_ARRAY_FOREACH(m_pDelegates, pObj) {
         WKKeypadDelegate* pDelegate = static_cast<WKKeypadHandler*>(pObj)->getDelegate();
+        if (!pDelegate) {
+            continue;
+        }
         if (nMsgType == kTypeBackClicked) {
             pDelegate->keyBackClicked();
         } else {
@@ -79,6 +141,9 @@ bool WKKeypadDispatcher::dispatchKeypadMSG(wkKeypadMSGType nMsgType) {
     }
     m_bLocked = false;
 
+    if (m_bForgotten) {
+        eraseForgotten();
+    }
     if (m_bToRemove) {
         m_bToRemove = false;
         for (unsigned int i = 0; i < m_pHandlersToRemove->num; ++i) {
@@ -104,6 +169,9 @@ bool WKKeypadDispatcher::dispatchKeypadMSGForKey(wkKeypadMSGType nMsgType, WKKey
         WKObject* pObj = nullptr;
         WK_ARRAY_FOREACH(m_pDelegates, pObj) {
             WKKeypadDelegate* pDelegate = static_cast<WKKeypadHandler*>(pObj)->getDelegate();
+            if (!pDelegate) {
+                continue;
+            }
             const void* whole = dynamic_cast<const void*>(pDelegate);
             if (pKeys->lastPressReached(whole)) {
                 m_bBothNamed = true;

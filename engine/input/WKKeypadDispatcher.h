@@ -25,6 +25,12 @@ public:
     WKKeypadDispatcher();
     ~WKKeypadDispatcher() override;
 
+    // Takes every handler of the delegate out of every dispatcher (marked
+    // and skipped while a delivery runs, erased when it ends), and drops its
+    // queued additions and removals. Only pointer comparisons: safe from the
+    // delegate's destructor.
+    static void forgetEverywhere(const WKKeypadDelegate* pDelegate);
+
     // NULL is ignored.
     void addDelegate(WKKeypadDelegate* pDelegate);
     void removeDelegate(WKKeypadDelegate* pDelegate);
@@ -59,7 +65,12 @@ protected:
     wkCArray* m_pHandlersToRemove;
 
 private:
+    void forget(const WKKeypadDelegate* pDelegate);
+    // Erases the handlers whose delegate was forgotten during a delivery.
+    void eraseForgotten();
+
     bool m_bDispatchEvents = true;
+    bool m_bForgotten = false;
     bool m_bBothNamed = false;
 };
 

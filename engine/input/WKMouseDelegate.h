@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/WKGeometry.h"
+#include "engine/input/WKInputDelegateList.h"
 #include "engine/input/WKMouseButton.h"
 
 namespace wick {
@@ -17,7 +18,9 @@ namespace wick {
 // come besides them.
 class WKMouseDelegate {
 public:
-    virtual ~WKMouseDelegate() {}
+    // Leaves every mouse dispatcher: deleting a delegate that was never
+    // removed is safe (a node delegate is kept alive while registered).
+    virtual ~WKMouseDelegate() { WKInputDelegateList<WKMouseDelegate>::forgetEverywhere(this); }
     virtual void mouseMoved(WKPoint /*position*/) {}
     virtual void mousePressed(WKMouseButton /*button*/, WKPoint /*position*/) {}
     virtual void mouseReleased(WKMouseButton /*button*/, WKPoint /*position*/) {}

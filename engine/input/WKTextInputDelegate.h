@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/input/WKInputDelegateList.h"
+
 namespace wick {
 
 // Receives the text typed while it is registered, with no text field: what
@@ -8,7 +10,9 @@ namespace wick {
 // here; they are keys.
 class WKTextInputDelegate {
 public:
-    virtual ~WKTextInputDelegate() {}
+    // Leaves every text-input dispatcher: deleting a delegate that was never
+    // removed is safe (a node delegate is kept alive while registered).
+    virtual ~WKTextInputDelegate() { WKInputDelegateList<WKTextInputDelegate>::forgetEverywhere(this); }
     // Text committed: one character or more.
     virtual void textEntered(const char* /*utf8*/) {}
     // Text an input method is still composing (empty: the composition ended
