@@ -4,7 +4,11 @@
 // zooms the field in and out; what is typed becomes the player's name
 // (Backspace erases, held too), and keys pressed with Shift are noted. It
 // names the jump key by what it types on the user's keyboard (the key
-// right of Q, "w" on a US keyboard, "z" on a French one). Escape ends it.
+// right of Q, "w" on a US keyboard, "z" on a French one). F11 or
+// Alt+Return puts the window full screen and back; the window may be
+// resized, the 320 x 240 field shown whole at the largest size that fits
+// with black bars where the aspect differs (never stretched), and each new
+// size in pixels is printed ("resized 640 x 360"). Escape ends it.
 // Started through the launcher, in a window or headless; it prints each
 // thing it hears as it comes, and what it saw at the end:
 //
@@ -111,7 +115,12 @@ public:
             s_seen.shifted += std::string(s_seen.shifted.empty() ? "" : " ") + wkKeyCodeName(code);
             say("%s with shift", wkKeyCodeName(code));
         }
-        if (code == kWKKeyBackspace) {
+        const bool altReturn = code == kWKKeyReturn && (WKKeyboard::modifiers() & kWKModifierAlt);
+        if (code == kWKKeyF11 || altReturn) {
+            // The new size arrives later, through applicationScreenSizeChanged.
+            WKEGLView* view = WKEGLView::sharedOpenGLView();
+            view->setFullscreen(!view->isFullscreen());
+        } else if (code == kWKKeyBackspace) {
             eraseOne();
         } else if (code == kWKKeyEscape) {
             // As closing the window does: the frame loop ends after this frame.
@@ -167,6 +176,12 @@ public:
     }
     void applicationDidEnterBackground() override { WKDirector::sharedDirector()->stopAnimation(); }
     void applicationWillEnterForeground() override { WKDirector::sharedDirector()->startAnimation(); }
+    // The view has already fitted the design into the new size (show-all:
+    // bars, no stretch); the program only reports it.
+    void applicationScreenSizeChanged(int width, int height) override {
+        std::printf("resized %d x %d\n", width, height);
+        std::fflush(stdout);
+    }
 
     bool started = false;
 };
@@ -176,6 +191,7 @@ public:
 int main(int argc, char** argv) {
     WKLauncher launcher("aim-and-type");
     launcher.options().title = "Aim and type";
+    launcher.options().resizable = true;
     if (!launcher.parseArguments(argc, argv)) {
         return launcher.parseStatus();
     }
