@@ -15,9 +15,9 @@ WORK=$(mktemp -d /tmp/bench-saves-run-XXXXXX)
 trap 'rm -rf "$WORK"' EXIT
 
 printf '%-8s %18s %18s %s\n' build one-set after-other frame-loop
-for spec in "$@"; do
-  label=${spec%%=*}
-  rest=${spec#*=}
+for tree in "$@"; do
+  label=${tree%%=*}
+  rest=${tree#*=}
   src=${rest%%:*}
   build=${rest#*:}
   defines=()
