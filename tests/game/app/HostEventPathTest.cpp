@@ -4,6 +4,7 @@
 // HostEvent::Type without a row here fails the table.
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/director/WKDirector.h"
@@ -12,6 +13,7 @@
 #include "engine/input/WKKeyboardDispatcher.h"
 #include "engine/input/WKMouseDispatcher.h"
 #include "engine/input/WKTextInputDispatcher.h"
+#include "engine/input/WKTouchDelegate.h"
 #include "engine/input/WKTouchDispatcher.h"
 #include "engine/platform/linux/WKEGLView.h"
 #include "tests/game/app/AppTestEnv.h"
@@ -58,6 +60,11 @@ public:
 };
 
 struct Row {
+    Row(HostEvent::Type kind, std::vector<HostEvent> events, std::function<bool()> arrived,
+        std::function<void()> before = nullptr, std::function<void()> after = nullptr)
+        : kind(kind), events(std::move(events)), arrived(std::move(arrived)), before(std::move(before)),
+          after(std::move(after)) {}
+
     HostEvent::Type kind;
     // What the host pushes (the kind under test last), and what must hold
     // after the frame that pumps it.
