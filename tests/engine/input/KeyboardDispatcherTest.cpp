@@ -300,3 +300,29 @@ TEST_F(KeyboardPollingTest, ALayerTurnedOnButNeverEnteredIsNamedOnce) {
     late->release();
     spare->release();
 }
+
+// The mouse and typed text turned on for a layer never entered are named
+// as keys and pads are, each by what the layer would have heard.
+TEST_F(KeyboardPollingTest, MouseOrTextTurnedOnForALayerNeverEnteredIsNamed) {
+    director->runWithScene(WKScene::create());
+    frame();
+    WKLayer* aimer = WKLayer::create();
+    aimer->retain();
+    WKLayer* typist = WKLayer::create();
+    typist->retain();
+    LogCapture capture;
+    aimer->setMouseEnabled(true);
+    typist->setTextInputEnabled(true);
+    for (int i = 0; i < 6; ++i) {
+        frame(1.0);
+    }
+    const std::string tail = " which was not entered in 5 s of frames: a layer takes ";
+    EXPECT_EQ(capture.lines(),
+              (std::vector<std::string>{
+                  "Wick: WKLayer::setMouseEnabled(true) on a WKLayer (object " + std::to_string(aimer->m_uID) + ")," +
+                      tail + "the mouse only while it runs (add it to the running scene)",
+                  "Wick: WKLayer::setTextInputEnabled(true) on a WKLayer (object " + std::to_string(typist->m_uID) +
+                      ")," + tail + "typed text only while it runs (add it to the running scene)"}));
+    aimer->release();
+    typist->release();
+}
