@@ -62,7 +62,22 @@ public:
     // (RENAME_NOREPLACE). A file system that offers neither (EINVAL) gets a
     // look right before a plain rename: there, and only there, something
     // put at the path between the look and the rename is replaced.
+    //
+    // A path that is one of the engine's own files of the data folder
+    // (HostOutputCheck::enginePartProblem: its saved data, its lock, a
+    // temporary or a kept copy of them) is refused (EPERM, the reason in
+    // failureReason) unless an EngineWrite is alive on the thread.
     static bool writeFileAtomically(const std::string& path, const void* data, size_t size);
+
+    // While one lives, the writes of its thread may write the engine's own
+    // files (the store's saves).
+    class EngineWrite {
+    public:
+        EngineWrite();
+        ~EngineWrite();
+        EngineWrite(const EngineWrite&) = delete;
+        EngineWrite& operator=(const EngineWrite&) = delete;
+    };
 
     // A temporary file being written, for writers that stream their data
     // (an image encoder).
