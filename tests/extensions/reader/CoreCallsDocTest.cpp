@@ -487,7 +487,7 @@ void saveBest(int score) {
     WKUserDefault* saved = WKUserDefault::sharedUserDefault();
     const int best = saved->getIntegerForKey("best", 0);      // 0 until one is saved
     if (score > best) {
-        saved->setIntegerForKey("best", score);              // on disk by the end of the frame
+        saved->setIntegerForKey("best", score);              // saved off the frame, by the store's thread
     }
     // README: end
 }
