@@ -296,6 +296,45 @@ void readPad(int pad) {
 }
 // README: end
 
+// README: input-actions
+// Resources/actions.txt, one action a line:
+//     jump: key space, key up, pad a
+//     left: key left, key a, pad dpleft, pad leftx-
+//     right: key right, key d, pad dpright, pad leftx+
+class Runner : public WKLayer, public WKInputActionsDelegate {
+public:
+    static Runner* create() {
+        Runner* layer = new Runner();
+        if (layer->init()) {
+            layer->actions.load();              // actions.txt, then the player's own over it
+            layer->actions.setDelegate(layer);  // actionPressed and actionReleased as they come
+            layer->scheduleUpdate();
+            layer->autorelease();
+            return layer;
+        }
+        delete layer;
+        return nullptr;
+    }
+
+    // An event, once per press of the action whichever binding took it.
+    void actionPressed(const std::string& action) override {
+        if (action == "jump") {
+            ++jumps;
+        }
+    }
+
+    // Polling, once a frame: a key reads 1, a stick its part of the way.
+    void update(float dt) override {
+        x += (actions.value("right") - actions.value("left")) * speed * dt;
+    }
+
+    WKInputActions actions;   // leaves the dispatchers when the layer goes
+    float x = 0;
+    float speed = 100.0f;     // points a second
+    int jumps = 0;
+};
+// README: end
+
 // README: window
 class WindowedGame : public WKApplication {
 public:
@@ -964,6 +1003,49 @@ TEST_F(CoreCallsDoc, PadExtras) {
     hostEvents.push(HostEvent::gamepad(HostEvent::kGamepadDisconnected, 0));
     pumpHostEvents();
     HostGamepadControl::setCurrent(nullptr);
+}
+
+static void writeText(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// The program's actions and the player's over them: a held key moves the
+// runner, a stick half way moves it half as fast, and jump is where the
+// player put it.
+TEST_F(CoreCallsDoc, InputActions) {
+    TempDir folders;
+    setenv("WICK_DATA_DIR", (folders.path() + "data/").c_str(), 1);
+    WKFileUtils::purgeFileUtils();
+    writeText(m_root + "actions.txt",
+              "jump: key space, key up, pad a\n"
+              "left: key left, key a, pad dpleft, pad leftx-\n"
+              "right: key right, key d, pad dpright, pad leftx+\n");
+    HostPaths::makeDirectories(folders.path() + "data/");
+    writeText(folders.path() + "data/actions.txt", "jump: key j\n");
+    Runner* runner = Runner::create();
+    scene->addChild(runner);
+    frame();
+    hostEvents.push(HostEvent::keyDown(kWKKeyD));
+    pumpHostEvents();
+    frames(60);
+    EXPECT_NEAR(runner->x, 100.0f, 2.0f);
+    hostEvents.push(HostEvent::keyUp(kWKKeyD));
+    hostEvents.push(HostEvent::gamepad(HostEvent::kGamepadConnected, 0));
+    hostEvents.push(HostEvent::gamepadAxis(0, kWKGamepadAxisLeftX, -0.6f));   // half way past the dead zone
+    pumpHostEvents();
+    frames(60);
+    EXPECT_NEAR(runner->x, 50.0f, 2.0f);
+    for (WKKeyCode key : {kWKKeySpace, kWKKeyJ}) {
+        hostEvents.push(HostEvent::keyDown(key));
+        hostEvents.push(HostEvent::keyUp(key));
+    }
+    hostEvents.push(HostEvent::gamepad(HostEvent::kGamepadDisconnected, 0));
+    pumpHostEvents();
+    frame();
+    EXPECT_EQ(runner->jumps, 1);
+    runner->removeFromParentWithCleanup(true);
+    unsetenv("WICK_DATA_DIR");
+    WKFileUtils::purgeFileUtils();
 }
 
 // The window's block on a launcher of its own (headless: full screen is
