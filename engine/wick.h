@@ -136,6 +136,7 @@
 #include "engine/render/wkDrawingPrimitives.h"
 #include "engine/render/wkGLStateCache.h"
 #include "engine/render/wkQuadLayout.h"
+#include "engine/render/wkSavePicture.h"
 #include "engine/render/wkShaders.h"
 #include "engine/sprites/WKAnimation.h"
 #include "engine/sprites/WKAnimationCache.h"
