@@ -29,11 +29,11 @@ namespace {
 bool polledButtonDown(const WKInputBinding& binding, int pad) {
     switch (binding.kind) {
         case WKInputBinding::kKey:
-            return WKKeyboard::isKeyDown(static_cast<WKKeyCode>(binding.code));
+            return WKKeyboard::isDown(static_cast<WKKeyCode>(binding.code));
         case WKInputBinding::kMouseButton:
-            return WKMouse::isButtonDown(static_cast<WKMouseButton>(binding.code));
+            return WKMouse::isDown(static_cast<WKMouseButton>(binding.code));
         case WKInputBinding::kPadButton:
-            return WKGamepads::isButtonDown(pad, static_cast<WKGamepadButton>(binding.code));
+            return WKGamepads::isDown(pad, static_cast<WKGamepadButton>(binding.code));
         case WKInputBinding::kPadAxis:
             break;
     }
@@ -52,7 +52,7 @@ bool polledButtonChanged(const WKInputBinding& binding, int pad, bool pressed) {
         }
         case WKInputBinding::kPadButton: {
             const WKGamepadButton button = static_cast<WKGamepadButton>(binding.code);
-            return pressed ? WKGamepads::wasButtonPressed(pad, button) : WKGamepads::wasButtonReleased(pad, button);
+            return pressed ? WKGamepads::wasPressed(pad, button) : WKGamepads::wasReleased(pad, button);
         }
         case WKInputBinding::kPadAxis:
             break;
