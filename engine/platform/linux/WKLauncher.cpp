@@ -15,6 +15,7 @@
 #include "engine/base/WKPoolManager.h"
 #include "engine/director/WKDirector.h"
 #include "engine/files/WKFileUtils.h"
+#include "engine/files/WKResourceWatcher.h"
 #include "engine/files/WKUserDefault.h"
 #include "engine/platform/WKImageDecoderPNG.h"
 #include "engine/platform/host/HostEvents.h"
@@ -124,6 +125,7 @@ const SharedOption kSharedOptions[] = {
     {"--title", "TEXT", "the window's title"},
     {"--icon", "FILE", "a PNG file shown as the window's icon"},
     {"--vsync", nullptr, "wait for the display's vertical blank at each frame"},
+    {"--watch", nullptr, "take shader, picture and other resource files again when they change while running"},
 };
 
 const SharedOption* sharedOption(const std::string& name) {
@@ -293,6 +295,8 @@ std::string WKLauncher::parseSharedOption(const std::string& name, const char* v
         m_options.resizable = true;
     } else if (name == "--vsync") {
         m_options.vsync = true;
+    } else if (name == "--watch") {
+        m_options.watchResources = true;
     } else if (name == "--title") {
         m_options.title = value;
     } else if (name == "--icon") {
@@ -567,6 +571,9 @@ int WKLauncher::run(WKApplication& app) {
     const unsigned int frames = m_options.frames;
     const bool tapsFirst = !m_options.taps.empty() && (frames == 0 || frames > kFramesBeforeTaps);
     WKDirectorCaller::sharedDirectorCaller()->setFrameLimit(tapsFirst ? kFramesBeforeTaps : frames);
+    if (m_options.watchResources) {
+        WKResourceWatcher::start();
+    }
     app.run();
     if (!app.launched()) {
         // The application has said why, or should have: this line is sure.
@@ -630,6 +637,7 @@ void WKLauncher::close() {
     // The purge releases the caches, so it runs while their context is
     // current; it also ends the frame driver.
     host()->makeCurrent();
+    WKResourceWatcher::stop();
     WKPoolManager::sharedPoolManager()->pop();
     WKDirector* director = WKDirector::sharedDirector();
     director->end();
