@@ -305,6 +305,14 @@ bool SDLGLHost::setVsync(bool vsync) {
     return vsync || SDL_GL_SetSwapInterval(0) == 0;
 }
 
+double SDLGLHost::displayRefreshRate() const {
+    SDL_DisplayMode mode;
+    if (SDL_GetWindowDisplayMode(m_window, &mode) != 0 || mode.refresh_rate <= 0) {
+        return 0.0;
+    }
+    return static_cast<double>(mode.refresh_rate);
+}
+
 bool SDLGLHost::setIcon(const uint8_t* rgba, int width, int height) {
     if (!rgba || width <= 0 || height <= 0) {
         return false;
