@@ -38,7 +38,7 @@ void GamePlayScene::touchesBegan(wick::WKSet* touches, wick::WKEvent* /*event*/)
     if (!touch) {
         return;
     }
-    tapDownAt(wick::WKDirector::sharedDirector()->convertToGL(touch->getLocationInView()));
+    queueInput(kInputJumpDown);
 }
 
 void GamePlayScene::touchesEnded(wick::WKSet* touches, wick::WKEvent* /*event*/) {
@@ -46,7 +46,11 @@ void GamePlayScene::touchesEnded(wick::WKSet* touches, wick::WKEvent* /*event*/)
     if (!touch) {
         return;
     }
-    tapUpAt(wick::WKDirector::sharedDirector()->convertToGL(touch->getLocationInView()), touches->count());
+    queueInput(kInputJumpUp, static_cast<int>(touches->count()));
+}
+
+void GamePlayScene::queueInput(WorldInput input, int touches) {
+    m_pendingInputs.push_back(PendingInput{input, touches});
 }
 
 GamePlayScene::Command GamePlayScene::commandOfKey(wick::WKKeyCode code) const {
@@ -108,14 +112,14 @@ void GamePlayScene::commandPressed(Command command) {
             // A second jump key while one is held is the same finger.
             m_heldJumps += 1;
             if (m_heldJumps == 1) {
-                tapDownAt(hero->sprite->getPosition());
+                queueInput(kInputJumpDown);
             }
             break;
         case kCommandFire:
-            shoot(nullptr);
+            queueInput(kInputFire);
             break;
         case kCommandPause:
-            togglePause(nullptr);
+            queueInput(kInputPause);
             break;
         case kCommandRetry:
             onRetry(nullptr);
@@ -140,7 +144,7 @@ void GamePlayScene::commandReleased(Command command) {
     }
     m_heldJumps -= 1;
     if (m_heldJumps == 0) {
-        tapUpAt(hero->sprite->getPosition(), 1);
+        queueInput(kInputJumpUp);
     }
 }
 
