@@ -12,7 +12,7 @@ bool isText(wick::HostEvent::Type type) {
 }  // namespace
 
 void ScriptEventSource::deliver(const wick::HostEvent& event, wick::HostEventListener& listener) {
-    wick::wkDeliverHostEvent(event, listener);
+    listener.handle(event);
 }
 
 void ScriptEventSource::pumpEvents(wick::HostEventListener* listener) {

@@ -104,6 +104,8 @@ bool ScriptRunner::start() {
         launch.title = "Tumblewick";
         launch.fullscreen = m_options.fullscreen;
         launch.resizable = m_options.resizable;
+        launch.frameRate = m_options.frameRate;
+        launch.vsync = m_options.vsync;
         // The game's view, as its application delegate makes it: its
         // widget layouts clip with the stencil.
         launch.depthFormat = AppController::kViewDepthFormat;

@@ -58,6 +58,11 @@ public:
         // launcher's options of those names). For a runner's own launcher.
         bool fullscreen = false;
         bool resizable = false;
+        // Frames a second (0: the launcher's 60) and a window's swap paced by
+        // the display (the launcher's --fps and --vsync). For a runner's own
+        // launcher.
+        unsigned int frameRate = 0;
+        bool vsync = false;
         // The first scene, run once the director has its view.
         std::function<wick::WKScene*()> firstScene;
         // Replaces the default start-up (director, view, design size equal

@@ -80,10 +80,10 @@ public:
     void update(float dt) override {
         float dx = WKGamepads::axis(0, kWKGamepadAxisLeftX);
         float dy = -WKGamepads::axis(0, kWKGamepadAxisLeftY);  // a stick's y grows downwards
-        if (WKKeyboard::isKeyDown(kWKKeyLeft) || WKGamepads::isButtonDown(0, kWKGamepadButtonDpadLeft)) dx = -1;
-        if (WKKeyboard::isKeyDown(kWKKeyRight) || WKGamepads::isButtonDown(0, kWKGamepadButtonDpadRight)) dx = 1;
-        if (WKKeyboard::isKeyDown(kWKKeyDown) || WKGamepads::isButtonDown(0, kWKGamepadButtonDpadDown)) dy = -1;
-        if (WKKeyboard::isKeyDown(kWKKeyUp) || WKGamepads::isButtonDown(0, kWKGamepadButtonDpadUp)) dy = 1;
+        if (WKKeyboard::isDown(kWKKeyLeft) || WKGamepads::isDown(0, kWKGamepadButtonDpadLeft)) dx = -1;
+        if (WKKeyboard::isDown(kWKKeyRight) || WKGamepads::isDown(0, kWKGamepadButtonDpadRight)) dx = 1;
+        if (WKKeyboard::isDown(kWKKeyDown) || WKGamepads::isDown(0, kWKGamepadButtonDpadDown)) dy = -1;
+        if (WKKeyboard::isDown(kWKKeyUp) || WKGamepads::isDown(0, kWKGamepadButtonDpadUp)) dy = 1;
         const WKPoint at = m_pPlayer->getPosition();
         m_pPlayer->setPosition(WKPoint(std::clamp(at.x + dx * kSpeed * dt, 12.0f, kDesign.width - 12),
                                        std::clamp(at.y + dy * kSpeed * dt, 12.0f, kDesign.height - 12)));

@@ -570,9 +570,8 @@ void WKLauncher::deliverTap(const WKPoint& tap) {
     } else {
         // A script's touches go straight to the view, as the window's
         // queue would hand them over.
-        const int id = 0;
-        m_view->hostTouches(kHostTouchBegan, 1, &id, &tap.x, &tap.y);
-        m_view->hostTouches(kHostTouchEnded, 1, &id, &tap.x, &tap.y);
+        m_view->handle(HostEvent::touch(kHostTouchBegan, 0, tap.x, tap.y));
+        m_view->handle(HostEvent::touch(kHostTouchEnded, 0, tap.x, tap.y));
     }
 }
 

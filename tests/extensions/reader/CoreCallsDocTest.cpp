@@ -125,10 +125,10 @@ public:
     // Polling, once a frame: the arrows move the sprite while held.
     void update(float dt) override {
         WKPoint step(0, 0);
-        if (WKKeyboard::isKeyDown(kWKKeyLeft)) step.x -= 1;
-        if (WKKeyboard::isKeyDown(kWKKeyRight)) step.x += 1;
-        if (WKKeyboard::isKeyDown(kWKKeyDown)) step.y -= 1;
-        if (WKKeyboard::isKeyDown(kWKKeyUp)) step.y += 1;
+        if (WKKeyboard::isDown(kWKKeyLeft)) step.x -= 1;
+        if (WKKeyboard::isDown(kWKKeyRight)) step.x += 1;
+        if (WKKeyboard::isDown(kWKKeyDown)) step.y -= 1;
+        if (WKKeyboard::isDown(kWKKeyUp)) step.y += 1;
         sprite->setPosition(sprite->getPosition() + step * (speed * dt));
         // Pressed since the frame before: a tap shorter than a frame counts too.
         if (WKKeyboard::wasPressed(kWKKeyX)) ++shots;
@@ -272,7 +272,7 @@ public:
     // Polling, once a frame: pad 0's left stick, and its d-pad.
     void update(float /*dt*/) override {
         stickX = WKGamepads::axis(0, kWKGamepadAxisLeftX);
-        if (WKGamepads::isButtonDown(0, kWKGamepadButtonDpadLeft)) {
+        if (WKGamepads::isDown(0, kWKGamepadButtonDpadLeft)) {
             stickX = -1;
         }
     }
@@ -289,7 +289,7 @@ void setUpPads() {
 }
 
 void readPad(int pad) {
-    if (WKGamepads::wasButtonPressed(pad, kWKGamepadButtonA)) {       // once per press
+    if (WKGamepads::wasPressed(pad, kWKGamepadButtonA)) {       // once per press
         WKLog("%s jumps", WKGamepads::name(pad).c_str());
         WKGamepads::rumble(pad, 0.3f, 0.6f, 0.2f);                     // low, high motor; seconds
     }
