@@ -70,12 +70,17 @@ std::string lowerCase(std::string text) {
 // A name of one of the engine's tables, read whole (a NUL inside the token
 // would otherwise end the name early: "a\0b" read as "a") and lower case.
 // The tables ignore case: a name of another case that the table knows is
-// refused with its lower-case form; one it does not know is not a name.
+// refused with its lower-case form; one it does not know is said with the
+// words given ("\"spcae\" is not a key's name").
 template <typename Code>
-bool codeOfName(const std::string& token, Code (*fromName)(const char*), Code none, const char* what, int* code,
-                std::string* problem) {
+bool codeOfName(const std::string& token, Code (*fromName)(const char*), Code none, const char* what,
+                const char* unknown, int* code, std::string* problem) {
     const Code found = token.find('\0') != std::string::npos ? none : fromName(token.c_str());
-    if (found != none && lowerCase(token) != token) {
+    if (found == none) {
+        *problem = shown(token) + unknown;
+        return false;
+    }
+    if (lowerCase(token) != token) {
         *problem = shown(token) + ": " + what + " names are lower case (" + shown(lowerCase(token)) + ")";
         return false;
     }
@@ -280,12 +285,8 @@ bool ScriptParser::readArguments(const ScriptCommand& command, const std::vector
                     *problem = shown(token) + " names a modifier other than shift, ctrl, alt or super";
                     return false;
                 }
-                if (!codeOfName(name, &wick::wkKeyCodeFromNameQuietly, wick::kWKKeyUnknown, "key", &event->code,
-                                problem)) {
-                    return false;
-                }
-                if (event->code == wick::kWKKeyUnknown) {
-                    *problem = shown(name) + " is not a key's name";
+                if (!codeOfName(name, &wick::wkKeyCodeFromNameQuietly, wick::kWKKeyUnknown, "key",
+                                " is not a key's name", &event->code, problem)) {
                     return false;
                 }
                 // The modifiers' names too.
@@ -296,15 +297,11 @@ bool ScriptParser::readArguments(const ScriptCommand& command, const std::vector
                 break;
             }
             case ScriptCommand::kMouseButton:
-                if (!codeOfName(tokens[at], &wick::wkMouseButtonFromName, wick::kWKMouseButtonInvalid,
-                                "mouse button", &event->code, problem)) {
+                if (!codeOfName(tokens[at++], &wick::wkMouseButtonFromName, wick::kWKMouseButtonInvalid,
+                                "mouse button", " is not a mouse button (left, middle, right, x1, x2)", &event->code,
+                                problem)) {
                     return false;
                 }
-                if (event->code == wick::kWKMouseButtonInvalid) {
-                    *problem = shown(tokens[at]) + " is not a mouse button (left, middle, right, x1, x2)";
-                    return false;
-                }
-                ++at;
                 break;
             case ScriptCommand::kNotches:
                 if (!parseBetween(tokens[at], -1000.0, 1000.0, &event->dx) ||
@@ -333,26 +330,16 @@ bool ScriptParser::readArguments(const ScriptCommand& command, const std::vector
                 }
                 break;
             case ScriptCommand::kPadButton:
-                if (!codeOfName(tokens[at], &wick::wkGamepadButtonFromName, wick::kWKGamepadButtonInvalid,
-                                "pad button", &event->code, problem)) {
+                if (!codeOfName(tokens[at++], &wick::wkGamepadButtonFromName, wick::kWKGamepadButtonInvalid,
+                                "pad button", " is not a pad button's name", &event->code, problem)) {
                     return false;
                 }
-                if (event->code == wick::kWKGamepadButtonInvalid) {
-                    *problem = shown(tokens[at]) + " is not a pad button's name";
-                    return false;
-                }
-                ++at;
                 break;
             case ScriptCommand::kPadAxis:
-                if (!codeOfName(tokens[at], &wick::wkGamepadAxisFromName, wick::kWKGamepadAxisInvalid, "pad axis",
-                                &event->code, problem)) {
+                if (!codeOfName(tokens[at++], &wick::wkGamepadAxisFromName, wick::kWKGamepadAxisInvalid, "pad axis",
+                                " is not a pad axis's name", &event->code, problem)) {
                     return false;
                 }
-                if (event->code == wick::kWKGamepadAxisInvalid) {
-                    *problem = shown(tokens[at]) + " is not a pad axis's name";
-                    return false;
-                }
-                ++at;
                 break;
             case ScriptCommand::kAxisValue:
                 if (!parseBetween(tokens[at++], -1.0, 1.0, &event->value)) {

@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,13 +30,6 @@ std::string gameBinary() { return std::string(TUMBLEWICK_RESOURCE_DIR) + "/../tu
 bool exists(const std::string& path) {
     struct stat info;
     return stat(path.c_str(), &info) == 0;
-}
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // Into a run through the menus, with time between the taps for a busy
