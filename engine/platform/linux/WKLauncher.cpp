@@ -462,6 +462,13 @@ bool WKLauncher::claimDataFolder() {
                      m_shownName.c_str(), quoted(folder, HostQuote::kPathBytes).c_str(), why.c_str());
         return false;
     }
+    if (claim == HostRunningCopy::kCannotLock) {
+        // Nothing can be saved there either (no save is made unlocked): the
+        // program plays on, saving nothing.
+        std::fprintf(stderr, "%s: the data folder %s cannot be locked or written, so nothing is saved this run: %s\n",
+                     m_shownName.c_str(), quoted(folder, HostQuote::kPathBytes).c_str(), why.c_str());
+        return true;
+    }
     // Fails closed: without the lock two copies could both add to one
     // saved count.
     std::fprintf(stderr,

@@ -485,6 +485,16 @@ bool SDLGLHost::present() {
     return true;
 }
 
+bool SDLGLHost::shownFrame(std::vector<uint8_t>* rgba, int* width, int* height) {
+    if (m_lastFrame.empty()) {
+        return false;
+    }
+    *rgba = m_lastFrame;
+    *width = m_lastFrameWidth;
+    *height = m_lastFrameHeight;
+    return true;
+}
+
 bool SDLGLHost::saveLastFrame(const std::string& path) const {
     if (m_lastFrame.empty()) {
         return false;
