@@ -324,6 +324,18 @@ WKAccelerometer* WKDirector::getAccelerometer() {
     return m_pAccelerometer;
 }
 
+void WKDirector::setFixedStep(float seconds) {
+    m_pScheduler->setFixedStep(seconds);
+}
+
+float WKDirector::getFixedStep() {
+    return m_pScheduler->getFixedStep();
+}
+
+float WKDirector::getFixedStepAlpha() {
+    return m_pScheduler->getFixedStepAlpha();
+}
+
 float WKDirector::getDeltaTime() {
     return m_fDeltaTime;
 }
@@ -582,6 +594,8 @@ void WKDirector::drawScene() {
     }
 
     m_uTotalFrames++;
+    // Fixed updates made from here to the next frame's steps owe nothing.
+    m_pScheduler->frameEnded();
 
     presentFrame();
 

@@ -39,7 +39,8 @@ typedef enum {
 //   0. the keyboard's and pads' polled state taken,
 //   1. delta time since the previous frame (from HostClock::current(); never
 //      negative; measured from the last resume or animation start),
-//   2. unless paused, the scheduler's update,
+//   2. unless paused, the scheduler's update: the fixed steps due, the
+//      per-frame updates, the timers,
 //   3. clear, then the switch to the next scene if one was set,
 //   4. push the model-view matrix, visit the running scene, statistics, pop,
 //   5. present through the GL view, then drain the autorelease pool.
@@ -84,6 +85,14 @@ public:
     virtual WKTextInputDispatcher* getTextInputDispatcher();
     virtual WKAccelerometer* getAccelerometer();
     virtual float getDeltaTime();
+    // The world's fixed step in seconds (kWKDefaultFixedStep, 1/60 s, at
+    // start), and how far past the last step the world's clock stands, as
+    // a fraction of a step (0 to below 1): drawing between the last two
+    // steps by it keeps motion smooth at any frame rate. Both are the
+    // scheduler's (WKScheduler::setFixedStep, getFixedStepAlpha).
+    void setFixedStep(float seconds);
+    float getFixedStep();
+    float getFixedStepAlpha();
 
     WKScene* getRunningScene() { return m_pRunningScene; }
     // Scenes on the stack, the running (or about to run) one on top.

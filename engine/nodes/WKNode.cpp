@@ -840,6 +840,20 @@ void WKNode::unscheduleUpdate() {
     }
 }
 
+void WKNode::scheduleFixedUpdate() { scheduleFixedUpdateWithPriority(0); }
+
+void WKNode::scheduleFixedUpdateWithPriority(int priority) {
+    if (m_pScheduler) {
+        m_pScheduler->scheduleFixedUpdateForTarget(this, priority, !m_bRunning);
+    }
+}
+
+void WKNode::unscheduleFixedUpdate() {
+    if (m_pScheduler) {
+        m_pScheduler->unscheduleFixedUpdateForTarget(this);
+    }
+}
+
 void WKNode::schedule(SEL_SCHEDULE selector, float interval) {
     if (m_pScheduler) {
         m_pScheduler->scheduleSelector(selector, this, interval, kWKRepeatForever, 0.0f, !m_bRunning);

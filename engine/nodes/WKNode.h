@@ -178,6 +178,12 @@ public:
     void scheduleUpdate();
     void scheduleUpdateWithPriority(int priority);
     void unscheduleUpdate();
+    // fixedUpdate once per fixed step of the world (WKDirector::setFixedStep),
+    // as many times a frame as whole steps have passed, in the order of
+    // priority that updates keep.
+    void scheduleFixedUpdate();
+    void scheduleFixedUpdateWithPriority(int priority);
+    void unscheduleFixedUpdate();
     void schedule(SEL_SCHEDULE selector, float interval);
     void unschedule(SEL_SCHEDULE selector);
     void pauseSchedulerAndActions();

@@ -143,7 +143,19 @@ void WKEGLViewProtocol::setDesignResolutionSize(float width, float height, Resol
 }
 
 void WKEGLViewProtocol::frameSizeChanged(float width, float height) {
-    if (m_eResolutionPolicy == kResolutionUnKnown || width <= 0.0f || height <= 0.0f) {
+    if (width <= 0.0f || height <= 0.0f) {
+        return;
+    }
+    if (m_eResolutionPolicy == kResolutionUnKnown) {
+        // No design resolution: the picture is the window, pixel for pixel,
+        // whatever size it takes.
+        setFrameSize(width, height);
+        WKDirector* pDirector = WKDirector::sharedDirector();
+        if (pDirector->getOpenGLView() == this) {
+            pDirector->setWinSize(m_obDesignResolutionSize);
+            pDirector->createStatsLabel();
+            pDirector->setGLDefaultValues();
+        }
         return;
     }
     const WKSize design = m_obDesignResolutionSize;

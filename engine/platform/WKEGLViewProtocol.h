@@ -87,8 +87,9 @@ public:
     // The frame took a new size (a window resized, full screen on or off):
     // the design resolution is fitted into it again by the policy it was
     // set with (show-all keeps its aspect, with bars), as
-    // setDesignResolutionSize would. Before any design resolution is set
-    // the frame keeps its size, as it always has.
+    // setDesignResolutionSize would. With no design resolution set, the
+    // frame, the design size and the shared director's window size all
+    // become the new size: the whole window is drawn, pixel for pixel.
     virtual void frameSizeChanged(float width, float height);
     // Not owned.
     virtual void setTouchDelegate(EGLTouchDelegate* pDelegate);

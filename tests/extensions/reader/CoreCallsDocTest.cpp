@@ -125,10 +125,10 @@ public:
     // Polling, once a frame: the arrows move the sprite while held.
     void update(float dt) override {
         WKPoint step(0, 0);
-        if (WKKeyboard::isKeyDown(kWKKeyLeft)) step.x -= 1;
-        if (WKKeyboard::isKeyDown(kWKKeyRight)) step.x += 1;
-        if (WKKeyboard::isKeyDown(kWKKeyDown)) step.y -= 1;
-        if (WKKeyboard::isKeyDown(kWKKeyUp)) step.y += 1;
+        if (WKKeyboard::isDown(kWKKeyLeft)) step.x -= 1;
+        if (WKKeyboard::isDown(kWKKeyRight)) step.x += 1;
+        if (WKKeyboard::isDown(kWKKeyDown)) step.y -= 1;
+        if (WKKeyboard::isDown(kWKKeyUp)) step.y += 1;
         sprite->setPosition(sprite->getPosition() + step * (speed * dt));
         // Pressed since the frame before: a tap shorter than a frame counts too.
         if (WKKeyboard::wasPressed(kWKKeyX)) ++shots;
@@ -272,7 +272,7 @@ public:
     // Polling, once a frame: pad 0's left stick, and its d-pad.
     void update(float /*dt*/) override {
         stickX = WKGamepads::axis(0, kWKGamepadAxisLeftX);
-        if (WKGamepads::isButtonDown(0, kWKGamepadButtonDpadLeft)) {
+        if (WKGamepads::isDown(0, kWKGamepadButtonDpadLeft)) {
             stickX = -1;
         }
     }
@@ -289,11 +289,50 @@ void setUpPads() {
 }
 
 void readPad(int pad) {
-    if (WKGamepads::wasButtonPressed(pad, kWKGamepadButtonA)) {       // once per press
+    if (WKGamepads::wasPressed(pad, kWKGamepadButtonA)) {       // once per press
         WKLog("%s jumps", WKGamepads::name(pad).c_str());
         WKGamepads::rumble(pad, 0.3f, 0.6f, 0.2f);                     // low, high motor; seconds
     }
 }
+// README: end
+
+// README: input-actions
+// Resources/actions.txt, one action a line:
+//     jump: key space, key up, pad a
+//     left: key left, key a, pad dpleft, pad leftx-
+//     right: key right, key d, pad dpright, pad leftx+
+class Runner : public WKLayer, public WKInputActionsDelegate {
+public:
+    static Runner* create() {
+        Runner* layer = new Runner();
+        if (layer->init()) {
+            layer->actions.load();              // actions.txt, then the player's own over it
+            layer->actions.setDelegate(layer);  // actionPressed and actionReleased as they come
+            layer->scheduleUpdate();
+            layer->autorelease();
+            return layer;
+        }
+        delete layer;
+        return nullptr;
+    }
+
+    // An event, once per press of the action whichever binding took it.
+    void actionPressed(const std::string& action) override {
+        if (action == "jump") {
+            ++jumps;
+        }
+    }
+
+    // Polling, once a frame: a key reads 1, a stick its part of the way.
+    void update(float dt) override {
+        x += (actions.value("right") - actions.value("left")) * speed * dt;
+    }
+
+    WKInputActions actions;   // leaves the dispatchers when the layer goes
+    float x = 0;
+    float speed = 100.0f;     // points a second
+    int jumps = 0;
+};
 // README: end
 
 // README: window
@@ -487,7 +526,7 @@ void saveBest(int score) {
     WKUserDefault* saved = WKUserDefault::sharedUserDefault();
     const int best = saved->getIntegerForKey("best", 0);      // 0 until one is saved
     if (score > best) {
-        saved->setIntegerForKey("best", score);              // on disk by the end of the frame
+        saved->setIntegerForKey("best", score);              // saved off the frame, by the store's thread
     }
     // README: end
 }
@@ -1038,6 +1077,49 @@ TEST_F(CoreCallsDoc, PadExtras) {
     hostEvents.push(HostEvent::gamepad(HostEvent::kGamepadDisconnected, 0));
     pumpHostEvents();
     HostGamepadControl::setCurrent(nullptr);
+}
+
+static void writeText(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// The program's actions and the player's over them: a held key moves the
+// runner, a stick half way moves it half as fast, and jump is where the
+// player put it.
+TEST_F(CoreCallsDoc, InputActions) {
+    TempDir folders;
+    setenv("WICK_DATA_DIR", (folders.path() + "data/").c_str(), 1);
+    WKFileUtils::purgeFileUtils();
+    writeText(m_root + "actions.txt",
+              "jump: key space, key up, pad a\n"
+              "left: key left, key a, pad dpleft, pad leftx-\n"
+              "right: key right, key d, pad dpright, pad leftx+\n");
+    HostPaths::makeDirectories(folders.path() + "data/");
+    writeText(folders.path() + "data/actions.txt", "jump: key j\n");
+    Runner* runner = Runner::create();
+    scene->addChild(runner);
+    frame();
+    hostEvents.push(HostEvent::keyDown(kWKKeyD));
+    pumpHostEvents();
+    frames(60);
+    EXPECT_NEAR(runner->x, 100.0f, 2.0f);
+    hostEvents.push(HostEvent::keyUp(kWKKeyD));
+    hostEvents.push(HostEvent::gamepad(HostEvent::kGamepadConnected, 0));
+    hostEvents.push(HostEvent::gamepadAxis(0, kWKGamepadAxisLeftX, -0.6f));   // half way past the dead zone
+    pumpHostEvents();
+    frames(60);
+    EXPECT_NEAR(runner->x, 50.0f, 2.0f);
+    for (WKKeyCode key : {kWKKeySpace, kWKKeyJ}) {
+        hostEvents.push(HostEvent::keyDown(key));
+        hostEvents.push(HostEvent::keyUp(key));
+    }
+    hostEvents.push(HostEvent::gamepad(HostEvent::kGamepadDisconnected, 0));
+    pumpHostEvents();
+    frame();
+    EXPECT_EQ(runner->jumps, 1);
+    runner->removeFromParentWithCleanup(true);
+    unsetenv("WICK_DATA_DIR");
+    WKFileUtils::purgeFileUtils();
 }
 
 // The window's block on a launcher of its own (headless: full screen is

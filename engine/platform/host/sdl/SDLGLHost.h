@@ -91,6 +91,9 @@ public:
     // Whether the swap waits for the display's vertical blank; false where
     // the driver cannot (the swap then does not wait).
     bool setVsync(bool vsync);
+    // The refresh rate of the display the window is on, in frames a
+    // second; 0 when the display does not say.
+    double displayRefreshRate() const;
     // The window's icon from RGBA pixels (straight alpha, top row first).
     bool setIcon(const uint8_t* rgba, int width, int height);
 
