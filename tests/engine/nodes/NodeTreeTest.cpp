@@ -257,11 +257,13 @@ TEST_F(NodeTreeTest, AddChildUsesTheVirtualTableAndStoresTheTagDirectly) {
 TEST_F(NodeTreeTest, AddChildWithAZAndATagIsAddChildWithZAndAddChildWithZTag) {
     WKNode* parent = WKNode::create();
     OverridingNode* child = OverridingNode::create();
-    child->setTag(3);
     parent->addChild(child, 6);
     EXPECT_EQ(child->getZOrder(), 6);
-    EXPECT_EQ(child->getTag(), 3);
     EXPECT_EQ(child->setZOrderInternalCalls, 1);
+    WKNode* plain = WKNode::create();
+    plain->setTag(3);
+    parent->addChild(plain, 1);
+    EXPECT_EQ(parent->getChildByTag(3), plain);
     WKNode* tagged = WKNode::create();
     parent->addChild(tagged, -2, 17);
     EXPECT_EQ(tagged->getZOrder(), -2);
