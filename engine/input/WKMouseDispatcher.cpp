@@ -85,6 +85,20 @@ void WKMouseDispatcher::beginFrame() {
     m_pressedSince = 0;
     m_releasedSince = 0;
     m_wheelSince = WKPoint();
+    latchDelta();
+}
+
+void WKMouseDispatcher::latchDelta() {
+    m_frameDelta = m_deltaSince;
+    m_deltaSince = WKPoint();
+}
+
+void WKMouseDispatcher::dispatchMovedBy(const WKPoint& delta) {
+    m_deltaSince = m_deltaSince + delta;
+    if (m_dispatchEvents) {
+        m_delegates.deliver([delta](WKMouseDelegate* d) { d->mouseMovedBy(delta); },
+                            [](WKMouseDelegate*) { return false; });
+    }
 }
 
 }  // namespace wick

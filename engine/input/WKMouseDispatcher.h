@@ -32,6 +32,9 @@ public:
     bool containsDelegate(WKMouseDelegate* pDelegate) { return m_delegates.contains(pDelegate); }
 
     void dispatchMoved(const WKPoint& position);
+    // A move's distance (design points): delivered to every delegate as
+    // moves are, and added to the frame's (deltaThisFrame).
+    void dispatchMovedBy(const WKPoint& delta);
     // False (nothing delivered) for a button out of range, a press of a
     // button down or a release of a button up. Each moves the mouse first.
     bool dispatchPressed(WKMouseButton button, const WKPoint& position);
@@ -54,12 +57,16 @@ public:
     bool wasPressed(WKMouseButton button) const;
     bool wasReleased(WKMouseButton button) const;
     WKPoint wheelThisFrame() const { return m_frameWheel; }
+    // How far the mouse moved between the two last beginFrames.
+    WKPoint deltaThisFrame() const { return m_frameDelta; }
     void beginFrame();
 
     bool isDispatchEvents() const { return m_dispatchEvents; }
     void setDispatchEvents(bool dispatchEvents) { m_dispatchEvents = dispatchEvents; }
 
 private:
+    // The distance moved since the last frame began becomes the frame's.
+    void latchDelta();
     static bool isValid(WKMouseButton button) { return button >= 0 && button < kWKMouseButtonCount; }
     static unsigned int bit(WKMouseButton button) { return 1u << static_cast<unsigned int>(button); }
 
@@ -74,6 +81,8 @@ private:
     unsigned int m_framePressed = 0;
     unsigned int m_frameReleased = 0;
     WKPoint m_frameWheel;
+    WKPoint m_deltaSince;
+    WKPoint m_frameDelta;
     bool m_dispatchEvents = true;
 };
 

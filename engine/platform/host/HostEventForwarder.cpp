@@ -47,8 +47,8 @@ void HostEventForwarder::hostGamepadAxis(int pad, int axis, float value) {
     if (HostEventListener* target = forwardTarget()) target->hostGamepadAxis(pad, axis, value);
 }
 
-void HostEventForwarder::hostMouseMoved(float x, float y) {
-    if (HostEventListener* target = forwardTarget()) target->hostMouseMoved(x, y);
+void HostEventForwarder::hostMouseMoved(float x, float y, float dx, float dy) {
+    if (HostEventListener* target = forwardTarget()) target->hostMouseMoved(x, y, dx, dy);
 }
 
 void HostEventForwarder::hostMouseButtonDown(int button, float x, float y) {

@@ -24,7 +24,7 @@ public:
     void hostGamepadButtonDown(int pad, int button) override;
     void hostGamepadButtonUp(int pad, int button) override;
     void hostGamepadAxis(int pad, int axis, float value) override;
-    void hostMouseMoved(float x, float y) override;
+    void hostMouseMoved(float x, float y, float dx, float dy) override;
     void hostMouseButtonDown(int button, float x, float y) override;
     void hostMouseButtonUp(int button, float x, float y) override;
     void hostMouseWheel(float dx, float dy) override;

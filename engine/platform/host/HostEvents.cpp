@@ -77,11 +77,13 @@ HostEvent HostEvent::gamepadAxis(int pad, int axis, float value) {
     return e;
 }
 
-HostEvent HostEvent::mouseMoved(float x, float y) {
+HostEvent HostEvent::mouseMoved(float x, float y, float dx, float dy) {
     HostEvent e;
     e.type = kMouseMoved;
     e.x = x;
     e.y = y;
+    e.dx = dx;
+    e.dy = dy;
     return e;
 }
 
@@ -167,7 +169,7 @@ void wkDeliverHostEvent(const HostEvent& event, HostEventListener& listener) {
             listener.hostGamepadAxis(event.pad, event.code, event.value);
             break;
         case HostEvent::kMouseMoved:
-            listener.hostMouseMoved(event.x, event.y);
+            listener.hostMouseMoved(event.x, event.y, event.dx, event.dy);
             break;
         case HostEvent::kMouseButtonDown:
             listener.hostMouseButtonDown(event.code, event.x, event.y);
@@ -234,7 +236,9 @@ void HostEventRecorder::hostGamepadAxis(int pad, int axis, float value) {
     events.push_back(HostEvent::gamepadAxis(pad, axis, value));
 }
 
-void HostEventRecorder::hostMouseMoved(float x, float y) { events.push_back(HostEvent::mouseMoved(x, y)); }
+void HostEventRecorder::hostMouseMoved(float x, float y, float dx, float dy) {
+    events.push_back(HostEvent::mouseMoved(x, y, dx, dy));
+}
 void HostEventRecorder::hostMouseButtonDown(int button, float x, float y) {
     events.push_back(HostEvent::mouseButton(true, button, x, y));
 }
@@ -254,12 +258,46 @@ void HostEventQueue::pumpEvents(HostEventListener* listener) {
     // next pump) or switch text input (it applies to the events after it).
     std::vector<HostEvent> batch;
     batch.swap(m_pending);
-    for (const HostEvent& e : batch) {
+    for (HostEvent& e : batch) {
+        if (e.type == HostEvent::kMouseMoved || e.type == HostEvent::kMouseButtonDown ||
+            e.type == HostEvent::kMouseButtonUp) {
+            if (e.type == HostEvent::kMouseMoved && e.dx == 0.0f && e.dy == 0.0f) {
+                e.dx = e.x - m_pushedX;
+                e.dy = e.y - m_pushedY;
+            }
+            m_pushedX = e.x;
+            m_pushedY = e.y;
+            if (m_relativeMouse) {
+                e.x = m_mouseX;
+                e.y = m_mouseY;
+            }
+            m_mouseX = e.x;
+            m_mouseY = e.y;
+        }
         if (!listener || (isTextEvent(e) && !m_textInput)) {
             continue;
         }
         wkDeliverHostEvent(e, *listener);
     }
+}
+
+bool HostEventQueue::setRelativeMouse(bool relative) {
+    m_relativeMouse = relative;
+    return true;
+}
+
+bool HostEventQueue::setMouseGrabbed(bool grabbed) {
+    m_mouseGrabbed = grabbed;
+    return true;
+}
+
+bool HostEventQueue::setCursorImage(const unsigned char* rgba, int width, int height, int hotX, int hotY) {
+    if (!rgba || width <= 0 || height <= 0 || hotX < 0 || hotY < 0 || hotX >= width || hotY >= height) {
+        return false;
+    }
+    m_cursorImageWidth = width;
+    m_cursorImageHeight = height;
+    return true;
 }
 
 }  // namespace wick

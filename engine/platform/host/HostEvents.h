@@ -62,8 +62,10 @@ public:
     // picture or not; buttons as WKMouseButton values (0 left, 1 middle,
     // 2 right, 3 and 4 the side buttons). The wheel in notches, fractions
     // kept, in the window's sense: positive y away from the user, positive
-    // x to the right.
-    virtual void hostMouseMoved(float /*x*/, float /*y*/) {}
+    // x to the right. A move also says how far the mouse went since the
+    // last (dx, dy, in surface pixels): while the mouse is held in relative
+    // mode the position stays where it was and only the distance tells.
+    virtual void hostMouseMoved(float /*x*/, float /*y*/, float /*dx*/, float /*dy*/) {}
     virtual void hostMouseButtonDown(int /*button*/, float /*x*/, float /*y*/) {}
     virtual void hostMouseButtonUp(int /*button*/, float /*x*/, float /*y*/) {}
     virtual void hostMouseWheel(float /*dx*/, float /*dy*/) {}
@@ -120,14 +122,16 @@ struct HostEvent {
     int height = 0;
     // Keys: the key code and the repeat flag. Pads: the pad, the button or
     // axis (in code) and the axis value. Mouse: the button in code, the
-    // position in x and y, the wheel in x and y. Modifiers: the flags in
-    // code.
+    // position in x and y, the wheel in x and y, a move's distance in dx
+    // and dy. Modifiers: the flags in code.
     int code = 0;
     bool repeat = false;
     int pad = 0;
     float value = 0.0f;
     float x = 0.0f;
     float y = 0.0f;
+    float dx = 0.0f;
+    float dy = 0.0f;
 
     static HostEvent touch(HostTouchPhase phase, int id, float x, float y);
     static HostEvent touchSet(HostTouchPhase phase, const std::vector<HostTouchPoint>& points);
@@ -141,7 +145,7 @@ struct HostEvent {
     static HostEvent gamepad(Type type, int pad);
     static HostEvent gamepadButton(bool down, int pad, int button);
     static HostEvent gamepadAxis(int pad, int axis, float value);
-    static HostEvent mouseMoved(float x, float y);
+    static HostEvent mouseMoved(float x, float y, float dx = 0.0f, float dy = 0.0f);
     static HostEvent mouseButton(bool down, int button, float x, float y);
     static HostEvent mouseWheel(float dx, float dy);
     static HostEvent modifiers(int flags);
@@ -170,7 +174,7 @@ public:
     void hostGamepadButtonDown(int pad, int button) override;
     void hostGamepadButtonUp(int pad, int button) override;
     void hostGamepadAxis(int pad, int axis, float value) override;
-    void hostMouseMoved(float x, float y) override;
+    void hostMouseMoved(float x, float y, float dx, float dy) override;
     void hostMouseButtonDown(int button, float x, float y) override;
     void hostMouseButtonUp(int button, float x, float y) override;
     void hostMouseWheel(float dx, float dy) override;
@@ -195,6 +199,17 @@ public:
     // WKSystemCursor value). A source with no pointer ignores both.
     virtual void setCursorVisible(bool /*visible*/) {}
     virtual void setCursorShape(int /*shape*/) {}
+    // The mouse held. Relative: the pointer hidden and kept in the window,
+    // moves reported by their distance with the position held. Grabbed: the
+    // pointer cannot leave the window. A cursor drawn from RGBA pixels
+    // (straight alpha, top row first; the hotspot in its pixels from the top
+    // left) until a shape is set again. Each false where the source cannot.
+    virtual bool setRelativeMouse(bool /*relative*/) { return false; }
+    virtual bool setMouseGrabbed(bool /*grabbed*/) { return false; }
+    virtual bool setCursorImage(const unsigned char* /*rgba*/, int /*width*/, int /*height*/, int /*hotX*/,
+                                int /*hotY*/) {
+        return false;
+    }
     // What the key (a WKKeyCode value) types in the user's keyboard layout,
     // UTF-8, or the layout's name for a key that types nothing printable;
     // empty when the source cannot tell.
@@ -213,9 +228,33 @@ public:
     void setTextInputActive(bool active) override { m_textInput = active; }
     bool isTextInputActive() const override { return m_textInput; }
 
+    // The mouse held, as a window would: the state asked is kept, and while
+    // relative a pushed move keeps the position where relative mode found
+    // it. A move pushed without a distance gets the one from the position
+    // before.
+    bool setRelativeMouse(bool relative) override;
+    bool setMouseGrabbed(bool grabbed) override;
+    bool setCursorImage(const unsigned char* rgba, int width, int height, int hotX, int hotY) override;
+    void setCursorShape(int /*shape*/) override { m_cursorImageWidth = m_cursorImageHeight = 0; }
+    bool relativeMouse() const { return m_relativeMouse; }
+    bool mouseGrabbed() const { return m_mouseGrabbed; }
+    // The size of the cursor image in use (0 by 0 for a system shape).
+    int cursorImageWidth() const { return m_cursorImageWidth; }
+    int cursorImageHeight() const { return m_cursorImageHeight; }
+
 private:
     std::vector<HostEvent> m_pending;
     bool m_textInput = false;
+    bool m_relativeMouse = false;
+    bool m_mouseGrabbed = false;
+    int m_cursorImageWidth = 0;
+    int m_cursorImageHeight = 0;
+    // Where the last mouse event put the pointer (where relative mode holds
+    // it), and where the last one pushed said it was.
+    float m_mouseX = 0.0f;
+    float m_mouseY = 0.0f;
+    float m_pushedX = 0.0f;
+    float m_pushedY = 0.0f;
 };
 
 }  // namespace wick

@@ -62,6 +62,7 @@ std::unique_ptr<EAGLView> EAGLView::create(GLHost* host, HostEventSource* events
     // The pointer keeps the look the program gave it over every view.
     view->setCursorVisible(WKMouse::isCursorVisible());
     view->setSystemCursor(WKMouse::cursor());
+    WKMouse::holdOn(view.get());
     if (WKDirector* director = WKDirector::sharedDirector()) {
         view->m_textInputWanted = director->getTextInputDispatcher()->isTextInputWanted();
         view->updateTextInput();
@@ -122,7 +123,7 @@ bool EAGLView::setupSurface() {
     m_renderer = WKES2Renderer::create(m_host, m_depthFormat, convertPixelFormat(m_pixelFormat.c_str()),
                                        m_multiSampling, m_requestedSamples);
     if (!m_renderer) {
-        WKAssert(false, "OpenGL ES 2.O is required.");
+        WKGuard(false, "OpenGL ES 2.O is required.");
         return false;
     }
     // The drawable's storage exists from the start; on the system view the
@@ -527,9 +528,14 @@ WKPoint EAGLView::mousePoint(float x, float y) {
     return WKDirector::sharedDirector()->convertToGL(design);
 }
 
-void EAGLView::hostMouseMoved(float x, float y) {
+void EAGLView::hostMouseMoved(float x, float y, float dx, float dy) {
     if (m_inWindow) {
-        WKDirector::sharedDirector()->getMouseDispatcher()->dispatchMoved(mousePoint(x, y));
+        WKMouseDispatcher* mouse = WKDirector::sharedDirector()->getMouseDispatcher();
+        const WKPoint at = mousePoint(x, y);
+        mouse->dispatchMoved(at);
+        if (dx != 0.0f || dy != 0.0f) {
+            mouse->dispatchMovedBy(mousePoint(x + dx, y + dy) - at);
+        }
     }
 }
 
@@ -593,6 +599,14 @@ void EAGLView::setSystemCursor(WKSystemCursor cursor) {
     if (m_events) {
         m_events->setCursorShape(cursor);
     }
+}
+
+bool EAGLView::setRelativeMouse(bool relative) { return m_events && m_events->setRelativeMouse(relative); }
+
+bool EAGLView::setMouseGrabbed(bool grabbed) { return m_events && m_events->setMouseGrabbed(grabbed); }
+
+bool EAGLView::setCursorImage(const unsigned char* rgba, int width, int height, int hotX, int hotY) {
+    return m_events && m_events->setCursorImage(rgba, width, height, hotX, hotY);
 }
 
 std::string EAGLView::keyPrintedName(WKKeyCode code) const {

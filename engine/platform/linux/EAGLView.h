@@ -180,7 +180,8 @@ public:
     void hostGamepadButtonDown(int pad, int button) override;
     void hostGamepadButtonUp(int pad, int button) override;
     void hostGamepadAxis(int pad, int axis, float value) override;
-    void hostMouseMoved(float x, float y) override;
+    // A move's distance reaches the mouse dispatcher as design points.
+    void hostMouseMoved(float x, float y, float dx, float dy) override;
     void hostMouseButtonDown(int button, float x, float y) override;
     void hostMouseButtonUp(int button, float x, float y) override;
     void hostMouseWheel(float dx, float dy) override;
@@ -193,6 +194,9 @@ public:
     void setSystemCursor(WKSystemCursor cursor) override;
     std::string keyPrintedName(WKKeyCode code) const override;
     void setTextInputWanted(bool wanted) override;
+    bool setRelativeMouse(bool relative) override;
+    bool setMouseGrabbed(bool grabbed) override;
+    bool setCursorImage(const unsigned char* rgba, int width, int height, int hotX, int hotY) override;
 
     // Touches of one event reported to the engine at most.
     static const int kMaxTouchesPerEvent = 10;
