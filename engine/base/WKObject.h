@@ -47,6 +47,9 @@ public:
     virtual bool isEqual(const WKObject* pObject);
     virtual void acceptVisitor(WKDataVisitor& visitor);
     virtual void update(float /*dt*/) {}
+    // One fixed step of the world, step seconds long (see
+    // WKScheduler::scheduleFixedUpdateForTarget).
+    virtual void fixedUpdate(float /*step*/) {}
 
     unsigned int m_uID;
     int m_nLuaID;

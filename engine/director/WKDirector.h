@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/base/WKDrawCounter.h"
 #include "engine/base/WKGeometry.h"
 #include "engine/base/TypeInfo.h"
@@ -37,7 +39,8 @@ typedef enum {
 //   0. the keyboard's and pads' polled state taken,
 //   1. delta time since the previous frame (from HostClock::current(); never
 //      negative; measured from the last resume or animation start),
-//   2. unless paused, the scheduler's update,
+//   2. unless paused, the scheduler's update: the fixed steps due, the
+//      per-frame updates, the timers,
 //   3. clear, then the switch to the next scene if one was set,
 //   4. push the model-view matrix, visit the running scene, statistics, pop,
 //   5. present through the GL view, then drain the autorelease pool.
@@ -82,6 +85,14 @@ public:
     virtual WKTextInputDispatcher* getTextInputDispatcher();
     virtual WKAccelerometer* getAccelerometer();
     virtual float getDeltaTime();
+    // The world's fixed step in seconds (kWKDefaultFixedStep, 1/60 s, at
+    // start), and how far past the last step the world's clock stands, as
+    // a fraction of a step (0 to below 1): drawing between the last two
+    // steps by it keeps motion smooth at any frame rate. Both are the
+    // scheduler's (WKScheduler::setFixedStep, getFixedStepAlpha).
+    void setFixedStep(float seconds);
+    float getFixedStep();
+    float getFixedStepAlpha();
 
     WKScene* getRunningScene() { return m_pRunningScene; }
     // Scenes on the stack, the running (or about to run) one on top.
@@ -139,8 +150,19 @@ public:
     // engine's caches instead of drawing.
     void end() { m_bPurgeDirectorInNextLoop = true; }
 
-    // One frame: updates, scene switch, visit, present.
+    // One frame: updates, scene switch, visit, present. A render texture
+    // still begun when the frame is shown is ended, with a line naming it
+    // (WKRenderTexture::endBegunAbove).
     void drawScene();
+
+    // Saves the frame last shown, as shown (bars included, at the frame's
+    // pixels), as a PNG file named name in the data folder, written whole
+    // or not at all. The path written; empty, with a line saying why, for a
+    // name that is empty or holds a folder, no frame shown yet (or a window
+    // keeping no copy of its frames, WKLaunchOptions::keepLastFrame), or a
+    // file that cannot be written. Between frames (an update, a key's
+    // handler), as the frame shown is the one before.
+    std::string saveScreenshot(const char* name);
 
     // Builds the statistics labels: frames per second, seconds per frame and
     // draw calls, character-map labels over the built-in digits image kept
@@ -205,6 +227,8 @@ protected:
     float m_fContentScaleFactor;
     char* m_pszFPS;
     WKRenderTexture* m_pPixelPerfectTexture = nullptr;
+    // The design size GL could not make a texture of (said once).
+    WKSize m_obPixelPerfectRefused;
 };
 
 // The director driven once per display refresh by the platform's frame

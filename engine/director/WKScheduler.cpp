@@ -1,6 +1,7 @@
 #include "engine/director/WKScheduler.h"
 
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/base/WKLog.h"
@@ -26,6 +27,9 @@ struct wkSchedulerListEntry {
     int priority;
     bool paused;
     bool markedForDeletion;
+    // A fixed update made after this frame's steps: the steps it missed,
+    // run before the next frame's own.
+    unsigned int owedSteps;
 };
 
 // Finds a target's update entry; retains the target.
@@ -64,10 +68,14 @@ T* callocRecord() {
 
 WKScheduler::WKScheduler()
     : m_fTimeScale(1.0f),
-      m_pUpdatesNegList(nullptr),
-      m_pUpdates0List(nullptr),
-      m_pUpdatesPosList(nullptr),
-      m_pHashForUpdates(nullptr),
+      m_fFixedStep(kWKDefaultFixedStep),
+      m_dFixedPending(0.0),
+      m_uFixedSteps(0),
+      m_dDroppedTotal(0.0),
+      m_dDroppedRun(0.0),
+      m_bDropSaid(false),
+      m_uStepsThisFrame(0),
+      m_bInFixedSteps(false),
       m_pHashForTimers(nullptr),
       m_pCurrentTarget(nullptr),
       m_bCurrentTargetSalvaged(false),
@@ -84,11 +92,6 @@ void WKScheduler::removeHashElement(wkSchedulerTimerElement* pElement) {
     free(pElement);
     // Last: the release may destroy the target, whose destructor may call back.
     target->release();
-}
-
-wkSchedulerListEntry** WKScheduler::updateList(int index) {
-    wkSchedulerListEntry** const lists[] = {&m_pUpdatesNegList, &m_pUpdates0List, &m_pUpdatesPosList};
-    return lists[index];
 }
 
 void WKScheduler::scheduleSelector(SEL_SCHEDULE pfnSelector, WKObject* pTarget, float fInterval, bool bPaused) {
@@ -169,12 +172,31 @@ void WKScheduler::unscheduleSelector(SEL_SCHEDULE pfnSelector, WKObject* pTarget
     }
 }
 
-void WKScheduler::priorityIn(wkSchedulerListEntry** ppList, WKObject* pTarget, int nPriority, bool bPaused) {
+void WKScheduler::scheduleIn(UpdateSet& set, WKObject* pTarget, int nPriority, bool bPaused) {
+    if (!pTarget) {
+        WKLog("scheduleUpdateForTarget needs a target");
+        return;
+    }
+
+    wkSchedulerUpdateElement* pHashElement = nullptr;
+    HASH_FIND_PTR(set.hash, &pTarget, pHashElement);
+    if (pHashElement) {
+        pHashElement->entry->paused = bPaused;
+        pHashElement->entry->markedForDeletion = false;
+        return;
+    }
+
+    wkSchedulerListEntry** ppList = &set.lists[nPriority < 0 ? 0 : (nPriority == 0 ? 1 : 2)];
     wkSchedulerListEntry* pListElement = callocRecord<wkSchedulerListEntry>();
     pListElement->target = pTarget;
     pListElement->priority = nPriority;
     pListElement->paused = bPaused;
     pListElement->markedForDeletion = false;
+    // Made by what the frame's events or updates did (a scene that entered,
+    // a node that came), after the frame's steps had run: those steps
+    // belong to it as much as to the rest of the world. Made during a step,
+    // it starts with that step's turn.
+    pListElement->owedSteps = &set == &m_fixedUpdates && !m_bInFixedSteps ? m_uStepsThisFrame : 0;
 
     // After every entry of equal or lower priority. Priority 0 has a list of
     // its own, all equal: a new entry there goes to the end without a walk.
@@ -192,63 +214,60 @@ void WKScheduler::priorityIn(wkSchedulerListEntry** ppList, WKObject* pTarget, i
         DL_APPEND(*ppList, pListElement);
     }
 
-    wkSchedulerUpdateElement* pHashElement = callocRecord<wkSchedulerUpdateElement>();
+    pHashElement = callocRecord<wkSchedulerUpdateElement>();
     pHashElement->target = pTarget;
     pTarget->retain();
     pHashElement->list = ppList;
     pHashElement->entry = pListElement;
-    HASH_ADD_PTR(m_pHashForUpdates, target, pHashElement);
+    HASH_ADD_PTR(set.hash, target, pHashElement);
 }
 
 void WKScheduler::scheduleUpdateForTarget(WKObject* pTarget, int nPriority, bool bPaused) {
-    if (!pTarget) {
-        WKLog("scheduleUpdateForTarget needs a target");
-        return;
-    }
-
-    wkSchedulerUpdateElement* pHashElement = nullptr;
-    HASH_FIND_PTR(m_pHashForUpdates, &pTarget, pHashElement);
-    if (pHashElement) {
-        pHashElement->entry->paused = bPaused;
-        pHashElement->entry->markedForDeletion = false;
-        return;
-    }
-
-    wkSchedulerListEntry** ppList =
-        nPriority == 0 ? &m_pUpdates0List : (nPriority < 0 ? &m_pUpdatesNegList : &m_pUpdatesPosList);
-    priorityIn(ppList, pTarget, nPriority, bPaused);
+    scheduleIn(m_updates, pTarget, nPriority, bPaused);
 }
 
-void WKScheduler::removeUpdateFromHash(wkSchedulerListEntry* entry) {
+void WKScheduler::scheduleFixedUpdateForTarget(WKObject* pTarget, int nPriority, bool bPaused) {
+    scheduleIn(m_fixedUpdates, pTarget, nPriority, bPaused);
+}
+
+void WKScheduler::removeUpdateFromHash(UpdateSet& set, wkSchedulerListEntry* entry) {
     wkSchedulerUpdateElement* element = nullptr;
-    HASH_FIND_PTR(m_pHashForUpdates, &entry->target, element);
+    HASH_FIND_PTR(set.hash, &entry->target, element);
     if (!element) {
         return;
     }
     WKObject* target = element->target;
     DL_DELETE(*element->list, element->entry);
     free(element->entry);
-    HASH_DEL(m_pHashForUpdates, element);
+    HASH_DEL(set.hash, element);
     free(element);
     // Last: the release may destroy the target, whose destructor may call back.
     target->release();
 }
 
-void WKScheduler::unscheduleUpdateForTarget(const WKObject* pTarget) {
+void WKScheduler::unscheduleIn(UpdateSet& set, const WKObject* pTarget) {
     if (!pTarget) {
         return;
     }
 
     wkSchedulerUpdateElement* pElement = nullptr;
-    HASH_FIND_PTR(m_pHashForUpdates, &pTarget, pElement);
+    HASH_FIND_PTR(set.hash, &pTarget, pElement);
     if (!pElement) {
         return;
     }
     if (m_bUpdateHashLocked) {
         pElement->entry->markedForDeletion = true;
     } else {
-        removeUpdateFromHash(pElement->entry);
+        removeUpdateFromHash(set, pElement->entry);
     }
+}
+
+void WKScheduler::unscheduleUpdateForTarget(const WKObject* pTarget) {
+    unscheduleIn(m_updates, pTarget);
+}
+
+void WKScheduler::unscheduleFixedUpdateForTarget(const WKObject* pTarget) {
+    unscheduleIn(m_fixedUpdates, pTarget);
 }
 
 void WKScheduler::removeAllTimers(wkSchedulerTimerElement* pElement) {
@@ -281,10 +300,12 @@ void WKScheduler::unscheduleAllForTarget(WKObject* pTarget) {
             removeHashElement(pElement);
         }
         unscheduleUpdateForTarget(pTarget);
+        unscheduleFixedUpdateForTarget(pTarget);
         pTarget->release();
         return;
     }
     unscheduleUpdateForTarget(pTarget);
+    unscheduleFixedUpdateForTarget(pTarget);
 }
 
 void WKScheduler::unscheduleAll() {
@@ -299,12 +320,14 @@ void WKScheduler::unscheduleAllWithMinPriority(int nMinPriority) {
         pElement = pNext;
     }
 
-    for (int i = 0; i < 3; ++i) {
-        wkSchedulerListEntry* pEntry = nullptr;
-        wkSchedulerListEntry* pTmp = nullptr;
-        DL_FOREACH_SAFE(*updateList(i), pEntry, pTmp) {
-            if (pEntry->priority >= nMinPriority) {
-                unscheduleUpdateForTarget(pEntry->target);
+    for (UpdateSet* set : {&m_updates, &m_fixedUpdates}) {
+        for (wkSchedulerListEntry*& list : set->lists) {
+            wkSchedulerListEntry* pEntry = nullptr;
+            wkSchedulerListEntry* pTmp = nullptr;
+            DL_FOREACH_SAFE(list, pEntry, pTmp) {
+                if (pEntry->priority >= nMinPriority) {
+                    unscheduleIn(*set, pEntry->target);
+                }
             }
         }
     }
@@ -327,10 +350,12 @@ void WKScheduler::setTargetPaused(WKObject* pTarget, bool bPaused) {
     if (pElement) {
         pElement->paused = bPaused;
     }
-    wkSchedulerUpdateElement* pUpdate = nullptr;
-    HASH_FIND_PTR(m_pHashForUpdates, &pTarget, pUpdate);
-    if (pUpdate) {
-        pUpdate->entry->paused = bPaused;
+    for (UpdateSet* set : {&m_updates, &m_fixedUpdates}) {
+        wkSchedulerUpdateElement* pUpdate = nullptr;
+        HASH_FIND_PTR(set->hash, &pTarget, pUpdate);
+        if (pUpdate) {
+            pUpdate->entry->paused = bPaused;
+        }
     }
 }
 
@@ -343,9 +368,119 @@ bool WKScheduler::isTargetPaused(WKObject* pTarget) {
     if (pElement) {
         return pElement->paused;
     }
-    wkSchedulerUpdateElement* pUpdate = nullptr;
-    HASH_FIND_PTR(m_pHashForUpdates, &pTarget, pUpdate);
-    return pUpdate ? pUpdate->entry->paused : false;
+    for (UpdateSet* set : {&m_updates, &m_fixedUpdates}) {
+        wkSchedulerUpdateElement* pUpdate = nullptr;
+        HASH_FIND_PTR(set->hash, &pTarget, pUpdate);
+        if (pUpdate) {
+            return pUpdate->entry->paused;
+        }
+    }
+    return false;
+}
+
+void WKScheduler::setFixedStep(float seconds) {
+    if (!(seconds > 0.0f) || !std::isfinite(seconds)) {
+        WKLog("setFixedStep: %g is not a step (seconds above 0); the step stays %g", static_cast<double>(seconds),
+              static_cast<double>(m_fFixedStep));
+        return;
+    }
+    m_fFixedStep = seconds;
+}
+
+float WKScheduler::getFixedStepAlpha() const {
+    const double alpha = m_dFixedPending / static_cast<double>(m_fFixedStep);
+    return alpha < 0.0 ? 0.0f : (alpha < 1.0 ? static_cast<float>(alpha) : std::nextafter(1.0f, 0.0f));
+}
+
+void WKScheduler::callSet(UpdateSet& set, float dt, bool fixed) {
+    wkSchedulerListEntry* pEntry = nullptr;
+    wkSchedulerListEntry* pTmp = nullptr;
+    // Each list's head is read when its turn comes: an update registered by
+    // an earlier list's callback runs in this step.
+    for (wkSchedulerListEntry*& list : set.lists) {
+        DL_FOREACH_SAFE(list, pEntry, pTmp) {
+            if (!pEntry->paused && !pEntry->markedForDeletion) {
+                if (fixed) {
+                    pEntry->target->fixedUpdate(dt);
+                } else {
+                    pEntry->target->update(dt);
+                }
+            }
+        }
+    }
+}
+
+void WKScheduler::sweepSet(UpdateSet& set) {
+    wkSchedulerListEntry* pEntry = nullptr;
+    wkSchedulerListEntry* pTmp = nullptr;
+    for (wkSchedulerListEntry*& list : set.lists) {
+        DL_FOREACH_SAFE(list, pEntry, pTmp) {
+            if (pEntry->markedForDeletion) {
+                removeUpdateFromHash(set, pEntry);
+            }
+        }
+    }
+}
+
+void WKScheduler::runFixedSteps(float dt) {
+    const double step = static_cast<double>(m_fFixedStep);
+    m_dFixedPending += dt > 0.0f ? static_cast<double>(dt) : 0.0;
+    // A frame's time read from a float clock may fall a hair short of the
+    // whole steps it holds (1/30 s is two steps of 1/60 s): a step this
+    // close to due is due, so every frame rate sees the same steps.
+    const double kSlack = 1e-4;
+    const double due = std::floor(m_dFixedPending / step + kSlack);
+    const unsigned int steps = due < kWKMostFixedStepsPerFrame ? static_cast<unsigned int>(due)
+                                                                : kWKMostFixedStepsPerFrame;
+    m_dFixedPending -= static_cast<double>(steps) * step;
+    if (due > steps) {
+        // Behind by more than a frame may catch up: the whole steps beyond
+        // are dropped, the fraction kept for the alpha.
+        const double dropped = (due - steps) * step;
+        m_dFixedPending -= dropped;
+        m_dDroppedTotal += dropped;
+        m_dDroppedRun += dropped;
+        if (m_dDroppedRun > 1.0 && !m_bDropSaid) {
+            m_bDropSaid = true;
+            WKLog("WKScheduler: the world fell %.1f s behind the clock: a frame runs at most %u fixed steps of %g s, "
+                  "and the time beyond is dropped",
+                  m_dDroppedRun, kWKMostFixedStepsPerFrame, step);
+        }
+    } else {
+        m_dDroppedRun = 0.0;
+        m_bDropSaid = false;
+    }
+    if (m_dFixedPending < 0.0) {
+        m_dFixedPending = 0.0;
+    }
+    m_bInFixedSteps = true;
+    payOwedSteps();
+    for (unsigned int i = 0; i < steps; ++i) {
+        ++m_uFixedSteps;
+        callSet(m_fixedUpdates, m_fFixedStep, true);
+    }
+    m_bInFixedSteps = false;
+    m_uStepsThisFrame = steps;
+}
+
+void WKScheduler::payOwedSteps() {
+    wkSchedulerListEntry* pEntry = nullptr;
+    wkSchedulerListEntry* pTmp = nullptr;
+    for (wkSchedulerListEntry*& list : m_fixedUpdates.lists) {
+        DL_FOREACH_SAFE(list, pEntry, pTmp) {
+            while (pEntry->owedSteps > 0) {
+                pEntry->owedSteps -= 1;
+                // A paused target misses its steps, as it misses the rest.
+                if (!pEntry->paused && !pEntry->markedForDeletion) {
+                    pEntry->target->fixedUpdate(m_fFixedStep);
+                }
+            }
+        }
+    }
+}
+
+void WKScheduler::frameEnded() {
+    m_uStepsThisFrame = 0;
 }
 
 void WKScheduler::update(float dt) {
@@ -354,17 +489,8 @@ void WKScheduler::update(float dt) {
         dt *= m_fTimeScale;
     }
 
-    wkSchedulerListEntry* pEntry = nullptr;
-    wkSchedulerListEntry* pTmp = nullptr;
-    // Each list's head is read when its turn comes: an update registered by
-    // an earlier list's callback runs in this step.
-    for (int i = 0; i < 3; ++i) {
-        DL_FOREACH_SAFE(*updateList(i), pEntry, pTmp) {
-            if (!pEntry->paused && !pEntry->markedForDeletion) {
-                pEntry->target->update(dt);
-            }
-        }
-    }
+    runFixedSteps(dt);
+    callSet(m_updates, dt, false);
 
     for (wkSchedulerTimerElement* elt = m_pHashForTimers; elt != nullptr;) {
         m_pCurrentTarget = elt;
@@ -395,13 +521,8 @@ void WKScheduler::update(float dt) {
         }
     }
 
-    for (int i = 0; i < 3; ++i) {
-        DL_FOREACH_SAFE(*updateList(i), pEntry, pTmp) {
-            if (pEntry->markedForDeletion) {
-                removeUpdateFromHash(pEntry);
-            }
-        }
-    }
+    sweepSet(m_updates);
+    sweepSet(m_fixedUpdates);
 
     m_bUpdateHashLocked = false;
     m_pCurrentTarget = nullptr;

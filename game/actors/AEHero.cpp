@@ -15,6 +15,7 @@
 #include "game/core/GameAudio.h"
 #include "game/core/SaleLot.h"
 #include "game/gameplay/GamePlayScene.h"
+#include "game/world/WorldClock.h"
 
 namespace {
 
@@ -93,6 +94,7 @@ bool AEHero::init(const wick::WKPoint& position) {
         body = wick::WKSprite::create();
     }
     sprite = body;
+    WorldClock::follow(sprite);
     sprite->setPosition(position);
     addChild(sprite);
 
@@ -227,6 +229,7 @@ void AEHero::spawnBullet() {
     if (GamePlayScene* gameplay = dynamic_cast<GamePlayScene*>(layer)) {
         bullet->setScale(gameplay->scaleFactor);
     }
+    WorldClock::follow(bullet);
     const wick::WKPoint& from = sprite->getPosition();
     bullet->setPosition(wick::WKPoint(from.x, from.y - window.height * kBulletDrop));
     layer->addChildWithZ(bullet, kBulletZ);

@@ -13,6 +13,7 @@
 #include "game/level/AEPlatformType.h"
 #include "game/world/AEAirElement.h"
 #include "game/world/AEGroundElementNew.h"
+#include "game/world/WorldClock.h"
 
 namespace {
 
@@ -146,6 +147,7 @@ void EnemyObject::createSprite() {
         wick::WKLog("enemy frame %s is not in the frame cache; the enemy shows nothing", kind.firstFrame);
         sprite = wick::WKSprite::create();
     }
+    WorldClock::follow(sprite);
     sprite->setScale(gameScene ? gameScene->scaleFactor : 1.0f);
     if (type == kEnemyBug) {
         sprite->setAnchorPoint(kBugFacingLeft);

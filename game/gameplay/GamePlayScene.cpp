@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/actions/WKActionInterval.h"
+#include "engine/actions/WKActionManager.h"
 #include "engine/base/WKArray.h"
 #include "engine/base/WKLog.h"
 #include "engine/base/WKString.h"
@@ -29,6 +30,7 @@
 #include "game/world/AEGroundElementNew.h"
 #include "game/world/AEMagnet.h"
 #include "game/world/AEPowerUp.h"
+#include "game/world/WorldClock.h"
 
 namespace gameplay {
 wick::WKLayer* hudLayer = nullptr;
@@ -195,7 +197,10 @@ GamePlayScene::GamePlayScene()
       decorationFrameNames(nullptr),
       m_shownDistance(-1),
       m_heldJumps(0),
-      m_isLeavingHome(false) {}
+      m_isLeavingHome(false),
+      m_worldActions(nullptr),
+      m_stepsSinceAnimation(0),
+      m_stepsSinceJumpPress(~0u) {}
 
 GamePlayScene::~GamePlayScene() {
     WK_SAFE_RELEASE(groundPlatforms);
@@ -213,6 +218,10 @@ GamePlayScene::~GamePlayScene() {
     WK_SAFE_RELEASE(greenJewelAnimation);
     WK_SAFE_RELEASE(pinkJewelAnimation);
     WK_SAFE_RELEASE(jewelPickupAnimation);
+    if (WorldClock::actions() == m_worldActions) {
+        WorldClock::install(nullptr);
+    }
+    WK_SAFE_RELEASE(m_worldActions);
 }
 
 bool GamePlayScene::init() {
@@ -223,6 +232,10 @@ bool GamePlayScene::init() {
     jumpCount = 0;
     pickupTimer = 0.0f;
     winSize = wick::WKDirector::sharedDirector()->getWinSize();
+    // Before anything of the world is made: its nodes take the run's time.
+    m_worldActions = new wick::WKActionManager();
+    WorldClock::install(m_worldActions);
+    WorldClock::follow(this);
     setTouchEnabled(true);
     setKeyboardEnabled(true);
     setGamepadEnabled(true);
@@ -234,8 +247,9 @@ void GamePlayScene::onEnter() {
     wick::WKLayer::onEnter();
     GameAudio::preloadBackgroundMusic("Gameplay theme.mp3");
     GameAudio::playBackgroundMusic("Gameplay theme.mp3", true);
-    schedule(schedule_selector(GamePlayScene::updateGame), 0.01f);
-    schedule(schedule_selector(GamePlayScene::updateAnimations), 0.0869565f);
+    // This run's world is the one the world's nodes follow.
+    WorldClock::install(m_worldActions);
+    scheduleFixedUpdate();
     PlatformServices::getInstance()->showBanner();
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "engine/base/WKGeometry.h"
 #include "engine/nodes/WKLayer.h"
 
 namespace wick {
+class WKActionManager;
 class WKAnimation;
 class WKArray;
 class WKLabelBMFont;
@@ -70,7 +73,12 @@ public:
     void loadHeroFrames();
     void createJewelAnimations();
 
-    // Run tick (GamePlaySceneTick.cpp).
+    // Run tick (GamePlaySceneTick.cpp). The run steps at the director's
+    // fixed step (1/60 s), whatever the frame rate: each step applies the
+    // presses and releases that came since the step before, steps the
+    // world's actions (WorldClock), runs updateGame, and every sixth step
+    // updateAnimations.
+    void fixedUpdate(float step) override;
     void updateGame(float elapsed);
     void updateAnimations(float elapsed);
 
@@ -205,6 +213,7 @@ private:
         kCommandHome,
     };
     // The key's or button's command; at the game over, its retry or home.
+    Command commandOfAction(const std::string& action) const;
     Command commandOfKey(wick::WKKeyCode code) const;
     Command commandOfButton(wick::WKGamepadButton button) const;
     void commandPressed(Command command);
@@ -219,6 +228,28 @@ private:
     int32_t m_heldJumps;
     // A key has left for the main menu: the fade is on its way.
     bool m_isLeavingHome;
+
+    // A press or release for the world, kept until the run's next step
+    // (GamePlaySceneTick.cpp), so that it lands at the step it falls in
+    // whatever the frame rate; a jump let go within a frame or a step is
+    // still held for the shortest hold (a tenth of a second).
+    enum WorldInput { kInputJumpDown, kInputJumpUp, kInputFire, kInputPause };
+    struct PendingInput {
+        WorldInput input;
+        // A jump's release: the fingers lifted together (tapUpAt).
+        int touches;
+    };
+    void queueInput(WorldInput input, int touches = 1);
+    void applyPendingInputs();
+    std::vector<PendingInput> m_pendingInputs;
+    // The world's actions, stepped with the run (WorldClock). Created by
+    // the layer.
+    wick::WKActionManager* m_worldActions;
+    // Steps since updateAnimations last ran.
+    unsigned int m_stepsSinceAnimation;
+    // Steps since a jump's press reached the world (counted up to the
+    // shortest hold).
+    unsigned int m_stepsSinceJumpPress;
 };
 
 // State of the gameplay module shared by its units: one copy for the process,

@@ -11,6 +11,7 @@
 #include "engine/textures/WKTextureCache.h"
 #include "game/actors/AEHero.h"
 #include "game/core/AEGameManager.h"
+#include "game/core/GameActions.h"
 #include "game/core/GameAudio.h"
 #include "game/core/GameRandom.h"
 #include "game/gameplay/EnemiesGamePlay.h"
@@ -38,7 +39,7 @@ void GamePlayScene::touchesBegan(wick::WKSet* touches, wick::WKEvent* /*event*/)
     if (!touch) {
         return;
     }
-    tapDownAt(wick::WKDirector::sharedDirector()->convertToGL(touch->getLocationInView()));
+    queueInput(kInputJumpDown);
 }
 
 void GamePlayScene::touchesEnded(wick::WKSet* touches, wick::WKEvent* /*event*/) {
@@ -46,44 +47,39 @@ void GamePlayScene::touchesEnded(wick::WKSet* touches, wick::WKEvent* /*event*/)
     if (!touch) {
         return;
     }
-    tapUpAt(wick::WKDirector::sharedDirector()->convertToGL(touch->getLocationInView()), touches->count());
+    queueInput(kInputJumpUp, static_cast<int>(touches->count()));
+}
+
+void GamePlayScene::queueInput(WorldInput input, int touches) {
+    m_pendingInputs.push_back(PendingInput{input, touches});
+}
+
+// The keys and buttons are the game's actions file's (GameActions).
+GamePlayScene::Command GamePlayScene::commandOfAction(const std::string& action) const {
+    if (action == "jump") {
+        return kCommandJump;
+    }
+    if (action == "fire") {
+        return kCommandFire;
+    }
+    if (action == "pause") {
+        return kCommandPause;
+    }
+    if (action == "back") {
+        return isGameOverShown() ? kCommandHome : kCommandPause;
+    }
+    if (action == "start") {
+        return isGameOverShown() ? kCommandRetry : kCommandPause;
+    }
+    return kCommandNone;
 }
 
 GamePlayScene::Command GamePlayScene::commandOfKey(wick::WKKeyCode code) const {
-    switch (code) {
-        case wick::kWKKeySpace:
-        case wick::kWKKeyUp:
-        case wick::kWKKeyW:
-            return kCommandJump;
-        case wick::kWKKeyX:
-        case wick::kWKKeyF:
-            return kCommandFire;
-        case wick::kWKKeyEscape:
-            return isGameOverShown() ? kCommandHome : kCommandPause;
-        case wick::kWKKeyP:
-            return kCommandPause;
-        case wick::kWKKeyReturn:
-        case wick::kWKKeyKeypadEnter:
-            return isGameOverShown() ? kCommandRetry : kCommandNone;
-        default:
-            return kCommandNone;
-    }
+    return commandOfAction(GameActions::shared().actionFor(code));
 }
 
 GamePlayScene::Command GamePlayScene::commandOfButton(wick::WKGamepadButton button) const {
-    switch (button) {
-        case wick::kWKGamepadButtonA:
-            return kCommandJump;
-        case wick::kWKGamepadButtonX:
-        case wick::kWKGamepadButtonB:
-            return kCommandFire;
-        case wick::kWKGamepadButtonStart:
-            return isGameOverShown() ? kCommandRetry : kCommandPause;
-        case wick::kWKGamepadButtonBack:
-            return isGameOverShown() ? kCommandHome : kCommandNone;
-        default:
-            return kCommandNone;
-    }
+    return commandOfAction(GameActions::shared().actionFor(button));
 }
 
 void GamePlayScene::keyPressed(wick::WKKeyCode code) {
@@ -108,14 +104,14 @@ void GamePlayScene::commandPressed(Command command) {
             // A second jump key while one is held is the same finger.
             m_heldJumps += 1;
             if (m_heldJumps == 1) {
-                tapDownAt(hero->sprite->getPosition());
+                queueInput(kInputJumpDown);
             }
             break;
         case kCommandFire:
-            shoot(nullptr);
+            queueInput(kInputFire);
             break;
         case kCommandPause:
-            togglePause(nullptr);
+            queueInput(kInputPause);
             break;
         case kCommandRetry:
             onRetry(nullptr);
@@ -140,7 +136,7 @@ void GamePlayScene::commandReleased(Command command) {
     }
     m_heldJumps -= 1;
     if (m_heldJumps == 0) {
-        tapUpAt(hero->sprite->getPosition(), 1);
+        queueInput(kInputJumpUp);
     }
 }
 

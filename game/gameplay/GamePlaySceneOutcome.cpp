@@ -25,6 +25,7 @@
 #include "game/level/LevelGenerator.h"
 #include "game/services/PlatformServices.h"
 #include "game/world/AEGroundElementNew.h"
+#include "game/world/WorldClock.h"
 
 namespace gameplay {
 bool cameraHigh = false;
@@ -165,6 +166,7 @@ void GamePlayScene::spawnJewel() {
 
     const wick::WKSize window = wick::WKDirector::sharedDirector()->getWinSize();
     bonusJewel = GameplayArt::spriteWithFrame(frame);
+    WorldClock::follow(bonusJewel);
     bonusJewel->setPosition(
         wick::WKPoint(window.width * 25.0f / 24.0f, window.height * (high == 0 ? 0.75f : 1.171875f)));
     bonusJewel->runAction(wick::WKRepeatForever::create(wick::WKAnimate::create(loop)));

@@ -1,8 +1,10 @@
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 
 #include "engine/actions/WKActionInstant.h"
 #include "engine/actions/WKActionInterval.h"
+#include "engine/actions/WKActionManager.h"
 #include "engine/actions/WKActionProperty.h"
 #include "engine/actions/WKAnimate.h"
 #include "engine/base/WKArray.h"
@@ -25,9 +27,16 @@ using namespace gameplay;
 
 namespace {
 
-// Every tick advances the world by one sixtieth of a second, whatever time
-// the scheduler reports.
+// Every tick advances the world by one sixtieth of a second: the run is
+// tuned to steps of that length (the director's default fixed step).
 const float kStep = 1.0f / 60.0f;
+// The pickups' and the aura's frames change every sixth step (a tenth of a
+// second).
+const unsigned int kStepsPerAnimationFrame = 6;
+// A jump is held at least this many steps, a tenth of a second, as long as
+// a quick tap of a finger lasts: a key or a button let go sooner still
+// makes a hop the eye sees.
+const unsigned int kShortestHoldSteps = 6;
 const float kLongestRise = 0.75f;
 const double kSpeedGain = 0.02;
 const float kTopSpeed = 1000.0f;
@@ -72,6 +81,49 @@ void moveLeft(wick::WKNode* node, float by) {
 }
 
 }  // namespace
+
+void GamePlayScene::fixedUpdate(float /*step*/) {
+    // The order a frame of the phone kept: input, actions, then the tick.
+    applyPendingInputs();
+    m_worldActions->update(kStep);
+    updateGame(kStep);
+    if (++m_stepsSinceAnimation >= kStepsPerAnimationFrame) {
+        m_stepsSinceAnimation = 0;
+        updateAnimations(kStep * static_cast<float>(kStepsPerAnimationFrame));
+    }
+}
+
+void GamePlayScene::applyPendingInputs() {
+    if (m_stepsSinceJumpPress < kShortestHoldSteps) {
+        m_stepsSinceJumpPress += 1;
+    }
+    size_t applied = 0;
+    for (; applied < m_pendingInputs.size(); ++applied) {
+        const PendingInput pending = m_pendingInputs[applied];
+        // A release that comes sooner than the shortest hold waits for it,
+        // and what came after it waits behind it: a press shorter than a
+        // frame or a step still jumps.
+        if (pending.input == kInputJumpUp && m_stepsSinceJumpPress < kShortestHoldSteps) {
+            break;
+        }
+        switch (pending.input) {
+            case kInputJumpDown:
+                tapDownAt(hero->sprite->getPosition());
+                m_stepsSinceJumpPress = 0;
+                break;
+            case kInputJumpUp:
+                tapUpAt(hero->sprite->getPosition(), pending.touches);
+                break;
+            case kInputFire:
+                shoot(nullptr);
+                break;
+            case kInputPause:
+                togglePause(nullptr);
+                break;
+        }
+    }
+    m_pendingInputs.erase(m_pendingInputs.begin(), m_pendingInputs.begin() + static_cast<std::ptrdiff_t>(applied));
+}
 
 void GamePlayScene::updateGame(float /*elapsed*/) {
     // Achievements count in every tick; the rest only in a live run, and

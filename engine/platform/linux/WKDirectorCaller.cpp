@@ -14,7 +14,9 @@ namespace wick {
 
 namespace {
 
-const double kRefreshesPerSecond = 60.0;
+// A program's animation interval counts refreshes of this many a second,
+// whatever rate the notional display refreshes at.
+const double kIntervalRefreshesPerSecond = 60.0;
 // Further behind than this, the real-time loop starts afresh instead of
 // running a burst of late frames.
 const double kMaxBacklogFrames = 4.0;
@@ -54,7 +56,8 @@ void WKDirectorCaller::destroy() {
 
 WKDirectorCaller::WKDirectorCaller()
     : m_host(nullptr), m_events(nullptr), m_viewListener(nullptr), m_router(this), m_virtualClock(false),
-      m_previousClock(nullptr), m_interval(1), m_linkActive(false), m_nextDue(0.0), m_frameLimit(0),
+      m_previousClock(nullptr), m_interval(1), m_refreshRate(kIntervalRefreshesPerSecond), m_swapPaces(false),
+      m_linkActive(false), m_nextDue(0.0), m_frameLimit(0),
       m_stopRequested(false), m_running(false), m_destroyRequested(false) {}
 
 WKDirectorCaller::~WKDirectorCaller() {
@@ -78,13 +81,18 @@ void WKDirectorCaller::setHost(GLHost* host, HostEventSource* events, bool virtu
 }
 
 double WKDirectorCaller::framePeriod() const {
-    return static_cast<double>(m_interval) / kRefreshesPerSecond;
+    return static_cast<double>(m_interval) / m_refreshRate;
+}
+
+void WKDirectorCaller::setRefreshRate(double perSecond, bool swapPaces) {
+    m_refreshRate = perSecond > 0.0 && perSecond < 1e9 ? perSecond : kIntervalRefreshesPerSecond;
+    m_swapPaces = swapPaces;
 }
 
 void WKDirectorCaller::installLink() {
     // The new link fires at the next refresh.
     m_linkActive = true;
-    m_nextDue = realNow() + 1.0 / kRefreshesPerSecond;
+    m_nextDue = realNow() + 1.0 / m_refreshRate;
 }
 
 void WKDirectorCaller::startMainLoop() {
@@ -94,7 +102,7 @@ void WKDirectorCaller::startMainLoop() {
 void WKDirectorCaller::setAnimationInterval(double seconds) {
     // Truncated to whole refreshes; a frame more often than the display
     // refreshes cannot be shown, so shorter intervals run every refresh.
-    const double refreshes = seconds * kRefreshesPerSecond;
+    const double refreshes = seconds * kIntervalRefreshesPerSecond;
     m_interval = refreshes >= 1.0 && refreshes < 2147483647.0 ? static_cast<int>(refreshes) : 1;
     installLink();
 }
@@ -143,8 +151,11 @@ unsigned int WKDirectorCaller::runLoop() {
             m_clock.advance(period);
         } else {
             double now = realNow();
-            if (now < m_nextDue) {
-                std::this_thread::sleep_for(std::chrono::duration<double>(m_nextDue - now));
+            // A swap that waits for the display has paced this frame
+            // already; only one far too early (the swap did not wait) sleeps.
+            const double wakeAt = m_swapPaces ? m_nextDue - period / 2.0 : m_nextDue;
+            if (now < wakeAt) {
+                std::this_thread::sleep_for(std::chrono::duration<double>(wakeAt - now));
                 now = realNow();
             }
             m_nextDue += period;
@@ -164,32 +175,30 @@ unsigned int WKDirectorCaller::runLoop() {
 
 HostEventListener* WKDirectorCaller::Router::forwardTarget() const { return m_owner->viewListener(); }
 
-void WKDirectorCaller::Router::hostWillResignActive() {
-    WKDirector::sharedDirector()->pause();
-    HostEventForwarder::hostWillResignActive();
-}
-
-void WKDirectorCaller::Router::hostDidBecomeActive() {
-    WKDirector::sharedDirector()->resume();
-    HostEventForwarder::hostDidBecomeActive();
-}
-
-void WKDirectorCaller::Router::hostDidEnterBackground() {
-    // Saved progress must be on disk before the game may be killed.
-    WKUserDefault::sharedUserDefault()->flush();
-    if (WKApplication* app = WKApplication::sharedApplicationIfAny()) app->applicationDidEnterBackground();
-    HostEventForwarder::hostDidEnterBackground();
-}
-
-void WKDirectorCaller::Router::hostWillEnterForeground() {
-    if (WKApplication* app = WKApplication::sharedApplicationIfAny()) app->applicationWillEnterForeground();
-    HostEventForwarder::hostWillEnterForeground();
-}
-
-void WKDirectorCaller::Router::hostQuitRequested() {
-    WKUserDefault::sharedUserDefault()->flush();
-    m_owner->stop();
-    HostEventForwarder::hostQuitRequested();
+void WKDirectorCaller::Router::handle(const HostEvent& event) {
+    switch (event.type) {
+        case HostEvent::kWillResignActive:
+            WKDirector::sharedDirector()->pause();
+            break;
+        case HostEvent::kDidBecomeActive:
+            WKDirector::sharedDirector()->resume();
+            break;
+        case HostEvent::kDidEnterBackground:
+            // Saved progress must be on disk before the game may be killed.
+            WKUserDefault::sharedUserDefault()->flush();
+            if (WKApplication* app = WKApplication::sharedApplicationIfAny()) app->applicationDidEnterBackground();
+            break;
+        case HostEvent::kWillEnterForeground:
+            if (WKApplication* app = WKApplication::sharedApplicationIfAny()) app->applicationWillEnterForeground();
+            break;
+        case HostEvent::kQuitRequested:
+            WKUserDefault::sharedUserDefault()->flush();
+            m_owner->stop();
+            break;
+        default:
+            break;
+    }
+    HostEventForwarder::handle(event);
 }
 
 }  // namespace wick

@@ -10,14 +10,18 @@ class GLHost;
 
 // The frame driver: calls the director's main loop once per frame, pacing
 // frames at the animation interval by its own clock rather than the
-// monitor's refresh. The interval is counted in refreshes of a notional
-// 60 Hz display (1/60 s -> 1, 1/30 s -> 2, 0.25 s -> 15); anything shorter
-// than one refresh runs every refresh.
+// monitor's refresh. The interval is counted in refreshes as a phone's
+// display link counts them, sixtieths of a second (1/60 s -> 1, 1/30 s -> 2,
+// 0.25 s -> 15); anything shorter than one refresh runs every refresh. The
+// notional display refreshes 60 times a second unless told otherwise
+// (setRefreshRate: --fps, or a window's display), so a frame lasts
+// interval / rate seconds.
 //
 // Two clocks: in a window, real time (the driver sleeps until each frame is
 // due, and drops the backlog when it falls far behind); headless, a virtual
 // clock installed as the engine's clock, which advances exactly one frame
-// period per frame, so runs are repeatable and as fast as the drawing.
+// period per frame, so runs are repeatable and as fast as the drawing. The
+// virtual clock counts seconds, as the real one does.
 //
 // Between frames it pumps the host's events: touches, text, keys, pads and
 // resizes go to the view listener (the GL view); losing and regaining the user pause
@@ -58,8 +62,15 @@ public:
     int interval() const { return m_interval; }
     void setInterval(int interval) { m_interval = interval; }
     bool hasDisplayLink() const { return m_linkActive; }
-    // interval / 60 seconds.
+    // interval / refreshRate() seconds.
     double framePeriod() const;
+    // Refreshes a second of the notional display (60 at start). With
+    // swapPaces (a window whose swap waits for the display's vertical
+    // blank) the driver sleeps only for a frame that comes more than half a
+    // period early, so the display, not the sleeps, sets the pace. A rate
+    // that is not above 0 (or not finite) is taken as 60.
+    void setRefreshRate(double perSecond, bool swapPaces = false);
+    double refreshRate() const { return m_refreshRate; }
 
     // Runs frames until a quit request, stop(), destroy(), or the frame limit
     // (0: none). Returns at once when no display link was started. Returns
@@ -81,11 +92,7 @@ private:
     class Router : public HostEventForwarder {
     public:
         explicit Router(WKDirectorCaller* owner) : m_owner(owner) {}
-        void hostWillResignActive() override;
-        void hostDidBecomeActive() override;
-        void hostDidEnterBackground() override;
-        void hostWillEnterForeground() override;
-        void hostQuitRequested() override;
+        void handle(const HostEvent& event) override;
 
     protected:
         HostEventListener* forwardTarget() const override;
@@ -104,6 +111,8 @@ private:
     ManualClock m_clock;
     HostClock* m_previousClock;
     int m_interval;
+    double m_refreshRate;
+    bool m_swapPaces;
     bool m_linkActive;
     double m_nextDue;
     unsigned int m_frameLimit;

@@ -71,6 +71,11 @@ void WKEGLView::swapBuffers() {
     }
 }
 
+bool WKEGLView::readShownFrame(std::vector<unsigned char>* rgba, int* width, int* height) {
+    EAGLView* platformView = EAGLView::sharedEGLView();
+    return platformView && platformView->context() && platformView->context()->shownFrame(rgba, width, height);
+}
+
 void WKEGLView::setIMEKeyboardState(bool bOpen) {
     EAGLView* platformView = EAGLView::sharedEGLView();
     if (!platformView) {

@@ -112,18 +112,21 @@ struct SharedOption {
 };
 
 const SharedOption kSharedOptions[] = {
-    {"--headless", nullptr, "draw offscreen, each frame 1/60 s of a virtual clock (the default without DISPLAY)"},
+    {"--headless", nullptr,
+     "draw offscreen, each frame 1/60 s (1/N s with --fps N) of a virtual clock (the default without DISPLAY)"},
     {"--window", nullptr, "draw in a window on the X display (the default when DISPLAY is set)"},
     {"--frames", "N", "run N frames, 1 to 2147483647, then stop"},
     {"--size", "WxH", "the surface in pixels, WIDTHxHEIGHT with each side 1 to 8192"},
     {"--screenshot", "FILE", "save the last frame as a PNG file (a new file, or one replaced)"},
     {"--tap", "X,Y", "tap the surface pixel X,Y (y down) once the first scene runs; repeatable, each further tap 1 s "
-                     "(60 frames) after the one before"},
+                     "after the one before"},
     {"--fullscreen", nullptr, "cover the desktop at its size (no change of display mode)"},
     {"--resizable", nullptr, "let the window be resized; the picture keeps its design's aspect"},
     {"--title", "TEXT", "the window's title"},
     {"--icon", "FILE", "a PNG file shown as the window's icon"},
-    {"--vsync", nullptr, "wait for the display's vertical blank at each frame"},
+    {"--vsync", nullptr, "wait for the display's vertical blank at each frame; a window follows the display's rate"},
+    {"--fps", "N", "N frames a second, 1 to 1000 (default 60): the length of a headless frame, a window's pace; the "
+                   "world's time runs the same at any rate"},
 };
 
 const SharedOption* sharedOption(const std::string& name) {
@@ -143,6 +146,8 @@ WKLauncher::WKLauncher(const std::string& programName)
       m_headless(false),
       m_queue(new HostEventQueue()),
       m_framesRun(0),
+      m_frameRate(60.0),
+      m_windowSwapWaits(false),
       m_parseStatus(kUsageStatus),
       m_stdoutWasClosed(false) {
     m_options.title = programName;
@@ -224,7 +229,7 @@ std::string WKLauncher::usage() const {
     std::string text = "usage: " + m_shownName +
                        " [--headless | --window] [--frames N] [--size WxH]\n"
                        "       [--screenshot FILE] [--tap X,Y]... [--fullscreen] [--resizable]\n"
-                       "       [--title TEXT] [--icon FILE] [--vsync]";
+                       "       [--title TEXT] [--icon FILE] [--vsync] [--fps N]";
     // The program's own options go on, wrapped to lines of at most 79.
     size_t lineStart = text.rfind('\n') + 1;
     for (const ExtraOption& option : m_extraOptions) {
@@ -293,6 +298,13 @@ std::string WKLauncher::parseSharedOption(const std::string& name, const char* v
         m_options.resizable = true;
     } else if (name == "--vsync") {
         m_options.vsync = true;
+    } else if (name == "--fps") {
+        unsigned long long rate = 0;
+        if (!parseDecimal(value, value + std::strlen(value), 1, kMostFramesPerSecond, &rate)) {
+            return quoted(value) + " is not a number of frames a second: decimal digits, 1 to " +
+                   std::to_string(kMostFramesPerSecond);
+        }
+        m_options.frameRate = static_cast<unsigned int>(rate);
     } else if (name == "--title") {
         m_options.title = value;
     } else if (name == "--icon") {
@@ -459,6 +471,13 @@ bool WKLauncher::claimDataFolder() {
                      m_shownName.c_str(), quoted(folder, HostQuote::kPathBytes).c_str(), why.c_str());
         return false;
     }
+    if (claim == HostRunningCopy::kCannotLock) {
+        // Nothing can be saved there either (no save is made unlocked): the
+        // program plays on, saving nothing.
+        std::fprintf(stderr, "%s: the data folder %s cannot be locked or written, so nothing is saved this run: %s\n",
+                     m_shownName.c_str(), quoted(folder, HostQuote::kPathBytes).c_str(), why.c_str());
+        return true;
+    }
     // Fails closed: without the lock two copies could both add to one
     // saved count.
     std::fprintf(stderr,
@@ -518,7 +537,17 @@ bool WKLauncher::open() {
         m_windowHost.reset();
         return false;
     }
-    WKDirectorCaller::sharedDirectorCaller()->setHost(host, events, m_headless);
+    WKDirectorCaller* driver = WKDirectorCaller::sharedDirectorCaller();
+    driver->setHost(host, events, m_headless);
+    // A window whose swap waits for the display, with no rate asked for,
+    // runs at the display's rate: the swap paces it, and the driver's
+    // sleeps only stand in where the swap does not wait after all.
+    const bool followDisplay = !m_headless && m_options.vsync && m_options.frameRate == 0 && m_windowSwapWaits;
+    m_frameRate = m_options.frameRate != 0 ? static_cast<double>(m_options.frameRate) : 60.0;
+    if (followDisplay && m_windowHost->displayRefreshRate() > 0.0) {
+        m_frameRate = m_windowHost->displayRefreshRate();
+    }
+    driver->setRefreshRate(m_frameRate, followDisplay);
     if (m_headless) {
         m_headlessPads.reset(new HeadlessGamepads());
         HostGamepadControl::setCurrent(m_headlessPads.get());
@@ -542,9 +571,7 @@ void WKLauncher::dressWindow() {
             m_windowHost->setIcon(icon.pixels(), icon.width(), icon.height());
         }
     }
-    if (m_options.vsync) {
-        m_windowHost->setVsync(true);
-    }
+    m_windowSwapWaits = m_options.vsync && m_windowHost->setVsync(true);
     if (m_options.fullscreen) {
         m_windowHost->setFullscreen(true);
     }
@@ -557,9 +584,8 @@ void WKLauncher::deliverTap(const WKPoint& tap) {
     } else {
         // A script's touches go straight to the view, as the window's
         // queue would hand them over.
-        const int id = 0;
-        m_view->hostTouches(kHostTouchBegan, 1, &id, &tap.x, &tap.y);
-        m_view->hostTouches(kHostTouchEnded, 1, &id, &tap.x, &tap.y);
+        m_view->handle(HostEvent::touch(kHostTouchBegan, 0, tap.x, tap.y));
+        m_view->handle(HostEvent::touch(kHostTouchEnded, 0, tap.x, tap.y));
     }
 }
 
@@ -590,8 +616,11 @@ int WKLauncher::run(WKApplication& app) {
         // Each tap a fixed time after the one before, so a tap that opens a
         // screen is followed by one on that screen; a tap due after the last
         // frame never lands.
+        // kFramesBetweenTaps at 60 frames a second: the same second at any rate.
+        const unsigned long long between =
+            std::max(1LL, std::llround(kFramesBetweenTaps * m_frameRate / 60.0));
         for (size_t i = 0; i < m_options.taps.size() && stillRunning; ++i) {
-            const unsigned long long due = kFramesBeforeTaps + static_cast<unsigned long long>(i) * kFramesBetweenTaps;
+            const unsigned long long due = kFramesBeforeTaps + static_cast<unsigned long long>(i) * between;
             if (frames != 0 && due >= frames) {
                 break;
             }

@@ -40,8 +40,8 @@ struct WKLaunchOptions {
     std::string screenshot;
     // --tap X,Y (repeatable): a press and release at a surface pixel (y
     // down, 0 <= X < width, 0 <= Y < height), the first once the first
-    // scene runs, each further one WKLauncher::kFramesBetweenTaps frames
-    // after the one before.
+    // scene runs, each further one a second after the one before
+    // (WKLauncher::kFramesBetweenTaps).
     std::vector<WKPoint> taps;
     // --title TEXT: the window's title.
     std::string title = "wick";
@@ -61,9 +61,17 @@ struct WKLaunchOptions {
     // and the window opens without it.
     std::string icon;
     // --vsync: the swap waits for the display's vertical blank (where the
-    // driver can), so frames do not tear; the frame driver still paces
-    // frames by its own clock.
+    // driver can), so frames do not tear, and a window's frames follow the
+    // display's own rate rather than the frame driver's sleeps (unless
+    // --fps names a rate).
     bool vsync = false;
+    // --fps N: frames a second, 1 to WKLauncher::kMostFramesPerSecond.
+    // Headless, each frame is 1/N s of the virtual clock; in a window the
+    // frame driver paces frames to N a second. 0 (not given): 60, or in a
+    // window with --vsync the display's own rate. A program's animation
+    // interval still counts sixtieths of a second as refreshes (1/60 s is
+    // every frame, 1/30 s every second one).
+    unsigned int frameRate = 0;
     // The platform view's colour format and depth buffer: neither depth nor
     // stencil unless the program asks (GL_STENCIL_INDEX8,
     // GL_DEPTH_COMPONENT16, GL_DEPTH_COMPONENT24_OES,
@@ -114,10 +122,16 @@ public:
 
     // The exit status of a refused command line.
     static constexpr int kUsageStatus = 2;
-    // Frames from one --tap to the next: one second at 60 frames a second,
-    // long enough for a screen's transition to end, so a second tap lands
+    // Frames from one --tap to the next at 60 frames a second (at --fps N,
+    // N * kFramesBetweenTaps / 60: one second at any rate), long enough
+    // for a screen's transition to end, so a second tap lands
     // on the screen the first one opened.
     static constexpr unsigned int kFramesBetweenTaps = 60;
+    // The highest --fps.
+    static constexpr unsigned int kMostFramesPerSecond = 1000;
+    // The rate frames run at: --fps, else the display's with --vsync in a
+    // window, else 60. Known once open.
+    double frameRate() const { return m_frameRate; }
 
     // The longest side --size takes. A fixed bound, checked before any GL
     // exists: it is within the viewport and renderbuffer limits of the GL
@@ -163,10 +177,14 @@ public:
     // claims the data folder for the process (HostRunningCopy, making the
     // folder). False when another copy holds it (one line on standard
     // error says so and names the process holding it) and when the claim
-    // cannot be made at all (a lock file that cannot be opened or locked,
-    // or is not a regular file: one line names it, why and what to do);
-    // the program then ends (status 1) before it reads or writes any
-    // saved data. The copy already running is not raised or told.
+    // cannot be made at all (a lock file that is not a regular file or
+    // cannot be opened: one line names it, why and what to do); the
+    // program then ends (status 1) before it reads or writes any saved
+    // data. Where nothing can be locked or written (a read-only file
+    // system, a folder this user may not write, a file system without
+    // locks) it is true, after one line saying why, that nothing is saved
+    // this run and what to do for that cause. The copy already running is
+    // not raised or told.
     bool claimDataFolder();
     // Every option with its meaning, the program's own included.
     std::string usage() const;
@@ -263,6 +281,9 @@ private:
     std::unique_ptr<HeadlessGamepads> m_headlessPads;
     std::unique_ptr<EAGLView> m_view;
     unsigned int m_framesRun;
+    double m_frameRate;
+    // The window's swap waits for the display's vertical blank.
+    bool m_windowSwapWaits;
     int m_parseStatus;
     // The taps read from the command line: their place in m_options.taps
     // and the argument, checked against the surface once parsing is done.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -19,6 +20,7 @@
 #include "app/host/HostAdNetwork.h"
 #include "app/host/HostGameService.h"
 #include "app/host/HostURLOpener.h"
+#include "engine/actions/WKActionManager.h"
 #include "engine/base/WKArray.h"
 #include "engine/director/WKDirector.h"
 #include "engine/files/WKFileUtils.h"
@@ -34,6 +36,7 @@
 #include "game/gameplay/GamePlayScene.h"
 #include "game/level/AEPlatformType.h"
 #include "game/world/AEMagnet.h"
+#include "game/world/WorldClock.h"
 #include "tests/game/gameplay/RunResources.h"
 #include "tests/support/TempDir.h"
 
@@ -85,7 +88,8 @@ protected:
         if (s_root.empty()) {
             const char* tmp = std::getenv("TMPDIR");
             const std::string base = std::string(tmp && *tmp ? tmp : "/tmp") + "/tumblewick-run-fixture-" +
-                                     std::to_string(getuid()) + "-" + runres::kVersion;
+                                     std::to_string(getuid()) + "-" + runres::kVersion + "-" +
+                                     std::to_string(std::hash<std::string>()(runres::gameActions()));
             struct stat info;
             if (stat(base.c_str(), &info) != 0) {
                 TempDir fresh;
@@ -174,11 +178,11 @@ protected:
         ASSERT_NE(run, nullptr);
     }
 
-    // Stops the scheduler's run tick, so that the test calls it itself while
-    // frames still run the actions.
+    // Stops the run's steps, so that the test calls the tick itself while
+    // frames still run the world's actions (a step's worth each).
     void stopTimers() {
-        run->unschedule(schedule_selector(GamePlayScene::updateGame));
-        run->unschedule(schedule_selector(GamePlayScene::updateAnimations));
+        run->unscheduleFixedUpdate();
+        m_ticksStopped = true;
     }
 
     void ticks(int count) {
@@ -190,6 +194,9 @@ protected:
     void frames(int count) {
         for (int i = 0; i < count; ++i) {
             ASSERT_TRUE(runner->frame());
+            if (m_ticksStopped && WorldClock::actions()) {
+                WorldClock::actions()->update(1.0f / 60.0f);
+            }
         }
     }
 
@@ -205,6 +212,7 @@ protected:
     // A touch through the host's event queue, at window fractions.
     void touch(wick::HostTouchPhase phase, int id, float fx, float fy) { runner->push(runner->touch(phase, id, fx, fy)); }
 
+    bool m_ticksStopped = false;
     TempDir m_data;
     AudioLog audio;
     std::unique_ptr<ScriptRunner> runner;

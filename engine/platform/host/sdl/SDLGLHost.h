@@ -102,6 +102,9 @@ public:
     // Whether the swap waits for the display's vertical blank; false where
     // the driver cannot (the swap then does not wait).
     bool setVsync(bool vsync) override;
+    // The refresh rate of the display the window is on, in frames a
+    // second; 0 when the display does not say.
+    double displayRefreshRate() const;
     // The window's icon from RGBA pixels (straight alpha, top row first),
     // handed to the window system as given.
     bool setIcon(const uint8_t* rgba, int width, int height) override;
@@ -125,6 +128,8 @@ public:
     int lastFrameWidth() const { return m_lastFrameWidth; }
     int lastFrameHeight() const { return m_lastFrameHeight; }
     bool saveLastFrame(const std::string& path) const;
+    // The kept copy; false when frames are not kept.
+    bool shownFrame(std::vector<uint8_t>* rgba, int* width, int* height) override;
 
 private:
     SDLGLHost();

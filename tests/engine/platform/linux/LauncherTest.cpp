@@ -94,9 +94,11 @@ TEST(Launcher, ParsesTheSharedOptions) {
     EXPECT_EQ(launcher.options().frames, 60u);
     EXPECT_EQ(launcher.options().width, 320);
 
+    EXPECT_EQ(launcher.options().frameRate, 0u);
     ASSERT_TRUE(parse(launcher, {"--headless", "--frames", "7", "--size", "64x48", "--screenshot", "out.png",
-                                 "--tap", "1,2", "--tap", "3.5,47.9"}));
+                                 "--tap", "1,2", "--tap", "3.5,47.9", "--fps", "144"}));
     const WKLaunchOptions& o = launcher.options();
+    EXPECT_EQ(o.frameRate, 144u);
     EXPECT_EQ(o.mode, WKLaunchOptions::kModeHeadless);
     EXPECT_EQ(o.frames, 7u);
     EXPECT_EQ(o.width, 64);
@@ -125,6 +127,9 @@ TEST(Launcher, RefusesMalformedOptions) {
         // A tap is a pixel of the surface, whatever order the options come in.
         {"--tap", "320,0"},     {"--tap", "0,240"},       {"--tap", "-0.5,1"},   {"--tap", "1e30,-1e30"},
         {"--tap", "5,5", "--size", "5x10"},
+        // Frames a second: 1 to 1000, digits only.
+        {"--fps", "0"},         {"--fps", "1001"},        {"--fps", "30.5"},     {"--fps", "-60"},
+        {"--fps"},
     };
     for (const std::vector<std::string>& args : cases) {
         WKLauncher launcher("launcher-test");
@@ -388,6 +393,7 @@ TEST(Launcher, EachProgramKeepsItsSavedDataInAFolderOfItsOwnName) {
         EXPECT_EQ(defaults->getStoreFilePath(), c.store);
         EXPECT_EQ(defaults->getIntegerForKey("RecordDistance"), c.record);
         defaults->setIntegerForKey(c.program, 1);
+        defaults->flush();
         WKUserDefaultFile::Values saved;
         ASSERT_EQ(WKUserDefaultFile::read(c.store, &saved), WKUserDefaultFile::kWhole);
         EXPECT_EQ(saved.count(c.program), 1u);
@@ -447,6 +453,7 @@ TEST(Launcher, SavedDataUsedBeforeTheLauncherHasOneFolder) {
                                     "before reading or setting a value"}));
         EXPECT_EQ(WKUserDefault::sharedUserDefault()->getIntegerForKey("best"), 623);
         WKUserDefault::sharedUserDefault()->setIntegerForKey("best", 624);
+        WKUserDefault::sharedUserDefault()->flush();
     }
     WKUserDefaultFile::Values saved;
     ASSERT_EQ(WKUserDefaultFile::read(own, &saved), WKUserDefaultFile::kWhole);
@@ -549,6 +556,7 @@ TEST(Launcher, TheClaimIsTheProgramsAloneAndKnowsItsFolder) {
     if (saver == 0) {
         WKUserDefault::purgeSharedUserDefault();
         WKUserDefault::sharedUserDefault()->setIntegerForKey("theirs", 1);
+        WKUserDefault::sharedUserDefault()->flush();
         char byte = 1;
         const bool ok = write(saved[1], &byte, 1) == 1 && read(done[0], &byte, 1) == 1;
         _exit(ok ? 0 : 1);
@@ -657,7 +665,7 @@ TEST(Launcher, HelpListsEveryOptionOnStandardOutput) {
         EXPECT_EQ(err, "");
         EXPECT_EQ(out.find("usage: launcher-test"), 0u) << out;
         for (const char* line : {"  --headless ", "  --window ", "  --frames N ", "  --size WxH ", "  --screenshot FILE ",
-                                 "  --tap X,Y ", "  --fast ", "  -h, --help "}) {
+                                 "  --tap X,Y ", "  --fps N ", "  --fast ", "  -h, --help "}) {
             EXPECT_NE(out.find(line), std::string::npos) << line;
         }
     }
@@ -813,32 +821,42 @@ private:
 
 }  // namespace
 
-// Each --tap after the first lands kFramesBetweenTaps frames after the one
-// before, so a second tap meets what the first one opened; a tap due after
-// the last frame does not land.
+// Each --tap after the first lands a second (kFramesBetweenTaps frames at
+// 60 a second) after the one before, so a second tap meets what the first
+// one opened; a tap due after the last frame does not land. At --fps N a
+// headless frame is 1/N s of the virtual clock, and the second between taps
+// stays a second.
 TEST_F(LauncherRun, EachTapLandsASecondAfterTheOneBefore) {
     const unsigned int between = WKLauncher::kFramesBetweenTaps;
     ASSERT_EQ(between, 60u);
     const struct {
+        const char* fps;
         const char* frames;
         std::vector<unsigned int> landed;
     } cases[] = {
-        {"130", {3, 3 + between, 3 + 2 * between}},
-        {"100", {3, 3 + between}},
+        {"60", "130", {3, 3 + between, 3 + 2 * between}},
+        {"60", "100", {3, 3 + between}},
+        {"30", "65", {3, 33, 63}},
+        {"144", "200", {3, 147}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.frames);
+        SCOPED_TRACE(std::string(c.fps) + " " + c.frames);
         WKDirectorCaller::destroy();
         wktest::purgeDirector();
         WKLauncher launcher("launcher-test");
         ASSERT_TRUE(parse(launcher, {"--headless", "--frames", c.frames, "--size", "64x48", "--tap", "32,24", "--tap",
-                                     "32,24", "--tap", "32,24"}));
+                                     "32,24", "--tap", "32,24", "--fps", c.fps}));
         TapFrames* taps = new TapFrames();
+        double seconds = 0.0;
         {
             TapFramesApp app(taps);
+            ASSERT_TRUE(launcher.open());
+            const double start = HostClock::current()->now();
             EXPECT_EQ(launcher.run(app), 0);
+            seconds = HostClock::current()->now() - start;
             launcher.close();
         }
+        EXPECT_NEAR(seconds, std::atof(c.frames) / std::atof(c.fps), 1e-6);
         EXPECT_EQ(launcher.framesRun(), static_cast<unsigned int>(std::atoi(c.frames)));
         EXPECT_EQ(taps->frames, c.landed);
         taps->release();

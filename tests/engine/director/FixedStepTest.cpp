@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/director/WKDirector.h"
+#include "engine/director/WKScheduler.h"
+#include "engine/nodes/WKNode.h"
+#include "engine/nodes/WKScene.h"
+#include "tests/support/DirectorTestEnv.h"
+#include "tests/support/LogCapture.h"
+
+using namespace wick;
+
+namespace {
+
+// Writes its name into a shared log at every fixed step and every frame's
+// update ("A" a step, "a" a frame), and counts its steps.
+class StepProbe : public WKNode {
+public:
+    StepProbe(char name, std::string* log) : m_name(name), m_log(log) {}
+    void fixedUpdate(float step) override {
+        ++steps;
+        lastStep = step;
+        *m_log += m_name;
+    }
+    void update(float) override { *m_log += static_cast<char>(m_name - 'A' + 'a'); }
+
+    int steps = 0;
+    float lastStep = 0.0f;
+
+private:
+    char m_name;
+    std::string* m_log;
+};
+
+struct SchedulerHolder {
+    SchedulerHolder() : s(new WKScheduler()) {}
+    ~SchedulerHolder() { s->release(); }
+    WKScheduler* s;
+};
+
+}  // namespace
+
+// Ten seconds of frames at any rate are 600 steps of 1/60 s; a frame runs
+// only the steps due (two at 30 a second, one at 60, at most one at 75 and
+// above), and the alpha stays below a step.
+TEST(FixedStepTest, TenSecondsAreSixHundredStepsAtAnyFrameRate) {
+    const struct {
+        int fps;
+        unsigned int mostStepsAFrame;
+    } cases[] = {{30, 2}, {60, 1}, {75, 1}, {144, 1}, {240, 1}, {1000, 1}, {10, 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fps);
+        SchedulerHolder holder;
+        std::string log;
+        StepProbe* probe = new StepProbe('A', &log);
+        holder.s->scheduleFixedUpdateForTarget(probe, 0, false);
+        const float dt = static_cast<float>(1.0 / c.fps);
+        unsigned int most = 0;
+        for (int frame = 0; frame < 10 * c.fps; ++frame) {
+            const int before = probe->steps;
+            holder.s->update(dt);
+            most = std::max(most, static_cast<unsigned int>(probe->steps - before));
+            const float alpha = holder.s->getFixedStepAlpha();
+            ASSERT_GE(alpha, 0.0f);
+            ASSERT_LT(alpha, 1.0f);
+        }
+        EXPECT_EQ(probe->steps, 600);
+        EXPECT_EQ(most, c.mostStepsAFrame);
+        EXPECT_FLOAT_EQ(probe->lastStep, 1.0f / 60.0f);
+        EXPECT_EQ(holder.s->getDroppedStepTime(), 0.0);
+        holder.s->unscheduleAllForTarget(probe);
+        probe->release();
+    }
+}
+
+// Fixed updates go by priority, as per-frame updates do (B at -1, C and D
+// at 0 in their order, A at 1), all of a frame's steps before the frame's
+// updates; the alpha is what is left of a step.
+TEST(FixedStepTest, StepsRunInPriorityOrderBeforeTheFramesUpdates) {
+    SchedulerHolder holder;
+    std::string log;
+    StepProbe* a = new StepProbe('A', &log);
+    StepProbe* b = new StepProbe('B', &log);
+    StepProbe* c = new StepProbe('C', &log);
+    StepProbe* d = new StepProbe('D', &log);
+    holder.s->scheduleFixedUpdateForTarget(a, 1, false);
+    holder.s->scheduleFixedUpdateForTarget(b, -1, false);
+    holder.s->scheduleFixedUpdateForTarget(c, 0, false);
+    holder.s->scheduleFixedUpdateForTarget(d, 0, false);
+    holder.s->scheduleUpdateForTarget(a, 0, false);
+    holder.s->update(2.5f / 60.0f);
+    EXPECT_EQ(log, "BCDABCDAa");
+    EXPECT_NEAR(holder.s->getFixedStepAlpha(), 0.5f, 1e-4f);
+    log.clear();
+    holder.s->update(0.5f / 60.0f);
+    EXPECT_EQ(log, "BCDAa");
+    EXPECT_NEAR(holder.s->getFixedStepAlpha(), 0.0f, 1e-4f);
+
+    // Paused: no steps for that target; removed from inside a step: no more
+    // steps, even later in the same frame.
+    holder.s->pauseTarget(c);
+    b->steps = 0;
+    log.clear();
+    holder.s->update(1.0f / 60.0f);
+    EXPECT_EQ(log, "BDAa");
+    holder.s->resumeTarget(c);
+    log.clear();
+    holder.s->unscheduleFixedUpdateForTarget(d);
+    holder.s->update(1.0f / 60.0f);
+    EXPECT_EQ(log, "BCAa");
+
+    for (StepProbe* probe : {a, b, c, d}) {
+        holder.s->unscheduleAllForTarget(probe);
+        probe->release();
+    }
+}
+
+// A frame owes at most kWKMostFixedStepsPerFrame steps: a stall of half a
+// second runs that many and drops the rest; one line says so once the
+// world is more than a second behind, and no more until it keeps up again.
+TEST(FixedStepTest, CatchUpIsBoundedAndTheDropIsSaidOnce) {
+    SchedulerHolder holder;
+    std::string log;
+    StepProbe* probe = new StepProbe('A', &log);
+    holder.s->scheduleFixedUpdateForTarget(probe, 0, false);
+    LogCapture capture;
+    holder.s->update(0.5f);
+    EXPECT_EQ(probe->steps, static_cast<int>(kWKMostFixedStepsPerFrame));
+    EXPECT_NEAR(holder.s->getDroppedStepTime(), (30.0 - kWKMostFixedStepsPerFrame) / 60.0, 1e-5);
+    for (int i = 0; i < 4; ++i) {
+        holder.s->update(0.5f);
+    }
+    EXPECT_EQ(probe->steps, static_cast<int>(5 * kWKMostFixedStepsPerFrame));
+    holder.s->update(1.0f / 60.0f);  // kept up: a later fall is said again
+    holder.s->update(3.0f);
+    EXPECT_EQ(capture.count("the world fell"), 2u);
+    holder.s->unscheduleAllForTarget(probe);
+    probe->release();
+}
+
+// The time scale speeds the world's clock: at 0.5, 60 frames of 1/60 s are
+// 30 steps. A bad step is refused and the step stays.
+TEST(FixedStepTest, TimeScaleAndStepLengthSetTheStepsAFrame) {
+    SchedulerHolder holder;
+    std::string log;
+    StepProbe* probe = new StepProbe('A', &log);
+    holder.s->scheduleFixedUpdateForTarget(probe, 0, false);
+    holder.s->setTimeScale(0.5f);
+    for (int i = 0; i < 60; ++i) {
+        holder.s->update(1.0f / 60.0f);
+    }
+    EXPECT_EQ(probe->steps, 30);
+    holder.s->setTimeScale(1.0f);
+    {
+        LogCapture capture;
+        holder.s->setFixedStep(0.0f);
+        holder.s->setFixedStep(-1.0f);
+        EXPECT_EQ(capture.count("setFixedStep"), 2u);
+    }
+    EXPECT_FLOAT_EQ(holder.s->getFixedStep(), 1.0f / 60.0f);
+    holder.s->setFixedStep(0.1f);
+    probe->steps = 0;
+    holder.s->update(0.35f);
+    EXPECT_EQ(probe->steps, 3);
+    EXPECT_FLOAT_EQ(probe->lastStep, 0.1f);
+    EXPECT_NEAR(holder.s->getFixedStepAlpha(), 0.5f, 1e-4f);
+    holder.s->unscheduleAllForTarget(probe);
+    probe->release();
+}
+
+// A fixed update registered after a frame's steps (a scene entered by that
+// frame's events) is owed them: by the end of the next frame it has run as
+// many steps as one registered before, at 30 frames a second as at 240.
+// Registered after the frame ended, it owes nothing.
+TEST(FixedStepTest, AFixedUpdateMadeAfterTheFramesStepsIsOwedThem) {
+    for (int fps : {30, 60, 240}) {
+        SCOPED_TRACE(fps);
+        SchedulerHolder holder;
+        std::string log;
+        StepProbe* early = new StepProbe('A', &log);
+        StepProbe* late = new StepProbe('B', &log);
+        StepProbe* next = new StepProbe('C', &log);
+        holder.s->scheduleFixedUpdateForTarget(early, 0, false);
+        const float dt = static_cast<float>(1.0 / fps);
+        for (int i = 0; i < fps / 30; ++i) {
+            holder.s->update(dt);
+            holder.s->frameEnded();
+        }
+        holder.s->update(dt);
+        holder.s->scheduleFixedUpdateForTarget(late, 0, false);
+        holder.s->frameEnded();
+        holder.s->scheduleFixedUpdateForTarget(next, 0, false);
+        const int before = early->steps;
+        for (int i = 0; i < fps; ++i) {
+            holder.s->update(dt);
+            holder.s->frameEnded();
+        }
+        EXPECT_EQ(early->steps - before, 60);
+        EXPECT_EQ(next->steps, 60);
+        EXPECT_EQ(late->steps, early->steps - 2);
+        for (StepProbe* probe : {early, late, next}) {
+            holder.s->unscheduleAllForTarget(probe);
+            probe->release();
+        }
+    }
+}
+
+using DirectorFixedStepTest = DirectorTestEnv;
+
+// Through the director and a node: a node scheduled before it runs starts
+// paused and steps once it enters; the paused director steps nothing, and
+// the frame after resume is measured from the resume; cleanup ends the
+// steps.
+TEST_F(DirectorFixedStepTest, ANodeStepsWhileItRunsAndTheDirectorDoes) {
+    std::string log;
+    StepProbe* probe = new StepProbe('A', &log);
+    probe->scheduleFixedUpdate();
+    EXPECT_FLOAT_EQ(director->getFixedStep(), 1.0f / 60.0f);
+    WKScene* scene = WKScene::create();
+    scene->addChild(probe);
+    probe->release();
+    director->runWithScene(scene);
+    frame();  // the scene enters after this frame's updates
+    frame(1.0 / 30);
+    EXPECT_EQ(probe->steps, 2);
+    frame(1.5 / 60);
+    EXPECT_EQ(probe->steps, 3);
+    EXPECT_NEAR(director->getFixedStepAlpha(), 0.5f, 1e-3f);
+
+    director->pause();
+    frame(1.0);
+    EXPECT_EQ(probe->steps, 3);
+    director->resume();
+    frame(0.5 / 60);
+    EXPECT_EQ(probe->steps, 4);
+
+    probe->cleanup();
+    frame(1.0 / 30);
+    EXPECT_EQ(probe->steps, 4);
+}
