@@ -127,7 +127,7 @@ TEST_F(GamepadInfoTest, ABadMappingLineIsNamedByNumberAndTheGoodOnesAreTaken) {
     LogCapture bounded;
     error.clear();
     EXPECT_FALSE(WKGamepads::addMappings(many, &error));
-    EXPECT_EQ(bounded.count("mapping line"), static_cast<size_t>(WKGamepads::kLoggedBadLines));
+    EXPECT_EQ(bounded.count("mapping line "), static_cast<size_t>(WKGamepads::kLoggedBadLines));
     EXPECT_EQ(bounded.count("299980 more bad mapping lines not shown"), 1u);
     EXPECT_EQ(error.find("mapping line 1: "), 0u) << error;
 }
