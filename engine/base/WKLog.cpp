@@ -90,6 +90,11 @@ void wkAssertFailed() {
     }
 }
 
+void wkGuardFailed(const char* message) {
+    ++s_uAssertFailures;
+    WKLog("%s", message ? message : "");
+}
+
 void wkSetAssertAborts(bool aborts) {
     s_bAssertAborts = aborts;
 }

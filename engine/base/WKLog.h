@@ -46,7 +46,21 @@ const char* wickVersion();
 #define WKAssert(cond, msg) do { (void)sizeof(cond); } while (0)
 #endif
 
+// A misuse a header or the docs say is refused and logged: the line is
+// printed in every build, Release as Debug, and counted with the failed
+// assertions (wkAssertFailureCount); the caller then refuses as documented.
+// It never stops the program, since the refusal is the documented answer.
+// WKAssert stays for the engine's own invariants.
+#define WKGuard(cond, msg)                  \
+    do {                                    \
+        if (!(cond)) {                      \
+            ::wick::wkGuardFailed((msg));   \
+        }                                   \
+    } while (0)
+
 namespace wick {
+// Logs the guard's line and counts it; see WKGuard.
+void wkGuardFailed(const char* message);
 // Aborts unless a test has switched assertions to "log only" (see wkSetAssertAborts).
 void wkAssertFailed();
 // Tests that exercise guarded misuse turn the abort off and count the failures.

@@ -69,17 +69,23 @@ bool WKGamepads::addMappings(const std::string& text, std::string* error) {
         return false;
     }
     bool allTaken = true;
+    long long bad = 0;
     for (const HostGamepadMappings::Line& line : HostGamepadMappings::read(text)) {
         std::string problem = line.problem;
         if (line.otherPlatform || (problem.empty() && host->addGamepadMapping(line.text, &problem))) {
             continue;
         }
-        const std::string said = "mapping line " + std::to_string(line.number) + ": " + problem;
-        WKLog("WKGamepads: %s", said.c_str());
-        if (allTaken && error) {
-            *error = said;
+        // A file of bad lines says a few, then how many more: not one
+        // line each.
+        if (++bad <= kLoggedBadLines || (allTaken && error)) {
+            const std::string said = "mapping line " + std::to_string(line.number) + ": " + problem;
+            if (bad <= kLoggedBadLines) WKLog("WKGamepads: %s", said.c_str());
+            if (allTaken && error) *error = said;
         }
         allTaken = false;
+    }
+    if (bad > kLoggedBadLines) {
+        WKLog("WKGamepads: %lld more bad mapping lines not shown", bad - kLoggedBadLines);
     }
     return allTaken;
 }
@@ -89,9 +95,11 @@ bool WKGamepads::addMappingsFromFile(const std::string& path, std::string* error
     unsigned long size = 0;
     std::unique_ptr<unsigned char[]> bytes(files->getFileData(path.c_str(), "rb", &size));
     if (!bytes) {
-        const std::string said = WKFileUtils::unreadReason(path.c_str(), files->fullPathForFilename(path.c_str()),
-                                                           "it cannot be read");
-        WKLog("WKGamepads: no pad mappings from %s: %s", HostQuote::quoted(path, HostQuote::kPathBytes).c_str(), said.c_str());
+        const std::string full = files->fullPathForFilename(path.c_str());
+        const std::string said = "looked at " + HostQuote::quoted(full, HostQuote::kPathBytes) + ": " +
+                                 WKFileUtils::unreadReason(path.c_str(), full, "it cannot be read");
+        WKLog("WKGamepads: no pad mappings from %s, %s", HostQuote::quoted(path, HostQuote::kPathBytes).c_str(),
+              said.c_str());
         if (error) *error = said;
         return false;
     }

@@ -41,11 +41,14 @@ public:
     // blank lines and "#" comments are skipped, lines for another
     // platform too). Every good line is taken, and applies to pads
     // plugged in from then on. False when a line is bad or no host runs:
-    // each bad line is logged with its number ("mapping line 3: ..."), and
-    // error, when given, gets the first.
+    // the first kLoggedBadLines bad lines are logged with their numbers
+    // ("mapping line 3: ..."), the rest counted in one line, and error,
+    // when given, gets the first.
     static bool addMappings(const std::string& text, std::string* error = nullptr);
+    static const int kLoggedBadLines = 20;
     // The same with a file's text (a path, or a name the file utilities
-    // find); false, said in error and the log, when it cannot be read.
+    // find); false, said in error and the log with the path looked at, when
+    // it cannot be read.
     static bool addMappingsFromFile(const std::string& path, std::string* error = nullptr);
     // Runs a connected pad's motors: low and high, the low- and
     // high-frequency motors' strengths 0..1 (clamped), for seconds (0 stops

@@ -22,6 +22,10 @@ public:
     // removed is safe (a node delegate is kept alive while registered).
     virtual ~WKMouseDelegate() { WKInputDelegateList<WKMouseDelegate>::forgetEverywhere(this); }
     virtual void mouseMoved(WKPoint /*position*/) {}
+    // How far the mouse moved, in design points (positive y up), with every
+    // move. In relative mode (WKMouse::setRelativeMode) the position stays
+    // put, and this is the only news of the mouse moving.
+    virtual void mouseMovedBy(WKPoint /*delta*/) {}
     virtual void mousePressed(WKMouseButton /*button*/, WKPoint /*position*/) {}
     virtual void mouseReleased(WKMouseButton /*button*/, WKPoint /*position*/) {}
     virtual void mouseWheel(float /*dx*/, float /*dy*/) {}

@@ -78,6 +78,20 @@ void WKMouseDispatcher::beginFrame() {
     m_buttons.beginFrame();
     m_frameWheel = m_wheelSince;
     m_wheelSince = WKPoint();
+    latchDelta();
+}
+
+void WKMouseDispatcher::latchDelta() {
+    m_frameDelta = m_deltaSince;
+    m_deltaSince = WKPoint();
+}
+
+void WKMouseDispatcher::dispatchMovedBy(const WKPoint& delta) {
+    m_deltaSince = m_deltaSince + delta;
+    if (m_dispatchEvents) {
+        m_delegates.deliver([delta](WKMouseDelegate* d) { d->mouseMovedBy(delta); },
+                            [](WKMouseDelegate*) { return false; });
+    }
 }
 
 }  // namespace wick

@@ -41,6 +41,9 @@ public:
     bool containsDelegate(WKMouseDelegate* pDelegate) { return m_delegates.contains(pDelegate); }
 
     void dispatchMoved(const WKPoint& position);
+    // A move's distance (design points): delivered to every delegate as
+    // moves are, and added to the frame's (deltaThisFrame).
+    void dispatchMovedBy(const WKPoint& delta);
     // False (nothing delivered) for a button out of range, a press of a
     // button down or a release of a button up. Each moves the mouse first.
     bool dispatchPressed(WKMouseButton button, const WKPoint& position);
@@ -59,12 +62,16 @@ public:
     bool wasReleased(WKMouseButton button) const { return m_buttons.wasReleased(button); }
     // How far the wheel turned between the two last beginFrames.
     WKPoint wheelThisFrame() const { return m_frameWheel; }
+    // How far the mouse moved between the two last beginFrames.
+    WKPoint deltaThisFrame() const { return m_frameDelta; }
     void beginFrame();
 
     bool isDispatchEvents() const { return m_dispatchEvents; }
     void setDispatchEvents(bool dispatchEvents) { m_dispatchEvents = dispatchEvents; }
 
 private:
+    // The distance moved since the last frame began becomes the frame's.
+    void latchDelta();
     WKInputDelegateList<WKMouseDelegate> m_delegates;
     WKPoint m_position;
     WKButtonStates<kWKMouseButtonCount> m_buttons;
@@ -73,6 +80,8 @@ private:
     std::vector<WKMouseDelegate*> m_pressHeardBy[kWKMouseButtonCount];
     WKPoint m_wheelSince;
     WKPoint m_frameWheel;
+    WKPoint m_deltaSince;
+    WKPoint m_frameDelta;
     bool m_dispatchEvents = true;
 };
 

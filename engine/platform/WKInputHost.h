@@ -25,6 +25,15 @@ public:
     // Some layer wants typed text (and the input method's composition)
     // without a text field, or none does any more.
     virtual void setTextInputWanted(bool wanted) = 0;
+    // The mouse held (see WKMouse::setRelativeMode, setGrabbed) and a
+    // cursor drawn from RGBA pixels (straight alpha, top row first, the
+    // hotspot from the top left); each false where the system cannot.
+    virtual bool setRelativeMouse(bool /*relative*/) { return false; }
+    virtual bool setMouseGrabbed(bool /*grabbed*/) { return false; }
+    virtual bool setCursorImage(const unsigned char* /*rgba*/, int /*width*/, int /*height*/, int /*hotX*/,
+                                int /*hotY*/) {
+        return false;
+    }
 
     // The installed host, or NULL.
     static WKInputHost* shared();

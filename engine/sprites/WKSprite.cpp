@@ -559,12 +559,7 @@ bool WKSprite::canAdoptChild(WKNode* child) {
             return false;
         }
     }
-    if (!asSprite(child)) {
-        WKLog("WKSprite::addChild: a sprite in a batch node takes only sprites as children");
-        WKAssert(false, "WKSprite only supports WKSprites as children when using WKSpriteBatchNode");
-        return false;
-    }
-    return true;
+    return m_pobBatchNode->takesChild(child, "WKSprite::addChild");
 }
 
 void WKSprite::addChildWithZTag(WKNode* child, int zOrder, int tag) {

@@ -1,8 +1,11 @@
 #include "engine/sprites/WKSpriteBatchNode.h"
 
 #include <climits>
+#include <string>
+#include <typeinfo>
 #include <utility>
 
+#include "engine/base/TypeInfo.h"
 #include "engine/base/WKArray.h"
 #include "engine/base/WKLog.h"
 #include "engine/render/WKGLProgram.h"
@@ -152,10 +155,28 @@ void WKSpriteBatchNode::reorderBatch(bool reorder) { m_bReorderChildDirty = reor
 
 // ---- children -----------------------------------------------------------
 
+bool WKSpriteBatchNode::takesChild(WKNode* child, const char* caller) {
+    WKSprite* sprite = asSprite(child);
+    if (!sprite) {
+        wkGuardFailed((std::string(caller) + ": refused a node that is not a sprite (a batch node draws only sprites)").c_str());
+        return false;
+    }
+    // Every quad of the batch is drawn with the batch's texture: a sprite on
+    // another would show the wrong texels.
+    WKTexture2D* own = sprite->getTexture();
+    WKTexture2D* batch = getTexture();
+    if (own && batch && own->getName() != batch->getName()) {
+        wkGuardFailed((std::string(caller) + ": refused a " + wkShortTypeName(typeid(*sprite)) +
+                       ": its texture is not the batch node's (a label, or a sprite on another texture, goes "
+                       "beside the batch node, not into it)")
+                          .c_str());
+        return false;
+    }
+    return true;
+}
+
 void WKSpriteBatchNode::addChildWithZTag(WKNode* child, int zOrder, int tag) {
-    if (child && !asSprite(child)) {
-        WKLog("WKSpriteBatchNode::addChild: a batch node takes only sprites as children");
-        WKAssert(false, "WKSpriteBatchNode only supports WKSprites as children");
+    if (child && !takesChild(child, "WKSpriteBatchNode::addChild")) {
         return;
     }
     WKNode::addChildWithZTag(child, zOrder, tag);

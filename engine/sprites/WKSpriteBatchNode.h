@@ -100,6 +100,11 @@ public:
     // The descendants in atlas order.
     WKArray* getDescendants() { return m_pobDescendants; }
 
+    // Whether child may be drawn by this batch: a sprite whose texture, if
+    // it has one, is the batch's (a label's own texture is not); else false,
+    // with a line naming caller, in every build.
+    bool takesChild(WKNode* child, const char* caller);
+
 protected:
     // Grows the atlas by a quarter-and-a-bit; false (logged) when it cannot.
     bool increaseAtlasCapacity();

@@ -212,6 +212,8 @@ bool AEStoreMenu::init() {
     preloadSounds();
     currentPage = 0;
     setMouseEnabled(true);
+    setKeypadEnabled(true);
+    setGamepadEnabled(true);
     isLeaving = false;
 
     // 3
@@ -661,6 +663,14 @@ void AEStoreMenu::btnOnBack(wick::WKObject* sender) {
     }
     isLeaving = true;
     wick::WKDirector::sharedDirector()->replaceScene(GameMenu::scene());
+}
+
+void AEStoreMenu::keyBackClicked() { btnOnBack(nullptr); }
+
+void AEStoreMenu::gamepadButtonPressed(int /*pad*/, wick::WKGamepadButton button) {
+    if (button == wick::kWKGamepadButtonB || button == wick::kWKGamepadButtonBack) {
+        btnOnBack(nullptr);
+    }
 }
 
 void AEStoreMenu::btnOnPlay(wick::WKObject* sender) {

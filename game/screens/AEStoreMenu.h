@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/base/WKGeometry.h"
+#include "engine/input/WKGamepadButton.h"
 #include "engine/nodes/WKLayer.h"
 
 namespace wick {
@@ -23,7 +24,8 @@ class SaleLot;
 // buy button; around it back (main menu), play (mode selection), free coins
 // (a rewarded video) and, until used once, the free-shells board. Every
 // button is in one menu, walked by the arrow keys and a pad's d-pad from the
-// back button, where the focus starts.
+// back button, where the focus starts. Escape, a pad's B and its back
+// button do what the back button does.
 //
 // The purchase rule: a card's item is read from the saved state at every
 // tap; below level 5, of category 2 and with a balance of at least its
@@ -84,6 +86,9 @@ public:
     void btnOnFollow(wick::WKObject* sender);
     void btnOnFreeCoins(wick::WKObject* sender);
     void btnOnBack(wick::WKObject* sender);
+    // Escape, and a pad's B or back: btnOnBack.
+    void keyBackClicked() override;
+    void gamepadButtonPressed(int pad, wick::WKGamepadButton button) override;
     void btnOnPlay(wick::WKObject* sender);
     void btnOnBuy0(wick::WKObject* sender);
     void btnOnBuy1(wick::WKObject* sender);

@@ -52,6 +52,8 @@ bool GameModeSelectionScreen::init() {
         return false;
     }
     isLeaving = false;
+    setKeypadEnabled(true);
+    setGamepadEnabled(true);
     buildScreen();
     return true;
 }
@@ -127,4 +129,12 @@ void GameModeSelectionScreen::onBack(wick::WKObject* sender) {
     }
     isLeaving = true;
     wick::WKDirector::sharedDirector()->replaceScene(AEStoreMenu::scene());
+}
+
+void GameModeSelectionScreen::keyBackClicked() { onBack(nullptr); }
+
+void GameModeSelectionScreen::gamepadButtonPressed(int /*pad*/, wick::WKGamepadButton button) {
+    if (button == wick::kWKGamepadButtonB || button == wick::kWKGamepadButtonBack) {
+        onBack(nullptr);
+    }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/input/WKGamepadButton.h"
 #include "engine/nodes/WKLayer.h"
 
 namespace wick {
@@ -9,8 +10,8 @@ class WKScene;
 
 // The screen between the store and a run: single player starts a run, back
 // returns to the store; a multiplayer button is built hidden and does
-// nothing. The first tap that leaves wins; later taps before the switch do
-// nothing.
+// nothing. Escape, a pad's B and its back button do what back does. The
+// first tap that leaves wins; later taps before the switch do nothing.
 class GameModeSelectionScreen : public wick::WKLayer {
 public:
     // A new scene with a new screen layer; autoreleased.
@@ -30,6 +31,9 @@ public:
     void onSinglePlayer(wick::WKObject* sender);
     void onMultiplayer(wick::WKObject* sender);
     void onBack(wick::WKObject* sender);
+    // Escape, and a pad's B or back: onBack.
+    void keyBackClicked() override;
+    void gamepadButtonPressed(int pad, wick::WKGamepadButton button) override;
 
     float menuScale;
     bool isLeaving;

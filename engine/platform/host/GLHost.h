@@ -50,6 +50,23 @@ public:
         return false;
     }
     virtual bool isFullscreen() const { return false; }
+    // The window's title, its icon (RGBA, straight alpha, top row first, as
+    // small as the caller made it) and whether the swap waits for vertical
+    // sync, each at any time; false where the host cannot.
+    virtual bool setTitle(const char* title) {
+        (void)title;
+        return false;
+    }
+    virtual bool setIcon(const uint8_t* rgba, int width, int height) {
+        (void)rgba;
+        (void)width;
+        (void)height;
+        return false;
+    }
+    virtual bool setVsync(bool vsync) {
+        (void)vsync;
+        return false;
+    }
 
     // The frame the last present showed (RGBA, bottom row first) and its
     // size; false where the host has none to give (before the first

@@ -117,12 +117,46 @@ void HostEventQueue::pumpEvents(HostEventListener* listener) {
     // next pump) or switch text input (it applies to the events after it).
     std::vector<HostEvent> batch;
     batch.swap(m_pending);
-    for (const HostEvent& e : batch) {
+    for (HostEvent& e : batch) {
+        if (e.type == HostEvent::kMouseMoved || e.type == HostEvent::kMouseButtonDown ||
+            e.type == HostEvent::kMouseButtonUp) {
+            if (e.type == HostEvent::kMouseMoved && e.dx == 0.0f && e.dy == 0.0f) {
+                e.dx = e.x - m_pushedX;
+                e.dy = e.y - m_pushedY;
+            }
+            m_pushedX = e.x;
+            m_pushedY = e.y;
+            if (m_relativeMouse) {
+                e.x = m_mouseX;
+                e.y = m_mouseY;
+            }
+            m_mouseX = e.x;
+            m_mouseY = e.y;
+        }
         if (!listener || (isTextEvent(e) && !m_textInput)) {
             continue;
         }
         listener->handle(e);
     }
+}
+
+bool HostEventQueue::setRelativeMouse(bool relative) {
+    m_relativeMouse = relative;
+    return true;
+}
+
+bool HostEventQueue::setMouseGrabbed(bool grabbed) {
+    m_mouseGrabbed = grabbed;
+    return true;
+}
+
+bool HostEventQueue::setCursorImage(const unsigned char* rgba, int width, int height, int hotX, int hotY) {
+    if (!rgba || width <= 0 || height <= 0 || hotX < 0 || hotY < 0 || hotX >= width || hotY >= height) {
+        return false;
+    }
+    m_cursorImageWidth = width;
+    m_cursorImageHeight = height;
+    return true;
 }
 
 }  // namespace wick

@@ -158,6 +158,17 @@ public:
     // WKSystemCursor value). A source with no pointer ignores both.
     virtual void setCursorVisible(bool /*visible*/) {}
     virtual void setCursorShape(int /*shape*/) {}
+    // The mouse held. Relative: the pointer hidden and kept in the window,
+    // moves reported by their distance with the position held. Grabbed: the
+    // pointer cannot leave the window. A cursor drawn from RGBA pixels
+    // (straight alpha, top row first; the hotspot in its pixels from the top
+    // left) until a shape is set again. Each false where the source cannot.
+    virtual bool setRelativeMouse(bool /*relative*/) { return false; }
+    virtual bool setMouseGrabbed(bool /*grabbed*/) { return false; }
+    virtual bool setCursorImage(const unsigned char* /*rgba*/, int /*width*/, int /*height*/, int /*hotX*/,
+                                int /*hotY*/) {
+        return false;
+    }
     // What the key (a WKKeyCode value) types in the user's keyboard layout,
     // UTF-8, or the layout's name for a key that types nothing printable;
     // empty when the source cannot tell.
@@ -176,9 +187,33 @@ public:
     void setTextInputActive(bool active) override { m_textInput = active; }
     bool isTextInputActive() const override { return m_textInput; }
 
+    // The mouse held, as a window would: the state asked is kept, and while
+    // relative a pushed move keeps the position where relative mode found
+    // it. A move pushed without a distance gets the one from the position
+    // pushed before.
+    bool setRelativeMouse(bool relative) override;
+    bool setMouseGrabbed(bool grabbed) override;
+    bool setCursorImage(const unsigned char* rgba, int width, int height, int hotX, int hotY) override;
+    void setCursorShape(int /*shape*/) override { m_cursorImageWidth = m_cursorImageHeight = 0; }
+    bool relativeMouse() const { return m_relativeMouse; }
+    bool mouseGrabbed() const { return m_mouseGrabbed; }
+    // The size of the cursor image in use (0 by 0 for a system shape).
+    int cursorImageWidth() const { return m_cursorImageWidth; }
+    int cursorImageHeight() const { return m_cursorImageHeight; }
+
 private:
     std::vector<HostEvent> m_pending;
     bool m_textInput = false;
+    bool m_relativeMouse = false;
+    bool m_mouseGrabbed = false;
+    int m_cursorImageWidth = 0;
+    int m_cursorImageHeight = 0;
+    // Where the last mouse event put the pointer (where relative mode holds
+    // it), and where the last one pushed said it was.
+    float m_mouseX = 0.0f;
+    float m_mouseY = 0.0f;
+    float m_pushedX = 0.0f;
+    float m_pushedY = 0.0f;
 };
 
 }  // namespace wick

@@ -62,6 +62,7 @@ std::unique_ptr<EAGLView> EAGLView::create(GLHost* host, HostEventSource* events
     // The pointer keeps the look the program gave it over every view.
     view->setCursorVisible(WKMouse::isCursorVisible());
     view->setSystemCursor(WKMouse::cursor());
+    WKMouse::holdOn(view.get());
     if (WKDirector* director = WKDirector::sharedDirector()) {
         view->m_textInputWanted = director->getTextInputDispatcher()->isTextInputWanted();
         view->updateTextInput();
@@ -122,7 +123,7 @@ bool EAGLView::setupSurface() {
     m_renderer = WKES2Renderer::create(m_host, m_depthFormat, convertPixelFormat(m_pixelFormat.c_str()),
                                        m_multiSampling, m_requestedSamples);
     if (!m_renderer) {
-        WKAssert(false, "OpenGL ES 2.O is required.");
+        WKGuard(false, "OpenGL ES 2.O is required.");
         return false;
     }
     // The drawable's storage exists from the start; on the system view the
@@ -511,7 +512,12 @@ void EAGLView::handle(const HostEvent& event) {
             break;
         case HostEvent::kMouseMoved:
             if (m_inWindow) {
-                director->getMouseDispatcher()->dispatchMoved(mousePoint(event.x, event.y));
+                WKMouseDispatcher* mouse = director->getMouseDispatcher();
+                const WKPoint at = mousePoint(event.x, event.y);
+                mouse->dispatchMoved(at);
+                if (event.dx != 0.0f || event.dy != 0.0f) {
+                    mouse->dispatchMovedBy(mousePoint(event.x + event.dx, event.y + event.dy) - at);
+                }
             }
             break;
         case HostEvent::kMouseButtonDown:
@@ -616,6 +622,14 @@ void EAGLView::setSystemCursor(WKSystemCursor cursor) {
     if (m_events) {
         m_events->setCursorShape(cursor);
     }
+}
+
+bool EAGLView::setRelativeMouse(bool relative) { return m_events && m_events->setRelativeMouse(relative); }
+
+bool EAGLView::setMouseGrabbed(bool grabbed) { return m_events && m_events->setMouseGrabbed(grabbed); }
+
+bool EAGLView::setCursorImage(const unsigned char* rgba, int width, int height, int hotX, int hotY) {
+    return m_events && m_events->setCursorImage(rgba, width, height, hotX, hotY);
 }
 
 std::string EAGLView::keyPrintedName(WKKeyCode code) const {

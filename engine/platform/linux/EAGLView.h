@@ -168,7 +168,8 @@ public:
     // Host events (forwarded by the frame driver): each kind goes to its
     // dispatcher from one switch. A window reports its size after it
     // changed; an offscreen surface has nobody else to size it, so a resize
-    // pushed to its queue sizes it.
+    // pushed to its queue sizes it. A move's distance reaches the mouse
+    // dispatcher as design points.
     void handle(const HostEvent& event) override;
 
     // WKInputHost, through the events source (none: nothing happens).
@@ -176,6 +177,9 @@ public:
     void setSystemCursor(WKSystemCursor cursor) override;
     std::string keyPrintedName(WKKeyCode code) const override;
     void setTextInputWanted(bool wanted) override;
+    bool setRelativeMouse(bool relative) override;
+    bool setMouseGrabbed(bool grabbed) override;
+    bool setCursorImage(const unsigned char* rgba, int width, int height, int hotX, int hotY) override;
 
     // Touches of one event reported to the engine at most.
     static const int kMaxTouchesPerEvent = 10;

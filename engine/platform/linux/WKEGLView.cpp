@@ -1,9 +1,12 @@
 #include "engine/platform/linux/WKEGLView.h"
 
+#include <string>
+
 #include "engine/base/WKLog.h"
 #include "engine/platform/host/GLHost.h"
 #include "engine/platform/linux/EAGLView.h"
 #include "engine/platform/linux/WKDirectorCaller.h"
+#include "engine/platform/linux/WKWindowIcon.h"
 
 namespace wick {
 
@@ -91,7 +94,59 @@ WKTextEntryHost* WKEGLView::getTextEntryHost() {
 
 bool WKEGLView::setFullscreen(bool fullscreen) {
     EAGLView* platformView = EAGLView::sharedEGLView();
+    WKGuard(platformView || !fullscreen,
+            "WKEGLView::setFullscreen: there is no window yet; to start in full screen, set "
+            "WKLaunchOptions::fullscreen (or give --fullscreen) before the launcher runs");
     return platformView && platformView->setFullscreen(fullscreen);
+}
+
+namespace {
+
+// The platform view's host, when there is a view.
+GLHost* windowHost(const char* call) {
+    EAGLView* platformView = EAGLView::sharedEGLView();
+    if (!platformView || !platformView->context()) {
+        WKLog("WKEGLView::%s: there is no window yet; the launch options choose it (WKLaunchOptions)", call);
+        return nullptr;
+    }
+    return platformView->context();
+}
+
+}  // namespace
+
+bool WKEGLView::setTitle(const char* title) {
+    GLHost* host = windowHost("setTitle");
+    return host && host->setTitle(title ? title : "");
+}
+
+bool WKEGLView::setIcon(const char* file) {
+    GLHost* host = windowHost("setIcon");
+    if (!host) {
+        return false;
+    }
+    WKWindowIcon icon;
+    std::string problem;
+    if (!icon.load(file ? file : "", &problem)) {
+        WKLog("WKEGLView::setIcon: %s cannot be the icon: %s", HostQuote::quoted(file ? file : "").c_str(),
+              problem.c_str());
+        return false;
+    }
+    return host->setIcon(icon.pixels(), icon.width(), icon.height());
+}
+
+bool WKEGLView::setIcon(const unsigned char* rgba, int width, int height) {
+    GLHost* host = windowHost("setIcon");
+    if (!host || !rgba || width <= 0 || height <= 0) {
+        return false;
+    }
+    WKWindowIcon icon;
+    icon.take(rgba, width, height);
+    return host->setIcon(icon.pixels(), icon.width(), icon.height());
+}
+
+bool WKEGLView::setVsync(bool vsync) {
+    GLHost* host = windowHost("setVsync");
+    return host && host->setVsync(vsync);
 }
 
 bool WKEGLView::isFullscreen() const {
@@ -101,7 +156,7 @@ bool WKEGLView::isFullscreen() const {
 
 bool WKEGLView::setContentScaleFactor(float contentScaleFactor) {
     if (m_eResolutionPolicy != kResolutionUnKnown) {
-        WKAssert(false, "setContentScaleFactor: only before a design resolution is set");
+        WKGuard(false, "WKEGLView::setContentScaleFactor: refused: only before a design resolution is set");
         return false;
     }
     m_fScaleX = m_fScaleY = contentScaleFactor;

@@ -34,14 +34,28 @@ public:
 
     // Full screen at the desktop's size (no change of display mode), or
     // back to the window's size from before; false where the platform view
-    // cannot (none, or a host without it). The new size applies before the
+    // cannot (none, or a host without it). Asked before the window exists,
+    // it is refused with a line pointing to the launch option
+    // (WKLaunchOptions::fullscreen, --fullscreen). The new size applies before the
     // next frame: the design resolution is fitted into it by its policy and
     // the application hears it (applicationScreenSizeChanged).
     bool setFullscreen(bool fullscreen);
     bool isFullscreen() const;
 
+    // The window's title, icon and vertical sync while the program runs;
+    // each false where there is no window yet (the launch options choose
+    // them: WKLaunchOptions::title, icon, vsync) or the system cannot. An
+    // icon is scaled down to WKWindowIcon::kShownSide a side; a file is read
+    // as --icon's is (a PNG), and one that cannot be is said in a line
+    // naming it and why, the icon unchanged.
+    bool setTitle(const char* title);
+    bool setIcon(const char* file);
+    bool setIcon(const unsigned char* rgba, int width, int height);
+    bool setVsync(bool vsync);
+
     // Both scales = factor, then the platform view lays itself out. Only
-    // before a design resolution is set (false, logged, otherwise).
+    // before a design resolution is set (false, logged in every build,
+    // otherwise).
     bool setContentScaleFactor(float contentScaleFactor);
 
 protected:

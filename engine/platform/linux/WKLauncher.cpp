@@ -17,7 +17,6 @@
 #include "engine/files/WKFileUtils.h"
 #include "engine/files/WKResourceWatcher.h"
 #include "engine/files/WKUserDefault.h"
-#include "engine/platform/WKImageDecoderPNG.h"
 #include "engine/platform/host/HostEvents.h"
 #include "engine/platform/host/HostFileWriter.h"
 #include "engine/platform/host/HostGamepadControl.h"
@@ -31,6 +30,7 @@
 #include "engine/platform/linux/WKApplication.h"
 #include "engine/platform/linux/WKDirectorCaller.h"
 #include "engine/platform/linux/WKFileUtilsLinux.h"
+#include "engine/platform/linux/WKWindowIcon.h"
 
 namespace wick {
 
@@ -396,6 +396,15 @@ bool WKLauncher::checkAfterReading() {
             return false;
         }
     }
+    // An icon that can never be one is refused now, with the system's reason.
+    if (!m_options.icon.empty()) {
+        const std::string path = WKFileUtils::sharedFileUtils()->fullPathForFilename(m_options.icon.c_str());
+        const std::string problem = WKWindowIcon::fileProblem(path);
+        if (!problem.empty()) {
+            refuse("--icon: cannot read " + quoted(m_options.icon, HostQuote::kPathBytes) + " as an icon: " + problem);
+            return false;
+        }
+    }
     // The screenshot is written after the whole run: a file that could not
     // be is refused now, with the system's reason, not after every frame.
     if (!m_options.screenshot.empty()) {
@@ -554,19 +563,17 @@ bool WKLauncher::open() {
 
 void WKLauncher::dressWindow() {
     if (!m_options.icon.empty()) {
-        // A window without its icon still plays: a bad icon is said, not fatal.
-        WKFileUtils* files = WKFileUtils::sharedFileUtils();
-        unsigned long size = 0;
-        std::unique_ptr<unsigned char[]> bytes(files->getFileData(m_options.icon.c_str(), "rb", &size));
-        WKImageDecoder::Pixels pixels;
-        const WKImageDecoderPNG png;
-        if (!bytes || !png.recognises(bytes.get(), size) || !png.decode(bytes.get(), size, &pixels)) {
-            std::fprintf(stderr, "%s: --icon: %s is not a PNG file that can be read; the window has no icon\n",
-                         m_shownName.c_str(), quoted(m_options.icon, HostQuote::kPathBytes).c_str());
+        // A window without its icon still plays: a PNG that cannot be decoded
+        // (or is too large to read) is said, not fatal.
+        WKWindowIcon icon;
+        std::string problem;
+        if (!icon.load(m_options.icon, &problem)) {
+            std::fprintf(stderr, "%s: --icon: %s cannot be the icon: %s; the window has no icon\n",
+                         m_shownName.c_str(), quoted(m_options.icon, HostQuote::kPathBytes).c_str(),
+                         HostQuote::line(problem, 200).c_str());
         } else {
-            m_windowHost->setIcon(pixels.data, pixels.width, pixels.height);
+            m_windowHost->setIcon(icon.pixels(), icon.width(), icon.height());
         }
-        delete[] pixels.data;
     }
     m_windowSwapWaits = m_options.vsync && m_windowHost->setVsync(true);
     if (m_options.fullscreen) {

@@ -54,8 +54,11 @@ struct WKLaunchOptions {
     // by the design resolution's policy and heard by the application
     // (WKApplication::applicationScreenSizeChanged).
     bool resizable = false;
-    // --icon FILE: a PNG shown as the window's icon. One that cannot be
-    // read is said in one line, and the window opens without it.
+    // --icon FILE: a PNG shown as the window's icon, scaled down to 256 a
+    // side (WKWindowIcon). A file missing, unreadable, not a regular file or
+    // not a PNG is refused with the command line, before the program starts;
+    // a PNG that cannot be decoded, or past 4096 a side, is said in one line
+    // and the window opens without it.
     std::string icon;
     // --vsync: the swap waits for the display's vertical blank (where the
     // driver can), so frames do not tear, and a window's frames follow the
@@ -162,7 +165,8 @@ public:
     // closed or full), a line saying so to standard error (status 1). For an
     // unknown option, a missing or malformed value, a --tap outside the
     // surface, both --window and --headless, a --screenshot the program
-    // could not write (see HostOutputCheck::outputPathProblem), a program
+    // could not write (see HostOutputCheck::outputPathProblem), an --icon
+    // that cannot be read as a PNG (WKWindowIcon::fileProblem), a program
     // name that cannot be a folder's name (HostPaths::isFolderName), or no HOME
     // to put the saved data or the cache in (and no WICK_DATA_DIR or
     // WICK_CACHE_DIR, nor XDG folder, naming them), two lines have

@@ -258,12 +258,15 @@ TEST(KeyCodeNames, AnUnknownNameIsNamedOnceWithTheNearestKey) {
     EXPECT_EQ(wkKeyCodeFromName("retun"), kWKKeyUnknown);
     EXPECT_EQ(wkKeyCodeFromName("zzzzzzzz"), kWKKeyUnknown);
     EXPECT_EQ(wkKeyCodeFromNameQuietly("spcae"), kWKKeyUnknown);
+    EXPECT_EQ(wkKeyCodeFromName("spcae"), kWKKeyUnknown);  // two letters swapped
     EXPECT_EQ(wkKeyCodeFromName("Space"), kWKKeySpace);
     EXPECT_EQ(capture.lines(),
               (std::vector<std::string>{
                   "Wick: wkKeyCodeFromName: no key is named \"retun\"; it reads as kWKKeyUnknown (did you mean "
                   "\"return\"?)",
-                  "Wick: wkKeyCodeFromName: no key is named \"zzzzzzzz\"; it reads as kWKKeyUnknown"}));
+                  "Wick: wkKeyCodeFromName: no key is named \"zzzzzzzz\"; it reads as kWKKeyUnknown",
+                  "Wick: wkKeyCodeFromName: no key is named \"spcae\"; it reads as kWKKeyUnknown (did you mean "
+                  "\"space\"?)"}));
 }
 
 // The lines about layers, without the scheduler's about the long frames

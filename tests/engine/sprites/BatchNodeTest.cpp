@@ -9,6 +9,7 @@
 #include "engine/base/WKArray.h"
 #include "engine/base/WKDrawCounter.h"
 #include "engine/base/WKLog.h"
+#include "engine/labels/WKLabelTTF.h"
 #include "engine/render/WKShaderCache.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SpriteTestEnv.h"
@@ -593,7 +594,13 @@ TEST_F(BatchNode, RefusedChildrenLeaveNoQuadBehind) {
     inBatch->addChild(owned);
     inBatch->addChild(inBatch);
     batch->addChild(nullptr);
-    EXPECT_EQ(wkAssertFailureCount(), failures + 6);
+    // A label draws its own texture: the batch's quads cannot show it.
+    // Refused with its line in every build, not by an assertion alone.
+    LogCapture log;
+    batch->addChild(WKLabelTTF::create("x", "Helvetica", 12.0f));
+    inBatch->addChild(WKLabelTTF::create("x", "Helvetica", 12.0f));
+    EXPECT_EQ(log.count("its texture is not the batch node's"), 2u);
+    EXPECT_EQ(wkAssertFailureCount(), failures + 8);
     wkSetAssertAborts(true);
     EXPECT_EQ(batch->getChildrenCount(), 1u);
     EXPECT_EQ(inBatch->getChildrenCount(), 0u);

@@ -186,11 +186,25 @@ public:
         setScale(zoom);
     }
 
+    // Held for a camera: the pointer hidden and kept in the window, and
+    // the mouse heard by how far it moves (also WKMouse::delta()).
+    static void holdTheMouse(bool hold) {
+        WKMouse::setRelativeMode(hold);
+    }
+    void mouseMovedBy(WKPoint by) override {
+        if (WKMouse::isRelativeMode()) turned += by.x;
+    }
+    // A pointer drawn from an image, pointing with its pixel (8, 8).
+    static void drawnPointer() {
+        WKMouse::setCursorImage("crosshair.png", WKPoint(8, 8));
+    }
+
     WKSprite* gun = nullptr;
     int shots = 0;
     WKPoint lastShot;
     bool shiftHeld = false;
     float zoom = 1.0f;
+    float turned = 0.0f;
 };
 // README: end
 
@@ -358,6 +372,14 @@ public:
     static void toggleFullscreen() {
         WKEGLView* view = WKEGLView::sharedOpenGLView();
         view->setFullscreen(!view->isFullscreen());
+    }
+
+    // The title, the icon and vertical sync change at any time.
+    static void showLevel(int level) {
+        WKEGLView* view = WKEGLView::sharedOpenGLView();
+        view->setTitle(("Windowed Game, level " + std::to_string(level)).c_str());
+        view->setIcon("icon.png");       // a PNG, scaled down to 256 a side
+        view->setVsync(true);
     }
 };
 

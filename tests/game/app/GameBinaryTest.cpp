@@ -447,6 +447,51 @@ TEST_F(GameBinaryTest, TheMouseHoversTheMenuAndTheWheelWalksTheStore) {
     }
 }
 
+// A grey PNG of side x side pixels at one bit a pixel, written row by row:
+// a few kilobytes however large the picture.
+bool writeBigPNG(const std::string& path, int side) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    bool written = false;
+    if (info && setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, f);
+        png_set_IHDR(png, info, side, side, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                     PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        std::vector<png_byte> row((side + 7) / 8, 0xAA);
+        for (int y = 0; y < side; ++y) {
+            png_write_row(png, row.data());
+        }
+        png_write_end(png, nullptr);
+        written = true;
+    }
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    return written;
+}
+
+// The game in a window with an icon far larger than a window system takes
+// in one request: the icon is scaled down (2048 a side) or said and left
+// out (8192, past what an icon is read at), and 300 frames run to status 0.
+TEST_F(GameBinaryTest, LargeIconsRunInAWindowToTheEnd) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !display[0]) {
+        GTEST_SKIP() << "no X display";
+    }
+    GameRun run;
+    run.environment = {{"DISPLAY", display}};
+    for (int side : {2048, 8192}) {
+        SCOPED_TRACE(side);
+        const std::string icon = data.file("icon" + std::to_string(side) + ".png");
+        ASSERT_TRUE(writeBigPNG(icon, side));
+        EXPECT_EQ(runGame({"--window", "--frames", "300", "--seed", "2", "--icon", icon}, data, run), 0)
+            << slurp(data.file("game.log"));
+        EXPECT_EQ(slurp(data.file("game.log")).find("X Error"), std::string::npos);
+    }
+}
+
 // The one-copy rule fails closed: with a folder where the data folder's
 // lock file should be, the game refuses to start with one line naming it
 // and what to do, status 1, before it reads or writes any saved data.
@@ -1099,6 +1144,53 @@ TEST_F(GamePlayedByHandTest, TheWholeFlowByAPadAlone) {
         << "see " << data.file("game.log");
     expectTheMenus();
     expectTheRunSteps();
+}
+
+// Escape, a pad's B and its back button leave the store for the main menu
+// and the mode screen for the store, as the back buttons do.
+TEST_F(GamePlayedByHandTest, EscapeAndThePadsBackButtonsLeaveTheStoreAndTheModeScreen) {
+    const std::string toPlay = "the arrows to play";
+    const struct {
+        double at;
+        const char* step;  // a key or pad line, or toPlay
+        const char* dump;
+        const char* scene;
+    } kSteps[] = {
+        {1.5, "key return", "store", "AEStoreMenu"},
+        {2.6, "key escape", "menu1", "GameMenu"},
+        {3.6, "key return", "store1", "AEStoreMenu"},
+        {4.6, "pad b", "menu2", "GameMenu"},
+        {5.6, "key return", "store2", "AEStoreMenu"},
+        {6.6, "the arrows to play", "mode1", "GameModeSelectionScreen"},
+        {8.3, "pad b", "store3", "AEStoreMenu"},
+        {9.4, "the arrows to play", "mode2", "GameModeSelectionScreen"},
+        {11.1, "key escape", "store4", "AEStoreMenu"},
+        {12.1, "the arrows to play", "mode3", "GameModeSelectionScreen"},
+        {13.8, "pad back", "store5", "AEStoreMenu"},
+        {14.9, "pad back", "menu3", "GameMenu"},
+    };
+    std::string lines = "0.5 pad connect 0\n";
+    for (const auto& step : kSteps) {
+        const std::string at = std::to_string(step.at);
+        const std::string what = step.step;
+        if (what.compare(0, 4, "pad ") == 0) {
+            const std::string button = what.substr(4);
+            lines += at + " pad down 0 " + button + "\n" + std::to_string(step.at + 0.04) + " pad up 0 " + button + "\n";
+        } else if (what == toPlay) {
+            // The arrows walk the store from its back button to play.
+            const double offsets[] = {0.0, 0.2, 0.4, 0.5, 0.6};
+            for (size_t i = 0; i < 5; ++i) {
+                lines += std::to_string(step.at + offsets[i]) + (i < 4 ? " key right\n" : " key return\n");
+            }
+        } else {
+            lines += at + " " + what + "\n";
+        }
+        lines += std::to_string(step.at + (what == toPlay ? 1.6 : 0.9)) + " dump " + step.dump + "\n";
+    }
+    ASSERT_TRUE(play(lines)) << "see " << data.file("game.log");
+    for (const auto& step : kSteps) {
+        EXPECT_EQ(value(step.dump, "scene"), step.scene) << step.dump << " after " << step.step;
+    }
 }
 
 // A player's actions.txt in the data folder moves jump to J: held, J raises

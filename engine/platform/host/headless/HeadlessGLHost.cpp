@@ -368,4 +368,23 @@ bool HeadlessGLHost::saveLastFrame(const std::string& path) {
     return wkSavePixelsAsPNG(path, m_lastFrame.data(), m_width, m_height);
 }
 
+bool HeadlessGLHost::setTitle(const char* title) {
+    m_title = title ? title : "";
+    return true;
+}
+
+bool HeadlessGLHost::setIcon(const uint8_t* rgba, int width, int height) {
+    if (!rgba || width <= 0 || height <= 0) {
+        return false;
+    }
+    m_iconWidth = width;
+    m_iconHeight = height;
+    return true;
+}
+
+bool HeadlessGLHost::setVsync(bool vsync) {
+    m_vsync = vsync;
+    return true;
+}
+
 }  // namespace wick

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/platform/host/GLHost.h"
@@ -45,6 +46,15 @@ public:
     bool setFullscreen(bool fullscreen) override;
     bool isFullscreen() const override { return m_fullscreen; }
     void setDesktopSize(int width, int height);
+    // No window to show them: the title, the icon's size and vertical sync
+    // are kept as asked, for a test to read.
+    bool setTitle(const char* title) override;
+    bool setIcon(const uint8_t* rgba, int width, int height) override;
+    bool setVsync(bool vsync) override;
+    const std::string& title() const { return m_title; }
+    int iconWidth() const { return m_iconWidth; }
+    int iconHeight() const { return m_iconHeight; }
+    bool vsync() const { return m_vsync; }
     static constexpr int kDesktopWidth = 1920;
     static constexpr int kDesktopHeight = 1080;
     static constexpr int kLargestSide = 8192;
@@ -86,6 +96,10 @@ private:
     int m_desktopWidth;
     int m_desktopHeight;
     std::vector<uint8_t> m_lastFrame;
+    std::string m_title;
+    int m_iconWidth = 0;
+    int m_iconHeight = 0;
+    bool m_vsync = false;
     unsigned int m_presentCount;
     unsigned int m_readBackCount;
     // Whether the frame of the last present has been read since.

@@ -205,6 +205,9 @@ SDLGLHost::~SDLGLHost() {
             SDL_FreeCursor(static_cast<SDL_Cursor*>(cursor));
         }
     }
+    if (m_imageCursor) {
+        SDL_FreeCursor(static_cast<SDL_Cursor*>(m_imageCursor));
+    }
     for (void* pad : m_pads) {
         if (pad) {
             SDL_GameControllerClose(static_cast<SDL_GameController*>(pad));
@@ -621,6 +624,59 @@ void SDLGLHost::setCursorShape(int shape) {
     if (m_cursors[shape]) {
         SDL_SetCursor(static_cast<SDL_Cursor*>(m_cursors[shape]));
     }
+    if (m_imageCursor) {
+        SDL_FreeCursor(static_cast<SDL_Cursor*>(m_imageCursor));
+        m_imageCursor = nullptr;
+    }
+}
+
+bool SDLGLHost::setRelativeMouse(bool relative) {
+    if (SDL_SetRelativeMouseMode(relative ? SDL_TRUE : SDL_FALSE) != 0) {
+        WKLog("SDLGLHost: cannot %s relative mouse mode (%s)", relative ? "enter" : "leave", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+bool SDLGLHost::relativeMouse() const { return SDL_GetRelativeMouseMode() == SDL_TRUE; }
+
+bool SDLGLHost::setMouseGrabbed(bool grabbed) {
+    SDL_SetWindowMouseGrab(m_window, grabbed ? SDL_TRUE : SDL_FALSE);
+    return mouseGrabbed() == grabbed;
+}
+
+bool SDLGLHost::mouseGrabbed() const { return SDL_GetWindowMouseGrab(m_window) == SDL_TRUE; }
+
+bool SDLGLHost::setCursorImage(const unsigned char* rgba, int width, int height, int hotX, int hotY) {
+    if (!rgba || width <= 0 || height <= 0 || hotX < 0 || hotY < 0 || hotX >= width || hotY >= height) {
+        return false;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(rgba), width, height, 32,
+                                                              width * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Cursor* cursor = surface ? SDL_CreateColorCursor(surface, hotX, hotY) : nullptr;
+    if (surface) {
+        SDL_FreeSurface(surface);
+    }
+    if (!cursor) {
+        WKLog("SDLGLHost: no cursor from the image (%s)", SDL_GetError());
+        return false;
+    }
+    SDL_SetCursor(cursor);
+    if (m_imageCursor) {
+        SDL_FreeCursor(static_cast<SDL_Cursor*>(m_imageCursor));
+    }
+    m_imageCursor = cursor;
+    return true;
+}
+
+bool SDLGLHost::setTitle(const char* title) {
+    SDL_SetWindowTitle(m_window, title ? title : "");
+    return true;
+}
+
+std::string SDLGLHost::title() const {
+    const char* title = SDL_GetWindowTitle(m_window);
+    return title ? title : std::string();
 }
 
 std::string SDLGLHost::keyPrintedName(int keyCode) const { return SDLInputMap::printedName(keyCode); }

@@ -76,6 +76,17 @@ public:
     // The system's pointer over every window of the process (SDL has one).
     void setCursorVisible(bool visible) override;
     void setCursorShape(int shape) override;
+    // SDL's relative mouse mode and the window's grab; the image cursor is
+    // SDL's colour cursor, made for the window and freed when replaced.
+    bool setRelativeMouse(bool relative) override;
+    bool setMouseGrabbed(bool grabbed) override;
+    bool setCursorImage(const unsigned char* rgba, int width, int height, int hotX, int hotY) override;
+    bool relativeMouse() const;
+    bool mouseGrabbed() const;
+    bool hasCursorImage() const { return m_imageCursor != nullptr; }
+    // The window's title, as SDL holds it.
+    bool setTitle(const char* title) override;
+    std::string title() const;
     std::string keyPrintedName(int keyCode) const override;
     // The same with no window: SDL's video is started for the question (and
     // stopped again when it was not running), so the answer needs a display;
@@ -90,12 +101,13 @@ public:
     bool isFullscreen() const override;
     // Whether the swap waits for the display's vertical blank; false where
     // the driver cannot (the swap then does not wait).
-    bool setVsync(bool vsync);
+    bool setVsync(bool vsync) override;
     // The refresh rate of the display the window is on, in frames a
     // second; 0 when the display does not say.
     double displayRefreshRate() const;
-    // The window's icon from RGBA pixels (straight alpha, top row first).
-    bool setIcon(const uint8_t* rgba, int width, int height);
+    // The window's icon from RGBA pixels (straight alpha, top row first),
+    // handed to the window system as given.
+    bool setIcon(const uint8_t* rgba, int width, int height) override;
 
     // Pads, through SDL's game controllers.
     std::string gamepadName(int pad) const override;
@@ -162,6 +174,7 @@ private:
     // The system cursors made so far, by WKSystemCursor value.
     static const int kCursorShapes = 16;
     void* m_cursors[kCursorShapes] = {};
+    void* m_imageCursor = nullptr;
     std::vector<uint8_t> m_lastFrame;
     int m_lastFrameWidth;
     int m_lastFrameHeight;

@@ -120,6 +120,16 @@ TEST_F(GamepadInfoTest, ABadMappingLineIsNamedByNumberAndTheGoodOnesAreTaken) {
     EXPECT_EQ(WKGamepads::name(0), "Arcade Stick");
     EXPECT_TRUE(WKGamepads::addMappings(std::string(HeadlessGamepads::kVirtualGUID) + ",Renamed,a:b0\n"));
     EXPECT_EQ(WKGamepads::name(0), "Renamed");
+
+    // 300,000 bad lines: a few said, the rest counted in one line.
+    std::string many;
+    for (int i = 0; i < 300000; ++i) many += "030000005e0400008e02000010010000,Pad,a:q9\n";
+    LogCapture bounded;
+    error.clear();
+    EXPECT_FALSE(WKGamepads::addMappings(many, &error));
+    EXPECT_EQ(bounded.count("mapping line "), static_cast<size_t>(WKGamepads::kLoggedBadLines));
+    EXPECT_EQ(bounded.count("299980 more bad mapping lines not shown"), 1u);
+    EXPECT_EQ(error.find("mapping line 1: "), 0u) << error;
 }
 
 TEST_F(GamepadInfoTest, MappingsComeFromAFileOrTheFileIsSaidToBeMissing) {
@@ -135,4 +145,6 @@ TEST_F(GamepadInfoTest, MappingsComeFromAFileOrTheFileIsSaidToBeMissing) {
     EXPECT_FALSE(WKGamepads::addMappingsFromFile(dir.file("none.txt"), &error));
     EXPECT_NE(error, "");
     EXPECT_EQ(log.count("no pad mappings from"), 1u);
+    // The line names the path looked at, not the name alone.
+    EXPECT_EQ(log.count("looked at " + HostQuote::quoted(dir.file("none.txt"), HostQuote::kPathBytes)), 1u);
 }

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -162,6 +163,15 @@ TEST(Launcher, ProgramsAddTheirOwnOptions) {
 // one pointing to --help; the program exits with status 2.
 TEST(Launcher, ARefusalNamesTheArgumentAndTheFormItNeeds) {
     TempDir dir;
+    // Icons that can never be one: refused before the program starts.
+    const std::string text = dir.file("icon.txt");
+    std::ofstream(text) << "not a picture";
+    const std::string fifo = dir.file("icon.fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    auto iconLine = [](const std::string& path, const std::string& why) {
+        return "launcher-test: --icon: cannot read " + HostQuote::quoted(path, HostQuote::kPathBytes) +
+               " as an icon: " + why;
+    };
     const std::string hint = "launcher-test: \"launcher-test --help\" lists the options and the values they take\n";
     const struct {
         std::vector<std::string> args;
@@ -205,6 +215,9 @@ TEST(Launcher, ARefusalNamesTheArgumentAndTheFormItNeeds) {
              ": its folder " + WKLauncher::quoted(dir.file("\x1b]0;t\x07")) + ": " + std::strerror(ENOENT)},
         {{"--screenshot", "/dev/null"},
          "launcher-test: --screenshot: cannot write \"/dev/null\": it is a character device, not a regular file"},
+        {{"--icon", dir.file("missing.png")}, iconLine(dir.file("missing.png"), std::strerror(ENOENT))},
+        {{"--icon", text}, iconLine(text, "it is not a PNG file")},
+        {{"--icon", fifo}, iconLine(fifo, "it is a FIFO, not a regular file")},
         {{"--seed", "1"}, "launcher-test: \"1\": not an option (options start with --, and each takes at most one "
                           "value)"},
     };

@@ -10,6 +10,7 @@
 #include "engine/input/WKGamepadDispatcher.h"
 #include "engine/input/WKKeyboardDispatcher.h"
 #include "engine/input/WKKeypadDispatcher.h"
+#include "engine/input/WKMouse.h"
 #include "engine/input/WKMouseDispatcher.h"
 #include "engine/input/WKTouchDispatcher.h"
 #include "engine/nodes/WKMenu.h"
@@ -27,6 +28,7 @@
 #include "tests/support/GLTestHost.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TapMenuApp.h"
+#include "tests/support/TempDir.h"
 
 using namespace wick;
 
@@ -527,6 +529,12 @@ TEST_F(ShellView, SurfaceSizeFormatsAndTheSharedView) {
     // With the shared view gone, the engine's view has nothing to drive.
     EXPECT_EQ(EAGLView::sharedEGLView(), nullptr);
     EXPECT_FALSE(WKEGLView::sharedOpenGLView()->isOpenGLReady());
+    {
+        // Full screen from the start is the launch option, and the refusal says so.
+        LogCapture log;
+        EXPECT_FALSE(WKEGLView::sharedOpenGLView()->setFullscreen(true));
+        EXPECT_EQ(log.count("set WKLaunchOptions::fullscreen (or give --fullscreen)"), 1u);
+    }
     WKEGLView::sharedOpenGLView()->swapBuffers();
     WKEGLView::sharedOpenGLView()->setIMEKeyboardState(true);
     small.reset();
@@ -554,6 +562,7 @@ public:
     void mousePressed(WKMouseButton b, WKPoint p) override { log.push_back(std::string("+") + wkMouseButtonName(b) + " " + at(p)); }
     void mouseReleased(WKMouseButton b, WKPoint p) override { log.push_back(std::string("-") + wkMouseButtonName(b) + " " + at(p)); }
     void mouseWheel(float dx, float dy) override { log.push_back("wheel " + at(WKPoint(dx, dy))); }
+    void mouseMovedBy(WKPoint d) override { log.push_back("by " + at(d)); }
     std::vector<std::string> log;
 };
 
@@ -593,8 +602,9 @@ TEST_F(ShellView, TheMouseReachesTheDispatcherInDesignPointsAndHoversTheMenu) {
     frames(1);
     EXPECT_EQ(menu->getHoveredItem(), nullptr);
     EXPECT_FALSE(item->isSelected());
-    EXPECT_EQ(mouse->log, (std::vector<std::string>{"move 64,32", "+right 64,32", "-right 65,32", "wheel 0,-3",
-                                                    "move 10,32"}));
+    // Each move also says how far the mouse went (the first from the origin).
+    EXPECT_EQ(mouse->log, (std::vector<std::string>{"move 64,32", "by 64,-64", "+right 64,32", "-right 65,32",
+                                                    "wheel 0,-3", "move 10,32", "by -55,0"}));
     EXPECT_EQ(taps->count, 0);
     EXPECT_EQ(liveTouches(), 0);
     mouse->release();
@@ -638,3 +648,76 @@ TEST_F(ShellView, AButtonHeldWhenTheFocusGoesIsReleased) {
     EXPECT_FALSE(dispatcher->isButtonDown(kWKMouseButtonMiddle));
     mouse->release();
 }
+
+// Relative mode holds the pointer where it was: a move reaches the
+// delegates as a distance (design points, y up: the scale is 2) and in
+// WKMouse::delta, the position stays; grabbing and an image cursor reach
+// the host; a cursor too large, or pointing outside itself, is refused.
+TEST_F(ShellView, TheMouseHeldMovesByDistancesAndItsCursorComesFromAnImage) {
+    wktest::TapMenuApp app(128, 64, kResolutionShowAll, taps);
+    runListening(app);
+    MouseLog* mouse = new MouseLog();
+    WKDirector::sharedDirector()->getMouseDispatcher()->addDelegate(mouse);
+    queue.push(HostEvent::mouseMoved(100, 100));
+    frames(1);
+    ASSERT_TRUE(WKMouse::setRelativeMode(true));
+    EXPECT_TRUE(queue.relativeMouse());
+    EXPECT_TRUE(WKMouse::setGrabbed(true));
+    EXPECT_TRUE(queue.mouseGrabbed());
+    mouse->log.clear();
+    queue.push(HostEvent::mouseMoved(120, 90));
+    queue.push(HostEvent::mouseMoved(130, 90));
+    frames(2);
+    EXPECT_EQ(mouse->log, (std::vector<std::string>{"move 50,46", "by 10,5", "move 50,46", "by 5,0"}));
+    EXPECT_EQ(MouseLog::at(WKMouse::position()), "50,46");
+    queue.push(HostEvent::mouseMoved(0, 0, -4, 2));
+    frames(1);
+    EXPECT_EQ(MouseLog::at(WKMouse::delta()), "-2,-1");
+    EXPECT_TRUE(WKMouse::setRelativeMode(false));
+    EXPECT_TRUE(WKMouse::setGrabbed(false));
+    EXPECT_FALSE(queue.relativeMouse() || queue.mouseGrabbed());
+
+    TempDir dir;
+    const std::vector<uint8_t> small(4 * 3 * 4, 200), large(300 * 2 * 4, 200);
+    ASSERT_TRUE(wkSavePixelsAsPNG(dir.file("small.png"), small.data(), 4, 3));
+    ASSERT_TRUE(wkSavePixelsAsPNG(dir.file("large.png"), large.data(), 300, 2));
+    EXPECT_TRUE(WKMouse::setCursorImage(dir.file("small.png").c_str(), WKPoint(3, 2)));
+    EXPECT_EQ(queue.cursorImageWidth(), 4);
+    EXPECT_EQ(queue.cursorImageHeight(), 3);
+    LogCapture log;
+    EXPECT_FALSE(WKMouse::setCursorImage(dir.file("large.png").c_str(), WKPoint(0, 0)));
+    EXPECT_FALSE(WKMouse::setCursorImage(dir.file("small.png").c_str(), WKPoint(4, 0)));
+    EXPECT_FALSE(WKMouse::setCursorImage(dir.file("missing.png").c_str(), WKPoint(0, 0)));
+    EXPECT_FALSE(WKMouse::setCursorImage(static_cast<WKTexture2D*>(nullptr), WKPoint(0, 0)));
+    EXPECT_EQ(log.count("WKMouse::setCursorImage"), 4u);
+    EXPECT_EQ(queue.cursorImageWidth(), 4) << "a refused image leaves the cursor";
+    WKMouse::setCursor(kWKSystemCursorArrow);
+    EXPECT_EQ(queue.cursorImageWidth(), 0);
+    EXPECT_FALSE(WKMouse::hasCursorImage());
+    mouse->release();
+}
+
+// The window's title, icon and vertical sync change while the program runs;
+// a large icon reaches the host at 256 a side at most.
+TEST_F(ShellView, TheTitleIconAndVsyncChangeWhileRunning) {
+    wktest::TapMenuApp app(128, 64, kResolutionShowAll, taps);
+    runListening(app);
+    WKEGLView* glView = WKEGLView::sharedOpenGLView();
+    EXPECT_TRUE(glView->setTitle("Second title"));
+    EXPECT_EQ(host->title(), "Second title");
+    EXPECT_TRUE(glView->setVsync(true));
+    EXPECT_TRUE(host->vsync());
+    const std::vector<uint8_t> big(static_cast<size_t>(2048) * 1024 * 4, 255);
+    EXPECT_TRUE(glView->setIcon(big.data(), 2048, 1024));
+    EXPECT_EQ(host->iconWidth(), 256);
+    EXPECT_EQ(host->iconHeight(), 128);
+    TempDir dir;
+    ASSERT_TRUE(wkSavePixelsAsPNG(dir.file("icon.png"), big.data(), 1024, 2048));
+    EXPECT_TRUE(glView->setIcon(dir.file("icon.png").c_str()));
+    EXPECT_EQ(host->iconWidth(), 128);
+    EXPECT_EQ(host->iconHeight(), 256);
+    LogCapture log;
+    EXPECT_FALSE(glView->setIcon(dir.file("missing.png").c_str()));
+    EXPECT_EQ(log.count("WKEGLView::setIcon"), 1u);
+}
+
