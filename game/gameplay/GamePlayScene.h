@@ -80,6 +80,10 @@ public:
     void fixedUpdate(float step) override;
     void updateGame(float elapsed);
     void updateAnimations(float elapsed);
+    // A step's input: the presses and releases that came since the step
+    // before, in order; a jump's release sooner than the shortest hold (a
+    // tenth of a second) waits for it, with all that came after it.
+    void applyPendingInputs();
 
     // Input, shooting and pause (GamePlaySceneInput.cpp).
     void tapDownAt(const wick::WKPoint& point);
@@ -238,7 +242,6 @@ private:
         int touches;
     };
     void queueInput(WorldInput input, int touches = 1);
-    void applyPendingInputs();
     std::vector<PendingInput> m_pendingInputs;
     // The world's actions, stepped with the run (WorldClock). Created by
     // the layer.

@@ -36,9 +36,11 @@ protected:
         touch(wick::kHostTouchBegan, id, 0.5f, 0.1f);
         frames(1);
     }
+    // A release reaches the world once the jump has been held its shortest
+    // (six steps, a frame each here).
     void up(int id = 0) {
         touch(wick::kHostTouchEnded, id, 0.5f, 0.1f);
-        frames(1);
+        frames(6);
     }
     void tap(int id = 0) {
         down(id);
