@@ -193,27 +193,23 @@ wick::HostEventListener* AppController::EventRelay::forwardTarget() const {
     return view && view->isInWindow() ? view : nullptr;
 }
 
-void AppController::EventRelay::hostWillResignActive() {
-    m_owner->applicationWillResignActive();
-    HostEventForwarder::hostWillResignActive();
-}
-
-void AppController::EventRelay::hostKeyDown(int keyCode, bool repeat) {
-    // Alt as the keyboard dispatcher holds it: pressed before this key.
-    wick::WKKeyboardDispatcher* keys = wick::WKDirector::sharedDirector()->getKeyboardDispatcher();
-    const bool altHeld = keys->isKeyDownNow(wick::kWKKeyLeftAlt) || keys->isKeyDownNow(wick::kWKKeyRightAlt);
-    if (keyCode == wick::kWKKeyF11 || (keyCode == wick::kWKKeyReturn && altHeld)) {
-        // A held key's repeats would flicker the window in and out.
-        if (!repeat) {
-            wick::WKEGLView* view = wick::WKEGLView::sharedOpenGLView();
-            view->setFullscreen(!view->isFullscreen());
+void AppController::EventRelay::handle(const wick::HostEvent& event) {
+    if (event.type == wick::HostEvent::kWillResignActive) {
+        m_owner->applicationWillResignActive();
+    } else if (event.type == wick::HostEvent::kDidBecomeActive) {
+        m_owner->applicationDidBecomeActive();
+    } else if (event.type == wick::HostEvent::kKeyDown) {
+        // Alt as the keyboard dispatcher holds it: pressed before this key.
+        wick::WKKeyboardDispatcher* keys = wick::WKDirector::sharedDirector()->getKeyboardDispatcher();
+        const bool altHeld = keys->isKeyDownNow(wick::kWKKeyLeftAlt) || keys->isKeyDownNow(wick::kWKKeyRightAlt);
+        if (event.code == wick::kWKKeyF11 || (event.code == wick::kWKKeyReturn && altHeld)) {
+            // A held key's repeats would flicker the window in and out.
+            if (!event.repeat) {
+                wick::WKEGLView* view = wick::WKEGLView::sharedOpenGLView();
+                view->setFullscreen(!view->isFullscreen());
+            }
+            return;
         }
-        return;
     }
-    HostEventForwarder::hostKeyDown(keyCode, repeat);
-}
-
-void AppController::EventRelay::hostDidBecomeActive() {
-    m_owner->applicationDidBecomeActive();
-    HostEventForwarder::hostDidBecomeActive();
+    HostEventForwarder::handle(event);
 }

@@ -86,9 +86,7 @@ private:
     class EventRelay : public wick::HostEventForwarder {
     public:
         explicit EventRelay(AppController* owner) : m_owner(owner) {}
-        void hostWillResignActive() override;
-        void hostDidBecomeActive() override;
-        void hostKeyDown(int keyCode, bool repeat) override;
+        void handle(const wick::HostEvent& event) override;
 
     protected:
         // The GL view while it is in the window, else none.

@@ -339,7 +339,7 @@ void ScriptRunner::EventSource::pumpEvents(wick::HostEventListener* listener) {
     for (const Pending& pending : batch) {
         if (!pending.other) {
             if (listener) {
-                listener->hostTouches(pending.phase, 1, &pending.id, &pending.x, &pending.y);
+                listener->handle(wick::HostEvent::touch(pending.phase, pending.id, pending.x, pending.y));
             }
             continue;
         }
@@ -350,7 +350,7 @@ void ScriptRunner::EventSource::pumpEvents(wick::HostEventListener* listener) {
         // The view switches the window's text input (or the headless
         // queue's), which the script's text follows.
         if (listener && (!text || isTextInputActive())) {
-            wick::wkDeliverHostEvent(event, *listener);
+            listener->handle(event);
         }
     }
     if (window) {

@@ -9,6 +9,12 @@
 // after-other   the same set right after another process saved a key;
 // frame-loop    1,000 sets over 10 frames (100 a frame): prints how many
 //               times the file was written.
+// frame-set     one set and the end of its frame, 100 frames: what a frame
+//               costs the main thread (run with --separate-threads=yes:
+//               the main thread's count, over 100);
+// writes N      N small files written whole into one folder, as a script of
+//               screenshots writes them (the file layer's own cost, the
+//               store not loaded).
 //
 // The program only uses calls every build of the store has had, so the
 // same source is built against an older engine to compare (see README.md,
@@ -25,6 +31,10 @@
 #include <string>
 
 #include "engine/files/WKUserDefault.h"
+#if __has_include("engine/platform/host/HostFileWriter.h")
+#include "engine/platform/host/HostFileWriter.h"
+#define WICK_BENCH_WRITER 1
+#endif
 
 using wick::WKUserDefault;
 
@@ -66,6 +76,23 @@ int main(int argc, char** argv) {
     }
     setenv("WICK_DATA_DIR", folder, 1);
     setenv("WICK_CACHE_DIR", folder, 1);
+#ifdef WICK_BENCH_WRITER
+    if (what == "writes" && argc > 2) {
+        const int count = std::atoi(argv[2]);
+        const std::string shots = std::string(folder) + "/shots/";
+        mkdir(shots.c_str(), 0700);
+        const std::string png(2000, 'p');
+        CALLGRIND_START_INSTRUMENTATION;
+        for (int shot = 0; shot < count; ++shot) {
+            wick::HostFileWriter::writeFileAtomically(shots + "shot-" + std::to_string(shot) + ".png", png.data(),
+                                                      png.size());
+        }
+        CALLGRIND_STOP_INSTRUMENTATION;
+        std::printf("writes: %d files\n", count);
+        std::string clean = std::string("rm -rf ") + folder;
+        return std::system(clean.c_str()) == 0 ? 0 : 1;
+    }
+#endif
     fillMegabyte();
     WKUserDefault* defaults = WKUserDefault::sharedUserDefault();
     const std::string path = defaults->getStoreFilePath();
@@ -82,8 +109,10 @@ int main(int argc, char** argv) {
         waitpid(other, &status, 0);
     }
     if (what == "one-set" || what == "after-other") {
+        // The whole save, on whichever thread makes it.
         CALLGRIND_START_INSTRUMENTATION;
         defaults->setIntegerForKey("best", 2);
+        defaults->flush();
         CALLGRIND_STOP_INSTRUMENTATION;
         std::printf("%s: best %d, theirs %d\n", what.c_str(), defaults->getIntegerForKey("best"),
                     defaults->getIntegerForKey("theirs"));
@@ -101,12 +130,25 @@ int main(int argc, char** argv) {
                 inode = now;
             }
             endFrame();
+            // A store with a thread of its own writes after the frame.
+            defaults->flush();
             const unsigned long long now = inodeOf(path);
             writes += now != inode;
             inode = now;
         }
         CALLGRIND_STOP_INSTRUMENTATION;
         std::printf("frame-loop: 1000 sets in 10 frames, the file written %d times\n", writes);
+    } else if (what == "frame-set") {
+        endFrame();
+        defaults->flush();
+        CALLGRIND_START_INSTRUMENTATION;
+        for (int frame = 0; frame < 100; ++frame) {
+            defaults->setIntegerForKey("score", frame);
+            endFrame();
+        }
+        CALLGRIND_STOP_INSTRUMENTATION;
+        defaults->flush();
+        std::printf("frame-set: 100 frames\n");
     }
     WKUserDefault::purgeSharedUserDefault();
     std::string clean = std::string("rm -rf ") + folder;

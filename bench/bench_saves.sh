@@ -14,7 +14,7 @@ BENCH_SOURCE="$(cd "$(dirname "$0")" && pwd)/bench_saves.cpp"
 WORK=$(mktemp -d /tmp/bench-saves-run-XXXXXX)
 trap 'rm -rf "$WORK"' EXIT
 
-printf '%-8s %18s %18s %s\n' build one-set after-other frame-loop
+printf '%-8s %18s %18s %16s %16s %16s %s\n' build one-set after-other frame-main writes-1000 writes-16000 frame-loop
 for tree in "$@"; do
   label=${tree%%=*}
   rest=${tree#*=}
@@ -32,6 +32,18 @@ for tree in "$@"; do
       >/dev/null 2>"$WORK/$label.$case.err"
     counts+=("$(sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$WORK/$label.$case.err" | tail -n 1)")
   done
+  # What a frame with one set costs the main thread alone: the first
+  # thread's count (callgrind's "-01" file), per frame.
+  valgrind --tool=callgrind --instr-atstart=no --separate-threads=yes \
+    --callgrind-out-file="$WORK/$label.frame" "$WORK/$label" frame-set >/dev/null 2>&1
+  main=$(sed -n 's/^totals: \([0-9]*\).*/\1/p' "$WORK/$label.frame-01" 2>/dev/null | head -n 1)
+  counts+=("$(( ${main:-0} / 100 ))")
+  for n in 1000 16000; do
+    valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file="$WORK/$label.w$n" "$WORK/$label" writes "$n" \
+      >/dev/null 2>"$WORK/$label.w$n.err"
+    counts+=("$(sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$WORK/$label.w$n.err" | tail -n 1)")
+  done
   writes=$("$WORK/$label" frame-loop | sed -n 's/.*written \([0-9]*\) times.*/\1/p')
-  printf '%-8s %18s %18s %s writes\n' "$label" "${counts[0]}" "${counts[1]}" "$writes"
+  printf '%-8s %18s %18s %16s %16s %16s %s writes\n' "$label" "${counts[0]}" "${counts[1]}" "${counts[2]}" \
+    "${counts[3]}" "${counts[4]}" "$writes"
 done

@@ -3,11 +3,13 @@
 #include "engine/director/WKDirector.h"
 #include "engine/input/WKGamepadDispatcher.h"
 #include "engine/input/WKKeyboardDispatcher.h"
+#include "engine/input/WKMouseDispatcher.h"
 
 void FrameworkModalLayer::takeKeysAt(int priority) {
     m_nKeyPriority = priority;
     setKeyboardEnabled(true);
     setGamepadEnabled(true);
+    setMouseEnabled(true);
 }
 
 void FrameworkModalLayer::registerWithKeyboardDispatcher() {
@@ -22,6 +24,14 @@ void FrameworkModalLayer::registerWithGamepadDispatcher() {
     }
 }
 
+// Swallowing everywhere (WKMouseDelegate's default): a press, the wheel or a
+// move over the layer's veil goes no further.
+void FrameworkModalLayer::registerWithMouseDispatcher() {
+    if (wick::WKMouseDispatcher* mouse = wick::WKDirector::sharedDirector()->getMouseDispatcher()) {
+        mouse->addDelegate(this, m_nKeyPriority, true);
+    }
+}
+
 // The dispatchers change a key's state before delivering it: a key down now
 // is being pressed, one up is being released.
 bool FrameworkModalLayer::swallowsKey(wick::WKKeyCode code) {
@@ -32,7 +42,7 @@ bool FrameworkModalLayer::swallowsKey(wick::WKKeyCode code) {
 bool FrameworkModalLayer::swallowsButton(wick::WKGamepadButton button) {
     wick::WKGamepadDispatcher* pads = wick::WKDirector::sharedDirector()->getGamepadDispatcher();
     for (int pad = 0; pads && pad < wick::WKGamepadDispatcher::kMaxPads; ++pad) {
-        if (pads->isButtonDownNow(pad, button)) {
+        if (pads->isButtonDown(pad, button)) {
             return true;
         }
     }

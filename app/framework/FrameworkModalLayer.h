@@ -3,9 +3,10 @@
 #include "engine/nodes/WKLayer.h"
 
 // The layer of something modal (an alert, a presented screen): besides the
-// touches its subclass claims, it takes every key and pad button before any
-// menu or layer under it, at the priority given, so nothing behind it acts
-// on a key while it shows. Return, keypad Enter, space and the pad's A
+// touches its subclass claims, it takes every key, pad button and the mouse
+// (its buttons, its wheel and its moves, so no menu under it hovers) before
+// any menu or layer under it, at the priority given, so nothing behind it
+// acts on input while it shows. Return, keypad Enter, space and the pad's A
 // choose its default; Escape and the pad's B cancel; every other key and
 // button press is swallowed and does nothing. Escape, swallowed, is no back for
 // the scene either.
@@ -19,10 +20,11 @@ public:
     bool swallowsButton(wick::WKGamepadButton button) override;
     void registerWithKeyboardDispatcher() override;
     void registerWithGamepadDispatcher() override;
+    void registerWithMouseDispatcher() override;
 
 protected:
     FrameworkModalLayer() = default;
-    // Turns keys and pads on at the priority (lower comes first).
+    // Turns keys, pads and the mouse on at the priority (lower comes first).
     void takeKeysAt(int priority);
     // The default (true) or the cancel (false) was chosen by a key.
     virtual void keyChose(bool isDefault) = 0;

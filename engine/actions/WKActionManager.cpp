@@ -97,7 +97,9 @@ void WKActionManager::addAction(WKAction* pAction, WKNode* pTarget, bool paused)
         WKActionTargetElement* pHolding = nullptr;
         HASH_FIND_PTR(m_pTargets, &pHolder, pHolding);
         if (pHolding && wkArrayContainsObject(pHolding->actions, pAction)) {
-            WKLog("WKActionManager::addAction: the action is already running");
+            WKLog("WKActionManager::addAction: the action is already running, on %s%s",
+                  WKNode::describedNode(static_cast<WKNode*>(pHolder)).c_str(),
+                  pHolder == pTarget ? "" : "; to run it on another node too, give that one a copy (copyWithZone)");
             WKAssert(false, "addAction: action already running");
             return;
         }

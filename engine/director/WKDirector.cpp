@@ -35,6 +35,7 @@
 #include "engine/render/WKShaderCache.h"
 #include "engine/render/wkDrawingPrimitives.h"
 #include "engine/render/wkGLStateCache.h"
+#include "engine/render/wkSavePicture.h"
 #include "engine/sprites/WKAnimationCache.h"
 #include "engine/sprites/WKSpriteFrameCache.h"
 #include "engine/textures/WKTexture2D.h"
@@ -585,6 +586,9 @@ void WKDirector::drawScene() {
     wkGLFlushPendingDraws();
     wmGLPopMatrix();
     if (design) {
+        // A render texture the scene left begun would keep the design's end
+        // from taking the picture to the frame.
+        WKRenderTexture::endBegunAbove(design);
         design->end();
         showPixelPerfect(design);
     }
@@ -614,12 +618,22 @@ WKRenderTexture* WKDirector::pixelPerfectTexture() {
         return m_pPixelPerfectTexture;
     }
     WK_SAFE_RELEASE_NULL(m_pPixelPerfectTexture);
+    // A size GL refused once is not asked for again at every frame.
+    if (m_obPixelPerfectRefused.equals(WKSize(static_cast<float>(wide), static_cast<float>(high)))) {
+        return nullptr;
+    }
     // The scene gets the buffers the frame has: a stencil (and depth) for
     // clipping layouts only where the frame has one.
     GLint stencilBits = 0;
     glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
     m_pPixelPerfectTexture = WKRenderTexture::create(wide, high, kWKTexture2DPixelFormat_RGBA8888, stencilBits > 0);
     WK_SAFE_RETAIN(m_pPixelPerfectTexture);
+    if (!m_pPixelPerfectTexture) {
+        m_obPixelPerfectRefused = WKSize(static_cast<float>(wide), static_cast<float>(high));
+        WKLog("WKDirector: pixel-perfect: no %d x %d design texture could be made (see the line before): the scene "
+              "is drawn straight to the frame, scaled without whole pixels",
+              wide, high);
+    }
     return m_pPixelPerfectTexture;
 }
 
@@ -660,6 +674,8 @@ void WKDirector::showPixelPerfect(WKRenderTexture* design) {
 }
 
 void WKDirector::presentFrame() {
+    // A render texture left begun would take every later frame too.
+    WKRenderTexture::endBegunAbove(nullptr);
     if (m_pobOpenGLView) {
         m_pobOpenGLView->swapBuffers();
     }
@@ -815,6 +831,23 @@ void WKDisplayLinkDirector::mainLoop() {
         // The values set during the frame are saved in one write.
         WKUserDefault::frameEnded();
     }
+}
+
+std::string WKDirector::saveScreenshot(const char* name) {
+    if (!wkIsDataFolderFileName("WKDirector::saveScreenshot", name)) {
+        return std::string();
+    }
+    std::vector<unsigned char> rgba;
+    int width = 0;
+    int height = 0;
+    if (!m_pobOpenGLView || !m_pobOpenGLView->readShownFrame(&rgba, &width, &height)) {
+        WKLog("WKDirector::saveScreenshot: no frame to save: %s",
+              m_pobOpenGLView ? "none shown yet, or a window that keeps no copy of its frames "
+                                "(WKLaunchOptions::keepLastFrame)"
+                              : "no view");
+        return std::string();
+    }
+    return wkSavePictureToDataFolder("WKDirector::saveScreenshot", name, rgba.data(), width, height);
 }
 
 }  // namespace wick

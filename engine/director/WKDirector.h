@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/base/WKDrawCounter.h"
 #include "engine/base/WKGeometry.h"
 #include "engine/base/TypeInfo.h"
@@ -148,8 +150,19 @@ public:
     // engine's caches instead of drawing.
     void end() { m_bPurgeDirectorInNextLoop = true; }
 
-    // One frame: updates, scene switch, visit, present.
+    // One frame: updates, scene switch, visit, present. A render texture
+    // still begun when the frame is shown is ended, with a line naming it
+    // (WKRenderTexture::endBegunAbove).
     void drawScene();
+
+    // Saves the frame last shown, as shown (bars included, at the frame's
+    // pixels), as a PNG file named name in the data folder, written whole
+    // or not at all. The path written; empty, with a line saying why, for a
+    // name that is empty or holds a folder, no frame shown yet (or a window
+    // keeping no copy of its frames, WKLaunchOptions::keepLastFrame), or a
+    // file that cannot be written. Between frames (an update, a key's
+    // handler), as the frame shown is the one before.
+    std::string saveScreenshot(const char* name);
 
     // Builds the statistics labels: frames per second, seconds per frame and
     // draw calls, character-map labels over the built-in digits image kept
@@ -214,6 +227,8 @@ protected:
     float m_fContentScaleFactor;
     char* m_pszFPS;
     WKRenderTexture* m_pPixelPerfectTexture = nullptr;
+    // The design size GL could not make a texture of (said once).
+    WKSize m_obPixelPerfectRefused;
 };
 
 // The director driven once per display refresh by the platform's frame

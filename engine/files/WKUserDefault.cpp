@@ -2,7 +2,7 @@
 
 #include <tinyxml2.h>
 
-#include <unistd.h>
+#include <pthread.h>
 
 #include <cctype>
 #include <chrono>
@@ -15,9 +15,10 @@
 
 #include "engine/base/WKLog.h"
 #include "engine/platform/host/HostFileWriter.h"
-#include "engine/platform/host/HostKeptCopies.h"
 #include "engine/platform/host/HostFiles.h"
-#include "engine/platform/host/HostFolderLock.h"
+#include "engine/platform/host/HostKeptCopies.h"
+#include "engine/platform/host/HostMainQueue.h"
+#include "engine/platform/host/HostOutputCheck.h"
 #include "engine/platform/host/HostQuote.h"
 #include "engine/platform/host/HostPaths.h"
 
@@ -31,6 +32,15 @@ const char* const WKUserDefault::kLegacyFileName = "UserDefault.xml";
 const char* const WKUserDefault::kAsideSuffix = ".corrupt";
 
 WKUserDefault* WKUserDefault::s_pUserDefault = nullptr;
+
+namespace {
+
+// No program's writer writes over the store, a kept copy or a temporary of
+// it (HostFileWriter): only the store's own saves do.
+const bool s_storeKeptForEngine =
+    (HostOutputCheck::keepForEngine(WKUserDefault::kStoreFileName, WKUserDefault::kAsideSuffix), true);
+
+}  // namespace
 bool WKUserDefault::s_bFrameLoop = false;
 std::string WKUserDefault::s_strLegacyPath;
 bool WKUserDefault::s_bLegacyProblemSaid = false;
@@ -135,86 +145,66 @@ std::string tooLargeProblem() {
            " bytes, the most a saved data file may be";
 }
 
-// What is wrong with a store file that was there but gave no whole list.
-std::string storeProblem(WKUserDefaultFile::Status status, int error) {
-    switch (status) {
-        case WKUserDefaultFile::kUnreadable:
-            return std::string("cannot be read (") + std::strerror(error) + ")";
-        case WKUserDefaultFile::kTooLarge:
-            return tooLargeProblem();
-        default:
-            return "are damaged";
-    }
-}
-
 }  // namespace
 
 WKUserDefault::WKUserDefault()
     : m_strStorePath(storePath()),
       m_strProgramName(HostPaths::programName()),
-      m_bSaved(false),
-      m_nLockFile(-1),
-      m_bStampKnown(false),
-      m_nBusySince(0),
-      m_bBusySaid(false),
-      m_bDirty(false),
-      m_bWritesHeld(false),
-      m_bSaveFailureSaid(false),
+      m_pWriter(new WKUserDefaultWriter(m_strStorePath,
+                                        [] {
+                                            // From the store's thread: the
+                                            // lines are logged on the main one.
+                                            HostMainQueue::post([] {
+                                                if (s_pUserDefault) {
+                                                    s_pUserDefault->takeReports();
+                                                }
+                                            });
+                                        })),
       m_nUpdateDepth(0),
       m_bLegacyUnreadable(false) {
+    registerForkHandlers();
     if (m_strStorePath.empty()) {
-        m_bWritesHeld = true;
         WKLog("the user defaults have no folder (%s): nothing is saved", noFolderReason().c_str());
         return;
     }
-    if (HostFiles::exists(m_strStorePath.substr(0, m_strStorePath.rfind('/') + 1))) {
-        openFolderLock();
+    std::vector<std::string> lines;
+    const bool write = m_pWriter->load(&m_values, &lines);
+    for (const std::string& line : lines) {
+        WKLog("%s", line.c_str());
     }
-    // Stamped before it is read: a write in between is read again by the
-    // first save.
-    m_bStampKnown = HostFiles::stamp(m_strStorePath, &m_stamp);
-    int error = 0;
-    const WKUserDefaultFile::Status status = WKUserDefaultFile::read(m_strStorePath, &m_values, &error);
-    if (status == WKUserDefaultFile::kMissing || status == WKUserDefaultFile::kWhole) {
-        return;
+    if (write) {
+        // A whole file takes the damaged one's place.
+        m_pWriter->hand(m_values);
     }
-    m_bStampKnown = false;
-    // The file is never written over: it goes aside first, so whatever it
-    // holds that could not be read here is still there for someone to get
-    // back.
-    const std::string problem = storeProblem(status, error);
-    const HostKeptCopies::AsideResult aside = HostKeptCopies::moveAside(m_strStorePath, kAsideSuffix, kKeptAside);
-    const std::string store = HostQuote::quoted(m_strStorePath, kShownPathBytes);
-    if (aside.kept.empty()) {
-        m_bWritesHeld = true;
-        WKLog("user defaults in %s %s and cannot be moved aside (%s); nothing is saved until the game restarts",
-              store.c_str(), problem.c_str(), std::strerror(aside.error));
-        return;
-    }
-    const std::string kept = HostQuote::quoted(aside.kept, kShownPathBytes);
-    if (aside.error != 0) {
-        // Moved, but the move may not outlive a power loss: a file written
-        // in its place now could then stand where the damaged one was
-        // never kept.
-        m_bWritesHeld = true;
-        WKLog("user defaults in %s %s; the file is kept as %s, but its folder could not be flushed to the disk (%s); "
-              "nothing is saved until the game restarts",
-              store.c_str(), problem.c_str(), kept.c_str(), std::strerror(aside.error));
-        return;
-    }
-    WKLog("user defaults in %s %s; the file is kept as %s and the game starts with the %zu values it could read",
-          store.c_str(), problem.c_str(), kept.c_str(), m_values.size());
-    for (const std::string& removed : aside.removed) {
-        WKLog("removed %s, the oldest kept copy of the user defaults (at most %u are kept)",
-              HostQuote::quoted(removed, kShownPathBytes).c_str(), kKeptAside);
-    }
-    writeStore(kFrameWaitMilliseconds);
 }
 
-WKUserDefault::~WKUserDefault() {
-    if (m_nLockFile >= 0) {
-        close(m_nLockFile);
+WKUserDefault::~WKUserDefault() {}
+
+void WKUserDefault::registerForkHandlers() {
+    static bool s_registered = false;
+    if (s_registered) {
+        return;
     }
+    s_registered = true;
+    pthread_atfork(
+        [] {
+            // What this process set is on disk before the child starts, as
+            // a child reading the file expects, unless another holds the
+            // lock.
+            if (s_pUserDefault && s_pUserDefault->m_nUpdateDepth == 0) {
+                s_pUserDefault->saveAndWait();
+            }
+            WKUserDefaultWriter::holdForFork();
+        },
+        WKUserDefaultWriter::releaseAfterFork, [] {
+        WKUserDefaultWriter::releaseAfterFork();
+        // The store's thread did not come along: the parent's store stays
+        // the parent's, and this process loads its own when it first asks.
+        if (s_pUserDefault) {
+            s_pUserDefault->m_pWriter->forgetAfterFork();
+            s_pUserDefault = nullptr;
+        }
+    });
 }
 
 WKUserDefault* WKUserDefault::sharedUserDefault() {
@@ -223,12 +213,14 @@ WKUserDefault* WKUserDefault::sharedUserDefault() {
         s_pUserDefault = new WKUserDefault();
         static bool s_exitFlushSet = false;
         if (!s_exitFlushSet) {
-            // Sets wait for the frame's end: a program that returns from
-            // main in between still has them saved.
+            // Sets wait for the frame's end and the store's thread: a
+            // program that returns from main in between still has them
+            // saved.
             s_exitFlushSet = true;
             std::atexit([] {
                 if (s_pUserDefault) {
                     s_pUserDefault->flushAtExit();
+                    s_pUserDefault->m_pWriter->stop();
                 }
             });
         }
@@ -241,8 +233,11 @@ void WKUserDefault::followDataFolder() {
     if (!early || storePath() == early->m_strStorePath) {
         return;
     }
+    // A save at work decides which folder this run keeps.
+    early->m_pWriter->wait(kExitWaitMilliseconds, false);
+    early->takeReports();
     const std::string was = HostQuote::quoted(early->m_strStorePath, kShownPathBytes);
-    if (early->m_bSaved) {
+    if (early->m_pWriter->saved()) {
         // Never a second folder in one run: the values saved there would
         // be missing from the other.
         const std::string named = HostQuote::quoted(HostPaths::programName());
@@ -252,61 +247,112 @@ void WKUserDefault::followDataFolder() {
               was.c_str(), named.c_str());
         return;
     }
+    // What was set and not yet saved goes with it.
+    WKUserDefaultFile::Values unsaved = early->m_pWriter->unsavedValues();
+    for (const auto& change : early->m_changed) {
+        unsaved[change.first] = change.second;
+    }
+    const int depth = early->m_nUpdateDepth;
+    s_pUserDefault = nullptr;
+    delete early;
     initXMLFilePath();
     s_pUserDefault = new WKUserDefault();
     WKLog("the user defaults were read from %s before the launcher named the program: they are read again from "
           "%s, and a value read before came from the other folder: make the WKLauncher before reading or setting "
           "a value",
           was.c_str(), HostQuote::quoted(s_pUserDefault->m_strStorePath, kShownPathBytes).c_str());
-    // What was set and not yet saved goes with it.
-    for (const auto& change : early->m_changed) {
+    for (const auto& change : unsaved) {
         s_pUserDefault->m_values[change.first] = change.second;
     }
-    s_pUserDefault->m_changed.swap(early->m_changed);
-    s_pUserDefault->m_nUpdateDepth = early->m_nUpdateDepth;
-    delete early;
+    s_pUserDefault->m_changed.swap(unsaved);
+    s_pUserDefault->m_nUpdateDepth = depth;
     if (!s_pUserDefault->m_changed.empty()) {
-        s_pUserDefault->m_bDirty = true;
         s_pUserDefault->flush();
     }
 }
 
 void WKUserDefault::purgeSharedUserDefault() {
     if (s_pUserDefault) {
-        s_pUserDefault->flushAtExit();
-        delete s_pUserDefault;
+        WKUserDefault* store = s_pUserDefault;
+        store->flushAtExit();
         s_pUserDefault = nullptr;
+        delete store;
     }
     s_bFrameLoop = false;
 }
 
 void WKUserDefault::frameEnded() {
     s_bFrameLoop = true;
-    if (s_pUserDefault && s_pUserDefault->m_bDirty && s_pUserDefault->m_nUpdateDepth == 0) {
-        s_pUserDefault->writeStore(kFrameWaitMilliseconds);
+    if (s_pUserDefault) {
+        s_pUserDefault->takeReports();
+        if (s_pUserDefault->m_nUpdateDepth == 0) {
+            s_pUserDefault->handChanges();
+        }
+    }
+}
+
+void WKUserDefault::handChanges() {
+    if (m_pWriter->writesHeld() || (m_changed.empty() && !m_pWriter->pending())) {
+        return;
+    }
+    m_pWriter->hand(m_changed);
+    m_changed.clear();
+}
+
+bool WKUserDefault::isDirty() const {
+    return !m_changed.empty() || m_pWriter->pending();
+}
+
+bool WKUserDefault::saveAndWait() {
+    if (m_pWriter->writesHeld()) {
+        return false;
+    }
+    handChanges();
+    const bool done = m_pWriter->wait(kExitWaitMilliseconds, false) == WKUserDefaultWriter::kDone;
+    takeReports();
+    return done;
+}
+
+void WKUserDefault::takeReports() {
+    WKUserDefaultWriter::Report report;
+    m_pWriter->take(&report);
+    for (const std::string& line : report.lines) {
+        WKLog("%s", line.c_str());
+    }
+    if (report.valuesKnown) {
+        // The file as the thread left it, under what was set since.
+        WKUserDefaultFile::Values fresh;
+        fresh.swap(report.values);
+        for (const auto& value : m_pWriter->unsavedValues()) {
+            fresh[value.first] = value.second;
+        }
+        for (const auto& value : m_changed) {
+            fresh[value.first] = value.second;
+        }
+        m_values.swap(fresh);
     }
 }
 
 void WKUserDefault::flush() {
-    if (m_bDirty && m_nUpdateDepth == 0) {
-        writeStore(kFrameWaitMilliseconds);
+    if (m_nUpdateDepth == 0) {
+        saveAndWait();
     }
-    if (!m_bDirty && m_nUpdateDepth == 0) {
+    if (!isDirty() && m_nUpdateDepth == 0) {
         settleLegacyFile(true);
     }
 }
 
 void WKUserDefault::flushAtExit() {
-    if (m_bDirty && m_nUpdateDepth == 0 && !m_bWritesHeld) {
-        // The one wait that may be longer than a frame: nothing is drawn
-        // any more, and what is not saved now is lost.
-        const int rounds = kExitWaitMilliseconds / kFrameWaitMilliseconds;
-        for (int round = 0; round < rounds && m_bDirty && writeStore(kFrameWaitMilliseconds) == kBusy; ++round) {
-        }
-        if (m_bDirty && m_nBusySince != 0) {
+    if (isDirty() && m_nUpdateDepth == 0 && !m_pWriter->writesHeld()) {
+        // The one wait for another program's lock: nothing is drawn any
+        // more, and what is not saved now is lost.
+        handChanges();
+        const WKUserDefaultWriter::WaitResult result = m_pWriter->wait(kExitWaitMilliseconds, true);
+        takeReports();
+        if (result == WKUserDefaultWriter::kBusy) {
             std::string keys;
-            for (const auto& change : m_changed) {
-                keys += (keys.empty() ? "" : ", ") + HostQuote::quoted(change.first);
+            for (const std::string& key : m_pWriter->unsavedKeys()) {
+                keys += (keys.empty() ? "" : ", ") + HostQuote::quoted(key);
                 if (keys.size() > kShownPathBytes) {
                     keys += ", ...";
                     break;
@@ -314,8 +360,9 @@ void WKUserDefault::flushAtExit() {
             }
             WKLog("did not save the user defaults to %s: the lock of its folder is still held by %s after %d "
                   "seconds; these values were not saved: %s",
-                  HostQuote::quoted(m_strStorePath, kShownPathBytes).c_str(), m_strBusyHolder.c_str(),
+                  HostQuote::quoted(m_strStorePath, kShownPathBytes).c_str(), m_pWriter->busyHolder().c_str(),
                   kExitWaitMilliseconds / 1000, keys.c_str());
+            return;
         }
     }
     flush();
@@ -326,250 +373,9 @@ void WKUserDefault::beginUpdates() {
 }
 
 void WKUserDefault::endUpdates() {
-    if (m_nUpdateDepth > 0 && --m_nUpdateDepth == 0 && m_bDirty && !s_bFrameLoop) {
-        writeStore(kFrameWaitMilliseconds);
+    if (m_nUpdateDepth > 0 && --m_nUpdateDepth == 0 && !s_bFrameLoop) {
+        handChanges();
     }
-}
-
-WKUserDefault::SaveResult WKUserDefault::writeStore(int waitMilliseconds) {
-    if (m_bWritesHeld) {
-        // Said once, when the store was loaded.
-        m_bDirty = true;
-        return kFailed;
-    }
-    // The folder is made by the first save, and again when it was taken
-    // away while the game ran.
-    SaveResult result = kFailed;
-    m_strSaveProblem.clear();
-    const bool saved = HostPaths::saveRemakingFolder(
-        m_strStorePath, [this, waitMilliseconds, &result] { return (result = saveMerged(waitMilliseconds)) == kSaved; });
-    const int reason = errno != 0 ? errno : EIO;
-    m_bDirty = !saved && (result != kDropped || !m_changed.empty());
-    if (result == kBusy) {
-        noteBusy();
-        return result;
-    }
-    m_nBusySince = 0;
-    m_bBusySaid = false;
-    if (result == kDropped) {
-        // Said by the drop.
-        return result;
-    }
-    // Said once until a save succeeds again: a full disk would otherwise
-    // add a line at every frame.
-    if (m_bDirty && !m_bSaveFailureSaid) {
-        WKLog("could not save the user defaults to %s: %s", HostQuote::quoted(m_strStorePath, kShownPathBytes).c_str(),
-              m_strSaveProblem.empty() ? HostFileWriter::failureReason(reason).c_str() : m_strSaveProblem.c_str());
-    }
-    m_bSaveFailureSaid = m_bDirty;
-    return saved ? kSaved : kFailed;
-}
-
-void WKUserDefault::noteBusy() {
-    const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    const long long nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(now).count() + 1;
-    if (m_nBusySince == 0) {
-        m_nBusySince = nowMs;
-    }
-    if (!m_bBusySaid && nowMs - m_nBusySince >= kBusySayMilliseconds) {
-        m_bBusySaid = true;
-        WKLog("the user defaults wait to be saved to %s: the lock of the folder is held by %s; the game goes on, and "
-              "the values are saved once it is free",
-              HostQuote::quoted(m_strStorePath, kShownPathBytes).c_str(), m_strBusyHolder.c_str());
-    }
-}
-
-bool WKUserDefault::openFolderLock() {
-    if (m_nLockFile >= 0) {
-        return true;
-    }
-    const std::string folder = m_strStorePath.substr(0, m_strStorePath.rfind('/') + 1);
-    std::string problem;
-    m_nLockFile = HostFolderLock::open(folder, &problem);
-    if (m_nLockFile < 0) {
-        const int error = errno;
-        m_strSaveProblem = "the lock of its folder, " +
-                           HostQuote::quoted(folder + HostFolderLock::kFileName, kShownPathBytes) +
-                           ", cannot be used (" + problem + "), and a save is never made unlocked";
-        errno = error;
-        return false;
-    }
-    // Every store on the folder holds this, so each can tell it is not
-    // alone.
-    HostFolderLock::tryLock(m_nLockFile, HostFolderLock::kPresent, false);
-    if (HostFolderLock::heldByAnother(m_nLockFile, HostFolderLock::kPresent)) {
-        WKLog("another program is running on the data folder %s: each saves only the values it sets, and of two "
-              "that set one value the last to save keeps it",
-              HostQuote::quoted(folder, kShownPathBytes).c_str());
-    }
-    return true;
-}
-
-WKUserDefault::SaveResult WKUserDefault::saveMerged(int waitMilliseconds) {
-    m_strSaveProblem.clear();
-    if (!openFolderLock()) {
-        // ENOENT: no folder yet, or taken away: the caller makes it and
-        // asks again.
-        return kFailed;
-    }
-    if (!HostFolderLock::lockWithin(m_nLockFile, HostFolderLock::kSaving, waitMilliseconds)) {
-        const int error = errno;
-        if (error == EAGAIN) {
-            m_strBusyHolder = HostFolderLock::holder(m_nLockFile, HostFolderLock::kSaving);
-            return kBusy;
-        }
-        m_strSaveProblem = std::string("the lock of its folder cannot be taken (") + std::strerror(error) +
-                           "), and a save is never made unlocked";
-        errno = error;
-        return kFailed;
-    }
-    const SaveResult result = saveLocked();
-    const int error = errno;
-    HostFolderLock::unlock(m_nLockFile, HostFolderLock::kSaving);
-    errno = error;
-    return result;
-}
-
-WKUserDefault::SaveResult WKUserDefault::saveLocked() {
-    // Read only when another program wrote the file since this one's last
-    // save: else this program's values are the file's with its changes.
-    HostFiles::Stamp now;
-    const bool there = HostFiles::stamp(m_strStorePath, &now);
-    WKUserDefaultFile::Values merged;
-    const bool readAgain = there && !(m_bStampKnown && now == m_stamp);
-    if (readAgain) {
-        int error = 0;
-        const WKUserDefaultFile::Status status = WKUserDefaultFile::read(m_strStorePath, &merged, &error);
-        if (status == WKUserDefaultFile::kMissing) {
-            merged = m_values;
-        } else if (status != WKUserDefaultFile::kWhole && !keepDamageAside(status, error, &merged)) {
-            return kFailed;
-        }
-        for (const auto& change : m_changed) {
-            merged[change.first] = change.second;
-        }
-    }
-    for (;;) {
-        const WKUserDefaultFile::Values& values = readAgain ? merged : m_values;
-        size_t textBytes = 0;
-        const std::string data = WKUserDefaultFile::serialize(values, &textBytes);
-        if (data.size() > WKUserDefaultFile::kLargestFile || textBytes > WKUserDefaultFile::kLargestText) {
-            std::string dropped;
-            if (!dropLargestChange(values, textBytes, &dropped)) {
-                errno = EFBIG;
-                return kFailed;
-            }
-            if (m_changed.empty()) {
-                return kDropped;
-            }
-            // The key goes back to what the file holds, as m_values has it.
-            const auto kept = m_values.find(dropped);
-            if (readAgain && kept != m_values.end()) {
-                merged[dropped] = kept->second;
-            } else if (readAgain) {
-                merged.erase(dropped);
-            }
-            continue;
-        }
-        if (!HostFileWriter::writeFileAtomically(m_strStorePath, data.data(), data.size())) {
-            return kFailed;
-        }
-        HostFolderLock::sign(m_nLockFile, HostFolderLock::kWriting);
-        m_bStampKnown = HostFiles::stamp(m_strStorePath, &m_stamp);
-        if (readAgain) {
-            m_values.swap(merged);
-        }
-        m_changed.clear();
-        m_bSaved = true;
-        return kSaved;
-    }
-}
-
-bool WKUserDefault::keepDamageAside(WKUserDefaultFile::Status status, int error, WKUserDefaultFile::Values* merged) {
-    // Never written over: it goes aside first, and what it still gives is
-    // kept with this program's values.
-    WKUserDefaultFile::Values salvaged;
-    salvaged.swap(*merged);
-    const std::string problem = storeProblem(status, error);
-    const HostKeptCopies::AsideResult aside = HostKeptCopies::moveAside(m_strStorePath, kAsideSuffix, kKeptAside);
-    if (aside.kept.empty() || aside.error != 0) {
-        m_strSaveProblem = "the file " + problem + " and cannot be moved aside (" +
-                           std::strerror(aside.error != 0 ? aside.error : EIO) + "), so it is not written over";
-        errno = aside.error != 0 ? aside.error : EIO;
-        return false;
-    }
-    *merged = m_values;
-    for (const auto& value : salvaged) {
-        (*merged)[value.first] = value.second;
-    }
-    WKLog("user defaults in %s %s when this program saved; the file is kept as %s and the %zu values it could "
-          "still give are saved with this program's",
-          HostQuote::quoted(m_strStorePath, kShownPathBytes).c_str(), problem.c_str(),
-          HostQuote::quoted(aside.kept, kShownPathBytes).c_str(), salvaged.size());
-    for (const std::string& removed : aside.removed) {
-        WKLog("removed %s, the oldest kept copy of the user defaults (at most %u are kept)",
-              HostQuote::quoted(removed, kShownPathBytes).c_str(), kKeptAside);
-    }
-    return true;
-}
-
-bool WKUserDefault::dropLargestChange(const WKUserDefaultFile::Values& values, size_t textBytes,
-                                      std::string* dropped) {
-    // Texts may fill the file only up to kLargestText, so the room left
-    // for numbers and switches is never taken by a text: when the texts
-    // are past their bound, the largest text this program set goes; a
-    // number goes only when numbers alone fill the file.
-    const bool texts = textBytes > WKUserDefaultFile::kLargestText;
-    auto mine = m_changed.end();
-    size_t most = 0;
-    for (auto it = m_changed.begin(); it != m_changed.end(); ++it) {
-        if (texts && it->second.type != WKUserDefaultValue::kString) {
-            continue;
-        }
-        const size_t size = it->first.size() + it->second.text.size();
-        if (mine == m_changed.end() || size > most) {
-            mine = it;
-            most = size;
-        }
-    }
-    // The largest text of all, which may be another program's.
-    auto largest = values.end();
-    for (auto it = values.begin(); it != values.end(); ++it) {
-        if (largest == values.end() || it->second.text.size() > largest->second.text.size()) {
-            largest = it;
-        }
-    }
-    const std::string store = HostQuote::quoted(m_strStorePath, kShownPathBytes);
-    std::string others;
-    if (largest != values.end() && m_changed.find(largest->first) == m_changed.end()) {
-        others = "; the largest value in it, " + HostQuote::quoted(largest->first) + " (" +
-                 std::to_string(largest->second.text.size()) + " bytes), is another program's (the file was last " +
-                 "saved by " + HostFolderLock::holder(m_nLockFile, HostFolderLock::kWriting) + ")";
-    }
-    if (mine == m_changed.end()) {
-        // Nothing of this program's makes the file too large (an older
-        // build's texts do): its values wait, and nothing is dropped.
-        m_strSaveProblem = "the file would be larger than " + std::to_string(WKUserDefaultFile::kLargestFile) +
-                           " bytes, the most a saved data file may be" + others;
-        return false;
-    }
-    const std::string key = mine->first;
-    *dropped = key;
-    m_changed.erase(mine);
-    // The key reads as the file has it.
-    WKUserDefaultFile::Values onDisk;
-    WKUserDefaultFile::read(m_strStorePath, &onDisk);
-    const auto there = onDisk.find(key);
-    if (there != onDisk.end()) {
-        m_values[key] = there->second;
-    } else {
-        m_values.erase(key);
-    }
-    WKLog("did not save the user defaults: the value of %s (%zu bytes) would make %s larger than %llu bytes, the "
-          "most a saved data file may be; the value is dropped and the file is left as it was%s",
-          HostQuote::quoted(key).c_str(), most - key.size(), store.c_str(), WKUserDefaultFile::kLargestFile,
-          others.c_str());
-    return true;
 }
 
 void WKUserDefault::storeValue(const char* pKey, const WKUserDefaultValue& value) {
@@ -578,14 +384,13 @@ void WKUserDefault::storeValue(const char* pKey, const WKUserDefaultValue& value
     // value keeps it.
     m_values[pKey] = value;
     m_changed[pKey] = value;
-    m_bDirty = true;
     if (m_nUpdateDepth > 0 || s_bFrameLoop) {
-        // Written by endUpdates or at the frame's end; until then the
+        // Handed by endUpdates or at the frame's end; until then the
         // legacy file keeps its copy (the setters remove it only from a
         // clean store).
         return;
     }
-    writeStore(kFrameWaitMilliseconds);
+    handChanges();
 }
 
 // Legacy file.
@@ -721,7 +526,7 @@ void WKUserDefault::settleLegacyFile(bool now) {
         return;
     }
     // Until the store is on disk the legacy file keeps the values.
-    if (m_bDirty && (m_nUpdateDepth > 0 || writeStore(kFrameWaitMilliseconds) != kSaved)) {
+    if (isDirty() && (m_nUpdateDepth > 0 || !saveAndWait())) {
         return;
     }
     for (const std::string& name : m_legacyMoved) {
@@ -763,7 +568,6 @@ const WKUserDefaultValue* WKUserDefault::findValue(const char* pKey, WKUserDefau
         // the merging save writes it.
         m_values[pKey] = value;
         m_changed[pKey] = value;
-        m_bDirty = true;
     }
     if (node) {
         removeLegacyKey(pKey);
@@ -843,7 +647,7 @@ std::string WKUserDefault::getStringForKey(const char* pKey, const std::string& 
 void WKUserDefault::setBoolForKey(const char* pKey, bool value) {
     if (pKey) {
         storeValue(pKey, WKUserDefaultValue::makeBool(value));
-        if (!m_bDirty) {
+        if (!s_bFrameLoop && m_nUpdateDepth == 0) {
             removeLegacyKey(pKey);
         }
     }
@@ -852,7 +656,7 @@ void WKUserDefault::setBoolForKey(const char* pKey, bool value) {
 void WKUserDefault::setIntegerForKey(const char* pKey, int value) {
     if (pKey) {
         storeValue(pKey, WKUserDefaultValue::makeInteger(value));
-        if (!m_bDirty) {
+        if (!s_bFrameLoop && m_nUpdateDepth == 0) {
             removeLegacyKey(pKey);
         }
     }
@@ -861,7 +665,7 @@ void WKUserDefault::setIntegerForKey(const char* pKey, int value) {
 void WKUserDefault::setStringForKey(const char* pKey, const std::string& value) {
     if (pKey) {
         storeValue(pKey, WKUserDefaultValue::makeString(value));
-        if (!m_bDirty) {
+        if (!s_bFrameLoop && m_nUpdateDepth == 0) {
             removeLegacyKey(pKey);
         }
     }

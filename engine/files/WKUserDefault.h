@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/files/WKUserDefaultFile.h"
-#include "engine/platform/host/HostFiles.h"
+#include "engine/files/WKUserDefaultWriter.h"
 
 namespace tinyxml2 {
 class XMLDocument;
@@ -23,49 +23,74 @@ namespace wick {
 // values live in memory until the program ends, one log line says why, and
 // getStoreFilePath is "".
 //
-// Nothing set is lost and a frame never waits on a save. A set is recorded
-// whenever it is made, even of the value this program's copy holds
-// already (another program may have saved another since). Outside a frame
-// loop each set is saved at once; once the frames run (frameEnded, called
-// by the frame driver at the end of each frame) the sets of one frame are
-// saved together at its end, in one write. Either way the whole file is
-// written atomically (temporary file, flushed to disk, renamed over the
-// old one), so a crash or a kill leaves the old or the new file whole.
-// flush() saves what is not saved yet; the launcher calls it when the
-// program goes to the background or is asked to quit, and
-// purgeSharedUserDefault and the end of the process (atexit) save what is
-// left, waiting for the folder's lock at most kExitWaitMilliseconds, then
-// saying in one line which values were not saved.
+// Nothing set is lost and neither a frame nor a set waits on the disk.
+// A set is recorded whenever it is made, even of the value this program's
+// copy holds already (another program may have saved another since), and
+// a getter answers the newest value set at once. Outside a frame loop each
+// set is handed to the store's own thread (WKUserDefaultWriter) at once;
+// once the frames run (frameEnded, called by the frame driver at the end
+// of each frame) the sets of one frame are handed together at its end, as
+// one copy of the values changed, and saved in one write. The main thread
+// makes no disk or lock call for it: the thread takes the folder's save
+// lock, writes the whole file atomically (temporary file, flushed to disk,
+// renamed over the old one), so a crash or a kill leaves the old or the
+// new file whole, and reports back on the main queue (HostMainQueue), or
+// at the next frameEnded or flush, whichever comes first: its lines are
+// logged from the main thread. flush() hands what is not saved yet and
+// waits until it is written (or the lock is held by another, or the save
+// failed); the launcher calls it when the program goes to the background
+// or is asked to quit, and purgeSharedUserDefault and the end of the
+// process (atexit) wait for the thread as long as another holds the lock,
+// kExitWaitMilliseconds at most, then say in one line which values were
+// not saved.
 //
 // Several processes may share the file. A save takes the folder's save
-// lock (HostFolderLock, an fcntl lock that NFS honours as well) without
-// ever waiting more than kFrameWaitMilliseconds, one frame: while another
-// process holds it, the values wait for the next frame's save, and after
-// kBusySayMilliseconds one line names the folder and the holder (its
-// process id and program name). A lock that cannot be taken at all (the
-// lock file is a folder, the file system refuses) is a save failure with
-// its line: no save is ever made unlocked. Under the lock the file is read
-// again only when another program wrote it since this one's last save
-// (its device, inode, size and times differ), this process's changes go
-// over it and it is written, so two programs saving different keys keep
-// both, and of two saving one key the last keeps it. The values read are
-// the file's as of the last save or the load. A store that finds another
-// program's store on the folder says so in one line, and goes on; a store
-// never holds the game's one-copy claim (HostRunningCopy).
+// lock (HostFolderLock, an fcntl lock that NFS honours as well), trying
+// again while another process holds it: the values wait, values set
+// meanwhile join them, and after kBusySayMilliseconds one line names the
+// folder and the holder (its process id and program name). A lock that
+// cannot be taken at all (the lock file is a folder, the file system
+// refuses) is a save failure with its line: no save is ever made unlocked.
+// Under the lock the file is read again only when another program wrote
+// it since this one's last save (its device, inode, size and times
+// differ), this process's changes go over it and it is written, so two
+// programs saving different keys keep both, and of two saving one key the
+// last keeps it; the keys a save wrote are forgotten by the next, so a key
+// another program sets after it stays the other's. The values read are the
+// file's as of the last save or the load, under this program's sets since.
+// A store that finds another program's store on the folder says so in one
+// line, and goes on; a store never holds the game's one-copy claim
+// (HostRunningCopy). Where the folder's locks do not exclude one another
+// (HostFolderLock::locksExclude: a second open of the lock file is granted
+// the same lock), one line says so and the program saves alone: its own
+// values, never a merge with another's it cannot order.
 //
-// A file found damaged at a save (another program's write cut short, the
-// disk) is kept aside like one found at the load, below, the values it can
-// still give are saved with this program's, and one line says so; a file
-// that cannot be moved aside is never written over (the save fails).
+// A file is never the only copy at risk. A file found damaged at the load
+// or at a save (another program's write cut short, the disk) keeps its
+// place: a copy of it goes aside first ("UserDefault.kv.corrupt-N", a hard
+// link where the file system makes one, else its bytes flushed to the
+// disk), and only the rename of a whole, flushed successor replaces it;
+// when the successor cannot be written the damaged file stays, and the
+// next start reads what it can of it and, under it, of the newest kept
+// copy, in one line. The values it can still give are saved with this
+// program's. The same damaged file is kept once, however often it is
+// found; at most kKeptAside copies are kept, the oldest removed at the
+// start and at a keep, in one line however many go. A file that cannot be
+// kept aside is never written over: the values live in memory until the
+// game ends, in one line. At the start, a file found damaged, or one that
+// changed or went while it was read (another program's save replacing
+// it), is read again under the folder's lock before anything is kept.
 //
 // Texts may take the file up to WKUserDefaultFile::kLargestText bytes, and
 // numbers and switches the rest, up to kLargestFile (more than that the
 // store would not read back). A save whose texts would pass their bound
-// drops the largest text this program set, in one line naming its key and,
-// when the file's largest value is another program's, that one and the
-// program that last saved the file: the key reads as the file has it, and
-// the other keys are saved. A number is never refused for a text's size,
-// and no other program's value is dropped.
+// drops the largest text this program set, in one line naming its key,
+// the bound and what to do instead (split it, or keep it in a file of the
+// program's own), and, when the file's largest value is another
+// program's, that one and the program that last saved the file: the key
+// reads as the file has it, and the other keys are saved. A number is
+// never refused for a text's size, and no other program's value is
+// dropped.
 //
 // The folder is chosen once: the store loaded before the launcher names
 // the program (a value read in main before the WKLauncher is made) is
@@ -74,21 +99,12 @@ namespace wick {
 // it stays there for the run, and the line says that instead. No folder is
 // made until a value is saved.
 //
-// A damaged file does not stop the game: the values it can still give are
-// used, the rest answer the caller's defaults, the file is kept aside as
-// "UserDefault.kv.corrupt-N" (N counting up, so an earlier copy is never
-// overwritten; the oldest beyond kKeptAside are removed) and a whole file is
-// written in its place. A file that is there but cannot be read (its
-// permissions deny it) is kept aside the same way and the store starts
-// empty; renaming needs only the folder's permission. Should the file not
-// move, nothing is ever written over it: the values live in memory until
-// the game ends. Each case is one log line naming the file and the reason.
 // A file of more than WKUserDefaultFile::kLargestFile bytes is not read at
-// all and is kept aside the same way, whole, as damaged. A save that fails
-// (a full disk, a folder that cannot be written) is one log line naming the
-// file and the system's reason, once until a save succeeds again; flush
-// tries again. A data folder removed while the program runs is made again
-// by the next save.
+// all and is kept aside the same way, as damaged. A save that fails (a
+// full disk, a folder that cannot be written) is one log line naming the
+// file and the system's reason, once until a save succeeds again; the
+// values wait for the next set or flush, which tries again. A data folder
+// removed while the program runs is made again by the next save.
 //
 // Values may also sit in the legacy XML file "UserDefault.xml" in the host's
 // cache folder, which is never added to: a key found there moves into the
@@ -112,7 +128,10 @@ namespace wick {
 // number, once per key) and as true when, after white space, a sign and
 // leading zeros, it starts with Y, y, T, t or a digit 1-9.
 //
-// Main thread only.
+// Main thread only. A fork waits until the values set are saved (unless
+// another program holds the lock), and the child starts with no store
+// (what the parent could not save is the parent's to save): its first call
+// loads the file afresh.
 class WKUserDefault {
 public:
     ~WKUserDefault();
@@ -128,12 +147,13 @@ public:
     void setIntegerForKey(const char* pKey, int value);
     void setStringForKey(const char* pKey, const std::string& value);
 
-    // Saves the values not saved yet, waiting at most one frame for the
-    // folder's lock.
+    // Saves the values not saved yet and waits for the store's thread to
+    // write them, unless another program holds the folder's lock.
     void flush();
 
     // For the frame driver, at the end of each frame: from the first call
-    // on, sets wait for it and the frame's sets are saved in one write.
+    // on, sets wait for it and the frame's sets are handed to the store's
+    // thread in one copy, saved in one write.
     static void frameEnded();
 
     // Holds back the writes of the sets that follow until the matching
@@ -164,9 +184,9 @@ public:
     // A kept-aside copy is the store's name, this suffix, "-" and a number.
     static const char* const kAsideSuffix;
     static const unsigned int kKeptAside = 5;
-    // The longest a save waits for the folder's lock on the main thread,
-    // the longest at the end of the process, and how long the lock may be
-    // held by another before one line says so.
+    // The longest the store's thread waits for the folder's lock in one
+    // try, the longest the end of the process waits for a save, and how
+    // long the lock may be held by another before one line says so.
     static const int kFrameWaitMilliseconds = 16;
     static const int kExitWaitMilliseconds = 5000;
     static const int kBusySayMilliseconds = 2000;
@@ -196,56 +216,30 @@ private:
     // The key's value, moved out of the legacy file first when it is there.
     const WKUserDefaultValue* findValue(const char* pKey, WKUserDefaultValue::Type legacyType);
     void storeValue(const char* pKey, const WKUserDefaultValue& value);
-    enum SaveResult { kSaved, kBusy, kDropped, kFailed };
-    // Saves the changes, waiting at most so long for the folder's lock.
-    SaveResult writeStore(int waitMilliseconds);
+    // Hands the changes to the store's thread (and has it try again what
+    // a failed save left).
+    void handChanges();
+    // Hands the changes and waits for them: true when all is written.
+    bool saveAndWait();
+    // Values set and not in the file yet.
+    bool isDirty() const;
+    // Logs what the store's thread reported and takes the file's values
+    // it read, under this program's sets since.
+    void takeReports();
     // flush, with the longer wait of the end of the process and a line
     // naming the values that could not be saved.
     void flushAtExit();
-    // Opens the folder's lock file once (saying when another program's
-    // store is on the folder); false with errno (and m_strSaveProblem).
-    bool openFolderLock();
-    // Takes the folder's save lock within the wait and saves under it.
-    SaveResult saveMerged(int waitMilliseconds);
-    SaveResult saveLocked();
-    // A file found damaged at a save: kept aside, and *merged (what it
-    // still gave) becomes this program's values with those over them.
-    // False, with m_strSaveProblem, when it cannot be moved aside.
-    bool keepDamageAside(WKUserDefaultFile::Status status, int error, WKUserDefaultFile::Values* merged);
-    // For a save past the bounds: drops the largest of this program's
-    // changes that may go, saying so; false when none may.
-    bool dropLargestChange(const WKUserDefaultFile::Values& values, size_t textBytes, std::string* dropped);
-    // The lock is busy: notes since when, saying so once after a while.
-    void noteBusy();
+    static void registerForkHandlers();
 
-    // The values as of the last save or the load, with this process's
-    // changes since.
+    // The newest values: the file's as of the last save or the load, with
+    // this process's sets since.
     WKUserDefaultFile::Values m_values;
-    // The keys set since the last save, with their values.
+    // The keys set since the last hand to the thread, with their values.
     WKUserDefaultFile::Values m_changed;
     std::string m_strStorePath;
     // The program's name when the store was loaded.
     std::string m_strProgramName;
-    // A save has written the file.
-    bool m_bSaved;
-    // The folder's lock file (HostFolderLock), -1 until opened.
-    int m_nLockFile;
-    // The file as this program's last save or its load left it.
-    HostFiles::Stamp m_stamp;
-    bool m_bStampKnown;
-    // Since when (steady milliseconds, 0: not) the lock has been busy, who
-    // held it, and whether that was said.
-    long long m_nBusySince;
-    std::string m_strBusyHolder;
-    bool m_bBusySaid;
-    // Why the save at work failed, when the system's words would not say.
-    std::string m_strSaveProblem;
-    // The file lacks values set since the last successful write.
-    bool m_bDirty;
-    // The file could be neither read nor moved aside: it is never written.
-    bool m_bWritesHeld;
-    // The last save failed and was logged: the next failures are not.
-    bool m_bSaveFailureSaid;
+    std::unique_ptr<WKUserDefaultWriter> m_pWriter;
     int m_nUpdateDepth;
 
     // The parsed legacy file (null until read, and once it is deleted), its

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "engine/platform/host/HostFileWriter.h"
+#include "engine/platform/host/HostFileFaults.h"
 #include "engine/platform/host/HostFiles.h"
 
 namespace wick {
@@ -229,6 +230,12 @@ WKUserDefaultFile::Status WKUserDefaultFile::read(const std::string& path, Value
     }
     unsigned long size = 0;
     int reason = 0;
+    if (HostFileFaults::fail(HostFileFaults::kRead)) {
+        if (error) {
+            *error = errno;
+        }
+        return kUnreadable;
+    }
     unsigned char* data = HostFiles::readRegularFile(path.c_str(), &size, &reason, kLargestFile);
     if (!data && reason == EFBIG) {
         return kTooLarge;
@@ -304,6 +311,8 @@ std::string WKUserDefaultFile::serialize(const Values& values, size_t* textBytes
 
 bool WKUserDefaultFile::write(const std::string& path, const Values& values) {
     std::string data = serialize(values);
+    // The store's format is the engine's own: it may write the saved data.
+    const HostFileWriter::EngineWrite own;
     return HostFileWriter::writeFileAtomically(path, data.data(), data.size());
 }
 

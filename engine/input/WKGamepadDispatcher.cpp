@@ -49,11 +49,9 @@ bool WKGamepadDispatcher::dispatchDisconnected(int pad) {
 }
 
 bool WKGamepadDispatcher::dispatchButtonPressed(int pad, WKGamepadButton button) {
-    if (!isPad(pad) || !m_pads[pad].connected || !isButton(button) || m_pads[pad].buttons[button]) {
+    if (!isPad(pad) || !m_pads[pad].connected || !isButton(button) || !m_pads[pad].buttons.press(button)) {
         return false;
     }
-    m_pads[pad].buttons[button] = true;
-    m_pads[pad].pressed[button] = true;
     if (!m_dispatchEvents) {
         return true;
     }
@@ -63,11 +61,9 @@ bool WKGamepadDispatcher::dispatchButtonPressed(int pad, WKGamepadButton button)
 }
 
 bool WKGamepadDispatcher::dispatchButtonReleased(int pad, WKGamepadButton button) {
-    if (!isPad(pad) || !m_pads[pad].connected || !isButton(button) || !m_pads[pad].buttons[button]) {
+    if (!isPad(pad) || !m_pads[pad].connected || !isButton(button) || !m_pads[pad].buttons.release(button)) {
         return false;
     }
-    m_pads[pad].buttons[button] = false;
-    m_pads[pad].released[button] = true;
     m_delegates.deliver([pad, button](WKGamepadDelegate* d) { d->gamepadButtonReleased(pad, button); },
                         [button](WKGamepadDelegate* d) { return d->swallowsButton(button); });
     return true;
@@ -138,31 +134,25 @@ int WKGamepadDispatcher::connectedCount() const {
 
 bool WKGamepadDispatcher::isConnected(int pad) const { return isPad(pad) && m_pads[pad].connected; }
 
-bool WKGamepadDispatcher::isButtonDownNow(int pad, WKGamepadButton button) const {
-    return isPad(pad) && isButton(button) && m_pads[pad].buttons[button];
-}
-
 bool WKGamepadDispatcher::isButtonDown(int pad, WKGamepadButton button) const {
-    return isPad(pad) && isButton(button) && m_framePads[pad].buttons[button];
+    return isPad(pad) && m_pads[pad].buttons.isDown(button);
 }
 
 float WKGamepadDispatcher::axis(int pad, WKGamepadAxis which) const {
-    return isPad(pad) && isAxis(which) ? applyDeadZone(m_framePads[pad].raw[which]) : 0.0f;
+    return isPad(pad) && isAxis(which) ? applyDeadZone(m_pads[pad].raw[which]) : 0.0f;
 }
 
-bool WKGamepadDispatcher::wasButtonPressed(int pad, WKGamepadButton button) const {
-    return isPad(pad) && isButton(button) && m_framePads[pad].pressed[button];
+bool WKGamepadDispatcher::wasPressed(int pad, WKGamepadButton button) const {
+    return isPad(pad) && m_pads[pad].buttons.wasPressed(button);
 }
 
-bool WKGamepadDispatcher::wasButtonReleased(int pad, WKGamepadButton button) const {
-    return isPad(pad) && isButton(button) && m_framePads[pad].released[button];
+bool WKGamepadDispatcher::wasReleased(int pad, WKGamepadButton button) const {
+    return isPad(pad) && m_pads[pad].buttons.wasReleased(button);
 }
 
 void WKGamepadDispatcher::beginFrame() {
-    std::copy(m_pads, m_pads + kMaxPads, m_framePads);
     for (PadState& state : m_pads) {
-        std::fill(state.pressed, state.pressed + kWKGamepadButtonCount, false);
-        std::fill(state.released, state.released + kWKGamepadButtonCount, false);
+        state.buttons.beginFrame();
     }
 }
 

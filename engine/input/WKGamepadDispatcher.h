@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/WKObject.h"
+#include "engine/input/WKButtonStates.h"
 #include "engine/input/WKGamepadDelegate.h"
 #include "engine/input/WKInputDelegateList.h"
 
@@ -20,8 +21,9 @@ namespace wick {
 // it reads 0, beyond it the rest of the range is stretched back to 0..1, so
 // the value grows from 0 without a jump. A move is delivered only when the
 // value after the dead zone changes. Polling (WKGamepads) reads the state as
-// it was when beginFrame last ran; the director runs it at the start of each
-// frame; connections are read as they are now. While dispatching is off,
+// it is now, each pad's buttons as WKButtonStates answers (as keys and the
+// mouse's buttons are read), the events delivered so far included. While
+// dispatching is off,
 // button presses and axis moves are kept in the state but delivered to no
 // one, as the keyboard dispatcher does with keys.
 class WKGamepadDispatcher : public WKObject {
@@ -58,13 +60,12 @@ public:
     bool isConnected(int pad) const;
     // Now, after the events delivered so far: down inside its press, up
     // inside its release.
-    bool isButtonDownNow(int pad, WKGamepadButton button) const;
-    // At the last beginFrame.
     bool isButtonDown(int pad, WKGamepadButton button) const;
-    // Whether the button went down (up) between the beginFrame before the
-    // last and the last: a press and release within one frame reads as both.
-    bool wasButtonPressed(int pad, WKGamepadButton button) const;
-    bool wasButtonReleased(int pad, WKGamepadButton button) const;
+    // Since the frame before this one began: a press and release within one
+    // frame reads as both.
+    bool wasPressed(int pad, WKGamepadButton button) const;
+    bool wasReleased(int pad, WKGamepadButton button) const;
+    // Now, after the dead zone.
     float axis(int pad, WKGamepadAxis which) const;
     void beginFrame();
 
@@ -74,10 +75,7 @@ public:
 private:
     struct PadState {
         bool connected = false;
-        bool buttons[kWKGamepadButtonCount] = {};
-        // Went down, came up, since the last beginFrame.
-        bool pressed[kWKGamepadButtonCount] = {};
-        bool released[kWKGamepadButtonCount] = {};
+        WKButtonStates<kWKGamepadButtonCount> buttons;
         float raw[kWKGamepadAxisCount] = {};
         // The last value delivered (after the dead zone).
         float delivered[kWKGamepadAxisCount] = {};
@@ -92,7 +90,6 @@ private:
 
     WKInputDelegateList<WKGamepadDelegate> m_delegates;
     PadState m_pads[kMaxPads];
-    PadState m_framePads[kMaxPads];
     float m_deadZone = kDefaultDeadZone;
     bool m_deadZoneNamed = false;
     bool m_dispatchEvents = true;

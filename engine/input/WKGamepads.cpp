@@ -25,16 +25,16 @@ int WKGamepads::count() { return dispatcher() ? dispatcher()->connectedCount() :
 
 bool WKGamepads::isConnected(int pad) { return dispatcher() && dispatcher()->isConnected(pad); }
 
-bool WKGamepads::isButtonDown(int pad, WKGamepadButton button) {
+bool WKGamepads::isDown(int pad, WKGamepadButton button) {
     return dispatcher() && dispatcher()->isButtonDown(pad, button);
 }
 
-bool WKGamepads::wasButtonPressed(int pad, WKGamepadButton button) {
-    return dispatcher() && dispatcher()->wasButtonPressed(pad, button);
+bool WKGamepads::wasPressed(int pad, WKGamepadButton button) {
+    return dispatcher() && dispatcher()->wasPressed(pad, button);
 }
 
-bool WKGamepads::wasButtonReleased(int pad, WKGamepadButton button) {
-    return dispatcher() && dispatcher()->wasButtonReleased(pad, button);
+bool WKGamepads::wasReleased(int pad, WKGamepadButton button) {
+    return dispatcher() && dispatcher()->wasReleased(pad, button);
 }
 
 float WKGamepads::axis(int pad, WKGamepadAxis which) { return dispatcher() ? dispatcher()->axis(pad, which) : 0.0f; }

@@ -7,20 +7,23 @@
 
 namespace wick {
 
-// Polling the pads: their state at the start of the current frame (the
-// director's gamepad dispatcher's). Pads are numbered from 0; count() says
+// Polling the pads (the director's gamepad dispatcher's), as the keyboard
+// (WKKeyboard) and the mouse (WKMouse) are polled, with the same names and
+// meanings, per pad: the state now, the events delivered so far included.
+// Pads are numbered from 0; count() says
 // how many are connected, not which numbers they hold (see isConnected).
 // The dead zone is the director's gamepad dispatcher's.
 class WKGamepads {
 public:
     static int count();
     static bool isConnected(int pad);
-    static bool isButtonDown(int pad, WKGamepadButton button);
-    // Whether the button went down (came up) during the frame before this
-    // one: each is true for one frame per press (release), and a press
+    // Down now.
+    static bool isDown(int pad, WKGamepadButton button);
+    // Whether the button went down (came up) since the frame before this
+    // one began: each is true for one frame per press (release), and a press
     // and release between two frames reads as both.
-    static bool wasButtonPressed(int pad, WKGamepadButton button);
-    static bool wasButtonReleased(int pad, WKGamepadButton button);
+    static bool wasPressed(int pad, WKGamepadButton button);
+    static bool wasReleased(int pad, WKGamepadButton button);
     // -1..1 (triggers 0..1), 0 inside the dead zone.
     static float axis(int pad, WKGamepadAxis which);
     // The part of each axis's travel around its rest that reads 0 (0.2 at

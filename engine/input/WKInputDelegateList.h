@@ -94,6 +94,17 @@ public:
         return false;
     }
 
+    // Calls visit(delegate) for each delegate listed, in order, without a
+    // delivery (the list must not change from inside visit).
+    template <class Visit>
+    void forEach(Visit visit) const {
+        for (const Entry& e : m_entries) {
+            if (!e.removed) {
+                visit(e.delegate);
+            }
+        }
+    }
+
     // Calls send(delegate) for each delegate in order. For a delegate
     // registered as swallowing, stops(delegate), asked before the send (the
     // callback may change what the delegate would answer), says whether the

@@ -42,7 +42,7 @@ const char* usPrinted(WKKeyCode code) {
 
 }  // namespace
 
-bool WKKeyboard::isKeyDown(WKKeyCode code) { return dispatcher() && dispatcher()->isKeyDown(code); }
+bool WKKeyboard::isDown(WKKeyCode code) { return dispatcher() && dispatcher()->isKeyDown(code); }
 
 bool WKKeyboard::wasPressed(WKKeyCode code) { return dispatcher() && dispatcher()->wasPressed(code); }
 

@@ -7,16 +7,18 @@
 
 namespace wick {
 
-// Polling the keyboard (the director's keyboard dispatcher's). The state
-// changes before a key's event is delivered, so polling and events agree: a
-// key is down inside its own keyPressed and up inside its keyReleased.
+// Polling the keyboard (the director's keyboard dispatcher's), as the mouse
+// (WKMouse) and the pads (WKGamepads) are polled, with the same names and
+// meanings. The state changes before a key's event is delivered, so polling
+// and events agree: a key is down inside its own keyPressed and up inside its
+// keyReleased.
 class WKKeyboard {
 public:
     // Down now.
-    static bool isKeyDown(WKKeyCode code);
+    static bool isDown(WKKeyCode code);
     // Pressed (released) since the frame before this one began: a key
     // pressed and let go between two frames is seen by both for the whole
-    // next frame, though isKeyDown never was true at a frame's start.
+    // next frame, though isDown never was true at a frame's start.
     static bool wasPressed(WKKeyCode code);
     static bool wasReleased(WKKeyCode code);
 

@@ -9,11 +9,9 @@ void WKKeyboardDispatcher::addDelegate(WKKeyboardDelegate* pDelegate, int nPrior
 void WKKeyboardDispatcher::removeDelegate(WKKeyboardDelegate* pDelegate) { m_delegates.remove(pDelegate); }
 
 bool WKKeyboardDispatcher::dispatchKeyPressed(WKKeyCode code) {
-    if (!isValid(code) || m_down.test(code)) {
+    if (!isValid(code) || !m_keys.press(code)) {
         return false;
     }
-    m_down.set(code);
-    m_pressedSince.set(code);
     m_lastPressSwallowed = false;
     m_lastPressReached.clear();
     if (m_dispatchEvents) {
@@ -23,17 +21,15 @@ bool WKKeyboardDispatcher::dispatchKeyPressed(WKKeyCode code) {
 }
 
 bool WKKeyboardDispatcher::dispatchKeyReleased(WKKeyCode code) {
-    if (!isValid(code) || !m_down.test(code)) {
+    if (!isValid(code) || !m_keys.release(code)) {
         return false;
     }
-    m_down.reset(code);
-    m_releasedSince.set(code);
     deliver(code, false);
     return true;
 }
 
 bool WKKeyboardDispatcher::dispatchKeyRepeated(WKKeyCode code) {
-    if (!isValid(code) || !m_down.test(code)) {
+    if (!isValid(code) || !m_keys.isDown(code)) {
         return false;
     }
     if (m_repeatEnabled && m_dispatchEvents) {
@@ -49,22 +45,13 @@ void WKKeyboardDispatcher::releaseAllKeys() {
     }
 }
 
-bool WKKeyboardDispatcher::isKeyDownNow(WKKeyCode code) const { return isValid(code) && m_down.test(code); }
+bool WKKeyboardDispatcher::isKeyDownNow(WKKeyCode code) const { return isValid(code) && m_keys.isDown(code); }
 
-bool WKKeyboardDispatcher::wasPressed(WKKeyCode code) const {
-    return isValid(code) && (m_framePressed.test(code) || m_pressedSince.test(code));
-}
+bool WKKeyboardDispatcher::wasPressed(WKKeyCode code) const { return isValid(code) && m_keys.wasPressed(code); }
 
-bool WKKeyboardDispatcher::wasReleased(WKKeyCode code) const {
-    return isValid(code) && (m_frameReleased.test(code) || m_releasedSince.test(code));
-}
+bool WKKeyboardDispatcher::wasReleased(WKKeyCode code) const { return isValid(code) && m_keys.wasReleased(code); }
 
-void WKKeyboardDispatcher::beginFrame() {
-    m_framePressed = m_pressedSince;
-    m_frameReleased = m_releasedSince;
-    m_pressedSince.reset();
-    m_releasedSince.reset();
-}
+void WKKeyboardDispatcher::beginFrame() { m_keys.beginFrame(); }
 
 bool WKKeyboardDispatcher::lastPressReached(const void* object) const {
     for (const void* reached : m_lastPressReached) {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <bitset>
 #include <vector>
 
 #include "engine/base/WKObject.h"
+#include "engine/input/WKButtonStates.h"
 #include "engine/input/WKInputDelegateList.h"
 #include "engine/input/WKKeyboardDelegate.h"
 #include "engine/input/WKModifiers.h"
@@ -20,11 +20,10 @@ namespace wick {
 // It keeps which keys are down: a press of a key already down and a release
 // of a key not down are dropped, so a held key is pressed once and a key
 // released by releaseAllKeys is not released twice when the real release
-// comes. The state changes before the delivery, so polling agrees with the
-// events: a key is down inside its keyPressed and up inside its keyReleased.
-// Presses and releases are also counted per frame (beginFrame, which the
-// director runs at the start of each frame, closes one): a press and release
-// between two frames is still seen by wasPressed and wasReleased.
+// comes. The state (WKButtonStates: what isDown, wasPressed and wasReleased
+// answer, the same for the mouse and the pads) changes before the delivery,
+// so polling agrees with the events: a key is down inside its keyPressed and
+// up inside its keyReleased.
 //
 // While dispatching is off (a scene transition turns it off, as it does the
 // touch dispatcher's) a press is kept in the state but delivered to no one,
@@ -61,8 +60,7 @@ public:
     // The state now, after the events delivered so far (both the same).
     bool isKeyDownNow(WKKeyCode code) const;
     bool isKeyDown(WKKeyCode code) const { return isKeyDownNow(code); }
-    // Pressed (released) between the two last beginFrame calls, or since the
-    // last one when the event comes during the frame (from a callback).
+    // Pressed (released) since the frame before this one began.
     bool wasPressed(WKKeyCode code) const;
     bool wasReleased(WKKeyCode code) const;
     void beginFrame();
@@ -79,15 +77,11 @@ public:
 
 private:
     static bool isValid(WKKeyCode code) { return code > kWKKeyUnknown && code < kWKKeyCount; }
+    typedef WKButtonStates<kWKKeyCount> KeyStates;
     void deliver(WKKeyCode code, bool pressed);
 
     WKInputDelegateList<WKKeyboardDelegate> m_delegates;
-    std::bitset<kWKKeyCount> m_down;
-    // Since the last beginFrame, and over the frame before it.
-    std::bitset<kWKKeyCount> m_pressedSince;
-    std::bitset<kWKKeyCount> m_releasedSince;
-    std::bitset<kWKKeyCount> m_framePressed;
-    std::bitset<kWKKeyCount> m_frameReleased;
+    KeyStates m_keys;
     bool m_lastPressSwallowed = false;
     // The most derived objects keyPressed reached for the last press.
     std::vector<const void*> m_lastPressReached;

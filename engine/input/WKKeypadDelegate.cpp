@@ -1,9 +1,9 @@
 #include "engine/input/WKKeypadDelegate.h"
 
-#include "engine/input/WKKeypadDispatcher.h"
+#include "engine/input/WKInputDelegateList.h"
 
 namespace wick {
 
-WKKeypadDelegate::~WKKeypadDelegate() { WKKeypadDispatcher::forgetEverywhere(this); }
+WKKeypadDelegate::~WKKeypadDelegate() { WKInputDelegateList<WKKeypadDelegate>::forgetEverywhere(this); }
 
 }  // namespace wick

@@ -1,13 +1,12 @@
 #pragma once
 
 #include "engine/base/WKObject.h"
+#include "engine/input/WKInputDelegateList.h"
+#include "engine/input/WKKeypadDelegate.h"
 
 namespace wick {
 
-class WKArray;
 class WKKeyboardDispatcher;
-class WKKeypadDelegate;
-struct wkCArray;
 
 // Keypad message kinds for dispatchKeypadMSG.
 enum wkKeypadMSGType {
@@ -15,28 +14,20 @@ enum wkKeypadMSGType {
     kTypeMenuClicked,
 };
 
-// The list of objects that want the back and menu keys. One handler per
-// registration: adding a delegate twice gives it two handlers, and one
-// removal takes one away. Changes made while keys are being delivered are
-// queued and applied after the delivery. The host has no such keys of its
+// The list of objects that want the back and menu keys, in registration
+// order. A delegate is listed at most once: adding it again keeps its first
+// registration, and one removal takes it away. Delivery goes through
+// WKInputDelegateList, as every input dispatcher's does: changes made while
+// keys are being delivered are applied after the delivery, and a delegate
+// removed (or deleted) meanwhile gets nothing more, while every other one
+// still gets this key and every later one. The host has no such keys of its
 // own; a platform layer or a test delivers them through dispatchKeypadMSG.
 class WKKeypadDispatcher : public WKObject {
 public:
-    WKKeypadDispatcher();
-    ~WKKeypadDispatcher() override;
-
-    // Takes every handler of the delegate out of every dispatcher (marked
-    // and skipped while a delivery runs, erased when it ends), and drops its
-    // queued additions and removals. Only pointer comparisons: safe from the
-    // delegate's destructor.
-    static void forgetEverywhere(const WKKeypadDelegate* pDelegate);
-
     // NULL is ignored.
     void addDelegate(WKKeypadDelegate* pDelegate);
     void removeDelegate(WKKeypadDelegate* pDelegate);
-    void forceAddDelegate(WKKeypadDelegate* pDelegate);
-    // The first handler of the delegate goes; nothing when there is none.
-    void forceRemoveDelegate(WKKeypadDelegate* pDelegate);
+    bool containsDelegate(WKKeypadDelegate* pDelegate) { return m_delegates.contains(pDelegate); }
 
     // Calls the key's callback on every delegate in registration order;
     // false (nothing delivered) when the kind is unknown or dispatching is
@@ -54,23 +45,13 @@ public:
     bool isDispatchEvents() const { return m_bDispatchEvents; }
     void setDispatchEvents(bool dispatchEvents) { m_bDispatchEvents = dispatchEvents; }
 
-    unsigned int getHandlerCount();
-
-protected:
-    WKArray* m_pDelegates;
-    bool m_bLocked;
-    bool m_bToAdd;
-    bool m_bToRemove;
-    wkCArray* m_pHandlersToAdd;
-    wkCArray* m_pHandlersToRemove;
+    unsigned int getHandlerCount() { return m_delegates.count(); }
 
 private:
-    void forget(const WKKeypadDelegate* pDelegate);
-    // Erases the handlers whose delegate was forgotten during a delivery.
-    void eraseForgotten();
-
+    WKInputDelegateList<WKKeypadDelegate> m_delegates;
+    // Registration order, as ascending priorities.
+    int m_nNextOrder = 0;
     bool m_bDispatchEvents = true;
-    bool m_bForgotten = false;
     bool m_bBothNamed = false;
 };
 

@@ -23,7 +23,7 @@ WKPoint WKMouse::position() {
     return d ? d->position() : WKPoint();
 }
 
-bool WKMouse::isButtonDown(WKMouseButton button) {
+bool WKMouse::isDown(WKMouseButton button) {
     WKMouseDispatcher* d = dispatcher();
     return d && d->isButtonDown(button);
 }

@@ -6,8 +6,10 @@
 
 namespace wick {
 
-// Polling the mouse: its state at the start of the current frame (the
-// director's mouse dispatcher's), and the pointer's look.
+// Polling the mouse (the director's mouse dispatcher's), as the keyboard
+// (WKKeyboard) and the pads (WKGamepads) are polled, with the same names and
+// meanings, and the pointer's look. The state changes before a mouse event
+// is delivered: inside its own mousePressed a button is down.
 //
 // The position is in GL coordinates of the view's design points, where a
 // touch's getLocation puts the same spot: the design resolution and its
@@ -15,9 +17,11 @@ namespace wick {
 // design area. Before the mouse first moves over the window it is (0, 0).
 class WKMouse {
 public:
+    // Now.
     static WKPoint position();
-    static bool isButtonDown(WKMouseButton button);
-    // Pressed, or released, at least once between the two last frame starts.
+    static bool isDown(WKMouseButton button);
+    // Pressed, or released, at least once since the frame before this one
+    // began: a click between two frames reads as both for the next frame.
     static bool wasPressed(WKMouseButton button);
     static bool wasReleased(WKMouseButton button);
     // How far the wheel turned between the two last frame starts, in

@@ -25,11 +25,12 @@ public:
     virtual void mousePressed(WKMouseButton /*button*/, WKPoint /*position*/) {}
     virtual void mouseReleased(WKMouseButton /*button*/, WKPoint /*position*/) {}
     virtual void mouseWheel(float /*dx*/, float /*dy*/) {}
-    // Asked before a press, a release or a wheel movement is delivered to a
+    // Asked before a press, a move or a wheel movement is delivered to a
     // delegate registered as swallowing: whether it stops there, the mouse
     // being at the position. Every one, unless a delegate takes only those
-    // over itself. Moves are never swallowed: every delegate follows the
-    // mouse, so a hover ends when the mouse leaves.
+    // over itself (a modal layer takes every one, so nothing under it
+    // hovers). A release is not asked: it goes to the delegates its press
+    // reached.
     virtual bool swallowsMouse(WKPoint /*position*/) { return true; }
 };
 

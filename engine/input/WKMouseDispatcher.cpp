@@ -1,5 +1,7 @@
 #include "engine/input/WKMouseDispatcher.h"
 
+#include <algorithm>
+
 namespace wick {
 
 void WKMouseDispatcher::addDelegate(WKMouseDelegate* pDelegate, int nPriority, bool bSwallowsMouse) {
@@ -12,33 +14,43 @@ void WKMouseDispatcher::dispatchMoved(const WKPoint& position) {
     m_position = position;
     if (m_dispatchEvents) {
         m_delegates.deliver([position](WKMouseDelegate* d) { d->mouseMoved(position); },
-                            [](WKMouseDelegate*) { return false; });
+                            [position](WKMouseDelegate* d) { return d->swallowsMouse(position); });
     }
 }
 
 bool WKMouseDispatcher::dispatchPressed(WKMouseButton button, const WKPoint& position) {
-    if (!isValid(button) || (m_down & bit(button))) {
+    if (!m_buttons.press(button)) {
         return false;
     }
     m_position = position;
-    m_down |= bit(button);
-    m_pressedSince |= bit(button);
+    std::vector<WKMouseDelegate*>& heard = m_pressHeardBy[button];
+    heard.clear();
     if (m_dispatchEvents) {
-        m_delegates.deliver([button, position](WKMouseDelegate* d) { d->mousePressed(button, position); },
-                            [position](WKMouseDelegate* d) { return d->swallowsMouse(position); });
+        m_delegates.deliver(
+            [button, position, &heard](WKMouseDelegate* d) {
+                heard.push_back(d);
+                d->mousePressed(button, position);
+            },
+            [position](WKMouseDelegate* d) { return d->swallowsMouse(position); });
     }
     return true;
 }
 
 bool WKMouseDispatcher::dispatchReleased(WKMouseButton button, const WKPoint& position) {
-    if (!isValid(button) || !(m_down & bit(button))) {
+    if (!m_buttons.release(button)) {
         return false;
     }
     m_position = position;
-    m_down &= ~bit(button);
-    m_releasedSince |= bit(button);
-    m_delegates.deliver([button, position](WKMouseDelegate* d) { d->mouseReleased(button, position); },
-                        [position](WKMouseDelegate* d) { return d->swallowsMouse(position); });
+    // Taken out first: a delegate may press again from its callback.
+    std::vector<WKMouseDelegate*> heard;
+    heard.swap(m_pressHeardBy[button]);
+    m_delegates.deliver(
+        [button, position, &heard](WKMouseDelegate* d) {
+            if (std::find(heard.begin(), heard.end(), d) != heard.end()) {
+                d->mouseReleased(button, position);
+            }
+        },
+        [](WKMouseDelegate*) { return false; });
     return true;
 }
 
@@ -62,28 +74,9 @@ void WKMouseDispatcher::releaseAllButtons() {
     }
 }
 
-bool WKMouseDispatcher::isButtonDownNow(WKMouseButton button) const { return isValid(button) && (m_down & bit(button)); }
-
-bool WKMouseDispatcher::isButtonDown(WKMouseButton button) const {
-    return isValid(button) && (m_frameDown & bit(button));
-}
-
-bool WKMouseDispatcher::wasPressed(WKMouseButton button) const {
-    return isValid(button) && (m_framePressed & bit(button));
-}
-
-bool WKMouseDispatcher::wasReleased(WKMouseButton button) const {
-    return isValid(button) && (m_frameReleased & bit(button));
-}
-
 void WKMouseDispatcher::beginFrame() {
-    m_framePosition = m_position;
-    m_frameDown = m_down;
-    m_framePressed = m_pressedSince;
-    m_frameReleased = m_releasedSince;
+    m_buttons.beginFrame();
     m_frameWheel = m_wheelSince;
-    m_pressedSince = 0;
-    m_releasedSince = 0;
     m_wheelSince = WKPoint();
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/base/WKGeometry.h"
 #include "engine/base/WKObject.h"
+#include "engine/input/WKButtonStates.h"
 #include "engine/input/WKInputDelegateList.h"
 #include "engine/input/WKMouseDelegate.h"
 
@@ -9,15 +12,21 @@ namespace wick {
 
 // Hands the mouse to the registered delegates, ordered, swallowing and
 // changing while delivering as the keyboard dispatcher does (swallowing
-// applies to presses, releases and the wheel: see
-// WKMouseDelegate::swallowsMouse; moves reach everyone).
+// applies to presses, moves and the wheel: see WKMouseDelegate::swallowsMouse,
+// so a modal layer registered as swallowing keeps the menus under it from
+// hovering).
 //
-// It keeps the mouse's state: its position (GL design points), which
-// buttons are down, and what happened since the last frame began. A press
-// of a button down and a release of a button up are dropped, so a button
-// let go by releaseAllButtons is not released twice when the real release
-// comes. Polling (WKMouse) reads the state as it was when beginFrame last
-// ran; the director runs it at the start of each frame.
+// It keeps the mouse's state: its position (GL design points) and its
+// buttons (WKButtonStates: down now, pressed or released since the frame
+// before this one began, as the keyboard's keys and the pads' buttons), both
+// changed before the event is delivered. A press of a button down and a
+// release of a button up are dropped, so a button let go by
+// releaseAllButtons is not released twice when the real release comes.
+//
+// A release goes to the delegates that heard its press (and to no one
+// else), so a delegate that swallows by position cannot take the release
+// of a press it never saw, and one that took the press sees its button go
+// up wherever the pointer is.
 //
 // While dispatching is off (a scene transition turns it off, as it does the
 // touch dispatcher's) moves, presses and the wheel are kept in the state but
@@ -43,16 +52,12 @@ public:
     void releaseAllButtons();
 
     // The state now, after the events delivered so far.
-    WKPoint positionNow() const { return m_position; }
-    bool isButtonDownNow(WKMouseButton button) const;
-
-    // The state at the last beginFrame: where the mouse was, which buttons
-    // were down, which were pressed or released (at least once) and how far
-    // the wheel turned between the two last beginFrames.
-    WKPoint position() const { return m_framePosition; }
-    bool isButtonDown(WKMouseButton button) const;
-    bool wasPressed(WKMouseButton button) const;
-    bool wasReleased(WKMouseButton button) const;
+    WKPoint position() const { return m_position; }
+    bool isButtonDown(WKMouseButton button) const { return m_buttons.isDown(button); }
+    // Since the frame before this one began.
+    bool wasPressed(WKMouseButton button) const { return m_buttons.wasPressed(button); }
+    bool wasReleased(WKMouseButton button) const { return m_buttons.wasReleased(button); }
+    // How far the wheel turned between the two last beginFrames.
     WKPoint wheelThisFrame() const { return m_frameWheel; }
     void beginFrame();
 
@@ -60,19 +65,13 @@ public:
     void setDispatchEvents(bool dispatchEvents) { m_dispatchEvents = dispatchEvents; }
 
 private:
-    static bool isValid(WKMouseButton button) { return button >= 0 && button < kWKMouseButtonCount; }
-    static unsigned int bit(WKMouseButton button) { return 1u << static_cast<unsigned int>(button); }
-
     WKInputDelegateList<WKMouseDelegate> m_delegates;
     WKPoint m_position;
-    unsigned int m_down = 0;
-    unsigned int m_pressedSince = 0;
-    unsigned int m_releasedSince = 0;
+    WKButtonStates<kWKMouseButtonCount> m_buttons;
+    // Per button, the delegates its press reached (weakly: a delegate gone
+    // is skipped by the list).
+    std::vector<WKMouseDelegate*> m_pressHeardBy[kWKMouseButtonCount];
     WKPoint m_wheelSince;
-    WKPoint m_framePosition;
-    unsigned int m_frameDown = 0;
-    unsigned int m_framePressed = 0;
-    unsigned int m_frameReleased = 0;
     WKPoint m_frameWheel;
     bool m_dispatchEvents = true;
 };

@@ -48,7 +48,7 @@ void WKTextInputDispatcher::removeDelegate(WKTextInputDelegate* pDelegate) {
 }
 
 bool WKTextInputDispatcher::dispatchText(const char* utf8, int length) {
-    if (!isUTF8(utf8, length) || length == 0 || hasControl(utf8, length)) {
+    if (!m_dispatchEvents || !isUTF8(utf8, length) || length == 0 || hasControl(utf8, length)) {
         return false;
     }
     // NUL-terminated for the delegates, whatever the caller handed in.
@@ -60,7 +60,7 @@ bool WKTextInputDispatcher::dispatchText(const char* utf8, int length) {
 }
 
 bool WKTextInputDispatcher::dispatchComposition(const char* utf8, int length) {
-    if (!isUTF8(utf8, length)) {
+    if (!m_dispatchEvents || !isUTF8(utf8, length)) {
         return false;
     }
     const std::string text(utf8, static_cast<size_t>(length));

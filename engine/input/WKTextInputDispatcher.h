@@ -36,11 +36,18 @@ public:
     // UTF-8.
     bool dispatchComposition(const char* utf8, int length);
 
+    // Off during a scene transition, as the other dispatchers are: typed
+    // text reaches neither scene (dispatchText and dispatchComposition are
+    // then false).
+    bool isDispatchEvents() const { return m_dispatchEvents; }
+    void setDispatchEvents(bool dispatchEvents) { m_dispatchEvents = dispatchEvents; }
+
 private:
     void updateWanted();
 
     WKInputDelegateList<WKTextInputDelegate> m_delegates;
     bool m_wanted = false;
+    bool m_dispatchEvents = true;
 };
 
 }  // namespace wick

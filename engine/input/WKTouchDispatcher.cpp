@@ -87,7 +87,9 @@ void WKTouchDispatcher::addHandler(WKTouchHandler* pHandler, WKArray* pArray) {
     }
     WKTouchDelegate* pDelegate = pHandler->getDelegate();
     if (wkCArrayContainsValue(m_pHandlersToRemove, pDelegate)) {
+        // Back in its first registration, from the next handler on.
         wkCArrayRemoveValue(m_pHandlersToRemove, pDelegate);
+        markRemoved(pDelegate, false);
         return;
     }
     m_pHandlersToAdd->addObject(pHandler);
@@ -129,6 +131,16 @@ void WKTouchDispatcher::removeDelegate(WKTouchDelegate* pDelegate) {
     }
     wkCArrayAppendValue(m_pHandlersToRemove, pDelegate);
     m_bToRemove = true;
+    markRemoved(pDelegate, true);
+}
+
+void WKTouchDispatcher::markRemoved(WKTouchDelegate* pDelegate, bool removed) {
+    if (WKTouchHandler* h = handlerOf(m_pStandardHandlers, pDelegate)) {
+        h->setRemoved(removed);
+    }
+    if (WKTouchHandler* h = handlerOf(m_pTargetedHandlers, pDelegate)) {
+        h->setRemoved(removed);
+    }
 }
 
 void WKTouchDispatcher::forceRemoveAllDelegates() {
@@ -159,6 +171,9 @@ void WKTouchDispatcher::touches(WKSet* pTouches, WKEvent* pEvent, unsigned int u
     if (!pTouches || uIndex >= kWKTouchMax) {
         return;
     }
+    // A delivery from inside a callback applies the changes when the
+    // outermost one ends.
+    const bool bOutermost = !m_bLocked;
     m_bLocked = true;
 
     const unsigned int uTargeted = m_pTargetedHandlers->count();
@@ -174,6 +189,9 @@ void WKTouchDispatcher::touches(WKSet* pTouches, WKEvent* pEvent, unsigned int u
             WKObject* pObj = nullptr;
             WK_ARRAY_FOREACH(m_pTargetedHandlers, pObj) {
                 WKTargetedTouchHandler* pHandler = static_cast<WKTargetedTouchHandler*>(pObj);
+                if (pHandler->isRemoved()) {
+                    continue;
+                }
                 WKTouchDelegate* pDelegate = pHandler->getDelegate();
                 bool bClaimed = false;
                 if (uIndex == kWKTouchBegan) {
@@ -210,6 +228,9 @@ void WKTouchDispatcher::touches(WKSet* pTouches, WKEvent* pEvent, unsigned int u
     if (uStandard > 0 && pWorking->count() > 0) {
         WKObject* pObj = nullptr;
         WK_ARRAY_FOREACH(m_pStandardHandlers, pObj) {
+            if (static_cast<WKTouchHandler*>(pObj)->isRemoved()) {
+                continue;
+            }
             WKTouchDelegate* pDelegate = static_cast<WKTouchHandler*>(pObj)->getDelegate();
             switch (uIndex) {
                 case kWKTouchBegan:
@@ -232,6 +253,9 @@ void WKTouchDispatcher::touches(WKSet* pTouches, WKEvent* pEvent, unsigned int u
         pWorking->release();
     }
 
+    if (!bOutermost) {
+        return;
+    }
     m_bLocked = false;
 
     if (m_bToRemove) {

@@ -31,7 +31,9 @@ enum {
 //
 // Delegates may register and unregister from inside their callbacks: while a
 // dispatch runs such changes are queued and applied after it, removals
-// first, then additions, then a remove-all. Removing a delegate whose
+// first, then additions, then a remove-all. As with every input dispatcher
+// (see WKInputDelegateList), a delegate removed during a dispatch gets
+// nothing more of it, while every other delegate still gets it. Removing a delegate whose
 // registration is still queued cancels that registration; registering a
 // delegate whose removal is queued cancels the removal and keeps its first
 // registration.
@@ -76,6 +78,8 @@ protected:
     void addHandler(WKTouchHandler* pHandler, WKArray* pArray);
     void forceRemoveAllDelegates();
     void dispatchIfEnabled(WKSet* pTouches, WKEvent* pEvent, unsigned int uIndex);
+    // Marks (or unmarks) the delegate's handlers as removed during a delivery.
+    void markRemoved(WKTouchDelegate* pDelegate, bool removed);
 
     WKArray* m_pTargetedHandlers;
     WKArray* m_pStandardHandlers;

@@ -21,6 +21,10 @@ public:
     void setDelegate(WKTouchDelegate* pDelegate);
     int getPriority() { return m_nPriority; }
     void setPriority(int nPriority) { m_nPriority = nPriority; }
+    // Removed while a delivery runs: skipped by the rest of it (and of any
+    // delivery it is nested in), erased when it ends.
+    bool isRemoved() const { return m_bRemoved; }
+    void setRemoved(bool removed) { m_bRemoved = removed; }
     // Kept for completeness; nothing reads it.
     int getEnabledSelectors() { return m_nEnabledSelectors; }
     void setEnabledSelectors(int nValue) { m_nEnabledSelectors = nValue; }
@@ -29,6 +33,7 @@ protected:
     WKTouchDelegate* m_pDelegate;
     int m_nPriority;
     int m_nEnabledSelectors;
+    bool m_bRemoved = false;
 };
 
 }  // namespace wick

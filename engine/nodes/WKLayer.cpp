@@ -1,5 +1,6 @@
 #include "engine/nodes/WKLayer.h"
 
+#include <string>
 #include <vector>
 
 #include "engine/base/TypeInfo.h"
@@ -295,7 +296,7 @@ void WKLayer::setKeyboardEnabled(bool enabled) {
     m_bKeyboardEnabled = enabled;
     if (enabled) {
         watchUntilEntered("setKeyboardEnabled");
-    } else if (!m_bGamepadEnabled) {
+    } else if (!isWatchedInputEnabled()) {
         stopWatching();
     }
     if (m_bRunning) {
@@ -322,7 +323,7 @@ void WKLayer::setGamepadEnabled(bool enabled) {
     m_bGamepadEnabled = enabled;
     if (enabled) {
         watchUntilEntered("setGamepadEnabled");
-    } else if (!m_bKeyboardEnabled) {
+    } else if (!isWatchedInputEnabled()) {
         stopWatching();
     }
     if (m_bRunning) {
@@ -349,6 +350,11 @@ void WKLayer::setMouseEnabled(bool enabled) {
         return;
     }
     m_bMouseEnabled = enabled;
+    if (enabled) {
+        watchUntilEntered("setMouseEnabled");
+    } else if (!isWatchedInputEnabled()) {
+        stopWatching();
+    }
     if (m_bRunning) {
         if (enabled) {
             registerWithMouseDispatcher();
@@ -371,6 +377,11 @@ void WKLayer::setTextInputEnabled(bool enabled) {
         return;
     }
     m_bTextInputEnabled = enabled;
+    if (enabled) {
+        watchUntilEntered("setTextInputEnabled");
+    } else if (!isWatchedInputEnabled()) {
+        stopWatching();
+    }
     if (m_bRunning) {
         if (WKTextInputDispatcher* pDispatcher = textInputDispatcher()) {
             if (enabled) {
@@ -399,6 +410,10 @@ std::vector<UnenteredLayer>& unenteredLayers() {
 }
 
 }  // namespace
+
+bool WKLayer::isWatchedInputEnabled() const {
+    return m_bKeyboardEnabled || m_bGamepadEnabled || m_bMouseEnabled || m_bTextInputEnabled;
+}
 
 void WKLayer::watchUntilEntered(const char* call) {
     if (m_bEverEntered || m_bRunning) {
@@ -433,10 +448,14 @@ void WKLayer::nameUnenteredInputLayers(float dt) {
         const UnenteredLayer w = layers[i];
         layers.erase(layers.begin() + static_cast<std::ptrdiff_t>(i));
         w.layer->m_bEverEntered = true;  // named once
+        const std::string call = w.call;
+        const char* takes = call == "setMouseEnabled"       ? "the mouse"
+                            : call == "setTextInputEnabled" ? "typed text"
+                                                            : "keys and pads";
         WKLog("WKLayer::%s(true) on a %s (object %u), which was not entered in %g s of frames: a layer takes "
-              "keys and pads only while it runs (add it to the running scene)",
+              "%s only while it runs (add it to the running scene)",
               w.call, wkShortTypeName(typeid(*w.layer)).c_str(), w.layer->m_uID,
-              static_cast<double>(kUnenteredNamingTime));
+              static_cast<double>(kUnenteredNamingTime), takes);
     }
 }
 

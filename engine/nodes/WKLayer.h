@@ -40,7 +40,10 @@ typedef enum {
 // enabled layer gets every key and pad event that no menu or other
 // swallowing delegate took; the callbacks do nothing until overridden. The
 // mouse likewise. Text input: while on, the layer hears text typed with no
-// text field (textEntered), and the system's text input is on.
+// text field (textEntered), and the system's text input is on. Each kind is
+// heard only while the layer runs: keys, pads, the mouse or text input
+// turned on for a layer that is not entered within 5 s of frames are named
+// in a log line.
 class WKLayer : public WKNode,
                 public WKTouchDelegate,
                 public WKAccelerometerDelegate,
@@ -119,7 +122,8 @@ public:
     void onEnterTransitionDidFinish() override;
     void onExit() override;
 
-    // A layer whose keys or pads were turned on but that was never entered
+    // A layer whose keys, pads, mouse or text input were turned on but that
+    // was never entered
     // takes nothing: after kUnenteredNamingTime of frames each such layer is
     // named once in a log line. The director calls this every frame.
     static constexpr float kUnenteredNamingTime = 5.0f;
@@ -142,8 +146,12 @@ protected:
     WKScriptHandlerEntry* m_pScriptAccelerateHandlerEntry;
 
 private:
-    // Watches the layer (keys or pads were just turned on) until it enters.
+    // Watches the layer (keys, pads, the mouse or text input were just
+    // turned on) until it enters.
     void watchUntilEntered(const char* call);
+    // Keys, pads, the mouse or typed text: the kinds named when the layer
+    // is never entered.
+    bool isWatchedInputEnabled() const;
     void stopWatching();
 
     bool m_bEverEntered = false;

@@ -69,7 +69,7 @@ bool WKMenu::initWithArray(WKArray* pArrayOfItems) {
     // in vain.
     m_bKeyboardEnabled = true;
     m_bGamepadEnabled = true;
-    setMouseEnabled(true);
+    m_bMouseEnabled = true;
     m_bEnabled = true;
 
     const WKSize s = WKDirector::sharedDirector()->getWinSize();
@@ -231,7 +231,7 @@ void WKMenu::touchEnded(WKTouch* touch, WKEvent* event) {
     // The activation unselected the item; a mouse still over it hovers it.
     if (m_bMouseSeen && m_bRunning) {
         m_pHoveredItem = nullptr;
-        updateHover(WKDirector::sharedDirector()->getMouseDispatcher()->positionNow());
+        updateHover(WKDirector::sharedDirector()->getMouseDispatcher()->position());
     }
 }
 

@@ -74,6 +74,7 @@ public:
     // Does not end a touch being tracked.
     virtual void setEnabled(bool value) { m_bEnabled = value; }
 
+    using WKNode::addChild;
     void addChild(WKNode* child) override;
     void addChildWithZ(WKNode* child, int zOrder) override;
     void addChildWithZTag(WKNode* child, int zOrder, int tag) override;

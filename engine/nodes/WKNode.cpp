@@ -339,14 +339,9 @@ void WKNode::addChildWithZ(WKNode* child, int zOrder) {
     addChildWithZTag(child, zOrder, child->m_nTag);
 }
 
-namespace {
-
-// A node as a line names it: "a WKSprite (object 12)".
-std::string describedNode(const WKNode* node) {
+std::string WKNode::describedNode(const WKNode* node) {
     return "a " + wkShortTypeName(typeid(*node)) + " (object " + std::to_string(node->m_uID) + ")";
 }
-
-}  // namespace
 
 void WKNode::logSecondParent(const char* caller, const WKNode* child) const {
     WKLog("%s: refused %s as a child of %s: it already has a parent, %s; remove it from there first", caller,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/base/WKAffineTransform.h"
 #include "engine/base/WKArray.h"
 #include "engine/base/WKGeometry.h"
@@ -91,6 +93,12 @@ public:
     virtual void addChild(WKNode* child);
     virtual void addChildWithZ(WKNode* child, int zOrder);
     virtual void addChildWithZTag(WKNode* child, int zOrder, int tag);
+    // The same two by the name the first one has (a class overriding
+    // addChild(child) brings these in with using WKNode::addChild).
+    void addChild(WKNode* child, int zOrder) { addChildWithZ(child, zOrder); }
+    void addChild(WKNode* child, int zOrder, int tag) { addChildWithZTag(child, zOrder, tag); }
+    // A node as a log line names it: "a WKSprite (object 12)".
+    static std::string describedNode(const WKNode* node);
     virtual WKNode* getChildByTag(int tag);
     // NULL until the first child is added.
     virtual WKArray* getChildren();

@@ -6,6 +6,7 @@
 #include "engine/input/WKKeyboardDispatcher.h"
 #include "engine/input/WKKeypadDispatcher.h"
 #include "engine/input/WKMouseDispatcher.h"
+#include "engine/input/WKTextInputDispatcher.h"
 #include "engine/input/WKTouchDispatcher.h"
 #include "engine/nodes/WKCamera.h"
 
@@ -122,9 +123,9 @@ void WKTransitionScene::hideOutShowIn() {
 
 namespace {
 
-// Touches, key presses, back and menu, pad presses and axis moves reach no
-// one while the scenes change places, so neither scene acts on input twice;
-// releases still come through.
+// Touches, key presses, back and menu, pad presses and axis moves, the
+// mouse and typed text reach no one while the scenes change places, so
+// neither scene acts on input twice; releases still come through.
 void setInputDispatched(bool dispatched) {
     WKDirector* pDirector = WKDirector::sharedDirector();
     if (WKTouchDispatcher* pTouches = pDirector->getTouchDispatcher()) {
@@ -141,6 +142,9 @@ void setInputDispatched(bool dispatched) {
     }
     if (WKMouseDispatcher* pMouse = pDirector->getMouseDispatcher()) {
         pMouse->setDispatchEvents(dispatched);
+    }
+    if (WKTextInputDispatcher* pText = pDirector->getTextInputDispatcher()) {
+        pText->setDispatchEvents(dispatched);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/base/WKDictionary.h"
 #include "engine/base/WKInteger.h"
+#include "engine/base/WKLog.h"
 #include "engine/base/WKSet.h"
 #include "engine/director/WKDirector.h"
 #include "engine/input/EGLTouchDelegate.h"
@@ -13,6 +14,33 @@
 #include "engine/render/wkGLStateCache.h"
 
 namespace wick {
+
+namespace {
+
+// The pixel-perfect scale: the largest whole factor that fits, or, for a
+// design larger than the frame, one over the smallest whole divisor that
+// fits (every divisor-th design pixel shown, still each on a whole pixel).
+float pixelPerfectScale(const WKSize& frame, const WKSize& design) {
+    const float fit = std::fmin(frame.width / design.width, frame.height / design.height);
+    if (fit >= 1.0f) {
+        return std::floor(fit);
+    }
+    if (!(frame.width >= 1.0f && frame.height >= 1.0f)) {
+        WKLog("WKEGLViewProtocol: pixel-perfect: a %g x %g frame has no pixel to show the %g x %g design on: "
+              "left at 1x",
+              static_cast<double>(frame.width), static_cast<double>(frame.height), static_cast<double>(design.width),
+              static_cast<double>(design.height));
+        return 1.0f;
+    }
+    const float divisor = std::ceil(std::fmax(design.width / frame.width, design.height / frame.height));
+    WKLog("WKEGLViewProtocol: pixel-perfect: the %g x %g design is larger than the %g x %g frame: shown at 1/%g "
+          "(every %gth design pixel in each direction)",
+          static_cast<double>(design.width), static_cast<double>(design.height), static_cast<double>(frame.width),
+          static_cast<double>(frame.height), static_cast<double>(divisor), static_cast<double>(divisor));
+    return 1.0f / divisor;
+}
+
+}  // namespace
 
 WKEGLViewProtocol::WKEGLViewProtocol()
     : m_pDelegate(nullptr),
@@ -83,9 +111,7 @@ void WKEGLViewProtocol::setDesignResolutionSize(float width, float height, Resol
             // Whole design pixels: a whole factor, and a picture on whole
             // frame pixels.
             m_obDesignResolutionSize.setSize(std::round(width), std::round(height));
-            m_fScaleX = m_fScaleY =
-                std::fmax(1.0f, std::floor(std::fmin(m_obFrameSize.width / m_obDesignResolutionSize.width,
-                                                     m_obFrameSize.height / m_obDesignResolutionSize.height)));
+            m_fScaleX = m_fScaleY = pixelPerfectScale(m_obFrameSize, m_obDesignResolutionSize);
             break;
         default:
             break;
@@ -95,9 +121,17 @@ void WKEGLViewProtocol::setDesignResolutionSize(float width, float height, Resol
     const float viewPortH = m_obDesignResolutionSize.height * m_fScaleY;
     m_obViewPortRect.setRect((m_obFrameSize.width - viewPortW) / 2, (m_obFrameSize.height - viewPortH) / 2,
                              viewPortW, viewPortH);
+    if (resolutionPolicy == kResolutionShowAll) {
+        // The picture on whole pixels, so the two bars differ by at most
+        // the odd pixel, and that one goes above (or right), as under
+        // pixel-perfect.
+        m_obViewPortRect.size = WKSize(std::round(viewPortW), std::round(viewPortH));
+        m_obViewPortRect.origin = WKPoint(std::floor((m_obFrameSize.width - m_obViewPortRect.size.width) / 2),
+                                          std::floor((m_obFrameSize.height - m_obViewPortRect.size.height) / 2));
+    }
     m_nPixelPerfectFactor = 1;
     if (resolutionPolicy == kResolutionPixelPerfect) {
-        m_nPixelPerfectFactor = static_cast<int>(m_fScaleX);
+        m_nPixelPerfectFactor = m_fScaleX >= 1.0f ? static_cast<int>(m_fScaleX) : 1;
         m_obViewPortRect.origin = WKPoint(std::floor(m_obViewPortRect.origin.x), std::floor(m_obViewPortRect.origin.y));
     }
     m_eResolutionPolicy = resolutionPolicy;
@@ -109,7 +143,19 @@ void WKEGLViewProtocol::setDesignResolutionSize(float width, float height, Resol
 }
 
 void WKEGLViewProtocol::frameSizeChanged(float width, float height) {
-    if (m_eResolutionPolicy == kResolutionUnKnown || width <= 0.0f || height <= 0.0f) {
+    if (width <= 0.0f || height <= 0.0f) {
+        return;
+    }
+    if (m_eResolutionPolicy == kResolutionUnKnown) {
+        // No design resolution: the picture is the window, pixel for pixel,
+        // whatever size it takes.
+        setFrameSize(width, height);
+        WKDirector* pDirector = WKDirector::sharedDirector();
+        if (pDirector->getOpenGLView() == this) {
+            pDirector->setWinSize(m_obDesignResolutionSize);
+            pDirector->createStatsLabel();
+            pDirector->setGLDefaultValues();
+        }
         return;
     }
     const WKSize design = m_obDesignResolutionSize;
@@ -127,6 +173,15 @@ void WKEGLViewProtocol::setViewPortInPoints(float x, float y, float w, float h) 
         const float s = WKDirector::sharedDirector()->getContentScaleFactor();
         wkGLViewport(static_cast<GLint>(x * s), static_cast<GLint>(m_fOffscreenHigh - (y + h) * s),
                      static_cast<GLsizei>(w * s), static_cast<GLsizei>(h * s));
+        return;
+    }
+    if (m_eResolutionPolicy == kResolutionShowAll && x == 0.0f && y == 0.0f &&
+        w == m_obDesignResolutionSize.width && h == m_obDesignResolutionSize.height) {
+        // The whole design area is the whole-pixel picture, whatever the
+        // scale's last digits would truncate it to.
+        wkGLViewport(static_cast<GLint>(m_obViewPortRect.origin.x), static_cast<GLint>(m_obViewPortRect.origin.y),
+                     static_cast<GLsizei>(m_obViewPortRect.size.width),
+                     static_cast<GLsizei>(m_obViewPortRect.size.height));
         return;
     }
     wkGLViewport(static_cast<GLint>(x * m_fScaleX + m_obViewPortRect.origin.x),

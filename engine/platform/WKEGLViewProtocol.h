@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/base/WKGeometry.h"
 
 namespace wick {
@@ -16,7 +18,9 @@ enum ResolutionPolicy {
     kResolutionExactFit = 0,
     // One uniform scale that fills the frame; the overflow is cropped.
     kResolutionNoBorder = 1,
-    // One uniform scale that shows the whole design area, letterboxed.
+    // One uniform scale that shows the whole design area, letterboxed: the
+    // picture on whole pixels, its bars even but for the odd pixel, which
+    // goes above (or to the right).
     kResolutionShowAll = 2,
     // The design height fills the frame; the design width follows the frame.
     kResolutionFixedHeight = 3,
@@ -24,8 +28,10 @@ enum ResolutionPolicy {
     kResolutionFixedWidth = 4,
     kResolutionUnKnown = 5,
     // The whole scene drawn at the design size into a texture, shown scaled
-    // by the largest whole factor that fits the frame (at least 1), each
-    // design pixel a solid square, centred with black bars (see WKDirector).
+    // by the largest whole factor that fits the frame, each design pixel a
+    // solid square, centred with black bars (see WKDirector). A design
+    // larger than the frame is shown at one over the smallest whole divisor
+    // that fits (every second, third, ... design pixel), with a line.
     kResolutionPixelPerfect = 6,
 };
 
@@ -53,6 +59,14 @@ public:
     virtual void end() = 0;
     virtual bool isOpenGLReady() = 0;
     virtual void swapBuffers() = 0;
+    // The frame the last swap showed, RGBA with the bottom row first, and
+    // its size in pixels; false (the default) where the platform keeps none.
+    virtual bool readShownFrame(std::vector<unsigned char>* rgba, int* width, int* height) {
+        (void)rgba;
+        (void)width;
+        (void)height;
+        return false;
+    }
     virtual void setIMEKeyboardState(bool bOpen) = 0;
     // The platform view that holds edit boxes' text entries; null (the
     // default) where the platform has none.
@@ -73,8 +87,9 @@ public:
     // The frame took a new size (a window resized, full screen on or off):
     // the design resolution is fitted into it again by the policy it was
     // set with (show-all keeps its aspect, with bars), as
-    // setDesignResolutionSize would. Before any design resolution is set
-    // the frame keeps its size, as it always has.
+    // setDesignResolutionSize would. With no design resolution set, the
+    // frame, the design size and the shared director's window size all
+    // become the new size: the whole window is drawn, pixel for pixel.
     virtual void frameSizeChanged(float width, float height);
     // Not owned.
     virtual void setTouchDelegate(EGLTouchDelegate* pDelegate);
@@ -109,7 +124,8 @@ public:
     // its bars (the bar above may be a pixel taller than the one below).
     WKPoint convertToDesign(float x, float y) const;
     // The whole factor kResolutionPixelPerfect shows the design area at (1
-    // under any other policy).
+    // under any other policy, and for a design shown scaled down: see
+    // getScaleX).
     int getPixelPerfectFactor() const { return m_nPixelPerfectFactor; }
 
     // Where design points land while a render texture is drawn into rather

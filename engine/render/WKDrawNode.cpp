@@ -3,9 +3,11 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "engine/base/WKDrawCounter.h"
 #include "engine/base/WKLog.h"
+#include "engine/director/WKDirector.h"
 #include "engine/platform/WKGL.h"
 #include "engine/render/WKGLProgram.h"
 #include "engine/render/WKShaderCache.h"
@@ -228,6 +230,153 @@ void WKDrawNode::drawPolygon(const WKPoint* verts, unsigned int count, const wkC
 
     m_nBufferCount += static_cast<unsigned int>(vertexCount);
     m_bDirty = true;
+}
+
+wkV2F_C4B_T2F* WKDrawNode::appendVertices(unsigned int count) {
+    if (!ensureCapacity(count)) {
+        return nullptr;
+    }
+    wkV2F_C4B_T2F* out = m_pBuffer.data() + m_nBufferCount;
+    m_nBufferCount += count;
+    m_bDirty = true;
+    return out;
+}
+
+namespace {
+
+// A size a shape can be drawn at: above 0 and finite.
+bool drawableSize(float size) { return size > 0.0f && std::isfinite(size); }
+
+// Two triangles over the quad a b c d (in order around it).
+wkV2F_C4B_T2F* quad(wkV2F_C4B_T2F* out, const wkV2F_C4B_T2F& a, const wkV2F_C4B_T2F& b, const wkV2F_C4B_T2F& c,
+                    const wkV2F_C4B_T2F& d) {
+    *out++ = a;
+    *out++ = b;
+    *out++ = c;
+    *out++ = a;
+    *out++ = c;
+    *out++ = d;
+    return out;
+}
+
+}  // namespace
+
+void WKDrawNode::drawDot(const WKPoint& center, float radius, const wkColor4F& color) {
+    if (!drawableSize(radius)) {
+        return;
+    }
+    wkV2F_C4B_T2F* out = appendVertices(6);
+    if (!out) {
+        return;
+    }
+    // The fragment shader keeps what lies within length 1 of the texture
+    // coordinates' origin: the corners at (+-1, +-1) make that the disc.
+    const wkColor4B c = toBytes(color);
+    const Vec2 o = toVec(center);
+    quad(out, vertex(add(o, Vec2{-radius, -radius}), c, Vec2{-1, -1}),
+         vertex(add(o, Vec2{radius, -radius}), c, Vec2{1, -1}), vertex(add(o, Vec2{radius, radius}), c, Vec2{1, 1}),
+         vertex(add(o, Vec2{-radius, radius}), c, Vec2{-1, 1}));
+}
+
+void WKDrawNode::drawSegment(const WKPoint& from, const WKPoint& to, float width, const wkColor4F& color) {
+    if (!drawableSize(width)) {
+        return;
+    }
+    wkV2F_C4B_T2F* out = appendVertices(18);
+    if (!out) {
+        return;
+    }
+    const float r = width / 2;
+    const Vec2 a = toVec(from);
+    const Vec2 b = toVec(to);
+    // A segment of no length is a dot: any direction does.
+    Vec2 t = normalizeOrZero(sub(b, a));
+    if (t.x == 0.0f && t.y == 0.0f) {
+        t = Vec2{1.0f, 0.0f};
+    }
+    const Vec2 along = mul(t, r);
+    const Vec2 across = mul(perp(t), r);
+    const wkColor4B c = toBytes(color);
+    // Texture coordinates (along, across) in radii: 0 along the body, so
+    // the body is whole, and growing to 1 past each end, so the ends are
+    // half discs.
+    const wkV2F_C4B_T2F aLeft = vertex(add(a, across), c, Vec2{0, 1});
+    const wkV2F_C4B_T2F aRight = vertex(sub(a, across), c, Vec2{0, -1});
+    const wkV2F_C4B_T2F bLeft = vertex(add(b, across), c, Vec2{0, 1});
+    const wkV2F_C4B_T2F bRight = vertex(sub(b, across), c, Vec2{0, -1});
+    out = quad(out, vertex(sub(sub(a, along), across), c, Vec2{-1, -1}), aRight, aLeft,
+               vertex(add(sub(a, along), across), c, Vec2{-1, 1}));
+    out = quad(out, aRight, bRight, bLeft, aLeft);
+    quad(out, bRight, vertex(sub(add(b, along), across), c, Vec2{1, -1}),
+         vertex(add(add(b, along), across), c, Vec2{1, 1}), bLeft);
+}
+
+void WKDrawNode::drawRect(const WKPoint& origin, const WKPoint& destination, const wkColor4F& fillColor,
+                          float borderWidth, const wkColor4F& borderColor) {
+    const bool outline = borderColor.a > 0.0f && borderWidth > 0.0f;
+    float left = std::fmin(origin.x, destination.x);
+    float right = std::fmax(origin.x, destination.x);
+    float bottom = std::fmin(origin.y, destination.y);
+    float top = std::fmax(origin.y, destination.y);
+    if (!outline) {
+        // drawPolygon's edge fringe reaches half a unit past the points.
+        left += std::fmin(0.5f, (right - left) / 2);
+        right = std::fmax(left, right - 0.5f);
+        bottom += std::fmin(0.5f, (top - bottom) / 2);
+        top = std::fmax(bottom, top - 0.5f);
+    }
+    const WKPoint corners[4] = {WKPoint(left, bottom), WKPoint(right, bottom), WKPoint(right, top),
+                                WKPoint(left, top)};
+    drawPolygon(corners, 4, fillColor, outline ? borderWidth / 2 : 0.0f, borderColor);
+}
+
+void WKDrawNode::drawCircle(const WKPoint& center, float radius, const wkColor4F& fillColor, float borderWidth,
+                            const wkColor4F& borderColor) {
+    drawEllipse(center, radius, radius, fillColor, borderWidth, borderColor);
+}
+
+unsigned int WKDrawNode::segmentsForRadius(float pixels) {
+    // A chord of angle a strays r (1 - cos(a / 2)) from the curve: at most
+    // a quarter pixel.
+    const float kStray = 0.25f;
+    if (!(pixels > kStray)) {
+        return 12;
+    }
+    const double angle = 2.0 * std::acos(1.0 - static_cast<double>(kStray) / pixels);
+    const double sides = std::ceil(2.0 * M_PI / angle);
+    if (!(sides < kMaxCircleSegments)) {
+        return kMaxCircleSegments;
+    }
+    return sides < 12.0 ? 12u : static_cast<unsigned int>(sides);
+}
+
+void WKDrawNode::drawEllipse(const WKPoint& center, float radiusX, float radiusY, const wkColor4F& fillColor,
+                             float borderWidth, const wkColor4F& borderColor) {
+    if (!drawableSize(radiusX) || !drawableSize(radiusY) || !std::isfinite(center.x) || !std::isfinite(center.y)) {
+        return;
+    }
+    const bool outline = borderColor.a > 0.0f && borderWidth > 0.0f;
+    const float inset = outline ? 0.0f : 0.5f;
+    const float rx = std::fmax(radiusX - inset, radiusX / 2);
+    const float ry = std::fmax(radiusY - inset, radiusY / 2);
+    const float pixels = std::fmax(radiusX, radiusY) * WKDirector::sharedDirector()->getContentScaleFactor();
+    const unsigned int sides = segmentsForRadius(pixels);
+    std::vector<WKPoint> points(sides);
+    for (unsigned int i = 0; i < sides; ++i) {
+        const double angle = 2.0 * M_PI * i / sides;
+        points[i] = WKPoint(center.x + rx * static_cast<float>(std::cos(angle)),
+                            center.y + ry * static_cast<float>(std::sin(angle)));
+    }
+    drawPolygon(points.data(), sides, fillColor, outline ? borderWidth / 2 : 0.0f, borderColor);
+}
+
+void WKDrawNode::drawPolyline(const WKPoint* points, unsigned int count, float width, const wkColor4F& color) {
+    if (!points || count < 2) {
+        return;
+    }
+    for (unsigned int i = 0; i + 1 < count; ++i) {
+        drawSegment(points[i], points[i + 1], width, color);
+    }
 }
 
 void WKDrawNode::clear() {

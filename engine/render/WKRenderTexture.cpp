@@ -1,21 +1,17 @@
 #include "engine/render/WKRenderTexture.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <string>
 
 #include "engine/base/WKConfiguration.h"
 #include "engine/base/WKLog.h"
 #include "engine/director/WKDirector.h"
-#include "engine/files/WKFileUtils.h"
 #include "engine/platform/WKEGLViewProtocol.h"
 #include "engine/platform/WKGL.h"
 #include "engine/platform/WKImage.h"
-#include "engine/platform/host/GLHost.h"
-#include "engine/platform/host/HostFileWriter.h"
-#include "engine/platform/host/HostQuote.h"
 #include "engine/render/wkGLStateCache.h"
+#include "engine/render/wkSavePicture.h"
 #include "engine/sprites/WKSprite.h"
 #include "engine/wickmath/wickmath.h"
 
@@ -41,13 +37,15 @@ int glInteger(GLenum name) {
 }
 
 // Points of the target the view maps to pixels while a render texture is
-// begun: the innermost one's, or the frame's when none is.
+// begun: the innermost one's, or the frame's when none is. Blending keeps a
+// texture's alpha premultiplied while one is drawn into.
 void pointTargetAfterChange() {
+    WKRenderTexture* inner = WKRenderTexture::current();
+    wkGLKeepPremultipliedAlpha(inner != nullptr);
     WKEGLViewProtocol* view = WKDirector::sharedDirector()->getOpenGLView();
     if (!view) {
         return;
     }
-    WKRenderTexture* inner = WKRenderTexture::current();
     view->setOffscreenTarget(inner ? static_cast<float>(inner->getPixelsHigh()) : 0.0f);
 }
 
@@ -57,7 +55,16 @@ WKRenderTexture::WKRenderTexture() = default;
 
 WKRenderTexture::~WKRenderTexture() {
     if (m_bBegun) {
-        // Released while begun: the drawing goes back where it came from.
+        // Released while begun: the drawing goes back where it came from,
+        // and no begun texture inside it may keep drawing into (or the
+        // stack keep) an object that is gone.
+        std::vector<WKRenderTexture*>& begun = begunStack();
+        while (!begun.empty() && begun.back() != this) {
+            WKRenderTexture* inner = begun.back();
+            WKLog("render texture: %s was freed while %s, begun inside it, was still begun: that one is ended",
+                  describe().c_str(), inner->describe().c_str());
+            inner->end();
+        }
         end();
     }
     if (m_uGeneration != 0 && m_uGeneration == wkGLStateCacheGeneration()) {
@@ -86,8 +93,8 @@ bool WKRenderTexture::initWithWidthAndHeight(int width, int height, WKTexture2DP
         return false;
     }
     if (!drawableFormat(format)) {
-        WKLog("render texture: pixel format %d cannot be drawn into (RGBA8888, RGB565 or RGBA4444)",
-              static_cast<int>(format));
+        WKLog("render texture: pixel format %s cannot be drawn into (RGBA8888, RGB565 or RGBA4444)",
+              WKTexture2D::formatName(format));
         return false;
     }
     const float scale = WKDirector::sharedDirector()->getContentScaleFactor();
@@ -165,8 +172,8 @@ bool WKRenderTexture::makeGLObjects() {
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     wkGLBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(oldFramebuffer));
     if (status != GL_FRAMEBUFFER_COMPLETE) {
-        WKLog("render texture: GL cannot draw into a %d x %d texture of format %d%s (framebuffer status 0x%x)",
-              m_nPixelsWide, m_nPixelsHigh, static_cast<int>(m_ePixelFormat),
+        WKLog("render texture: GL cannot draw into a %d x %d texture of format %s%s (framebuffer status 0x%x)",
+              m_nPixelsWide, m_nPixelsHigh, WKTexture2D::formatName(m_ePixelFormat),
               m_bDepthStencil ? " with depth and stencil" : "", status);
         glDeleteFramebuffers(1, &framebuffer);
         if (depthStencil) {
@@ -200,6 +207,25 @@ WKRenderTexture* WKRenderTexture::current() {
     return begun.empty() ? nullptr : begun.back();
 }
 
+std::string WKRenderTexture::describe() const {
+    return describedNode(this) + " of " + std::to_string(m_nPixelsWide) + " x " + std::to_string(m_nPixelsHigh) +
+           " pixels";
+}
+
+unsigned int WKRenderTexture::endBegunAbove(WKRenderTexture* keep) {
+    std::vector<WKRenderTexture*>& begun = begunStack();
+    unsigned int ended = 0;
+    while (!begun.empty() && begun.back() != keep) {
+        WKRenderTexture* stranded = begun.back();
+        WKLog("render texture: %s was still begun when the frame was shown: ended (each begin takes its end "
+              "within the frame, or every later frame would go into it)",
+              stranded->describe().c_str());
+        stranded->end();
+        ++ended;
+    }
+    return ended;
+}
+
 bool WKRenderTexture::begin() {
     if (m_bBegun) {
         WKLog("render texture: begin while it is begun already (each begin takes one end)");
@@ -211,6 +237,10 @@ bool WKRenderTexture::begin() {
     WKDirector* director = WKDirector::sharedDirector();
     m_nOldFramebuffer = glInteger(GL_FRAMEBUFFER_BINDING);
     glGetIntegerv(GL_VIEWPORT, m_oldViewport);
+    // A box set for the frame (a scroll view's, a clipping layout's) means
+    // nothing on the texture's pixels: off until the end puts it back.
+    m_bOldScissor = glIsEnabled(GL_SCISSOR_TEST) != GL_FALSE;
+    glGetIntegerv(GL_SCISSOR_BOX, m_oldScissorBox);
     // What was drawn so far belongs to the framebuffer being left: the bind
     // draws it there first, under the projection it was drawn with.
     wkGLBindFramebuffer(GL_FRAMEBUFFER, m_uFramebuffer);
@@ -252,6 +282,9 @@ bool WKRenderTexture::begin() {
     wkSetProjectionMatrixDirty();
 
     wkGLViewport(0, 0, m_nPixelsWide, m_nPixelsHigh);
+    if (m_bOldScissor) {
+        wkGLSetCapability(GL_SCISSOR_TEST, false);
+    }
     return true;
 }
 
@@ -310,6 +343,8 @@ bool WKRenderTexture::end() {
     wmGLPopMatrix();
     wkSetProjectionMatrixDirty();
     wkGLViewport(m_oldViewport[0], m_oldViewport[1], m_oldViewport[2], m_oldViewport[3]);
+    wkGLScissor(m_oldScissorBox[0], m_oldScissorBox[1], m_oldScissorBox[2], m_oldScissorBox[3]);
+    wkGLSetCapability(GL_SCISSOR_TEST, m_bOldScissor);
     m_bBegun = false;
     begunStack().pop_back();
     pointTargetAfterChange();
@@ -376,10 +411,7 @@ WKImage* WKRenderTexture::newImage() {
 }
 
 bool WKRenderTexture::saveToFile(const char* name) {
-    const std::string file = name ? name : "";
-    if (file.empty() || file == "." || file == ".." || file.find('/') != std::string::npos) {
-        WKLog("render texture: %s is not a file name in the data folder (no folders, not empty)",
-              HostQuote::quoted(file).c_str());
+    if (!wkIsDataFolderFileName("render texture", name)) {
         return false;
     }
     WKImage* image = newImage();
@@ -394,13 +426,7 @@ bool WKRenderTexture::saveToFile(const char* name) {
                     image->getData() + static_cast<size_t>(y) * row, row);
     }
     image->release();
-    const std::string path = WKFileUtils::sharedFileUtils()->getWritablePath() + file;
-    if (!wkSavePixelsAsPNG(path, bottomUp.data(), m_nPixelsWide, m_nPixelsHigh)) {
-        WKLog("render texture: %s could not be written: %s", HostQuote::quoted(path).c_str(),
-              HostFileWriter::failureReason(errno).c_str());
-        return false;
-    }
-    return true;
+    return !wkSavePictureToDataFolder("render texture", name, bottomUp.data(), m_nPixelsWide, m_nPixelsHigh).empty();
 }
 
 }  // namespace wick

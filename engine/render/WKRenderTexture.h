@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/nodes/WKNode.h"
@@ -47,11 +48,23 @@ class WKSprite;
 // the content lost, with a log line saying so; the old ones are forgotten,
 // not deleted. A window resized keeps them and their content.
 //
+// Drawing into it keeps its alpha premultiplied whatever the nodes' blend
+// (wkGLKeepPremultipliedAlpha): red at alpha 128 drawn into a transparent
+// texture reads back at alpha 128, and half-transparent drawing shown
+// through the texture in place gives the pixels it gives drawn straight, in
+// each of the three formats (to the format's precision). begin turns the
+// scissor test off (a box set for the frame, a scroll view's, means nothing
+// on the texture's pixels) and end puts the test and the box back.
+//
 // Mistakes are refused with a log line and change nothing: a size of 0, a
 // negative one or one past GL's limits (create gives null), begin while
 // begun, end while not begun or while one begun inside it is still begun,
 // and a render texture visited while it is being drawn into (it would read
-// the pixels it writes; it is left out of its own drawing).
+// the pixels it writes; it is left out of its own drawing). Two more are
+// mended with a line naming the texture: one still begun when the director
+// shows a frame is ended there (endBegunAbove), so later frames reach the
+// screen; one freed while another begun inside it is still begun ends that
+// one first, and leaves the stack of begun textures.
 //
 // Main (GL) thread only.
 class WKRenderTexture : public WKNode {
@@ -109,6 +122,10 @@ public:
     // The render texture being drawn into now (the innermost begun), or
     // null when drawing goes to the frame.
     static WKRenderTexture* current();
+    // Ends every render texture begun inside keep (all of them for null),
+    // innermost first, each with a line naming it: the director's guard
+    // against a texture left begun when a frame is shown. How many it ended.
+    static unsigned int endBegunAbove(WKRenderTexture* keep);
 
 private:
     // Makes the GL objects under the GL state current now, when those there
@@ -118,6 +135,8 @@ private:
     // Reads the texture's pixels, rows from the top, premultiplied.
     bool readPixels(std::vector<unsigned char>* rgba);
     void clearBuffers(float r, float g, float b, float a);
+    // "a WKRenderTexture (object 12) of 64 x 64 pixels", for log lines.
+    std::string describe() const;
 
     WKTexture2D* m_pTexture = nullptr;
     WKSprite* m_pSprite = nullptr;
@@ -135,6 +154,8 @@ private:
     bool m_bToldDrawnIntoItself = false;
     int m_nOldFramebuffer = 0;
     int m_oldViewport[4] = {0, 0, 0, 0};
+    bool m_bOldScissor = false;
+    int m_oldScissorBox[4] = {0, 0, 0, 0};
 };
 
 }  // namespace wick

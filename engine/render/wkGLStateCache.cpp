@@ -91,10 +91,21 @@ inline void noteCall(const char* name) {
     }
 }
 
+// Whether the framebuffer drawn into keeps premultiplied alpha (see
+// wkGLKeepPremultipliedAlpha).
+bool s_keepPremultipliedAlpha = false;
+
 void setBlending(GLenum sfactor, GLenum dfactor) {
     if (sfactor == GL_ONE && dfactor == GL_ZERO) {
         noteCall("glDisable");
         glDisable(GL_BLEND);
+    } else if (s_keepPremultipliedAlpha) {
+        noteCall("glEnable");
+        glEnable(GL_BLEND);
+        // Whatever the colours' blend, the alpha a texture keeps is the
+        // coverage of everything drawn over it: a + dst.a (1 - a).
+        noteCall("glBlendFuncSeparate");
+        glBlendFuncSeparate(sfactor, dfactor, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     } else {
         noteCall("glEnable");
         glEnable(GL_BLEND);
@@ -152,6 +163,23 @@ void wkGLBlendFunc(unsigned int sfactor, unsigned int dfactor) {
         setBlending(sfactor, dfactor);
     }
 }
+
+void wkGLKeepPremultipliedAlpha(bool keep) {
+    if (keep == s_keepPremultipliedAlpha) {
+        return;
+    }
+    // The pending run belongs to the framebuffer before the change.
+    WKSpriteRun::flush();
+    s_keepPremultipliedAlpha = keep;
+    // Every context's recorded pair was set the other way: the next
+    // wkGLBlendFunc reaches GL.
+    for (ContextRecord& record : s_records) {
+        record.cache.blendSource = kUnknown;
+        record.cache.blendDest = kUnknown;
+    }
+}
+
+bool wkGLKeepsPremultipliedAlpha() { return s_keepPremultipliedAlpha; }
 
 void wkGLBindTexture2D(unsigned int textureId) {
     wkGLBindTexture2DN(0, textureId);

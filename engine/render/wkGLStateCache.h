@@ -60,6 +60,14 @@ void wkGLDeleteProgram(unsigned int program);
 // (GL_ONE, GL_ZERO) turns blending off; any other pair turns it on with that
 // pair.
 void wkGLBlendFunc(unsigned int sfactor, unsigned int dfactor);
+// While on (a render texture is drawn into), blending gives the alpha
+// channel (GL_ONE, GL_ONE_MINUS_SRC_ALPHA) whatever the colours' pair
+// (glBlendFuncSeparate), so the texture holds the premultiplied picture its
+// sprite shows: red at alpha 128 drawn into a transparent texture keeps
+// alpha 128, where the straight pair would leave 64. Switching draws the
+// pending run first and forgets the recorded pair.
+void wkGLKeepPremultipliedAlpha(bool keep);
+bool wkGLKeepsPremultipliedAlpha();
 
 void wkGLBindTexture2D(unsigned int textureId);
 // A unit at or beyond kWKMaxActiveTexture is bound without being recorded.
@@ -121,6 +129,7 @@ void wkSetProjectionMatrixDirty();
 
 // Observation seam for tests and tools: when set, the observer is told the
 // name of every GL call the cache makes ("glUseProgram", "glBlendFunc",
+// "glBlendFuncSeparate",
 // "glEnable", "glDisable", "glActiveTexture", "glBindTexture",
 // "glBindVertexArrayOES", "glBindBuffer", "glDeleteBuffers",
 // "glEnableVertexAttribArray",

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "engine/base/WKConfiguration.h"
+#include "engine/base/WKLog.h"
 #include "engine/director/WKDirector.h"
 #include "engine/platform/WKGL.h"
 #include "engine/platform/WKImage.h"
@@ -218,6 +219,50 @@ unsigned int WKTexture2D::bitsPerPixelForFormat(WKTexture2DPixelFormat format) {
         case kWKTexture2DPixelFormat_PVRTC2: return 2;
         default: return 0;
     }
+}
+
+const char* WKTexture2D::formatName(WKTexture2DPixelFormat format) {
+    switch (format) {
+        case kWKTexture2DPixelFormat_RGBA8888: return "RGBA8888";
+        case kWKTexture2DPixelFormat_RGB888: return "RGB888";
+        case kWKTexture2DPixelFormat_RGB565: return "RGB565";
+        case kWKTexture2DPixelFormat_A8: return "A8";
+        case kWKTexture2DPixelFormat_I8: return "I8";
+        case kWKTexture2DPixelFormat_AI88: return "AI88";
+        case kWKTexture2DPixelFormat_RGBA4444: return "RGBA4444";
+        case kWKTexture2DPixelFormat_RGB5A1: return "RGB5A1";
+        case kWKTexture2DPixelFormat_PVRTC4: return "PVRTC4";
+        case kWKTexture2DPixelFormat_PVRTC2: return "PVRTC2";
+        default: return "unknown";
+    }
+}
+
+WKTexture2D* WKTexture2D::createWithPixels(const unsigned char* rgba, int width, int height) {
+    if (!rgba || width <= 0 || height <= 0) {
+        WKLog("WKTexture2D::createWithPixels: no pixels to make a texture of (%d x %d%s)", width, height,
+              rgba ? "" : ", no buffer");
+        return nullptr;
+    }
+    // Through an image, so the pixels take the path a decoded file takes:
+    // the default alpha format, and blending as straight alpha.
+    WKImage* image = new WKImage();
+    const long long bytes = static_cast<long long>(width) * height * 4;
+    WKTexture2D* texture = nullptr;
+    if (bytes <= INT32_MAX && image->initWithRawData(rgba, static_cast<int>(bytes), width, height, 8)) {
+        texture = new WKTexture2D();
+        if (!texture->initWithImage(image)) {
+            delete texture;
+            texture = nullptr;
+        }
+    }
+    image->release();
+    if (!texture) {
+        WKLog("WKTexture2D::createWithPixels: GL made no texture of %d x %d pixels (from 1 to %u a side)", width,
+              height, maxTextureSize());
+        return nullptr;
+    }
+    texture->autorelease();
+    return texture;
 }
 
 bool WKTexture2D::initWithData(const void* data, WKTexture2DPixelFormat pixelFormat, unsigned int pixelsWide,

@@ -120,6 +120,13 @@ public:
     bool initWithETCFile(const char* file);
     bool initWithETCFileData(const char* name, const unsigned char* bytes, unsigned long length);
 
+    // A texture of width x height pixels from straight-alpha RGBA bytes,
+    // rows from the top (as an image file's), 4 bytes a pixel, taken as a
+    // decoded image is (the default alpha format, drawn blending straight
+    // alpha); the caller keeps its buffer. Autoreleased; null, logged, for
+    // no buffer, a size of 0 or less, or one GL cannot make.
+    static WKTexture2D* createWithPixels(const unsigned char* rgba, int width, int height);
+
     // Nearest-neighbour filtering, for pixel-exact tiles.
     void setAliasTexParameters();
     // Linear filtering (the filtering every texture starts with).
@@ -132,6 +139,9 @@ public:
     static void setPVRImagesHavePremultipliedAlpha(bool haveAlphaPremultiplied);
     static bool getPVRImagesHavePremultipliedAlpha();
 
+    // The format's name as log lines give it ("RGBA8888", "A8"); "unknown"
+    // for a code that is none.
+    static const char* formatName(WKTexture2DPixelFormat format);
     // Bits each pixel of the format takes in an upload (RGB888 counts 24);
     // 0 for an unknown code.
     static unsigned int bitsPerPixelForFormat(WKTexture2DPixelFormat format);

@@ -8,14 +8,19 @@
 # end. Then checks what the program reports it saw, and its last frame at
 # 640 x 360 (OUT_FILE.png): the 4:3 field between black bars.
 #
+# With --no-design, the program sets no design resolution and is only put
+# full screen by F11: its view's frame and the director's window size must
+# both become the screen's size in pixels.
+#
 # Full screen is asked of a window manager: one is started (openbox) when
 # the display has none, and ended by its process id.
 #
-#   drive_window.sh PROGRAM OUT_FILE
+#   drive_window.sh PROGRAM OUT_FILE [--no-design]
 set -euo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
-PROGRAM=${1:?usage: drive_window.sh PROGRAM OUT_FILE}
-OUT=${2:?usage: drive_window.sh PROGRAM OUT_FILE}
+PROGRAM=${1:?usage: drive_window.sh PROGRAM OUT_FILE [--no-design]}
+OUT=${2:?usage: drive_window.sh PROGRAM OUT_FILE [--no-design]}
+NO_DESIGN=${3:-}
 SHOT="$OUT.png"
 
 PID=
@@ -43,7 +48,7 @@ fi
 read -r SCREEN_W SCREEN_H < <(xdotool getdisplaygeometry)
 
 # The frame bound only keeps a program nobody drives from running forever.
-"$PROGRAM" --window --size 320x240 --frames 36000 --screenshot "$SHOT" >"$OUT" 2>"$OUT.err" &
+"$PROGRAM" --window --size 320x240 --frames 36000 --screenshot "$SHOT" $NO_DESIGN >"$OUT" 2>"$OUT.err" &
 PID=$!
 
 # Waits (a hang guard of two minutes, not a time the test relies on) for a
@@ -83,9 +88,27 @@ toggle_to() {
   fi
 }
 
+# Escape ends the program; waits (a hang guard) for it to end.
+finish() {
+  xdotool key Escape
+  for _ in $(seq 1200); do
+    kill -0 "$PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  wait "$PID"
+  PID=
+}
+
 wait_for '^press .* to jump$'
 WINDOW=$(xdotool search --sync --name '^Aim and type$' | head -n 1)
 xdotool windowfocus --sync "$WINDOW"
+if [ "$NO_DESIGN" = --no-design ]; then
+  xdotool key F11
+  wait_for "^frame $SCREEN_W x $SCREEN_H window $SCREEN_W x $SCREEN_H\$"
+  finish
+  echo "aim-and-type with no design resolution follows full screen: frame and window $SCREEN_W x $SCREEN_H"
+  exit 0
+fi
 # The window's pixel (240, 60) is design point (240, 180), GL up.
 xdotool mousemove --window "$WINDOW" --sync 240 60
 xdotool click 3
@@ -112,13 +135,7 @@ BEFORE=$(lines)
 xdotool click 3
 wait_for '^shot at 240 180$' "$BEFORE"
 
-xdotool key Escape
-for _ in $(seq 1200); do
-  kill -0 "$PID" 2>/dev/null || break
-  sleep 0.1
-done
-wait "$PID"
-PID=
+finish
 
 expect_line() {
   grep -qx "$1" "$OUT" || { cat "$OUT" "$OUT.err"; echo "failed: aim-and-type did not report \"$1\"" >&2; exit 1; }

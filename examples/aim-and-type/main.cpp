@@ -14,6 +14,11 @@
 //
 //   aim-and-type --window
 //
+// With --no-design it sets no design resolution: the picture is the window,
+// pixel for pixel, at every size, and each new size is printed with the
+// view's frame and the director's window size ("frame 1136 x 640 window
+// 1136 x 640").
+//
 // Its files are in Resources/ beside the executable.
 
 #include <algorithm>
@@ -30,6 +35,8 @@ using namespace wick;
 namespace {
 
 const WKSize kDesign(320, 240);
+// --no-design: no design resolution is set.
+bool s_noDesign = false;
 const float kDegreesPerRadian = 57.29578f;
 
 // What the program saw, printed at the end.
@@ -162,7 +169,9 @@ public:
     bool applicationDidFinishLaunching() override {
         WKDirector* director = WKDirector::sharedDirector();
         director->setOpenGLView(WKEGLView::sharedOpenGLView());
-        WKEGLView::sharedOpenGLView()->setDesignResolutionSize(kDesign.width, kDesign.height, kResolutionShowAll);
+        if (!s_noDesign) {
+            WKEGLView::sharedOpenGLView()->setDesignResolutionSize(kDesign.width, kDesign.height, kResolutionShowAll);
+        }
         director->setAnimationInterval(1.0 / 60);
         AimLayer* layer = AimLayer::create();
         if (!layer) {
@@ -180,6 +189,12 @@ public:
     // bars, no stretch); the program only reports it.
     void applicationScreenSizeChanged(int width, int height) override {
         std::printf("resized %d x %d\n", width, height);
+        if (s_noDesign) {
+            const WKSize frame = WKEGLView::sharedOpenGLView()->getFrameSize();
+            const WKSize window = WKDirector::sharedDirector()->getWinSize();
+            std::printf("frame %.0f x %.0f window %.0f x %.0f\n", frame.width, frame.height, window.width,
+                        window.height);
+        }
         std::fflush(stdout);
     }
 
@@ -189,6 +204,16 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The program's own option, taken out before the launcher reads the rest.
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--no-design") {
+            s_noDesign = true;
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
     WKLauncher launcher("aim-and-type");
     launcher.options().title = "Aim and type";
     launcher.options().resizable = true;

@@ -1,7 +1,10 @@
-// keys-and-pad: the keyboard and a gamepad on the engine. A square that the
-// arrow keys, a pad's d-pad or its left stick move (read by polling, once a
-// frame), and that space or the pad's A turns from orange to yellow (an
-// event to the layer). Started through the launcher, headless or in a
+// keys-and-pad: the keyboard and a gamepad on the engine, through actions
+// named in Resources/actions.txt. A square that the arrow keys, a pad's
+// d-pad or its left stick move (the actions left, right, up and down, read
+// by polling, once a frame), and that space or the pad's A turns from
+// orange to yellow (the action light, an event to the layer); a player's
+// actions.txt in the program's data folder rebinds them. Started through
+// the launcher, headless or in a
 // window; without a keyboard at hand, --hold KEY holds a key down and
 // --pad-hold BUTTON plugs in pad 0 and holds its button, from the first
 // frame the scene shows (each repeatable; names as in scripts: "right",
@@ -13,10 +16,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 
-#include "engine/input/WKGamepads.h"
-#include "engine/input/WKKeyboard.h"
+#include "engine/input/WKInputActions.h"
 #include "engine/platform/linux/wick_linux.h"
 
 using namespace wick;
@@ -31,7 +34,7 @@ const wkColor3B kYellow = wkc3(255, 230, 0);
 // What the hand (--hold, --pad-hold) presses, as the host delivers it.
 std::vector<HostEvent> s_hand;
 
-class KeysLayer : public WKLayer {
+class KeysLayer : public WKLayer, public WKInputActionsDelegate {
 public:
     WK_CREATE_FUNC(KeysLayer);
 
@@ -49,8 +52,13 @@ public:
         m_pPlayer->setPosition(WKPoint(kDesign.width / 2, kDesign.height / 2));
         addChild(m_pPlayer);
 
-        setKeyboardEnabled(true);  // keyPressed and keyReleased while running
-        setGamepadEnabled(true);   // gamepadButtonPressed and the rest
+        // The program's actions.txt, then the player's over it; a bad line
+        // is named in the log with its file and line, the rest taken.
+        m_actions.load();
+        if (m_actions.actionNames().empty()) {
+            return false;
+        }
+        m_actions.setDelegate(this);  // actionPressed and actionReleased
         scheduleUpdate();
         return true;
     }
@@ -64,26 +72,18 @@ public:
         }
     }
 
-    // Events: a press, once however long the key is held.
-    void keyPressed(WKKeyCode code) override {
-        if (code == kWKKeySpace) {
-            m_pPlayer->setColor(kYellow);
-        }
-    }
-    void gamepadButtonPressed(int /*pad*/, WKGamepadButton button) override {
-        if (button == kWKGamepadButtonA) {
+    // An event: the action went down, once however long it is held and
+    // whichever key or button took it.
+    void actionPressed(const std::string& action) override {
+        if (action == "light") {
             m_pPlayer->setColor(kYellow);
         }
     }
 
-    // Polling: the keys and pad 0 as they were at the start of the frame.
+    // Polling: a key or button reads 1, a stick the part of its way out.
     void update(float dt) override {
-        float dx = WKGamepads::axis(0, kWKGamepadAxisLeftX);
-        float dy = -WKGamepads::axis(0, kWKGamepadAxisLeftY);  // a stick's y grows downwards
-        if (WKKeyboard::isKeyDown(kWKKeyLeft) || WKGamepads::isButtonDown(0, kWKGamepadButtonDpadLeft)) dx = -1;
-        if (WKKeyboard::isKeyDown(kWKKeyRight) || WKGamepads::isButtonDown(0, kWKGamepadButtonDpadRight)) dx = 1;
-        if (WKKeyboard::isKeyDown(kWKKeyDown) || WKGamepads::isButtonDown(0, kWKGamepadButtonDpadDown)) dy = -1;
-        if (WKKeyboard::isKeyDown(kWKKeyUp) || WKGamepads::isButtonDown(0, kWKGamepadButtonDpadUp)) dy = 1;
+        const float dx = m_actions.value("right") - m_actions.value("left");
+        const float dy = m_actions.value("up") - m_actions.value("down");
         const WKPoint at = m_pPlayer->getPosition();
         m_pPlayer->setPosition(WKPoint(std::clamp(at.x + dx * kSpeed * dt, 12.0f, kDesign.width - 12),
                                        std::clamp(at.y + dy * kSpeed * dt, 12.0f, kDesign.height - 12)));
@@ -93,6 +93,7 @@ public:
 
 private:
     WKSprite* m_pPlayer = nullptr;
+    WKInputActions m_actions;
 };
 
 HostEventQueue* KeysLayer::s_queue = nullptr;

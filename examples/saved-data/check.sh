@@ -9,7 +9,14 @@
 #      that runs once per folder is refused, status 1, with a line;
 #   3. a file damaged between two saves is kept aside and another
 #      program's values survive;
-#   4. program A sets 5, B sets 9, A sets 5 again: the file holds 5.
+#   4. program A sets 5, B sets 9, A sets 5 again: the file holds 5;
+#   5. a value set every frame: no fsync on the main thread (strace -f),
+#      the store's thread flushes the file;
+#   6. the same beside another program stopped while it holds the save
+#      lock: the median frame costs the main thread what it costs without
+#      it (CPU time, within 1 ms), and the values land once it goes;
+#   7. the file damaged, then the disk full for a whole run (ulimit -f 0):
+#      the next start reads CollectedShells and gamesPlayed as they were.
 #
 #   examples/saved-data/check.sh PROGRAM WORK_DIR
 set -euo pipefail
@@ -96,3 +103,60 @@ wait "$A"
 [ "$(number best "$WICK_DATA_DIR/UserDefault.kv")" = 5 ] || fail "A 5, B 9, A 5 did not leave 5"
 grep -q "best reads 5" "$WORK/a.out" || fail "A does not read 5: $(cat "$WORK/a.out")"
 echo "A 5, B 9, A 5: the file holds 5"
+
+# 5. One value every frame, under strace: every fsync is another thread's.
+export WICK_DATA_DIR="$WORK/five"
+strace -f -qq -e trace=fsync,fdatasync -o "$WORK/five.strace" "$PROGRAM" frames best 60 >"$WORK/five.out" 2>&1 ||
+  fail "the program failed: $(cat "$WORK/five.out")"
+main=$(sed -n 's/^process \([0-9]*\)$/\1/p' "$WORK/five.out")
+[ -n "$main" ] || fail "the program did not say its process id: $(cat "$WORK/five.out")"
+fsyncs=$(grep -cE '^[0-9]+ +f(data)?sync\(' "$WORK/five.strace" || true)
+[ "$fsyncs" -gt 0 ] || fail "no fsync at all: the values were not flushed"
+if grep -qE "^$main +f(data)?sync\(" "$WORK/five.strace"; then
+  fail "the main thread called fsync: $(grep -E "^$main " "$WORK/five.strace" | head -n 3)"
+fi
+[ "$(number best "$WICK_DATA_DIR/UserDefault.kv")" = 60 ] || fail "the last frame's value is not in the file"
+echo "a value set every frame: $fsyncs fsyncs, none on the main thread ($main)"
+
+# 6. The same with another program stopped while it holds the save lock:
+# the frames cost the main thread what they cost without it. CPU time, not
+# the wall clock, which a busy machine stretches; medians of 120 frames.
+export WICK_DATA_DIR="$WORK/six"
+"$PROGRAM" frames best 120 >"$WORK/six-free.out" 2>&1 || fail "the program failed: $(cat "$WORK/six-free.out")"
+python3 - "$WICK_DATA_DIR/running.lock" >"$WORK/six-holder.out" <<'PY' &
+import fcntl, os, signal, sys
+f = open(sys.argv[1], "a+b")
+fcntl.lockf(f, fcntl.LOCK_EX, 256, 256, 0)
+print("held", flush=True)
+os.kill(os.getpid(), signal.SIGSTOP)
+PY
+HOLDER=$!
+for _ in $(seq 1 3000); do grep -q held "$WORK/six-holder.out" 2>/dev/null && break; sleep 0.01; done
+grep -q held "$WORK/six-holder.out" || fail "the holder did not take the lock"
+# The program ends while the holder still holds it: its wait at the end is
+# bounded (5 s), and it says which values were not saved.
+"$PROGRAM" frames held 120 >"$WORK/six-held.out" 2>&1 || fail "the program failed: $(cat "$WORK/six-held.out")"
+kill -CONT "$HOLDER"
+wait "$HOLDER" || true
+free=$(sed -n 's/^frame medians: cpu \([0-9.]*\) ms.*/\1/p' "$WORK/six-free.out")
+held=$(sed -n 's/^frame medians: cpu \([0-9.]*\) ms.*/\1/p' "$WORK/six-held.out")
+python3 -c "import sys; sys.exit(0 if float('$held') <= float('$free') + 1.0 else 1)" ||
+  fail "a frame cost the main thread $held ms beside the stopped holder, $free ms without it"
+grep -q "these values were not saved: \"held\"" "$WORK/six-held.out" ||
+  fail "no line named the values not saved: $(cat "$WORK/six-held.out")"
+echo "frames beside a stopped holder: median $(grep medians "$WORK/six-held.out"), without: $(grep medians "$WORK/six-free.out")"
+
+# 7. The file damaged (its end line lost), then the disk full for a whole
+# run: the damaged file stays, and the next start reads what it held.
+export WICK_DATA_DIR="$WORK/seven"
+STORE="$WICK_DATA_DIR/UserDefault.kv"
+"$PROGRAM" set CollectedShells 132 >/dev/null 2>&1
+"$PROGRAM" set gamesPlayed 2 >/dev/null 2>&1
+head -n 3 "$STORE" >"$STORE.cut" && mv "$STORE.cut" "$STORE"
+(trap '' XFSZ; ulimit -f 0; "$PROGRAM" set gamesPlayed 3 >"$WORK/seven.out" 2>&1) ||
+  fail "the program failed on a full disk: $(cat "$WORK/seven.out")"
+grep -q "are damaged" "$WORK/seven.out" || fail "no line for the damaged file: $(cat "$WORK/seven.out")"
+"$PROGRAM" print CollectedShells gamesPlayed >"$WORK/seven-next.out" 2>&1
+grep -qx "CollectedShells 132" "$WORK/seven-next.out" && grep -qx "gamesPlayed 2" "$WORK/seven-next.out" ||
+  fail "the next start lost the values: $(cat "$WORK/seven-next.out")"
+echo "damage, then a full disk: the next start reads CollectedShells 132, gamesPlayed 2"

@@ -11,15 +11,23 @@
 //       KEY to NUMBER again and prints what it reads back;
 //   saved-data claim
 //       claims the data folder as a program that runs once per folder:
-//       status 1 (with the launcher's line) when it may not run.
+//       status 1 (with the launcher's line) when it may not run;
+//   saved-data frames KEY FRAMES
+//       sets KEY to the frame's number every frame for FRAMES frames (16 ms
+//       apart) and prints the medians of a frame's main-thread CPU time and
+//       of its wall-clock time, in milliseconds;
+//   saved-data print KEY...
+//       prints each KEY and its value, one a line.
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/platform/linux/wick_linux.h"
 
@@ -54,9 +62,51 @@ int setInFrames(const char* key, int number, int frames) {
     return 0;
 }
 
+double threadCpuMs() {
+    struct timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// A value set every frame: the frame's cost is what the set and the end of
+// the frame cost the main thread; the saving is the store's thread's.
+int setEveryFrame(const char* key, int frames) {
+    WKUserDefault* defaults = WKUserDefault::sharedUserDefault();
+    WKUserDefault::frameEnded();
+    std::printf("process %d\n", static_cast<int>(getpid()));
+    std::vector<double> cpu;
+    std::vector<double> wall;
+    for (int frame = 1; frame <= frames; ++frame) {
+        const double startCpu = threadCpuMs();
+        const double start = nowMs();
+        defaults->setIntegerForKey(key, frame);
+        WKUserDefault::frameEnded();
+        cpu.push_back(threadCpuMs() - startCpu);
+        wall.push_back(nowMs() - start);
+        sleepFrame();
+    }
+    std::printf("frame medians: cpu %.4f ms, wall %.4f ms\n", median(cpu), median(wall));
+    return 0;
+}
+
+int printValues(int count, char** keys) {
+    WKUserDefault* defaults = WKUserDefault::sharedUserDefault();
+    for (int i = 0; i < count; ++i) {
+        std::printf("%s %d\n", keys[i], defaults->getIntegerForKey(keys[i], -1));
+    }
+    return 0;
+}
+
 int setTwice(const char* key, int number, const char* mark) {
     WKUserDefault* defaults = WKUserDefault::sharedUserDefault();
     defaults->setIntegerForKey(key, number);
+    // On disk before the other program is told to go.
+    defaults->flush();
     std::printf("ready\n");
     std::fflush(stdout);
     struct stat st;
@@ -78,6 +128,12 @@ int main(int argc, char** argv) {
     if (what == "set-twice" && argc == 5) {
         return setTwice(argv[2], std::atoi(argv[3]), argv[4]);
     }
+    if (what == "frames" && argc == 4) {
+        return setEveryFrame(argv[2], std::atoi(argv[3]));
+    }
+    if (what == "print") {
+        return printValues(argc - 2, argv + 2);
+    }
     if (what == "claim") {
         WKLauncher launcher("saved-data");
         char program[] = "saved-data";
@@ -88,6 +144,7 @@ int main(int argc, char** argv) {
         }
         return launcher.claimDataFolder() ? 0 : 1;
     }
-    std::fprintf(stderr, "usage: saved-data set KEY NUMBER [FRAMES] | set-twice KEY NUMBER MARK | claim\n");
+    std::fprintf(stderr, "usage: saved-data set KEY NUMBER [FRAMES] | set-twice KEY NUMBER MARK | claim | frames KEY FRAMES | "
+                 "print KEY...\n");
     return 2;
 }

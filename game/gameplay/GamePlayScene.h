@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/base/WKGeometry.h"
@@ -216,6 +217,7 @@ private:
         kCommandHome,
     };
     // The key's or button's command; at the game over, its retry or home.
+    Command commandOfAction(const std::string& action) const;
     Command commandOfKey(wick::WKKeyCode code) const;
     Command commandOfButton(wick::WKGamepadButton button) const;
     void commandPressed(Command command);

@@ -11,6 +11,7 @@
 #include "engine/textures/WKTextureCache.h"
 #include "game/actors/AEHero.h"
 #include "game/core/AEGameManager.h"
+#include "game/core/GameActions.h"
 #include "game/core/GameAudio.h"
 #include "game/core/GameRandom.h"
 #include "game/gameplay/EnemiesGamePlay.h"
@@ -53,41 +54,32 @@ void GamePlayScene::queueInput(WorldInput input, int touches) {
     m_pendingInputs.push_back(PendingInput{input, touches});
 }
 
-GamePlayScene::Command GamePlayScene::commandOfKey(wick::WKKeyCode code) const {
-    switch (code) {
-        case wick::kWKKeySpace:
-        case wick::kWKKeyUp:
-        case wick::kWKKeyW:
-            return kCommandJump;
-        case wick::kWKKeyX:
-        case wick::kWKKeyF:
-            return kCommandFire;
-        case wick::kWKKeyEscape:
-            return isGameOverShown() ? kCommandHome : kCommandPause;
-        case wick::kWKKeyP:
-            return kCommandPause;
-        case wick::kWKKeyReturn:
-        case wick::kWKKeyKeypadEnter:
-            return isGameOverShown() ? kCommandRetry : kCommandNone;
-        default:
-            return kCommandNone;
+// The keys and buttons are the game's actions file's (GameActions).
+GamePlayScene::Command GamePlayScene::commandOfAction(const std::string& action) const {
+    if (action == "jump") {
+        return kCommandJump;
     }
+    if (action == "fire") {
+        return kCommandFire;
+    }
+    if (action == "pause") {
+        return kCommandPause;
+    }
+    if (action == "back") {
+        return isGameOverShown() ? kCommandHome : kCommandPause;
+    }
+    if (action == "start") {
+        return isGameOverShown() ? kCommandRetry : kCommandPause;
+    }
+    return kCommandNone;
+}
+
+GamePlayScene::Command GamePlayScene::commandOfKey(wick::WKKeyCode code) const {
+    return commandOfAction(GameActions::shared().actionFor(code));
 }
 
 GamePlayScene::Command GamePlayScene::commandOfButton(wick::WKGamepadButton button) const {
-    switch (button) {
-        case wick::kWKGamepadButtonA:
-            return kCommandJump;
-        case wick::kWKGamepadButtonX:
-        case wick::kWKGamepadButtonB:
-            return kCommandFire;
-        case wick::kWKGamepadButtonStart:
-            return isGameOverShown() ? kCommandRetry : kCommandPause;
-        case wick::kWKGamepadButtonBack:
-            return isGameOverShown() ? kCommandHome : kCommandNone;
-        default:
-            return kCommandNone;
-    }
+    return commandOfAction(GameActions::shared().actionFor(button));
 }
 
 void GamePlayScene::keyPressed(wick::WKKeyCode code) {

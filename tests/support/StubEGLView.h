@@ -36,6 +36,9 @@ public:
             m_host->present();
         }
     }
+    bool readShownFrame(std::vector<unsigned char>* rgba, int* width, int* height) override {
+        return m_host && m_host->shownFrame(rgba, width, height);
+    }
     void setIMEKeyboardState(bool) override {}
 
     // What the platform's frame driver does before each frame: the host's

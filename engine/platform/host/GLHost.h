@@ -51,6 +51,16 @@ public:
     }
     virtual bool isFullscreen() const { return false; }
 
+    // The frame the last present showed (RGBA, bottom row first) and its
+    // size; false where the host has none to give (before the first
+    // present, or a window that keeps no copy of its frames).
+    virtual bool shownFrame(std::vector<uint8_t>* rgba, int* width, int* height) {
+        (void)rgba;
+        (void)width;
+        (void)height;
+        return false;
+    }
+
     // Reads the current framebuffer's pixels as RGBA, bottom row first, after
     // drawing the sprites still held back (wkGLFlushPendingDraws), so a read
     // inside a node's draw sees everything drawn before it.

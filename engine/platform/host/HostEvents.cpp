@@ -77,11 +77,13 @@ HostEvent HostEvent::gamepadAxis(int pad, int axis, float value) {
     return e;
 }
 
-HostEvent HostEvent::mouseMoved(float x, float y) {
+HostEvent HostEvent::mouseMoved(float x, float y, float dx, float dy) {
     HostEvent e;
     e.type = kMouseMoved;
     e.x = x;
     e.y = y;
+    e.dx = dx;
+    e.dy = dy;
     return e;
 }
 
@@ -105,145 +107,6 @@ HostEvent HostEvent::modifiers(int flags) {
     return e;
 }
 
-void wkDeliverHostEvent(const HostEvent& event, HostEventListener& listener) {
-    switch (event.type) {
-        case HostEvent::kTouches: {
-            std::vector<int> ids;
-            std::vector<float> xs, ys;
-            for (const HostTouchPoint& p : event.touches) {
-                ids.push_back(p.id);
-                xs.push_back(p.x);
-                ys.push_back(p.y);
-            }
-            listener.hostTouches(event.phase, static_cast<int>(ids.size()), ids.data(), xs.data(), ys.data());
-            break;
-        }
-        case HostEvent::kInsertText:
-            listener.hostInsertText(event.text.c_str(), static_cast<int>(event.text.size()));
-            break;
-        case HostEvent::kMarkedText:
-            listener.hostMarkedText(event.text.c_str(), static_cast<int>(event.text.size()));
-            break;
-        case HostEvent::kDeleteBackward:
-            listener.hostDeleteBackward();
-            break;
-        case HostEvent::kWillResignActive:
-            listener.hostWillResignActive();
-            break;
-        case HostEvent::kDidBecomeActive:
-            listener.hostDidBecomeActive();
-            break;
-        case HostEvent::kDidEnterBackground:
-            listener.hostDidEnterBackground();
-            break;
-        case HostEvent::kWillEnterForeground:
-            listener.hostWillEnterForeground();
-            break;
-        case HostEvent::kSurfaceResized:
-            listener.hostSurfaceResized(event.width, event.height);
-            break;
-        case HostEvent::kQuitRequested:
-            listener.hostQuitRequested();
-            break;
-        case HostEvent::kKeyDown:
-            listener.hostKeyDown(event.code, event.repeat);
-            break;
-        case HostEvent::kKeyUp:
-            listener.hostKeyUp(event.code);
-            break;
-        case HostEvent::kGamepadConnected:
-            listener.hostGamepadConnected(event.pad);
-            break;
-        case HostEvent::kGamepadDisconnected:
-            listener.hostGamepadDisconnected(event.pad);
-            break;
-        case HostEvent::kGamepadButtonDown:
-            listener.hostGamepadButtonDown(event.pad, event.code);
-            break;
-        case HostEvent::kGamepadButtonUp:
-            listener.hostGamepadButtonUp(event.pad, event.code);
-            break;
-        case HostEvent::kGamepadAxis:
-            listener.hostGamepadAxis(event.pad, event.code, event.value);
-            break;
-        case HostEvent::kMouseMoved:
-            listener.hostMouseMoved(event.x, event.y);
-            break;
-        case HostEvent::kMouseButtonDown:
-            listener.hostMouseButtonDown(event.code, event.x, event.y);
-            break;
-        case HostEvent::kMouseButtonUp:
-            listener.hostMouseButtonUp(event.code, event.x, event.y);
-            break;
-        case HostEvent::kMouseWheel:
-            listener.hostMouseWheel(event.x, event.y);
-            break;
-        case HostEvent::kModifiers:
-            listener.hostModifiers(event.code);
-            break;
-        case HostEvent::kTypeCount:
-            break;
-    }
-}
-
-void HostEventRecorder::hostTouches(HostTouchPhase phase, int count, const int* ids, const float* xs,
-                                    const float* ys) {
-    std::vector<HostTouchPoint> points;
-    for (int i = 0; i < count; ++i) {
-        points.push_back(HostTouchPoint{ids[i], xs[i], ys[i]});
-    }
-    events.push_back(HostEvent::touchSet(phase, points));
-}
-
-void HostEventRecorder::hostInsertText(const char* text, int length) {
-    events.push_back(HostEvent::insertText(std::string(text, static_cast<size_t>(length))));
-}
-
-void HostEventRecorder::hostMarkedText(const char* text, int length) {
-    events.push_back(HostEvent::markedText(std::string(text, static_cast<size_t>(length))));
-}
-
-void HostEventRecorder::hostDeleteBackward() { events.push_back(HostEvent::simple(HostEvent::kDeleteBackward)); }
-void HostEventRecorder::hostWillResignActive() { events.push_back(HostEvent::simple(HostEvent::kWillResignActive)); }
-void HostEventRecorder::hostDidBecomeActive() { events.push_back(HostEvent::simple(HostEvent::kDidBecomeActive)); }
-void HostEventRecorder::hostDidEnterBackground() {
-    events.push_back(HostEvent::simple(HostEvent::kDidEnterBackground));
-}
-void HostEventRecorder::hostWillEnterForeground() {
-    events.push_back(HostEvent::simple(HostEvent::kWillEnterForeground));
-}
-void HostEventRecorder::hostSurfaceResized(int width, int height) {
-    events.push_back(HostEvent::resized(width, height));
-}
-void HostEventRecorder::hostQuitRequested() { events.push_back(HostEvent::simple(HostEvent::kQuitRequested)); }
-void HostEventRecorder::hostKeyDown(int keyCode, bool repeat) { events.push_back(HostEvent::keyDown(keyCode, repeat)); }
-void HostEventRecorder::hostKeyUp(int keyCode) { events.push_back(HostEvent::keyUp(keyCode)); }
-void HostEventRecorder::hostGamepadConnected(int pad) {
-    events.push_back(HostEvent::gamepad(HostEvent::kGamepadConnected, pad));
-}
-void HostEventRecorder::hostGamepadDisconnected(int pad) {
-    events.push_back(HostEvent::gamepad(HostEvent::kGamepadDisconnected, pad));
-}
-void HostEventRecorder::hostGamepadButtonDown(int pad, int button) {
-    events.push_back(HostEvent::gamepadButton(true, pad, button));
-}
-void HostEventRecorder::hostGamepadButtonUp(int pad, int button) {
-    events.push_back(HostEvent::gamepadButton(false, pad, button));
-}
-void HostEventRecorder::hostGamepadAxis(int pad, int axis, float value) {
-    events.push_back(HostEvent::gamepadAxis(pad, axis, value));
-}
-
-void HostEventRecorder::hostMouseMoved(float x, float y) { events.push_back(HostEvent::mouseMoved(x, y)); }
-void HostEventRecorder::hostMouseButtonDown(int button, float x, float y) {
-    events.push_back(HostEvent::mouseButton(true, button, x, y));
-}
-void HostEventRecorder::hostMouseButtonUp(int button, float x, float y) {
-    events.push_back(HostEvent::mouseButton(false, button, x, y));
-}
-void HostEventRecorder::hostMouseWheel(float dx, float dy) { events.push_back(HostEvent::mouseWheel(dx, dy)); }
-void HostEventRecorder::hostModifiers(int flags) { events.push_back(HostEvent::modifiers(flags)); }
-
 static bool isTextEvent(const HostEvent& e) {
     return e.type == HostEvent::kInsertText || e.type == HostEvent::kMarkedText ||
            e.type == HostEvent::kDeleteBackward;
@@ -258,7 +121,7 @@ void HostEventQueue::pumpEvents(HostEventListener* listener) {
         if (!listener || (isTextEvent(e) && !m_textInput)) {
             continue;
         }
-        wkDeliverHostEvent(e, *listener);
+        listener->handle(e);
     }
 }
 

@@ -25,65 +25,42 @@ struct HostTouchPoint {
     float y;
 };
 
-// What the engine side (the GL view) implements. Every handler defaults to
-// doing nothing so a listener takes only what it needs.
-class HostEventListener {
-public:
-    virtual ~HostEventListener() {}
-
-    // count touches of one event, in parallel arrays.
-    virtual void hostTouches(HostTouchPhase /*phase*/, int /*count*/, const int* /*ids*/, const float* /*xs*/,
-                             const float* /*ys*/) {}
-    // Committed text (UTF-8, length in bytes); only while text input is on.
-    virtual void hostInsertText(const char* /*text*/, int /*length*/) {}
-    // Text an input method is still composing; committed later by hostInsertText.
-    virtual void hostMarkedText(const char* /*text*/, int /*length*/) {}
-    virtual void hostDeleteBackward() {}
-
-    // Keys: an engine key code (a WKKeyCode value: the host interfaces stand
-    // below the engine, so it travels as an int), mapped by the backend from
-    // the key's position. repeat marks the keyboard's auto-repeat of a key
-    // held down. Sent whether text input is on or not.
-    virtual void hostKeyDown(int /*keyCode*/, bool /*repeat*/) {}
-    virtual void hostKeyUp(int /*keyCode*/) {}
-
-    // Pads, numbered from 0 (a number is reused after its pad is pulled out);
-    // buttons and axes as WKGamepadButton and WKGamepadAxis values, axis
-    // values raw in -1..1 (triggers 0..1). A pad pulled out is reported once;
-    // releasing what it held is the engine's work.
-    virtual void hostGamepadConnected(int /*pad*/) {}
-    virtual void hostGamepadDisconnected(int /*pad*/) {}
-    virtual void hostGamepadButtonDown(int /*pad*/, int /*button*/) {}
-    virtual void hostGamepadButtonUp(int /*pad*/, int /*button*/) {}
-    virtual void hostGamepadAxis(int /*pad*/, int /*axis*/, float /*value*/) {}
-
-    // The mouse, besides the touches its left button makes: positions in
-    // surface pixels, y growing downwards, as touches are, inside the
-    // picture or not; buttons as WKMouseButton values (0 left, 1 middle,
-    // 2 right, 3 and 4 the side buttons). The wheel in notches, fractions
-    // kept, in the window's sense: positive y away from the user, positive
-    // x to the right.
-    virtual void hostMouseMoved(float /*x*/, float /*y*/) {}
-    virtual void hostMouseButtonDown(int /*button*/, float /*x*/, float /*y*/) {}
-    virtual void hostMouseButtonUp(int /*button*/, float /*x*/, float /*y*/) {}
-    virtual void hostMouseWheel(float /*dx*/, float /*dy*/) {}
-    // The modifier keys held (WKModifier bits: Shift 1, Control 2, Alt 4,
-    // Super 8, Caps Lock 16) changed; sent before the key or mouse event
-    // they come with, so that event is heard with them.
-    virtual void hostModifiers(int /*flags*/) {}
-
-    virtual void hostWillResignActive() {}
-    virtual void hostDidBecomeActive() {}
-    virtual void hostDidEnterBackground() {}
-    virtual void hostWillEnterForeground() {}
-
-    // The drawable changed size (pixels).
-    virtual void hostSurfaceResized(int /*width*/, int /*height*/) {}
-    // The user asked to close the application.
-    virtual void hostQuitRequested() {}
-};
-
-// One event as a value: what scripts push and what tests record.
+// One event as a value: a host makes one per event of the system (a script
+// or a test pushes them the same way), and every relay, recorder and view
+// takes it through HostEventListener::handle. A new kind of input is a new
+// Type, the host's translation to it and the view's case for it.
+//
+// What each kind carries:
+//   kTouches              phase, touches (ids 0 to 9, the same from a touch's
+//                         begin to its end; surface pixels, y down)
+//   kInsertText           text: committed UTF-8; only while text input is on
+//   kMarkedText           text an input method is still composing
+//   kDeleteBackward       nothing (Backspace while text input is on)
+//   kKeyDown, kKeyUp      code: a WKKeyCode value, mapped by the host from the
+//                         key's position; repeat: the keyboard's auto-repeat
+//                         (down only). Sent whether text input is on or not.
+//   kGamepadConnected,
+//   kGamepadDisconnected  pad, numbered from 0 (reused after a pad is pulled
+//                         out; releasing what it held is the engine's work)
+//   kGamepadButtonDown,
+//   kGamepadButtonUp      pad; code: a WKGamepadButton value
+//   kGamepadAxis          pad; code: a WKGamepadAxis value; value raw in
+//                         -1..1 (triggers 0..1)
+//   kMouseMoved           x, y in surface pixels, y down, inside the picture
+//                         or not; dx, dy: the move in pixels since the last
+//                         one (0 where the host cannot tell)
+//   kMouseButtonDown,
+//   kMouseButtonUp        code: a WKMouseButton value (0 left, 1 middle,
+//                         2 right, 3 and 4 the side buttons); x, y as moved
+//   kMouseWheel           x, y: notches, fractions kept, positive y away
+//                         from the user, positive x to the right
+//   kModifiers            code: the WKModifier bits held (Shift 1, Control
+//                         2, Alt 4, Super 8, Caps Lock 16); sent before the
+//                         key or mouse event it comes with
+//   kWillResignActive, kDidBecomeActive, kDidEnterBackground,
+//   kWillEnterForeground, kQuitRequested   nothing
+//   kSurfaceResized       width, height: the drawable's new size in pixels
+// Codes travel as ints: the host interfaces stand below the engine.
 struct HostEvent {
     enum Type {
         kTouches,
@@ -128,6 +105,8 @@ struct HostEvent {
     float value = 0.0f;
     float x = 0.0f;
     float y = 0.0f;
+    float dx = 0.0f;
+    float dy = 0.0f;
 
     static HostEvent touch(HostTouchPhase phase, int id, float x, float y);
     static HostEvent touchSet(HostTouchPhase phase, const std::vector<HostTouchPoint>& points);
@@ -141,41 +120,25 @@ struct HostEvent {
     static HostEvent gamepad(Type type, int pad);
     static HostEvent gamepadButton(bool down, int pad, int button);
     static HostEvent gamepadAxis(int pad, int axis, float value);
-    static HostEvent mouseMoved(float x, float y);
+    static HostEvent mouseMoved(float x, float y, float dx = 0.0f, float dy = 0.0f);
     static HostEvent mouseButton(bool down, int button, float x, float y);
     static HostEvent mouseWheel(float dx, float dy);
     static HostEvent modifiers(int flags);
 };
 
-// Hands one event to the listener's matching handler.
-void wkDeliverHostEvent(const HostEvent& event, HostEventListener& listener);
+// What takes host events: the engine side (the GL view), the relays between
+// a host and it, and recorders. One function for every kind, so a relay
+// passes on kinds it has never heard of.
+class HostEventListener {
+public:
+    virtual ~HostEventListener() {}
+    virtual void handle(const HostEvent& event) = 0;
+};
 
 // A listener that keeps every event it receives, in order.
 class HostEventRecorder : public HostEventListener {
 public:
-    void hostTouches(HostTouchPhase phase, int count, const int* ids, const float* xs, const float* ys) override;
-    void hostInsertText(const char* text, int length) override;
-    void hostMarkedText(const char* text, int length) override;
-    void hostDeleteBackward() override;
-    void hostWillResignActive() override;
-    void hostDidBecomeActive() override;
-    void hostDidEnterBackground() override;
-    void hostWillEnterForeground() override;
-    void hostSurfaceResized(int width, int height) override;
-    void hostQuitRequested() override;
-    void hostKeyDown(int keyCode, bool repeat) override;
-    void hostKeyUp(int keyCode) override;
-    void hostGamepadConnected(int pad) override;
-    void hostGamepadDisconnected(int pad) override;
-    void hostGamepadButtonDown(int pad, int button) override;
-    void hostGamepadButtonUp(int pad, int button) override;
-    void hostGamepadAxis(int pad, int axis, float value) override;
-    void hostMouseMoved(float x, float y) override;
-    void hostMouseButtonDown(int button, float x, float y) override;
-    void hostMouseButtonUp(int button, float x, float y) override;
-    void hostMouseWheel(float dx, float dy) override;
-    void hostModifiers(int flags) override;
-
+    void handle(const HostEvent& event) override { events.push_back(event); }
     std::vector<HostEvent> events;
 };
 

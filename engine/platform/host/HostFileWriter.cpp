@@ -17,9 +17,11 @@
 #include <mutex>
 #include <utility>
 
+#include "engine/platform/host/HostFileFaults.h"
 #include "engine/platform/host/HostFiles.h"
 #include "engine/platform/host/HostFolderFlush.h"
 #include "engine/platform/host/HostLeftTemporaries.h"
+#include "engine/platform/host/HostOutputCheck.h"
 #include "engine/platform/host/HostQuote.h"
 
 namespace wick {
@@ -29,7 +31,7 @@ namespace {
 bool writeAll(int fd, const unsigned char* data, size_t size) {
     size_t done = 0;
     while (done < size) {
-        ssize_t n = write(fd, data + done, size - done);
+        ssize_t n = HostFileFaults::fail(HostFileFaults::kWrite) ? -1 : write(fd, data + done, size - done);
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
@@ -62,6 +64,8 @@ thread_local Failure t_failure;
 // A temporary of the write at work could not be removed: the clause that
 // follows the reason its write fails with.
 thread_local std::string t_leftBehind;
+// EngineWrite scopes alive on this thread.
+thread_local int t_engineWrites = 0;
 
 // Fails a write: errno becomes error, and the reason (when the system's
 // words for the error would not say it) is kept for failureReason.
@@ -209,10 +213,24 @@ std::string HostFileWriter::notRegularFileReason(unsigned int mode) {
     return kind ? std::string("it is ") + kind + ", not a regular file" : std::string("it is not a regular file");
 }
 
+HostFileWriter::EngineWrite::EngineWrite() {
+    ++t_engineWrites;
+}
+
+HostFileWriter::EngineWrite::~EngineWrite() {
+    --t_engineWrites;
+}
+
 bool HostFileWriter::createTemporary(const std::string& path, Temporary* temporary) {
     *temporary = Temporary();
     t_failure = Failure();
     t_leftBehind.clear();
+    if (t_engineWrites == 0) {
+        const std::string engines = HostOutputCheck::enginePartProblem(path);
+        if (!engines.empty()) {
+            return fail(EPERM, engines);
+        }
+    }
     std::string folderPath;
     std::string name;
     HostFiles::splitPath(path, &folderPath, &name);
@@ -238,7 +256,13 @@ bool HostFileWriter::createTemporary(const std::string& path, Temporary* tempora
     }
     std::string temp;
     int error = 0;
-    const int fd = HostLeftTemporaries::makeLocked(folder, name, &temp, &error);
+    int fd = HostLeftTemporaries::makeLocked(folder, name, &temp, &error);
+    if (fd < 0 && readable && (error == ENOSPC || error == EDQUOT)) {
+        // A full disk may be full of temporaries killed writers left since
+        // the folder was listed: listed again, and one more try.
+        HostLeftTemporaries::removeLeft(folder, name, true);
+        fd = HostLeftTemporaries::makeLocked(folder, name, &temp, &error);
+    }
     if (fd < 0) {
         close(folder);
         return fail(error);
@@ -261,10 +285,10 @@ bool HostFileWriter::replaceWithTemporary(Temporary* t) {
     if (fstatat(t->folder, t->target.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode)) {
         fchmod(t->fd, old.st_mode & 0777);
     }
-    int reason = HostFolderFlush::flushToDisk(t->fd) ? 0 : errno;
+    int reason = !HostFileFaults::fail(HostFileFaults::kFlush) && HostFolderFlush::flushToDisk(t->fd) ? 0 : errno;
     std::string words;
     if (reason == 0) {
-        reason = putInPlace(*t, &words);
+        reason = HostFileFaults::fail(HostFileFaults::kRename) ? errno : putInPlace(*t, &words);
     }
     if (reason != 0) {
         abandonTemporary(t);
@@ -275,7 +299,8 @@ bool HostFileWriter::replaceWithTemporary(Temporary* t) {
     // instead, which on a journalling file system (ext4, XFS) commits the
     // rename with it. The temporary is closed only now: its lock keeps
     // cleaners off it until it has its place.
-    const bool synced = t->folderReadable ? HostFolderFlush::flushToDisk(t->folder) : HostFolderFlush::flushToDisk(t->fd);
+    const bool synced = !HostFileFaults::fail(HostFileFaults::kFolderFlush) &&
+                        (t->folderReadable ? HostFolderFlush::flushToDisk(t->folder) : HostFolderFlush::flushToDisk(t->fd));
     reason = synced ? 0 : errno;
     close(t->fd);
     close(t->folder);
@@ -325,8 +350,6 @@ bool HostFileWriter::writeFileAtomically(const std::string& path, const void* da
 
 std::string HostFileWriter::failureReason(int error) {
     if (error != 0 && t_failure.error == error && !t_failure.reason.empty()) {
-        return t_failure.reason;
-    }    if (error != 0 && t_failure.error == error && !t_failure.reason.empty()) {
         return t_failure.reason;
     }
     return std::strerror(error);

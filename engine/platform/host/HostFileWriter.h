@@ -62,7 +62,22 @@ public:
     // (RENAME_NOREPLACE). A file system that offers neither (EINVAL) gets a
     // look right before a plain rename: there, and only there, something
     // put at the path between the look and the rename is replaced.
+    //
+    // A path that is one of the engine's own files of the data folder
+    // (HostOutputCheck::enginePartProblem: its saved data, its lock, a
+    // temporary or a kept copy of them) is refused (EPERM, the reason in
+    // failureReason) unless an EngineWrite is alive on the thread.
     static bool writeFileAtomically(const std::string& path, const void* data, size_t size);
+
+    // While one lives, the writes of its thread may write the engine's own
+    // files (the store's saves).
+    class EngineWrite {
+    public:
+        EngineWrite();
+        ~EngineWrite();
+        EngineWrite(const EngineWrite&) = delete;
+        EngineWrite& operator=(const EngineWrite&) = delete;
+    };
 
     // A temporary file being written, for writers that stream their data
     // (an image encoder).
@@ -85,10 +100,12 @@ public:
     // no other writer uses, "<name>.tmp-" and six random letters or digits,
     // in the path's folder, and holds a lock on it while it lives. It first
     // removes the temporaries of the same name that writers killed before
-    // they finished left behind (in a folder it can list, each opened for
-    // writing, as a lock on NFS needs, so one this user may not write
-    // stays): a temporary still locked belongs to a writer at work and
-    // stays, so two writers of
+    // they finished left behind, as the folder's listing showed them the
+    // first time this process wrote into it (HostLeftTemporaries: listed
+    // once per process and folder, and again when the disk is full; in a
+    // folder it can list, each opened for writing, as a lock on NFS needs,
+    // so one this user may not write stays): a temporary still locked
+    // belongs to a writer at work and stays, so two writers of
     // one path (two games on one data folder) never share or remove each
     // other's. False with errno when the folder cannot be opened, nothing
     // can be made in it, or a temporary of the file that a writer of this

@@ -6,9 +6,16 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <utility>
 
+#include "engine/platform/host/HostFileFaults.h"
 #include "engine/platform/host/HostFileWriter.h"
 #include "engine/platform/host/HostQuote.h"
 
@@ -44,10 +51,66 @@ void writeRegion(int fd, HostFolderLock::Region region, const std::string& text)
     }
 }
 
+#ifndef NDEBUG
+std::atomic<bool> s_grantEveryLock(false);
+#endif
+
+// Whether a lock is granted to fd, as the file system answers.
+bool setLock(int fd, struct flock* request) {
+    if (HostFileFaults::fail(HostFileFaults::kLock)) {
+        return false;
+    }
+#ifndef NDEBUG
+    if (s_grantEveryLock.load()) {
+        return true;
+    }
+#endif
+    return fcntl(fd, F_OFD_SETLK, request) == 0;
+}
+
 }  // namespace
+
+#ifndef NDEBUG
+void HostFolderLock::grantEveryLockForTesting(bool grant) {
+    s_grantEveryLock = grant;
+}
+#endif
+
+bool HostFolderLock::locksExclude(int fd, const std::string& folder) {
+    std::string problem;
+    const int second = open(folder, &problem);
+    if (second < 0) {
+        return true;
+    }
+    bool exclude = true;
+    struct flock request = requestFor(kProbe, F_WRLCK);
+    if (setLock(fd, &request)) {
+        struct flock again = requestFor(kProbe, F_WRLCK);
+        exclude = !setLock(second, &again);
+        again = requestFor(kProbe, F_UNLCK);
+        fcntl(second, F_OFD_SETLK, &again);
+        request = requestFor(kProbe, F_UNLCK);
+        fcntl(fd, F_OFD_SETLK, &request);
+    }
+    close(second);
+    return exclude;
+}
+
+long HostFolderLock::signer(int fd, Region region) {
+    char bytes[kRegionBytes + 1] = {};
+    long pid = 0;
+    if (pread(fd, bytes, kRegionBytes, startOf(region)) > 0 && std::sscanf(bytes, "%ld", &pid) == 1 && pid > 0) {
+        return pid;
+    }
+    return 0;
+}
 
 int HostFolderLock::open(const std::string& folder, std::string* problem) {
     const std::string path = folder + kFileName;
+    if (HostFileFaults::fail(HostFileFaults::kOpen)) {
+        *problem = std::strerror(errno);
+        return -1;
+    }
     // O_NONBLOCK: a FIFO put in its place does not hold the open.
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0) {
@@ -71,7 +134,7 @@ int HostFolderLock::open(const std::string& folder, std::string* problem) {
 
 bool HostFolderLock::tryLock(int fd, Region region, bool exclusive) {
     struct flock request = requestFor(region, exclusive ? F_WRLCK : F_RDLCK);
-    while (fcntl(fd, F_OFD_SETLK, &request) != 0) {
+    while (!setLock(fd, &request)) {
         if (errno != EINTR) {
             if (errno == EACCES) {
                 errno = EAGAIN;

@@ -30,6 +30,8 @@ public:
         kPresent,
         // Not locked: signed by the last save, under kSaving.
         kWriting,
+        // Locked for an instant by locksExclude.
+        kProbe,
     };
 
     static const char* const kFileName;
@@ -54,9 +56,25 @@ public:
     // Signs the region with this process's id and name without locking it
     // (kWriting: the last process to write the folder's file).
     static void sign(int fd, Region region);
+    // Whether the locks of the folder (fd its lock file, folder its path)
+    // exclude one another: the probe region is locked through fd and a
+    // second open of the lock file tries the same region, which a lock
+    // that excludes refuses. False when it was granted (a file system
+    // whose locks are no-ops, a mount that forwards them wrongly). A probe
+    // that cannot be made (the region is another's at the instant) leaves
+    // the locks trusted. Callers ask at a folder's first lock.
+    static bool locksExclude(int fd, const std::string& folder);
     // Who holds the region, as words for a line: "process 123 (\"game\")",
     // or "process 123" or "another process" when it did not sign.
     static std::string holder(int fd, Region region);
+    // The process id that signed the region, 0 when none did.
+    static long signer(int fd, Region region);
+
+#ifndef NDEBUG
+    // For tests: every lock is granted, as on a file system whose locks
+    // do not exclude (a mount that forwards them wrongly).
+    static void grantEveryLockForTesting(bool grant);
+#endif
 };
 
 }  // namespace wick

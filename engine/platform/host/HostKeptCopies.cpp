@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +12,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "engine/platform/host/HostFileFaults.h"
+#include "engine/platform/host/HostFiles.h"
 #include "engine/platform/host/HostFolderFlush.h"
 
 namespace wick {
@@ -18,8 +21,10 @@ namespace wick {
 namespace {
 
 // The number of a kept copy's name: "<stem>-N" with N decimal digits and no
-// leading zero; the bare stem (a copy kept by older builds) is 0. False for
-// any other name.
+// leading zero; the bare stem (a copy kept by older builds) is 0, and so is
+// a number of more digits than one holds (put there by hand or by a run
+// that counted past it): both are the oldest, the first to be pruned.
+// False for any other name.
 bool asideNumber(const std::string& name, const std::string& stem, unsigned long long* number) {
     if (name.compare(0, stem.size(), stem) != 0) {
         return false;
@@ -30,11 +35,11 @@ bool asideNumber(const std::string& name, const std::string& stem, unsigned long
     }
     const size_t first = stem.size() + 1;
     const size_t digits = name.size() - first;
-    if (name[stem.size()] != '-' || digits == 0 || digits > 18 || name[first] == '0' ||
+    if (name[stem.size()] != '-' || digits == 0 || name[first] == '0' ||
         name.find_first_not_of("0123456789", first) != std::string::npos) {
         return false;
     }
-    *number = std::strtoull(name.c_str() + first, nullptr, 10);
+    *number = digits > 18 ? 0 : std::strtoull(name.c_str() + first, nullptr, 10);
     return true;
 }
 
@@ -129,6 +134,142 @@ HostKeptCopies::AsideResult HostKeptCopies::moveAside(const std::string& path, c
         }
     }
     return result;
+}
+
+namespace {
+
+// The folder of path (ending in '/', or "" for a bare name) and the stem
+// of its copies' names.
+void copyNames(const std::string& path, const std::string& suffix, std::string* folder, std::string* stem) {
+    const size_t slash = path.rfind('/');
+    *folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    *stem = path.substr(folder->size()) + suffix;
+}
+
+// The whole file's bytes; false when it cannot be read.
+bool readAll(const std::string& path, std::string* bytes) {
+    unsigned long size = 0;
+    unsigned char* data = HostFiles::readRegularFile(path.c_str(), &size);
+    if (!data) {
+        return false;
+    }
+    bytes->assign(reinterpret_cast<const char*>(data), size);
+    delete[] data;
+    return true;
+}
+
+// Whether the copy is the file itself (a link to it) or holds its bytes.
+bool sameFile(const std::string& path, const std::string& copy) {
+    struct stat a;
+    struct stat b;
+    if (lstat(path.c_str(), &a) != 0 || lstat(copy.c_str(), &b) != 0) {
+        return false;
+    }
+    if (a.st_dev == b.st_dev && a.st_ino == b.st_ino) {
+        return true;
+    }
+    std::string bytesA;
+    std::string bytesB;
+    return a.st_size == b.st_size && readAll(path, &bytesA) && readAll(copy, &bytesB) && bytesA == bytesB;
+}
+
+// Writes the file's bytes to a new file named to (never one that is
+// there), flushed to the disk: 0, else the error (and nothing is left).
+int copyExclusively(const std::string& from, const std::string& to) {
+    std::string bytes;
+    if (!readAll(from, &bytes)) {
+        return errno != 0 ? errno : EIO;
+    }
+    const int fd = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return errno;
+    }
+    size_t done = 0;
+    int error = 0;
+    while (done < bytes.size() && error == 0) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno != EINTR) {
+            error = errno;
+        } else if (n > 0) {
+            done += static_cast<size_t>(n);
+        }
+    }
+    if (error == 0 && !HostFolderFlush::flushToDisk(fd)) {
+        error = errno;
+    }
+    close(fd);
+    if (error != 0) {
+        unlink(to.c_str());
+    }
+    return error;
+}
+
+// Links (else copies) from to "to" only when nothing has that name.
+int keepExclusively(const std::string& from, const std::string& to) {
+    if (HostFileFaults::fail(HostFileFaults::kRename)) {
+        return errno;
+    }
+    if (link(from.c_str(), to.c_str()) == 0) {
+        return 0;
+    }
+    const int error = errno;
+    if (error == EEXIST || error == ENOENT || error == ENOSPC || error == EROFS || error == EDQUOT) {
+        return error;
+    }
+    // No hard links here (EPERM, EXDEV, EMLINK, ENOSYS): the bytes.
+    return copyExclusively(from, to);
+}
+
+}  // namespace
+
+HostKeptCopies::AsideResult HostKeptCopies::keepCopy(const std::string& path, const std::string& suffix) {
+    AsideResult result;
+    std::string folder;
+    std::string stem;
+    copyNames(path, suffix, &folder, &stem);
+    const Copies copies = listCopies(folder, stem);
+    if (!copies.empty() && sameFile(path, copies.back().second)) {
+        result.kept = copies.back().second;
+        result.already = true;
+        return result;
+    }
+    const unsigned long long first = copies.empty() ? 1 : copies.back().first + 1;
+    int error = EEXIST;
+    for (unsigned long long next = first; error == EEXIST && next - first <= kAsideTries; ++next) {
+        const std::string name = folder + stem + "-" + std::to_string(next);
+        error = keepExclusively(path, name);
+        if (error == 0) {
+            result.kept = name;
+        }
+    }
+    if (error != 0) {
+        result.error = error;
+        return result;
+    }
+    result.error = HostFileFaults::fail(HostFileFaults::kFolderFlush) ? errno : HostFolderFlush::flushFolderOf(result.kept);
+    return result;
+}
+
+std::vector<std::string> HostKeptCopies::prune(const std::string& path, const std::string& suffix, size_t keep) {
+    std::string folder;
+    std::string stem;
+    copyNames(path, suffix, &folder, &stem);
+    const Copies copies = listCopies(folder, stem);
+    std::vector<std::string> removed;
+    for (size_t i = 0; copies.size() - i > keep; ++i) {
+        if (std::remove(copies[i].second.c_str()) == 0) {
+            removed.push_back(copies[i].second);
+        }
+    }
+    return removed;
+}
+
+std::string HostKeptCopies::newest(const std::string& path, const std::string& suffix) {
+    std::string folder;
+    std::string stem;
+    copyNames(path, suffix, &folder, &stem);
+    const Copies copies = listCopies(folder, stem);
+    return copies.empty() ? std::string() : copies.back().second;
 }
 
 bool HostKeptCopies::isKeptCopyName(const std::string& name, const std::string& file, const std::string& suffix) {

@@ -21,6 +21,8 @@ public:
         int error = 0;
         // The older copies removed to stay within the bound, oldest first.
         std::vector<std::string> removed;
+        // keepCopy: the file was kept already (kept names that copy).
+        bool already = false;
     };
     // Renames the file at path to "<path><suffix>-N", N one past the
     // highest number in use. The rename never replaces anything: a name
@@ -35,8 +37,26 @@ public:
     // user may not read cannot be opened to be flushed; the rename is left
     // to the file system there.
     static AsideResult moveAside(const std::string& path, const std::string& suffix, size_t keep);
+    // Keeps a copy of the file at path under the next "<path><suffix>-N"
+    // and leaves the file where it is, so it is never the only copy at
+    // risk: a hard link when the file system makes one (the file is never
+    // opened, so one this user may not read is kept too), else a copy of
+    // its bytes, flushed to the disk. The newest copy already kept of this
+    // very file (the same inode, or the same bytes) counts as kept: the
+    // same damage found again keeps nothing more (kept names it, and
+    // already is true). The folder is flushed after; error as moveAside.
+    // Nothing is pruned (prune does).
+    static AsideResult keepCopy(const std::string& path, const std::string& suffix);
+    // Removes the oldest copies of the file beyond keep (the lowest
+    // numbers; names of more digits than a number holds count as the
+    // oldest of all): the paths removed, oldest first.
+    static std::vector<std::string> prune(const std::string& path, const std::string& suffix, size_t keep);
+    // The path of the newest copy kept of the file (the highest number),
+    // "" when there is none the folder lists.
+    static std::string newest(const std::string& path, const std::string& suffix);
     // True when name is one of the copies moveAside keeps of a file of the
-    // name file with this suffix: "<file><suffix>" or "<file><suffix>-N".
+    // name file with this suffix: "<file><suffix>" or "<file><suffix>-N"
+    // (any number of digits).
     static bool isKeptCopyName(const std::string& name, const std::string& file, const std::string& suffix);
 };
 

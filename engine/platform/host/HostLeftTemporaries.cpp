@@ -11,9 +11,12 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <mutex>
+#include <utility>
 #include <vector>
 
+#include "engine/platform/host/HostFileFaults.h"
 #include "engine/platform/host/HostFileWriter.h"
 #include "engine/platform/host/HostQuote.h"
 
@@ -141,28 +144,89 @@ std::string randomPart() {
 
 }  // namespace
 
+namespace {
+
+// The temporaries a folder held when this process first wrote into it,
+// by the file they were made for: the folder is listed once per process,
+// not at every write, so a write costs the same in a folder of a hundred
+// thousand files, and a thousand writes a thousand times one. Never
+// destroyed, like the list above.
+struct FolderListing {
+    std::map<std::string, std::vector<std::string>> byFile;
+};
+
+std::map<std::pair<dev_t, ino_t>, FolderListing>& listings() {
+    static auto* s_listings = new std::map<std::pair<dev_t, ino_t>, FolderListing>();
+    return *s_listings;
+}
+
+// The random part's letters: a temporary's name is "<file>.tmp-" and
+// kTemporaryRandomLength of them.
+bool isRandomPart(const char* part) {
+    for (size_t i = 0; i < HostFileWriter::kTemporaryRandomLength; ++i) {
+        if (part[i] == '\0' || !std::strchr(kRandomLetters, part[i])) {
+            return false;
+        }
+    }
+    return part[HostFileWriter::kTemporaryRandomLength] == '\0';
+}
+
+}  // namespace
+
+bool HostLeftTemporaries::leftInFolder(int folder, const std::string& file, bool again,
+                                       std::vector<std::string>* names) {
+    struct stat st;
+    if (fstat(folder, &st) != 0) {
+        return false;
+    }
+    const auto key = std::make_pair(st.st_dev, st.st_ino);
+    std::lock_guard<std::mutex> lock(leftLock());
+    auto known = listings().find(key);
+    if (known == listings().end() || again) {
+        const int listing = dup(folder);
+        DIR* dir = listing >= 0 ? fdopendir(listing) : nullptr;
+        if (!dir) {
+            if (listing >= 0) {
+                close(listing);
+            }
+            return false;
+        }
+        FolderListing found;
+        const size_t mark = sizeof(HostFileWriter::kTemporaryMark) - 1;
+        while (const dirent* entry = readdir(dir)) {
+            const size_t length = std::strlen(entry->d_name);
+            if (length <= HostFileWriter::kTemporaryExtraLength) {
+                continue;
+            }
+            const size_t at = length - HostFileWriter::kTemporaryExtraLength;
+            if (std::strncmp(entry->d_name + at, HostFileWriter::kTemporaryMark, mark) == 0 &&
+                isRandomPart(entry->d_name + at + mark)) {
+                found.byFile[std::string(entry->d_name, at)].push_back(entry->d_name);
+            }
+        }
+        closedir(dir);
+        known = listings().insert_or_assign(key, std::move(found)).first;
+    }
+    const auto it = known->second.byFile.find(file);
+    if (it == known->second.byFile.end()) {
+        return false;
+    }
+    names->swap(it->second);
+    known->second.byFile.erase(it);
+    return true;
+}
+
 // Removes the temporaries of the file that no writer holds any more: a
 // writer locks its temporary from the moment it makes it until it is gone,
 // so one that can be locked here was left by a writer killed before it
 // finished. One still locked is a writer's at work and stays. A file
 // system without locks refuses the lock here too, and every temporary
 // stays.
-void HostLeftTemporaries::removeLeft(int folder, const std::string& file) {
-    const int listing = dup(folder);
-    DIR* dir = listing >= 0 ? fdopendir(listing) : nullptr;
-    if (!dir) {
-        if (listing >= 0) {
-            close(listing);
-        }
+void HostLeftTemporaries::removeLeft(int folder, const std::string& file, bool again) {
+    std::vector<std::string> names;
+    if (!leftInFolder(folder, file, again, &names)) {
         return;
     }
-    std::vector<std::string> names;
-    while (const dirent* entry = readdir(dir)) {
-        if (isTemporaryName(entry->d_name, file)) {
-            names.push_back(entry->d_name);
-        }
-    }
-    closedir(dir);
     for (const std::string& name : names) {
         // Open for writing, as a lock on NFS needs (never truncated: a
         // temporary at work stays whole); O_NONBLOCK keeps a FIFO planted
@@ -198,7 +262,9 @@ int HostLeftTemporaries::makeLocked(int folder, const std::string& file, std::st
         *temp = file + HostFileWriter::kTemporaryMark + randomPart();
         // Only this user's, as saved data should be; a file it replaces
         // gives it its own mode (replaceWithTemporary).
-        const int fd = openat(folder, temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const int fd = HostFileFaults::fail(HostFileFaults::kOpen)
+                           ? -1
+                           : openat(folder, temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0) {
             *error = errno;
             if (*error == EEXIST) {

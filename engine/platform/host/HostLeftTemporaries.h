@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace wick {
 
@@ -18,8 +19,11 @@ public:
     static int makeLocked(int folder, const std::string& file, std::string* temp, int* error);
     // Removes the temporaries of the file no writer holds any more (each
     // opened for writing, as a lock on NFS needs). One still locked is a
-    // writer's at work and stays.
-    static void removeLeft(int folder, const std::string& file);
+    // writer's at work and stays. The folder is listed the first time a
+    // process writes into it (or again when asked: a write that found the
+    // disk full), and each file's temporaries found then are removed at
+    // its first write: the writes after cost no listing.
+    static void removeLeft(int folder, const std::string& file, bool again = false);
     // Removes a temporary of this writer's by its name: "" when it is gone,
     // else the clause the write's failure ends with (it is remembered).
     static std::string remove(int folder, const std::string& name, const std::string& file);
@@ -27,6 +31,9 @@ public:
     // earlier write could not remove is still there ("" when none is);
     // *error gets the reason it could not be removed.
     static std::string problem(int folder, const std::string& file, int* error);
+    // The temporaries of the file the folder's listing found and no write
+    // took yet (listing it the first time, or again); false when none.
+    static bool leftInFolder(int folder, const std::string& file, bool again, std::vector<std::string>* names);
     // The name in the folder still leads to the open file.
     static bool namesOpenFile(int folder, const std::string& name, int fd);
     // True when name is one of the temporaries made for a file of the name

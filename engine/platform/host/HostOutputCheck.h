@@ -44,6 +44,18 @@ public:
     };
     static KeptPart keptPartAt(const std::string& path, const std::string& keptFile, const std::string& asideSuffix);
 
+    // The files of the data folder (HostPaths::dataDirectory) that are the
+    // engine's own: its lock file (HostFolderLock::kFileName) and the names
+    // given here (the saved data, with the suffix of its kept copies). No
+    // writer (HostFileWriter) writes over one of them, a temporary or a
+    // kept copy of it, but the engine's own writes
+    // (HostFileWriter::EngineWrite).
+    static void keepForEngine(const std::string& name, const std::string& asideSuffix);
+    // Why a program may not write path: "" when it is none of the engine's
+    // files, else a clause that follows the path in a message ("it is the
+    // engine's saved data ..., which only the engine writes").
+    static std::string enginePartProblem(const std::string& path);
+
     // The path with its symbolic links followed as far as it exists: the
     // canonical form of the longest leading part that exists, the rest
     // appended unchanged. The path is expected folded already (no "." or

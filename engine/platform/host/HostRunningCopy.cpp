@@ -1,5 +1,6 @@
 #include "engine/platform/host/HostRunningCopy.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,6 +33,28 @@ std::map<FolderKey, int>& claims() {
     return *s_claims;
 }
 
+// Where the cause is one that leaves nothing to lock or write, what to say
+// of it; "" for any other error.
+std::string cannotLockWords(int error) {
+    switch (error) {
+        case EROFS:
+            return "it is on a read-only file system: remount it writable, or set WICK_DATA_DIR to a folder that "
+                   "can be written, to save";
+        case EACCES:
+        case EPERM:
+            return "this user may not write it: give this user write permission on it, or set WICK_DATA_DIR to a "
+                   "folder of this user's, to save";
+        case ENOLCK:
+        case EOPNOTSUPP:
+        case EINVAL:
+        case ENOSYS:
+            return std::string("its file system has no locks (") + std::strerror(error) +
+                   "): set WICK_DATA_DIR to a folder on a local disk to save";
+        default:
+            return std::string();
+    }
+}
+
 HostRunningCopy::Claim answer(HostRunningCopy::Claim claim, const std::string& words, std::string* why) {
     if (why) {
         *why = words;
@@ -47,6 +70,10 @@ HostRunningCopy::Claim HostRunningCopy::claim(const std::string& folder, bool ma
     }
     std::lock_guard<std::mutex> lock(claimLock());
     if (make ? !HostPaths::makeDirectories(folder) : !HostFiles::exists(folder)) {
+        const std::string cannot = cannotLockWords(errno);
+        if (make && !cannot.empty()) {
+            return answer(kCannotLock, cannot, why);
+        }
         return answer(kUnknown, std::string("the folder cannot be made: ") + std::strerror(errno), why);
     }
     struct stat st;
@@ -60,7 +87,20 @@ HostRunningCopy::Claim HostRunningCopy::claim(const std::string& folder, bool ma
     std::string problem;
     const int fd = HostFolderLock::open(folder, &problem);
     if (fd < 0) {
-        return answer(kUnknown, problem, why);
+        const int error = errno;
+        struct stat there;
+        const bool inTheWay = lstat((folder + kMarkName).c_str(), &there) == 0 && !S_ISREG(there.st_mode);
+        const std::string cannot = cannotLockWords(error);
+        return inTheWay || cannot.empty() ? answer(kUnknown, problem, why) : answer(kCannotLock, cannot, why);
+    }
+    // Where locks do not exclude, the lock is granted to every copy: the
+    // last one's signature, while that process lives, still tells.
+    const long signer = HostFolderLock::signer(fd, HostFolderLock::kRunning);
+    if (signer > 0 && signer != getpid() && (kill(static_cast<pid_t>(signer), 0) == 0 || errno == EPERM) &&
+        !HostFolderLock::locksExclude(fd, folder)) {
+        const std::string holder = HostFolderLock::holder(fd, HostFolderLock::kRunning);
+        close(fd);
+        return answer(kAnotherCopy, holder, why);
     }
     if (HostFolderLock::tryLock(fd, HostFolderLock::kRunning, true)) {
         // Held until the process ends.
@@ -70,6 +110,10 @@ HostRunningCopy::Claim HostRunningCopy::claim(const std::string& folder, bool ma
     const int error = errno;
     if (error != EAGAIN) {
         close(fd);
+        const std::string cannot = cannotLockWords(error);
+        if (!cannot.empty()) {
+            return answer(kCannotLock, cannot, why);
+        }
         return answer(kUnknown, std::string("it cannot be locked: ") + std::strerror(error), why);
     }
     const std::string holder = HostFolderLock::holder(fd, HostFolderLock::kRunning);

@@ -13,6 +13,10 @@ namespace wick {
 // of the same file: a program that only saves into the folder never holds
 // the claim.
 //
+// Where the folder's locks do not exclude (HostFolderLock::locksExclude),
+// every copy is granted the lock: a claim is then refused by the signature
+// the last claimant wrote in the region, while that process lives.
+//
 // A claim is made once per folder in a process, the folder known by its
 // device and inode (however it is spelled): once held, asking again
 // answers kAlone; any other answer is asked afresh. The descriptor is
@@ -26,16 +30,20 @@ public:
         // Another process holds it.
         kAnotherCopy,
         // Not known: the folder is missing (and not to be made), or the lock
-        // file could not be opened (not a regular file, its permissions) or
-        // locked (a file system without locks).
+        // file could not be opened (not a regular file in its place).
         kUnknown,
+        // Nothing can be locked or written there: a read-only file system,
+        // a folder this user may not write (and no lock file in it to
+        // open), a file system without locks. *why says which, as a clause
+        // that ends with what to do.
+        kCannotLock,
     };
 
     // Claims the folder (ending in '/'). When make is true a missing folder
     // is made (HostPaths::makeDirectories); otherwise a folder that is not
     // there is kUnknown, and nothing is made. *why (when given) gets, for
-    // kAnotherCopy, who holds it ("process 123 (\"game\")"), for kUnknown,
-    // what is wrong as a clause.
+    // kAnotherCopy, who holds it ("process 123 (\"game\")"), for kUnknown
+    // and kCannotLock, what is wrong as a clause.
     static Claim claim(const std::string& folder, bool make, std::string* why = nullptr);
 
     static const char* const kMarkName;

@@ -199,7 +199,7 @@ bool EAGLView::setFullscreen(bool fullscreen) {
 
 bool EAGLView::isFullscreen() const { return m_host && m_host->isFullscreen(); }
 
-void EAGLView::hostSurfaceResized(int width, int height) {
+void EAGLView::surfaceResized(int width, int height) {
     if (m_host && !m_host->drawsToScreen() && (width != m_host->width() || height != m_host->height())) {
         m_host->resizeSurface(width, height);
     }
@@ -398,8 +398,8 @@ void EAGLView::unfollow(int id) {
     m_followed.erase(std::remove(m_followed.begin(), m_followed.end(), id), m_followed.end());
 }
 
-void EAGLView::hostTouches(HostTouchPhase phase, int count, const int* ids, const float* xs, const float* ys) {
-    if (!m_inWindow || count <= 0 || !ids || !xs || !ys) {
+void EAGLView::touches(HostTouchPhase phase, const std::vector<HostTouchPoint>& points) {
+    if (!m_inWindow || points.empty()) {
         return;
     }
     if (phase == kHostTouchBegan && m_isKeyboardShown) {
@@ -410,15 +410,15 @@ void EAGLView::hostTouches(HostTouchPhase phase, int count, const int* ids, cons
     float capturedXs[kMaxTouchesPerEvent];
     float capturedYs[kMaxTouchesPerEvent];
     int n = 0;
-    for (int i = 0; i < count && n < kMaxTouchesPerEvent; ++i) {
+    for (size_t i = 0; i < points.size() && n < kMaxTouchesPerEvent; ++i) {
         // With the keyboard shown only touches the engine already follows
         // get through: their moves and, above all, their end.
-        if (m_isKeyboardShown && !isFollowed(ids[i])) {
+        if (m_isKeyboardShown && !isFollowed(points[i].id)) {
             continue;
         }
-        capturedIds[n] = ids[i];
-        capturedXs[n] = xs[i];
-        capturedYs[n] = ys[i];
+        capturedIds[n] = points[i].id;
+        capturedXs[n] = points[i].x;
+        capturedYs[n] = points[i].y;
         ++n;
     }
     if (n == 0) {
@@ -450,9 +450,105 @@ void EAGLView::hostTouches(HostTouchPhase phase, int count, const int* ids, cons
     }
 }
 
-// Keys and pads ------------------------------------------------------------
+// Events -----------------------------------------------------------------
 
-void EAGLView::hostKeyDown(int keyCode, bool repeat) {
+void EAGLView::handle(const HostEvent& event) {
+    WKDirector* director = WKDirector::sharedDirector();
+    switch (event.type) {
+        case HostEvent::kTouches:
+            touches(event.phase, event.touches);
+            break;
+        case HostEvent::kInsertText:
+            typedText(event.text);
+            break;
+        case HostEvent::kMarkedText:
+            composedText(event.text);
+            break;
+        case HostEvent::kDeleteBackward:
+            // Without a field, Backspace is a key like the others.
+            if (m_isFirstResponder || !m_textInputWanted) {
+                deleteBackward();
+            }
+            break;
+        case HostEvent::kKeyDown:
+            keyDown(event.code, event.repeat);
+            break;
+        case HostEvent::kKeyUp:
+            // Not held back while a field has the keyboard: a key pressed
+            // before it opened must still come up.
+            if (m_inWindow && isKeyCode(event.code)) {
+                director->getKeyboardDispatcher()->dispatchKeyReleased(static_cast<WKKeyCode>(event.code));
+            }
+            break;
+        case HostEvent::kModifiers:
+            director->getKeyboardDispatcher()->setModifiers(event.code);
+            break;
+        // Plugging in and pulling out are followed even out of the window:
+        // the pads' state must match the pads.
+        case HostEvent::kGamepadConnected:
+            director->getGamepadDispatcher()->dispatchConnected(event.pad);
+            break;
+        case HostEvent::kGamepadDisconnected:
+            director->getGamepadDispatcher()->dispatchDisconnected(event.pad);
+            break;
+        case HostEvent::kGamepadButtonDown:
+            if (m_inWindow && isGamepadButton(event.code)) {
+                director->getGamepadDispatcher()->dispatchButtonPressed(event.pad,
+                                                                        static_cast<WKGamepadButton>(event.code));
+            }
+            break;
+        case HostEvent::kGamepadButtonUp:
+            if (m_inWindow && isGamepadButton(event.code)) {
+                director->getGamepadDispatcher()->dispatchButtonReleased(event.pad,
+                                                                         static_cast<WKGamepadButton>(event.code));
+            }
+            break;
+        case HostEvent::kGamepadAxis:
+            if (m_inWindow && event.code >= 0 && event.code < kWKGamepadAxisCount) {
+                director->getGamepadDispatcher()->dispatchAxisMoved(event.pad, static_cast<WKGamepadAxis>(event.code),
+                                                                    event.value);
+            }
+            break;
+        case HostEvent::kMouseMoved:
+            if (m_inWindow) {
+                director->getMouseDispatcher()->dispatchMoved(mousePoint(event.x, event.y));
+            }
+            break;
+        case HostEvent::kMouseButtonDown:
+            if (m_inWindow && isMouseButton(event.code)) {
+                director->getMouseDispatcher()->dispatchPressed(static_cast<WKMouseButton>(event.code),
+                                                                mousePoint(event.x, event.y));
+            }
+            break;
+        case HostEvent::kMouseButtonUp:
+            // As keys: a button pressed before the view left must still come up.
+            if (isMouseButton(event.code)) {
+                director->getMouseDispatcher()->dispatchReleased(static_cast<WKMouseButton>(event.code),
+                                                                 mousePoint(event.x, event.y));
+            }
+            break;
+        case HostEvent::kMouseWheel:
+            if (m_inWindow) {
+                director->getMouseDispatcher()->dispatchWheel(event.x, event.y);
+            }
+            break;
+        case HostEvent::kWillResignActive:
+        case HostEvent::kDidEnterBackground:
+            releaseHeldInput();
+            break;
+        case HostEvent::kSurfaceResized:
+            surfaceResized(event.width, event.height);
+            break;
+        // The frame driver and the application act on these.
+        case HostEvent::kDidBecomeActive:
+        case HostEvent::kWillEnterForeground:
+        case HostEvent::kQuitRequested:
+        case HostEvent::kTypeCount:
+            break;
+    }
+}
+
+void EAGLView::keyDown(int keyCode, bool repeat) {
     // While a text field has the keyboard, typing is text for it.
     if (!m_inWindow || m_isKeyboardShown || !isKeyCode(keyCode)) {
         return;
@@ -473,45 +569,6 @@ void EAGLView::hostKeyDown(int keyCode, bool repeat) {
     }
 }
 
-void EAGLView::hostKeyUp(int keyCode) {
-    // Not held back while a field has the keyboard: a key pressed before it
-    // opened must still come up.
-    if (m_inWindow && isKeyCode(keyCode)) {
-        WKDirector::sharedDirector()->getKeyboardDispatcher()->dispatchKeyReleased(static_cast<WKKeyCode>(keyCode));
-    }
-}
-
-// Plugging in and pulling out are followed even out of the window: the pads'
-// state must match the pads.
-void EAGLView::hostGamepadConnected(int pad) {
-    WKDirector::sharedDirector()->getGamepadDispatcher()->dispatchConnected(pad);
-}
-
-void EAGLView::hostGamepadDisconnected(int pad) {
-    WKDirector::sharedDirector()->getGamepadDispatcher()->dispatchDisconnected(pad);
-}
-
-void EAGLView::hostGamepadButtonDown(int pad, int button) {
-    if (m_inWindow && isGamepadButton(button)) {
-        WKDirector::sharedDirector()->getGamepadDispatcher()->dispatchButtonPressed(
-            pad, static_cast<WKGamepadButton>(button));
-    }
-}
-
-void EAGLView::hostGamepadButtonUp(int pad, int button) {
-    if (m_inWindow && isGamepadButton(button)) {
-        WKDirector::sharedDirector()->getGamepadDispatcher()->dispatchButtonReleased(
-            pad, static_cast<WKGamepadButton>(button));
-    }
-}
-
-void EAGLView::hostGamepadAxis(int pad, int axis, float value) {
-    if (m_inWindow && axis >= 0 && axis < kWKGamepadAxisCount) {
-        WKDirector::sharedDirector()->getGamepadDispatcher()->dispatchAxisMoved(pad, static_cast<WKGamepadAxis>(axis),
-                                                                                value);
-    }
-}
-
 void EAGLView::releaseHeldInput() {
     WKDirector* director = WKDirector::sharedDirector();
     director->getKeyboardDispatcher()->releaseAllKeys();
@@ -527,57 +584,23 @@ WKPoint EAGLView::mousePoint(float x, float y) {
     return WKDirector::sharedDirector()->convertToGL(design);
 }
 
-void EAGLView::hostMouseMoved(float x, float y) {
-    if (m_inWindow) {
-        WKDirector::sharedDirector()->getMouseDispatcher()->dispatchMoved(mousePoint(x, y));
-    }
-}
-
-void EAGLView::hostMouseButtonDown(int button, float x, float y) {
-    if (m_inWindow && isMouseButton(button)) {
-        WKDirector::sharedDirector()->getMouseDispatcher()->dispatchPressed(static_cast<WKMouseButton>(button),
-                                                                            mousePoint(x, y));
-    }
-}
-
-void EAGLView::hostMouseButtonUp(int button, float x, float y) {
-    // As keys: a button pressed before the view left must still come up.
-    if (isMouseButton(button)) {
-        WKDirector::sharedDirector()->getMouseDispatcher()->dispatchReleased(static_cast<WKMouseButton>(button),
-                                                                             mousePoint(x, y));
-    }
-}
-
-void EAGLView::hostMouseWheel(float dx, float dy) {
-    if (m_inWindow) {
-        WKDirector::sharedDirector()->getMouseDispatcher()->dispatchWheel(dx, dy);
-    }
-}
-
-void EAGLView::hostModifiers(int flags) { WKDirector::sharedDirector()->getKeyboardDispatcher()->setModifiers(flags); }
-
 // Typed text ---------------------------------------------------------------
 
-void EAGLView::hostInsertText(const char* text, int length) {
+void EAGLView::typedText(const std::string& text) {
+    const int length = static_cast<int>(text.size());
     if (m_isFirstResponder || !m_textInputWanted) {
-        insertText(text, length);
+        insertText(text.c_str(), length);
     } else if (m_inWindow) {
-        WKDirector::sharedDirector()->getTextInputDispatcher()->dispatchText(text, length);
+        WKDirector::sharedDirector()->getTextInputDispatcher()->dispatchText(text.c_str(), length);
     }
 }
 
-void EAGLView::hostMarkedText(const char* text, int length) {
+void EAGLView::composedText(const std::string& text) {
+    const int length = static_cast<int>(text.size());
     if (m_isFirstResponder || !m_textInputWanted) {
-        setMarkedText(text, length);
+        setMarkedText(text.c_str(), length);
     } else if (m_inWindow) {
-        WKDirector::sharedDirector()->getTextInputDispatcher()->dispatchComposition(text, length);
-    }
-}
-
-void EAGLView::hostDeleteBackward() {
-    // Without a field, Backspace is a key like the others.
-    if (m_isFirstResponder || !m_textInputWanted) {
-        deleteBackward();
+        WKDirector::sharedDirector()->getTextInputDispatcher()->dispatchComposition(text.c_str(), length);
     }
 }
 

@@ -165,28 +165,11 @@ public:
     void unmarkText();
     const std::string& markedText() const { return m_markedText; }
 
-    // Host events (forwarded by the frame driver).
-    void hostTouches(HostTouchPhase phase, int count, const int* ids, const float* xs, const float* ys) override;
-    void hostInsertText(const char* text, int length) override;
-    void hostMarkedText(const char* text, int length) override;
-    void hostDeleteBackward() override;
-    // A window reports its size after it changed; an offscreen surface has
-    // nobody else to size it, so a resize pushed to its queue sizes it.
-    void hostSurfaceResized(int width, int height) override;
-    void hostKeyDown(int keyCode, bool repeat) override;
-    void hostKeyUp(int keyCode) override;
-    void hostGamepadConnected(int pad) override;
-    void hostGamepadDisconnected(int pad) override;
-    void hostGamepadButtonDown(int pad, int button) override;
-    void hostGamepadButtonUp(int pad, int button) override;
-    void hostGamepadAxis(int pad, int axis, float value) override;
-    void hostMouseMoved(float x, float y) override;
-    void hostMouseButtonDown(int button, float x, float y) override;
-    void hostMouseButtonUp(int button, float x, float y) override;
-    void hostMouseWheel(float dx, float dy) override;
-    void hostModifiers(int flags) override;
-    void hostWillResignActive() override { releaseHeldInput(); }
-    void hostDidEnterBackground() override { releaseHeldInput(); }
+    // Host events (forwarded by the frame driver): each kind goes to its
+    // dispatcher from one switch. A window reports its size after it
+    // changed; an offscreen surface has nobody else to size it, so a resize
+    // pushed to its queue sizes it.
+    void handle(const HostEvent& event) override;
 
     // WKInputHost, through the events source (none: nothing happens).
     void setCursorVisible(bool visible) override;
@@ -199,6 +182,12 @@ public:
 
 private:
     EAGLView(GLHost* host, HostEventSource* events);
+    // The kinds that take more than a line of handle().
+    void touches(HostTouchPhase phase, const std::vector<HostTouchPoint>& points);
+    void keyDown(int keyCode, bool repeat);
+    void typedText(const std::string& text);
+    void composedText(const std::string& text);
+    void surfaceResized(int width, int height);
     bool setupSurface();
     // A touch began while the keyboard shows: the first text entry that
     // holds the keyboard gives it up.

@@ -175,32 +175,30 @@ unsigned int WKDirectorCaller::runLoop() {
 
 HostEventListener* WKDirectorCaller::Router::forwardTarget() const { return m_owner->viewListener(); }
 
-void WKDirectorCaller::Router::hostWillResignActive() {
-    WKDirector::sharedDirector()->pause();
-    HostEventForwarder::hostWillResignActive();
-}
-
-void WKDirectorCaller::Router::hostDidBecomeActive() {
-    WKDirector::sharedDirector()->resume();
-    HostEventForwarder::hostDidBecomeActive();
-}
-
-void WKDirectorCaller::Router::hostDidEnterBackground() {
-    // Saved progress must be on disk before the game may be killed.
-    WKUserDefault::sharedUserDefault()->flush();
-    if (WKApplication* app = WKApplication::sharedApplicationIfAny()) app->applicationDidEnterBackground();
-    HostEventForwarder::hostDidEnterBackground();
-}
-
-void WKDirectorCaller::Router::hostWillEnterForeground() {
-    if (WKApplication* app = WKApplication::sharedApplicationIfAny()) app->applicationWillEnterForeground();
-    HostEventForwarder::hostWillEnterForeground();
-}
-
-void WKDirectorCaller::Router::hostQuitRequested() {
-    WKUserDefault::sharedUserDefault()->flush();
-    m_owner->stop();
-    HostEventForwarder::hostQuitRequested();
+void WKDirectorCaller::Router::handle(const HostEvent& event) {
+    switch (event.type) {
+        case HostEvent::kWillResignActive:
+            WKDirector::sharedDirector()->pause();
+            break;
+        case HostEvent::kDidBecomeActive:
+            WKDirector::sharedDirector()->resume();
+            break;
+        case HostEvent::kDidEnterBackground:
+            // Saved progress must be on disk before the game may be killed.
+            WKUserDefault::sharedUserDefault()->flush();
+            if (WKApplication* app = WKApplication::sharedApplicationIfAny()) app->applicationDidEnterBackground();
+            break;
+        case HostEvent::kWillEnterForeground:
+            if (WKApplication* app = WKApplication::sharedApplicationIfAny()) app->applicationWillEnterForeground();
+            break;
+        case HostEvent::kQuitRequested:
+            WKUserDefault::sharedUserDefault()->flush();
+            m_owner->stop();
+            break;
+        default:
+            break;
+    }
+    HostEventForwarder::handle(event);
 }
 
 }  // namespace wick

@@ -92,11 +92,7 @@ private:
     class Router : public HostEventForwarder {
     public:
         explicit Router(WKDirectorCaller* owner) : m_owner(owner) {}
-        void hostWillResignActive() override;
-        void hostDidBecomeActive() override;
-        void hostDidEnterBackground() override;
-        void hostWillEnterForeground() override;
-        void hostQuitRequested() override;
+        void handle(const HostEvent& event) override;
 
     protected:
         HostEventListener* forwardTarget() const override;

@@ -1,6 +1,7 @@
 #include "engine/platform/linux/WKEGLView.h"
 
 #include "engine/base/WKLog.h"
+#include "engine/platform/host/GLHost.h"
 #include "engine/platform/linux/EAGLView.h"
 #include "engine/platform/linux/WKDirectorCaller.h"
 
@@ -65,6 +66,11 @@ void WKEGLView::swapBuffers() {
     if (EAGLView* platformView = EAGLView::sharedEGLView()) {
         platformView->swapBuffers();
     }
+}
+
+bool WKEGLView::readShownFrame(std::vector<unsigned char>* rgba, int* width, int* height) {
+    EAGLView* platformView = EAGLView::sharedEGLView();
+    return platformView && platformView->context() && platformView->context()->shownFrame(rgba, width, height);
 }
 
 void WKEGLView::setIMEKeyboardState(bool bOpen) {

@@ -24,6 +24,9 @@ public:
     // Whether a platform view exists.
     bool isOpenGLReady() override;
     void swapBuffers() override;
+    // From the host: headless, the frame read back on this ask; in a window,
+    // the copy kept when frames are kept (WKLaunchOptions::keepLastFrame).
+    bool readShownFrame(std::vector<unsigned char>* rgba, int* width, int* height) override;
     // Shows (true) or hides the keyboard.
     void setIMEKeyboardState(bool bOpen) override;
     // The platform view, when there is one.

@@ -465,6 +465,13 @@ bool WKLauncher::claimDataFolder() {
                      m_shownName.c_str(), quoted(folder, HostQuote::kPathBytes).c_str(), why.c_str());
         return false;
     }
+    if (claim == HostRunningCopy::kCannotLock) {
+        // Nothing can be saved there either (no save is made unlocked): the
+        // program plays on, saving nothing.
+        std::fprintf(stderr, "%s: the data folder %s cannot be locked or written, so nothing is saved this run: %s\n",
+                     m_shownName.c_str(), quoted(folder, HostQuote::kPathBytes).c_str(), why.c_str());
+        return true;
+    }
     // Fails closed: without the lock two copies could both add to one
     // saved count.
     std::fprintf(stderr,
@@ -573,9 +580,8 @@ void WKLauncher::deliverTap(const WKPoint& tap) {
     } else {
         // A script's touches go straight to the view, as the window's
         // queue would hand them over.
-        const int id = 0;
-        m_view->hostTouches(kHostTouchBegan, 1, &id, &tap.x, &tap.y);
-        m_view->hostTouches(kHostTouchEnded, 1, &id, &tap.x, &tap.y);
+        m_view->handle(HostEvent::touch(kHostTouchBegan, 0, tap.x, tap.y));
+        m_view->handle(HostEvent::touch(kHostTouchEnded, 0, tap.x, tap.y));
     }
 }
 

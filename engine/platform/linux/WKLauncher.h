@@ -173,10 +173,14 @@ public:
     // claims the data folder for the process (HostRunningCopy, making the
     // folder). False when another copy holds it (one line on standard
     // error says so and names the process holding it) and when the claim
-    // cannot be made at all (a lock file that cannot be opened or locked,
-    // or is not a regular file: one line names it, why and what to do);
-    // the program then ends (status 1) before it reads or writes any
-    // saved data. The copy already running is not raised or told.
+    // cannot be made at all (a lock file that is not a regular file or
+    // cannot be opened: one line names it, why and what to do); the
+    // program then ends (status 1) before it reads or writes any saved
+    // data. Where nothing can be locked or written (a read-only file
+    // system, a folder this user may not write, a file system without
+    // locks) it is true, after one line saying why, that nothing is saved
+    // this run and what to do for that cause. The copy already running is
+    // not raised or told.
     bool claimDataFolder();
     // Every option with its meaning, the program's own included.
     std::string usage() const;

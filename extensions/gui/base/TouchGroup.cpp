@@ -96,7 +96,7 @@ void TouchGroup::mouseMoved(WKPoint position) { setHovered(widgetAt(m_pRootWidge
 
 void TouchGroup::mouseWheel(float dx, float dy) {
     WKMouseDispatcher* mouse = WKDirector::sharedDirector()->getMouseDispatcher();
-    Widget* widget = widgetAt(m_pRootWidget, mouse->positionNow(), false);
+    Widget* widget = widgetAt(m_pRootWidget, mouse->position(), false);
     while (widget && widget != m_pRootWidget) {
         if (widget->onMouseWheel(dx, dy)) {
             return;

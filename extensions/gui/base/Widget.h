@@ -107,6 +107,7 @@ public:
     void visit() override;
 
     // Widget children.
+    using WKNode::addChild;
     void addChild(WKNode* child) override;
     void addChildWithZ(WKNode* child, int zOrder) override;
     void addChildWithZTag(WKNode* child, int zOrder, int tag) override;

@@ -84,6 +84,7 @@ public:
     void sortAllChildren() override;
 
     // Each takes widgets only (see Widget) and marks the layout dirty.
+    using WKNode::addChild;
     void addChild(WKNode* child) override;
     void addChildWithZ(WKNode* child, int zOrder) override;
     void addChildWithZTag(WKNode* child, int zOrder, int tag) override;

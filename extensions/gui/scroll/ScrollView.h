@@ -106,6 +106,7 @@ public:
     void interceptTouchEvent(int handleState, Widget* sender, const WKPoint& touchPoint) override;
 
     // The widget children are the inner container's.
+    using WKNode::addChild;
     void addChild(WKNode* child) override;
     void addChildWithZ(WKNode* child, int zOrder) override;
     void addChildWithZTag(WKNode* child, int zOrder, int tag) override;

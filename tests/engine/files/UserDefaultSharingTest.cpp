@@ -28,7 +28,9 @@ class UserDefaultSharingTest : public FilesTestEnv {
 protected:
     std::string store() { return m_data + WKUserDefault::kStoreFileName; }
 
+    // The file once this process's store has written what it was handed.
     WKUserDefaultFile::Values saved() {
+        WKUserDefault::sharedUserDefault()->flush();
         WKUserDefaultFile::Values values;
         EXPECT_EQ(WKUserDefaultFile::read(store(), &values), WKUserDefaultFile::kWhole);
         return values;
@@ -127,6 +129,7 @@ TEST_F(UserDefaultSharingTest, ASecondProgramOnTheFolderSaysSoOnce) {
     const pid_t first = startWriter([&] {
         LogCapture log;
         WKUserDefault::sharedUserDefault()->setIntegerForKey("a", 1);
+        WKUserDefault::sharedUserDefault()->flush();
         char byte = 1;
         const bool ok = write(claimed[1], &byte, 1) == 1 && read(done[0], &byte, 1) == 1;
         return ok && log.lines().empty();
@@ -137,6 +140,7 @@ TEST_F(UserDefaultSharingTest, ASecondProgramOnTheFolderSaysSoOnce) {
         LogCapture log;
         WKUserDefault::sharedUserDefault()->setIntegerForKey("b", 1);
         WKUserDefault::sharedUserDefault()->setIntegerForKey("b", 2);
+        WKUserDefault::sharedUserDefault()->flush();
         const std::vector<std::string> lines = log.lines();
         return lines.size() == 1 &&
                lines[0] == "Wick: another program is running on the data folder " +
@@ -162,6 +166,7 @@ TEST_F(UserDefaultSharingTest, ASaveOverTheBoundIsRefusedAndTheFileKept) {
     WKUserDefault* defaults = WKUserDefault::sharedUserDefault();
     defaults->setIntegerForKey("best", 623);
     defaults->setStringForKey("name", "short");
+    defaults->flush();
     const std::string before = slurp(store());
     const std::string large(WKUserDefaultFile::kLargestFile + 1000, 'x');
     {
@@ -173,11 +178,12 @@ TEST_F(UserDefaultSharingTest, ASaveOverTheBoundIsRefusedAndTheFileKept) {
         const std::vector<std::string> lines = log.lines();
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0], "Wick: did not save the user defaults: the value of \"name\" (" +
-                                std::to_string(large.size()) + " bytes) would make " +
-                                HostQuote::quoted(store(), HostQuote::kPathBytes) + " larger than " +
-                                std::to_string(WKUserDefaultFile::kLargestFile) +
-                                " bytes, the most a saved data file may be; the value is dropped and the file is left "
-                                "as it was");
+                                std::to_string(large.size()) + " bytes) would take the texts of " +
+                                HostQuote::quoted(store(), HostQuote::kPathBytes) + " past " +
+                                std::to_string(WKUserDefaultFile::kLargestText) +
+                                " bytes, the most the texts of a saved data file may take; the value is dropped and "
+                                "the file is left as it was: split it into smaller values, or keep it in a file of "
+                                "the program's own");
     }
     EXPECT_EQ(slurp(store()), before);
     EXPECT_EQ(defaults->getStringForKey("name"), "short");
@@ -197,6 +203,7 @@ TEST_F(UserDefaultSharingTest, FoldersAndFilesAreThisUsersAndKeepTheirMode) {
     EXPECT_EQ(defaults->getIntegerForKey("best"), 0);
     EXPECT_FALSE(exists(m_data));
     defaults->setIntegerForKey("best", 1);
+    defaults->flush();
     struct stat st;
     ASSERT_EQ(stat(m_data.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
@@ -205,6 +212,7 @@ TEST_F(UserDefaultSharingTest, FoldersAndFilesAreThisUsersAndKeepTheirMode) {
     for (mode_t mode : {0640u, 0600u, 0644u}) {
         ASSERT_EQ(chmod(store().c_str(), mode), 0);
         defaults->setIntegerForKey("best", static_cast<int>(mode));
+        defaults->flush();
         ASSERT_EQ(stat(store().c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, mode);
     }
@@ -319,6 +327,7 @@ TEST_F(UserDefaultSharingTest, ALockFileThatCannotBeUsedRefusesTheSave) {
     ASSERT_EQ(HostPaths::makeDirectories(m_data + HostFolderLock::kFileName + "/"), true);
     LogCapture log;
     WKUserDefault::sharedUserDefault()->setIntegerForKey("best", 1);
+    WKUserDefault::sharedUserDefault()->flush();
     EXPECT_FALSE(exists(store()));
     EXPECT_EQ(log.lines(), std::vector<std::string>(
                                {"Wick: could not save the user defaults to " +
@@ -346,6 +355,7 @@ TEST_F(UserDefaultSharingTest, AFileDamagedBetweenTwoSavesIsKeptAsideAndItsValue
     put(store(), whole.substr(0, whole.rfind("end ")));
     LogCapture log;
     defaults->setIntegerForKey("mine", 2);
+    defaults->flush();
     EXPECT_EQ(slurp(store() + ".corrupt-1"), whole.substr(0, whole.rfind("end ")));
     WKUserDefaultFile::Values values = saved();
     EXPECT_EQ(values.size(), 5u);
@@ -390,10 +400,12 @@ TEST_F(UserDefaultSharingTest, TheRefusalFallsOnTheValueThatMakesTheFileTooLarge
     {
         LogCapture quiet;
         defaults->setIntegerForKey("best", 2);
+        defaults->flush();
         EXPECT_TRUE(quiet.lines().empty());
     }
     LogCapture log;
     defaults->setStringForKey("name", std::string(1000, 'n'));
+    defaults->flush();
     const std::vector<std::string> lines = log.lines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].find("Wick: did not save the user defaults: the value of \"name\" (1000 bytes)"), 0u) << lines[0];
@@ -413,6 +425,7 @@ TEST_F(UserDefaultSharingTest, TheSetsOfAFrameAreWrittenOnceAtItsEnd) {
     WKUserDefault* defaults = WKUserDefault::sharedUserDefault();
     defaults->setIntegerForKey("best", 0);
     WKUserDefault::frameEnded();
+    defaults->flush();
     struct stat before;
     ASSERT_EQ(stat(store().c_str(), &before), 0);
     for (int set = 1; set <= 1000; ++set) {
@@ -422,6 +435,7 @@ TEST_F(UserDefaultSharingTest, TheSetsOfAFrameAreWrittenOnceAtItsEnd) {
     ASSERT_EQ(stat(store().c_str(), &during), 0);
     EXPECT_EQ(during.st_ino, before.st_ino);
     WKUserDefault::frameEnded();
+    defaults->flush();
     struct stat after;
     ASSERT_EQ(stat(store().c_str(), &after), 0);
     EXPECT_NE(after.st_ino, before.st_ino);

@@ -35,7 +35,11 @@ protected:
     std::string legacy() { return m_cache + WKUserDefault::kLegacyFileName; }
     void reload() { WKUserDefault::purgeSharedUserDefault(); }
     std::string aside(int number) { return store() + WKUserDefault::kAsideSuffix + "-" + std::to_string(number); }
-    WKUserDefaultFile::Status fileStatus(WKUserDefaultFile::Values* values = nullptr) {
+    WKUserDefaultFile::Status fileStatus(WKUserDefaultFile::Values* values = nullptr, bool flushFirst = true) {
+        // What the store's thread was handed is written first.
+        if (flushFirst) {
+            ud()->flush();
+        }
         WKUserDefaultFile::Values scratch;
         return WKUserDefaultFile::read(store(), values ? values : &scratch);
     }
@@ -82,7 +86,7 @@ TEST_F(UserDefaultTest, TypedValuesDefaultsAndConversions) {
     ud()->setStringForKey("name", "a b\n%c\xC3\xA9");
     ud()->setStringForKey("", "empty key");
     ud()->setStringForKey("count", "  +42abc");
-    EXPECT_EQ(fileStatus(), WKUserDefaultFile::kWhole);  // written without a flush
+    EXPECT_EQ(fileStatus(), WKUserDefaultFile::kWhole);
 
     reload();
     EXPECT_TRUE(ud()->getBoolForKey("flag"));
@@ -134,6 +138,8 @@ TEST_F(UserDefaultTest, ValuesSurviveAnotherProcess) {
     if (pid == 0) {
         WKUserDefault::sharedUserDefault()->setIntegerForKey("CollectedShells", 120);
         WKUserDefault::sharedUserDefault()->setStringForKey("who", "child");
+        // _exit runs no exit handler: the child waits for its save.
+        WKUserDefault::sharedUserDefault()->flush();
         _exit(0);
     }
     int status = 0;
@@ -166,6 +172,8 @@ TEST_F(UserDefaultTest, KilledWriterLeavesAWholeFile) {
             for (int i = lastSeen + 1;; ++i) {
                 child->setStringForKey("payload", padding + std::to_string(i));
                 child->setIntegerForKey("counter", i);
+                // Told it is saved.
+                child->flush();
                 if (write(fds[1], &i, sizeof(i)) != sizeof(i)) {
                     _exit(1);
                 }
@@ -272,9 +280,12 @@ TEST_F(UserDefaultTest, EachDamagedFileIsKeptUnderItsOwnNumber) {
         }
     }
     EXPECT_EQ(log.count("are damaged; the file is kept as \"" + m_data), static_cast<size_t>(damaged));
-    EXPECT_EQ(log.count("removed \"" + unnumbered + "\", the oldest kept copy"), 1u);
-    EXPECT_EQ(log.count("removed \"" + aside(1) + "\", the oldest kept copy"), 1u);
-    EXPECT_EQ(log.count("removed \"" + aside(2) + "\", the oldest kept copy"), 1u);
+    for (const std::string& removed : {unnumbered, aside(1), aside(2)}) {
+        EXPECT_EQ(log.count("removed 1 of the oldest kept copies of the user defaults (at most 5 are kept), from \"" +
+                            removed + "\""),
+                  1u)
+            << removed;
+    }
     EXPECT_EQ(log.count("removed "), 3u);
 }
 
@@ -307,7 +318,7 @@ TEST_F(UserDefaultTest, UnreadableFileIsKeptAsideNeverSavedOver) {
         ud()->flush();
         reload();
         ASSERT_EQ(chmod(m_data.c_str(), 0755), 0);
-        EXPECT_EQ(stuck.count("\"" + store() + "\" " + denied + " and cannot be moved aside"), 1u);
+        EXPECT_EQ(stuck.count("\"" + store() + "\" " + denied + " and no copy of the file can be kept aside"), 1u);
         EXPECT_EQ(stuck.lines().size(), 1u);
         EXPECT_FALSE(exists(aside(1)));
 
@@ -373,10 +384,12 @@ TEST_F(UserDefaultTest, AFailedSaveSaysWhyOnceAndIsRetriedByFlush) {
     // The file is larger than the bound; the log (captured in a file) stays
     // within it.
     ud()->setStringForKey("padding", std::string(4096, 'p'));
+    ud()->flush();
     int value = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ud()->setIntegerForKey("x", ++value);
+        ud()->flush();
         const int saved = value;
         LogCapture log;
         {
@@ -391,6 +404,9 @@ TEST_F(UserDefaultTest, AFailedSaveSaysWhyOnceAndIsRetriedByFlush) {
                 const struct rlimit bound = {2048, before.rlim_max};
                 ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &bound), 0);
             }
+            // The store's thread is made anew, with this thread's
+            // permissions.
+            reload();
             ud()->setIntegerForKey("x", ++value);
             ud()->setIntegerForKey("x", ++value);
             ud()->flush();
@@ -400,7 +416,7 @@ TEST_F(UserDefaultTest, AFailedSaveSaysWhyOnceAndIsRetriedByFlush) {
         }
         EXPECT_EQ(ud()->getIntegerForKey("x"), value);
         WKUserDefaultFile::Values values;
-        EXPECT_EQ(fileStatus(&values), WKUserDefaultFile::kWhole);
+        EXPECT_EQ(fileStatus(&values, false), WKUserDefaultFile::kWhole);
         EXPECT_EQ(values["x"].integer, saved);  // the old file is untouched
         EXPECT_EQ(log.lines().size(), 1u);
         EXPECT_EQ(log.countExactly("could not save the user defaults to \"" + store() + "\": " +
@@ -461,7 +477,7 @@ TEST_F(UserDefaultTest, LegacyFileIsParsedOnceAndRewrittenNowAndThen) {
     put(legacy(), text + "</root>");
     EXPECT_EQ(ud()->getIntegerForKey("k0"), 0);
     EXPECT_EQ(slurp(legacy()), text + "</root>");
-    EXPECT_EQ(fileStatus(), WKUserDefaultFile::kMissing);
+    EXPECT_FALSE(exists(store()));
     for (int i = 1; i < 8; ++i) {
         EXPECT_EQ(ud()->getIntegerForKey(("k" + std::to_string(i)).c_str()), i * 3);
     }

@@ -163,26 +163,26 @@ TEST_F(GamepadDispatcherTest, ASwallowingDelegateStopsOnlyItsButtons) {
 
 class GamepadPollingTest : public DirectorTestEnv {};
 
-TEST_F(GamepadPollingTest, PollingSeesTheDirectorsPadsAtTheStartOfTheFrame) {
+TEST_F(GamepadPollingTest, PollingSeesTheDirectorsPadsAsTheyAreNow) {
     WKGamepadDispatcher* pads = director->getGamepadDispatcher();
     ASSERT_NE(pads, nullptr);
     pads->dispatchConnected(1);
     pads->dispatchButtonPressed(1, kWKGamepadButtonX);
     pads->dispatchAxisMoved(1, kWKGamepadAxisLeftX, 0.6f);
-    // Connections are read as they are now; buttons and axes at the frame.
+    // Connections, buttons and axes are read as they are now.
     EXPECT_EQ(WKGamepads::count(), 1);
-    EXPECT_FALSE(WKGamepads::isButtonDown(1, kWKGamepadButtonX));
+    EXPECT_TRUE(WKGamepads::isDown(1, kWKGamepadButtonX));
     frame();
     EXPECT_EQ(WKGamepads::count(), 1);
     EXPECT_TRUE(WKGamepads::isConnected(1));
-    EXPECT_TRUE(WKGamepads::isButtonDown(1, kWKGamepadButtonX));
+    EXPECT_TRUE(WKGamepads::isDown(1, kWKGamepadButtonX));
     WKGamepads::setDeadZone(0.2f);
     EXPECT_FLOAT_EQ(WKGamepads::axis(1, kWKGamepadAxisLeftX), 0.5f);
     WKGamepads::setDeadZone(0.6f);
     EXPECT_FLOAT_EQ(WKGamepads::deadZone(), 0.6f);
     EXPECT_EQ(WKGamepads::axis(1, kWKGamepadAxisLeftX), 0.0f);
-    EXPECT_FALSE(WKGamepads::isButtonDown(1, kWKGamepadButtonInvalid));
-    EXPECT_FALSE(WKGamepads::isButtonDown(9, kWKGamepadButtonX));
+    EXPECT_FALSE(WKGamepads::isDown(1, kWKGamepadButtonInvalid));
+    EXPECT_FALSE(WKGamepads::isDown(9, kWKGamepadButtonX));
 }
 
 // What a delegate sees when it polls from its connection callbacks.
@@ -234,7 +234,7 @@ TEST_F(GamepadDispatcherTest, AxisMovesAreHeldBackWhileDispatchingIsOff) {
 }
 
 // Pressed and released read for exactly one frame each, and a tap between
-// two frames, too short for isButtonDown to see, still reads as both.
+// two frames, too short for isDown to see at a frame, still reads as both.
 TEST_F(GamepadPollingTest, PressedAndReleasedThisFrameReadOnceEvenForATapBetweenFrames) {
     WKGamepadDispatcher* pads = director->getGamepadDispatcher();
     pads->dispatchConnected(0);
@@ -242,19 +242,19 @@ TEST_F(GamepadPollingTest, PressedAndReleasedThisFrameReadOnceEvenForATapBetween
     pads->dispatchButtonPressed(0, kWKGamepadButtonB);
     pads->dispatchButtonReleased(0, kWKGamepadButtonB);
     frame();
-    EXPECT_TRUE(WKGamepads::wasButtonPressed(0, kWKGamepadButtonA));
-    EXPECT_FALSE(WKGamepads::wasButtonReleased(0, kWKGamepadButtonA));
-    EXPECT_FALSE(WKGamepads::isButtonDown(0, kWKGamepadButtonB));
-    EXPECT_TRUE(WKGamepads::wasButtonPressed(0, kWKGamepadButtonB));
-    EXPECT_TRUE(WKGamepads::wasButtonReleased(0, kWKGamepadButtonB));
+    EXPECT_TRUE(WKGamepads::wasPressed(0, kWKGamepadButtonA));
+    EXPECT_FALSE(WKGamepads::wasReleased(0, kWKGamepadButtonA));
+    EXPECT_FALSE(WKGamepads::isDown(0, kWKGamepadButtonB));
+    EXPECT_TRUE(WKGamepads::wasPressed(0, kWKGamepadButtonB));
+    EXPECT_TRUE(WKGamepads::wasReleased(0, kWKGamepadButtonB));
     frame();
-    EXPECT_TRUE(WKGamepads::isButtonDown(0, kWKGamepadButtonA));
-    EXPECT_FALSE(WKGamepads::wasButtonPressed(0, kWKGamepadButtonA));
-    EXPECT_FALSE(WKGamepads::wasButtonPressed(0, kWKGamepadButtonB));
+    EXPECT_TRUE(WKGamepads::isDown(0, kWKGamepadButtonA));
+    EXPECT_FALSE(WKGamepads::wasPressed(0, kWKGamepadButtonA));
+    EXPECT_FALSE(WKGamepads::wasPressed(0, kWKGamepadButtonB));
     // Pulled out while held: the release reads in the next frame.
     pads->dispatchDisconnected(0);
     frame();
-    EXPECT_TRUE(WKGamepads::wasButtonReleased(0, kWKGamepadButtonA));
-    EXPECT_FALSE(WKGamepads::wasButtonPressed(9, kWKGamepadButtonA));
-    EXPECT_FALSE(WKGamepads::wasButtonReleased(0, kWKGamepadButtonInvalid));
+    EXPECT_TRUE(WKGamepads::wasReleased(0, kWKGamepadButtonA));
+    EXPECT_FALSE(WKGamepads::wasPressed(9, kWKGamepadButtonA));
+    EXPECT_FALSE(WKGamepads::wasReleased(0, kWKGamepadButtonInvalid));
 }

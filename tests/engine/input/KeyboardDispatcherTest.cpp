@@ -173,11 +173,11 @@ TEST_F(KeyboardPollingTest, PollingAgreesWithTheEventsAndSeesAPressWithinOneFram
     // What a delegate's callbacks see when they poll.
     struct Poller : public WKKeyboardDelegate {
         void keyPressed(WKKeyCode code) override {
-            seen.push_back(std::string("+") + (WKKeyboard::isKeyDown(code) ? "down" : "up") +
+            seen.push_back(std::string("+") + (WKKeyboard::isDown(code) ? "down" : "up") +
                            (WKKeyboard::wasPressed(code) ? " pressed" : ""));
         }
         void keyReleased(WKKeyCode code) override {
-            seen.push_back(std::string("-") + (WKKeyboard::isKeyDown(code) ? "down" : "up") +
+            seen.push_back(std::string("-") + (WKKeyboard::isDown(code) ? "down" : "up") +
                            (WKKeyboard::wasReleased(code) ? " released" : ""));
         }
         std::vector<std::string> seen;
@@ -190,7 +190,7 @@ TEST_F(KeyboardPollingTest, PollingAgreesWithTheEventsAndSeesAPressWithinOneFram
     // Pressed and let go between two frames: never down at a frame's start,
     // but pressed and released for the whole next frame, and not after.
     frame();
-    EXPECT_FALSE(WKKeyboard::isKeyDown(kWKKeyD));
+    EXPECT_FALSE(WKKeyboard::isDown(kWKKeyD));
     EXPECT_TRUE(WKKeyboard::wasPressed(kWKKeyD));
     EXPECT_TRUE(WKKeyboard::wasReleased(kWKKeyD));
     EXPECT_FALSE(WKKeyboard::wasPressed(kWKKeyE));
@@ -201,15 +201,15 @@ TEST_F(KeyboardPollingTest, PollingAgreesWithTheEventsAndSeesAPressWithinOneFram
     // Held over frames: down each frame, pressed only in the first.
     keys->dispatchKeyPressed(kWKKeyD);
     frame();
-    EXPECT_TRUE(WKKeyboard::isKeyDown(kWKKeyD));
+    EXPECT_TRUE(WKKeyboard::isDown(kWKKeyD));
     EXPECT_TRUE(WKKeyboard::wasPressed(kWKKeyD));
     frame();
-    EXPECT_TRUE(WKKeyboard::isKeyDown(kWKKeyD));
+    EXPECT_TRUE(WKKeyboard::isDown(kWKKeyD));
     EXPECT_FALSE(WKKeyboard::wasPressed(kWKKeyD));
     keys->dispatchKeyReleased(kWKKeyD);
-    EXPECT_FALSE(WKKeyboard::isKeyDown(kWKKeyD));
+    EXPECT_FALSE(WKKeyboard::isDown(kWKKeyD));
     for (int bad : {-3, 0, static_cast<int>(kWKKeyCount)}) {
-        EXPECT_FALSE(WKKeyboard::isKeyDown(static_cast<WKKeyCode>(bad)));
+        EXPECT_FALSE(WKKeyboard::isDown(static_cast<WKKeyCode>(bad)));
         EXPECT_FALSE(WKKeyboard::wasPressed(static_cast<WKKeyCode>(bad)));
         EXPECT_FALSE(WKKeyboard::wasReleased(static_cast<WKKeyCode>(bad)));
     }

@@ -42,8 +42,10 @@ public:
     }
     void mouseWheel(float dx, float dy) override { m_log->push_back(m_name + ":wheel " + at(WKPoint(dx, dy))); }
     bool swallowsMouse(WKPoint p) override { return area.containsPoint(p); }
+    void textEntered(const char* utf8) override { typed += utf8; }
 
     WKRect area = WKRect(0, 0, 100, 100);
+    std::string typed;
 
 private:
     std::string m_name;
@@ -70,9 +72,9 @@ public:
 
 }  // namespace
 
-// Moves reach every delegate; presses, releases and the wheel stop at a
-// swallowing delegate that takes them where the mouse is, the lowest
-// priority first.
+// Presses, moves and the wheel stop at a swallowing delegate that takes
+// them where the mouse is, the lowest priority first; a release goes to the
+// delegates its press reached.
 TEST_F(MouseDispatcherTest, PrioritiesAndSwallowingOrderTheDeliveries) {
     MouseLog* front = MouseLog::make("front", &log);
     MouseLog* back = MouseLog::make("back", &log);
@@ -85,9 +87,8 @@ TEST_F(MouseDispatcherTest, PrioritiesAndSwallowingOrderTheDeliveries) {
     EXPECT_TRUE(mouse()->dispatchReleased(kWKMouseButtonRight, WKPoint(150, 50)));
     mouse()->dispatchMoved(WKPoint(150, 50));
     EXPECT_TRUE(mouse()->dispatchWheel(0.0f, -2.0f));
-    EXPECT_EQ(log, (Log{"front:move 50,50", "back:move 50,50", "front+right 50,50", "front:wheel 0,1",
-                        "front-right 150,50", "back-right 150,50", "front:move 150,50", "back:move 150,50",
-                        "front:wheel 0,-2", "back:wheel 0,-2"}));
+    EXPECT_EQ(log, (Log{"front:move 50,50", "front+right 50,50", "front:wheel 0,1", "front-right 150,50",
+                        "front:move 150,50", "back:move 150,50", "front:wheel 0,-2", "back:wheel 0,-2"}));
     mouse()->removeDelegate(front);
     mouse()->removeDelegate(back);
 }
@@ -107,10 +108,10 @@ TEST_F(MouseDispatcherTest, DoublePressesStrayReleasesAndBadButtonsAreDropped) {
     mouse()->removeDelegate(layer);
 }
 
-// Polling reads the state at the start of the frame: a press and release
-// within one frame are both seen once, the wheel adds up over the frame,
-// and the next frame starts clean.
-TEST_F(MouseDispatcherTest, PollingSeesTheFrameThatEnded) {
+// Polling reads buttons as they are now and what happened since the frame
+// before began: a press and release within one frame are both seen for one
+// frame, the wheel adds up over the frame, and the next frame starts clean.
+TEST_F(MouseDispatcherTest, PollingSeesTheButtonsNowAndTheFrameThatEnded) {
     director->runWithScene(WKScene::create());
     frame();
     mouse()->dispatchMoved(WKPoint(10, 20));
@@ -119,21 +120,21 @@ TEST_F(MouseDispatcherTest, PollingSeesTheFrameThatEnded) {
     mouse()->dispatchPressed(kWKMouseButtonMiddle, WKPoint(12, 20));
     mouse()->dispatchWheel(0.5f, 1.0f);
     mouse()->dispatchWheel(0.0f, 1.5f);
-    EXPECT_FALSE(WKMouse::isButtonDown(kWKMouseButtonMiddle));  // not until the frame starts
+    EXPECT_TRUE(WKMouse::isDown(kWKMouseButtonMiddle));  // at once
     frame();
     EXPECT_EQ(at(WKMouse::position()), "12,20");
     EXPECT_TRUE(WKMouse::wasPressed(kWKMouseButtonX1));
     EXPECT_TRUE(WKMouse::wasReleased(kWKMouseButtonX1));
-    EXPECT_FALSE(WKMouse::isButtonDown(kWKMouseButtonX1));
-    EXPECT_TRUE(WKMouse::isButtonDown(kWKMouseButtonMiddle));
+    EXPECT_FALSE(WKMouse::isDown(kWKMouseButtonX1));
+    EXPECT_TRUE(WKMouse::isDown(kWKMouseButtonMiddle));
     EXPECT_FLOAT_EQ(WKMouse::wheelThisFrame().x, 0.5f);
     EXPECT_FLOAT_EQ(WKMouse::wheelThisFrame().y, 2.5f);
     frame();
     EXPECT_FALSE(WKMouse::wasPressed(kWKMouseButtonX1));
     EXPECT_FALSE(WKMouse::wasReleased(kWKMouseButtonX1));
-    EXPECT_TRUE(WKMouse::isButtonDown(kWKMouseButtonMiddle));
+    EXPECT_TRUE(WKMouse::isDown(kWKMouseButtonMiddle));
     EXPECT_EQ(WKMouse::wheelThisFrame().y, 0.0f);
-    EXPECT_FALSE(WKMouse::isButtonDown(kWKMouseButtonCount));
+    EXPECT_FALSE(WKMouse::isDown(kWKMouseButtonCount));
 }
 
 // While the scenes change places the wheel, presses and moves reach
@@ -161,8 +162,8 @@ TEST_F(MouseDispatcherTest, TheWheelDuringATransitionReachesNoLayer) {
     mouse()->dispatchMoved(WKPoint(7, 7));
     mouse()->dispatchPressed(kWKMouseButtonMiddle, WKPoint(7, 7));
     mouse()->dispatchReleased(kWKMouseButtonRight, WKPoint(7, 7));
-    // Releases reach every layer, as keys' do: none is left holding.
-    EXPECT_EQ(log, (Log{"b-right 7,7", "a-right 7,7"}));
+    // A release reaches the layer that heard its press: none is left holding.
+    EXPECT_EQ(log, (Log{"a-right 7,7"}));
     frame(0.1);
     EXPECT_FLOAT_EQ(WKMouse::wheelThisFrame().y, 3.0f);
 
@@ -173,6 +174,54 @@ TEST_F(MouseDispatcherTest, TheWheelDuringATransitionReachesNoLayer) {
     mouse()->dispatchWheel(0.0f, -1.0f);
     EXPECT_EQ(log, (Log{"b:wheel 0,-1"}));
     mouse()->dispatchReleased(kWKMouseButtonMiddle, WKPoint(7, 7));
+}
+
+// A release goes to the delegates its press reached, whoever swallows
+// where it happens: a delegate that swallows over its area takes neither
+// the release of a press made outside it (which the one behind heard) nor
+// gives the one behind the release of a press it took.
+TEST_F(MouseDispatcherTest, AReleaseGoesToTheDelegatesThatHeardItsPress) {
+    MouseLog* front = MouseLog::make("front", &log);
+    MouseLog* back = MouseLog::make("back", &log);
+    mouse()->addDelegate(front, -1, true);
+    mouse()->addDelegate(back, 0, false);
+    mouse()->dispatchPressed(kWKMouseButtonLeft, WKPoint(150, 50));    // outside the front's area
+    mouse()->dispatchReleased(kWKMouseButtonLeft, WKPoint(50, 50));    // inside it
+    mouse()->dispatchPressed(kWKMouseButtonRight, WKPoint(50, 50));    // taken by the front
+    mouse()->dispatchReleased(kWKMouseButtonRight, WKPoint(150, 50));  // outside it
+    EXPECT_EQ(log, (Log{"front+left 150,50", "back+left 150,50", "front-left 50,50", "back-left 50,50",
+                        "front+right 50,50", "front-right 150,50"}));
+    mouse()->removeDelegate(front);
+    mouse()->removeDelegate(back);
+}
+
+// Typed text during a transition reaches neither scene, as keys do not;
+// after it, the new scene's layer hears it.
+TEST_F(MouseDispatcherTest, TypedTextDuringATransitionReachesNeitherScene) {
+    WKScene* a = WKScene::create();
+    MouseLog* aLayer = MouseLog::make("a", &log);
+    aLayer->setTextInputEnabled(true);
+    a->addChild(aLayer);
+    director->runWithScene(a);
+    frame();
+    WKScene* b = WKScene::create();
+    MouseLog* bLayer = MouseLog::make("b", &log);
+    bLayer->setTextInputEnabled(true);
+    b->addChild(bLayer);
+    director->replaceScene(WKTransitionFade::create(0.5f, b));
+    frame(0.1);
+    frame(0.1);
+    WKTextInputDispatcher* text = director->getTextInputDispatcher();
+    EXPECT_FALSE(text->dispatchText("x", 1));
+    EXPECT_FALSE(text->dispatchComposition("y", 1));
+    EXPECT_TRUE(aLayer->typed.empty());
+    EXPECT_TRUE(bLayer->typed.empty());
+    for (int i = 0; i < 10; ++i) {
+        frame(0.1);
+    }
+    EXPECT_TRUE(text->dispatchText("z", 1));
+    EXPECT_TRUE(aLayer->typed.empty());
+    EXPECT_EQ(bLayer->typed, "z");
 }
 
 // A layer switches its own mouse and text input on and off, registered only

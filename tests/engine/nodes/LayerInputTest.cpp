@@ -172,14 +172,15 @@ TEST_F(LayerInputTest, KeypadAndAccelerometerFollowTheRunningState) {
     EXPECT_EQ(layer->samples, 1);
 }
 
-TEST(LayerInputKeypadTest, OneHandlerPerRegistrationAndDeferredChanges) {
+// As with every input dispatcher, a delegate is listed once however often
+// it is added.
+TEST(LayerInputKeypadTest, ADelegateIsListedOnceAndChangesWaitForTheDelivery) {
     WKKeypadDispatcher* keys = new WKKeypadDispatcher();
     KeyProbe* a = new KeyProbe();
     KeyProbe* stranger = new KeyProbe();
     keys->addDelegate(a);
     keys->addDelegate(a);
     keys->addDelegate(nullptr);
-    keys->removeDelegate(a);
     keys->removeDelegate(stranger);
     EXPECT_EQ(keys->getHandlerCount(), 1u);
 

@@ -185,7 +185,7 @@ TEST_F(TransitionTest, FadeHandsOverFromAToBThroughBlack) {
 
     log.clear();
     // The key held across is down for the new scene's polling.
-    EXPECT_TRUE(WKKeyboard::isKeyDown(kWKKeyJ));
+    EXPECT_TRUE(WKKeyboard::isDown(kWKKeyJ));
     tap();
     keys()->dispatchKeyReleased(kWKKeyJ);
     keys()->dispatchKeyPressed(kWKKeyK);

@@ -126,9 +126,10 @@ TEST_F(ViewProtocolTest, PoliciesScaleTheDesignAreaIntoTheFrameAndConvertTouches
         // from it.
         {"pixel perfect, odd bars", 300, 213, kResolutionPixelPerfect, 3.0f, 3.0f, {118, 0, 900, 639}, {300, 213},
          {300, 213}, {0, 0}, {118, 1}, {0, 0}},
-        // A frame smaller than the design still shows it whole-pixel, at 1.
-        {"pixel perfect, small frame", 1200, 700, kResolutionPixelPerfect, 1.0f, 1.0f, {-32, -30, 1200, 700},
-         {1200, 700}, {1200, 700}, {0, 0}, {0, 0}, {32, 30}},
+        // A frame smaller than the design shows it whole, at one over the
+        // smallest whole divisor that fits: 1/2, 600 x 350 at (268, 145).
+        {"pixel perfect, small frame", 1200, 700, kResolutionPixelPerfect, 0.5f, 0.5f, {268, 145, 600, 350},
+         {1200, 700}, {1200, 700}, {0, 0}, {268 + 10, 145 + 20}, {20, 40}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -163,6 +164,35 @@ TEST_F(ViewProtocolTest, PoliciesScaleTheDesignAreaIntoTheFrameAndConvertTouches
         EXPECT_NEAR(d.events[0].touches[0].y, c.touchOut.y, 1e-3);
         v.handleTouchesEnd(1, &id, &c.touchIn.x, &c.touchIn.y);
     }
+}
+
+// Show-all letterboxes on whole pixels: the two bars of each pair differ by
+// at most one pixel, the odd one above (or to the right), and the picture
+// keeps the design's aspect to the pixel.
+TEST_F(ViewProtocolTest, ShowAllBarsAreEvenButForTheOddPixelAboveOrRight) {
+    struct Case {
+        float frameW, frameH, designW, designH;
+    };
+    const Case cases[] = {{700, 700, 480, 320}, {701, 500, 480, 320}, {1136, 641, 960, 640}, {333, 777, 100, 100},
+                          {1000, 999, 1000, 1000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.frameW << "x" << c.frameH << " " << c.designW << "x" << c.designH);
+        view.setFrameSize(c.frameW, c.frameH);
+        view.setDesignResolutionSize(c.designW, c.designH, kResolutionShowAll);
+        view.setViewPortInPoints(0, 0, c.designW, c.designH);
+        GLint vp[4];
+        glGetIntegerv(GL_VIEWPORT, vp);
+        const int below = vp[1], above = static_cast<int>(c.frameH) - vp[1] - vp[3];
+        const int left = vp[0], right = static_cast<int>(c.frameW) - vp[0] - vp[2];
+        EXPECT_TRUE(above == below || above == below + 1) << below << " below, " << above << " above";
+        EXPECT_TRUE(right == left || right == left + 1) << left << " left, " << right << " right";
+        EXPECT_NEAR(vp[2] * c.designH / c.designW, vp[3], 1.0);
+    }
+    // The one the bars were first seen uneven in: 116 rows below, 117 above.
+    view.setFrameSize(700, 700);
+    view.setDesignResolutionSize(480, 320, kResolutionShowAll);
+    EXPECT_EQ(view.getViewPortRect().origin.y, 116.0f);
+    EXPECT_EQ(view.getViewPortRect().size.height, 467.0f);
 }
 
 TEST_F(ViewProtocolTest, ZeroDesignSizeChangesNothing) {

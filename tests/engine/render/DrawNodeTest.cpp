@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "engine/base/WKDrawCounter.h"
@@ -187,4 +188,80 @@ TEST_F(DrawNode, DestroyingTheBoundNodeLeavesTheCacheRight) {
     again->drawPolygon(sq.data(), 4, kRed, 0, kRed);
     again->draw();
     EXPECT_EQ(host->readPixel(40, 40), 0xFF0000FFu);
+}
+
+// Every shape of one node in one draw call, each where it should be: a
+// filled circle, a rectangle outline, a 3-pixel segment with round ends, a
+// dot, an ellipse and a polyline.
+TEST_F(DrawNode, EveryShapeOfANodeLandsWhereItShouldInOneDrawCall) {
+    const wkColor4F blue = {0, 0, 1, 1};
+    const wkColor4F white = {1, 1, 1, 1};
+    const wkColor4F none = {0, 0, 0, 0};
+    WKDrawNode* node = WKDrawNode::create();
+    ASSERT_NE(node, nullptr);
+    node->drawCircle(WKPoint(60, 60), 20, kGreen, 0, none);
+    node->drawRect(WKPoint(200, 60), WKPoint(120, 20), none, 2, kRed);
+    node->drawSegment(WKPoint(20, 120.5f), WKPoint(100, 120.5f), 3, blue);
+    node->drawDot(WKPoint(200, 200), 10, white);
+    node->drawEllipse(WKPoint(60, 200), 40, 10, kRed, 0, none);
+    const WKPoint zigzag[3] = {WKPoint(130, 90), WKPoint(160, 110), WKPoint(190, 90)};
+    node->drawPolyline(zigzag, 3, 4, kGreen);
+    // Sizes that draw nothing add nothing.
+    const unsigned int vertices = node->getVertexCount();
+    node->drawDot(WKPoint(1, 1), 0, white);
+    node->drawSegment(WKPoint(1, 1), WKPoint(9, 9), -1, white);
+    node->drawCircle(WKPoint(1, 1), std::nanf(""), white, 0, none);
+    node->drawPolyline(zigzag, 1, 4, kGreen);
+    EXPECT_EQ(node->getVertexCount(), vertices);
+
+    const unsigned int draws = g_uNumberOfDraws;
+    node->visit();
+    EXPECT_EQ(g_uNumberOfDraws, draws + 1);
+
+    const uint32_t green = 0x00FF00FFu, red = 0xFF0000FFu, blueP = 0x0000FFFFu, whiteP = 0xFFFFFFFFu;
+    expectPixels({
+        // The circle: its centre, near its rim on each axis, and just past it.
+        {60, 60, green}, {78, 60, green}, {41, 60, green}, {60, 78, green}, {72, 72, green},
+        {82, 60, kClear}, {37, 60, kClear}, {60, 82, kClear}, {75, 75, kClear},
+        // The outline: 2 pixels centred on the edges at x = 120, 200 and y = 20, 60, nothing inside.
+        {119, 40, red}, {120, 40, red}, {199, 40, red}, {200, 40, red}, {160, 19, red}, {160, 60, red},
+        {117, 40, kClear}, {122, 40, kClear}, {160, 40, kClear}, {160, 57, kClear}, {203, 40, kClear},
+        // The segment: three rows, and round ends half its width past its points.
+        {60, 119, blueP}, {60, 120, blueP}, {60, 121, blueP}, {60, 117, kClear}, {60, 123, kClear},
+        {19, 120, blueP}, {100, 120, blueP}, {17, 120, kClear}, {103, 120, kClear},
+        // The dot, round: within 10 of (200, 200).
+        {200, 200, whiteP}, {208, 200, whiteP}, {200, 191, whiteP}, {211, 200, kClear}, {207, 207, kClear},
+        // The ellipse, 40 wide and 10 high each side.
+        {95, 200, red}, {60, 208, red}, {102, 200, kClear}, {60, 212, kClear},
+        // The polyline, through its middle point and along its first leg.
+        {160, 110, green}, {145, 100, green}, {175, 100, green}, {160, 100, kClear},
+    });
+}
+
+// A circle is round at any size: every pixel whose centre lies more than a
+// pixel inside the rim is filled, and every one more than a pixel outside
+// is not, at radii from 3 to 120; the sides grow with the radius in pixels.
+TEST_F(DrawNode, CirclesAreRoundAtEverySize) {
+    for (float radius : {3.0f, 10.0f, 47.5f, 120.0f}) {
+        SCOPED_TRACE(radius);
+        wktest::clearTo(kClear);
+        WKDrawNode* node = WKDrawNode::create();
+        node->drawCircle(WKPoint(128, 128), radius, kGreen, 0, {0, 0, 0, 0});
+        node->visit();
+        const std::vector<uint32_t> shown = wktest::readPixels(host, 0, 0, 256, 256);
+        int wrong = 0;
+        for (int y = 0; y < 256; ++y) {
+            for (int x = 0; x < 256; ++x) {
+                const float d = std::hypot(x + 0.5f - 128, y + 0.5f - 128);
+                const uint32_t got = shown[static_cast<size_t>(y * 256 + x)];
+                if ((d < radius - 1 && got != 0x00FF00FFu) || (d > radius + 1 && got != kClear)) {
+                    ++wrong;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+    EXPECT_LT(WKDrawNode::segmentsForRadius(10), WKDrawNode::segmentsForRadius(1000));
+    EXPECT_EQ(WKDrawNode::segmentsForRadius(1e30f), WKDrawNode::kMaxCircleSegments);
+    EXPECT_EQ(WKDrawNode::segmentsForRadius(std::nanf("")), 12u);
 }

@@ -58,6 +58,22 @@ WKSprite* square(uint32_t rgba, float x, float y, float side) {
     return sprite;
 }
 
+// The same square from a straight-alpha texture (as a decoded image without
+// premultiplying, or pixels given as they are), drawn blending straight alpha.
+WKSprite* straightSquare(uint32_t rgba, float x, float y, float side) {
+    const uint8_t bytes[4] = {static_cast<uint8_t>(rgba >> 24), static_cast<uint8_t>(rgba >> 16),
+                              static_cast<uint8_t>(rgba >> 8), static_cast<uint8_t>(rgba)};
+    WKTexture2D* texture = WKTexture2D::createWithPixels(bytes, 1, 1);
+    EXPECT_NE(texture, nullptr);
+    EXPECT_FALSE(texture->hasPremultipliedAlpha());
+    texture->setAliasTexParameters();
+    WKSprite* sprite = WKSprite::createWithTexture(texture);
+    sprite->setAnchorPoint(WKPointZero);
+    sprite->setPosition(WKPoint(x, y));
+    sprite->setScale(side);
+    return sprite;
+}
+
 // Pixel (x, y) of an image, rows from the top, as 0xRRGGBBAA.
 uint32_t imagePixel(WKImage* image, int x, int y) {
     return wktest::packPixel(image->getData() + (static_cast<size_t>(y) * image->getWidth() + x) * 4);
@@ -326,7 +342,7 @@ TEST_F(RenderTextureTest, MistakesAreNamedAndChangeNothing) {
     {
         LogCapture log;
         EXPECT_EQ(WKRenderTexture::create(16, 16, kWKTexture2DPixelFormat_A8), nullptr);
-        EXPECT_EQ(log.count("pixel format"), 1u);
+        EXPECT_EQ(log.count("pixel format A8 cannot be drawn into"), 1u);
     }
     WKRenderTexture* rt = WKRenderTexture::create(16, 16);
     WKRenderTexture* other = WKRenderTexture::create(16, 16);
@@ -464,4 +480,199 @@ TEST_F(RenderTextureTest, PixelPerfectPolicyShowsTheDesignAtAWholeFactorWithBars
     view->setFrameSize(static_cast<float>(host->width()), static_cast<float>(host->height()));
     view->setDesignResolutionSize(static_cast<float>(host->width()), static_cast<float>(host->height()),
                                   kResolutionExactFit);
+}
+
+// Drawing into a texture keeps its alpha premultiplied whatever the blend:
+// red at alpha 128 blended as straight alpha into a transparent texture
+// keeps alpha 128 (not 64), and over opaque blue the texture stays opaque,
+// in both formats with alpha.
+TEST_F(RenderTextureTest, DrawingKeepsThePremultipliedAlphaInEveryFormatWithAlpha) {
+    struct Case {
+        WKTexture2DPixelFormat format;
+        int tolerance;  // the format's step
+    };
+    for (const Case& c : {Case{kWKTexture2DPixelFormat_RGBA8888, 1}, Case{kWKTexture2DPixelFormat_RGBA4444, 9}}) {
+        SCOPED_TRACE(WKTexture2D::formatName(c.format));
+        WKRenderTexture* rt = WKRenderTexture::create(16, 16, c.format);
+        ASSERT_NE(rt, nullptr);
+        rt->beginWithClear(0, 0, 0, 0);
+        straightSquare(0xFF000080u, 0, 0, 16)->visit();
+        rt->end();
+        WKImage* image = rt->newImage();
+        ASSERT_NE(image, nullptr);
+        EXPECT_TRUE(wktest::nearColour(imagePixel(image, 8, 8), 0xFF000080u, c.tolerance))
+            << wktest::hex(imagePixel(image, 8, 8));
+        image->release();
+
+        rt->beginWithClear(0, 0, 1, 1);
+        straightSquare(0xFF000080u, 0, 0, 16)->visit();
+        rt->end();
+        image = rt->newImage();
+        ASSERT_NE(image, nullptr);
+        EXPECT_TRUE(wktest::nearColour(imagePixel(image, 8, 8), 0x80007FFFu, c.tolerance))
+            << wktest::hex(imagePixel(image, 8, 8));
+        image->release();
+    }
+    // Drawing to the frame again blends as it did.
+    EXPECT_FALSE(wkGLKeepsPremultipliedAlpha());
+}
+
+// Half-transparent drawing (straight and premultiplied alpha, a sprite's
+// opacity) through a texture shown in place over a backdrop gives the
+// colours it gives drawn straight over it, each channel within the
+// format's step; RGB565, which holds no alpha, with the backdrop drawn into
+// it too.
+TEST_F(RenderTextureTest, HalfTransparentDrawingThroughATextureIsTheSceneDrawnStraight) {
+    struct Case {
+        WKTexture2DPixelFormat format;
+        bool backdropInside;
+        int tolerance;
+    };
+    const Case cases[] = {{kWKTexture2DPixelFormat_RGBA8888, false, 1},
+                          {kWKTexture2DPixelFormat_RGBA4444, false, 18},
+                          {kWKTexture2DPixelFormat_RGB565, true, 9}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(WKTexture2D::formatName(c.format));
+        scene->removeAllChildrenWithCleanup(true);
+        WKSprite* backdrop = square(0x008080FFu, 0, 0, 256);
+        backdrop->retain();
+        WKNode* content = WKNode::create();
+        content->retain();
+        content->addChild(straightSquare(0xFF000080u, 20, 20, 100));
+        content->addChild(square(0x3366CC80u, 60, 60, 120));
+        WKSprite* faded = straightSquare(0x00FF00FFu, 150, 10, 80);
+        faded->setOpacity(100);
+        content->addChild(faded);
+        scene->addChild(backdrop);
+        scene->addChild(content);
+        frame();
+        const std::vector<uint32_t> straight = wktest::readPixels(host, 0, 0, 256, 256);
+
+        scene->removeAllChildrenWithCleanup(false);
+        WKRenderTexture* rt = WKRenderTexture::create(256, 256, c.format);
+        ASSERT_NE(rt, nullptr);
+        rt->setPosition(WKPoint(128, 128));
+        ASSERT_TRUE(rt->beginWithClear(0, 0, 0, 0));
+        if (c.backdropInside) {
+            backdrop->visit();
+        }
+        content->visit();
+        ASSERT_TRUE(rt->end());
+        if (!c.backdropInside) {
+            scene->addChild(backdrop);
+        }
+        scene->addChild(rt);
+        frame();
+        const std::vector<uint32_t> through = wktest::readPixels(host, 0, 0, 256, 256);
+        int differing = 0;
+        for (size_t i = 0; i < straight.size(); ++i) {
+            // The frame's own alpha is not shown; the colours are.
+            if (!wktest::nearColour(straight[i] | 0xFFu, through[i] | 0xFFu, c.tolerance) && differing++ < 3) {
+                ADD_FAILURE() << "pixel " << i % 256 << "," << i / 256 << ": straight 0x" << wktest::hex(straight[i])
+                              << ", through the texture 0x" << wktest::hex(through[i]);
+            }
+        }
+        EXPECT_EQ(differing, 0);
+        backdrop->release();
+        content->release();
+    }
+}
+
+// A render texture left begun when a frame is shown is ended there with one
+// line naming it, and the next frames reach the screen: begun outside the
+// frame, and begun inside the scene under the pixel-perfect policy.
+TEST_F(RenderTextureTest, ATextureLeftBegunIsEndedWhenTheFrameIsShownWithOneLine) {
+    scene->addChild(square(kRed, 10, 10, 20));
+    WKRenderTexture* rt = WKRenderTexture::create(32, 32);
+    ASSERT_NE(rt, nullptr);
+    rt->retain();
+    {
+        LogCapture log;
+        ASSERT_TRUE(rt->begin());
+        frame();
+        EXPECT_FALSE(rt->isBegun());
+        EXPECT_EQ(WKRenderTexture::current(), nullptr);
+        frame();
+        frame();
+        wktest::expectPixels(host, {{15, 15, kRed}, {40, 40, kBlack}});
+        const std::vector<std::string> lines = log.lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("a WKRenderTexture (object "), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find("was still begun when the frame was shown"), std::string::npos) << lines[0];
+    }
+
+    WKEGLViewProtocol* view = director->getOpenGLView();
+    view->setDesignResolutionSize(128, 128, kResolutionPixelPerfect);  // factor 2
+    director->setProjection(kWKDirectorProjection2D);
+    bool begunOnce = false;
+    scene->addChild(DrawHook::create([&]() {
+        if (!begunOnce) {
+            begunOnce = rt->begin();
+        }
+    }));
+    LogCapture log;
+    frame();
+    frame();
+    wktest::expectPixels(host, {{2 * 15, 2 * 15, kRed}, {2 * 40, 2 * 40, kBlack}});
+    EXPECT_EQ(log.count("was still begun when the frame was shown"), 1u);
+    view->setDesignResolutionSize(static_cast<float>(host->width()), static_cast<float>(host->height()),
+                                  kResolutionExactFit);
+    rt->release();
+}
+
+// begin turns a scissor box set for the frame off, so the whole texture is
+// drawn into, and end puts the test and the box back.
+TEST_F(RenderTextureTest, BeginTurnsTheScissorOffAndEndPutsItBack) {
+    WKRenderTexture* rt = WKRenderTexture::create(64, 64);
+    ASSERT_NE(rt, nullptr);
+    for (bool scissorOn : {true, false}) {
+        SCOPED_TRACE(scissorOn);
+        wkGLScissor(5, 6, 10, 12);
+        wkGLSetCapability(GL_SCISSOR_TEST, scissorOn);
+        ASSERT_TRUE(rt->beginWithClear(0, 0, 0, 0));
+        EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+        square(kRed, 0, 0, 64)->visit();
+        ASSERT_TRUE(rt->end());
+        EXPECT_EQ(glIsEnabled(GL_SCISSOR_TEST) != GL_FALSE, scissorOn);
+        GLint box[4] = {0, 0, 0, 0};
+        glGetIntegerv(GL_SCISSOR_BOX, box);
+        EXPECT_EQ(box[0], 5);
+        EXPECT_EQ(box[1], 6);
+        EXPECT_EQ(box[2], 10);
+        EXPECT_EQ(box[3], 12);
+        wkGLSetCapability(GL_SCISSOR_TEST, false);
+        WKImage* image = rt->newImage();
+        ASSERT_NE(image, nullptr);
+        int notRed = 0;
+        for (int y = 0; y < 64; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                notRed += imagePixel(image, x, y) != kRed ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(notRed, 0);
+        image->release();
+    }
+}
+
+// A texture freed while one begun inside it is still begun ends that one
+// first, with a line, and leaves the stack: nothing begun is left, and the
+// frame is drawn into again.
+TEST_F(RenderTextureTest, FreeingATextureWithOneBegunInsideEndsThatOneAndLeavesTheStack) {
+    WKRenderTexture* outer = new WKRenderTexture();
+    ASSERT_TRUE(outer->initWithWidthAndHeight(32, 32, kWKTexture2DPixelFormat_RGBA8888, false));
+    WKRenderTexture* inner = WKRenderTexture::create(16, 16);
+    ASSERT_NE(inner, nullptr);
+    GLint before = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &before);
+    ASSERT_TRUE(outer->begin());
+    ASSERT_TRUE(inner->begin());
+    LogCapture log;
+    outer->release();
+    EXPECT_EQ(WKRenderTexture::current(), nullptr);
+    EXPECT_FALSE(inner->isBegun());
+    EXPECT_EQ(log.count("was freed while"), 1u);
+    GLint after = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &after);
+    EXPECT_EQ(after, before);
+    EXPECT_FALSE(wkGLKeepsPremultipliedAlpha());
 }

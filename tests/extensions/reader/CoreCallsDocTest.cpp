@@ -174,10 +174,10 @@ public:
     // Polling, once a frame: the arrows move the sprite while held.
     void update(float dt) override {
         WKPoint step(0, 0);
-        if (WKKeyboard::isKeyDown(kWKKeyLeft)) step.x -= 1;
-        if (WKKeyboard::isKeyDown(kWKKeyRight)) step.x += 1;
-        if (WKKeyboard::isKeyDown(kWKKeyDown)) step.y -= 1;
-        if (WKKeyboard::isKeyDown(kWKKeyUp)) step.y += 1;
+        if (WKKeyboard::isDown(kWKKeyLeft)) step.x -= 1;
+        if (WKKeyboard::isDown(kWKKeyRight)) step.x += 1;
+        if (WKKeyboard::isDown(kWKKeyDown)) step.y -= 1;
+        if (WKKeyboard::isDown(kWKKeyUp)) step.y += 1;
         sprite->setPosition(sprite->getPosition() + step * (speed * dt));
         // Pressed since the frame before: a tap shorter than a frame counts too.
         if (WKKeyboard::wasPressed(kWKKeyX)) ++shots;
@@ -321,7 +321,7 @@ public:
     // Polling, once a frame: pad 0's left stick, and its d-pad.
     void update(float /*dt*/) override {
         stickX = WKGamepads::axis(0, kWKGamepadAxisLeftX);
-        if (WKGamepads::isButtonDown(0, kWKGamepadButtonDpadLeft)) {
+        if (WKGamepads::isDown(0, kWKGamepadButtonDpadLeft)) {
             stickX = -1;
         }
     }
@@ -338,11 +338,50 @@ void setUpPads() {
 }
 
 void readPad(int pad) {
-    if (WKGamepads::wasButtonPressed(pad, kWKGamepadButtonA)) {       // once per press
+    if (WKGamepads::wasPressed(pad, kWKGamepadButtonA)) {       // once per press
         WKLog("%s jumps", WKGamepads::name(pad).c_str());
         WKGamepads::rumble(pad, 0.3f, 0.6f, 0.2f);                     // low, high motor; seconds
     }
 }
+// README: end
+
+// README: input-actions
+// Resources/actions.txt, one action a line:
+//     jump: key space, key up, pad a
+//     left: key left, key a, pad dpleft, pad leftx-
+//     right: key right, key d, pad dpright, pad leftx+
+class Runner : public WKLayer, public WKInputActionsDelegate {
+public:
+    static Runner* create() {
+        Runner* layer = new Runner();
+        if (layer->init()) {
+            layer->actions.load();              // actions.txt, then the player's own over it
+            layer->actions.setDelegate(layer);  // actionPressed and actionReleased as they come
+            layer->scheduleUpdate();
+            layer->autorelease();
+            return layer;
+        }
+        delete layer;
+        return nullptr;
+    }
+
+    // An event, once per press of the action whichever binding took it.
+    void actionPressed(const std::string& action) override {
+        if (action == "jump") {
+            ++jumps;
+        }
+    }
+
+    // Polling, once a frame: a key reads 1, a stick its part of the way.
+    void update(float dt) override {
+        x += (actions.value("right") - actions.value("left")) * speed * dt;
+    }
+
+    WKInputActions actions;   // leaves the dispatchers when the layer goes
+    float x = 0;
+    float speed = 100.0f;     // points a second
+    int jumps = 0;
+};
 // README: end
 
 // README: window
@@ -536,7 +575,7 @@ void saveBest(int score) {
     WKUserDefault* saved = WKUserDefault::sharedUserDefault();
     const int best = saved->getIntegerForKey("best", 0);      // 0 until one is saved
     if (score > best) {
-        saved->setIntegerForKey("best", score);              // on disk by the end of the frame
+        saved->setIntegerForKey("best", score);              // saved off the frame, by the store's thread
     }
     // README: end
 }
@@ -555,6 +594,44 @@ void drawIntoTexture(WKScene* scene, WKNode* level) {
     scene->addChild(snapshot);
     snapshot->saveToFile("snapshot.png");      // false (logged) when it cannot be written
     // README: end
+}
+
+WKDrawNode* drawShapes(WKScene* scene) {
+    // README: shapes
+    WKDrawNode* shapes = WKDrawNode::create();
+    const wkColor4F gold = {1.0f, 0.8f, 0.2f, 1.0f};
+    const wkColor4F none = {0, 0, 0, 0};
+    shapes->drawCircle(WKPoint(60, 60), 30, gold, 0, none);                // filled, no border
+    shapes->drawRect(WKPoint(120, 30), WKPoint(220, 90), none, 2, gold);   // a 2-point outline
+    shapes->drawSegment(WKPoint(20, 140), WKPoint(230, 140), 3, gold);     // 3 points wide
+    shapes->drawDot(WKPoint(128, 200), 8, gold);
+    shapes->drawEllipse(WKPoint(60, 200), 40, 15, none, 2, gold);
+    const WKPoint path[] = {WKPoint(150, 170), WKPoint(180, 220), WKPoint(210, 170)};
+    shapes->drawPolyline(path, 3, 2, gold);
+    scene->addChild(shapes);                                              // all of them: one draw call
+    // README: end
+    return shapes;
+}
+
+std::string screenshotAndPixels(WKScene* scene) {
+    // README: screenshot
+    const std::string path = WKDirector::sharedDirector()->saveScreenshot("shot.png");  // "" (logged) on failure
+    unsigned char checker[4 * 4 * 4];
+    for (int i = 0; i < 16; ++i) {
+        const unsigned char v = (i + i / 4) % 2 ? 255 : 40;
+        checker[i * 4 + 0] = v;
+        checker[i * 4 + 1] = v;
+        checker[i * 4 + 2] = v;
+        checker[i * 4 + 3] = 255;
+    }
+    WKTexture2D* pixels = WKTexture2D::createWithPixels(checker, 4, 4);  // autoreleased
+    pixels->setAliasTexParameters();                                     // crisp when scaled up
+    WKSprite* board = WKSprite::createWithTexture(pixels);
+    board->setScale(16);
+    scene->addChild(board);
+    // README: end
+    board->setPosition(WKPoint(128, 128));
+    return path;
 }
 
 // The first indented block after `heading` in a page of docs/, as a file
@@ -809,17 +886,53 @@ TEST_F(CoreCallsDoc, DrawingIntoATexture) {
     WKFileUtils::purgeFileUtils();
 }
 
-// The pixel-perfect policy in a frame smaller than the design: factor 1,
-// the design area centred (cut at the frame's edges).
+// Every shape where the block puts it, all drawn in one call.
+TEST_F(CoreCallsDoc, Shapes) {
+    WKDrawNode* shapes = drawShapes(scene);
+    frame();
+    const unsigned int draws = g_uNumberOfDraws;
+    shapes->visit();
+    EXPECT_EQ(g_uNumberOfDraws, draws + 1);
+    for (const WKPoint& p : {WKPoint(60, 60), WKPoint(120, 60), WKPoint(170, 30), WKPoint(100, 140),
+                             WKPoint(128, 200), WKPoint(100, 200), WKPoint(60, 215), WKPoint(180, 219)}) {
+        EXPECT_NE(pixel(static_cast<int>(p.x), static_cast<int>(p.y)), guitest::kBlack) << p.x << "," << p.y;
+    }
+    for (const WKPoint& p : {WKPoint(95, 60), WKPoint(170, 60), WKPoint(100, 145), WKPoint(60, 200)}) {
+        EXPECT_EQ(pixel(static_cast<int>(p.x), static_cast<int>(p.y)), guitest::kBlack) << p.x << "," << p.y;
+    }
+}
+
+// The screenshot is saved where the path says, and the 4 x 4 pixels show,
+// each a 16 x 16 square.
+TEST_F(CoreCallsDoc, ScreenshotAndPixels) {
+    TempDir folders;
+    setenv("WICK_DATA_DIR", (folders.path() + "data/").c_str(), 1);
+    WKFileUtils::purgeFileUtils();
+    const std::string path = screenshotAndPixels(scene);
+    EXPECT_EQ(path, folders.path() + "data/shot.png");
+    struct stat st;
+    EXPECT_EQ(::stat(path.c_str(), &st), 0);
+    frame();
+    // The board spans 96..160 both ways; its top left square is dark.
+    EXPECT_EQ(pixel(100, 156), 0x282828FFu);
+    EXPECT_EQ(pixel(116, 156), 0xFFFFFFFFu);
+    EXPECT_EQ(pixel(100, 140), 0xFFFFFFFFu);
+    unsetenv("WICK_DATA_DIR");
+    WKFileUtils::purgeFileUtils();
+}
+
+// The pixel-perfect policy in a frame smaller than the design: shown at
+// half its size (the smallest whole divisor that fits), centred with bars.
 TEST_F(CoreCallsDoc, PixelPerfectPolicy) {
     scene->addChild(WKLayerColor::createWithColor(wkc4(0, 0, 255, 255)));
     // README: pixel-perfect
     WKDirector::sharedDirector()->getOpenGLView()->setDesignResolutionSize(320, 180, kResolutionPixelPerfect);
     // README: end
     frame();
-    EXPECT_EQ(glView->getPixelPerfectFactor(), 1);
+    EXPECT_EQ(glView->getScaleX(), 0.5f);  // 160 x 90 at (48, 83)
     EXPECT_EQ(pixel(128, 128), guitest::kBlue);
-    EXPECT_EQ(pixel(128, 10), guitest::kBlack);  // the bar below the 180-pixel picture
+    EXPECT_EQ(pixel(128, 80), guitest::kBlack);  // the bar below the picture
+    EXPECT_EQ(pixel(45, 128), guitest::kBlack);  // and the one left of it
     glView->setDesignResolutionSize(kSize, kSize, kResolutionExactFit);
 }
 
@@ -1034,6 +1147,49 @@ TEST_F(CoreCallsDoc, PadExtras) {
     hostEvents.push(HostEvent::gamepad(HostEvent::kGamepadDisconnected, 0));
     pumpHostEvents();
     HostGamepadControl::setCurrent(nullptr);
+}
+
+static void writeText(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// The program's actions and the player's over them: a held key moves the
+// runner, a stick half way moves it half as fast, and jump is where the
+// player put it.
+TEST_F(CoreCallsDoc, InputActions) {
+    TempDir folders;
+    setenv("WICK_DATA_DIR", (folders.path() + "data/").c_str(), 1);
+    WKFileUtils::purgeFileUtils();
+    writeText(m_root + "actions.txt",
+              "jump: key space, key up, pad a\n"
+              "left: key left, key a, pad dpleft, pad leftx-\n"
+              "right: key right, key d, pad dpright, pad leftx+\n");
+    HostPaths::makeDirectories(folders.path() + "data/");
+    writeText(folders.path() + "data/actions.txt", "jump: key j\n");
+    Runner* runner = Runner::create();
+    scene->addChild(runner);
+    frame();
+    hostEvents.push(HostEvent::keyDown(kWKKeyD));
+    pumpHostEvents();
+    frames(60);
+    EXPECT_NEAR(runner->x, 100.0f, 2.0f);
+    hostEvents.push(HostEvent::keyUp(kWKKeyD));
+    hostEvents.push(HostEvent::gamepad(HostEvent::kGamepadConnected, 0));
+    hostEvents.push(HostEvent::gamepadAxis(0, kWKGamepadAxisLeftX, -0.6f));   // half way past the dead zone
+    pumpHostEvents();
+    frames(60);
+    EXPECT_NEAR(runner->x, 50.0f, 2.0f);
+    for (WKKeyCode key : {kWKKeySpace, kWKKeyJ}) {
+        hostEvents.push(HostEvent::keyDown(key));
+        hostEvents.push(HostEvent::keyUp(key));
+    }
+    hostEvents.push(HostEvent::gamepad(HostEvent::kGamepadDisconnected, 0));
+    pumpHostEvents();
+    frame();
+    EXPECT_EQ(runner->jumps, 1);
+    runner->removeFromParentWithCleanup(true);
+    unsetenv("WICK_DATA_DIR");
+    WKFileUtils::purgeFileUtils();
 }
 
 // The window's block on a launcher of its own (headless: full screen is

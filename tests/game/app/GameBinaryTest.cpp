@@ -1177,6 +1177,23 @@ TEST_F(GamePlayedByHandTest, TheWholeFlowByAPadAlone) {
     expectTheRunSteps();
 }
 
+// A player's actions.txt in the data folder moves jump to J: held, J raises
+// the hero and space, jump's key in the game's own file, no longer does.
+TEST_F(GamePlayedByHandTest, APlayersActionsFileMovesJumpToAnotherKey) {
+    mkdir(data.file("saved").c_str(), 0755);
+    writeScript(data.file("saved/actions.txt"), "jump: key j\n");
+    ASSERT_TRUE(play("1.5 key return\n"
+                     "2.6 key right\n2.8 key right\n3.0 key right\n3.1 key right\n"
+                     "3.2 key return\n"
+                     "4.5 key return\n"
+                     "6.0 dump run\n6.0 key down space\n6.25 dump space\n6.3 key up space\n"
+                     "7.0 dump beforej\n7.0 key down j\n7.25 dump j\n7.3 key up j\n"))
+        << "see " << data.file("game.log");
+    EXPECT_EQ(value("run", "scene"), "GamePlayScene");
+    EXPECT_LT(number("space", "heroY"), number("run", "heroY") + 10) << "space jumped";
+    EXPECT_GT(number("j", "heroY"), number("beforej", "heroY") + 50) << "j did not jump";
+}
+
 // A mixed hand: taps through the menus, then the keys in the run.
 TEST_F(GamePlayedByHandTest, TapsIntoTheRunThenKeys) {
     ASSERT_TRUE(play(std::string(kRunDumps) +

@@ -8,6 +8,7 @@
 #include "engine/input/WKGamepadDispatcher.h"
 #include "engine/input/WKKeyboardDispatcher.h"
 #include "engine/input/WKKeypadDispatcher.h"
+#include "engine/input/WKMouseDispatcher.h"
 #include "engine/nodes/WKLayerColor.h"
 #include "engine/nodes/WKMenu.h"
 #include "engine/nodes/WKMenuItem.h"
@@ -29,6 +30,7 @@ public:
         layer->setKeyboardEnabled(true);
         layer->setGamepadEnabled(true);
         layer->setKeypadEnabled(true);
+        layer->setMouseEnabled(true);
         layer->autorelease();
         return layer;
     }
@@ -38,6 +40,11 @@ public:
     void keyReleased(wick::WKKeyCode) override { ++releases; }
     void gamepadButtonPressed(int, wick::WKGamepadButton) override { ++keys; }
     void keyBackClicked() override { ++keys; }
+    void mousePressed(wick::WKMouseButton, wick::WKPoint) override { ++mouse; }
+    void mouseReleased(wick::WKMouseButton, wick::WKPoint) override { ++mouse; }
+    void mouseWheel(float, float) override { ++mouse; }
+    void mouseMoved(wick::WKPoint) override { ++mouse; }
+    int mouse = 0;
     int touches = 0;
     int clicks = 0;
     int keys = 0;
@@ -57,7 +64,7 @@ protected:
         scene->addChild(counter);
         wick::WKMenuItem* item = wick::WKMenuItem::create(counter, menu_selector(TouchCounter::onItem));
         item->setContentSize(wick::WKSize(256, 256));
-        wick::WKMenu* menu = wick::WKMenu::create(item, static_cast<wick::WKMenuItem*>(nullptr));
+        menu = wick::WKMenu::create(item, static_cast<wick::WKMenuItem*>(nullptr));
         scene->addChild(menu);
         frame();
         ASSERT_EQ(host->readPixel(20, 200), kRed);
@@ -74,6 +81,7 @@ protected:
     }
 
     TouchCounter* counter = nullptr;
+    wick::WKMenu* menu = nullptr;
 };
 
 TEST_F(OverlayTest, LeaderboardCoversTheRunAndSwallowsTheTap) {
@@ -216,6 +224,33 @@ TEST_F(OverlayTest, AlertsCloseByKeysAndNothingBehindTakesOne) {
     // With the alert gone the menu behind takes Return again.
     keys->dispatchKeyPressed(wick::kWKKeyReturn);
     EXPECT_EQ(counter->clicks, 1);
+}
+
+// An alert takes the mouse too: over it the wheel, the buttons and the
+// moves reach nothing behind, and the menu behind does not light up under
+// the pointer; once it is closed the menu hovers again.
+TEST_F(OverlayTest, AnAlertTakesTheMouseAndTheMenuBehindDoesNotHover) {
+    wick::WKMouseDispatcher* mouse = wick::WKDirector::sharedDirector()->getMouseDispatcher();
+    mouse->dispatchMoved(wick::WKPoint(300, 300));  // off the item
+    ASSERT_EQ(menu->getHoveredItem(), nullptr);
+    counter->mouse = 0;
+    ClosedWith delegate;
+    FrameworkAlertView* alert = new FrameworkAlertView("Sorry", "No video", &delegate, "OK", "");
+    alert->show();
+    alert->release();
+    frame();
+    mouse->dispatchMoved(wick::WKPoint(128, 128));
+    mouse->dispatchWheel(0.0f, -2.0f);
+    mouse->dispatchPressed(wick::kWKMouseButtonRight, wick::WKPoint(128, 128));
+    mouse->dispatchReleased(wick::kWKMouseButtonRight, wick::WKPoint(128, 128));
+    EXPECT_EQ(menu->getHoveredItem(), nullptr);
+    EXPECT_EQ(counter->mouse, 0);
+    EXPECT_EQ(FrameworkAlertView::visibleAlert(), alert);
+    alert->dismissWithClickedButtonIndex(0);
+    frame();
+    mouse->dispatchMoved(wick::WKPoint(120, 120));
+    EXPECT_NE(menu->getHoveredItem(), nullptr);
+    EXPECT_EQ(counter->mouse, 1);
 }
 
 // A presented screen (the leaderboard here) closes by Return or Escape, as

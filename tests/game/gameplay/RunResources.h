@@ -223,6 +223,22 @@ const float kDyingSeconds = 1.0f;
 // The fixture hero's "Firing": 3 frames at 12 per second.
 const float kFiringSeconds = 0.25f;
 
+// The game's own actions file (its keys and pad buttons), as the build
+// installs it beside the art.
+inline std::string gameActions() {
+    std::string text;
+    FILE* f = std::fopen(TUMBLEWICK_ACTIONS_FILE, "rb");
+    if (f) {
+        char buffer[4096];
+        size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0) {
+            text.append(buffer, n);
+        }
+        std::fclose(f);
+    }
+    return text;
+}
+
 // Writes the folder; the named files are left out.
 inline void writeAll(const std::string& root, const std::set<std::string>& omit = {}) {
     Writer w(root, omit);
@@ -265,6 +281,7 @@ inline void writeAll(const std::string& root, const std::set<std::string>& omit 
              animation("Dying", "Orc_die", 2, 8) + "</dict>";
     table += "</dict></plist>\n";
     w.text("animations.plist", table);
+    w.text("actions.txt", gameActions());
 
     // Jewels and pickups.
     std::vector<Frame> jewels;

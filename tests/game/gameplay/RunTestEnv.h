@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -87,7 +88,8 @@ protected:
         if (s_root.empty()) {
             const char* tmp = std::getenv("TMPDIR");
             const std::string base = std::string(tmp && *tmp ? tmp : "/tmp") + "/tumblewick-run-fixture-" +
-                                     std::to_string(getuid()) + "-" + runres::kVersion;
+                                     std::to_string(getuid()) + "-" + runres::kVersion + "-" +
+                                     std::to_string(std::hash<std::string>()(runres::gameActions()));
             struct stat info;
             if (stat(base.c_str(), &info) != 0) {
                 TempDir fresh;

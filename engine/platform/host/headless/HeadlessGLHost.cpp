@@ -351,6 +351,16 @@ void HeadlessGLHost::setDesktopSize(int width, int height) {
     }
 }
 
+bool HeadlessGLHost::shownFrame(std::vector<uint8_t>* rgba, int* width, int* height) {
+    if (lastFrame().empty()) {
+        return false;
+    }
+    *rgba = m_lastFrame;
+    *width = m_width;
+    *height = m_height;
+    return true;
+}
+
 bool HeadlessGLHost::saveLastFrame(const std::string& path) {
     if (lastFrame().empty()) {
         return false;

@@ -61,6 +61,8 @@ public:
     // How many presented frames were read back.
     unsigned int readBackCount() const { return m_readBackCount; }
     bool saveLastFrame(const std::string& path);
+    // lastFrame, copied, at the surface's size.
+    bool shownFrame(std::vector<uint8_t>* rgba, int* width, int* height) override;
 
 private:
     HeadlessGLHost(int width, int height);

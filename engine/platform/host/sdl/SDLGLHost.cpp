@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstring>
+#include <vector>
 
 #include "engine/base/WKLog.h"
 #include "engine/platform/WKGL.h"
@@ -484,6 +485,16 @@ bool SDLGLHost::present() {
     return true;
 }
 
+bool SDLGLHost::shownFrame(std::vector<uint8_t>* rgba, int* width, int* height) {
+    if (m_lastFrame.empty()) {
+        return false;
+    }
+    *rgba = m_lastFrame;
+    *width = m_lastFrameWidth;
+    *height = m_lastFrameHeight;
+    return true;
+}
+
 bool SDLGLHost::saveLastFrame(const std::string& path) const {
     if (m_lastFrame.empty()) {
         return false;
@@ -517,20 +528,19 @@ void SDLGLHost::touchEvent(HostTouchPhase phase, int id, float x, float y, HostE
     m_lastX[id] = x;
     m_lastY[id] = y;
     if (listener) {
-        listener->hostTouches(phase, 1, &id, &x, &y);
+        listener->handle(HostEvent::touch(phase, id, x, y));
     }
 }
 
 void SDLGLHost::cancelLiveTouches(HostEventListener* listener) {
     int ids[SDLTouchIdMap::kCapacity];
-    float xs[SDLTouchIdMap::kCapacity], ys[SDLTouchIdMap::kCapacity];
-    int n = m_touchIds.endAll(ids);
+    const int n = m_touchIds.endAll(ids);
+    std::vector<HostTouchPoint> points;
     for (int i = 0; i < n; ++i) {
-        xs[i] = m_lastX[ids[i]];
-        ys[i] = m_lastY[ids[i]];
+        points.push_back(HostTouchPoint{ids[i], m_lastX[ids[i]], m_lastY[ids[i]]});
     }
     if (n > 0 && listener) {
-        listener->hostTouches(kHostTouchCancelled, n, ids, xs, ys);
+        listener->handle(HostEvent::touchSet(kHostTouchCancelled, points));
     }
 }
 
@@ -542,7 +552,7 @@ void SDLGLHost::resignActive(HostEventListener* listener) {
     // A touch in progress when the window loses the user ends here, so the
     // engine never keeps a slot for a touch whose end it will not see.
     cancelLiveTouches(listener);
-    if (listener) listener->hostWillResignActive();
+    if (listener) listener->handle(HostEvent::simple(HostEvent::kWillResignActive));
 }
 
 void SDLGLHost::gamepadEvent(const SDL_Event& event, HostEventListener* listener) {
@@ -562,7 +572,7 @@ void SDLGLHost::gamepadEvent(const SDL_Event& event, HostEventListener* listener
             return;
         }
         m_pads[pad] = controller;
-        if (listener) listener->hostGamepadConnected(pad);
+        if (listener) listener->handle(HostEvent::gamepad(HostEvent::kGamepadConnected, pad));
         return;
     }
     if (event.type == SDL_CONTROLLERDEVICEREMOVED) {
@@ -572,14 +582,14 @@ void SDLGLHost::gamepadEvent(const SDL_Event& event, HostEventListener* listener
         }
         SDL_GameControllerClose(static_cast<SDL_GameController*>(m_pads[pad]));
         m_pads[pad] = nullptr;
-        if (listener) listener->hostGamepadDisconnected(pad);
+        if (listener) listener->handle(HostEvent::gamepad(HostEvent::kGamepadDisconnected, pad));
         return;
     }
     if (event.type == SDL_CONTROLLERAXISMOTION) {
         const int pad = m_padIds.find(event.caxis.which, 0);
         const int axis = SDLInputMap::gamepadAxis(event.caxis.axis);
         if (pad >= 0 && axis >= 0 && listener) {
-            listener->hostGamepadAxis(pad, axis, SDLInputMap::axisValue(event.caxis.value));
+            listener->handle(HostEvent::gamepadAxis(pad, axis, SDLInputMap::axisValue(event.caxis.value)));
         }
         return;
     }
@@ -588,11 +598,7 @@ void SDLGLHost::gamepadEvent(const SDL_Event& event, HostEventListener* listener
     if (pad < 0 || button < 0 || !listener) {
         return;
     }
-    if (event.type == SDL_CONTROLLERBUTTONDOWN) {
-        listener->hostGamepadButtonDown(pad, button);
-    } else {
-        listener->hostGamepadButtonUp(pad, button);
-    }
+    listener->handle(HostEvent::gamepadButton(event.type == SDL_CONTROLLERBUTTONDOWN, pad, button));
 }
 
 void SDLGLHost::setCursorVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
@@ -636,7 +642,7 @@ void SDLGLHost::reportModifiers(int sdlMod, HostEventListener* listener) {
     const int flags = SDLInputMap::modifiers(sdlMod);
     if (flags != m_modifiers) {
         m_modifiers = flags;
-        if (listener) listener->hostModifiers(flags);
+        if (listener) listener->handle(HostEvent::modifiers(flags));
     }
 }
 
@@ -645,7 +651,9 @@ void SDLGLHost::mouseEvent(const SDL_Event& event, float scale, HostEventListene
         return;
     }
     if (event.type == SDL_MOUSEMOTION) {
-        listener->hostMouseMoved(static_cast<float>(event.motion.x) * scale, static_cast<float>(event.motion.y) * scale);
+        listener->handle(HostEvent::mouseMoved(
+            static_cast<float>(event.motion.x) * scale, static_cast<float>(event.motion.y) * scale,
+            static_cast<float>(event.motion.xrel) * scale, static_cast<float>(event.motion.yrel) * scale));
     } else if (event.type == SDL_MOUSEWHEEL) {
         float dx = event.wheel.preciseX;
         float dy = event.wheel.preciseY;
@@ -653,7 +661,7 @@ void SDLGLHost::mouseEvent(const SDL_Event& event, float scale, HostEventListene
             dx = -dx;
             dy = -dy;
         }
-        listener->hostMouseWheel(dx, dy);
+        listener->handle(HostEvent::mouseWheel(dx, dy));
     } else {
         const int button = SDLInputMap::mouseButton(event.button.button);
         if (button < 0) {
@@ -661,11 +669,7 @@ void SDLGLHost::mouseEvent(const SDL_Event& event, float scale, HostEventListene
         }
         const float x = static_cast<float>(event.button.x) * scale;
         const float y = static_cast<float>(event.button.y) * scale;
-        if (event.type == SDL_MOUSEBUTTONDOWN) {
-            listener->hostMouseButtonDown(button, x, y);
-        } else {
-            listener->hostMouseButtonUp(button, x, y);
-        }
+        listener->handle(HostEvent::mouseButton(event.type == SDL_MOUSEBUTTONDOWN, button, x, y));
     }
 }
 
@@ -782,18 +786,18 @@ void SDLGLHost::handleEvent(const SDL_Event& event, HostEventListener* listener)
         }
         case SDL_TEXTINPUT:
             if (m_textInput && listener) {
-                listener->hostInsertText(event.text.text, static_cast<int>(std::strlen(event.text.text)));
+                listener->handle(HostEvent::insertText(event.text.text));
             }
             break;
         case SDL_TEXTEDITING:
             if (m_textInput && listener) {
-                listener->hostMarkedText(event.edit.text, static_cast<int>(std::strlen(event.edit.text)));
+                listener->handle(HostEvent::markedText(event.edit.text));
             }
             break;
         case SDL_KEYUP:
             reportModifiers(event.key.keysym.mod, listener);
             if (const int code = SDLInputMap::keyCode(event.key.keysym.scancode)) {
-                if (listener) listener->hostKeyUp(code);
+                if (listener) listener->handle(HostEvent::keyUp(code));
             }
             break;
         case SDL_CONTROLLERDEVICEADDED:
@@ -807,15 +811,15 @@ void SDLGLHost::handleEvent(const SDL_Event& event, HostEventListener* listener)
             reportModifiers(event.key.keysym.mod, listener);
             // Keys the engine has no code for are not reported.
             if (const int code = SDLInputMap::keyCode(event.key.keysym.scancode)) {
-                if (listener) listener->hostKeyDown(code, event.key.repeat != 0);
+                if (listener) listener->handle(HostEvent::keyDown(code, event.key.repeat != 0));
             }
             if (m_textInput && listener) {
                 const SDL_Keycode key = event.key.keysym.sym;
                 if (key == SDLK_BACKSPACE) {
-                    listener->hostDeleteBackward();
+                    listener->handle(HostEvent::simple(HostEvent::kDeleteBackward));
                 } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
                     // Text fields end their input on a line feed; SDL types none.
-                    listener->hostInsertText("\n", 1);
+                    listener->handle(HostEvent::insertText("\n"));
                 }
             }
             break;
@@ -827,7 +831,7 @@ void SDLGLHost::handleEvent(const SDL_Event& event, HostEventListener* listener)
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     if (!m_active && !m_background) {
                         m_active = true;
-                        if (listener) listener->hostDidBecomeActive();
+                        if (listener) listener->handle(HostEvent::simple(HostEvent::kDidBecomeActive));
                     }
                     break;
                 case SDL_WINDOWEVENT_MINIMIZED:
@@ -835,29 +839,29 @@ void SDLGLHost::handleEvent(const SDL_Event& event, HostEventListener* listener)
                     if (!m_background) {
                         resignActive(listener);
                         m_background = true;
-                        if (listener) listener->hostDidEnterBackground();
+                        if (listener) listener->handle(HostEvent::simple(HostEvent::kDidEnterBackground));
                     }
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_SHOWN:
                     if (m_background) {
                         m_background = false;
-                        if (listener) listener->hostWillEnterForeground();
+                        if (listener) listener->handle(HostEvent::simple(HostEvent::kWillEnterForeground));
                         if (!m_active) {
                             m_active = true;
-                            if (listener) listener->hostDidBecomeActive();
+                            if (listener) listener->handle(HostEvent::simple(HostEvent::kDidBecomeActive));
                         }
                     }
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    if (listener) listener->hostSurfaceResized(width(), height());
+                    if (listener) listener->handle(HostEvent::resized(width(), height()));
                     break;
                 default:
                     break;
             }
             break;
         case SDL_QUIT:
-            if (listener) listener->hostQuitRequested();
+            if (listener) listener->handle(HostEvent::simple(HostEvent::kQuitRequested));
             break;
         default:
             break;

@@ -116,6 +116,8 @@ public:
     int lastFrameWidth() const { return m_lastFrameWidth; }
     int lastFrameHeight() const { return m_lastFrameHeight; }
     bool saveLastFrame(const std::string& path) const;
+    // The kept copy; false when frames are not kept.
+    bool shownFrame(std::vector<uint8_t>* rgba, int* width, int* height) override;
 
 private:
     SDLGLHost();

@@ -12,9 +12,11 @@ class CountingRelay : public HostEventForwarder {
 public:
     HostEventListener* target = nullptr;
     int quits = 0;
-    void hostQuitRequested() override {
-        ++quits;
-        HostEventForwarder::hostQuitRequested();
+    void handle(const HostEvent& event) override {
+        if (event.type == HostEvent::kQuitRequested) {
+            ++quits;
+        }
+        HostEventForwarder::handle(event);
     }
 
 protected:
@@ -34,6 +36,8 @@ HostEvent eventOfKind(int kind) {
     e.value = 0.5f;
     e.x = 3.5f;
     e.y = -1.25f;
+    e.dx = 0.75f;
+    e.dy = -2.0f;
     return e;
 }
 
@@ -49,14 +53,14 @@ TEST(HostEventForwarder, EveryKindOfEventReachesTheTargetThroughTwoRelays) {
         inner.target = &view;
         CountingRelay outer;
         outer.target = &inner;
-        wkDeliverHostEvent(eventOfKind(kind), outer);
+        outer.handle(eventOfKind(kind));
 
         ASSERT_EQ(view.events.size(), 1u);
         const HostEvent& got = view.events[0];
         EXPECT_EQ(got.type, kind);
         // The same event delivered straight is what arrived through the relays.
         HostEventRecorder straight;
-        wkDeliverHostEvent(eventOfKind(kind), straight);
+        straight.handle(eventOfKind(kind));
         ASSERT_EQ(straight.events.size(), 1u);
         const HostEvent& want = straight.events[0];
         EXPECT_EQ(got.touches.size(), want.touches.size());
@@ -69,13 +73,15 @@ TEST(HostEventForwarder, EveryKindOfEventReachesTheTargetThroughTwoRelays) {
         EXPECT_EQ(got.value, want.value);
         EXPECT_EQ(got.x, want.x);
         EXPECT_EQ(got.y, want.y);
+        EXPECT_EQ(got.dx, want.dx);
+        EXPECT_EQ(got.dy, want.dy);
         EXPECT_EQ(outer.quits + inner.quits, kind == HostEvent::kQuitRequested ? 2 : 0);
     }
 }
 
 TEST(HostEventForwarder, WithoutATargetTheEventIsDropped) {
     CountingRelay relay;
-    wkDeliverHostEvent(HostEvent::keyDown(4), relay);
-    wkDeliverHostEvent(HostEvent::simple(HostEvent::kQuitRequested), relay);
+    relay.handle(HostEvent::keyDown(4));
+    relay.handle(HostEvent::simple(HostEvent::kQuitRequested));
     EXPECT_EQ(relay.quits, 1);
 }

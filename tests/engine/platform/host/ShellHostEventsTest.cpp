@@ -11,9 +11,9 @@ namespace {
 class ReactingListener : public HostEventRecorder {
 public:
     explicit ReactingListener(HostEventQueue* q) : queue(q) {}
-    void hostTouches(HostTouchPhase phase, int count, const int* ids, const float* xs, const float* ys) override {
-        HostEventRecorder::hostTouches(phase, count, ids, xs, ys);
-        if (phase == kHostTouchEnded) {
+    void handle(const HostEvent& event) override {
+        HostEventRecorder::handle(event);
+        if (event.type == HostEvent::kTouches && event.phase == kHostTouchEnded) {
             queue->setTextInputActive(true);
             queue->push(HostEvent::simple(HostEvent::kQuitRequested));
         }

@@ -380,6 +380,7 @@ TEST(Launcher, EachProgramKeepsItsSavedDataInAFolderOfItsOwnName) {
         EXPECT_EQ(defaults->getStoreFilePath(), c.store);
         EXPECT_EQ(defaults->getIntegerForKey("RecordDistance"), c.record);
         defaults->setIntegerForKey(c.program, 1);
+        defaults->flush();
         WKUserDefaultFile::Values saved;
         ASSERT_EQ(WKUserDefaultFile::read(c.store, &saved), WKUserDefaultFile::kWhole);
         EXPECT_EQ(saved.count(c.program), 1u);
@@ -439,6 +440,7 @@ TEST(Launcher, SavedDataUsedBeforeTheLauncherHasOneFolder) {
                                     "before reading or setting a value"}));
         EXPECT_EQ(WKUserDefault::sharedUserDefault()->getIntegerForKey("best"), 623);
         WKUserDefault::sharedUserDefault()->setIntegerForKey("best", 624);
+        WKUserDefault::sharedUserDefault()->flush();
     }
     WKUserDefaultFile::Values saved;
     ASSERT_EQ(WKUserDefaultFile::read(own, &saved), WKUserDefaultFile::kWhole);
@@ -541,6 +543,7 @@ TEST(Launcher, TheClaimIsTheProgramsAloneAndKnowsItsFolder) {
     if (saver == 0) {
         WKUserDefault::purgeSharedUserDefault();
         WKUserDefault::sharedUserDefault()->setIntegerForKey("theirs", 1);
+        WKUserDefault::sharedUserDefault()->flush();
         char byte = 1;
         const bool ok = write(saved[1], &byte, 1) == 1 && read(done[0], &byte, 1) == 1;
         _exit(ok ? 0 : 1);

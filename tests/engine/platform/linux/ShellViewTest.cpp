@@ -635,6 +635,6 @@ TEST_F(ShellView, AButtonHeldWhenTheFocusGoesIsReleased) {
     queue.push(HostEvent::mouseButton(false, kWKMouseButtonMiddle, 140, 128));
     frames(1);
     EXPECT_EQ(mouse->log, (std::vector<std::string>{"+middle 64,32", "-middle 64,32"}));
-    EXPECT_FALSE(dispatcher->isButtonDownNow(kWKMouseButtonMiddle));
+    EXPECT_FALSE(dispatcher->isButtonDown(kWKMouseButtonMiddle));
     mouse->release();
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,10 +29,12 @@ const uint32_t kWhite = 0xFFFFFFFFu;   // its button, at the centre
 const uint32_t kBlack = 0x000000FFu;   // the bars
 const uint32_t kRed = 0xFF0000FFu;
 
-// The tap app over a 320 x 240 design shown whole, hearing every new size.
+// The tap app over a 320 x 240 design shown whole (or, given a design of
+// 0 x 0, none), hearing every new size.
 class SizeApp : public wktest::TapMenuApp {
 public:
-    explicit SizeApp(wktest::Taps* taps) : TapMenuApp(320, 240, kResolutionShowAll, taps) {}
+    SizeApp(wktest::Taps* taps, const WKSize& design)
+        : TapMenuApp(design.width, design.height, kResolutionShowAll, taps) {}
     void applicationScreenSizeChanged(int width, int height) override { heard.emplace_back(width, height); }
     std::vector<std::pair<int, int>> heard;
 };
@@ -45,7 +48,7 @@ protected:
         wkTestGLHost();
         wktest::purgeDirector();
         taps = new wktest::Taps();
-        app.reset(new SizeApp(taps));
+        app.reset(new SizeApp(taps, design()));
         launcher.options().mode = WKLaunchOptions::kModeHeadless;
         launcher.options().width = 320;
         launcher.options().height = 240;
@@ -65,6 +68,7 @@ protected:
         driver->runLoop();
     }
     uint32_t pixel(int x, int y) const { return launcher.lastFramePixel(x, y); }
+    virtual WKSize design() const { return WKSize(320, 240); }
 
     WKLauncher launcher{"window-size-test"};
     wktest::Taps* taps = nullptr;
@@ -99,6 +103,46 @@ TEST_F(WindowSize, AResizeKeepsTheDesignsAspectBetweenBarsAndIsHeard) {
     EXPECT_EQ(app->heard, (std::vector<std::pair<int, int>>{{640, 240}, {320, 480}}));
     // The design area is the same: scenes lay out as before.
     EXPECT_TRUE(WKDirector::sharedDirector()->getWinSize().equals(WKSize(320, 240)));
+}
+
+class WindowSizeNoDesign : public WindowSize {
+protected:
+    WKSize design() const override { return WKSize(0, 0); }
+};
+
+// With no design resolution the picture is the window: a resize or full
+// screen makes the frame and the director's window size the new pixels, and
+// a layer of the window's size covers every pixel of it.
+TEST_F(WindowSizeNoDesign, AResizeOrFullScreenMakesTheWindowTheNewSizeDrawnWhole) {
+    WKDirector* director = WKDirector::sharedDirector();
+    WKEGLView* view = WKEGLView::sharedOpenGLView();
+    const struct {
+        std::function<void()> change;
+        int width, height;
+    } kCases[] = {
+        {[this] { launcher.eventQueue()->push(HostEvent::resized(640, 360)); }, 640, 360},
+        {[view] { view->setFullscreen(true); }, HeadlessGLHost::kDesktopWidth, HeadlessGLHost::kDesktopHeight},
+        {[view] { view->setFullscreen(false); }, 640, 360},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        c.change();
+        frames(1);
+        EXPECT_TRUE(view->getFrameSize().equals(WKSize(c.width, c.height)));
+        EXPECT_TRUE(director->getWinSize().equals(WKSize(c.width, c.height)));
+        WKLayerColor* cover = WKLayerColor::createWithColor(wkColor4B{255, 0, 0, 255});
+        director->getRunningScene()->addChildWithZ(cover, 10);
+        frames(1);
+        ASSERT_EQ(launcher.lastFrameWidth(), c.width);
+        ASSERT_EQ(launcher.lastFrameHeight(), c.height);
+        for (const auto& corner : {std::make_pair(1, 1), std::make_pair(c.width - 2, 1),
+                                   std::make_pair(1, c.height - 2), std::make_pair(c.width - 2, c.height - 2)}) {
+            EXPECT_EQ(pixel(corner.first, corner.second), kRed) << corner.first << ", " << corner.second;
+        }
+        cover->removeFromParentWithCleanup(true);
+    }
+    EXPECT_EQ(app->heard, (std::vector<std::pair<int, int>>{
+                              {640, 360}, {HeadlessGLHost::kDesktopWidth, HeadlessGLHost::kDesktopHeight}, {640, 360}}));
 }
 
 // Full screen on and off before a frame: the frame driver lays out once,

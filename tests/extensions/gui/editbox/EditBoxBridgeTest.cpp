@@ -193,13 +193,11 @@ TEST_F(EditBoxBridgeTest, ATouchWhileTheKeyboardShowsMakesTheFieldResign) {
     EditBoxImplIOS* bridge = new EditBoxImplIOS(WKRect(0, 0, 100, 30), &impl);
     bridge->openKeyboard();
     s_log.clear();
-    const int id = 3;
-    const float x = 50, y = 50;
-    platformView()->hostTouches(kHostTouchBegan, 1, &id, &x, &y);
+    platformView()->handle(HostEvent::touch(kHostTouchBegan, 3, 50, 50));
     EXPECT_EQ(s_log, (Log{"setText ", "ended", "return", "finish"}));
     EXPECT_FALSE(platformView()->isKeyboardShown());
     EXPECT_EQ(glView->getLiveTouchCount(), 0) << "the touch reached nobody";
-    platformView()->hostTouches(kHostTouchEnded, 1, &id, &x, &y);
+    platformView()->handle(HostEvent::touch(kHostTouchEnded, 3, 50, 50));
     bridge->closeKeyboard();
     bridge->release();
 }

@@ -1,0 +1,165 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/files/WKUserDefaultFile.h"
+#include "engine/platform/host/HostFiles.h"
+
+namespace wick {
+
+// The disk side of the user defaults (WKUserDefault), on a thread of its
+// own: the main thread hands it the values set (hand) and goes on; the
+// thread takes the folder's save lock, waiting as long as another holds
+// it, merges the file's values as another program left them with those
+// handed, writes the file whole and flushes it, then reports back (the
+// lines it has to say, and the file's values when another program's came
+// in) through report, which the main thread collects with take. Nothing
+// the main thread calls here touches the disk or a lock, but load (at the
+// start) and wait (which flush and the end of the process call).
+//
+// A value handed while a save is at work waits for the next save; values
+// handed while the lock is busy go with the save that gets it; a failed
+// save keeps its values for the next hand. A child made by fork has no
+// such thread: the store it inherits is dropped (WKUserDefault).
+class WKUserDefaultWriter {
+public:
+    // What the saves did since the last take.
+    struct Report {
+        std::vector<std::string> lines;
+        // The file's values after a save that read another program's or
+        // dropped one of this program's: the main thread takes them, under
+        // the values set since.
+        bool valuesKnown = false;
+        WKUserDefaultFile::Values values;
+        // A save wrote the file.
+        bool saved = false;
+    };
+    // How wait ended.
+    enum WaitResult {
+        // Everything handed is in the file.
+        kDone,
+        // The lock is held by another (busyHolder names it); the values
+        // wait.
+        kBusy,
+        // The last save failed (said in a line); the values wait for the
+        // next hand.
+        kFailed,
+        // The time ran out with a save at work.
+        kTimedOut,
+    };
+
+    // The store's file, and what the thread calls when it has a report
+    // (from its own thread: the caller posts it to the main thread).
+    WKUserDefaultWriter(const std::string& storePath, std::function<void()> report);
+    // Stops the thread (after the save at work, or its lock wait) and
+    // closes the lock file.
+    ~WKUserDefaultWriter();
+
+    // At the start, on the main thread: reads the file into *values, its
+    // damage found and kept aside as the header of WKUserDefault says.
+    // Lines go to *lines; true when the values read must be written (a
+    // damaged file kept aside is replaced by a whole one).
+    bool load(WKUserDefaultFile::Values* values, std::vector<std::string>* lines);
+    // Nothing is ever written (no folder, a damaged file that could not be
+    // kept aside, a folder where nothing can be locked or written).
+    bool writesHeld() const { return m_bWritesHeld; }
+
+    // Hands the changes (a copy) to the thread, starting it the first time.
+    // Newer over older: a key handed again before it is saved is saved
+    // with its newest value.
+    void hand(const WKUserDefaultFile::Values& changes);
+    // Waits until what was handed is saved, the lock is busy (unless
+    // throughBusy), a save failed, or the time runs out.
+    WaitResult wait(int milliseconds, bool throughBusy);
+    // Whether a save is at work or values wait to be saved.
+    bool pending() const;
+    // The keys handed and not saved yet.
+    std::vector<std::string> unsavedKeys() const;
+    // The values handed and not saved yet, newest.
+    WKUserDefaultFile::Values unsavedValues() const;
+    // Who holds the lock, as the last busy try found it.
+    std::string busyHolder() const;
+    // Takes what the saves did since the last take.
+    void take(Report* report);
+    // A save has written the file.
+    bool saved() const { return m_bSaved.load(); }
+    // Stops the thread after the save at work (or its lock wait): nothing
+    // handed later is saved. For the end of the process.
+    void stop();
+    // For a child of fork: forgets the thread (not there) and the lock
+    // file, touching nothing the parent holds.
+    void forgetAfterFork();
+    // Around a fork: the writers' shared state is held still across it,
+    // and the child's copy of it let go.
+    static void holdForFork();
+    static void releaseAfterFork();
+
+    // How long the thread waits for the lock in one try, and how long the
+    // lock may be held by another before one line says so.
+    static const int kTryMilliseconds = 16;
+    static const int kBusySayMilliseconds = 2000;
+
+private:
+    enum SaveResult { kSaved, kBusySave, kDropped, kFailedSave, kStopped };
+
+    void run();
+    // One save of the changes (which it may add to while it waits for the
+    // lock); lines to m_lines.
+    SaveResult save(WKUserDefaultFile::Values* changes);
+    SaveResult saveMerged(WKUserDefaultFile::Values* changes);
+    SaveResult saveLocked(WKUserDefaultFile::Values* changes);
+    bool openFolderLock();
+    bool keepDamageAside(WKUserDefaultFile::Status status, int error, WKUserDefaultFile::Values* merged);
+    bool dropLargestChange(const WKUserDefaultFile::Values& values, size_t textBytes,
+                           WKUserDefaultFile::Values* changes, WKUserDefaultFile::Values* base, std::string* dropped);
+    void noteBusy();
+    void say(const std::string& line);
+    // Removes the oldest kept copies past the bound, in one line.
+    void pruneKeptCopies(std::vector<std::string>* lines);
+
+    const std::string m_strStorePath;
+    const std::function<void()> m_report;
+
+    // The thread's own.
+    // The file's values as this program's last save or its load left them.
+    WKUserDefaultFile::Values m_base;
+    int m_nLockFile;
+    HostFiles::Stamp m_stamp;
+    bool m_bStampKnown;
+    long long m_nBusySince;
+    bool m_bBusySaid;
+    bool m_bSaveFailureSaid;
+    std::string m_strSaveProblem;
+    // Locks on the folder do not exclude (a second open was granted the
+    // same lock): this program saves alone, never merging others' values.
+    bool m_bLocksDoNotExclude;
+    bool m_bWritesHeld;
+    std::atomic<bool> m_bSaved;
+
+    // Shared with the main thread, under the writers' mutex.
+    std::thread m_thread;
+    bool m_bStarted;
+    bool m_bStop;
+    // Values handed and not taken by the thread yet, and those it saves.
+    WKUserDefaultFile::Values m_pending;
+    WKUserDefaultFile::Values m_inFlight;
+    bool m_bGo;
+    // A save is due though nothing was handed (a damaged file to replace).
+    bool m_bForce;
+    bool m_bWorking;
+    bool m_bBusy;
+    // Lock tries that found it busy, counted.
+    unsigned long long m_nBusyTries;
+    bool m_bFailed;
+    std::string m_strBusyHolder;
+    Report m_reportWaiting;
+    bool m_bReportPosted;
+    std::condition_variable m_changed;
+};
+
+}  // namespace wick

@@ -1,0 +1,152 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/input/WKGamepadDelegate.h"
+#include "engine/input/WKInputActionsDelegate.h"
+#include "engine/input/WKInputBinding.h"
+#include "engine/input/WKKeyboardDelegate.h"
+#include "engine/input/WKMouseDelegate.h"
+
+namespace wick {
+
+// Named actions ("jump", "fire") and the keys, mouse buttons, pad buttons
+// and pad axes that take them, read from an actions file, one action a line:
+//
+//     # what follows a "#" is a comment
+//     jump: key space, key up, key w, pad a
+//     left: key left, pad dpleft, pad leftx-
+//     throttle: pad righttrigger
+//
+// A name, a colon, then bindings parted by commas (WKInputBinding): any
+// pad's buttons and axes count. A player's own file, read over the
+// program's, replaces the bindings of each action it names and leaves the
+// others as they were; a binding it gives one action leaves the action that
+// had it. Within one file, a line that is not an action, a binding that
+// cannot be read, an action named twice and a binding taken twice are each
+// named in a log line with the file and line ("actions.txt:3: ..."); the
+// rest of the file is still taken.
+//
+// Polls read the devices as their own polls do (WKKeyboard, WKMouse,
+// WKGamepads): an action is down while any binding is, and was pressed
+// (released) since the frame before when any binding was, so a tap shorter
+// than a frame is seen by both. An axis binding is down from kAxisPressPoint
+// of its travel on. A delegate hears an action go down when the first of its
+// bindings does and up when the last is let go, as the events arrive.
+//
+// Not a WKObject: its owner keeps it (a member, or a pointer it deletes).
+// While a delegate is set it listens to the director's keyboard, mouse and
+// pad dispatchers ahead of every other delegate, and it leaves them when the
+// delegate is cleared or it is deleted.
+class WKInputActions : public WKKeyboardDelegate, public WKMouseDelegate, public WKGamepadDelegate {
+public:
+    // The name of a program's actions file, and of its player's.
+    static const char* const kFileName;
+    // How far an axis binding goes before it counts as down.
+    static constexpr float kAxisPressPoint = 0.5f;
+    // The pads it reads: as many as the gamepad dispatcher keeps.
+    static const int kPads = 8;
+
+    WKInputActions() = default;
+    ~WKInputActions() override;
+    WKInputActions(const WKInputActions&) = delete;
+    WKInputActions& operator=(const WKInputActions&) = delete;
+
+    // The program's actions from the text, in place of any held; the file's
+    // name is for the log lines. False when a line was named.
+    bool loadFromText(const std::string& text, const std::string& fileName);
+    // The same from a file the file utilities find (the resource folders);
+    // false, and a log line, when it cannot be read.
+    bool loadFromFile(const std::string& name = kFileName);
+    // A player's bindings over the actions held, per action. An action the
+    // program's file does not have is named and skipped (a misspelt name
+    // would bind nothing), unless no actions were held.
+    bool overrideFromText(const std::string& text, const std::string& fileName);
+    // The player's file of that name in the data folder (the file
+    // utilities' writable path, not made when missing), when there is
+    // one: none is no mistake.
+    bool overrideFromPlayerFile(const std::string& name = kFileName);
+    // Both: the program's file, then the player's over it.
+    bool load(const std::string& name = kFileName);
+
+    // The log lines of the last load or override (without the "WKLog"
+    // prefix), in the order of the file.
+    const std::vector<std::string>& problems() const { return m_problems; }
+
+    bool hasAction(const std::string& action) const;
+    // In the order of the program's file, then the player's new ones.
+    std::vector<std::string> actionNames() const;
+    std::vector<WKInputBinding> bindings(const std::string& action) const;
+    // The action a key or button takes, "" when none: a binding has one
+    // action at most.
+    std::string actionFor(const WKInputBinding& binding) const;
+    std::string actionFor(WKKeyCode code) const { return actionFor(WKInputBinding::key(code)); }
+    std::string actionFor(WKMouseButton button) const { return actionFor(WKInputBinding::mouse(button)); }
+    std::string actionFor(WKGamepadButton button) const { return actionFor(WKInputBinding::pad(button)); }
+
+    // False (0) for an action no file names.
+    bool isDown(const std::string& action) const;
+    bool wasPressed(const std::string& action) const;
+    bool wasReleased(const std::string& action) const;
+    // The binding taken furthest, over every pad: 1 for a key or button
+    // down, an axis's part of its travel (-1..1 for its whole travel, 0..1
+    // for a side), 0 when none.
+    float value(const std::string& action) const;
+
+    // Null stops the delivery (and the listening).
+    void setDelegate(WKInputActionsDelegate* delegate);
+    WKInputActionsDelegate* getDelegate() const { return m_delegate; }
+
+    void keyPressed(WKKeyCode code) override;
+    void keyReleased(WKKeyCode code) override;
+    void mousePressed(WKMouseButton button, WKPoint position) override;
+    void mouseReleased(WKMouseButton button, WKPoint position) override;
+    void gamepadButtonPressed(int pad, WKGamepadButton button) override;
+    void gamepadButtonReleased(int pad, WKGamepadButton button) override;
+    void gamepadAxisMoved(int pad, WKGamepadAxis axis, float value) override;
+    // It only listens: nothing stops at it.
+    bool swallowsKey(WKKeyCode /*code*/) override { return false; }
+    bool swallowsMouse(WKPoint /*position*/) override { return false; }
+    bool swallowsButton(WKGamepadButton /*button*/) override { return false; }
+
+private:
+    struct Action {
+        std::string name;
+        std::vector<WKInputBinding> bindings;
+        // Where its bindings were read.
+        std::string file;
+        int line = 0;
+        // Bindings heard down (a pad's button counts once for each pad).
+        int held = 0;
+        // The frames an axis binding of it last crossed its press point
+        // going out (in), while listening; kNever before.
+        unsigned int axisPressedFrame = kNever;
+        unsigned int axisReleasedFrame = kNever;
+    };
+    static const unsigned int kNever = ~0u;
+
+    // The actions a text holds, each problem named (and kept) on the way.
+    std::vector<Action> read(const std::string& text, const std::string& fileName);
+    void problem(const std::string& fileName, int line, const std::string& what);
+    const Action* find(const std::string& action) const;
+    // The index of the action that has the binding, or -1.
+    int owner(const WKInputBinding& binding) const;
+    void listen(bool on);
+    // A binding heard going down (up): the action's count and the delegate.
+    void heard(const WKInputBinding& binding, bool down);
+    bool axisWasCrossed(const Action& action, bool pressed) const;
+
+    std::vector<Action> m_actions;
+    std::vector<std::string> m_problems;
+    WKInputActionsDelegate* m_delegate = nullptr;
+    bool m_listening = false;
+    // What the events said is down, so a release heard without its press
+    // (held before listening began) takes nothing away.
+    bool m_keysDown[kWKKeyCount] = {};
+    bool m_mouseDown[kWKMouseButtonCount] = {};
+    bool m_padButtonsDown[kPads][kWKGamepadButtonCount] = {};
+    float m_padAxes[kPads][kWKGamepadAxisCount] = {};
+};
+
+}  // namespace wick

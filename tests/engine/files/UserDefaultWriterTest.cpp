@@ -1,0 +1,386 @@
+// The store's own thread, and saves that hold against a failure at any of
+// their system calls: the fault hook of the file layer fails (or kills the
+// process at) each call in turn, and the file is checked after each.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/files/WKUserDefault.h"
+#include "engine/files/WKUserDefaultFile.h"
+#include "engine/platform/host/HostFileFaults.h"
+#include "engine/platform/host/HostFileWriter.h"
+#include "engine/platform/host/HostFolderLock.h"
+#include "engine/platform/host/HostKeptCopies.h"
+#include "engine/platform/host/HostPaths.h"
+#include "engine/platform/host/HostQuote.h"
+#include "engine/platform/host/HostRunningCopy.h"
+#include "tests/support/FilesTestEnv.h"
+#include "tests/support/LogCapture.h"
+
+#ifndef NDEBUG
+
+using namespace wick;
+
+namespace {
+
+class UserDefaultWriterTest : public FilesTestEnv {
+protected:
+    void TearDown() override {
+        HostFileFaults::disarm();
+        FilesTestEnv::TearDown();
+    }
+    WKUserDefault* ud() { return WKUserDefault::sharedUserDefault(); }
+    std::string store() { return m_data + WKUserDefault::kStoreFileName; }
+    std::string aside(int number) { return store() + WKUserDefault::kAsideSuffix + "-" + std::to_string(number); }
+    WKUserDefaultFile::Status onDisk(WKUserDefaultFile::Values* values) {
+        return WKUserDefaultFile::read(store(), values);
+    }
+    static int waitFor(pid_t child) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    // The old values every save of the fault table starts from, and the
+    // new ones it sets.
+    static WKUserDefaultFile::Values oldValues() {
+        return {{"CollectedShells", WKUserDefaultValue::makeInteger(132)},
+                {"gamesPlayed", WKUserDefaultValue::makeInteger(2)},
+                {"name", WKUserDefaultValue::makeString("old")}};
+    }
+    static WKUserDefaultFile::Values newValues() {
+        return {{"CollectedShells", WKUserDefaultValue::makeInteger(140)},
+                {"gamesPlayed", WKUserDefaultValue::makeInteger(3)},
+                {"name", WKUserDefaultValue::makeString("new")}};
+    }
+    void setNew() {
+        ud()->beginUpdates();
+        for (const auto& value : newValues()) {
+            if (value.second.type == WKUserDefaultValue::kString) {
+                ud()->setStringForKey(value.first.c_str(), value.second.text);
+            } else {
+                ud()->setIntegerForKey(value.first.c_str(), value.second.integer);
+            }
+        }
+        ud()->endUpdates();
+    }
+    // The file holds the old values or the new ones, whole, and nothing
+    // else; which, in *isNew.
+    ::testing::AssertionResult oldOrNew(bool* isNew) {
+        WKUserDefaultFile::Values values;
+        if (onDisk(&values) != WKUserDefaultFile::kWhole) {
+            return ::testing::AssertionFailure() << "the file is not whole";
+        }
+        *isNew = values == newValues();
+        if (!*isNew && values != oldValues()) {
+            return ::testing::AssertionFailure() << "the file holds neither the old values nor the new";
+        }
+        return ::testing::AssertionSuccess();
+    }
+    void startFromOld() {
+        WKUserDefault::purgeSharedUserDefault();
+        HostPaths::makeDirectories(m_data);
+        ASSERT_TRUE(WKUserDefaultFile::write(store(), oldValues()));
+    }
+    // Loads the store, then another program saves the file: the save
+    // that follows reads it again under the lock.
+    void loadThenAnotherSaves() {
+        ASSERT_EQ(ud()->getIntegerForKey("CollectedShells"), 132);
+        ASSERT_TRUE(WKUserDefaultFile::write(store(), oldValues()));
+    }
+};
+
+const char* kindName(HostFileFaults::Call call) { return HostFileFaults::name(call); }
+
+}  // namespace
+
+// Sets every frame while another program holds the save lock, stopped: no
+// frame makes a disk or lock call on the main thread (the fault hook counts
+// the calls by thread), the values wait and land once the holder goes.
+TEST_F(UserDefaultWriterTest, FramesMakeNoDiskCallOnTheMainThread) {
+    ud()->setIntegerForKey("frame", 0);
+    ud()->flush();
+    WKUserDefault::frameEnded();
+    const int holderFd = open((m_data + HostFolderLock::kFileName).c_str(), O_RDWR);
+    ASSERT_GE(holderFd, 0);
+    int ready[2];
+    int go[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(go), 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+        // A POSIX lock on the save region, as another program's save.
+        struct flock request = {};
+        request.l_type = F_WRLCK;
+        request.l_whence = SEEK_SET;
+        request.l_start = 256;
+        request.l_len = 256;
+        char byte = 1;
+        const bool locked = fcntl(holderFd, F_SETLK, &request) == 0;
+        _exit(locked && write(ready[1], &byte, 1) == 1 && read(go[0], &byte, 1) == 1 ? 0 : 1);
+    }
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    HostFileFaults::arm(0, 0);
+    for (int frame = 1; frame <= 200; ++frame) {
+        ud()->setIntegerForKey("frame", frame);
+        WKUserDefault::frameEnded();
+        EXPECT_EQ(ud()->getIntegerForKey("frame"), frame);
+    }
+    const std::vector<HostFileFaults::Call> mine = HostFileFaults::calls(true);
+    const size_t all = HostFileFaults::calls().size();
+    HostFileFaults::disarm();
+    EXPECT_TRUE(mine.empty()) << mine.size() << " calls on the main thread, the first a "
+                              << kindName(mine.front());
+    EXPECT_GT(all, 0u) << "the store's thread tried the lock";
+    WKUserDefaultFile::Values values;
+    EXPECT_EQ(onDisk(&values), WKUserDefaultFile::kWhole);
+    EXPECT_EQ(values["frame"].integer, 0);
+    ASSERT_EQ(write(go[1], &byte, 1), 1);
+    EXPECT_EQ(waitFor(holder), 0);
+    ud()->flush();
+    EXPECT_EQ(onDisk(&values), WKUserDefaultFile::kWhole);
+    EXPECT_EQ(values["frame"].integer, 200);
+    for (int fd : {ready[0], ready[1], go[0], go[1], holderFd}) {
+        close(fd);
+    }
+}
+
+// A sets x, B sets x, A sets y, each a save of its own: A's second save
+// writes y alone, so B's x stays, and A reads it.
+TEST_F(UserDefaultWriterTest, ASavesListOfChangesIsClearedOnceWritten) {
+    ud()->setIntegerForKey("x", 1);
+    ud()->flush();
+    const pid_t b = fork();
+    if (b == 0) {
+        WKUserDefault::sharedUserDefault()->setIntegerForKey("x", 2);
+        WKUserDefault::purgeSharedUserDefault();
+        _exit(0);
+    }
+    ASSERT_EQ(waitFor(b), 0);
+    ud()->setIntegerForKey("y", 3);
+    ud()->flush();
+    WKUserDefaultFile::Values values;
+    ASSERT_EQ(onDisk(&values), WKUserDefaultFile::kWhole);
+    EXPECT_EQ(values["x"].integer, 2);
+    EXPECT_EQ(values["y"].integer, 3);
+    EXPECT_EQ(ud()->getIntegerForKey("x"), 2);
+}
+
+// The file damaged, then the disk full until the game ends (every write
+// refused; with the copy's link refused as well): the damaged file stays
+// where it is, and the next start reads what it held.
+TEST_F(UserDefaultWriterTest, ADiskFullAfterDamageKeepsTheLastValues) {
+    for (const bool linkRefused : {false, true}) {
+        SCOPED_TRACE(linkRefused ? "no room for a link either" : "a link fits");
+        startFromOld();
+        for (int n = 1; n <= 6; ++n) {
+            unlink(aside(n).c_str());
+        }
+        const std::string whole = slurp(store());
+        put(store(), whole.substr(0, whole.rfind("end ")));
+        {
+            LogCapture log;
+            HostFileFaults::armEvery(linkRefused ? HostFileFaults::kRename : HostFileFaults::kWrite, ENOSPC);
+            EXPECT_EQ(ud()->getIntegerForKey("CollectedShells"), 132);
+            ud()->setIntegerForKey("CollectedShells", 133);
+            WKUserDefault::purgeSharedUserDefault();
+            HostFileFaults::disarm();
+            EXPECT_EQ(log.count("are damaged"), 1u);
+        }
+        LogCapture log;
+        EXPECT_EQ(ud()->getIntegerForKey("CollectedShells"), 132);
+        EXPECT_EQ(ud()->getIntegerForKey("gamesPlayed"), 2);
+        EXPECT_EQ(ud()->getStringForKey("name"), "old");
+        ud()->flush();
+        WKUserDefaultFile::Values values;
+        EXPECT_EQ(onDisk(&values), WKUserDefaultFile::kWhole);
+        EXPECT_EQ(values["gamesPlayed"].integer, 2);
+    }
+}
+
+// Each system call of a save fails in turn, N = 1 ... all: after each the
+// file is whole and holds the old values or the new, the new whenever the
+// program was told they were saved, and a failure is named in a line. The
+// same with the process killed at each call. Prints the table of points.
+TEST_F(UserDefaultWriterTest, EverySystemCallOfASaveFailsInTurn) {
+    // The calls of one save, counted.
+    startFromOld();
+    loadThenAnotherSaves();
+    HostFileFaults::arm(0, 0);
+    setNew();
+    ud()->flush();
+    const std::vector<HostFileFaults::Call> points = HostFileFaults::calls();
+    HostFileFaults::disarm();
+    ASSERT_GE(points.size(), 5u);
+    std::printf("%-4s %-14s %-10s %-10s\n", "N", "call", "failed", "killed");
+    for (size_t n = 1; n <= points.size(); ++n) {
+        SCOPED_TRACE("call " + std::to_string(n) + ", " + kindName(points[n - 1]));
+        // Failed.
+        startFromOld();
+        loadThenAnotherSaves();
+        LogCapture log;
+        HostFileFaults::arm(static_cast<int>(n), EIO);
+        setNew();
+        ud()->flush();
+        HostFileFaults::disarm();
+        const bool told = log.count("could not save") == 0;
+        bool isNew = false;
+        EXPECT_TRUE(oldOrNew(&isNew));
+        if (told) {
+            EXPECT_TRUE(isNew) << "the program was told they were saved";
+        } else {
+            EXPECT_EQ(log.count(std::strerror(EIO)), 1u) << ::testing::PrintToString(log.lines());
+        }
+        // A failed save is tried again by the next flush.
+        ud()->flush();
+        EXPECT_TRUE(oldOrNew(&isNew));
+        EXPECT_TRUE(isNew);
+        const char* failed = told ? (isNew ? "saved" : "?") : "said, kept";
+
+        // Killed: a child saves, killed at the call.
+        startFromOld();
+        const pid_t child = fork();
+        if (child == 0) {
+            loadThenAnotherSaves();
+            HostFileFaults::arm(static_cast<int>(n), EIO, true);
+            setNew();
+            WKUserDefault::sharedUserDefault()->flush();
+            _exit(0);
+        }
+        const int status = waitFor(child);
+        EXPECT_EQ(status, 128 + SIGKILL);
+        bool killedNew = false;
+        EXPECT_TRUE(oldOrNew(&killedNew));
+        std::printf("%-4zu %-14s %-10s %-10s\n", n, kindName(points[n - 1]), failed, killedNew ? "new" : "old");
+        WKUserDefault::purgeSharedUserDefault();
+        EXPECT_EQ(ud()->getIntegerForKey("gamesPlayed"), killedNew ? 3 : 2);
+    }
+}
+
+// Where locks do not exclude (every lock granted, as on a mount that
+// forwards them wrongly), one line says so, the store saves alone, and the
+// one-copy claim refuses a second copy by the signature the first wrote.
+TEST_F(UserDefaultWriterTest, LocksThatDoNotExcludeAreFoundAndSaid) {
+    HostPaths::makeDirectories(m_data);
+    HostFolderLock::grantEveryLockForTesting(true);
+    LogCapture log;
+    ud()->setIntegerForKey("best", 5);
+    ud()->flush();
+    EXPECT_EQ(log.count("do not exclude one another"), 1u) << ::testing::PrintToString(log.lines());
+    WKUserDefaultFile::Values values;
+    EXPECT_EQ(onDisk(&values), WKUserDefaultFile::kWhole);
+    EXPECT_EQ(values["best"].integer, 5);
+
+    int claimed[2];
+    int done[2];
+    ASSERT_EQ(pipe(claimed), 0);
+    ASSERT_EQ(pipe(done), 0);
+    const pid_t first = fork();
+    if (first == 0) {
+        char byte = HostRunningCopy::claim(m_data, false) == HostRunningCopy::kAlone ? 1 : 0;
+        _exit(write(claimed[1], &byte, 1) == 1 && read(done[0], &byte, 1) == 1 ? 0 : 1);
+    }
+    char byte = 0;
+    ASSERT_EQ(read(claimed[0], &byte, 1), 1);
+    EXPECT_EQ(byte, 1);
+    std::string why;
+    EXPECT_EQ(HostRunningCopy::claim(m_data, false, &why), HostRunningCopy::kAnotherCopy);
+    EXPECT_NE(why.find("process " + std::to_string(first)), std::string::npos) << why;
+    ASSERT_EQ(write(done[1], &byte, 1), 1);
+    EXPECT_EQ(waitFor(first), 0);
+    HostFolderLock::grantEveryLockForTesting(false);
+    for (int fd : {claimed[0], claimed[1], done[0], done[1]}) {
+        close(fd);
+    }
+}
+
+// However many kept copies a folder holds (a name of more digits than a
+// number holds among them), a start leaves kKeptAside, in one line; the
+// same damaged file found again is not kept again.
+TEST_F(UserDefaultWriterTest, KeptCopiesAreBoundedInOneLine) {
+    HostPaths::makeDirectories(m_data);
+    for (int n = 1; n <= 100; ++n) {
+        put(aside(n), "old copy");
+    }
+    const std::string huge = store() + WKUserDefault::kAsideSuffix + "-123456789012345678901";
+    put(huge, "old copy");
+    LogCapture log;
+    ud()->getIntegerForKey("a");
+    EXPECT_EQ(log.lines().size(), 1u) << ::testing::PrintToString(log.lines());
+    EXPECT_EQ(log.count("removed 96 of the oldest kept copies"), 1u);
+    EXPECT_FALSE(exists(huge));
+    for (int n = 96; n <= 100; ++n) {
+        EXPECT_TRUE(exists(aside(n))) << n;
+    }
+    EXPECT_FALSE(exists(aside(95)));
+
+    // One damaged file, found by starts that cannot replace it.
+    WKUserDefault::purgeSharedUserDefault();
+    put(store(), "damaged");
+    for (int start = 0; start < 3; ++start) {
+        HostFileFaults::armEvery(HostFileFaults::kWrite, ENOSPC);
+        ud()->getIntegerForKey("a");
+        WKUserDefault::purgeSharedUserDefault();
+        HostFileFaults::disarm();
+    }
+    EXPECT_TRUE(exists(aside(101)));
+    EXPECT_FALSE(exists(aside(102)));
+    EXPECT_EQ(slurp(store()), "damaged");
+}
+
+// The engine's own files of the data folder are refused to every writer of
+// a program's output, with the reason; the store's own saves write them.
+TEST_F(UserDefaultWriterTest, ProgramsOutputsNeverWriteTheEnginesFiles) {
+    ud()->setIntegerForKey("best", 1);
+    ud()->flush();
+    const std::string before = slurp(store());
+    const struct {
+        std::string name;
+        const char* reason;
+    } cases[] = {
+        {WKUserDefault::kStoreFileName, "it is the engine's saved data"},
+        {HostFolderLock::kFileName, "it is the lock file of the engine's data folder"},
+        {std::string(WKUserDefault::kStoreFileName) + ".corrupt-3", "it is a kept copy of the engine's saved data"},
+        {std::string(WKUserDefault::kStoreFileName) + ".tmp-abcDEF", "it is a temporary of the engine's saved data"},
+    };
+    for (const auto& c : cases) {
+        errno = 0;
+        EXPECT_FALSE(HostFileWriter::writeFileAtomically(m_data + c.name, "PNG", 3)) << c.name;
+        EXPECT_EQ(errno, EPERM) << c.name;
+        EXPECT_EQ(HostFileWriter::failureReason(EPERM).find(c.reason), 0u) << HostFileWriter::failureReason(EPERM);
+    }
+    EXPECT_EQ(slurp(store()), before);
+    EXPECT_TRUE(HostFileWriter::writeFileAtomically(m_data + "shot.png", "PNG", 3));
+    ud()->setIntegerForKey("best", 2);
+    ud()->flush();
+    EXPECT_NE(slurp(store()), before);
+}
+
+// A text past the texts' bound is refused with the texts' bound and what
+// to do, never said to make the file larger than the file's bound.
+TEST_F(UserDefaultWriterTest, TheRefusalOfALargeTextSaysWhatToDo) {
+    LogCapture log;
+    ud()->setStringForKey("huge", std::string(WKUserDefaultFile::kLargestText, 'h'));
+    ud()->flush();
+    ASSERT_EQ(log.lines().size(), 1u);
+    const std::string line = log.lines()[0];
+    EXPECT_NE(line.find("past " + std::to_string(WKUserDefaultFile::kLargestText) +
+                        " bytes, the most the texts of a saved data file may take"),
+              std::string::npos)
+        << line;
+    EXPECT_NE(line.find("split it into smaller values, or keep it in a file of the program's own"), std::string::npos);
+    EXPECT_EQ(line.find("larger than"), std::string::npos) << line;
+}
+
+#endif
