@@ -3,7 +3,7 @@
 callgrind, at one or more frame rates, for one or more builds of the game.
 
     bench/bench_frame_steps.py --bin NAME=PATH [--bin NAME=PATH]... [--fps 60,240]
-                               [--from 8] [--to 11] [--size 568x320]
+                               [--from 6.5] [--to 9] [--size 568x320]
 
 Each build's `tumblewick` is played headless (seed 2) by the launcher's taps
 through the menus into a run, the same taps at every rate, twice under
@@ -29,8 +29,7 @@ import tempfile
 
 # Through the menus into a run (568 x 320), then taps on the run, a second
 # apart at any rate: the first lands in the second frame.
-TAPS = ["5,5", "240,195", "5,5", "443,253", "5,5", "284,160", "5,5", "5,5", "284,160", "5,5", "5,5", "284,160",
-        "5,5", "5,5", "284,160"]
+TAPS = ["5,5", "240,195", "5,5", "443,253", "5,5", "284,160", "5,5", "5,5", "284,160", "5,5"]
 
 
 def takes_fps(binary):
@@ -70,8 +69,8 @@ def main():
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     p.add_argument("--bin", action="append", required=True, help="NAME=PATH of a tumblewick")
     p.add_argument("--fps", default="60,240")
-    p.add_argument("--from", dest="start", type=float, default=8.0)
-    p.add_argument("--to", type=float, default=11.0)
+    p.add_argument("--from", dest="start", type=float, default=6.5)
+    p.add_argument("--to", type=float, default=9.0)
     p.add_argument("--size", default="568x320")
     a = p.parse_args()
     print("%-8s %5s %16s" % ("build", "fps", "Ir/frame (main)"))

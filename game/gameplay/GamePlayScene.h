@@ -82,8 +82,8 @@ public:
     void updateGame(float elapsed);
     void updateAnimations(float elapsed);
     // A step's input: the presses and releases that came since the step
-    // before, in order; a jump's release sooner than the shortest hold (a
-    // tenth of a second) waits for it, with all that came after it.
+    // before, in order; a jump let go sooner than the shortest hold (a
+    // tenth of a second) ends once it has been held that long.
     void applyPendingInputs();
 
     // Input, shooting and pause (GamePlaySceneInput.cpp).
@@ -251,8 +251,9 @@ private:
     // Steps since updateAnimations last ran.
     unsigned int m_stepsSinceAnimation;
     // Steps since a jump's press reached the world (counted up to the
-    // shortest hold).
+    // shortest hold), and a release that waits for the shortest hold.
     unsigned int m_stepsSinceJumpPress;
+    bool m_releaseOwed;
 };
 
 // State of the gameplay module shared by its units: one copy for the process,

@@ -976,8 +976,10 @@ namespace {
 // the middle of the run, 8 s in (the run's speed counts its steps), and at
 // its end, 12 s in.
 TEST_F(GameBinaryTest, ARunIsTheSameAtAnyFrameRate) {
-    const char* const kTaps[] = {"5,5", "240,195", "5,5", "443,253", "5,5", "284,160", "5,5", "5,5",
-                                 "284,160", "5,5", "5,5", "284,160", "5,5", "5,5", "284,160"};
+    // From 6 s, taps on the run; the hero dies by 10 s, and no tap meets
+    // the game-over screen.
+    const char* const kTaps[] = {"5,5", "240,195", "5,5", "443,253", "5,5",
+                                 "284,160", "5,5", "5,5", "284,160", "5,5"};
     const struct {
         int seconds;
         std::vector<const char*> keys;
