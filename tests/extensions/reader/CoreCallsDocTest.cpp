@@ -79,10 +79,10 @@ public:
 // README: end
 
 // README: time
-class Runner : public WKLayer {
+class Glider : public WKLayer {
 public:
-    static Runner* create() {
-        Runner* layer = new Runner();
+    static Glider* create() {
+        Glider* layer = new Glider();
         if (layer->init()) {
             layer->autorelease();
             return layer;
@@ -957,12 +957,12 @@ TEST_F(CoreCallsDoc, Scheduling) {
     EXPECT_NEAR(spawner->distance, 73.0f, 0.5f);
 }
 
-// Ten seconds of frames move the runner as far at 30, 144 and 240 frames a
+// Ten seconds of frames move the glider as far at 30, 144 and 240 frames a
 // second as at 60; a jump asked within a frame is taken once, at a step.
 TEST_F(CoreCallsDoc, Time) {
     for (int fps : {30, 60, 144, 240}) {
         SCOPED_TRACE(fps);
-        Runner* runner = Runner::create();
+        Glider* runner = Glider::create();
         scene->addChild(runner);
         frame(1.0 / fps);  // the runner enters the running scene
         const float start = runner->x;
