@@ -380,6 +380,8 @@ int GameLaunch::runScript() {
     options.height = launchOptions.height;
     options.fullscreen = launchOptions.fullscreen;
     options.resizable = launchOptions.resizable;
+    options.frameRate = launchOptions.frameRate;
+    options.vsync = launchOptions.vsync;
     options.seeded = m_bSeeded;
     options.seed = m_nSeed;
     options.outputDir = m_screenshotDir;
@@ -392,7 +394,8 @@ int GameLaunch::runScript() {
         return 1;
     }
     if (launchOptions.frames > 0) {
-        runner.playUntil(launchOptions.frames / 60.0);
+        // The frames at the rate they run at: a script's times are seconds.
+        runner.playUntil(launchOptions.frames / runner.frameRate());
     } else {
         runner.play();
     }

@@ -2,7 +2,7 @@
 //
 //   bunnymark --mode sprite|batch|ceiling --host window|headless --n N [--k K]
 //             [--projection 2d|3d] [--warmup W] [--textures T] [--atlas] [--stencil|--defaults]
-//             [--render-texture]
+//             [--render-texture] [--own-program]
 //
 // The same simulation for every mode: a Park-Miller minimal standard
 // generator (seed 12345) places each bunny's top-left corner and speed, then
@@ -37,13 +37,18 @@
 // Under valgrind's callgrind (run with --instr-atstart=no) only the timed
 // frames are instrumented, each thread's cost up to the end of the last
 // timed frame's raster work.
+// --own-program: the engine's modes give every bunny a program of one's own,
+// read from files holding the same stages as the engine's texture-and-colour
+// sprite program (the cost of a program from files against the engine's).
 // Exit status 0 on success, 1 when no host could be made, 2 on bad options.
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +61,8 @@
 #endif
 
 #include "engine/base/WKDrawCounter.h"
+#include "engine/render/WKGLProgram.h"
+#include "engine/render/wkShaders.h"
 #include "engine/director/WKDirector.h"
 #include "engine/nodes/WKLayer.h"
 #include "engine/nodes/WKScene.h"
@@ -209,6 +216,7 @@ struct Options {
     bool stencil = false;
     bool renderTexture = false;
     bool defaults = false;
+    bool ownProgram = false;
 };
 
 bool parse(int argc, char** argv, Options* o) {
@@ -228,6 +236,10 @@ bool parse(int argc, char** argv, Options* o) {
         }
         if (!std::strcmp(a, "--render-texture")) {
             o->renderTexture = true;
+            continue;
+        }
+        if (!std::strcmp(a, "--own-program")) {
+            o->ownProgram = true;
             continue;
         }
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -358,10 +370,29 @@ private:
     WKRenderTexture* m_pTexture = nullptr;
 };
 
+// A program from files that hold the engine's own texture-and-colour sprite
+// stages, written to a folder of the bench's own.
+WKGLProgram* ownProgram() {
+    char folder[] = "/tmp/bunnymark-XXXXXX";
+    if (!mkdtemp(folder)) {
+        return nullptr;
+    }
+    const std::string vsh = std::string(folder) + "/own.vsh";
+    const std::string fsh = std::string(folder) + "/own.fsh";
+    std::ofstream(vsh) << wkPositionTextureColor_vert;
+    std::ofstream(fsh) << wkPositionTextureColor_frag;
+    WKGLProgram* program = WKGLProgram::createWithFiles(vsh.c_str(), fsh.c_str());
+    std::remove(vsh.c_str());
+    std::remove(fsh.c_str());
+    rmdir(folder);
+    return program->lastBuildFailed() ? nullptr : program;
+}
+
 // The engine's scene: a layer of sprites, or a batch node of them.
 class EngineScene {
 public:
-    void init(const std::vector<Bunny>& bunnies, bool batched, int images, bool atlas, bool renderTexture) {
+    void init(const std::vector<Bunny>& bunnies, bool batched, int images, bool atlas, bool renderTexture,
+              WKGLProgram* program) {
         // One texture of all the images (the atlas), or one of each.
         std::vector<WKTexture2D*> textures;
         for (int t = 0; t < (atlas ? 1 : images); ++t) {
@@ -393,6 +424,9 @@ public:
                       : WKSprite::createWithTexture(textures[static_cast<size_t>(image)]);
             // Positions are the top-left corner, y down as in the simulation.
             sprite->setAnchorPoint(WKPoint(0, 1));
+            if (program) {
+                sprite->setShaderProgram(program);
+            }
             parent->addChild(sprite);
             m_sprites.push_back(sprite);
         }
@@ -460,7 +494,8 @@ int main(int argc, char** argv) {
         director = WKDirector::sharedDirector();
         director->setOpenGLView(WKEGLView::sharedOpenGLView());
         director->setProjection(o.projection == "2d" ? kWKDirectorProjection2D : kWKDirectorProjection3D);
-        scene.init(sim.bunnies(), o.mode == "batch", o.textures, o.atlas, o.renderTexture);
+        scene.init(sim.bunnies(), o.mode == "batch", o.textures, o.atlas, o.renderTexture,
+                   o.ownProgram ? ownProgram() : nullptr);
     } else {
         glBindFramebuffer(GL_FRAMEBUFFER, host->defaultFramebuffer());
         if (!ceiling.init(sim.bunnies())) {

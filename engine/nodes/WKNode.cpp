@@ -111,6 +111,8 @@ WKNode::~WKNode() {
     WK_SAFE_RELEASE_NULL(m_pCamera);
     WK_SAFE_RELEASE_NULL(m_pGrid);
     WK_SAFE_RELEASE_NULL(m_pShaderProgram);
+    delete m_pUniformValues;
+    m_pUniformValues = nullptr;
     WK_SAFE_RELEASE_NULL(m_pUserObject);
 
     m_pComponentContainer->removeAll();
@@ -617,7 +619,7 @@ void WKNode::visit() {
             }
             child->visit();
         }
-        draw();
+        drawWithUniformValues();
         for (; i < m_pChildren->data->num; ++i) {
             WKNode* child = childAt(m_pChildren, i);
             if (child) {
@@ -625,7 +627,7 @@ void WKNode::visit() {
             }
         }
     } else {
-        draw();
+        drawWithUniformValues();
     }
 
     // Siblings of one z order keep their array order at the next sort.
@@ -633,6 +635,15 @@ void WKNode::visit() {
     endGridGrab(grid);
     wmGLPopMatrix();
     WKSpriteRun::endTree();
+}
+
+void WKNode::drawWithUniformValues() {
+    // Whatever the draw hands to GL (a sprite run, a program's built-in
+    // uniforms) finds the node's values by name there.
+    const WKUniformValues* outer = WKUniformValues::drawing();
+    WKUniformValues::setDrawing(m_pUniformValues);
+    draw();
+    WKUniformValues::setDrawing(outer);
 }
 
 WKGridBase* WKNode::beginGridGrab() {

@@ -7,6 +7,7 @@
 #include "engine/base/WKGeometry.h"
 #include "engine/base/WKObject.h"
 #include "engine/director/WKTimer.h"
+#include "engine/render/WKUniformValues.h"
 
 namespace wick {
 
@@ -126,6 +127,19 @@ public:
     virtual void setUserObject(WKObject* userObject);
     virtual WKGLProgram* getShaderProgram();
     virtual void setShaderProgram(WKGLProgram* program);
+    // A value for a uniform of the node's program, by name (the forms of
+    // WKGLProgram::setUniform), kept by the node and sent when it draws,
+    // over the program's own value. Sprites with equal values still draw
+    // in one run; a differing value starts another.
+    template <typename... Value>
+    void setUniform(const char* name, const Value&... value) {
+        if (!m_pUniformValues) {
+            m_pUniformValues = new WKUniformValues();
+        }
+        m_pUniformValues->set(name, value...);
+    }
+    // Null until a value is set.
+    const WKUniformValues* getUniformValues() const { return m_pUniformValues; }
     // Made on first use and kept for the node's life.
     virtual WKCamera* getCamera();
     virtual bool isRunning();
@@ -211,6 +225,8 @@ protected:
     void detachChild(WKNode* child, bool doCleanup);
     void markTransformDirty() { m_bTransformDirty = m_bInverseDirty = true; }
     void sendScriptNodeEvent(int event);
+    // draw() with the node's uniform values as the ones being drawn.
+    void drawWithUniformValues();
     // Inside visit, after the matrix push: starts the grab of an active grid
     // and returns the grid, retained, for endGridGrab after drawing; null
     // without one. Read once per visit, so that a draw that switches the grid
@@ -241,6 +257,7 @@ protected:
     void* m_pUserData;
     WKObject* m_pUserObject;
     WKGLProgram* m_pShaderProgram;
+    WKUniformValues* m_pUniformValues = nullptr;
     unsigned int m_eGLServerState;
     unsigned int m_uOrderOfArrival;
     WKScheduler* m_pScheduler;

@@ -9,9 +9,16 @@
 
 #include "engine/base/WKLog.h"
 #include "engine/director/WKDirector.h"
+#include "engine/files/WKFileUtils.h"
+#include "engine/files/WKResourceWatcher.h"
 #include "engine/platform/WKGL.h"
 #include "engine/platform/WKLaunchCheck.h"
+#include "engine/platform/host/HostQuote.h"
+#include "engine/render/WKSpriteRun.h"
+#include "engine/render/WKUniformValues.h"
 #include "engine/render/wkGLStateCache.h"
+#include "engine/render/wkShaders.h"
+#include "engine/textures/WKTexture2D.h"
 #include "engine/wickmath/wickmath.h"
 
 namespace wick {
@@ -56,6 +63,145 @@ std::string programInfoLog(GLuint program) {
     return infoLog(program, glGetProgramiv, glGetProgramInfoLog);
 }
 
+// Lines the fixed header puts before a source: a driver's line number less
+// these is the line of the file.
+int headerLines(unsigned int type) {
+    const char* precision = type == GL_VERTEX_SHADER ? kVertexPrecision : kFragmentPrecision;
+    int lines = 0;
+    for (const char* text : {precision, kUniformBlock}) {
+        for (const char* c = text; *c; ++c) {
+            lines += *c == '\n';
+        }
+    }
+    return lines;
+}
+
+// The first error of a compiler's log as "name:line: message", the line
+// taken from the driver's "string:line" (as "0:12(5): error: ..." or
+// "ERROR: 0:12: ...") and moved back past the header; "name: log" when the
+// log names no line.
+std::string compileErrorLine(const std::string& name, const std::string& log, int header) {
+    std::string first;
+    size_t start = 0;
+    while (start < log.size()) {
+        size_t end = log.find('\n', start);
+        if (end == std::string::npos) {
+            end = log.size();
+        }
+        std::string line = log.substr(start, end - start);
+        start = end + 1;
+        if (line.find_first_not_of(" \t\r") == std::string::npos) {
+            continue;
+        }
+        if (first.empty()) {
+            first = line;
+        }
+        const char* text = line.c_str();
+        if (std::strncmp(text, "ERROR: ", 7) == 0) {
+            text += 7;
+        }
+        char* after = nullptr;
+        std::strtol(text, &after, 10);
+        if (after == text || *after != ':') {
+            continue;
+        }
+        const char* lineStart = after + 1;
+        const long driverLine = std::strtol(lineStart, &after, 10);
+        if (after == lineStart) {
+            continue;
+        }
+        if (*after == '(') {
+            while (*after && *after != ')') {
+                ++after;
+            }
+            if (*after) {
+                ++after;
+            }
+        }
+        while (*after == ':' || *after == ' ') {
+            ++after;
+        }
+        const long fileLine = driverLine - header > 0 ? driverLine - header : 1;
+        return name + ":" + std::to_string(fileLine) + ": " + after;
+    }
+    return name + ": " + (first.empty() ? std::string("does not compile") : first);
+}
+
+// A file's text, or false with the reason.
+bool readSource(const std::string& fullPath, const std::string& name, std::string* text, std::string* reason) {
+    unsigned long size = 0;
+    unsigned char* bytes = nullptr;
+    {
+        // The one line about it is the caller's.
+        WKFileUtils::QuietNotices quiet;
+        bytes = WKFileUtils::sharedFileUtils()->getFileData(fullPath.c_str(), "rb", &size);
+    }
+    if (!bytes) {
+        *reason = WKFileUtils::unreadReason(name.c_str(), WKFileUtils::sharedFileUtils()->pathToRead(fullPath.c_str()),
+                                            "the file cannot be read");
+        return false;
+    }
+    text->assign(reinterpret_cast<const char*>(bytes), size);
+    delete[] bytes;
+    if (text->find('\0') != std::string::npos) {
+        *reason = "the file holds a zero byte, so it is no shader source";
+        return false;
+    }
+    // "#version 100" must open a GL ES source, but the header comes first;
+    // it is what the header's context takes anyway. Commented out in place,
+    // so lines keep their numbers.
+    const size_t first = text->find_first_not_of(" \t\r\n");
+    if (first != std::string::npos && text->compare(first, 8, "#version") == 0) {
+        text->replace(first, 2, "//");
+    }
+    return true;
+}
+
+std::string withArticle(const std::string& noun) {
+    return (std::string("aeiou").find(noun[0]) != std::string::npos ? "an " : "a ") + noun;
+}
+
+const char* glTypeName(unsigned int type) {
+    switch (type) {
+        case GL_FLOAT: return "float";
+        case GL_FLOAT_VEC2: return "vec2";
+        case GL_FLOAT_VEC3: return "vec3";
+        case GL_FLOAT_VEC4: return "vec4";
+        case GL_INT: return "int";
+        case GL_BOOL: return "bool";
+        case GL_FLOAT_MAT4: return "mat4";
+        case GL_SAMPLER_2D: return "sampler2D";
+        default: return "uniform of another type";
+    }
+}
+
+// Whether a value of this kind and count can be sent to a uniform of this
+// GL type, and the GLSL name of the value's type.
+bool fits(const WKUniformValues::Value& value, unsigned int type, const char** valueType) {
+    static const unsigned int kFloatTypes[5] = {0, GL_FLOAT, GL_FLOAT_VEC2, GL_FLOAT_VEC3, GL_FLOAT_VEC4};
+    static const char* const kFloatNames[5] = {"", "float", "vec2", "vec3", "vec4"};
+    switch (value.kind) {
+        case WKUniformValues::kFloats:
+            *valueType = kFloatNames[value.count];
+            return type == kFloatTypes[value.count];
+        case WKUniformValues::kInt:
+            *valueType = "int";
+            return type == GL_INT || type == GL_BOOL || type == GL_SAMPLER_2D;
+        case WKUniformValues::kMatrix:
+            *valueType = "mat4";
+            return type == GL_FLOAT_MAT4;
+        case WKUniformValues::kTexture:
+            *valueType = "texture";
+            return type == GL_SAMPLER_2D;
+    }
+    return false;
+}
+
+std::vector<WKGLProgram*>& fileProgramList() {
+    static std::vector<WKGLProgram*> s_programs;
+    return s_programs;
+}
+
 // rand() scaled into [0, 1). The largest rand() values round up to 2^31 as
 // floats and would give exactly 1; they take the largest float below 1.
 float random01() {
@@ -74,9 +220,16 @@ WKGLProgram::WKGLProgram()
       m_bUsesTime(false),
       m_bHasVertexSource(false),
       m_bHasFragmentSource(false),
-      m_bReady(false) {}
+      m_bReady(false),
+      m_bDrawsInWorldSpace(false),
+      m_bFromFiles(false),
+      m_bLastBuildFailed(false) {}
 
 WKGLProgram::~WKGLProgram() {
+    if (m_bFromFiles) {
+        std::vector<WKGLProgram*>& programs = fileProgramList();
+        programs.erase(std::remove(programs.begin(), programs.end(), this), programs.end());
+    }
     // Only the current context's objects can be deleted; those of another
     // are forgotten with it.
     if (m_uGeneration == wkGLStateCacheGeneration()) {
@@ -115,6 +268,7 @@ void WKGLProgram::followContext() {
             std::copy(std::begin(kept->uniforms), std::end(kept->uniforms), m_uUniforms);
             m_uniformCache.swap(kept->uniformCache);
             m_kept.erase(kept);
+            readActiveUniforms();
             return;
         }
     }
@@ -180,15 +334,22 @@ bool WKGLProgram::makeProgram() {
         }
         return false;
     }
+    const bool named = !m_vertexFile.empty() || !m_fragmentFile.empty();
+    m_compilingName = m_vertexFile;
     if (m_bHasVertexSource && !compileShader(&m_uVertShader, GL_VERTEX_SHADER, m_vertexSource.c_str())) {
-        WKLog("ERROR: Failed to compile vertex shader");
+        if (!named) {
+            WKLog("ERROR: Failed to compile vertex shader");
+        }
         discardShaders();
         wkGLDeleteProgram(m_uProgram);
         m_uProgram = 0;
         return false;
     }
+    m_compilingName = m_fragmentFile;
     if (m_bHasFragmentSource && !compileShader(&m_uFragShader, GL_FRAGMENT_SHADER, m_fragmentSource.c_str())) {
-        WKLog("ERROR: Failed to compile fragment shader");
+        if (!named) {
+            WKLog("ERROR: Failed to compile fragment shader");
+        }
         discardShaders();
         wkGLDeleteProgram(m_uProgram);
         m_uProgram = 0;
@@ -222,6 +383,12 @@ bool WKGLProgram::compileShader(unsigned int* shader, unsigned int type, const c
     glGetShaderiv(*shader, GL_COMPILE_STATUS, &status);
     if (status != GL_TRUE) {
         std::string log = shaderInfoLog(*shader);
+        if (!m_compilingName.empty()) {
+            // One line, naming the file and its line.
+            WKLog("ERROR: %s",
+                  HostQuote::line(compileErrorLine(m_compilingName, log, headerLines(type)), 400).c_str());
+            return false;
+        }
         WKLog("ERROR: shader compile log: %s", log.c_str());
         WKLog("ERROR: shader source:\n%s", source);
         return false;
@@ -246,7 +413,17 @@ bool WKGLProgram::link() {
     glGetProgramiv(m_uProgram, GL_LINK_STATUS, &status);
     if (status != GL_TRUE) {
         std::string log = programInfoLog(m_uProgram);
-        WKLog("ERROR: Failed to link program %u: %s", m_uProgram, log.c_str());
+        while (!log.empty() && (log.back() == '\n' || log.back() == ' ')) {
+            log.pop_back();
+        }
+        if (!m_vertexFile.empty() || !m_fragmentFile.empty()) {
+            const std::string files = m_vertexFile.empty() ? m_fragmentFile
+                                      : m_fragmentFile.empty() ? m_vertexFile
+                                                               : m_vertexFile + " and " + m_fragmentFile;
+            WKLog("ERROR: %s", HostQuote::line(files + ": the program does not link: " + log, 400).c_str());
+        } else {
+            WKLog("ERROR: Failed to link program %u: %s", m_uProgram, log.c_str());
+        }
         // A program that did not link must never be made current: drawing
         // with it is a GL error on every call.
         wkGLDeleteProgram(m_uProgram);
@@ -270,6 +447,7 @@ void WKGLProgram::updateUniforms() {
     m_bUsesTime = m_uUniforms[kWKUniformTime] != -1 || m_uUniforms[kWKUniformSinTime] != -1 ||
                   m_uUniforms[kWKUniformCosTime] != -1;
     m_bReady = true;
+    readActiveUniforms();
     use();
     setUniformLocationWith1i(m_uUniforms[kWKUniformSampler], 0);
 }
@@ -364,6 +542,7 @@ void WKGLProgram::setUniformsForBuiltins() {
     if (m_uUniforms[kWKUniformRandom01] != -1) {
         setUniformLocationWith4f(m_uUniforms[kWKUniformRandom01], random01(), random01(), random01(), random01());
     }
+    applyUniformValues(WKUniformValues::drawing());
 }
 
 void WKGLProgram::setUniformsForWorldSpace(const float* projection) {
@@ -372,6 +551,294 @@ void WKGLProgram::setUniformsForWorldSpace(const float* projection) {
     setUniformLocationWithMatrix4fv(m_uUniforms[kWKUniformPMatrix], projection, 1);
     setUniformLocationWithMatrix4fv(m_uUniforms[kWKUniformMVMatrix], identity.mat, 1);
     setUniformLocationWithMatrix4fv(m_uUniforms[kWKUniformMVPMatrix], projection, 1);
+}
+
+// ---- programs from files ------------------------------------------------
+
+WKGLProgram* WKGLProgram::createWithFiles(const char* vertexFile, const char* fragmentFile) {
+    WKGLProgram* program = new WKGLProgram();
+    program->autorelease();
+    program->m_bFromFiles = true;
+    program->m_bDrawsInWorldSpace = true;
+    program->m_vertexFile = vertexFile ? vertexFile : "";
+    program->m_fragmentFile = fragmentFile ? fragmentFile : "";
+    WKFileUtils* files = WKFileUtils::sharedFileUtils();
+    // A file not found is named once, by the build below.
+    WKFileUtils::QuietNotices quiet;
+    if (vertexFile) {
+        program->m_vertexPath = files->fullPathForFilename(vertexFile);
+    }
+    if (fragmentFile) {
+        program->m_fragmentPath = files->fullPathForFilename(fragmentFile);
+    }
+    fileProgramList().push_back(program);
+    for (const std::string& path : program->filePaths()) {
+        WKResourceWatcher::noteFile(path);
+    }
+    WKGLProgram fresh;
+    if (program->buildFiles(fresh)) {
+        program->takeLinkedFrom(fresh);
+        return program;
+    }
+    // The engine's own sprite program, made for this object, so that the
+    // files, once mended, replace it in place.
+    program->m_bLastBuildFailed = true;
+    WKGLProgram fallback;
+    if (fallback.initWithVertexShaderByteArray(wkPositionTextureColor_vert, wkPositionTextureColor_frag)) {
+        fallback.addAttribute(kWKAttributeNamePosition, kWKVertexAttrib_Position);
+        fallback.addAttribute(kWKAttributeNameColor, kWKVertexAttrib_Color);
+        fallback.addAttribute(kWKAttributeNameTexCoord, kWKVertexAttrib_TexCoords);
+        if (fallback.link()) {
+            fallback.updateUniforms();
+            program->takeLinkedFrom(fallback);
+        }
+    }
+    return program;
+}
+
+WKGLProgram* WKGLProgram::createWithFragmentFile(const char* fragmentFile) {
+    return createWithFiles(nullptr, fragmentFile);
+}
+
+const std::vector<WKGLProgram*>& WKGLProgram::programsFromFiles() {
+    return fileProgramList();
+}
+
+bool WKGLProgram::usesFile(const std::string& path) const {
+    return m_bFromFiles && !path.empty() && (path == m_vertexPath || path == m_fragmentPath);
+}
+
+std::vector<std::string> WKGLProgram::filePaths() const {
+    std::vector<std::string> paths;
+    for (const std::string* path : {&m_vertexPath, &m_fragmentPath}) {
+        if (!path->empty()) {
+            paths.push_back(*path);
+        }
+    }
+    return paths;
+}
+
+bool WKGLProgram::buildFiles(WKGLProgram& into) {
+    std::string sources[2];
+    const std::string* paths[2] = {&m_vertexPath, &m_fragmentPath};
+    const std::string* names[2] = {&m_vertexFile, &m_fragmentFile};
+    const char* const builtins[2] = {wkPositionTextureColor_vert, wkPositionTextureColor_frag};
+    for (int stage = 0; stage < 2; ++stage) {
+        if (names[stage]->empty()) {
+            sources[stage] = builtins[stage];
+            continue;
+        }
+        std::string reason;
+        if (!readSource(*paths[stage], *names[stage], &sources[stage], &reason)) {
+            WKLog("ERROR: %s", HostQuote::line(*names[stage] + ": " + reason, 400).c_str());
+            return false;
+        }
+    }
+    into.m_vertexFile = m_vertexFile;
+    into.m_fragmentFile = m_fragmentFile;
+    if (!into.initWithVertexShaderByteArray(sources[0].c_str(), sources[1].c_str())) {
+        return false;
+    }
+    into.addAttribute(kWKAttributeNamePosition, kWKVertexAttrib_Position);
+    into.addAttribute(kWKAttributeNameColor, kWKVertexAttrib_Color);
+    into.addAttribute(kWKAttributeNameTexCoord, kWKVertexAttrib_TexCoords);
+    if (!into.link()) {
+        return false;
+    }
+    into.updateUniforms();
+    return true;
+}
+
+bool WKGLProgram::reloadFiles() {
+    if (!m_bFromFiles) {
+        return false;
+    }
+    WKGLProgram fresh;
+    if (!buildFiles(fresh)) {
+        m_bLastBuildFailed = true;
+        return false;
+    }
+    // A run queued under the old program is drawn by it.
+    WKSpriteRun::flush();
+    takeLinkedFrom(fresh);
+    m_bLastBuildFailed = false;
+    return true;
+}
+
+void WKGLProgram::takeLinkedFrom(WKGLProgram& other) {
+    std::swap(m_uProgram, other.m_uProgram);
+    std::swap(m_uGeneration, other.m_uGeneration);
+    std::swap(m_uVertShader, other.m_uVertShader);
+    std::swap(m_uFragShader, other.m_uFragShader);
+    std::swap(m_uUniforms, other.m_uUniforms);
+    m_uniformCache.swap(other.m_uniformCache);
+    std::swap(m_bUsesTime, other.m_bUsesTime);
+    m_vertexSource.swap(other.m_vertexSource);
+    m_fragmentSource.swap(other.m_fragmentSource);
+    std::swap(m_bHasVertexSource, other.m_bHasVertexSource);
+    std::swap(m_bHasFragmentSource, other.m_bHasFragmentSource);
+    m_attributes.swap(other.m_attributes);
+    std::swap(m_bReady, other.m_bReady);
+    m_kept.swap(other.m_kept);
+    m_active.swap(other.m_active);
+    m_textureUnits.clear();
+    m_logged.clear();
+}
+
+// ---- uniforms by name ---------------------------------------------------
+
+void WKGLProgram::readActiveUniforms() {
+    m_active.clear();
+    if (!m_uProgram) {
+        return;
+    }
+    GLint count = 0;
+    glGetProgramiv(m_uProgram, GL_ACTIVE_UNIFORMS, &count);
+    GLint longest = 0;
+    glGetProgramiv(m_uProgram, GL_ACTIVE_UNIFORM_MAX_LENGTH, &longest);
+    std::vector<char> name(static_cast<size_t>(longest > 0 ? longest : 1) + 1, '\0');
+    for (GLint i = 0; i < count; ++i) {
+        GLint size = 0;
+        GLenum type = 0;
+        GLsizei length = 0;
+        glGetActiveUniform(m_uProgram, static_cast<GLuint>(i), static_cast<GLsizei>(name.size()), &length, &size,
+                           &type, name.data());
+        std::string uniform(name.data(), static_cast<size_t>(length));
+        // An array is listed as "name[0]"; it is set by its bare name.
+        const size_t bracket = uniform.find('[');
+        if (bracket != std::string::npos) {
+            uniform.erase(bracket);
+        }
+        Active active;
+        active.location = glGetUniformLocation(m_uProgram, uniform.c_str());
+        active.type = type;
+        active.size = size;
+        m_active[uniform] = active;
+    }
+}
+
+void WKGLProgram::uploadFloats(int location, const float* floats, unsigned int count) {
+    if (!updateUniformLocation(location, floats, sizeof(float) * count)) {
+        return;
+    }
+    switch (count) {
+        case 1: glUniform1f(location, floats[0]); break;
+        case 2: glUniform2fv(location, 1, floats); break;
+        case 3: glUniform3fv(location, 1, floats); break;
+        default: glUniform4fv(location, 1, floats); break;
+    }
+}
+
+void WKGLProgram::keep(bool changed) {
+    if (changed) {
+        // The run queued so far was meant to draw with the values before.
+        WKSpriteRun::flush();
+    }
+}
+
+void WKGLProgram::logOnce(const std::string& key, const std::string& line) {
+    if (std::find(m_logged.begin(), m_logged.end(), key) != m_logged.end()) {
+        return;
+    }
+    m_logged.push_back(key);
+    WKLog("%s", HostQuote::line(line, 400).c_str());
+}
+
+void WKGLProgram::uploadValue(const WKUniformValues::Value& value) {
+    auto found = m_active.find(value.name);
+    if (found == m_active.end()) {
+        if (m_uProgram) {
+            const std::string files = m_fragmentFile.empty() ? std::string("the program") : m_fragmentFile;
+            logOnce("?" + value.name, "WARNING: " + files + " has no uniform " + HostQuote::quoted(value.name) +
+                                          " (or does not use it); the value is not sent");
+        }
+        return;
+    }
+    const Active& active = found->second;
+    const char* valueType = "";
+    if (!fits(value, active.type, &valueType)) {
+        const std::string files = m_fragmentFile.empty() ? std::string("the program") : m_fragmentFile;
+        const std::string declared = glTypeName(active.type);
+        const std::string given = valueType;
+        logOnce("!" + value.name, "WARNING: " + files + ": uniform " + HostQuote::quoted(value.name) + " is " +
+                                      withArticle(declared) + ", not " + withArticle(given) +
+                                      "; the value is not sent");
+        return;
+    }
+    switch (value.kind) {
+        case WKUniformValues::kFloats:
+            uploadFloats(active.location, value.floats, value.count);
+            break;
+        case WKUniformValues::kInt:
+            setUniformLocationWith1i(active.location, value.integer);
+            break;
+        case WKUniformValues::kMatrix:
+            setUniformLocationWithMatrix4fv(active.location, value.floats, 1);
+            break;
+        case WKUniformValues::kTexture: {
+            // Unit 0 is the sprite's own texture.
+            auto unit = std::find(m_textureUnits.begin(), m_textureUnits.end(), value.name);
+            if (unit == m_textureUnits.end()) {
+                if (m_textureUnits.size() >= 7) {
+                    logOnce("#" + value.name, "WARNING: no texture unit is left for uniform " +
+                                                  HostQuote::quoted(value.name) + " (units 1 to 7 are taken)");
+                    return;
+                }
+                m_textureUnits.push_back(value.name);
+                unit = m_textureUnits.end() - 1;
+            }
+            const unsigned int index = static_cast<unsigned int>(unit - m_textureUnits.begin()) + 1;
+            setUniformLocationWith1i(active.location, static_cast<int>(index));
+            wkGLBindTexture2DN(index, value.texture->getName());
+            break;
+        }
+    }
+}
+
+void WKGLProgram::applyUniformValues(const WKUniformValues* node) {
+    const bool nodeHasValues = node && !node->empty();
+    if (m_values.empty() && m_nodeNames.empty() && !nodeHasValues) {
+        return;
+    }
+    if (nodeHasValues) {
+        for (const WKUniformValues::Value& value : node->values()) {
+            if (std::find(m_nodeNames.begin(), m_nodeNames.end(), value.name) == m_nodeNames.end()) {
+                m_nodeNames.push_back(value.name);
+            }
+        }
+    }
+    for (const WKUniformValues::Value& value : m_values.values()) {
+        if (!nodeHasValues || !node->find(value.name)) {
+            uploadValue(value);
+        }
+    }
+    // A name a node set once, that neither this node nor the program sets,
+    // goes back to zero, the value it had before any node drew.
+    for (const std::string& name : m_nodeNames) {
+        if ((nodeHasValues && node->find(name)) || m_values.find(name)) {
+            continue;
+        }
+        auto found = m_active.find(name);
+        if (found == m_active.end()) {
+            continue;
+        }
+        static const float kZeros[16] = {};
+        const unsigned int type = found->second.type;
+        const int location = found->second.location;
+        if (type == GL_FLOAT_MAT4) {
+            setUniformLocationWithMatrix4fv(location, kZeros, 1);
+        } else if (type == GL_INT || type == GL_BOOL) {
+            setUniformLocationWith1i(location, 0);
+        } else if (type == GL_FLOAT || type == GL_FLOAT_VEC2 || type == GL_FLOAT_VEC3 || type == GL_FLOAT_VEC4) {
+            const unsigned int count = type == GL_FLOAT ? 1 : type == GL_FLOAT_VEC2 ? 2 : type == GL_FLOAT_VEC3 ? 3 : 4;
+            uploadFloats(location, kZeros, count);
+        }
+    }
+    if (nodeHasValues) {
+        for (const WKUniformValues::Value& value : node->values()) {
+            uploadValue(value);
+        }
+    }
 }
 
 }  // namespace wick

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/WKObject.h"
+#include "engine/render/WKUniformValues.h"
 
 namespace wick {
 
@@ -57,10 +58,72 @@ enum {
 // the programs of the last few contexts are kept for when their context is
 // current again, and one of a context that is gone is forgotten, not
 // deleted.
+//
+// A program of one's own comes from files (createWithFiles,
+// createWithFragmentFile): the engine's attributes are bound and its
+// built-in uniforms set as for its own programs, and sprites drawing with it
+// join runs as sprites on the built-in programs do (their vertices then
+// reach it in world space, under an identity "WK_MVMatrix"). A file that
+// does not compile or link is named with its line in one log line, and the
+// program draws as the engine's default sprite program until the files
+// build (see reloadFiles).
+//
+// Uniforms of one's own are set by name (setUniform): the value is kept and
+// uploaded when something draws with the program, under the values of the
+// node that draws (WKNode::setUniform), which take precedence.
 class WKGLProgram : public WKObject {
 public:
     WKGLProgram();
     virtual ~WKGLProgram();
+
+    // A program from a vertex and a fragment file (either NULL for the
+    // engine's sprite stage of that kind), found through the resource
+    // search paths; autoreleased. Never null: when a file cannot be read,
+    // compiled or linked, one line names the file (and line) and the
+    // program draws as the engine's default sprite program.
+    static WKGLProgram* createWithFiles(const char* vertexFile, const char* fragmentFile);
+    // The engine's sprite vertex stage with a fragment file of one's own.
+    static WKGLProgram* createWithFragmentFile(const char* fragmentFile);
+
+    // Reads, compiles and links the files again; when they build, the new
+    // GL program replaces the old one in place (holders keep this object,
+    // the values set by name are sent again). When they do not, the last
+    // good program stays, with one line naming the file and line. False
+    // then, and for a program not made from files.
+    bool reloadFiles();
+    // Whether the program was made from files and `path` (a full path) is
+    // one of them.
+    bool usesFile(const std::string& path) const;
+    // The full paths of the files the program is made from.
+    std::vector<std::string> filePaths() const;
+    // Whether the files did not build the last time they were read, so the
+    // program draws as the default one (for a first build) or as its last
+    // good build.
+    bool lastBuildFailed() const { return m_bLastBuildFailed; }
+    // The programs made from files that are alive, for reloading.
+    static const std::vector<WKGLProgram*>& programsFromFiles();
+
+    // Uniforms of one's own by name: kept, and sent when something draws
+    // with the program. An unknown name, or a value of the wrong type for
+    // the uniform, is named once in the log. A texture goes to a texture
+    // unit of its own, 1 to 7, one per sampler the program sets by name.
+    void setUniform(const char* name, float x) { keep(m_values.set(name, x)); }
+    void setUniform(const char* name, float x, float y) { keep(m_values.set(name, x, y)); }
+    void setUniform(const char* name, float x, float y, float z) { keep(m_values.set(name, x, y, z)); }
+    void setUniform(const char* name, float x, float y, float z, float w) { keep(m_values.set(name, x, y, z, w)); }
+    void setUniform(const char* name, int value) { keep(m_values.set(name, value)); }
+    void setUniform(const char* name, const wmMat4& matrix) { keep(m_values.set(name, matrix)); }
+    void setUniform(const char* name, WKTexture2D* texture) { keep(m_values.set(name, texture)); }
+    const WKUniformValues& uniformValues() const { return m_values; }
+    // Sends the values set by name, those of `node` over the program's own
+    // (a name either set, neither now but once by a node: zero). The
+    // program must be current. Values that did not change cost no GL call.
+    void applyUniformValues(const WKUniformValues* node);
+
+    // Whether the program may draw sprites whose vertices were moved to
+    // world space (so they join runs): true for programs from files.
+    bool drawsInWorldSpace() const { return m_bDrawsInWorldSpace; }
+    void setDrawsInWorldSpace(bool drawsInWorldSpace) { m_bDrawsInWorldSpace = drawsInWorldSpace; }
 
     // Either source may be NULL (that stage gets no shader). False, with the
     // compiler's log written out, when a given source does not compile.
@@ -103,6 +166,29 @@ public:
     bool usesTime() const { return m_bUsesTime; }
 
 private:
+    // A uniform the linked program declares: its location, GL type and
+    // array size.
+    struct Active {
+        int location = -1;
+        unsigned int type = 0;
+        int size = 0;
+    };
+
+    // A value set by name changed: a run drawing with this program is drawn
+    // first, with the values it was queued under.
+    void keep(bool changed);
+    void uploadValue(const WKUniformValues::Value& value);
+    // 1 to 4 floats to a float or vector uniform, through the cache.
+    void uploadFloats(int location, const float* floats, unsigned int count);
+    // Names uniforms the linked program declares (after updateUniforms).
+    void readActiveUniforms();
+    // Builds the files into `into` (a fresh program); false with one line.
+    bool buildFiles(WKGLProgram& into);
+    // Takes over the linked GL program and everything that describes it.
+    void takeLinkedFrom(WKGLProgram& other);
+    // Logs a line once per program and key.
+    void logOnce(const std::string& key, const std::string& line);
+
     // What a program linked in one context keeps: its name there, the
     // locations of the built-in uniforms and the values last sent to it.
     struct Linked {
@@ -141,6 +227,25 @@ private:
     // program is made again in another context.
     bool m_bReady;
     std::vector<Linked> m_kept;
+
+    // The uniforms of one's own the linked program declares, by name, and
+    // the texture units its samplers set by name were given.
+    std::unordered_map<std::string, Active> m_active;
+    std::vector<std::string> m_textureUnits;
+    // Values set by name on the program; names nodes have set on it.
+    WKUniformValues m_values;
+    std::vector<std::string> m_nodeNames;
+    std::vector<std::string> m_logged;
+    bool m_bDrawsInWorldSpace;
+    // The files, as named and as found; where a compile error is reported
+    // (the name of the stage's file, empty for a built-in stage).
+    std::string m_vertexFile;
+    std::string m_fragmentFile;
+    std::string m_vertexPath;
+    std::string m_fragmentPath;
+    std::string m_compilingName;
+    bool m_bFromFiles;
+    bool m_bLastBuildFailed;
 };
 
 }  // namespace wick

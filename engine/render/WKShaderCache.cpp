@@ -3,6 +3,7 @@
 #include "engine/base/WKDictionary.h"
 #include "engine/base/WKLog.h"
 #include "engine/platform/WKLaunchCheck.h"
+#include "engine/platform/host/HostQuote.h"
 #include "engine/render/WKGLProgram.h"
 #include "engine/render/wkGLStateCache.h"
 #include "engine/render/wkShaders.h"
@@ -116,6 +117,22 @@ WKGLProgram* WKShaderCache::programForKey(const char* key) {
         return nullptr;
     }
     return static_cast<WKGLProgram*>(m_pPrograms->objectForKey(std::string(key)));
+}
+
+bool WKShaderCache::addProgram(WKGLProgram* program, const char* key) {
+    if (!program || !key || !m_pPrograms) {
+        WKLog("ERROR: WKShaderCache::addProgram takes a program and a key");
+        return false;
+    }
+    for (const BuiltinProgram& builtin : kBuiltins) {
+        if (std::string(key) == builtin.key) {
+            WKLog("ERROR: WKShaderCache: the key %s is the engine's own program's",
+                  HostQuote::quoted(key).c_str());
+            return false;
+        }
+    }
+    m_pPrograms->setObject(program, std::string(key));
+    return true;
 }
 
 }  // namespace wick

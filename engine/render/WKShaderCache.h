@@ -51,6 +51,10 @@ public:
     bool loadDefaultProgram(WKGLProgram* program, int type);
     // Not retained for the caller; NULL for an unknown key.
     WKGLProgram* programForKey(const char* key);
+    // Keeps a program of one's own under a key (retained), replacing what
+    // the key held; the built-in keys cannot be taken. False, with one
+    // line, for a null program or key, or a built-in key.
+    bool addProgram(WKGLProgram* program, const char* key);
 
     // The program that draws what `program` draws, for quads whose every
     // vertex colour is opaque white: the texture-only program stands in for

@@ -106,15 +106,19 @@ bool WKSpriteRun::joins(WKGLProgram* program, unsigned int texture, const wkBlen
     return s_pending && m_count < kCapacity && atlasTriangles == m_atlasTriangles && program == m_program &&
            texture == m_texture &&
            blend.src == m_blend.src && blend.dst == m_blend.dst &&
-           std::memcmp(projection.mat, m_projection.mat, sizeof(m_projection.mat)) == 0;
+           std::memcmp(projection.mat, m_projection.mat, sizeof(m_projection.mat)) == 0 &&
+           WKUniformValues::same(WKUniformValues::drawing(), &m_values);
 }
 
 const float* WKSpriteRun::worldTransformFor(WKGLProgram* program) {
     // Only the built-in sprite programs are known to read nothing per quad
     // but the matrix; a program of the node's own may read the model-view
     // itself or uniforms set for this one node.
+    // A program of one's own that draws in world space reads its uniforms
+    // from the values a run is drawn under.
     WKShaderCache* shaders = WKShaderCache::sharedShaderCache();
-    if (!(shaders->writesTexelsTimesColour(program) || shaders->writesTexelsAsSampled(program))) {
+    if (!(shaders->writesTexelsTimesColour(program) || shaders->writesTexelsAsSampled(program) ||
+          (program && program->drawsInWorldSpace()))) {
         return nullptr;
     }
     const float* modelView = wmGLGetStack(WM_GL_MODELVIEW)->top->mat;
@@ -141,6 +145,7 @@ bool WKSpriteRun::add(const wkV3F_C4B_T2F_Quad& quad, WKGLProgram* program, unsi
         // that the two ways give the same pixels.
         program->use();
         program->setUniformsForWorldSpace(projection->mat);
+        program->applyUniformValues(WKUniformValues::drawing());
         drawOnItsOwn(world, texture, blend);
         return true;
     }
@@ -190,6 +195,13 @@ void WKSpriteRun::take(const wkV3F_C4B_T2F_Quad& world, WKGLProgram* program, un
         m_blend = blend;
         m_projection = projection;
         m_atlasTriangles = atlasTriangles;
+        // Copied: the node may change its values before the run is drawn.
+        const WKUniformValues* values = WKUniformValues::drawing();
+        if (values) {
+            m_values = *values;
+        } else if (!m_values.empty()) {
+            m_values.clear();
+        }
         s_pending = true;
     }
     m_quads[m_count++] = world;
@@ -278,6 +290,7 @@ void WKSpriteRun::draw() {
     if (Ring* ring = this->ring()) {
         program->use();
         program->setUniformsForWorldSpace(m_projection.mat);
+        program->applyUniformValues(&m_values);
         wkGLBlendFunc(m_blend.src, m_blend.dst);
         wkGLBindTexture2D(m_texture);
         const unsigned int first = reserve(*ring, count);

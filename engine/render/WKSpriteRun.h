@@ -2,6 +2,7 @@
 
 #include "engine/base/wkTypes.h"
 #include "engine/render/WKGLContextSlots.h"
+#include "engine/render/WKUniformValues.h"
 #include "engine/render/wkQuadLayout.h"
 #include "engine/wickmath/wickmath.h"
 
@@ -29,8 +30,12 @@ class WKGLProgram;
 // once and from the same world-space corners, and every small batch without
 // its neighbours (for tests, and for looking at a frame draw by draw). A
 // batch node of no more quads than a run holds hands them to the run the
-// same way (addQuads). A sprite with a program of its own always draws on
-// its own, by its own matrix.
+// same way (addQuads). A sprite with a program of its own joins runs when
+// the program draws in world space (WKGLProgram::drawsInWorldSpace, as a
+// program from files does); a run of it is drawn under the program's
+// values by name and those of the node being drawn
+// (WKUniformValues::drawing), and a quad whose values differ starts a run
+// of its own. Any other program draws on its own, by its own matrix.
 //
 // Runs and the sprites drawn on their own share one vertex ring, filled
 // quad by quad and given fresh storage only when it is full, so that no
@@ -151,6 +156,8 @@ private:
     // Whether the run's quads are drawn as a texture atlas draws them (a
     // batch's) rather than as a sprite's strip: runs of the two never join.
     bool m_atlasTriangles;
+    // The values by name of the nodes the run's quads came from, all equal.
+    WKUniformValues m_values;
 
     WKGLContextSlots<Ring> m_rings;
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <new>
+#include <utility>
 
 #include "engine/base/WKConfiguration.h"
 #include "engine/base/WKLog.h"
@@ -12,6 +13,7 @@
 #include "engine/platform/WKImage.h"
 #include "engine/render/WKGLProgram.h"
 #include "engine/render/WKShaderCache.h"
+#include "engine/render/WKSpriteRun.h"
 #include "engine/render/wkGLStateCache.h"
 #include "engine/textures/WKTextBudget.h"
 #include "engine/textures/WKTextureETC.h"
@@ -317,6 +319,25 @@ bool WKTexture2D::initWithData(const void* data, WKTexture2DPixelFormat pixelFor
     m_bOnlyOpaqueTexels = formatIsOpaque(pixelFormat);
     setShaderProgram(WKShaderCache::sharedShaderCache()->programForKey(kWKShader_PositionTexture));
     return true;
+}
+
+void WKTexture2D::takePixelsFrom(WKTexture2D* other) {
+    if (!other || other == this) {
+        return;
+    }
+    // A run queued with the old texture's name draws before it goes.
+    WKSpriteRun::flush();
+    std::swap(m_ePixelFormat, other->m_ePixelFormat);
+    std::swap(m_uPixelsWide, other->m_uPixelsWide);
+    std::swap(m_uPixelsHigh, other->m_uPixelsHigh);
+    std::swap(m_uName, other->m_uName);
+    std::swap(m_uNameGeneration, other->m_uNameGeneration);
+    std::swap(m_fMaxS, other->m_fMaxS);
+    std::swap(m_fMaxT, other->m_fMaxT);
+    std::swap(m_tContentSize, other->m_tContentSize);
+    std::swap(m_bHasPremultipliedAlpha, other->m_bHasPremultipliedAlpha);
+    std::swap(m_bHasMipmaps, other->m_bHasMipmaps);
+    std::swap(m_bOnlyOpaqueTexels, other->m_bOnlyOpaqueTexels);
 }
 
 bool WKTexture2D::initWithImage(WKImage* uiImage) {

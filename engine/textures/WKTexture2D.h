@@ -82,6 +82,10 @@ public:
     // its own size (no padding, so max S and max T are 1). False for a null
     // image, one without pixels, or one larger than the maximum texture size.
     bool initWithImage(WKImage* uiImage);
+    // Takes the other texture's GL texture and everything that describes
+    // it (size, format, flags); the other gets this one's. A file read
+    // again reaches every holder of its texture this way.
+    void takePixelsFrom(WKTexture2D* other);
     // The conversion and upload behind initWithImage.
     bool initPremultipliedATextureWithImage(WKImage* image, unsigned int pixelsWide, unsigned int pixelsHigh);
 

@@ -5,6 +5,7 @@
 #include "engine/base/WKDictionary.h"
 #include "engine/base/WKLog.h"
 #include "engine/files/WKFileUtils.h"
+#include "engine/files/WKResourceWatcher.h"
 #include "engine/platform/WKImage.h"
 #include "engine/platform/WKImageDecoder.h"
 #include "engine/platform/WKLaunchCheck.h"
@@ -78,6 +79,7 @@ void WKTextureCache::refuse(const char* name, const std::string& reason) {
 }
 
 WKTexture2D* WKTextureCache::store(WKTexture2D* texture, const std::string& key) {
+    WKResourceWatcher::noteFile(key);
     m_pTextures->setObject(texture, key);
     texture->release();
     return texture;
@@ -151,6 +153,24 @@ WKTexture2D* WKTextureCache::addImage(const char* path) {
     image->release();
     delete[] bytes;
     return result;
+}
+
+bool WKTextureCache::reloadTexture(const std::string& fullPath) {
+    WKTexture2D* held = storedAt(fullPath);
+    if (!held) {
+        return false;
+    }
+    // Read as a new entry under the same key; the texture that nodes hold
+    // then takes its pixels and goes back under the key.
+    held->retain();
+    m_pTextures->removeObjectForKey(fullPath);
+    WKTexture2D* fresh = addImage(fullPath.c_str());
+    if (fresh) {
+        held->takePixelsFrom(fresh);
+    }
+    m_pTextures->setObject(held, fullPath);
+    held->release();
+    return fresh != nullptr;
 }
 
 WKTexture2D* WKTextureCache::addImageQuietly(const char* path) {

@@ -60,6 +60,11 @@ public:
     void removeUnusedTextures();
     // Drops the entry holding this texture, whatever its key.
     void removeTexture(WKTexture2D* texture);
+    // Reads the file of the texture stored under `fullPath` again, and
+    // gives the texture the new pixels in place, so that everything that
+    // shows it shows them. False when no texture comes from the file, or
+    // when it no longer reads (one line names it; the old pixels stay).
+    bool reloadTexture(const std::string& fullPath);
 
     unsigned int getTextureCount() const;
 

@@ -12,7 +12,7 @@
 //    at alpha 128, and half-transparent drawing shown through a render
 //    texture looks as drawn straight (each channel within 1);
 //  - a render texture begun and never ended is ended by the director (its
-//    one line on standard error), and the next frames reach the screen.
+//    one line in the log), and the next frames reach the screen.
 
 #include <algorithm>
 #include <cstdio>
@@ -143,7 +143,7 @@ private:
         const uint32_t back = 0x141428FFu;
         report(shown(60, 180) == yellow && shown(85, 180) == yellow && shown(93, 180) == back,
                "the filled circle within 30 pixels of (60, 180)");
-        report(shown(120, 180) == yellow && shown(199, 180) == yellow && shown(160, 150) == yellow &&
+        report(shown(120, 180) == yellow && shown(199, 180) == yellow && shown(160, 210) == yellow &&
                    shown(160, 180) == back && shown(116, 180) == back,
                "the rectangle's outline along (120, 150)-(200, 210), nothing inside");
         report(shown(260, 179) == yellow && shown(260, 180) == yellow && shown(260, 181) == yellow &&

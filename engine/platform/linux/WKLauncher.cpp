@@ -15,6 +15,7 @@
 #include "engine/base/WKPoolManager.h"
 #include "engine/director/WKDirector.h"
 #include "engine/files/WKFileUtils.h"
+#include "engine/files/WKResourceWatcher.h"
 #include "engine/files/WKUserDefault.h"
 #include "engine/platform/WKImageDecoderPNG.h"
 #include "engine/platform/host/HostEvents.h"
@@ -130,6 +131,7 @@ const SharedOption kSharedOptions[] = {
     {"--vsync", nullptr, "wait for the display's vertical blank at each frame; a window follows the display's rate"},
     {"--fps", "N", "N frames a second, 1 to 1000 (default 60): the length of a headless frame, a window's pace; the "
                    "world's time runs the same at any rate"},
+    {"--watch", nullptr, "take shader, picture and other resource files again when they change while running"},
 };
 
 const SharedOption* sharedOption(const std::string& name) {
@@ -308,6 +310,8 @@ std::string WKLauncher::parseSharedOption(const std::string& name, const char* v
                    std::to_string(kMostFramesPerSecond);
         }
         m_options.frameRate = static_cast<unsigned int>(rate);
+    } else if (name == "--watch") {
+        m_options.watchResources = true;
     } else if (name == "--title") {
         m_options.title = value;
     } else if (name == "--icon") {
@@ -598,6 +602,9 @@ int WKLauncher::run(WKApplication& app) {
         std::max(1.0, std::ceil(kFramesBeforeTaps * m_frameRate / 60.0 - 1e-9)));
     const bool tapsFirst = !m_options.taps.empty() && (frames == 0 || frames > before);
     WKDirectorCaller::sharedDirectorCaller()->setFrameLimit(tapsFirst ? before : frames);
+    if (m_options.watchResources) {
+        WKResourceWatcher::start();
+    }
     app.run();
     if (!app.launched()) {
         // The application has said why, or should have: this line is sure.
@@ -664,6 +671,7 @@ void WKLauncher::close() {
     // The purge releases the caches, so it runs while their context is
     // current; it also ends the frame driver.
     host()->makeCurrent();
+    WKResourceWatcher::stop();
     WKPoolManager::sharedPoolManager()->pop();
     WKDirector* director = WKDirector::sharedDirector();
     director->end();

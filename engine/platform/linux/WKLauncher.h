@@ -81,6 +81,11 @@ struct WKLaunchOptions {
     // window too (a screenshot asks for it by itself). Headless, lastFrame
     // reads the frame back when it is asked for, so nothing is kept.
     bool keepLastFrame = false;
+    // --watch: files the program reads through the engine's caches (shaders
+    // from files, pictures, and what readers register) are taken again
+    // while it runs, when they change (WKResourceWatcher). Off, nothing is
+    // watched.
+    bool watchResources = false;
 };
 
 // The start-up every program shares: it reads the common options, picks a

@@ -9,6 +9,7 @@
 #include "engine/platform/host/HostClock.h"
 #include "engine/platform/host/HostEventForwarder.h"
 #include "engine/platform/host/HostEvents.h"
+#include "engine/platform/host/HostFileWatcher.h"
 #include "engine/platform/host/HostFileWriter.h"
 #include "engine/platform/host/HostFiles.h"
 #include "engine/platform/host/HostFolderFlush.h"

@@ -15,6 +15,7 @@
 #include "engine/base/WKLog.h"
 #include "engine/base/WKPoolManager.h"
 #include "engine/nodes/WKNode.h"
+#include "tests/support/LogCapture.h"
 
 using namespace wick;
 
@@ -441,12 +442,18 @@ TEST_F(ActionManagerTest, RunningActionsAndNullsAreRefused) {
     run(a, n);
     wkSetAssertAborts(false);
     const unsigned int failures = wkAssertFailureCount();
+    LogCapture log;
     run(a, n);
     run(a, other);
     run(nullptr, n);
     run(ProbeAction::create("b", &journal), nullptr);
     EXPECT_EQ(wkAssertFailureCount() - failures, 4u);
     wkSetAssertAborts(true);
+    // Each line names the node the action runs on; the second says how to
+    // run it on another.
+    const std::string on = "the action is already running, on " + WKNode::describedNode(n);
+    EXPECT_EQ(log.count(on), 2u);
+    EXPECT_EQ(log.count(on + "; to run it on another node too, give that one a copy"), 1u);
     EXPECT_EQ(manager->numberOfRunningActionsInTarget(n), 1u);
     EXPECT_EQ(manager->numberOfRunningActionsInTarget(other), 0u);
     EXPECT_EQ(a->getTarget(), n);

@@ -266,6 +266,18 @@ TEST(KeyCodeNames, AnUnknownNameIsNamedOnceWithTheNearestKey) {
                   "Wick: wkKeyCodeFromName: no key is named \"zzzzzzzz\"; it reads as kWKKeyUnknown"}));
 }
 
+// The lines about layers, without the scheduler's about the long frames
+// these tests run.
+static std::vector<std::string> layerLines(LogCapture& capture) {
+    std::vector<std::string> lines;
+    for (const std::string& line : capture.lines()) {
+        if (line.rfind("Wick: WKLayer::", 0) == 0) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
 // A layer whose keys or pads were turned on but that never runs takes
 // nothing: named once after 5 s of frames. One that enters in time, and a
 // menu (keys on from its creation) kept aside, are not.
@@ -290,7 +302,7 @@ TEST_F(KeyboardPollingTest, ALayerTurnedOnButNeverEnteredIsNamedOnce) {
     for (int i = 0; i < 4; ++i) {
         frame(1.0);
     }
-    const std::vector<std::string> lines = capture.lines();
+    const std::vector<std::string> lines = layerLines(capture);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "Wick: WKLayer::setKeyboardEnabled(true) on a WKLayer (object " +
                             std::to_string(forgotten->m_uID) +
@@ -299,4 +311,30 @@ TEST_F(KeyboardPollingTest, ALayerTurnedOnButNeverEnteredIsNamedOnce) {
     forgotten->release();
     late->release();
     spare->release();
+}
+
+// The mouse and typed text turned on for a layer never entered are named
+// as keys and pads are, each by what the layer would have heard.
+TEST_F(KeyboardPollingTest, MouseOrTextTurnedOnForALayerNeverEnteredIsNamed) {
+    director->runWithScene(WKScene::create());
+    frame();
+    WKLayer* aimer = WKLayer::create();
+    aimer->retain();
+    WKLayer* typist = WKLayer::create();
+    typist->retain();
+    LogCapture capture;
+    aimer->setMouseEnabled(true);
+    typist->setTextInputEnabled(true);
+    for (int i = 0; i < 6; ++i) {
+        frame(1.0);
+    }
+    const std::string tail = " which was not entered in 5 s of frames: a layer takes ";
+    EXPECT_EQ(layerLines(capture),
+              (std::vector<std::string>{
+                  "Wick: WKLayer::setMouseEnabled(true) on a WKLayer (object " + std::to_string(aimer->m_uID) + ")," +
+                      tail + "the mouse only while it runs (add it to the running scene)",
+                  "Wick: WKLayer::setTextInputEnabled(true) on a WKLayer (object " + std::to_string(typist->m_uID) +
+                      ")," + tail + "typed text only while it runs (add it to the running scene)"}));
+    aimer->release();
+    typist->release();
 }

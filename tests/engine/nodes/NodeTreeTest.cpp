@@ -11,6 +11,8 @@
 #include "engine/base/WKPoolManager.h"
 #include "engine/director/WKScheduler.h"
 #include "engine/nodes/WKLayer.h"
+#include "engine/nodes/WKMenu.h"
+#include "engine/nodes/WKMenuItem.h"
 #include "engine/nodes/WKNode.h"
 #include "engine/wickmath/wickmath.h"
 #include "tests/support/ChildOrder.h"
@@ -247,6 +249,31 @@ TEST_F(NodeTreeTest, AddChildUsesTheVirtualTableAndStoresTheTagDirectly) {
     EXPECT_EQ(parent->getChildrenCount(), 2u);
     parent->removeChildByTag(1234);  // no such tag: nothing happens
     EXPECT_EQ(parent->getChildrenCount(), 2u);
+}
+
+// addChild(child, z) and addChild(child, z, tag) are addChildWithZ and
+// addChildWithZTag, through the virtual table, also on a class that
+// overrides addChild(child) (a menu brings them in).
+TEST_F(NodeTreeTest, AddChildWithAZAndATagIsAddChildWithZAndAddChildWithZTag) {
+    WKNode* parent = WKNode::create();
+    OverridingNode* child = OverridingNode::create();
+    parent->addChild(child, 6);
+    EXPECT_EQ(child->getZOrder(), 6);
+    EXPECT_EQ(child->setZOrderInternalCalls, 1);
+    WKNode* plain = WKNode::create();
+    plain->setTag(3);
+    parent->addChild(plain, 1);
+    EXPECT_EQ(parent->getChildByTag(3), plain);
+    WKNode* tagged = WKNode::create();
+    parent->addChild(tagged, -2, 17);
+    EXPECT_EQ(tagged->getZOrder(), -2);
+    EXPECT_EQ(parent->getChildByTag(17), tagged);
+
+    WKMenu* menu = WKMenu::create();
+    WKMenuItem* item = WKMenuItem::create(nullptr, nullptr);
+    menu->addChild(item, 4, 5);
+    EXPECT_EQ(menu->getChildByTag(5), item);
+    EXPECT_EQ(item->getZOrder(), 4);
 }
 
 TEST_F(NodeTreeTest, RefusedChildrenLeaveTheTreeIntact) {

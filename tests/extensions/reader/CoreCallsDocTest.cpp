@@ -500,6 +500,39 @@ void tileMaps(WKScene* scene) {
     // README: end
 }
 
+void shaders(WKScene* scene) {
+    // README: shaders
+    WKGLProgram* glow = WKGLProgram::createWithFragmentFile("glow.fsh");   // never null
+    glow->setUniform("u_amount", 0.5f);                  // every sprite drawing with it
+    WKShaderCache::sharedShaderCache()->addProgram(glow, "glow");          // found again by key
+    for (int i = 0; i < 3; ++i) {
+        WKSprite* coin = WKSprite::createWithFile("coin.png");
+        if (!coin) {
+            return;
+        }
+        coin->setShaderProgram(WKShaderCache::sharedShaderCache()->programForKey("glow"));
+        coin->setPosition(WKPoint(40 + 60 * i, 60));
+        if (i == 2) {
+            coin->setUniform("u_amount", 1.0f);          // this coin's own: a run of its own
+        }
+        scene->addChild(coin);
+    }
+    // README: end
+}
+
+int levelReader = 0;
+
+void takingFilesAgain() {
+    // README: taking-files-again
+    // launcher.options().watchResources = true;  before launcher.run: as --watch does
+    WKResourceWatcher* watcher = WKResourceWatcher::sharedResourceWatcher();
+    levelReader = watcher->addReader([](const std::string& path) {
+        return path.size() > 6 && path.compare(path.size() - 6, 6, ".level") == 0;  // true: taken
+    });
+    // later: watcher->removeReader(levelReader);
+    // README: end
+}
+
 void particles(WKScene* scene) {
     // README: particles
     WKParticleSystemQuad* sparks = new WKParticleSystemQuad();
@@ -791,6 +824,34 @@ TEST_F(CoreCallsDoc, TileMaps) {
     EXPECT_EQ(pixel(27, 3), guitest::kGreen);
     EXPECT_EQ(pixel(19, 11), guitest::kGreen);
     EXPECT_EQ(inkBox().size.width, 64.0f);
+}
+
+// The page's glow.fsh on three white coins: two at half brightness, in one
+// draw call, the third at full by its own value, in a second.
+TEST_F(CoreCallsDoc, Shaders) {
+    putPNG("coin.png", 4, 4, guitest::solid(4, 4, guitest::kWhite));
+    std::ofstream(m_root + "glow.fsh") << docsBlock("core-calls.md", "The file `glow.fsh`:");
+    shaders(scene);
+    frame();
+    const unsigned int before = g_uNumberOfDraws;
+    scene->visit();
+    EXPECT_EQ(g_uNumberOfDraws - before, 2u);
+    frame();
+    const uint32_t half = pixel(40, 60);
+    EXPECT_NEAR(static_cast<int>(half >> 24), 128, 2);
+    EXPECT_EQ(pixel(100, 60), half);
+    EXPECT_EQ(pixel(160, 60), guitest::kWhite);
+}
+
+// A reader of one's own hears of the files it reads; the engine's caches
+// pass over them.
+TEST_F(CoreCallsDoc, TakingFilesAgain) {
+    takingFilesAgain();
+    WKResourceWatcher* watcher = WKResourceWatcher::sharedResourceWatcher();
+    EXPECT_TRUE(watcher->takeFile(m_root + "first.level"));
+    EXPECT_FALSE(watcher->takeFile(m_root + "first.png"));
+    watcher->removeReader(levelReader);
+    EXPECT_FALSE(watcher->takeFile(m_root + "first.level"));
 }
 
 TEST_F(CoreCallsDoc, Particles) {

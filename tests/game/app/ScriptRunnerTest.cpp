@@ -159,7 +159,7 @@ TEST(ScriptRunnerParseTest, ReadsKeysAndPadsByTheirNames) {
         "1 key space\n"
         "1 key down down\n"   // the down arrow held
         "2 key up down\n"
-        "2 key F12\n"         // any case
+        "2 key f12\n"
         "3 pad connect 7\n"
         "3 pad down 7 leftshoulder\n"
         "4 pad up 7 leftshoulder\n"
@@ -199,7 +199,7 @@ TEST(ScriptRunnerParseTest, ReadsTheMouseTheWheelTextAndModifiers) {
     const std::string script =
         "1 mouse move 0.25 0.5\n"
         "1 mouse down right 0.5 0.5\n"
-        "2 mouse up RIGHT 0.5 0.5\n"
+        "2 mouse up right 0.5 0.5\n"
         "2 wheel -0.5 2\n"
         "3 text \"a \\\"b\\\\ # c\"   # a comment\n"
         "3 key ctrl+shift+s\n";
@@ -321,6 +321,15 @@ TEST(ScriptRunnerParseTest, AMalformedLineIsRefusedWithItsNumber) {
         {"1 key down ctrl+s\n", "line 1: modifiers go with a key pressed and let go (key ctrl+s); hold one with key down lctrl"},
         {"1 key down lctrl\n2 key ctrl+s\n", "line 2: key \"lctrl\" is down already"},
         {"1 key ctrl+\n", "line 1: \"ctrl+\" is not a key's name"},
+        // Names are lower case: another case is refused with the name.
+        {"1 key SPACE\n", "line 1: \"SPACE\": key names are lower case (\"space\")"},
+        {"1 key down F12\n", "line 1: \"F12\": key names are lower case (\"f12\")"},
+        {"1 key CTRL+s\n", "line 1: \"CTRL+s\": key names are lower case (\"ctrl+s\")"},
+        {"1 key SPCAE\n", "line 1: \"SPCAE\" is not a key's name"},
+        {"1 mouse down Right 0.5 0.5\n", "line 1: \"Right\": mouse button names are lower case (\"right\")"},
+        {"1 pad connect 0\n2 pad down 0 A\n", "line 2: \"A\": pad button names are lower case (\"a\")"},
+        {"1 pad connect 0\n2 pad axis 0 LeftX 0.5\n",
+         "line 2: \"LeftX\": pad axis names are lower case (\"leftx\")"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script.substr(0, 60));

@@ -1,0 +1,161 @@
+#include "app/ScriptPlayer.h"
+
+#include <climits>
+#include <cmath>
+#include <utility>
+
+#include "app/ScriptCommand.h"
+#include "engine/input/WKKeyCode.h"
+#include "engine/input/WKModifiers.h"
+
+namespace {
+
+// The left and right key of each modifier; "key ctrl+s" presses the left.
+const struct {
+    int modifier;
+    wick::WKKeyCode left;
+    wick::WKKeyCode right;
+} kModifierKeys[] = {
+    {wick::kWKModifierShift, wick::kWKKeyLeftShift, wick::kWKKeyRightShift},
+    {wick::kWKModifierControl, wick::kWKKeyLeftControl, wick::kWKKeyRightControl},
+    {wick::kWKModifierAlt, wick::kWKKeyLeftAlt, wick::kWKKeyRightAlt},
+    {wick::kWKModifierSuper, wick::kWKKeyLeftSuper, wick::kWKKeyRightSuper},
+};
+
+}  // namespace
+
+void ScriptPlayer::load(std::vector<ScriptEvent>&& events) {
+    m_events = std::move(events);
+    m_next = 0;
+}
+
+void ScriptPlayer::rewind() {
+    m_next = 0;
+    m_coming = 1;
+    m_fingerLifts.clear();
+    m_keyLifts.clear();
+    for (bool& held : m_held) {
+        held = false;
+    }
+    m_modifierKeys = 0;
+    m_mouseFinger = -1;
+    m_captureFailed = false;
+}
+
+long long ScriptPlayer::frameAt(double seconds, double rate) {
+    const double frame = std::floor(seconds * rate + 0.5);
+    if (!(frame < static_cast<double>(LLONG_MAX))) {
+        return LLONG_MAX;
+    }
+    return frame < 1.0 ? 1 : static_cast<long long>(frame);
+}
+
+bool ScriptPlayer::dispatchDue(long long shown, double rate, unsigned int coming) {
+    m_coming = coming;
+    while (m_next < m_events.size() && !m_captureFailed) {
+        const ScriptEvent& event = m_events[m_next];
+        const long long due = frameAt(event.time, rate);
+        if (event.isCapture() ? due > shown : due > shown + 1) {
+            return true;
+        }
+        ++m_next;
+        ScriptCommand::of(event.kind).play(event, *this);
+    }
+    return false;
+}
+
+void ScriptPlayer::beforeFrame(unsigned int coming) {
+    pushDue(&m_fingerLifts, coming);
+    pushDue(&m_keyLifts, coming);
+}
+
+void ScriptPlayer::pushDue(std::deque<Lift>* lifts, unsigned int frame) {
+    while (!lifts->empty() && lifts->front().frame <= frame) {
+        const Lift lift = lifts->front();
+        lifts->pop_front();
+        push(lift);
+    }
+}
+
+void ScriptPlayer::push(const Lift& lift) {
+    if (lift.key) {
+        pressKey(lift.code, false);
+        pressModifiers(lift.modifiers, false);
+    } else {
+        now(wick::HostEvent::touch(wick::kHostTouchEnded, lift.code, lift.x, lift.y));
+    }
+}
+
+ScriptPlayer::Pixels ScriptPlayer::pixels(const ScriptEvent& at) const {
+    int width = 0;
+    int height = 0;
+    m_stage->surfaceSize(&width, &height);
+    return Pixels{at.fx * static_cast<float>(width), at.fy * static_cast<float>(height)};
+}
+
+wick::HostEvent ScriptPlayer::touch(wick::HostTouchPhase phase, int id, const ScriptEvent& at) const {
+    const Pixels where = pixels(at);
+    return wick::HostEvent::touch(phase, id, where.x, where.y);
+}
+
+void ScriptPlayer::liftNextFrame(int id, const ScriptEvent& at) {
+    const Pixels where = pixels(at);
+    m_fingerLifts.push_back(Lift{m_coming + 1, false, id, 0, where.x, where.y});
+}
+
+int ScriptPlayer::freeFinger() const {
+    for (int id = 0; id < kFingers; ++id) {
+        if (!m_held[id]) {
+            return id;
+        }
+    }
+    return kFingers - 1;
+}
+
+void ScriptPlayer::pressKey(int code, bool down) {
+    for (const auto& modifier : kModifierKeys) {
+        if (code == modifier.left || code == modifier.right) {
+            const int bit = code == modifier.left ? modifier.modifier : modifier.modifier << 8;
+            m_modifierKeys = down ? (m_modifierKeys | bit) : (m_modifierKeys & ~bit);
+            now(wick::HostEvent::modifiers((m_modifierKeys | (m_modifierKeys >> 8)) & wick::kWKModifierAll));
+        }
+    }
+    now(down ? wick::HostEvent::keyDown(code) : wick::HostEvent::keyUp(code));
+}
+
+void ScriptPlayer::pressModifiers(int modifiers, bool down) {
+    for (const auto& modifier : kModifierKeys) {
+        if (modifiers & modifier.modifier) {
+            pressKey(modifier.left, down);
+        }
+    }
+}
+
+void ScriptPlayer::releaseKeyNextFrame(int code, int modifiers) {
+    m_keyLifts.push_back(Lift{m_coming + 1, true, code, modifiers, 0.0f, 0.0f});
+}
+
+void ScriptPlayer::releasePendingKey(int code) {
+    for (auto it = m_keyLifts.begin(); it != m_keyLifts.end(); ++it) {
+        if (it->code == code) {
+            const Lift lift = *it;
+            m_keyLifts.erase(it);
+            push(lift);
+            return;
+        }
+    }
+}
+
+void ScriptPlayer::resize(int width, int height) {
+    if (m_stage->isHeadless()) {
+        now(wick::HostEvent::resized(width, height));
+    } else {
+        m_stage->resizeWindow(width, height);
+    }
+}
+
+void ScriptPlayer::capture(const ScriptEvent& event) {
+    if (!m_stage->capture(event)) {
+        m_captureFailed = true;
+    }
+}

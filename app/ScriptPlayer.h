@@ -1,0 +1,135 @@
+#pragma once
+
+#include <deque>
+#include <vector>
+
+#include "app/ScriptEvent.h"
+#include "app/ScriptEventSource.h"
+#include "engine/platform/host/HostEvents.h"
+
+// Plays a parsed script: each event, at its time, becomes the host events
+// its command's row makes (ScriptCommand), pushed to the event source the
+// frame driver pumps, as a player's input would be.
+//
+// Times are seconds of the clock the game runs on, never frames: the
+// caller says which frame the clock shows and how many frames a second
+// the driver draws, so one script plays the same at any frame rate and on
+// the real clock of a window. An input at time t reaches the frame that
+// shows time t (frame round(t x rate), the first being 1); a capture at
+// time t is taken once that frame is drawn. Only "one frame later" (the
+// lift of a tap or a key) counts frames: the next frame drawn.
+//
+// Main thread only.
+class ScriptPlayer {
+public:
+    // Where the script plays: the surface, the captures and a window.
+    class Stage {
+    public:
+        virtual ~Stage() {}
+        // The surface's size in pixels.
+        virtual void surfaceSize(int* width, int* height) const = 0;
+        virtual bool isHeadless() const = 0;
+        // Writes the screenshot or dump; false, said on standard error with
+        // its line, when it cannot.
+        virtual bool capture(const ScriptEvent& event) = 0;
+        // Asks the window for a new size; it reports the size itself.
+        virtual void resizeWindow(int width, int height) = 0;
+    };
+
+    explicit ScriptPlayer(Stage* stage) : m_stage(stage) {}
+
+    ScriptPlayer(const ScriptPlayer&) = delete;
+    ScriptPlayer& operator=(const ScriptPlayer&) = delete;
+
+    // The events to play, from the start.
+    void load(std::vector<ScriptEvent>&& events);
+    // Back to the first event with nothing held: no finger, key, button or
+    // lift left from an earlier run (events pushed already stay).
+    void rewind();
+    ScriptEventSource& source() { return m_source; }
+
+    // The frame that shows the time at the rate (frames a second): frame
+    // round(t x rate), at least the first.
+    static long long frameAt(double seconds, double rate);
+    // Pushes every input due by the frame after shown (the frame the clock
+    // shows now) and takes every capture due by shown itself. coming is the
+    // count of frames drawn once the next is, for the lifts one frame
+    // later. False once nothing is left to play, or a capture failed.
+    bool dispatchDue(long long shown, double rate, unsigned int coming);
+    // Pushes the lifts due by the frame about to be drawn (counted from 1).
+    void beforeFrame(unsigned int coming);
+    // Nothing pushed waits to be pumped, and no lift to be pushed.
+    bool settled() const { return m_fingerLifts.empty() && m_keyLifts.empty() && m_source.pendingCount() == 0; }
+    bool captureFailed() const { return m_captureFailed; }
+
+    // ---- what the commands' rows make -----------------------------------
+    // A host event for the coming frame.
+    void now(const wick::HostEvent& event) { m_source.push(event); }
+    // The event's window fractions in the surface's pixels, y down.
+    struct Pixels {
+        float x;
+        float y;
+    };
+    Pixels pixels(const ScriptEvent& at) const;
+    // A finger at the event's window fractions, in the surface's pixels.
+    wick::HostEvent touch(wick::HostTouchPhase phase, int id, const ScriptEvent& at) const;
+    // Lifts a tap's finger the frame after the coming one.
+    void liftNextFrame(int id, const ScriptEvent& at);
+    // A finger no script line holds down.
+    int freeFinger() const;
+    void hold(int finger, bool held) { m_held[finger] = held; }
+    // A key down or up; a modifier key also tells the modifiers held,
+    // first.
+    void pressKey(int code, bool down);
+    // The left keys of the modifiers, down (before the key) or up (after).
+    void pressModifiers(int modifiers, bool down);
+    // Lets the key, and the modifiers pressed with it, go the frame after
+    // the coming one.
+    void releaseKeyNextFrame(int code, int modifiers);
+    // The key's pending release, if any, pushed now: a key pressed again
+    // the frame after a press is let go before it goes down again.
+    void releasePendingKey(int code);
+    // The finger the mouse's left button holds down, or -1.
+    int mouseFinger() const { return m_mouseFinger; }
+    void setMouseFinger(int finger) { m_mouseFinger = finger; }
+    // A headless surface takes the size from the event; a window is asked.
+    void resize(int width, int height);
+    // Takes the screenshot or dump; a failure stops the script there.
+    void capture(const ScriptEvent& event);
+
+private:
+    static const int kFingers = 10;
+
+    // A tap's finger or a pressed key, let go in a later frame (pixels, y
+    // down).
+    struct Lift {
+        unsigned int frame;
+        bool key;
+        int code;
+        int modifiers;
+        float x;
+        float y;
+    };
+
+    void push(const Lift& lift);
+    // Pushes the lifts of the queue due by the frame.
+    void pushDue(std::deque<Lift>* lifts, unsigned int frame);
+
+    Stage* m_stage;
+    std::vector<ScriptEvent> m_events;
+    size_t m_next = 0;
+    ScriptEventSource m_source;
+    // The frame the coming events of dispatchDue go with.
+    unsigned int m_coming = 1;
+    // In the order of their frames, since events are played in the order
+    // of time; a frame's fingers go up before its keys.
+    std::deque<Lift> m_fingerLifts;
+    std::deque<Lift> m_keyLifts;
+    bool m_held[kFingers] = {};
+    // The modifier keys the script holds (WKModifier bits, left and right
+    // keys apart: the right ones shifted by 8).
+    int m_modifierKeys = 0;
+    // The finger the mouse's left button holds, or -1.
+    int m_mouseFinger = -1;
+    bool m_captureFailed = false;
+};

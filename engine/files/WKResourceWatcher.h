@@ -1,0 +1,80 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/WKObject.h"
+
+namespace wick {
+
+class HostFileWatcher;
+
+// Takes files again while the program runs. Once started (the launcher's
+// --watch, WKLaunchOptions::watchResources), the folder of every resource
+// the engine reads through its caches is watched; at each frame, before
+// anything is drawn, each file changed since the frame before and whole
+// (renamed into place, or left alone for 100 ms) is read again by whatever
+// holds it:
+//
+// - a shader file: its programs are compiled again and replace themselves
+//   in place (WKGLProgram::reloadFiles);
+// - a picture in the texture cache (a sprite's, a sprite sheet's, a bitmap
+//   font's page, a particle system's): the texture takes the new pixels in
+//   place (WKTextureCache::reloadTexture), so every node showing it shows
+//   them, keeping its own state;
+// - anything a reader registered for (addReader): the reader's call.
+//
+// A file that no longer reads or builds keeps the last good one, with one
+// line naming it (and the line). Not started, nothing is watched, no
+// descriptor is open, and noteFile returns at once.
+class WKResourceWatcher : public WKObject {
+public:
+    // Takes a changed file (a full path); true when it held the file.
+    typedef std::function<bool(const std::string& path)> Reader;
+
+    static WKResourceWatcher* sharedResourceWatcher();
+    static bool isWatching() { return s_watching; }
+    // Starts watching: the folders of the files noted from now on (and of
+    // the programs from files made before) are watched, and the watcher is
+    // scheduled to take changes at the start of each frame.
+    static void start();
+    // Stops and lets go of the system's watcher.
+    static void stop();
+
+    // A resource the engine reads from `fullPath`: its folder is watched.
+    // Costs a branch when not watching.
+    static void noteFile(const std::string& fullPath) {
+        if (s_watching) {
+            sharedResourceWatcher()->watchFolderOf(fullPath);
+        }
+    }
+
+    // A reader of files of its own (GUI files, say): called with every
+    // changed file after the engine's own caches. Returns an id for
+    // removeReader.
+    int addReader(const Reader& reader);
+    void removeReader(int id);
+
+    // Takes every change that is whole now: what each frame does.
+    void takeChanges();
+    // Reads one changed file again; true when anything held it.
+    bool takeFile(const std::string& fullPath);
+    // The frame's hook: takeChanges.
+    virtual void update(float dt) override;
+
+private:
+    WKResourceWatcher();
+    virtual ~WKResourceWatcher();
+    void watchFolderOf(const std::string& fullPath);
+    void schedule();
+
+    std::unique_ptr<HostFileWatcher> m_files;
+    std::vector<std::pair<int, Reader>> m_readers;
+    int m_nextReader;
+    bool m_scheduled;
+    static bool s_watching;
+};
+
+}  // namespace wick

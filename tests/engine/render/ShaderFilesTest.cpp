@@ -1,0 +1,294 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/base/WKDrawCounter.h"
+#include "engine/files/WKFileUtils.h"
+#include "engine/files/WKResourceWatcher.h"
+#include "engine/nodes/WKScene.h"
+#include "engine/platform/host/HostFileWatcher.h"
+#include "engine/render/WKGLProgram.h"
+#include "engine/render/WKShaderCache.h"
+#include "engine/render/WKSpriteRun.h"
+#include "engine/sprites/WKSprite.h"
+#include "engine/textures/WKTexture2D.h"
+#include "engine/textures/WKTextureCache.h"
+#include "tests/support/DirectorTestEnv.h"
+#include "tests/support/GLTestDraw.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestImages.h"
+
+using namespace wick;
+
+namespace {
+
+const char* const kTintShader =
+    "uniform sampler2D WK_Texture0;\n"
+    "uniform vec4 u_tint;\n"
+    "varying vec4 v_fragmentColor;\n"
+    "varying vec2 v_texCoord;\n"
+    "void main() {\n"
+    "    gl_FragColor = texture2D(WK_Texture0, v_texCoord) * v_fragmentColor * u_tint;\n"
+    "}\n";
+
+// Opaque white everywhere but where the tint says.
+const char* const kGreenShader =
+    "uniform sampler2D WK_Texture0;\n"
+    "varying vec2 v_texCoord;\n"
+    "void main() {\n"
+    "    gl_FragColor = texture2D(WK_Texture0, v_texCoord) * vec4(0.0, 1.0, 0.0, 1.0);\n"
+    "}\n";
+
+// A w x h PNG of one colour (0xRRGGBBAA), as file bytes.
+std::string png(int w, int h, uint32_t colour) {
+    const wktest::Bytes bytes =
+        wktest::encodePNG(wktest::rgbaBytes(std::vector<uint32_t>(static_cast<size_t>(w * h), colour)), w, h);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+class ShaderFiles : public DirectorTestEnv {
+protected:
+    void SetUp() override {
+        DirectorTestEnv::SetUp();
+        WKFileUtils::sharedFileUtils()->setSearchPaths(std::vector<std::string>{m_dir.path()});
+        writeFile("tint.fsh", kTintShader);
+        writeFile("white.png", png(4, 4, 0xFFFFFFFFu));
+        scene = WKScene::create();
+        director->runWithScene(scene);
+    }
+    void TearDown() override {
+        WKResourceWatcher::stop();
+        WKFileUtils::sharedFileUtils()->setSearchPaths(std::vector<std::string>{});
+        DirectorTestEnv::TearDown();
+    }
+    void writeFile(const std::string& name, const std::string& bytes) {
+        // Beside it, then renamed into place, as an editor saves.
+        std::ofstream(m_dir.file(name + ".part"), std::ios::binary) << bytes;
+        ASSERT_EQ(std::rename(m_dir.file(name + ".part").c_str(), m_dir.file(name).c_str()), 0);
+    }
+    WKSprite* addSprite(WKGLProgram* program, float x, float y) {
+        WKSprite* sprite = WKSprite::createWithFile("white.png");
+        sprite->setShaderProgram(program);
+        sprite->setPosition(WKPoint(x, y));
+        sprite->setScale(2.0f);
+        scene->addChild(sprite);
+        return sprite;
+    }
+    // The scene's draw calls in one frame.
+    unsigned int drawsOfFrame() {
+        const unsigned int before = g_uNumberOfDraws;
+        scene->visit();
+        return g_uNumberOfDraws - before;
+    }
+    uint32_t pixel(int x, int y) { return host->readPixel(x, y); }
+
+    TempDir m_dir;
+    WKScene* scene = nullptr;
+};
+
+TEST_F(ShaderFiles, AProgramFromFilesDrawsWithItsUniformByName) {
+    WKGLProgram* program = WKGLProgram::createWithFragmentFile("tint.fsh");
+    EXPECT_FALSE(program->lastBuildFailed());
+    program->setUniform("u_tint", 1.0f, 0.0f, 0.0f, 1.0f);
+    addSprite(program, 20, 20);
+    frame();
+    EXPECT_EQ(pixel(20, 20), 0xFF0000FFu);
+    program->setUniform("u_tint", 0.0f, 0.0f, 1.0f, 1.0f);
+    frame();
+    EXPECT_EQ(pixel(20, 20), 0x0000FFFFu);
+    // Kept by the cache under a key of one's own; the built-in keys are not given up.
+    EXPECT_TRUE(WKShaderCache::sharedShaderCache()->addProgram(program, "tint"));
+    EXPECT_EQ(WKShaderCache::sharedShaderCache()->programForKey("tint"), program);
+    LogCapture log;
+    EXPECT_FALSE(WKShaderCache::sharedShaderCache()->addProgram(program, kWKShader_PositionTextureColor));
+    EXPECT_EQ(log.count("is the engine's own program's"), 1u);
+}
+
+// A file that does not build names the file and its line in one line, and
+// the sprite draws as on the engine's default program.
+TEST_F(ShaderFiles, AFileThatDoesNotBuildIsNamedWithItsLineAndDrawsAsTheDefault) {
+    struct Case {
+        const char* file;
+        const char* text;  // null: no such file
+        const char* named;
+    };
+    const Case cases[] = {
+        {"syntax.fsh", "uniform vec4 u_tint;\nvoid main() {\n    gl_FragColor = u_tint +;\n}\n", "syntax.fsh:3: "},
+        {"undeclared.fsh", "void main() {\n\n\n\n    gl_FragColor = nothing;\n}\n", "undeclared.fsh:5: "},
+        {"absent.fsh", nullptr, "absent.fsh: "},
+    };
+    float x = 10;
+    for (const Case& c : cases) {
+        if (c.text) {
+            writeFile(c.file, c.text);
+        }
+        LogCapture log;
+        WKGLProgram* program = WKGLProgram::createWithFragmentFile(c.file);
+        EXPECT_TRUE(program->lastBuildFailed()) << c.file;
+        // One line names the file, with its line.
+        EXPECT_EQ(log.count(c.file), 1u) << c.file;
+        EXPECT_EQ(log.count(c.named), 1u) << c.file;
+        addSprite(program, x, 20);
+        x += 20;
+    }
+    frame();
+    EXPECT_EQ(pixel(10, 20), 0xFFFFFFFFu);
+    EXPECT_EQ(pixel(30, 20), 0xFFFFFFFFu);
+    EXPECT_EQ(pixel(50, 20), 0xFFFFFFFFu);
+}
+
+// 500 sprites on one program of one's own are one draw call; a run breaks
+// only where a node's value differs.
+TEST_F(ShaderFiles, SpritesSharingAProgramAndValuesDrawInOneRun) {
+    WKGLProgram* program = WKGLProgram::createWithFragmentFile("tint.fsh");
+    program->setUniform("u_tint", 1.0f, 0.0f, 0.0f, 1.0f);
+    std::vector<WKSprite*> sprites;
+    for (int i = 0; i < 500; ++i) {
+        const bool right = i >= 250;
+        sprites.push_back(addSprite(program, (right ? 160.0f : 10.0f) + static_cast<float>(i % 25) * 2.0f,
+                                    10.0f + static_cast<float>((i % 250) / 25) * 4.0f));
+    }
+    // As many calls as the same sprites take on the engine's own program:
+    // one run, cut where a run is full.
+    const unsigned int perRun = WKSpriteRun::kCapacity;
+    program->retain();  // held while the sprites try the engine's program
+    frame();
+    EXPECT_EQ(drawsOfFrame(), (500 + perRun - 1) / perRun);
+    for (WKSprite* sprite : sprites) {
+        sprite->setShaderProgram(WKShaderCache::sharedShaderCache()->programForKey(kWKShader_PositionTextureColor));
+    }
+    EXPECT_EQ(drawsOfFrame(), (500 + perRun - 1) / perRun);
+    for (WKSprite* sprite : sprites) {
+        sprite->setShaderProgram(program);
+    }
+    program->release();
+    for (int i = 250; i < 500; ++i) {
+        sprites[static_cast<size_t>(i)]->setUniform("u_tint", 0.0f, 0.0f, 1.0f, 1.0f);
+    }
+    frame();
+    EXPECT_EQ(drawsOfFrame(), 2 * ((250 + perRun - 1) / perRun));
+    frame();
+    EXPECT_EQ(pixel(12, 12), 0xFF0000FFu);
+    EXPECT_EQ(pixel(162, 12), 0x0000FFFFu);
+    // Values that alternate break the run at every sprite.
+    for (int i = 0; i < 10; ++i) {
+        sprites[static_cast<size_t>(i)]->setUniform("u_tint", 0.0f, i % 2 ? 1.0f : 0.5f, 0.0f, 1.0f);
+    }
+    // Ten runs of one, then the rest of the left half and the right half.
+    frame();
+    EXPECT_EQ(drawsOfFrame(), 10 + 2 * ((240 + perRun - 1) / perRun));
+}
+
+TEST_F(ShaderFiles, AnUnknownNameOrAWrongTypeIsNamedOnce) {
+    WKGLProgram* program = WKGLProgram::createWithFragmentFile("tint.fsh");
+    program->setUniform("u_tint", 1.0f, 1.0f, 1.0f, 1.0f);
+    WKSprite* sprite = addSprite(program, 20, 20);
+    sprite->setUniform("u_missing", 1.0f);
+    LogCapture log;
+    frame();
+    frame();
+    EXPECT_EQ(log.count("no uniform \"u_missing\""), 1u);
+    LogCapture wrongType;
+    sprite->setUniform("u_tint", 2);
+    frame();
+    frame();
+    EXPECT_EQ(wrongType.count("uniform \"u_tint\" is a vec4, not an int"), 1u);
+}
+
+// A texture by name goes to a unit of its own.
+TEST_F(ShaderFiles, ATextureByNameIsSampledOnAUnitOfItsOwn) {
+    writeFile("mask.fsh",
+              "uniform sampler2D WK_Texture0;\nuniform sampler2D u_mask;\nvarying vec2 v_texCoord;\n"
+              "void main() {\n    gl_FragColor = texture2D(WK_Texture0, v_texCoord) * texture2D(u_mask, v_texCoord);\n}\n");
+    writeFile("yellow.png", png(4, 4, 0xFFFF00FFu));
+    WKGLProgram* program = WKGLProgram::createWithFragmentFile("mask.fsh");
+    WKSprite* sprite = addSprite(program, 20, 20);
+    sprite->setUniform("u_mask", WKTextureCache::sharedTextureCache()->addImage("yellow.png"));
+    frame();
+    EXPECT_EQ(pixel(20, 20), 0xFFFF00FFu);
+}
+
+// Files taken again: a shader rebuilt in place (a broken one keeps the last
+// good build, with its line), a picture's new pixels in the texture nodes hold.
+TEST_F(ShaderFiles, ChangedFilesAreTakenAgainInPlace) {
+    WKResourceWatcher::start();
+    WKGLProgram* program = WKGLProgram::createWithFragmentFile("tint.fsh");
+    program->setUniform("u_tint", 1.0f, 0.0f, 0.0f, 1.0f);
+    WKSprite* sprite = addSprite(program, 20, 20);
+    frame();
+    EXPECT_EQ(pixel(20, 20), 0xFF0000FFu);
+
+    writeFile("tint.fsh", kGreenShader);
+    frame();
+    EXPECT_EQ(pixel(20, 20), 0x00FF00FFu);
+    EXPECT_EQ(sprite->getShaderProgram(), program);
+
+    LogCapture log;
+    writeFile("tint.fsh", "void main() {\n\n    gl_FragColor = ;\n}\n");
+    frame();
+    EXPECT_EQ(pixel(20, 20), 0x00FF00FFu);
+    EXPECT_TRUE(program->lastBuildFailed());
+    EXPECT_EQ(log.count("tint.fsh:3: "), 1u);
+
+    WKTexture2D* texture = sprite->getTexture();
+    writeFile("white.png", png(4, 4, 0x808080FFu));
+    frame();
+    EXPECT_EQ(sprite->getTexture(), texture);
+    EXPECT_EQ(pixel(20, 20), 0x008000FFu);
+
+    // A picture that no longer reads keeps the last good pixels, named once.
+    LogCapture unread;
+    writeFile("white.png", "not a picture");
+    frame();
+    EXPECT_EQ(pixel(20, 20), 0x008000FFu);
+    EXPECT_EQ(unread.count("white.png"), 1u);
+}
+
+bool holdsFileWatcher() {
+    for (int fd = 0; fd < 1024; ++fd) {
+        char target[64] = {};
+        const std::string link = "/proc/self/fd/" + std::to_string(fd);
+        const ssize_t n = readlink(link.c_str(), target, sizeof(target) - 1);
+        if (n > 0 && std::string(target, static_cast<size_t>(n)) == "anon_inode:inotify") {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A file renamed into place is whole at once; one written in place only
+// after 100 ms without a change. Nothing is open before a folder is watched.
+TEST(HostFileWatcher, TakesAFileOnceWhole) {
+    TempDir dir;
+    {
+        HostFileWatcher watcher;
+        EXPECT_FALSE(holdsFileWatcher());
+        std::string reason;
+        const std::string folder = dir.path().substr(0, dir.path().size() - 1);
+        ASSERT_TRUE(watcher.watchFolder(folder, &reason)) << reason;
+        EXPECT_TRUE(holdsFileWatcher());
+        std::ofstream(dir.file("a.part")) << "a";
+        std::rename(dir.file("a.part").c_str(), dir.file("a.txt").c_str());
+        const uint64_t t = 1000000;
+        std::vector<std::string> whole = watcher.takeChanged(t);
+        EXPECT_NE(std::find(whole.begin(), whole.end(), folder + "/a.txt"), whole.end());
+        std::ofstream(dir.file("b.txt")) << "first step";
+        EXPECT_TRUE(watcher.takeChanged(t + 10).empty() ||
+                    std::find(whole.begin(), whole.end(), folder + "/b.txt") == whole.end());
+        std::ofstream(dir.file("b.txt"), std::ios::app) << "second step";
+        EXPECT_TRUE(watcher.takeChanged(t + 60).empty());
+        whole = watcher.takeChanged(t + 60 + HostFileWatcher::kQuietMilliseconds);
+        EXPECT_EQ(whole, std::vector<std::string>{folder + "/b.txt"});
+    }
+    EXPECT_FALSE(holdsFileWatcher());
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+// A script line becomes host events: each command's row makes the events a
+// player's input would, now and one frame later, and a line's time picks
+// its frame at any frame rate.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/ScriptCommand.h"
+#include "app/ScriptParser.h"
+#include "app/ScriptPlayer.h"
+#include "engine/input/WKGamepadAxis.h"
+#include "engine/input/WKGamepadButton.h"
+#include "engine/input/WKKeyCode.h"
+#include "engine/input/WKMouseButton.h"
+
+namespace {
+
+// A headless surface of 200 x 100 pixels that notes what the player asks
+// of it.
+class StubStage : public ScriptPlayer::Stage {
+public:
+    void surfaceSize(int* width, int* height) const override {
+        *width = 200;
+        *height = 100;
+    }
+    bool isHeadless() const override { return headless; }
+    bool capture(const ScriptEvent& event) override {
+        said.push_back("capture " + event.name);
+        return true;
+    }
+    void resizeWindow(int width, int height) override {
+        said.push_back("window " + std::to_string(width) + "x" + std::to_string(height));
+    }
+
+    bool headless = true;
+    std::vector<std::string> said;
+};
+
+std::string described(const wick::HostEvent& e) {
+    using wick::HostEvent;
+    const auto at = [](float x, float y) { return " " + std::to_string(int(x)) + "," + std::to_string(int(y)); };
+    switch (e.type) {
+        case HostEvent::kTouches: {
+            static const char* const kPhases[] = {"began", "moved", "ended", "cancelled"};
+            return std::string("touch ") + kPhases[e.phase] + " " + std::to_string(e.touches[0].id) +
+                   at(e.touches[0].x, e.touches[0].y);
+        }
+        case HostEvent::kKeyDown: return std::string("key down ") + wick::wkKeyCodeName(wick::WKKeyCode(e.code));
+        case HostEvent::kKeyUp: return std::string("key up ") + wick::wkKeyCodeName(wick::WKKeyCode(e.code));
+        case HostEvent::kModifiers: return "modifiers " + std::to_string(e.code);
+        case HostEvent::kMouseMoved: return "mouse moved" + at(e.x, e.y);
+        case HostEvent::kMouseButtonDown:
+        case HostEvent::kMouseButtonUp:
+            return std::string("mouse ") + (e.type == HostEvent::kMouseButtonDown ? "down " : "up ") +
+                   wick::wkMouseButtonName(wick::WKMouseButton(e.code)) + at(e.x, e.y);
+        case HostEvent::kMouseWheel: return "wheel" + at(e.x * 10, e.y * 10);
+        case HostEvent::kInsertText: return "text " + e.text;
+        case HostEvent::kGamepadConnected: return "pad " + std::to_string(e.pad) + " connected";
+        case HostEvent::kGamepadDisconnected: return "pad " + std::to_string(e.pad) + " disconnected";
+        case HostEvent::kGamepadButtonDown:
+        case HostEvent::kGamepadButtonUp:
+            return "pad " + std::to_string(e.pad) + (e.type == HostEvent::kGamepadButtonDown ? " down " : " up ") +
+                   wick::wkGamepadButtonName(wick::WKGamepadButton(e.code));
+        case HostEvent::kGamepadAxis:
+            return "pad " + std::to_string(e.pad) + " " + wick::wkGamepadAxisName(wick::WKGamepadAxis(e.code)) + " " +
+                   std::to_string(int(e.value * 100));
+        case HostEvent::kSurfaceResized: return "resized " + std::to_string(e.width) + "x" + std::to_string(e.height);
+        case HostEvent::kWillResignActive: return "resign";
+        case HostEvent::kDidBecomeActive: return "activate";
+        case HostEvent::kDidEnterBackground: return "background";
+        case HostEvent::kWillEnterForeground: return "foreground";
+        case HostEvent::kQuitRequested: return "quit";
+        default: return "other";
+    }
+}
+
+// What the player pushes for the frames, each frame's events after a "|".
+std::vector<std::string> played(const std::string& script, StubStage* stage, int frames = 2) {
+    std::vector<ScriptEvent> events;
+    std::string error;
+    EXPECT_TRUE(ScriptParser::parse(script, &events, &error)) << error;
+    ScriptPlayer player(stage);
+    player.load(std::move(events));
+    player.source().setTextInputActive(true);
+    std::vector<std::string> said;
+    for (int frame = 1; frame <= frames; ++frame) {
+        player.dispatchDue(frame - 1, 60.0, static_cast<unsigned int>(frame));
+        player.beforeFrame(static_cast<unsigned int>(frame));
+        wick::HostEventRecorder recorder;
+        player.source().pumpEvents(&recorder);
+        for (const wick::HostEvent& event : recorder.events) {
+            said.push_back(described(event));
+        }
+        said.push_back("|");
+    }
+    return said;
+}
+
+TEST(ScriptCommandTest, EachCommandMakesTheHostEventsOfItsRow) {
+    // Times 0: the first frame's events, then the second's.
+    const struct {
+        const char* script;
+        std::vector<std::string> events;
+    } cases[] = {
+        {"0 tap 0.5 0.5", {"touch began 0 100,50", "|", "touch ended 0 100,50", "|"}},
+        {"0 down 3 0.1 0.2\n0 move 3 0.2 0.2\n0 up 3 0.5 1",
+         {"touch began 3 20,20", "touch moved 3 40,20", "touch ended 3 100,100", "|", "|"}},
+        {"0 key space", {"key down space", "|", "key up space", "|"}},
+        {"0 key ctrl+shift+s",
+         {"modifiers 1", "key down lshift", "modifiers 3", "key down lctrl", "key down s", "|", "key up s",
+          "modifiers 2", "key up lshift", "modifiers 0", "key up lctrl", "|"}},
+        {"0 key down rshift\n0 key up rshift", {"modifiers 1", "key down rshift", "modifiers 0", "key up rshift", "|", "|"}},
+        {"0 mouse move 0.5 0\n0 mouse down left 0.5 0.5\n0 mouse up left 0.5 0.5",
+         {"mouse moved 100,0", "mouse down left 100,50", "touch began 0 100,50", "mouse up left 100,50",
+          "touch ended 0 100,50", "|", "|"}},
+        {"0 mouse down right 0 0\n0 wheel -0.5 2\n0 text \"h\xC3\xA9\"",
+         {"mouse down right 0,0", "wheel -5,20", "text h\xC3\xA9", "|", "|"}},
+        {"0 pad connect 2\n0 pad down 2 a\n0 pad axis 2 leftx -0.5\n0 pad up 2 a\n0 pad disconnect 2",
+         {"pad 2 connected", "pad 2 down a", "pad 2 leftx -50", "pad 2 up a", "pad 2 disconnected", "|", "|"}},
+        {"0 resign\n0 activate\n0 background\n0 foreground\n0 quit",
+         {"resign", "activate", "background", "foreground", "quit", "|", "|"}},
+        {"0 resize 640 480", {"resized 640x480", "|", "|"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        StubStage stage;
+        EXPECT_EQ(played(c.script, &stage), c.events);
+        EXPECT_TRUE(stage.said.empty());
+    }
+    // A window is asked for its size, and captures are the stage's; neither
+    // is a host event.
+    StubStage window;
+    window.headless = false;
+    EXPECT_EQ(played("0 resize 640 480\n0 dump d\n0 screenshot s", &window), (std::vector<std::string>{"|", "|"}));
+    EXPECT_EQ(window.said, (std::vector<std::string>{"window 640x480", "capture d", "capture s"}));
+    // One row per kind, found by its kind.
+    for (int kind = ScriptEvent::kTap; kind <= ScriptEvent::kResize; ++kind) {
+        EXPECT_EQ(ScriptCommand::of(static_cast<ScriptEvent::Kind>(kind)).kind, kind);
+    }
+}
+
+// Times are seconds: an input at t reaches frame round(t x rate) at any
+// rate; a capture at t is taken once that frame is drawn.
+TEST(ScriptCommandTest, ALinesTimeIsItsFrameAtEveryRate) {
+    const struct {
+        double rate;
+        long long keyFrame;
+        long long dumpFrame;
+    } rates[] = {{30.0, 15, 30}, {60.0, 30, 60}, {144.0, 72, 144}, {240.0, 120, 240}};
+    for (const auto& r : rates) {
+        SCOPED_TRACE(r.rate);
+        std::vector<ScriptEvent> events;
+        ASSERT_TRUE(ScriptParser::parse("0.5 key x\n1 dump one\n", &events, nullptr));
+        StubStage stage;
+        ScriptPlayer player(&stage);
+        player.load(std::move(events));
+        long long pressed = 0;
+        long long dumped = 0;
+        for (long long shown = 0; shown <= 2 * static_cast<long long>(r.rate) && dumped == 0; ++shown) {
+            player.dispatchDue(shown, r.rate, static_cast<unsigned int>(shown + 1));
+            if (pressed == 0 && player.source().pendingCount() > 0) {
+                pressed = shown + 1;
+            }
+            if (dumped == 0 && !stage.said.empty()) {
+                dumped = shown;
+            }
+            player.source().pumpEvents(nullptr);
+        }
+        EXPECT_EQ(pressed, r.keyFrame);
+        EXPECT_EQ(dumped, r.dumpFrame);
+    }
+}
+
+}  // namespace
