@@ -200,7 +200,8 @@ GamePlayScene::GamePlayScene()
       m_isLeavingHome(false),
       m_worldActions(nullptr),
       m_stepsSinceAnimation(0),
-      m_stepsSinceJumpPress(~0u) {}
+      m_stepsSinceJumpPress(~0u),
+      m_releaseOwed(false) {}
 
 GamePlayScene::~GamePlayScene() {
     WK_SAFE_RELEASE(groundPlatforms);

@@ -81,6 +81,10 @@ public:
     void fixedUpdate(float step) override;
     void updateGame(float elapsed);
     void updateAnimations(float elapsed);
+    // A step's input: the presses and releases that came since the step
+    // before, in order; a jump let go sooner than the shortest hold (a
+    // tenth of a second) ends once it has been held that long.
+    void applyPendingInputs();
 
     // Input, shooting and pause (GamePlaySceneInput.cpp).
     void tapDownAt(const wick::WKPoint& point);
@@ -240,7 +244,6 @@ private:
         int touches;
     };
     void queueInput(WorldInput input, int touches = 1);
-    void applyPendingInputs();
     std::vector<PendingInput> m_pendingInputs;
     // The world's actions, stepped with the run (WorldClock). Created by
     // the layer.
@@ -248,8 +251,9 @@ private:
     // Steps since updateAnimations last ran.
     unsigned int m_stepsSinceAnimation;
     // Steps since a jump's press reached the world (counted up to the
-    // shortest hold).
+    // shortest hold), and a release that waits for the shortest hold.
     unsigned int m_stepsSinceJumpPress;
+    bool m_releaseOwed;
 };
 
 // State of the gameplay module shared by its units: one copy for the process,

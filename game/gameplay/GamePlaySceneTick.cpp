@@ -1,5 +1,4 @@
 #include <cmath>
-#include <cstddef>
 #include <cstdio>
 
 #include "engine/actions/WKActionInstant.h"
@@ -97,22 +96,23 @@ void GamePlayScene::applyPendingInputs() {
     if (m_stepsSinceJumpPress < kShortestHoldSteps) {
         m_stepsSinceJumpPress += 1;
     }
-    size_t applied = 0;
-    for (; applied < m_pendingInputs.size(); ++applied) {
-        const PendingInput pending = m_pendingInputs[applied];
-        // A release that comes sooner than the shortest hold waits for it,
-        // and what came after it waits behind it: a press shorter than a
-        // frame or a step still jumps.
-        if (pending.input == kInputJumpUp && m_stepsSinceJumpPress < kShortestHoldSteps) {
-            break;
-        }
+    for (const PendingInput& pending : m_pendingInputs) {
         switch (pending.input) {
             case kInputJumpDown:
+                // A new press holds on: a release still owed is dropped.
+                m_releaseOwed = false;
                 tapDownAt(hero->sprite->getPosition());
                 m_stepsSinceJumpPress = 0;
                 break;
             case kInputJumpUp:
-                tapUpAt(hero->sprite->getPosition(), pending.touches);
+                // One finger let go sooner than the shortest hold: the jump
+                // ends once it has been held that long, so a press shorter
+                // than a frame or a step still jumps.
+                if (pending.touches == 1 && m_stepsSinceJumpPress < kShortestHoldSteps) {
+                    m_releaseOwed = true;
+                } else {
+                    tapUpAt(hero->sprite->getPosition(), pending.touches);
+                }
                 break;
             case kInputFire:
                 shoot(nullptr);
@@ -122,7 +122,11 @@ void GamePlayScene::applyPendingInputs() {
                 break;
         }
     }
-    m_pendingInputs.erase(m_pendingInputs.begin(), m_pendingInputs.begin() + static_cast<std::ptrdiff_t>(applied));
+    m_pendingInputs.clear();
+    if (m_releaseOwed && m_stepsSinceJumpPress >= kShortestHoldSteps) {
+        m_releaseOwed = false;
+        tapUpAt(hero->sprite->getPosition(), 1);
+    }
 }
 
 void GamePlayScene::updateGame(float /*elapsed*/) {

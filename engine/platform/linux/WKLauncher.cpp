@@ -36,7 +36,10 @@ namespace wick {
 
 namespace {
 
-// The first frames enter the first scene; taps come after them.
+// The first frames enter the first scene; taps come after them: this many
+// at 60 frames a second, the same time (rounded up to a whole frame, at
+// least one) at another rate, so a tap falls in the same step of the
+// world's fixed steps at any rate.
 const unsigned int kFramesBeforeTaps = 2;
 
 bool hasDisplay() {
@@ -602,8 +605,10 @@ int WKLauncher::run(WKApplication& app) {
     // application may end the director from a frame (a quit key), and the
     // driver it ran on is deleted when that loop returns.
     const unsigned int frames = m_options.frames;
-    const bool tapsFirst = !m_options.taps.empty() && (frames == 0 || frames > kFramesBeforeTaps);
-    WKDirectorCaller::sharedDirectorCaller()->setFrameLimit(tapsFirst ? kFramesBeforeTaps : frames);
+    const unsigned int before = static_cast<unsigned int>(
+        std::max(1.0, std::ceil(kFramesBeforeTaps * m_frameRate / 60.0 - 1e-9)));
+    const bool tapsFirst = !m_options.taps.empty() && (frames == 0 || frames > before);
+    WKDirectorCaller::sharedDirectorCaller()->setFrameLimit(tapsFirst ? before : frames);
     if (m_options.watchResources) {
         WKResourceWatcher::start();
     }
@@ -618,7 +623,7 @@ int WKLauncher::run(WKApplication& app) {
     unsigned int drawn = WKDirector::sharedDirector()->getTotalFrames();
     // The loop ends before its limit only when the user quit, the
     // application stopped it or its launch failed: then nothing more runs.
-    bool stillRunning = WKDirectorCaller::sharedDirectorCaller()->hasDisplayLink() && drawn == kFramesBeforeTaps;
+    bool stillRunning = WKDirectorCaller::sharedDirectorCaller()->hasDisplayLink() && drawn == before;
     if (tapsFirst && stillRunning) {
         // Each tap a fixed time after the one before, so a tap that opens a
         // screen is followed by one on that screen; a tap due after the last
@@ -627,7 +632,7 @@ int WKLauncher::run(WKApplication& app) {
         const unsigned long long between =
             std::max(1LL, std::llround(kFramesBetweenTaps * m_frameRate / 60.0));
         for (size_t i = 0; i < m_options.taps.size() && stillRunning; ++i) {
-            const unsigned long long due = kFramesBeforeTaps + static_cast<unsigned long long>(i) * between;
+            const unsigned long long due = before + static_cast<unsigned long long>(i) * between;
             if (frames != 0 && due >= frames) {
                 break;
             }

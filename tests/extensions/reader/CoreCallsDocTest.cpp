@@ -78,6 +78,55 @@ public:
 };
 // README: end
 
+// README: time
+class Glider : public WKLayer {
+public:
+    static Glider* create() {
+        Glider* layer = new Glider();
+        if (layer->init()) {
+            layer->autorelease();
+            return layer;
+        }
+        delete layer;
+        return nullptr;
+    }
+
+    bool init() override {
+        if (!WKLayer::init()) {
+            return false;
+        }
+        scheduleFixedUpdate();   // fixedUpdate(step) once per step of the world
+        scheduleUpdate();        // update(dt) once a frame, for drawing
+        return true;
+    }
+
+    // From a key, a button or a touch handler: taken at the next step.
+    void jump() { jumpAsked = true; }
+
+    void fixedUpdate(float step) override {
+        previousX = x;
+        if (jumpAsked) {
+            jumpAsked = false;
+            ++jumps;
+        }
+        x += speed * step;       // ten seconds move 600 points at any frame rate
+    }
+
+    void update(float /*dt*/) override {
+        // Drawn between the last two steps.
+        const float alpha = WKDirector::sharedDirector()->getFixedStepAlpha();
+        shownX = previousX + (x - previousX) * alpha;
+    }
+
+    float speed = 60.0f;
+    float x = 0.0f;
+    float previousX = 0.0f;
+    float shownX = 0.0f;
+    bool jumpAsked = false;
+    int jumps = 0;
+};
+// README: end
+
 // README: touches
 class Pad : public WKLayer {
 public:
@@ -989,6 +1038,27 @@ TEST_F(CoreCallsDoc, Scheduling) {
     EXPECT_NEAR(spawner->distance, 70.0f, 0.5f);
     frame(2.0);  // a long frame: the update moves by 1/20 s only
     EXPECT_NEAR(spawner->distance, 73.0f, 0.5f);
+}
+
+// Ten seconds of frames move the glider as far at 30, 144 and 240 frames a
+// second as at 60; a jump asked within a frame is taken once, at a step.
+TEST_F(CoreCallsDoc, Time) {
+    for (int fps : {30, 60, 144, 240}) {
+        SCOPED_TRACE(fps);
+        Glider* runner = Glider::create();
+        scene->addChild(runner);
+        frame(1.0 / fps);  // the runner enters the running scene
+        const float start = runner->x;
+        runner->jump();
+        for (int i = 0; i < 10 * fps; ++i) {
+            frame(1.0 / fps);
+            EXPECT_GE(runner->shownX, runner->previousX);
+            EXPECT_LE(runner->shownX, runner->x);
+        }
+        EXPECT_NEAR(runner->x - start, 600.0f, 0.01f);
+        EXPECT_EQ(runner->jumps, 1);
+        runner->removeFromParentWithCleanup(true);
+    }
 }
 
 TEST_F(CoreCallsDoc, Actions) {

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -1012,6 +1013,83 @@ namespace {
 
 // The whole flow played through the built game, headless, by a script of
 // input lines with a dump after each step; the checks read the dumps.
+// One hand at 30, 60, 144 and 240 frames a second: the launcher's taps (a
+// second apart at any rate) through the menus into a run, then taps on the
+// run (each pressed and let go within one frame: every one jumps), then
+// none, so the hero falls into a gap. The run's world steps at 60 a second
+// whatever the frames do: the dumps are the same at every rate, both in
+// the middle of the run, 8 s in (the run's speed counts its steps), and at
+// its end, 12 s in.
+TEST_F(GameBinaryTest, ARunIsTheSameAtAnyFrameRate) {
+    // From 6 s, taps on the run; the hero dies by 10 s, and no tap meets
+    // the game-over screen.
+    const char* const kTaps[] = {"5,5", "240,195", "5,5", "443,253", "5,5",
+                                 "284,160", "5,5", "5,5", "284,160", "5,5"};
+    const struct {
+        int seconds;
+        std::vector<const char*> keys;
+    } kMoments[] = {
+        {8, {"isGameRunning", "distance", "runSpeed", "heroY", "CollectedShells", "bulletCount"}},
+        {12, {"gameOver", "distance", "CollectedShells", "kills", "deathCause", "jewelsCollected"}},
+    };
+    for (const auto& moment : kMoments) {
+        std::map<std::string, std::string> first;
+        for (const int fps : {60, 30, 144, 240}) {
+            SCOPED_TRACE("--fps " + std::to_string(fps) + ", " + std::to_string(moment.seconds) + " s");
+            TempDir run;
+            const std::string dump = run.file("final.plist");
+            std::vector<std::string> arguments = {"--headless", "--size", "568x320", "--seed", "2",
+                                                  "--fps", std::to_string(fps), "--frames",
+                                                  std::to_string(moment.seconds * fps), "--dump", dump};
+            for (const char* tap : kTaps) {
+                arguments.push_back("--tap");
+                arguments.push_back(tap);
+            }
+            ASSERT_EQ(runGame(arguments, run), 0) << "see " << run.file("game.log");
+            EXPECT_EQ(dumpValue(dump, moment.keys[0]), "true");
+            EXPECT_GT(std::atoi(dumpValue(dump, "distance").c_str()), 0);
+            for (const char* key : moment.keys) {
+                const std::string value = dumpValue(dump, key);
+                EXPECT_FALSE(value.empty()) << key;
+                if (first.count(key) == 0) {
+                    first[key] = value;
+                }
+                EXPECT_EQ(value, first[key]) << key;
+            }
+        }
+    }
+}
+
+// A jump pressed and let go a frame later jumps, at 30 frames a second as
+// at 60: a key ("key space": down, then up a frame later) and a pad's A
+// (down, then up a frame later) at 7.1 s, the hero higher at 7.2 s than at
+// 7.05 s.
+TEST_F(GameBinaryTest, AJumpHeldForOneFrameJumpsAtAnyFrameRate) {
+    for (const int fps : {30, 60}) {
+        char padUp[32];
+        std::snprintf(padUp, sizeof(padUp), "%.4f pad up 0 a\n", 7.1 + 1.0 / fps);
+        for (const std::string& press : {std::string("7.1 key space\n"), "7.1 pad down 0 a\n" + std::string(padUp)}) {
+            SCOPED_TRACE("--fps " + std::to_string(fps) + ": " + press);
+            TempDir run;
+            const std::string shots = run.file("shots");
+            mkdir(shots.c_str(), 0755);
+            const std::string script = writeScript(
+                run.file("jump.script"), "0.5 pad connect 0\n1.5 tap 0.422 0.609\n4.2 tap 0.78 0.79\n5.5 tap 0.5 0.5\n"
+                                         "7.05 dump before\n" +
+                                             press + "7.2 dump rising\n7.3 dump after\n7.5 quit\n");
+            ASSERT_EQ(runGame({"--headless", "--size", "568x320", "--seed", "2", "--fps", std::to_string(fps),
+                               "--script", script, "--screenshot-dir", shots},
+                              run),
+                      0)
+                << "see " << run.file("game.log");
+            const double before = std::atof(dumpValue(shots + "/before.plist", "heroY").c_str());
+            const double rising = std::atof(dumpValue(shots + "/rising.plist", "heroY").c_str());
+            EXPECT_EQ(dumpValue(shots + "/before.plist", "isGameRunning"), "true");
+            EXPECT_GT(rising, before + 10.0) << "heroY " << before << " at 7.05 s, " << rising << " at 7.2 s";
+        }
+    }
+}
+
 class GamePlayedByHandTest : public GameBinaryTest {
 protected:
     // Plays the script's lines in the order of their times (seed 2,

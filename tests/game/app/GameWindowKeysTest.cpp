@@ -12,6 +12,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,12 @@ std::string gameBinary() { return std::string(TUMBLEWICK_RESOURCE_DIR) + "/../tu
 bool exists(const std::string& path) {
     struct stat info;
     return stat(path.c_str(), &info) == 0;
+}
+
+timespec now() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t;
 }
 
 bool hasXdotool() { return std::system("command -v xdotool >/dev/null 2>&1") == 0; }
@@ -83,18 +91,28 @@ protected:
     }
 
     void start(const std::string& script) {
+        start({"--script", script, "--screenshot-dir", shots}, "saved");
+    }
+
+    // The game in a window of 568 x 320 on seed 2, with the arguments, its
+    // saved data in the folder of that name.
+    void start(std::vector<std::string> arguments, const std::string& saved) {
+        arguments.insert(arguments.begin(), {gameBinary(), "--window", "--size", "568x320", "--seed", "2"});
         game = fork();
         if (game == 0) {
-            setenv("WICK_DATA_DIR", data.file("saved").c_str(), 1);
+            setenv("WICK_DATA_DIR", data.file(saved).c_str(), 1);
             setenv("WICK_CACHE_DIR", data.file("cache").c_str(), 1);
             setenv("ALSOFT_DRIVERS", "null", 1);
             unsetenv("WICK_RESOURCE_ROOT");
             if (!freopen(data.file("game.log").c_str(), "w", stdout) || dup2(fileno(stdout), 2) < 0) {
                 _exit(126);
             }
-            const std::string binary = gameBinary();
-            execl(binary.c_str(), binary.c_str(), "--window", "--size", "568x320", "--seed", "2", "--script",
-                  script.c_str(), "--screenshot-dir", shots.c_str(), static_cast<char*>(nullptr));
+            std::vector<char*> argv;
+            for (std::string& argument : arguments) {
+                argv.push_back(&argument[0]);
+            }
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
             _exit(127);
         }
         ASSERT_GT(game, 0);
@@ -160,6 +178,50 @@ TEST_F(GameWindowKeys, EscapePausesARunAndResumesIt) {
     EXPECT_EQ(dumpValue(paused, "gameOver"), "false");
     ASSERT_TRUE(press("Escape"));
     EXPECT_TRUE(waitForDump("isPaused", "false")) << "see " << data.file("game.log");
+}
+
+// The game in a window at 30 and at 60 frames a second, from the menus into
+// a run by the launcher's taps (a second apart at either rate) and on to
+// the run's end, with no hand in the run: the world steps by the real
+// clock, two steps a frame at 30, so the hero falls into the same gap after
+// the same distance at both rates (at 30 it used to run at half speed and
+// cover half the way). The frames given suffice on a busy machine too: a
+// frame lasts at least its period and runs the steps of its time. The wall
+// clock only guards against a hang, and shows the window paced: frames
+// never come faster than asked.
+TEST_F(GameWindowKeys, ARunCoversTheSameDistanceAt30And60FramesASecond) {
+    const int kSeconds = 24;
+    std::map<int, std::string> distance;
+    for (const int fps : {30, 60}) {
+        SCOPED_TRACE("--fps " + std::to_string(fps));
+        const std::string dump = data.file("final-" + std::to_string(fps) + ".plist");
+        const timespec started = now();
+        ASSERT_NO_FATAL_FAILURE(start({"--fps", std::to_string(fps), "--frames", std::to_string(kSeconds * fps),
+                                       "--dump", dump, "--tap", "5,5", "--tap", "240,195", "--tap", "5,5", "--tap",
+                                       "443,253", "--tap", "5,5", "--tap", "284,160"},
+                                      "saved-" + std::to_string(fps)));
+        int status = -1;
+        for (int i = 0; i < 6000 && status < 0; ++i) {
+            int raw = 0;
+            if (waitpid(game, &raw, WNOHANG) == game) {
+                status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+                game = -1;
+            } else {
+                usleep(100 * 1000);
+            }
+        }
+        ASSERT_EQ(status, 0) << "see " << data.file("game.log");
+        const timespec ended = now();
+        const double wall = static_cast<double>(ended.tv_sec - started.tv_sec) +
+                            static_cast<double>(ended.tv_nsec - started.tv_nsec) * 1e-9;
+        EXPECT_GE(wall, kSeconds * 0.95) << "the window ran its frames faster than " << fps << " a second";
+        EXPECT_EQ(dumpValue(dump, "gameOver"), "true");
+        distance[fps] = dumpValue(dump, "distance");
+    }
+    const double at30 = std::atof(distance[30].c_str());
+    const double at60 = std::atof(distance[60].c_str());
+    EXPECT_GT(at60, 0.0);
+    EXPECT_NEAR(at30, at60, at60 * 0.03) << "distance " << at30 << " at 30 frames a second, " << at60 << " at 60";
 }
 
 #endif  // TUMBLEWICK_RESOURCE_DIR

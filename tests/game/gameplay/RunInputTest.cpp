@@ -36,9 +36,11 @@ protected:
         touch(wick::kHostTouchBegan, id, 0.5f, 0.1f);
         frames(1);
     }
+    // A release reaches the world once the jump has been held its shortest
+    // (six steps, a frame each here).
     void up(int id = 0) {
         touch(wick::kHostTouchEnded, id, 0.5f, 0.1f);
-        frames(1);
+        frames(6);
     }
     void tap(int id = 0) {
         down(id);
@@ -266,16 +268,18 @@ TEST_F(RunInputTest, LeavingAPausedRunForTheMenuBanksNothing) {
 
 }  // namespace
 
-// Keys and pad buttons, through the host's queue as a window's would come.
+// Keys and pad buttons, through the host's queue as a window's would come;
+// a release is given the frames of the shortest hold (six steps), which a
+// jump's release waits for.
 class RunKeysTest : public RunInputTest {
 protected:
     void key(bool down, wick::WKKeyCode code) {
         runner->push(down ? wick::HostEvent::keyDown(code) : wick::HostEvent::keyUp(code));
-        frames(1);
+        frames(down ? 1 : 6);
     }
     void button(bool down, wick::WKGamepadButton pressed) {
         runner->push(wick::HostEvent::gamepadButton(down, 0, pressed));
-        frames(1);
+        frames(down ? 1 : 6);
     }
 };
 

@@ -179,7 +179,8 @@ protected:
     }
 
     // Stops the run's steps, so that the test calls the tick itself while
-    // frames still run the world's actions (a step's worth each).
+    // frames still take the input and run the world's actions (a step's
+    // worth each).
     void stopTimers() {
         run->unscheduleFixedUpdate();
         m_ticksStopped = true;
@@ -195,6 +196,7 @@ protected:
         for (int i = 0; i < count; ++i) {
             ASSERT_TRUE(runner->frame());
             if (m_ticksStopped && WorldClock::actions()) {
+                run->applyPendingInputs();
                 WorldClock::actions()->update(1.0f / 60.0f);
             }
         }

@@ -836,8 +836,10 @@ TEST_F(LauncherRun, EachTapLandsASecondAfterTheOneBefore) {
     } cases[] = {
         {"60", "130", {3, 3 + between, 3 + 2 * between}},
         {"60", "100", {3, 3 + between}},
-        {"30", "65", {3, 33, 63}},
-        {"144", "200", {3, 147}},
+        // The first after the same time at any rate: one frame at 30, five
+        // at 144 (1/30 s rounded up to a whole frame).
+        {"30", "65", {2, 32, 62}},
+        {"144", "200", {6, 150}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.fps) + " " + c.frames);
