@@ -6,14 +6,9 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <sys/stat.h>
-
 #include <atomic>
 #include <cstdio>
 #include <cstring>
-#include <map>
-#include <mutex>
-#include <utility>
 
 #include "engine/platform/host/HostFileFaults.h"
 #include "engine/platform/host/HostFileWriter.h"

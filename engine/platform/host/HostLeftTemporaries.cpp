@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <climits>
+#include <cstdio>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -155,9 +157,21 @@ struct FolderListing {
     std::map<std::string, std::vector<std::string>> byFile;
 };
 
-std::map<std::pair<dev_t, ino_t>, FolderListing>& listings() {
-    static auto* s_listings = new std::map<std::pair<dev_t, ino_t>, FolderListing>();
+// A folder by its device, inode and the path it has now: an inode number
+// is used again once its folder is removed, the path with it seldom.
+typedef std::pair<std::pair<dev_t, ino_t>, std::string> FolderKey;
+
+std::map<FolderKey, FolderListing>& listings() {
+    static auto* s_listings = new std::map<FolderKey, FolderListing>();
     return *s_listings;
+}
+
+std::string pathOf(int fd) {
+    char link[64];
+    std::snprintf(link, sizeof(link), "/proc/self/fd/%d", fd);
+    char path[PATH_MAX];
+    const ssize_t length = readlink(link, path, sizeof(path));
+    return length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string();
 }
 
 // The random part's letters: a temporary's name is "<file>.tmp-" and
@@ -179,7 +193,7 @@ bool HostLeftTemporaries::leftInFolder(int folder, const std::string& file, bool
     if (fstat(folder, &st) != 0) {
         return false;
     }
-    const auto key = std::make_pair(st.st_dev, st.st_ino);
+    const FolderKey key(std::make_pair(st.st_dev, st.st_ino), pathOf(folder));
     std::lock_guard<std::mutex> lock(leftLock());
     auto known = listings().find(key);
     if (known == listings().end() || again) {

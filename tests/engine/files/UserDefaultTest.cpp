@@ -571,6 +571,7 @@ TEST_F(UserDefaultTest, WithoutADataFolderNothingIsWrittenAndOneLineSaysWhy) {
 // save: the progress made since is kept.
 TEST_F(UserDefaultTest, ARemovedDataFolderIsMadeAgainByTheNextSave) {
     ud()->setIntegerForKey("before", 1);
+    ud()->flush();
     ASSERT_EQ(std::system(("rm -rf '" + m_data + "'").c_str()), 0);
     ASSERT_FALSE(exists(m_data));
     LogCapture log;

@@ -305,6 +305,61 @@ TEST_F(UserDefaultWriterTest, LocksThatDoNotExcludeAreFoundAndSaid) {
     }
 }
 
+// A read at the start that fails for a moment (as a read meets a file
+// another program's save is replacing) is made again under the folder's
+// lock before anything is taken for damage: the whole file is never kept
+// aside, and its values are there.
+TEST_F(UserDefaultWriterTest, AStartReadsAgainUnderTheLockBeforeKeepingAnythingAside) {
+    startFromOld();
+    HostFileFaults::arm(0, 0);
+    EXPECT_EQ(ud()->getIntegerForKey("CollectedShells"), 132);
+    const std::vector<HostFileFaults::Call> calls = HostFileFaults::calls();
+    HostFileFaults::disarm();
+    size_t firstRead = 0;
+    while (firstRead < calls.size() && calls[firstRead] != HostFileFaults::kRead) {
+        ++firstRead;
+    }
+    ASSERT_LT(firstRead, calls.size());
+    WKUserDefault::purgeSharedUserDefault();
+    LogCapture log;
+    HostFileFaults::arm(static_cast<int>(firstRead + 1), EIO);
+    EXPECT_EQ(ud()->getIntegerForKey("CollectedShells"), 132);
+    EXPECT_EQ(ud()->getIntegerForKey("gamesPlayed"), 2);
+    HostFileFaults::disarm();
+    EXPECT_TRUE(log.lines().empty()) << ::testing::PrintToString(log.lines());
+    EXPECT_FALSE(exists(aside(1)));
+}
+
+// Where nothing can be locked or written, the claim says why and what to
+// do for that cause (the launcher then plays on without saving); a lock
+// file in the way still fails closed.
+TEST_F(UserDefaultWriterTest, AFolderThatCannotBeLockedSaysWhyAndWhatToDo) {
+    HostPaths::makeDirectories(m_data);
+    const struct {
+        HostFileFaults::Call call;
+        int error;
+        const char* words;
+    } cases[] = {
+        {HostFileFaults::kOpen, EROFS, "it is on a read-only file system: remount it writable"},
+        {HostFileFaults::kOpen, EACCES, "this user may not write it: give this user write permission"},
+        {HostFileFaults::kLock, ENOLCK, "its file system has no locks"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words);
+        // A folder of its own each time: a claim is made once per folder.
+        const std::string folder = m_data + std::to_string(c.error) + "/";
+        HostPaths::makeDirectories(folder);
+        std::string why;
+        HostFileFaults::armEvery(c.call, c.error);
+        EXPECT_EQ(HostRunningCopy::claim(folder, false, &why), HostRunningCopy::kCannotLock);
+        HostFileFaults::disarm();
+        EXPECT_EQ(why.find(c.words), 0u) << why;
+    }
+    const std::string blocked = m_data + "blocked/";
+    HostPaths::makeDirectories(blocked + HostFolderLock::kFileName + "/");
+    EXPECT_EQ(HostRunningCopy::claim(blocked, false), HostRunningCopy::kUnknown);
+}
+
 // However many kept copies a folder holds (a name of more digits than a
 // number holds among them), a start leaves kKeptAside, in one line; the
 // same damaged file found again is not kept again.
