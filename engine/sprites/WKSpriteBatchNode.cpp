@@ -162,10 +162,13 @@ bool WKSpriteBatchNode::takesChild(WKNode* child, const char* caller) {
         return false;
     }
     // Every quad of the batch is drawn with the batch's texture: a sprite on
-    // another would show the wrong texels.
+    // another would show the wrong texels. An empty sprite (no texture rect,
+    // the white stand-in) shows none, so it may hold a place in the batch.
     WKTexture2D* own = sprite->getTexture();
     WKTexture2D* batch = getTexture();
-    if (own && batch && own->getName() != batch->getName()) {
+    const WKSize shown = sprite->getTextureRect().size;
+    const bool showsTexels = shown.width > 0.0f && shown.height > 0.0f;
+    if (own && batch && showsTexels && own->getName() != batch->getName()) {
         wkGuardFailed((std::string(caller) + ": refused a " + wkShortTypeName(typeid(*sprite)) +
                        ": its texture is not the batch node's (a label, or a sprite on another texture, goes "
                        "beside the batch node, not into it)")

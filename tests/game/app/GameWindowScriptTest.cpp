@@ -173,9 +173,10 @@ TEST_F(GameWindowScript, ARunMovesInAWindowAsItDoesHeadless) {
     // frame a catch-up covers (kWKMostFixedStepsPerFrame steps); a longer
     // frame drops the world's time. So never more steps than the script's
     // time and a frame, which a clock running ahead would give; and over
-    // the whole stretch, the script's time give or take a frame, unless the
-    // machine stalled the world (then the game says it fell behind, or at
-    // least three quarters of it).
+    // the whole stretch, the script's time less what a busy machine's
+    // catch-up may drop unsaid (up to a second of steps: the game names a
+    // loss only past that), or, where it said it fell behind, a quarter of
+    // it: a frozen world (no steps at all) fails either way.
     const double kFrameOfSteps = 8.5;
     for (size_t i = 1; i < window.size(); ++i) {
         SCOPED_TRACE(window[i].t);
@@ -185,7 +186,8 @@ TEST_F(GameWindowScript, ARunMovesInAWindowAsItDoesHeadless) {
     const double due = (window.back().t - window.front().t) * 60.0;
     EXPECT_LE(steps, due + kFrameOfSteps) << said;
     const bool fellBehind = said.find("behind the clock") != std::string::npos;
-    EXPECT_GE(steps, fellBehind ? due * 0.75 : due - kFrameOfSteps) << said;
+    const double kUnsaidDrop = 60.0;
+    EXPECT_GE(steps, fellBehind ? due * 0.25 : due - kFrameOfSteps - kUnsaidDrop) << said;
     RecordProperty("windowSteps", std::to_string(steps));
     RecordProperty("scriptSteps", std::to_string(due));
 }

@@ -19,6 +19,8 @@
 #include "tests/support/GLTestDraw.h"
 #include "tests/support/GLTestHost.h"
 #include "tests/support/TapMenuApp.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestImages.h"
 
 using namespace wick;
 
@@ -196,9 +198,13 @@ TEST_F(WindowSize, AResizeDuringATransitionEndsOnTheNewSceneAtTheNewSize) {
 // The window's options from the command line; --fullscreen headless draws
 // at the notional desktop's size from the first frame.
 TEST(WindowOptions, TheCommandLineSetsTheWindowsOptions) {
+    // The icon is read before the game starts, so it must be a real PNG.
+    TempDir dir;
+    const std::string icon = dir.file("icon.png");
+    wktest::writeFile(icon, wktest::encodePNG(wktest::Bytes(4 * 4 * 4, 0xff), 4, 4));
     WKLauncher launcher("window-size-test");
     std::vector<std::string> args = {"window-size-test", "--headless", "--fullscreen", "--resizable", "--title",
-                                     "My Game", "--icon", "icon.png", "--vsync"};
+                                     "My Game", "--icon", icon, "--vsync"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(&a[0]);
     ASSERT_TRUE(launcher.parseArguments(static_cast<int>(argv.size()), argv.data()));
@@ -207,7 +213,7 @@ TEST(WindowOptions, TheCommandLineSetsTheWindowsOptions) {
     EXPECT_TRUE(o.resizable);
     EXPECT_TRUE(o.vsync);
     EXPECT_EQ(o.title, "My Game");
-    EXPECT_EQ(o.icon, "icon.png");
+    EXPECT_EQ(o.icon, icon);
     EXPECT_NE(launcher.usage().find("--fullscreen"), std::string::npos);
 
     WKDirectorCaller::destroy();
