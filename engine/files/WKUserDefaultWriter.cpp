@@ -76,6 +76,7 @@ WKUserDefaultWriter::WKUserDefaultWriter(const std::string& storePath, std::func
       m_report(std::move(report)),
       m_nLockFile(-1),
       m_bStampKnown(false),
+      m_nStampHeld(-1),
       m_nBusySince(0),
       m_bBusySaid(false),
       m_bSaveFailureSaid(false),
@@ -96,6 +97,9 @@ WKUserDefaultWriter::~WKUserDefaultWriter() {
     stop();
     if (m_nLockFile >= 0) {
         close(m_nLockFile);
+    }
+    if (m_nStampHeld >= 0) {
+        close(m_nStampHeld);
     }
 }
 
@@ -125,6 +129,10 @@ void WKUserDefaultWriter::forgetAfterFork() {
         close(m_nLockFile);
         m_nLockFile = -1;
     }
+    if (m_nStampHeld >= 0) {
+        close(m_nStampHeld);
+        m_nStampHeld = -1;
+    }
 }
 
 // Loading, on the main thread at the start.
@@ -141,7 +149,7 @@ bool WKUserDefaultWriter::load(WKUserDefaultFile::Values* values, std::vector<st
     }
     // Stamped before it is read: a write in between is read again by the
     // first save.
-    m_bStampKnown = HostFiles::stamp(m_strStorePath, &m_stamp);
+    m_bStampKnown = HostFiles::stampHeld(m_strStorePath, &m_stamp, &m_nStampHeld);
     int error = 0;
     WKUserDefaultFile::Status status = WKUserDefaultFile::read(m_strStorePath, values, &error);
     HostFiles::Stamp after;
@@ -152,7 +160,7 @@ bool WKUserDefaultWriter::load(WKUserDefaultFile::Values* values, std::vector<st
         // Another program's save may have been replacing the file while it
         // was read: read again where no save can be at work, before
         // anything is taken for damage.
-        m_bStampKnown = HostFiles::stamp(m_strStorePath, &m_stamp);
+        m_bStampKnown = HostFiles::stampHeld(m_strStorePath, &m_stamp, &m_nStampHeld);
         status = WKUserDefaultFile::read(m_strStorePath, values, &error);
         HostFolderLock::unlock(m_nLockFile, HostFolderLock::kSaving);
     }
@@ -202,7 +210,7 @@ bool WKUserDefaultWriter::load(WKUserDefaultFile::Values* values, std::vector<st
     pruneKeptCopies(lines);
     // The damaged file is known: the first save replaces it without
     // reading it again.
-    m_bStampKnown = HostFiles::stamp(m_strStorePath, &m_stamp);
+    m_bStampKnown = HostFiles::stampHeld(m_strStorePath, &m_stamp, &m_nStampHeld);
     std::lock_guard<std::mutex> lock(writersMutex());
     m_bForce = true;
     return true;
@@ -523,7 +531,7 @@ WKUserDefaultWriter::SaveResult WKUserDefaultWriter::saveLocked(WKUserDefaultFil
             return kFailedSave;
         }
         HostFolderLock::sign(m_nLockFile, HostFolderLock::kWriting);
-        m_bStampKnown = HostFiles::stamp(m_strStorePath, &m_stamp);
+        m_bStampKnown = HostFiles::stampHeld(m_strStorePath, &m_stamp, &m_nStampHeld);
         if (readAgain) {
             m_base.swap(merged);
             std::lock_guard<std::mutex> lock(writersMutex());

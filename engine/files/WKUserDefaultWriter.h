@@ -131,6 +131,8 @@ private:
     int m_nLockFile;
     HostFiles::Stamp m_stamp;
     bool m_bStampKnown;
+    // The file m_stamp is of, kept open so its inode is not reused.
+    int m_nStampHeld;
     long long m_nBusySince;
     bool m_bBusySaid;
     bool m_bSaveFailureSaid;

@@ -129,6 +129,29 @@ bool HostFiles::stamp(const std::string& path, Stamp* stamp) {
     return true;
 }
 
+bool HostFiles::stampHeld(const std::string& path, Stamp* stamp, int* held) {
+    if (*held >= 0) {
+        close(*held);
+        *held = -1;
+    }
+    // O_NONBLOCK: a FIFO planted at the path does not hold the open.
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat st;
+    if (fd < 0 || fstat(fd, &st) != 0) {
+        if (fd >= 0) {
+            close(fd);
+        }
+        return HostFiles::stamp(path, stamp);
+    }
+    *held = fd;
+    stamp->device = st.st_dev;
+    stamp->inode = st.st_ino;
+    stamp->size = st.st_size;
+    stamp->modified = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    stamp->changed = static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec;
+    return true;
+}
+
 bool HostFiles::renameFile(const std::string& from, const std::string& to) {
     return !from.empty() && !to.empty() && std::rename(from.c_str(), to.c_str()) == 0;
 }

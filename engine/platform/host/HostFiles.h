@@ -57,6 +57,13 @@ public:
     // The stamp of what path names (links not followed); false when
     // nothing is there or it cannot be looked at.
     static bool stamp(const std::string& path, Stamp* stamp);
+    // The stamp of the file path names, that file kept open in *held (the
+    // one held before is closed): while it is open its inode cannot be
+    // given to another file, so an equal stamp later is the same file and
+    // not a successor that got the number back within one clock tick.
+    // One that cannot be opened (not readable) is stamped by its path
+    // alone, and nothing is held.
+    static bool stampHeld(const std::string& path, Stamp* stamp, int* held);
 
     static bool renameFile(const std::string& from, const std::string& to);
     static bool removeFile(const std::string& path);

@@ -88,9 +88,13 @@ std::string HostLeftTemporaries::problem(int folder, const std::string& file, in
         struct stat there;
         if (it->device != st.st_dev || it->folder != st.st_ino || it->file != file) {
             ++it;
-        } else if (fstatat(folder, it->name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0) {
+        } else if (fstatat(folder, it->name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 ||
+                   unlinkat(folder, it->name.c_str(), 0) == 0 || errno == ENOENT) {
+            // Gone, or the folder lets it go now: the folders are listed
+            // once per process, so no later sweep would remove it.
             it = left.erase(it);
         } else {
+            it->error = errno;
             *error = it->error;
             return "its temporary " + HostQuote::quoted(it->name) + " from an earlier write could not be removed (" +
                    std::strerror(it->error) + "), so no new one is made while it is there";
@@ -195,6 +199,13 @@ bool HostLeftTemporaries::leftInFolder(int folder, const std::string& file, bool
     }
     const FolderKey key(std::make_pair(st.st_dev, st.st_ino), pathOf(folder));
     std::lock_guard<std::mutex> lock(leftLock());
+    // A forked child is a process of its own: what its parent listed is
+    // not what the folder holds now.
+    static pid_t s_listedBy = 0;
+    if (s_listedBy != getpid()) {
+        listings().clear();
+        s_listedBy = getpid();
+    }
     auto known = listings().find(key);
     if (known == listings().end() || again) {
         const int listing = dup(folder);

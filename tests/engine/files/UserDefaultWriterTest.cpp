@@ -137,6 +137,11 @@ TEST_F(UserDefaultWriterTest, FramesMakeNoDiskCallOnTheMainThread) {
         WKUserDefault::frameEnded();
         EXPECT_EQ(ud()->getIntegerForKey("frame"), frame);
     }
+    // The store's thread may not have run yet on a busy machine: its first
+    // try of the lock is waited for (a guard against a hang, not a bound).
+    for (int wait = 0; wait < 10000 && HostFileFaults::calls().empty(); ++wait) {
+        usleep(1000);
+    }
     const std::vector<HostFileFaults::Call> mine = HostFileFaults::calls(true);
     const size_t all = HostFileFaults::calls().size();
     HostFileFaults::disarm();

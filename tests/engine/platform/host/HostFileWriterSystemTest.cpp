@@ -258,12 +258,16 @@ TEST(HostFileWriterSystem, AFileSystemWithoutTheExchangeStillWritesAndRefuses) {
 }
 
 // On NFS a lock needs a descriptor open for writing: a temporary a killed
-// writer left is removed there too by the next write of the file.
+// writer left is removed there too by this process's first write of the
+// file (the folder is listed once per process).
 TEST(HostFileWriterSystem, ALeftTemporaryIsRemovedWhereLocksNeedWriting) {
     TempDir dir;
     const std::string path = dir.file("UserDefault.kv");
     const std::string left = path + HostFileWriter::kTemporaryMark + "AAAAAA";
-    ASSERT_TRUE(HostFileWriter::writeFileAtomically(left, "left", 4));
+    const int leftFd = open(left.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(leftFd, 0);
+    ASSERT_EQ(write(leftFd, "left", 4), 4);
+    close(leftFd);
     s_locksNeedWriting = true;
     const bool written = HostFileWriter::writeFileAtomically(path, "new", 3);
     s_locksNeedWriting = false;
@@ -385,6 +389,7 @@ TEST(HostFileWriterSystem, SavesIntoAFolderThatKeepsEveryFileLeaveOneTemporaryAn
         for (int save = 1; save <= 11; ++save) {
             defaults->setIntegerForKey("distance", save);
         }
+        defaults->flush();
         EXPECT_EQ(temporariesIn(dir.file("data")).size(), 1u);
         ASSERT_EQ(log.lines().size(), 1u);
         EXPECT_NE(log.lines()[0].find("could not be removed"), std::string::npos) << log.lines()[0];
@@ -452,6 +457,7 @@ TEST(HostFileWriterSystem, ASaveTheFolderCannotBeLockedForIsRefused) {
     s_recordLocksFail = ENOLCK;
     WKUserDefault::sharedUserDefault()->setIntegerForKey("best", 623);
     WKUserDefault::sharedUserDefault()->setIntegerForKey("best", 624);
+    WKUserDefault::sharedUserDefault()->flush();
     const std::string store = dir.file("data/UserDefault.kv");
     const bool written = wick::HostFiles::exists(store);
     s_recordLocksFail = 0;
