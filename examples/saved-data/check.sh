@@ -106,7 +106,10 @@ echo "A 5, B 9, A 5: the file holds 5"
 
 # 5. One value every frame, under strace: every fsync is another thread's.
 export WICK_DATA_DIR="$WORK/five"
-strace -f -qq -e trace=fsync,fdatasync -o "$WORK/five.strace" "$PROGRAM" frames best 60 >"$WORK/five.out" 2>&1 ||
+# A sanitized build's leak check cannot run under ptrace: it is left to the
+# other runs here.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+  strace -f -qq -e trace=fsync,fdatasync -o "$WORK/five.strace" "$PROGRAM" frames best 60 >"$WORK/five.out" 2>&1 ||
   fail "the program failed: $(cat "$WORK/five.out")"
 main=$(sed -n 's/^process \([0-9]*\)$/\1/p' "$WORK/five.out")
 [ -n "$main" ] || fail "the program did not say its process id: $(cat "$WORK/five.out")"

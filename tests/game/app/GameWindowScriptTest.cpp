@@ -180,7 +180,8 @@ TEST_F(GameWindowScript, ARunMovesInAWindowAsItDoesHeadless) {
     const double kFrameOfSteps = 8.5;
     for (size_t i = 1; i < window.size(); ++i) {
         SCOPED_TRACE(window[i].t);
-        EXPECT_LE((window[i].runSpeed - window[i - 1].runSpeed) / gain, 30.0 + kFrameOfSteps) << said;
+        // Either dump of the pair may come a frame off its time.
+        EXPECT_LE((window[i].runSpeed - window[i - 1].runSpeed) / gain, 30.0 + 2.0 * kFrameOfSteps) << said;
     }
     const double steps = (window.back().runSpeed - window.front().runSpeed) / gain;
     const double due = (window.back().t - window.front().t) * 60.0;
