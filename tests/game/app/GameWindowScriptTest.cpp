@@ -171,8 +171,9 @@ TEST_F(GameWindowScript, ARunMovesInAWindowAsItDoesHeadless) {
     // In the window, on the real clock: a dump is taken after the frame
     // that shows its time, which a busy machine draws late, by at most the
     // frame a catch-up covers (kWKMostFixedStepsPerFrame steps); a longer
-    // frame drops the world's time. So never more steps than the script's
-    // time and a frame, which a clock running ahead would give; and over
+    // frame drops the world's time. Either end of a stretch may be a frame
+    // off, so never more steps than the script's time and two frames, which
+    // a clock running ahead would give; and over
     // the whole stretch, the script's time less what a busy machine's
     // catch-up may drop unsaid (up to a second of steps: the game names a
     // loss only past that), or, where it said it fell behind, a quarter of
@@ -185,7 +186,7 @@ TEST_F(GameWindowScript, ARunMovesInAWindowAsItDoesHeadless) {
     }
     const double steps = (window.back().runSpeed - window.front().runSpeed) / gain;
     const double due = (window.back().t - window.front().t) * 60.0;
-    EXPECT_LE(steps, due + kFrameOfSteps) << said;
+    EXPECT_LE(steps, due + 2.0 * kFrameOfSteps) << said;
     const bool fellBehind = said.find("behind the clock") != std::string::npos;
     const double kUnsaidDrop = 60.0;
     EXPECT_GE(steps, fellBehind ? due * 0.25 : due - kFrameOfSteps - kUnsaidDrop) << said;
