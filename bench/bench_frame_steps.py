@@ -74,8 +74,8 @@ def main():
     p.add_argument("--size", default="568x320")
     a = p.parse_args()
     print("%-8s %5s %16s" % ("build", "fps", "Ir/frame (main)"))
-    for spec in a.bin:
-        name, _, binary = spec.partition("=")
+    for named in a.bin:
+        name, _, binary = named.partition("=")
         with_fps = takes_fps(binary)
         for fps in [int(f) for f in a.fps.split(",")]:
             if not with_fps and fps != 60:
