@@ -156,8 +156,9 @@ STORE="$WICK_DATA_DIR/UserDefault.kv"
 "$PROGRAM" set CollectedShells 132 >/dev/null 2>&1
 "$PROGRAM" set gamesPlayed 2 >/dev/null 2>&1
 head -n 3 "$STORE" >"$STORE.cut" && mv "$STORE.cut" "$STORE"
-(trap '' XFSZ; ulimit -f 0; "$PROGRAM" set gamesPlayed 3 >"$WORK/seven.out" 2>&1) ||
-  fail "the program failed on a full disk: $(cat "$WORK/seven.out")"
+# Its lines go through a pipe: a file of its own could not grow either.
+(trap '' XFSZ; ulimit -f 0; "$PROGRAM" set gamesPlayed 3 2>&1; echo "status $?") | cat >"$WORK/seven.out"
+grep -qx "status 0" "$WORK/seven.out" || fail "the program failed on a full disk: $(cat "$WORK/seven.out")"
 grep -q "are damaged" "$WORK/seven.out" || fail "no line for the damaged file: $(cat "$WORK/seven.out")"
 "$PROGRAM" print CollectedShells gamesPlayed >"$WORK/seven-next.out" 2>&1
 grep -qx "CollectedShells 132" "$WORK/seven-next.out" && grep -qx "gamesPlayed 2" "$WORK/seven-next.out" ||
