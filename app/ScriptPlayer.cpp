@@ -40,6 +40,7 @@ void ScriptPlayer::rewind() {
     m_modifierKeys = 0;
     m_mouseFinger = -1;
     m_captureFailed = false;
+    m_windowSizeDue = false;
 }
 
 long long ScriptPlayer::frameAt(double seconds, double rate) {
@@ -56,11 +57,13 @@ bool ScriptPlayer::dispatchDue(long long shown, double rate, unsigned int coming
         const ScriptEvent& event = m_events[m_next];
         const long long due = frameAt(event.time, rate);
         if (event.isCapture() ? due > shown : due > shown + 1) {
+            askWindowSize();
             return true;
         }
         ++m_next;
         ScriptCommand::of(event.kind).play(event, *this);
     }
+    askWindowSize();
     return false;
 }
 
@@ -150,11 +153,22 @@ void ScriptPlayer::resize(int width, int height) {
     if (m_stage->isHeadless()) {
         now(wick::HostEvent::resized(width, height));
     } else {
-        m_stage->resizeWindow(width, height);
+        m_windowSizeDue = true;
+        m_windowWidth = width;
+        m_windowHeight = height;
+    }
+}
+
+void ScriptPlayer::askWindowSize() {
+    if (m_windowSizeDue) {
+        m_windowSizeDue = false;
+        m_stage->resizeWindow(m_windowWidth, m_windowHeight);
     }
 }
 
 void ScriptPlayer::capture(const ScriptEvent& event) {
+    // A capture comes after the resizes before it, as the script says.
+    askWindowSize();
     if (!m_stage->capture(event)) {
         m_captureFailed = true;
     }

@@ -92,7 +92,8 @@ public:
     // The finger the mouse's left button holds down, or -1.
     int mouseFinger() const { return m_mouseFinger; }
     void setMouseFinger(int finger) { m_mouseFinger = finger; }
-    // A headless surface takes the size from the event; a window is asked.
+    // A headless surface takes the size from the event; a window is asked,
+    // once for all the resizes played together (the last one's size).
     void resize(int width, int height);
     // Takes the screenshot or dump; a failure stops the script there.
     void capture(const ScriptEvent& event);
@@ -112,6 +113,8 @@ private:
     };
 
     void push(const Lift& lift);
+    // Asks the window for the size of the last resize played, if any.
+    void askWindowSize();
     // Pushes the lifts of the queue due by the frame.
     void pushDue(std::deque<Lift>* lifts, unsigned int frame);
 
@@ -132,4 +135,8 @@ private:
     // The finger the mouse's left button holds, or -1.
     int m_mouseFinger = -1;
     bool m_captureFailed = false;
+    // A window size the script asked and the window was not asked yet.
+    bool m_windowSizeDue = false;
+    int m_windowWidth = 0;
+    int m_windowHeight = 0;
 };

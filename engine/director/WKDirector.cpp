@@ -1,5 +1,6 @@
 #include "engine/director/WKDirector.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
@@ -432,7 +433,35 @@ void WKDirector::setProjection(wkDirectorProjection kProjection) {
     }
 
     m_eProjection = kProjection;
+    m_projectionMade.clear();
+    if (kProjection != kWKDirectorProjectionCustom) {
+        wmMat4 transform;
+        currentTransform(&transform);
+        m_projectionMade.assign(transform.mat, transform.mat + 16);
+    }
     wkSetProjectionMatrixDirty();
+}
+
+void WKDirector::currentTransform(wmMat4* transform) {
+    wmMat4 projection;
+    wmMat4 modelview;
+    wmGLGetMatrix(WM_GL_PROJECTION, &projection);
+    wmGLGetMatrix(WM_GL_MODELVIEW, &modelview);
+    wmMat4Multiply(transform, &projection, &modelview);
+}
+
+WKPoint WKDirector::convertPointerToGL(const WKPoint& uiPoint) {
+    const WKSize size = m_obWinSizeInPoints;
+    if (!m_projectionMade.empty() && size.width != 0.0f && size.height != 0.0f) {
+        wmMat4 transform;
+        currentTransform(&transform);
+        if (std::equal(m_projectionMade.begin(), m_projectionMade.end(), transform.mat)) {
+            // The camera looks straight at the design area, which fills the
+            // viewport: the point under a pixel is the design point there.
+            return WKPoint(uiPoint.x, size.height - uiPoint.y);
+        }
+    }
+    return convertToGL(uiPoint);
 }
 
 WKPoint WKDirector::convertToGL(const WKPoint& uiPoint) {
@@ -442,13 +471,9 @@ WKPoint WKDirector::convertToGL(const WKPoint& uiPoint) {
         return WKPointZero;
     }
 
-    wmMat4 projection;
-    wmMat4 modelview;
     wmMat4 transform;
     wmMat4 transformInv;
-    wmGLGetMatrix(WM_GL_PROJECTION, &projection);
-    wmGLGetMatrix(WM_GL_MODELVIEW, &modelview);
-    wmMat4Multiply(&transform, &projection, &modelview);
+    currentTransform(&transform);
     if (!wmMat4Inverse(&transformInv, &transform)) {
         WKLog("convertToGL: the projection cannot be inverted");
         return WKPointZero;

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/base/WKDrawCounter.h"
 #include "engine/base/WKGeometry.h"
 #include "engine/base/TypeInfo.h"
 #include "engine/base/WKObject.h"
+
+struct wmMat4;
 
 namespace wick {
 
@@ -132,6 +135,12 @@ public:
     // A point with y growing downwards from the top of the design area to
     // GL coordinates through the current projection and model-view.
     WKPoint convertToGL(const WKPoint& obPoint);
+    // A pointer's place (the mouse's or a touch's, in points, y down from the
+    // top of the design area) in GL coordinates. Under the 2-D or 3-D
+    // projection as setProjection made it, the design point itself (y up),
+    // exact at every pixel: the 3-D eye distance would otherwise move it up
+    // to 0.16 % toward the centre. Under stacks the program set, convertToGL.
+    WKPoint convertPointerToGL(const WKPoint& uiPoint);
 
     // Pushes the scene onto the empty stack and starts the loop; the scene
     // enters at the next frame.
@@ -180,6 +189,8 @@ public:
     WKLabelAtlas* getDrawsLabel() { return m_pDrawsLabel; }
 
 protected:
+    // Projection x model-view, the tops of the two stacks.
+    static void currentTransform(wmMat4* transform);
     void purgeDirector();
     void setNextScene();
     void showStats();
@@ -223,6 +234,10 @@ protected:
     WKArray* m_pobScenesStack;
     double m_dLastUpdate;  // HostClock seconds at the start of the last frame
     wkDirectorProjection m_eProjection;
+    // Projection x model-view as setProjection made them for 2-D or 3-D
+    // (empty for a custom projection): stacks still equal to them are the
+    // default camera's.
+    std::vector<float> m_projectionMade;
     WKSize m_obWinSizeInPoints;
     float m_fContentScaleFactor;
     char* m_pszFPS;

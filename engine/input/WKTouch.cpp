@@ -6,11 +6,11 @@ namespace wick {
 
 WKTouch::WKTouch() : m_nId(0), m_startPointCaptured(false) {}
 
-WKPoint WKTouch::getLocation() const { return WKDirector::sharedDirector()->convertToGL(m_point); }
+WKPoint WKTouch::getLocation() const { return WKDirector::sharedDirector()->convertPointerToGL(m_point); }
 
-WKPoint WKTouch::getPreviousLocation() const { return WKDirector::sharedDirector()->convertToGL(m_prevPoint); }
+WKPoint WKTouch::getPreviousLocation() const { return WKDirector::sharedDirector()->convertPointerToGL(m_prevPoint); }
 
-WKPoint WKTouch::getStartLocation() const { return WKDirector::sharedDirector()->convertToGL(m_startPoint); }
+WKPoint WKTouch::getStartLocation() const { return WKDirector::sharedDirector()->convertPointerToGL(m_startPoint); }
 
 WKPoint WKTouch::getDelta() const { return getLocation() - getPreviousLocation(); }
 

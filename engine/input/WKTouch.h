@@ -22,7 +22,8 @@ public:
     WKPoint getLocationInView() const { return m_point; }
     WKPoint getPreviousLocationInView() const { return m_prevPoint; }
     WKPoint getStartLocationInView() const { return m_startPoint; }
-    // The same points converted to GL coordinates through the director.
+    // The same points in GL coordinates (WKDirector::convertPointerToGL):
+    // exact design points under the director's own projections.
     WKPoint getLocation() const;
     WKPoint getPreviousLocation() const;
     WKPoint getStartLocation() const;

@@ -157,6 +157,12 @@ bool EAGLView::makeContextCurrent() {
 
 void EAGLView::layoutSubviews() {
     m_needsLayout = false;
+    if (m_resizePending) {
+        m_resizePending = false;
+        if (m_pendingWidth != m_host->width() || m_pendingHeight != m_host->height()) {
+            m_host->resizeSurface(m_pendingWidth, m_pendingHeight);
+        }
+    }
     const WKSize oldSize = m_size;
     m_renderer->resizeFromHost();
     m_size = m_renderer->backingSize();
@@ -201,8 +207,10 @@ bool EAGLView::setFullscreen(bool fullscreen) {
 bool EAGLView::isFullscreen() const { return m_host && m_host->isFullscreen(); }
 
 void EAGLView::surfaceResized(int width, int height) {
-    if (m_host && !m_host->drawsToScreen() && (width != m_host->width() || height != m_host->height())) {
-        m_host->resizeSurface(width, height);
+    if (m_host && !m_host->drawsToScreen()) {
+        m_resizePending = true;
+        m_pendingWidth = width;
+        m_pendingHeight = height;
     }
     setNeedsLayout();
 }
@@ -587,7 +595,7 @@ void EAGLView::releaseHeldInput() {
 WKPoint EAGLView::mousePoint(float x, float y) {
     WKEGLView* view = WKEGLView::sharedOpenGLView();
     const WKPoint design = view ? view->convertToDesign(x, y) : WKPoint(x, y);
-    return WKDirector::sharedDirector()->convertToGL(design);
+    return WKDirector::sharedDirector()->convertPointerToGL(design);
 }
 
 // Typed text ---------------------------------------------------------------

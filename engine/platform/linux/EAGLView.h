@@ -107,7 +107,9 @@ public:
 
     // Makes the host's context current with the engine's framebuffer bound.
     bool makeContextCurrent();
-    // Rebuilds the framebuffer storage at the host's size and, when the
+    // Gives an offscreen surface the size the last resize event asked (one
+    // rebuild for all the resizes of a frame's events), then rebuilds the
+    // framebuffer storage at the host's size and, when the
     // director has a view, draws a frame at once so no stale frame shows.
     // When the size changed, the engine's view fits its design resolution
     // into the new frame by its policy (WKEGLViewProtocol::frameSizeChanged)
@@ -224,6 +226,12 @@ private:
     bool m_isFirstResponder;
     bool m_multiSampling;
     bool m_needsLayout;
+    // The size the last resize event asked of an offscreen surface, made at
+    // the next layout: of many resizes in one frame's events only the last
+    // rebuilds the surface.
+    bool m_resizePending = false;
+    int m_pendingWidth = 0;
+    int m_pendingHeight = 0;
     bool m_inWindow;
     unsigned int m_serial;
     std::vector<int> m_followed;

@@ -134,6 +134,16 @@ TEST(ScriptCommandTest, EachCommandMakesTheHostEventsOfItsRow) {
     window.headless = false;
     EXPECT_EQ(played("0 resize 640 480\n0 dump d\n0 screenshot s", &window), (std::vector<std::string>{"|", "|"}));
     EXPECT_EQ(window.said, (std::vector<std::string>{"window 640x480", "capture d", "capture s"}));
+    // Resizes played together ask the window once, for the last size; a
+    // capture between them takes the size asked before it.
+    StubStage many;
+    many.headless = false;
+    std::string resizes;
+    for (int i = 1; i <= 40; ++i) {
+        resizes += "0 resize " + std::to_string(600 + i) + " 400\n";
+    }
+    played(resizes + "0 screenshot s\n0 resize 320 200\n0 resize 330 200\n0.05 resize 340 200\n", &many, 3);
+    EXPECT_EQ(many.said, (std::vector<std::string>{"window 640x400", "capture s", "window 330x200", "window 340x200"}));
     // One row per kind, found by its kind.
     for (int kind = ScriptEvent::kTap; kind <= ScriptEvent::kResize; ++kind) {
         EXPECT_EQ(ScriptCommand::of(static_cast<ScriptEvent::Kind>(kind)).kind, kind);

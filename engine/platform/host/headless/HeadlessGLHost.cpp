@@ -299,6 +299,7 @@ bool HeadlessGLHost::resizeSurface(int width, int height) {
     }
     m_width = width;
     m_height = height;
+    ++m_resizeCount;
     // The bindings the engine's state cache believes in are put back.
     GLint unit = 0, texture = 0, renderbuffer = 0;
     glGetIntegerv(GL_RENDERBUFFER_BINDING, &renderbuffer);

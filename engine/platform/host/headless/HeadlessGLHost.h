@@ -70,6 +70,8 @@ public:
     unsigned int presentCount() const { return m_presentCount; }
     // How many presented frames were read back.
     unsigned int readBackCount() const { return m_readBackCount; }
+    // How many times the surface's storage was made anew for a new size.
+    unsigned int resizeCount() const { return m_resizeCount; }
     bool saveLastFrame(const std::string& path);
     // lastFrame, copied, at the surface's size.
     bool shownFrame(std::vector<uint8_t>* rgba, int* width, int* height) override;
@@ -102,6 +104,7 @@ private:
     bool m_vsync = false;
     unsigned int m_presentCount;
     unsigned int m_readBackCount;
+    unsigned int m_resizeCount = 0;
     // Whether the frame of the last present has been read since.
     bool m_frameRead;
     // Where the last presented frame is, when the presenter named it.

@@ -12,6 +12,8 @@
 #include "engine/input/WKKeypadDispatcher.h"
 #include "engine/input/WKMouse.h"
 #include "engine/input/WKMouseDispatcher.h"
+#include "engine/input/WKTouch.h"
+#include "engine/input/WKTouchDelegate.h"
 #include "engine/input/WKTouchDispatcher.h"
 #include "engine/nodes/WKMenu.h"
 #include "engine/nodes/WKMenuItem.h"
@@ -23,6 +25,7 @@
 #include "engine/platform/linux/WKDirectorCaller.h"
 #include "engine/platform/linux/WKEGLView.h"
 #include "engine/platform/linux/WKES2Renderer.h"
+#include "engine/wickmath/wickmath.h"
 #include "tests/support/DirectorTestEnv.h"
 #include "tests/support/GLTestDraw.h"
 #include "tests/support/GLTestHost.h"
@@ -695,6 +698,91 @@ TEST_F(ShellView, TheMouseHeldMovesByDistancesAndItsCursorComesFromAnImage) {
     EXPECT_EQ(queue.cursorImageWidth(), 0);
     EXPECT_FALSE(WKMouse::hasCursorImage());
     mouse->release();
+}
+
+namespace {
+
+// Where the touches that begin reach the game (WKTouch::getLocation).
+class TouchSpots : public WKObject, public WKTouchDelegate {
+public:
+    bool touchBegan(WKTouch* touch, WKEvent*) override {
+        spots.push_back(touch->getLocation());
+        return false;
+    }
+    std::vector<WKPoint> spots;
+};
+
+}  // namespace
+
+// A design of 160 x 120 stretched over the 256 x 256 frame: the mouse and
+// a touch at each corner and the centre of the window are the design's
+// corners and centre, exactly, under the default 3-D projection (whose eye
+// distance alone would put the corner pixel at (0.13, 119.90)) and the 2-D
+// one; under stacks of the program's own they follow those stacks.
+TEST_F(ShellView, TheMouseAndTouchesMapToTheirPixelsExactlyInBothProjections) {
+    wktest::TapMenuApp app(160, 120, kResolutionExactFit, taps);
+    runListening(app);
+    WKDirector* director = WKDirector::sharedDirector();
+    ASSERT_EQ(director->getProjection(), kWKDirectorProjection3D);
+    TouchSpots* touches = new TouchSpots();
+    director->getTouchDispatcher()->addTargetedDelegate(touches, -1000, false);
+    struct Spot {
+        float x, y;              // window pixels, y down
+        float designX, designY;  // design points, y up
+    };
+    const Spot spots[] = {{0, 0, 0, 120},       {256, 0, 160, 120}, {0, 256, 0, 0},
+                          {256, 256, 160, 0},   {128, 128, 80, 60}, {32, 224, 20, 15}};
+    int id = 0;
+    for (wkDirectorProjection projection : {kWKDirectorProjection3D, kWKDirectorProjection2D}) {
+        director->setProjection(projection);
+        for (const Spot& spot : spots) {
+            SCOPED_TRACE(std::string(projection == kWKDirectorProjection3D ? "3-D " : "2-D ") +
+                         std::to_string(spot.x) + "," + std::to_string(spot.y));
+            touches->spots.clear();
+            queue.push(HostEvent::mouseMoved(spot.x, spot.y));
+            tap(id++ % 5, spot.x, spot.y);
+            frames(1);
+            EXPECT_NEAR(WKMouse::position().x, spot.designX, 1e-3f);
+            EXPECT_NEAR(WKMouse::position().y, spot.designY, 1e-3f);
+            ASSERT_EQ(touches->spots.size(), 1u);
+            EXPECT_NEAR(touches->spots[0].x, spot.designX, 1e-3f);
+            EXPECT_NEAR(touches->spots[0].y, spot.designY, 1e-3f);
+        }
+    }
+    // The program's own camera (the 3-D one moved): the point follows it.
+    director->setProjection(kWKDirectorProjection3D);
+    director->setProjection(kWKDirectorProjectionCustom);
+    wmGLMatrixMode(WM_GL_MODELVIEW);
+    wmGLTranslatef(10, 0, 0);
+    queue.push(HostEvent::mouseMoved(128, 128));
+    frames(1);
+    EXPECT_NEAR(WKMouse::position().x, 70.0f, 1e-2f);
+    EXPECT_NEAR(WKMouse::position().y, 60.0f, 1e-2f);
+    director->getTouchDispatcher()->removeDelegate(touches);
+    touches->release();
+}
+
+// Forty resizes among one frame's events (a script's, at one time) rebuild
+// the offscreen surface once, at the last size, which the frame is drawn
+// at; a resize in the next frame rebuilds it once more.
+TEST_F(ShellView, ResizesDueInOneFrameRebuildTheSurfaceOnce) {
+    wktest::TapMenuApp app(128, 64, kResolutionShowAll, taps);
+    runListening(app);
+    const unsigned int before = host->resizeCount();
+    for (int i = 1; i <= 40; ++i) {
+        queue.push(HostEvent::resized(200 + i, 100 + i));
+    }
+    frames(1);
+    EXPECT_EQ(host->resizeCount(), before + 1);
+    EXPECT_EQ(host->width(), 240);
+    EXPECT_EQ(host->height(), 140);
+    EXPECT_EQ(host->lastFrame().size(), 240u * 140u * 4u);
+    EXPECT_EQ(WKEGLView::sharedOpenGLView()->getFrameSize().width, 240.0f);
+    queue.push(HostEvent::resized(256, 256));
+    frames(1);
+    EXPECT_EQ(host->resizeCount(), before + 2);
+    EXPECT_EQ(host->width(), 256);
+    EXPECT_EQ(host->lastFrame().size(), 256u * 256u * 4u);
 }
 
 // The window's title, icon and vertical sync change while the program runs;
