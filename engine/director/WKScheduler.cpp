@@ -299,13 +299,19 @@ void WKScheduler::unscheduleAllForTarget(WKObject* pTarget) {
         } else {
             removeHashElement(pElement);
         }
-        unscheduleUpdateForTarget(pTarget);
-        unscheduleFixedUpdateForTarget(pTarget);
+        unscheduleIn(m_updates, pTarget);
+        if (m_fixedUpdates.hash) {
+            unscheduleIn(m_fixedUpdates, pTarget);
+        }
         pTarget->release();
         return;
     }
-    unscheduleUpdateForTarget(pTarget);
-    unscheduleFixedUpdateForTarget(pTarget);
+    // Every node's cleanup comes here; the fixed updates are looked at only
+    // while some node has one.
+    unscheduleIn(m_updates, pTarget);
+    if (m_fixedUpdates.hash) {
+        unscheduleIn(m_fixedUpdates, pTarget);
+    }
 }
 
 void WKScheduler::unscheduleAll() {
@@ -350,9 +356,15 @@ void WKScheduler::setTargetPaused(WKObject* pTarget, bool bPaused) {
     if (pElement) {
         pElement->paused = bPaused;
     }
-    for (UpdateSet* set : {&m_updates, &m_fixedUpdates}) {
-        wkSchedulerUpdateElement* pUpdate = nullptr;
-        HASH_FIND_PTR(set->hash, &pTarget, pUpdate);
+    // Every node entering or leaving the scene comes here: two lookups, and
+    // none in the fixed updates while no node has one.
+    wkSchedulerUpdateElement* pUpdate = nullptr;
+    HASH_FIND_PTR(m_updates.hash, &pTarget, pUpdate);
+    if (pUpdate) {
+        pUpdate->entry->paused = bPaused;
+    }
+    if (m_fixedUpdates.hash) {
+        HASH_FIND_PTR(m_fixedUpdates.hash, &pTarget, pUpdate);
         if (pUpdate) {
             pUpdate->entry->paused = bPaused;
         }
@@ -368,14 +380,12 @@ bool WKScheduler::isTargetPaused(WKObject* pTarget) {
     if (pElement) {
         return pElement->paused;
     }
-    for (UpdateSet* set : {&m_updates, &m_fixedUpdates}) {
-        wkSchedulerUpdateElement* pUpdate = nullptr;
-        HASH_FIND_PTR(set->hash, &pTarget, pUpdate);
-        if (pUpdate) {
-            return pUpdate->entry->paused;
-        }
+    wkSchedulerUpdateElement* pUpdate = nullptr;
+    HASH_FIND_PTR(m_updates.hash, &pTarget, pUpdate);
+    if (!pUpdate && m_fixedUpdates.hash) {
+        HASH_FIND_PTR(m_fixedUpdates.hash, &pTarget, pUpdate);
     }
-    return false;
+    return pUpdate ? pUpdate->entry->paused : false;
 }
 
 void WKScheduler::setFixedStep(float seconds) {

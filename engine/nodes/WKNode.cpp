@@ -606,6 +606,15 @@ void WKNode::visit() {
     wmGLPushMatrix();
     WKGridBase* grid = beginGridGrab();
     transform();
+    // Uniform values are swapped in only where a node or one above it has
+    // some: most trees have none, and every node of them is drawn here.
+    const auto drawSelf = [this] {
+        if (m_pUniformValues || WKUniformValues::drawing()) {
+            drawWithUniformValues();
+        } else {
+            draw();
+        }
+    };
 
     if (m_pChildren && m_pChildren->data->num > 0) {
         sortAllChildren();
@@ -619,7 +628,7 @@ void WKNode::visit() {
             }
             child->visit();
         }
-        drawWithUniformValues();
+        drawSelf();
         for (; i < m_pChildren->data->num; ++i) {
             WKNode* child = childAt(m_pChildren, i);
             if (child) {
@@ -627,7 +636,7 @@ void WKNode::visit() {
             }
         }
     } else {
-        drawWithUniformValues();
+        drawSelf();
     }
 
     // Siblings of one z order keep their array order at the next sort.

@@ -19,6 +19,7 @@
 #include "extensions/gui/widgets/UIWKTextField.h"
 #include "extensions/reader/gui/GUIReader.h"
 #include "tests/extensions/reader/gui/GuiFileTestEnv.h"
+#include "tests/support/CpuTime.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestFonts.h"
 #include "tools/editor-fixtures/CsbWriter.h"
@@ -748,4 +749,34 @@ TEST_F(GUIFileTextCostTest, ASetterOnAHeldBackTextKeepsItHeldUntilATextIsSet) {
     EXPECT_GT(text->getContentSize().width, 0.0f);
     group->clear();
     survive(nullptr);
+}
+
+// A file of 8,000 labels as the editor leaves them (176 KB) is read, shown
+// for three frames and cloned within the CPU time a reader is held to, 3 s
+// and 8 s a MB of the file, in the sanitized build: each label costs what
+// a node costs, with nothing more per node for the scheduler's fixed steps
+// or uniform values that the labels do not use.
+TEST_F(GUIFileTextCostTest, EightThousandLabelsAreReadShownAndClonedWithinTheirCpuBound) {
+    std::string json = "{\"designWidth\":480,\"designHeight\":320,\"widgetTree\":{\"classname\":\"Panel\",\"children\":[";
+    for (int i = 0; i < 8000; ++i) {
+        json += i ? ",{\"classname\":\"Label\"}" : "{\"classname\":\"Label\"}";
+    }
+    json += "]}}";
+    ASSERT_EQ(json.size(), 176086u);
+    const double start = CpuTime::seconds();
+    ui::Widget* root = readJson(json, "labels.json");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->getChildren()->count(), 8000u);
+    group->addWidget(root);
+    for (int i = 0; i < 3; ++i) {
+        frame();
+    }
+    ui::Widget* clone = root->clone();
+    ASSERT_NE(clone, nullptr);
+    group->addWidget(clone);
+    frame();
+    group->clear();
+    survive(nullptr);
+    const double spent = CpuTime::seconds() - start;
+    EXPECT_LT(spent, 3.0 + 8.0 * static_cast<double>(json.size()) / (1 << 20)) << "seconds of CPU";
 }
