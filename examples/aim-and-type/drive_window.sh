@@ -3,7 +3,8 @@
 # events from the X server (xdotool: XTEST), as a person at the mouse and
 # keyboard would: the mouse moved with no button held, a right click, the
 # wheel turned away twice (button 4) and towards once (button 5), "Ab" typed
-# (the A with Shift held); then the window resized to 640 x 360 from
+# (the A with Shift held), the mouse held and moved by distances, the
+# pointer drawn from an image; then the window resized to 640 x 360 from
 # outside, put full screen and back by F11 and by Alt+Return, and Escape to
 # end. Then checks what the program reports it saw, and its last frame at
 # 640 x 360 (OUT_FILE.png): the 4:3 field between black bars.
@@ -118,6 +119,20 @@ wait_for '^zoom 1.10$'
 xdotool type --delay 50 'Ab'
 wait_for '^name Ab$'
 
+# The mouse held (F2): real motion from the X server arrives as distances
+# (40 pixels right and 20 up are 40 and 20 design points at this size),
+# and the position stays; F2 lets it go, and F3 draws the pointer from an
+# image.
+xdotool key F2
+wait_for '^mouse held$'
+BEFORE=$(lines)
+xdotool mousemove_relative -- 40 -20
+wait_for '^held by 40 20, the mouse at 240 180$' "$BEFORE"
+xdotool key F2
+wait_for '^mouse free$'
+xdotool key F3
+wait_for '^cursor from an image$'
+
 # Resized from outside, then full screen (the screen's size) and back to
 # the size before, by each of the two keys.
 xdotool windowsize "$WINDOW" 640 360
@@ -146,4 +161,4 @@ expect_line 'zoom: 1.10'
 expect_line 'name: Ab'
 expect_line 'shifted keys: a'
 python3 "$HERE/check_screenshot.py" "$SHOT"
-echo "aim-and-type heard the mouse, the wheel, the typed name, Shift, a resize and full screen ($SCREEN_W x $SCREEN_H) from the X server"
+echo "aim-and-type heard the mouse (held too), the wheel, the typed name, Shift, a resize and full screen ($SCREEN_W x $SCREEN_H) from the X server"

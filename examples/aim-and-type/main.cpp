@@ -8,7 +8,11 @@
 // Alt+Return puts the window full screen and back; the window may be
 // resized, the 320 x 240 field shown whole at the largest size that fits
 // with black bars where the aspect differs (never stretched), and each new
-// size in pixels is printed ("resized 640 x 360"). Escape ends it.
+// size in pixels is printed ("resized 640 x 360"). F2 holds the mouse as a
+// shooter's camera wants it and lets it go again (hidden and kept in the
+// window, its motion coming as distances, printed with the position, which
+// stays: "held by 40 20, the mouse at 240 180"); F3 draws the pointer from
+// an image made of pixels. Escape ends it.
 // Started through the launcher, in a window or headless; it prints each
 // thing it hears as it comes, and what it saw at the end:
 //
@@ -127,6 +131,16 @@ public:
             // The new size arrives later, through applicationScreenSizeChanged.
             WKEGLView* view = WKEGLView::sharedOpenGLView();
             view->setFullscreen(!view->isFullscreen());
+        } else if (code == kWKKeyF2) {
+            const bool hold = !WKMouse::isRelativeMode();
+            if (WKMouse::setRelativeMode(hold)) {
+                m_heldBy = WKPointZero;
+                say(hold ? "mouse held" : "mouse free");
+            }
+        } else if (code == kWKKeyF3) {
+            say(WKMouse::setCursorImage(cursorImage(), WKPoint(7, 7)) && WKMouse::hasCursorImage()
+                    ? "cursor from an image"
+                    : "no cursor image");
         } else if (code == kWKKeyBackspace) {
             eraseOne();
         } else if (code == kWKKeyEscape) {
@@ -134,6 +148,17 @@ public:
             WKDirectorCaller::sharedDirectorCaller()->stop();
         }
     }
+    // Held, the mouse moves by distances (design points, y up) and its
+    // position stays where it was.
+    void mouseMovedBy(WKPoint by) override {
+        if (!WKMouse::isRelativeMode()) {
+            return;
+        }
+        m_heldBy = m_heldBy + by;
+        const WKPoint at = WKMouse::position();
+        say("held by %.0f %.0f, the mouse at %.0f %.0f", m_heldBy.x, m_heldBy.y, at.x, at.y);
+    }
+
     void keyRepeated(WKKeyCode code) override {
         if (code == kWKKeyBackspace) {
             eraseOne();
@@ -141,6 +166,23 @@ public:
     }
 
 private:
+    // A yellow ring of 15 x 15 pixels, its centre the pixel that points.
+    static WKTexture2D* cursorImage() {
+        unsigned char rgba[15 * 15 * 4] = {};
+        for (int y = 0; y < 15; ++y) {
+            for (int x = 0; x < 15; ++x) {
+                const float d = std::hypot(static_cast<float>(x - 7), static_cast<float>(y - 7));
+                if (d > 4.5f && d < 7.0f) {
+                    unsigned char* p = rgba + 4 * (y * 15 + x);
+                    p[0] = 255;
+                    p[1] = 230;
+                    p[3] = 255;
+                }
+            }
+        }
+        return WKTexture2D::createWithPixels(rgba, 15, 15);
+    }
+
     // The name's last character, however many bytes it takes.
     void eraseOne() {
         std::string& name = s_seen.name;
@@ -162,6 +204,8 @@ private:
 
     WKNode* m_pField = nullptr;
     WKSprite* m_pGun = nullptr;
+    // How far the held mouse moved since it was held.
+    WKPoint m_heldBy;
 };
 
 class AimApp : public WKApplication {

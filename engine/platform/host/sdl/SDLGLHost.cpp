@@ -706,10 +706,14 @@ void SDLGLHost::mouseEvent(const SDL_Event& event, float scale, HostEventListene
     if (!listener) {
         return;
     }
+    const bool held = SDL_GetRelativeMouseMode() == SDL_TRUE;
     if (event.type == SDL_MOUSEMOTION) {
-        listener->handle(HostEvent::mouseMoved(
-            static_cast<float>(event.motion.x) * scale, static_cast<float>(event.motion.y) * scale,
-            static_cast<float>(event.motion.xrel) * scale, static_cast<float>(event.motion.yrel) * scale));
+        if (!held) {
+            m_mouseX = static_cast<float>(event.motion.x) * scale;
+            m_mouseY = static_cast<float>(event.motion.y) * scale;
+        }
+        listener->handle(HostEvent::mouseMoved(m_mouseX, m_mouseY, static_cast<float>(event.motion.xrel) * scale,
+                                               static_cast<float>(event.motion.yrel) * scale));
     } else if (event.type == SDL_MOUSEWHEEL) {
         float dx = event.wheel.preciseX;
         float dy = event.wheel.preciseY;
@@ -723,9 +727,11 @@ void SDLGLHost::mouseEvent(const SDL_Event& event, float scale, HostEventListene
         if (button < 0) {
             return;
         }
-        const float x = static_cast<float>(event.button.x) * scale;
-        const float y = static_cast<float>(event.button.y) * scale;
-        listener->handle(HostEvent::mouseButton(event.type == SDL_MOUSEBUTTONDOWN, button, x, y));
+        if (!held) {
+            m_mouseX = static_cast<float>(event.button.x) * scale;
+            m_mouseY = static_cast<float>(event.button.y) * scale;
+        }
+        listener->handle(HostEvent::mouseButton(event.type == SDL_MOUSEBUTTONDOWN, button, m_mouseX, m_mouseY));
     }
 }
 

@@ -175,6 +175,11 @@ private:
     static const int kCursorShapes = 16;
     void* m_cursors[kCursorShapes] = {};
     void* m_imageCursor = nullptr;
+    // The pointer's last place outside relative mode (pixels): held, the
+    // mouse reports it while its motion comes as distances, as SDL moves
+    // its own idea of the place with every distance.
+    float m_mouseX = 0.0f;
+    float m_mouseY = 0.0f;
     std::vector<uint8_t> m_lastFrame;
     int m_lastFrameWidth;
     int m_lastFrameHeight;
