@@ -9,7 +9,6 @@
 //
 // It also prints the part's CPU time (user + system, every thread). Its
 // source builds against older engines too, to compare.
-#include <sys/resource.h>
 #include <valgrind/callgrind.h>
 
 #include <cstdio>
@@ -18,17 +17,7 @@
 
 #include "extensions/reader/gui/GUIReader.h"
 #include "fuzz/FuzzGui.h"
-
-namespace {
-
-double cpuSeconds() {
-    struct rusage usage;
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-}  // namespace
+#include "tests/support/CpuTime.h"
 
 int main(int argc, char** argv) {
     const int count = argc > 1 ? std::atoi(argv[1]) : 8000;
@@ -52,13 +41,14 @@ int main(int argc, char** argv) {
     }
     json += "]}}";
 
-    const double start = cpuSeconds();
+    const double start = CpuTime::seconds();
     CALLGRIND_START_INSTRUMENTATION;
     const std::string name = env.put("gui/labels.json", reinterpret_cast<const uint8_t*>(json.data()), json.size());
     wick::ui::Widget* root = wick::extension::GUIReader::getInstance()->widgetFromJsonFile(name.c_str());
     wkfuzz::showWidgetTree(root, name.c_str());
     env.drain();
     CALLGRIND_STOP_INSTRUMENTATION;
-    std::printf("bench_gui_labels: %d labels (%zu bytes): %.3f s of CPU\n", count, json.size(), cpuSeconds() - start);
+    std::printf("bench_gui_labels: %d labels (%zu bytes): %.3f s of CPU\n", count, json.size(),
+                CpuTime::seconds() - start);
     return root ? 0 : 1;
 }
