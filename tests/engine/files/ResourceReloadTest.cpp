@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,9 +15,8 @@
 #include "engine/sprites/WKSprite.h"
 #include "engine/sprites/WKSpriteFrame.h"
 #include "engine/sprites/WKSpriteFrameCache.h"
-#include "tests/support/DirectorTestEnv.h"
+#include "tests/support/FileWatchTestEnv.h"
 #include "tests/support/LogCapture.h"
-#include "tests/support/TempDir.h"
 #include "tests/support/TestImages.h"
 
 using namespace wick;
@@ -89,36 +86,20 @@ std::string font(int x, int advance) {
            " page=0 chnl=15\n";
 }
 
-class ResourceReload : public DirectorTestEnv {
+class ResourceReload : public FileWatchTestEnv {
 protected:
     void SetUp() override {
-        DirectorTestEnv::SetUp();
-        WKFileUtils::sharedFileUtils()->setSearchPaths(std::vector<std::string>{m_dir.path()});
+        FileWatchTestEnv::SetUp();
         WKResourceWatcher::start();
-        scene = WKScene::create();
-        director->runWithScene(scene);
-    }
-    void TearDown() override {
-        WKResourceWatcher::stop();
-        WKFileUtils::sharedFileUtils()->setSearchPaths(std::vector<std::string>{});
-        DirectorTestEnv::TearDown();
     }
 
 public:
-    // Beside it, then renamed into place, as an editor saves.
-    void writeFile(const std::string& name, const std::string& bytes) {
-        std::ofstream(m_dir.file(name + ".part"), std::ios::binary) << bytes;
-        ASSERT_EQ(std::rename(m_dir.file(name + ".part").c_str(), m_dir.file(name).c_str()), 0);
-    }
     uint32_t pixel(int x, int y) { return host->readPixel(x, y); }
     void frames(int n) {
         for (int i = 0; i < n; ++i) {
             frame();
         }
     }
-
-    TempDir m_dir;
-    WKScene* scene = nullptr;
 };
 
 // One kind of file taken again: its files, a node made from them at
