@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -86,7 +87,8 @@ std::string font(int x, int advance) {
            " page=0 chnl=15\n";
 }
 
-class ResourceReload : public FileWatchTestEnv {
+// At the frame rate the test is given.
+class ResourceReload : public FileWatchTestEnv, public ::testing::WithParamInterface<int> {
 protected:
     void SetUp() override {
         FileWatchTestEnv::SetUp();
@@ -95,11 +97,17 @@ protected:
 
 public:
     uint32_t pixel(int x, int y) { return host->readPixel(x, y); }
-    void frames(int n) {
+    // The frames of that many seconds, at least one; the seconds they took.
+    double run(double seconds) {
+        const int fps = GetParam();
+        const int n = std::max(1, static_cast<int>(seconds * fps + 0.5));
         for (int i = 0; i < n; ++i) {
-            frame();
+            frame(1.0 / fps);
         }
+        return static_cast<double>(n) / fps;
     }
+    // Seconds run since the node was made.
+    double ran = 0.0;
 };
 
 // One kind of file taken again: its files, a node made from them at
@@ -111,9 +119,9 @@ struct Kind {
     std::function<void(ResourceReload&)> writeFirst;
     std::function<WKNode*()> make;
     std::function<void(ResourceReload&)> change;
-    // Frames from the change until all shows it (the particles alive
-    // before it live out their half second).
-    int settle;
+    // Seconds from the change until all shows it (the particles alive
+    // before it live out their half second); 0: one frame.
+    double settle;
     std::function<void(ResourceReload&, WKNode*)> before;
     std::function<void(ResourceReload&, WKNode*)> after;
 };
@@ -131,7 +139,7 @@ std::vector<Kind> kinds() {
              sprite->setScale(4.0f);
              return static_cast<WKNode*>(sprite);
          },
-         [](ResourceReload& t) { t.writeFile("sheet.plist", sheet("{{4,0},{4,4}}")); }, 1,
+         [](ResourceReload& t) { t.writeFile("sheet.plist", sheet("{{4,0},{4,4}}")); }, 0,
          [](ResourceReload& t, WKNode*) { EXPECT_EQ(t.pixel(40, 40), kRed); },
          [](ResourceReload& t, WKNode* node) {
              EXPECT_EQ(t.pixel(40, 40), kBlue);
@@ -147,14 +155,15 @@ std::vector<Kind> kinds() {
              t.writeFile("fx.plist", particles(10, "1.0", "0.0"));
          },
          [] { return static_cast<WKNode*>(WKParticleSystemQuad::create("fx.plist")); },
-         [](ResourceReload& t) { t.writeFile("fx.plist", particles(20, "0.0", "1.0")); }, 40,
+         [](ResourceReload& t) { t.writeFile("fx.plist", particles(20, "0.0", "1.0")); }, 0.7,
          [](ResourceReload& t, WKNode*) { EXPECT_EQ(t.pixel(40, 40), kRed); },
          [](ResourceReload& t, WKNode* node) {
              EXPECT_EQ(t.pixel(40, 40), kGreen);
              WKParticleSystem* system = static_cast<WKParticleSystem*>(node);
              EXPECT_EQ(system->getTotalParticles(), 20u);
-             // Its clock ran on: 1 s before the change and 40 frames after.
-             EXPECT_NEAR(system->getElapsed(), (60 + 40) / 60.0f, 0.05f);
+             // Its clock ran on from when it was made (to a frame); started
+             // again, it would be near the 0.7 s since the change.
+             EXPECT_NEAR(system->getElapsed(), t.ran, 1.01 / t.GetParam());
              EXPECT_TRUE(system->isActive());
          }},
         {"bitmap font", "font.fnt",
@@ -163,7 +172,7 @@ std::vector<Kind> kinds() {
              t.writeFile("font.fnt", font(0, 8));
          },
          [] { return static_cast<WKNode*>(WKLabelBMFont::createWithString("AA", "font.fnt")); },
-         [](ResourceReload& t) { t.writeFile("font.fnt", font(8, 6)); }, 1,
+         [](ResourceReload& t) { t.writeFile("font.fnt", font(8, 6)); }, 0,
          [](ResourceReload& t, WKNode* node) {
              EXPECT_EQ(node->getContentSize().width, 16.0f);
              EXPECT_EQ(t.pixel(40, 40), kRed);
@@ -180,7 +189,7 @@ std::vector<Kind> kinds() {
 // Each kind: a changed file shows in the node made from it, which keeps its
 // place (moved on by its action, not put back by the file) and its action.
 // Then the file broken: the last good one stays, named in one line.
-TEST_F(ResourceReload, AChangedFileShowsInTheNodesMadeFromItWhichKeepTheirState) {
+TEST_P(ResourceReload, AChangedFileShowsInTheNodesMadeFromItWhichKeepTheirState) {
     for (const Kind& kind : kinds()) {
         SCOPED_TRACE(kind.name);
         kind.writeFirst(*this);
@@ -190,13 +199,13 @@ TEST_F(ResourceReload, AChangedFileShowsInTheNodesMadeFromItWhichKeepTheirState)
         // 0.3 points a second: under a pixel in the test's time.
         node->runAction(WKMoveBy::create(100.0f, WKPoint(30, 0)));
         scene->addChild(node);
-        frames(60);
+        ran = run(1.0);
         kind.before(*this, node);
         const WKPoint moved = node->getPosition();
         EXPECT_GT(moved.x, 40.0f);
 
         kind.change(*this);
-        frames(kind.settle);
+        ran += run(kind.settle);
         kind.after(*this, node);
         EXPECT_GT(node->getPosition().x, moved.x);
         EXPECT_LT(node->getPosition().x, 41.0f);
@@ -205,7 +214,7 @@ TEST_F(ResourceReload, AChangedFileShowsInTheNodesMadeFromItWhichKeepTheirState)
         const uint32_t shown = pixel(40, 40);
         LogCapture log;
         writeFile(kind.file, "<plist><dict><key>broken");
-        frames(kind.settle);
+        run(kind.settle);
         EXPECT_EQ(pixel(40, 40), shown);
         EXPECT_EQ(log.count(kind.file), 1u);
         EXPECT_EQ(log.lines().size(), 1u);
@@ -216,7 +225,7 @@ TEST_F(ResourceReload, AChangedFileShowsInTheNodesMadeFromItWhichKeepTheirState)
 
 // Without a watcher nothing is remembered or taken: a file changed while not
 // watching leaves the nodes as they were.
-TEST_F(ResourceReload, NothingIsTakenAgainWithoutWatching) {
+TEST_P(ResourceReload, NothingIsTakenAgainWithoutWatching) {
     WKResourceWatcher::stop();
     writeFile("sheet.png", halves(8, 4, kRed, kBlue));
     writeFile("sheet.plist", sheet("{{0,0},{4,4}}"));
@@ -226,10 +235,12 @@ TEST_F(ResourceReload, NothingIsTakenAgainWithoutWatching) {
     sprite->setPosition(WKPoint(40, 40));
     scene->addChild(sprite);
     writeFile("sheet.plist", sheet("{{4,0},{4,4}}"));
-    frames(2);
+    run(0.05);
     EXPECT_FALSE(WKSpriteFrameCache::sharedSpriteFrameCache()->reloadFile(m_dir.file("sheet.plist")));
-    frame();
+    run(0);
     EXPECT_EQ(pixel(40, 40), kRed);
 }
+
+INSTANTIATE_TEST_SUITE_P(FrameRates, ResourceReload, ::testing::Values(30, 60, 144));
 
 }  // namespace
