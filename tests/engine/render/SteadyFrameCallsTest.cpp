@@ -65,7 +65,8 @@ TEST_F(SteadyFrame, BatchNodeFrameMakesFewGLCallsAndNoQueries) {
     }
     wktest::GLCallCounter calls;
     countSteadyFrame(batch, calls);
-    EXPECT_EQ(calls.count("glDrawElements"), 1) << calls.list();
+    // One draw, whether the batch draws itself or hands its quads to a run.
+    EXPECT_EQ(calls.count("glDrawElements") + calls.count("glDrawArrays"), 1) << calls.list();
     EXPECT_LT(calls.total(), 15) << calls.list();
     EXPECT_EQ(calls.countPrefix("glGet"), 0) << calls.list();
     EXPECT_EQ(calls.countPrefix("glIs"), 0) << calls.list();
@@ -157,8 +158,8 @@ TEST_F(SteadyFrame, PlainSpritesOfOneTextureDrawInFullRuns) {
     countSteadyFrame(layer, calls);
     const int runs = (kSprites + static_cast<int>(WKSpriteRun::kCapacity) - 1) / static_cast<int>(WKSpriteRun::kCapacity);
     EXPECT_LE(runs, 45);
-    EXPECT_EQ(calls.count("glDrawElements"), runs) << calls.list();
-    EXPECT_EQ(calls.count("glDrawArrays"), 0) << calls.list();
+    EXPECT_EQ(calls.count("glDrawArrays"), runs) << calls.list();
+    EXPECT_EQ(calls.count("glDrawElements"), 0) << calls.list();
     EXPECT_LE(calls.count("glUniformMatrix4fv"), 1) << calls.list();
     EXPECT_LE(calls.total(), 6 * runs) << calls.list();
 
@@ -183,7 +184,7 @@ TEST_F(SteadyFrame, InterleavedTexturesRebindNeitherTheRingNorTheUnit) {
     }
     wktest::GLCallCounter calls;
     countSteadyFrame(layer, calls);
-    EXPECT_EQ(calls.count("glDrawElements"), kSprites) << calls.list();
+    EXPECT_EQ(calls.count("glDrawArrays"), kSprites) << calls.list();
     EXPECT_EQ(calls.count("glBindTexture"), kSprites) << calls.list();
     EXPECT_EQ(calls.count("glActiveTexture"), 0) << calls.list();
     EXPECT_LE(calls.count("glBindBuffer"), 2) << calls.list();
