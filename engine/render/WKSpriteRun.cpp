@@ -82,6 +82,18 @@ bool liesOutsideView(const wkV3F_C4B_T2F_Quad& quad, const float* p) {
 
 }  // namespace
 
+unsigned int WKSpriteRun::capacityUnder(const wmMat4& projection) {
+    // Under a perspective projection Mesa's software rasteriser spends time
+    // on its calling thread that grows with the square of a draw's length:
+    // 4,500 sprites in the default 3-D projection cost that thread 28.1 M
+    // instructions a frame in runs of 682 quads, 19.6 M in runs of 170 (its
+    // rasterisers 249 M and 241 M). In 2-D the length costs nothing.
+    if (!isAffine(projection.mat) && wkQuadsPerDraw() == kWKQuadsPerDraw) {
+        return kWKQuadsPerDraw;
+    }
+    return kCapacity;
+}
+
 bool WKSpriteRun::s_enabled = true;
 bool WKSpriteRun::s_pending = false;
 int WKSpriteRun::s_treeDepth = 0;
@@ -92,7 +104,7 @@ WKSpriteRun* WKSpriteRun::sharedSpriteRun() {
 }
 
 WKSpriteRun::WKSpriteRun()
-    : m_count(0), m_program(nullptr), m_texture(0), m_blend(kWKBlendFuncStraightAlpha), m_atlasTriangles(false) {
+    : m_count(0), m_capacity(kCapacity), m_program(nullptr), m_texture(0), m_blend(kWKBlendFuncStraightAlpha), m_atlasTriangles(false) {
     std::memset(&m_projection, 0, sizeof(m_projection));
 }
 
@@ -103,7 +115,7 @@ void WKSpriteRun::setEnabled(bool enabled) {
 
 bool WKSpriteRun::joins(WKGLProgram* program, unsigned int texture, const wkBlendFunc& blend,
                         const wmMat4& projection, bool atlasTriangles) const {
-    return s_pending && m_count < kCapacity && atlasTriangles == m_atlasTriangles && program == m_program &&
+    return s_pending && m_count < m_capacity && atlasTriangles == m_atlasTriangles && program == m_program &&
            texture == m_texture &&
            blend.src == m_blend.src && blend.dst == m_blend.dst &&
            std::memcmp(projection.mat, m_projection.mat, sizeof(m_projection.mat)) == 0 &&
@@ -195,6 +207,7 @@ void WKSpriteRun::take(const wkV3F_C4B_T2F_Quad& world, WKGLProgram* program, un
         m_blend = blend;
         m_projection = projection;
         m_atlasTriangles = atlasTriangles;
+        m_capacity = capacityUnder(projection);
         // Copied: the node may change its values before the run is drawn.
         const WKUniformValues* values = WKUniformValues::drawing();
         if (values) {

@@ -50,8 +50,12 @@ class WKSpriteRun {
 public:
     // Quads per run: 682, the most one draw takes on Mesa's software
     // rasteriser's fast path for rectangles. 500 sprites of one texture and
-    // program are one draw call; 4,500 are 7 a frame.
+    // program are one draw call; 4,500 are 7 a frame. Under a perspective
+    // projection on a software rasteriser, 170 (see capacityUnder).
     static constexpr unsigned int kCapacity = kWKQuadsPerArrayDraw;
+
+    // The quads a run drawn under this projection holds.
+    static unsigned int capacityUnder(const wmMat4& projection);
 
     static WKSpriteRun* sharedSpriteRun();
 
@@ -151,6 +155,8 @@ private:
     // The run's triangles, six corners a quad, as they are uploaded.
     wkV3F_C4B_T2F m_vertices[kCapacity * 6];
     unsigned int m_count;
+    // The quads this run may hold (capacityUnder its projection).
+    unsigned int m_capacity;
     WKGLProgram* m_program;
     unsigned int m_texture;
     wkBlendFunc m_blend;

@@ -205,6 +205,10 @@ public:
         WKDirector* director = WKDirector::sharedDirector();
         director->setOpenGLView(WKEGLView::sharedOpenGLView());
         WKEGLView::sharedOpenGLView()->setDesignResolutionSize(320, 240, kResolutionShowAll);
+        // Flat sprites: the 2-D projection, where a run holds 682 quads on
+        // every renderer (under the default perspective one, 170 on Mesa's
+        // software rasteriser).
+        director->setProjection(kWKDirectorProjection2D);
         director->setAnimationInterval(1.0 / 60);
         WKFileUtils::sharedFileUtils()->setSearchPaths(std::vector<std::string>{m_folder});
         TintScene* scene = new TintScene(m_folder, m_watching);

@@ -146,8 +146,10 @@ TEST_F(ShaderFiles, AFileThatDoesNotBuildIsNamedWithItsLineAndDrawsAsTheDefault)
 }
 
 // 500 sprites on one program of one's own are one draw call; a run breaks
-// only where a node's value differs.
+// only where a node's value differs. Under a perspective projection a
+// software rasteriser takes shorter runs.
 TEST_F(ShaderFiles, SpritesSharingAProgramAndValuesDrawInOneRun) {
+    director->setProjection(kWKDirectorProjection2D);
     WKGLProgram* program = WKGLProgram::createWithFragmentFile("tint.fsh");
     program->setUniform("u_tint", 1.0f, 0.0f, 0.0f, 1.0f);
     std::vector<WKSprite*> sprites;
@@ -183,6 +185,12 @@ TEST_F(ShaderFiles, SpritesSharingAProgramAndValuesDrawInOneRun) {
     // Ten runs of one, then the rest of the left half and the right half.
     frame();
     EXPECT_EQ(drawsOfFrame(), 10u + 2u);
+
+    director->setProjection(kWKDirectorProjection3D);
+    frame();
+    const unsigned int perRun = wkQuadsPerDraw() == kWKQuadsPerDraw ? kWKQuadsPerDraw : WKSpriteRun::kCapacity;
+    EXPECT_EQ(drawsOfFrame(), 10 + (240 + perRun - 1) / perRun + (250 + perRun - 1) / perRun);
+    EXPECT_EQ(pixel(162, 12), 0x0000FFFFu);
 }
 
 TEST_F(ShaderFiles, AnUnknownNameOrAWrongTypeIsNamedOnce) {

@@ -143,8 +143,10 @@ TEST_F(SteadyFrame, FadedOutSpriteMakesNoDrawCallUnlessItsBlendCouldShowIt) {
 
 // 4,500 plain sprites of one texture, drawn in runs: one draw for each full
 // run and none of the sprites' own matrices; one by one, a draw each, still
-// under the projection alone.
+// under the projection alone. (In 2-D, where a run holds kCapacity quads
+// on every renderer.)
 TEST_F(SteadyFrame, PlainSpritesOfOneTextureDrawInFullRuns) {
+    director->setProjection(kWKDirectorProjection2D);
     const int kSprites = 4500;
     WKTexture2D* texture = whiteTexture();
     WKNode* layer = WKNode::create();
