@@ -4,7 +4,7 @@ largest whole factor that fits the screenshot's size, centred with black
 bars, every art pixel a solid square of the factor's size (no blended
 edge between squares), the art there (sky, ground, hero, sun, crate), and
 its shader of its own in effect: scan lines, the sky's rows counted from
-the picture's bottom row (0) a quarter darker where odd.
+the picture's top row (0) a quarter darker where odd.
 
     check_screenshot.py SHOT.png FACTOR
     check_screenshot.py --snapshot PICTURE.png
@@ -37,7 +37,7 @@ def scan_line_faults(design_rgb):
     """The sky's art pixels (x, y from the top) not as the scan lines make them."""
     faults = []
     for y in range(SKY_ROWS):
-        want = DARK_SKY if (DESIGN[1] - 1 - y) % 2 else ART['sky']
+        want = DARK_SKY if y % 2 else ART['sky']
         faults += [(x, y) for x in range(200) if design_rgb(x, y) != want]
     return faults
 
@@ -54,7 +54,8 @@ def check_snapshot(path):
         faults = scan_line_faults(lambda x, y: tuple(rows[y][x][:3]))
         if faults:
             failures.append(f'{len(faults)} pixels of the sky without their scan line (the first {faults[0]})')
-        if any(tuple(p[:3]) not in (ART['earth'], (100, 60, 36), (180, 124, 76)) for p in rows[-1]):
+        # The bottom row is odd: under its scan line.
+        if any(tuple(p[:3]) not in ((105, 69, 39), (75, 45, 27), (135, 93, 57)) for p in rows[-1]):
             failures.append('the bottom row is not earth (upside down?)')
         missing = [name for name, colour in ART.items() if colour not in seen]
         if missing:
