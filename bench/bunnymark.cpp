@@ -236,36 +236,22 @@ struct Options {
 bool parse(int argc, char** argv, Options* o) {
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
-        if (!std::strcmp(a, "--atlas")) {
-            o->atlas = true;
-            continue;
+        // The switches that take no value.
+        const struct {
+            const char* name;
+            bool* on;
+        } switches[] = {{"--atlas", &o->atlas},           {"--defaults", &o->defaults},
+                        {"--stencil", &o->stencil},       {"--render-texture", &o->renderTexture},
+                        {"--own-program", &o->ownProgram}, {"--own-fragment", &o->ownFragment},
+                        {"--tint", &o->tint},             {"--watch", &o->watch}};
+        bool matched = false;
+        for (const auto& sw : switches) {
+            if (!std::strcmp(a, sw.name)) {
+                *sw.on = true;
+                matched = true;
+            }
         }
-        if (!std::strcmp(a, "--defaults")) {
-            o->defaults = true;
-            continue;
-        }
-        if (!std::strcmp(a, "--stencil")) {
-            o->stencil = true;
-            continue;
-        }
-        if (!std::strcmp(a, "--render-texture")) {
-            o->renderTexture = true;
-            continue;
-        }
-        if (!std::strcmp(a, "--own-program")) {
-            o->ownProgram = true;
-            continue;
-        }
-        if (!std::strcmp(a, "--own-fragment")) {
-            o->ownFragment = true;
-            continue;
-        }
-        if (!std::strcmp(a, "--tint")) {
-            o->tint = true;
-            continue;
-        }
-        if (!std::strcmp(a, "--watch")) {
-            o->watch = true;
+        if (matched) {
             continue;
         }
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
