@@ -274,8 +274,10 @@ TEST_F(UserDefaultWriterTest, EverySystemCallOfASaveFailsInTurn) {
 }
 
 // Where locks do not exclude (every lock granted, as on a mount that
-// forwards them wrongly), one line says so, the store saves alone, and the
-// one-copy claim refuses a second copy by the signature the first wrote.
+// forwards them wrongly), one line says so, one program at a time saves
+// (the one that signed the folder: another's values wait until its store
+// ends, and then land beside its values), and the one-copy claim refuses a
+// second copy by the signature the first wrote.
 TEST_F(UserDefaultWriterTest, LocksThatDoNotExcludeAreFoundAndSaid) {
     HostPaths::makeDirectories(m_data);
     HostFolderLock::grantEveryLockForTesting(true);
@@ -286,6 +288,38 @@ TEST_F(UserDefaultWriterTest, LocksThatDoNotExcludeAreFoundAndSaid) {
     WKUserDefaultFile::Values values;
     EXPECT_EQ(onDisk(&values), WKUserDefaultFile::kWhole);
     EXPECT_EQ(values["best"].integer, 5);
+
+    int asked[2];
+    int told[2];
+    ASSERT_EQ(pipe(asked), 0);
+    ASSERT_EQ(pipe(told), 0);
+    const pid_t other = fork();
+    if (other == 0) {
+        // Another program: its value waits while this one's store lives.
+        ud()->setIntegerForKey("theirs", 7);
+        ud()->flush();
+        WKUserDefaultFile::Values seen;
+        char waited = onDisk(&seen) == WKUserDefaultFile::kWhole && seen.count("theirs") == 0 ? 1 : 0;
+        char go = 0;
+        if (write(told[1], &waited, 1) != 1 || read(asked[0], &go, 1) != 1) {
+            _exit(2);
+        }
+        ud()->flush();
+        const bool landed = onDisk(&seen) == WKUserDefaultFile::kWhole && seen["theirs"].integer == 7;
+        WKUserDefault::purgeSharedUserDefault();
+        _exit(waited == 1 && landed ? 0 : 1);
+    }
+    char waited = 0;
+    ASSERT_EQ(read(told[0], &waited, 1), 1);
+    EXPECT_EQ(waited, 1) << "the other program saved while this one's store lived";
+    ud()->setIntegerForKey("best", 6);
+    WKUserDefault::purgeSharedUserDefault();
+    ASSERT_EQ(write(asked[1], &waited, 1), 1);
+    EXPECT_EQ(waitFor(other), 0);
+    values.clear();
+    EXPECT_EQ(onDisk(&values), WKUserDefaultFile::kWhole);
+    EXPECT_EQ(values["best"].integer, 6);
+    EXPECT_EQ(values["theirs"].integer, 7);
 
     int claimed[2];
     int done[2];
@@ -305,7 +339,7 @@ TEST_F(UserDefaultWriterTest, LocksThatDoNotExcludeAreFoundAndSaid) {
     ASSERT_EQ(write(done[1], &byte, 1), 1);
     EXPECT_EQ(waitFor(first), 0);
     HostFolderLock::grantEveryLockForTesting(false);
-    for (int fd : {claimed[0], claimed[1], done[0], done[1]}) {
+    for (int fd : {asked[0], asked[1], told[0], told[1], claimed[0], claimed[1], done[0], done[1]}) {
         close(fd);
     }
 }
