@@ -433,6 +433,54 @@ TEST_F(UserDefaultWriterTest, KeptCopiesAreBoundedInOneLine) {
     EXPECT_EQ(slurp(store()), "damaged");
 }
 
+// One damaged file met by many starts within a minute (a game started
+// again and again on it) is kept aside once: found again as the same file,
+// as its bytes in a file of their own, or back after each start replaced
+// it, it is not kept again.
+TEST_F(UserDefaultWriterTest, ADamagedFileMetByManyStartsIsKeptOnce) {
+    struct Case {
+        const char* name;
+        // The damaged bytes are put back, as a new file, before each start.
+        bool putBack;
+        // Each start can replace the file (else the disk is full).
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"the same file, never replaced", false, false},
+        {"the same bytes as a new file, never replaced", true, false},
+        {"the same bytes back after each replace", true, true},
+    };
+    const int kStarts = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WKUserDefault::purgeSharedUserDefault();
+        for (int n = 1; n <= kStarts + 1; ++n) {
+            unlink(aside(n).c_str());
+        }
+        unlink(store().c_str());
+        put(store(), "damaged");
+        LogCapture log;
+        for (int start = 0; start < kStarts; ++start) {
+            if (c.putBack && start > 0) {
+                unlink(store().c_str());
+                put(store(), "damaged");
+            }
+            if (!c.replaced) {
+                HostFileFaults::armEvery(HostFileFaults::kWrite, ENOSPC);
+            }
+            ud()->setIntegerForKey("start", start);
+            WKUserDefault::purgeSharedUserDefault();
+            HostFileFaults::disarm();
+        }
+        EXPECT_EQ(slurp(aside(1)), "damaged");
+        EXPECT_FALSE(exists(aside(2)));
+        // Every start met the damage.
+        EXPECT_EQ(log.count("are damaged"), static_cast<size_t>(kStarts)) << ::testing::PrintToString(log.lines());
+        WKUserDefaultFile::Values values;
+        EXPECT_EQ(onDisk(&values), c.replaced ? WKUserDefaultFile::kWhole : WKUserDefaultFile::kDamaged);
+    }
+}
+
 // The engine's own files of the data folder are refused to every writer of
 // a program's output, with the reason; the store's own saves write them.
 TEST_F(UserDefaultWriterTest, ProgramsOutputsNeverWriteTheEnginesFiles) {
