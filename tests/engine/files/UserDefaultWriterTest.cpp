@@ -304,8 +304,15 @@ TEST_F(UserDefaultWriterTest, LocksThatDoNotExcludeAreFoundAndSaid) {
         if (write(told[1], &waited, 1) != 1 || read(asked[0], &go, 1) != 1) {
             _exit(2);
         }
-        ud()->flush();
-        const bool landed = onDisk(&seen) == WKUserDefaultFile::kWhole && seen["theirs"].integer == 7;
+        // A flush returns at a try that found the folder another's: the
+        // value lands at a try after that one's store ended (the bound
+        // only guards against a hang).
+        bool landed = false;
+        for (int tries = 0; tries < 1000 && !landed; ++tries) {
+            ud()->flush();
+            landed = onDisk(&seen) == WKUserDefaultFile::kWhole && seen["theirs"].integer == 7;
+            usleep(landed ? 0 : 10000);
+        }
         WKUserDefault::purgeSharedUserDefault();
         _exit(waited == 1 && landed ? 0 : 1);
     }
