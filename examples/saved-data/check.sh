@@ -18,10 +18,11 @@
 #   7. the file damaged, then the disk full for a whole run (ulimit -f 0):
 #      the next start reads CollectedShells and gamesPlayed as they were;
 #   8. where a FUSE mount can be made: on one that forwards locks (bindfs
-#      --enable-lock-forwarding, whose locks do not exclude here), two
-#      programs set keys at once: each says the locks do not exclude, and
-#      every key that a program did not name as not saved at its end is
-#      in the file. Skipped, with a line, where no mount can be made.
+#      --multithreaded --enable-lock-forwarding), two programs set keys at
+#      once: each says the locks do not exclude (as bindfs 1.14's do; where
+#      they do exclude, neither says it), and every key that a program did
+#      not name as not saved at its end is in the file. Skipped, with a
+#      line, where no mount can be made.
 #
 #   examples/saved-data/check.sh PROGRAM WORK_DIR
 set -euo pipefail
@@ -195,10 +196,13 @@ A=$!
 B=$!
 wait "$A" || fail "program a failed: $(cat "$WORK/eight-a.out")"
 wait "$B" || fail "program b failed: $(cat "$WORK/eight-b.out")"
+# Where bindfs forwards locks so that they do exclude, neither says so, and
+# the programs merge their keys under the lock as on any folder.
+said=$(grep -l "do not exclude one another" "$WORK/eight-a.out" "$WORK/eight-b.out" | wc -l)
+[ "$said" = 2 ] || [ "$said" = 0 ] ||
+  fail "one program said the locks do not exclude, the other not: $(cat "$WORK/eight-a.out" "$WORK/eight-b.out")"
 summary=""
 for p in a b; do
-  grep -q "do not exclude one another" "$WORK/eight-$p.out" ||
-    fail "program $p did not say that the locks do not exclude: $(cat "$WORK/eight-$p.out")"
   unsaved=$(sed -n 's/.*these values were not saved: //p' "$WORK/eight-$p.out")
   in_file=0
   for n in $(seq 1 "$KEYS"); do
@@ -212,4 +216,8 @@ for p in a b; do
 done
 unmount
 trap - EXIT
-echo "two programs on a lock-forwarding FUSE mount: both said the locks do not exclude$summary"
+if [ "$said" = 2 ]; then
+  echo "two programs on a lock-forwarding FUSE mount: both said the locks do not exclude$summary"
+else
+  echo "two programs on a lock-forwarding FUSE mount: its locks exclude here, neither said otherwise$summary"
+fi
