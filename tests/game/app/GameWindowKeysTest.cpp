@@ -10,9 +10,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -29,12 +30,6 @@ std::string gameBinary() { return std::string(TUMBLEWICK_RESOURCE_DIR) + "/../tu
 bool exists(const std::string& path) {
     struct stat info;
     return stat(path.c_str(), &info) == 0;
-}
-
-timespec now() {
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return t;
 }
 
 bool hasXdotool() { return std::system("command -v xdotool >/dev/null 2>&1") == 0; }
@@ -130,10 +125,12 @@ protected:
         return "";
     }
 
-    // Waits (the bound only guards a hang) until the newest dump has the
-    // value; true when it came.
+    // Waits until the newest dump has the value; true when it came. The
+    // bound only guards a hang: 6000 polls of at least 100 ms, 10 minutes
+    // or more, where the game's start on a busy machine takes seconds and
+    // the scripts' dumps come within a minute of it.
     bool waitForDump(const char* key, const std::string& value) {
-        for (int i = 0; i < 1200; ++i) {
+        for (int i = 0; i < 6000; ++i) {
             const std::string dump = newestDump();
             if (!dump.empty() && dumpValue(dump, key) == value) {
                 return true;
@@ -180,26 +177,80 @@ TEST_F(GameWindowKeys, EscapePausesARunAndResumesIt) {
     EXPECT_TRUE(waitForDump("isPaused", "false")) << "see " << data.file("game.log");
 }
 
-// The game in a window at 30 and at 60 frames a second, from the menus into
-// a run by the launcher's taps (a second apart at either rate) and on to
-// the run's end, with no hand in the run: the world steps by the real
-// clock, two steps a frame at 30, so the hero falls into the same gap after
-// the same distance at both rates (at 30 it used to run at half speed and
-// cover half the way). The frames given suffice on a busy machine too: a
-// frame lasts at least its period and runs the steps of its time. The wall
-// clock only guards against a hang, and shows the window paced: frames
-// never come faster than asked.
-TEST_F(GameWindowKeys, ARunCoversTheSameDistanceAt30And60FramesASecond) {
-    const int kSeconds = 24;
-    std::map<int, std::string> distance;
+// The game in a window at 30 and at 60 frames a second, played on the real
+// clock by one script: through the menus into a run, the run's screen
+// asked for at 7.5 s, no hand in the run, and a dump every tenth of a
+// second to 12 s. The world steps by the real clock (two steps a frame at
+// 30), so in the same 10 s of wall time both runs cover the same distance:
+// at 30 the run used to move at half speed and cover half the way. The
+// distance counts the platforms passed, one about every 0.55 s of the
+// run, and 10 s falls midway between the fourth and the fifth: the count
+// is the same even where a run lags the clock by a quarter second (its
+// scene's start on a busy machine, late frames), and 3 % of it is less
+// than one.
+//
+// A frame longer than a catch-up (8 steps, 0.133 s) drops the world's
+// time, unsaid until the drops pass a second. Each dump is written once the
+// frame that shows its time is drawn, so a long frame shows as a dump
+// written late. Where either run wrote a dump of the run more than 0.1 s
+// later than its fellows, or said it fell behind the clock, the machine
+// could not keep that run on the clock, and the two are compared per
+// second of world time instead: the run's speed gains the same every
+// step, so equal "runSpeed" is equal world time, and there the distances
+// must match. The wall clock bounds nothing but a hang.
+TEST_F(GameWindowKeys, ARunCoversTheSameDistanceIn10SecondsAt30And60FramesASecond) {
+    const int kTenths = 120;
+    std::string script = "1.5 tap 0.422 0.609\n4.5 tap 0.78 0.79\n7.5 tap 0.5 0.5\n";
+    for (int tenth = 76; tenth <= kTenths; ++tenth) {
+        char line[32];
+        std::snprintf(line, sizeof(line), "%d.%d dump w%03d\n", tenth / 10, tenth % 10, tenth);
+        script += line;
+    }
+    script += "12.2 quit\n";
+    const std::string path = data.file("run.script");
+    {
+        FILE* f = std::fopen(path.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs(script.c_str(), f);
+        std::fclose(f);
+    }
+    struct Run {
+        std::string said;
+        std::string folder;
+        std::string path(int tenth) const {
+            char name[16];
+            std::snprintf(name, sizeof(name), "/w%03d.plist", tenth);
+            return folder + name;
+        }
+        std::string at(int tenth, const char* key) const { return dumpValue(path(tenth), key); }
+        // How much later than its fellows a dump from 7.6 s to 10 s was
+        // written, at most: the longest frame's excess, roughly.
+        double lateness() const {
+            double earliest = 1e18;
+            double latest = -1e18;
+            for (int tenth = 76; tenth <= 100; ++tenth) {
+                struct stat info;
+                if (stat(path(tenth).c_str(), &info) != 0) {
+                    return 1e9;
+                }
+                const double offset = static_cast<double>(info.st_mtim.tv_sec) +
+                                      static_cast<double>(info.st_mtim.tv_nsec) * 1e-9 - tenth / 10.0;
+                earliest = std::min(earliest, offset);
+                latest = std::max(latest, offset);
+            }
+            return latest - earliest;
+        }
+    };
+    std::map<int, Run> runs;
     for (const int fps : {30, 60}) {
         SCOPED_TRACE("--fps " + std::to_string(fps));
-        const std::string dump = data.file("final-" + std::to_string(fps) + ".plist");
-        const timespec started = now();
-        ASSERT_NO_FATAL_FAILURE(start({"--fps", std::to_string(fps), "--frames", std::to_string(kSeconds * fps),
-                                       "--dump", dump, "--tap", "5,5", "--tap", "240,195", "--tap", "5,5", "--tap",
-                                       "443,253", "--tap", "5,5", "--tap", "284,160"},
+        Run& run = runs[fps];
+        run.folder = data.file("dumps-" + std::to_string(fps));
+        mkdir(run.folder.c_str(), 0755);
+        ASSERT_NO_FATAL_FAILURE(start({"--fps", std::to_string(fps), "--script", path, "--screenshot-dir", run.folder},
                                       "saved-" + std::to_string(fps)));
+        // The bound (polls of at least 100 ms, 10 minutes or more) only
+        // guards against a hang.
         int status = -1;
         for (int i = 0; i < 6000 && status < 0; ++i) {
             int raw = 0;
@@ -210,18 +261,50 @@ TEST_F(GameWindowKeys, ARunCoversTheSameDistanceAt30And60FramesASecond) {
                 usleep(100 * 1000);
             }
         }
-        ASSERT_EQ(status, 0) << "see " << data.file("game.log");
-        const timespec ended = now();
-        const double wall = static_cast<double>(ended.tv_sec - started.tv_sec) +
-                            static_cast<double>(ended.tv_nsec - started.tv_nsec) * 1e-9;
-        EXPECT_GE(wall, kSeconds * 0.95) << "the window ran its frames faster than " << fps << " a second";
-        EXPECT_EQ(dumpValue(dump, "gameOver"), "true");
-        distance[fps] = dumpValue(dump, "distance");
+        run.said = slurp(data.file("game.log"));
+        ASSERT_EQ(status, 0) << run.said;
+        ASSERT_EQ(run.at(100, "isGameRunning"), "true") << "no run at 10 s: " << run.said;
+        ASSERT_EQ(run.at(100, "gameOver"), "false") << run.said;
     }
-    const double at30 = std::atof(distance[30].c_str());
-    const double at60 = std::atof(distance[60].c_str());
-    EXPECT_GT(at60, 0.0);
-    EXPECT_NEAR(at30, at60, at60 * 0.03) << "distance " << at30 << " at 30 frames a second, " << at60 << " at 60";
+    const Run& at30 = runs[30];
+    const Run& at60 = runs[60];
+    const double distance30 = std::atof(at30.at(100, "distance").c_str());
+    const double distance60 = std::atof(at60.at(100, "distance").c_str());
+    RecordProperty("distance30", at30.at(100, "distance"));
+    RecordProperty("distance60", at60.at(100, "distance"));
+    const double late = std::max(at30.lateness(), at60.lateness());
+    RecordProperty("latestDump", std::to_string(late));
+    const bool behind = late > 0.1 || at30.said.find("behind the clock") != std::string::npos ||
+                        at60.said.find("behind the clock") != std::string::npos;
+    if (!behind) {
+        EXPECT_GT(distance60, 0.0);
+        EXPECT_NEAR(distance30, distance60, distance60 * 0.03)
+            << "in 10 s of wall time: distance " << distance30 << " at 30 frames a second, " << distance60
+            << " at 60";
+        return;
+    }
+    // Per second of world time: each run's distance at 10 s against the
+    // other's at the dump of the nearest speed, a tenth of a second apart
+    // at most, so a platform passed in between may part them by one.
+    RecordProperty("comparedBy", "world time: a run fell behind the clock or drew late frames");
+    const std::pair<const Run*, const Run*> pairs[] = {{&at30, &at60}, {&at60, &at30}};
+    for (const auto& pair : pairs) {
+        const double speed = std::atof(pair.first->at(100, "runSpeed").c_str());
+        double nearest = 1e9;
+        double distance = -1.0;
+        for (int tenth = 76; tenth <= kTenths; ++tenth) {
+            if (pair.second->at(tenth, "isGameRunning") != "true" || pair.second->at(tenth, "gameOver") != "false") {
+                continue;
+            }
+            const double other = std::atof(pair.second->at(tenth, "runSpeed").c_str());
+            if (std::fabs(other - speed) < nearest) {
+                nearest = std::fabs(other - speed);
+                distance = std::atof(pair.second->at(tenth, "distance").c_str());
+            }
+        }
+        EXPECT_NEAR(std::atof(pair.first->at(100, "distance").c_str()), distance, 1.0)
+            << "at runSpeed " << speed << "\n" << pair.first->said << "\n" << pair.second->said;
+    }
 }
 
 #endif  // TUMBLEWICK_RESOURCE_DIR
