@@ -178,35 +178,38 @@ TEST_F(GameWindowKeys, EscapePausesARunAndResumesIt) {
 }
 
 // The game in a window at 30 and at 60 frames a second, played on the real
-// clock by one script: through the menus into a run, the run's screen
-// asked for at 7.5 s, no hand in the run, and a dump every tenth of a
-// second to 12 s. The world steps by the real clock (two steps a frame at
-// 30), so in the same 10 s of wall time both runs cover the same distance:
-// at 30 the run used to move at half speed and cover half the way. The
-// distance counts the platforms passed, one about every 0.55 s of the
-// run, and 10 s falls midway between the fourth and the fifth: the count
-// is the same even where a run lags the clock by a quarter second (its
-// scene's start on a busy machine, late frames), and 3 % of it is less
-// than one.
+// clock by one script: through the menus into a run, no hand in the run,
+// and a dump every tenth of a second until well after the run's end. The
+// world steps by the real clock (two steps a frame at 30), so both runs
+// cover the same distance in the same wall time: at 30 the run used to
+// move at half speed and cover half the way.
+//
+// What is compared is the pace: the run's speed gains the same every world
+// step, so between two dumps of a live run the gain in "runSpeed" counts
+// the steps, and the distance covered at a speed that hardly changes; each
+// dump's file time is when the frame that showed its time was drawn. Over
+// the run's life, from its second dump that moves to its last, the steps a
+// wall second at 30 are those at 60 within 3 %. (A fixed 10 s of wall time
+// cannot be compared: with no hand the hero falls into a gap after 3.3 s
+// of world time, and a window drops about a second of the clock at the
+// run's start, while its scene's first frame is drawn.)
 //
 // A frame longer than a catch-up (8 steps, 0.133 s) drops the world's
-// time, unsaid until the drops pass a second. Each dump is written once the
-// frame that shows its time is drawn, so a long frame shows as a dump
-// written late. Where either run wrote a dump of the run more than 0.1 s
-// later than its fellows, or said it fell behind the clock, the machine
-// could not keep that run on the clock, and the two are compared per
-// second of world time instead: the run's speed gains the same every
-// step, so equal "runSpeed" is equal world time, and there the distances
-// must match. The wall clock bounds nothing but a hang.
-TEST_F(GameWindowKeys, ARunCoversTheSameDistanceIn10SecondsAt30And60FramesASecond) {
-    const int kTenths = 120;
+// time, unsaid until the drops pass a second; it shows as a dump written
+// late against its fellows. Where either run did so within its stretch, the
+// machine could not keep that run on the clock, and the two are compared
+// per second of world time instead: at equal "runSpeed" (equal world
+// time) the distances must match. The wall clock bounds nothing but a hang.
+TEST_F(GameWindowKeys, ARunCoversTheSameDistanceInTheSameWallTimeAt30And60FramesASecond) {
+    const int kFirst = 76;
+    const int kLast = 160;
     std::string script = "1.5 tap 0.422 0.609\n4.5 tap 0.78 0.79\n7.5 tap 0.5 0.5\n";
-    for (int tenth = 76; tenth <= kTenths; ++tenth) {
+    for (int tenth = kFirst; tenth <= kLast; ++tenth) {
         char line[32];
         std::snprintf(line, sizeof(line), "%d.%d dump w%03d\n", tenth / 10, tenth % 10, tenth);
         script += line;
     }
-    script += "12.2 quit\n";
+    script += "16.2 quit\n";
     const std::string path = data.file("run.script");
     {
         FILE* f = std::fopen(path.c_str(), "w");
@@ -214,29 +217,32 @@ TEST_F(GameWindowKeys, ARunCoversTheSameDistanceIn10SecondsAt30And60FramesASecon
         std::fputs(script.c_str(), f);
         std::fclose(f);
     }
+    // A live dump: its script time, file time, speed and distance.
+    struct Moment {
+        double t;
+        double written;
+        double runSpeed;
+        double distance;
+    };
     struct Run {
         std::string said;
-        std::string folder;
-        std::string path(int tenth) const {
-            char name[16];
-            std::snprintf(name, sizeof(name), "/w%03d.plist", tenth);
-            return folder + name;
+        std::vector<Moment> live;
+        // The stretch compared: from the second dump that moves (the
+        // scene's first frames are behind it) to the last live one.
+        size_t from = 0;
+        double pace() const {
+            const Moment& a = live[from];
+            const Moment& b = live.back();
+            return (b.runSpeed - a.runSpeed) / (b.written - a.written);
         }
-        std::string at(int tenth, const char* key) const { return dumpValue(path(tenth), key); }
-        // How much later than its fellows a dump from 7.6 s to 10 s was
+        // How much later than its fellows a dump of the stretch was
         // written, at most: the longest frame's excess, roughly.
         double lateness() const {
             double earliest = 1e18;
             double latest = -1e18;
-            for (int tenth = 76; tenth <= 100; ++tenth) {
-                struct stat info;
-                if (stat(path(tenth).c_str(), &info) != 0) {
-                    return 1e9;
-                }
-                const double offset = static_cast<double>(info.st_mtim.tv_sec) +
-                                      static_cast<double>(info.st_mtim.tv_nsec) * 1e-9 - tenth / 10.0;
-                earliest = std::min(earliest, offset);
-                latest = std::max(latest, offset);
+            for (size_t i = from; i < live.size(); ++i) {
+                earliest = std::min(earliest, live[i].written - live[i].t);
+                latest = std::max(latest, live[i].written - live[i].t);
             }
             return latest - earliest;
         }
@@ -245,9 +251,9 @@ TEST_F(GameWindowKeys, ARunCoversTheSameDistanceIn10SecondsAt30And60FramesASecon
     for (const int fps : {30, 60}) {
         SCOPED_TRACE("--fps " + std::to_string(fps));
         Run& run = runs[fps];
-        run.folder = data.file("dumps-" + std::to_string(fps));
-        mkdir(run.folder.c_str(), 0755);
-        ASSERT_NO_FATAL_FAILURE(start({"--fps", std::to_string(fps), "--script", path, "--screenshot-dir", run.folder},
+        const std::string folder = data.file("dumps-" + std::to_string(fps));
+        mkdir(folder.c_str(), 0755);
+        ASSERT_NO_FATAL_FAILURE(start({"--fps", std::to_string(fps), "--script", path, "--screenshot-dir", folder},
                                       "saved-" + std::to_string(fps)));
         // The bound (polls of at least 100 ms, 10 minutes or more) only
         // guards against a hang.
@@ -263,47 +269,59 @@ TEST_F(GameWindowKeys, ARunCoversTheSameDistanceIn10SecondsAt30And60FramesASecon
         }
         run.said = slurp(data.file("game.log"));
         ASSERT_EQ(status, 0) << run.said;
-        ASSERT_EQ(run.at(100, "isGameRunning"), "true") << "no run at 10 s: " << run.said;
-        ASSERT_EQ(run.at(100, "gameOver"), "false") << run.said;
+        int moving = 0;
+        for (int tenth = kFirst; tenth <= kLast; ++tenth) {
+            char name[16];
+            std::snprintf(name, sizeof(name), "/w%03d.plist", tenth);
+            const std::string dump = folder + name;
+            struct stat info;
+            const bool live = dumpValue(dump, "isGameRunning") == "true" && dumpValue(dump, "gameOver") == "false";
+            if (!live || stat(dump.c_str(), &info) != 0) {
+                if (!run.live.empty()) {
+                    break;
+                }
+                continue;
+            }
+            const Moment m{tenth / 10.0,
+                           static_cast<double>(info.st_mtim.tv_sec) + static_cast<double>(info.st_mtim.tv_nsec) * 1e-9,
+                           std::atof(dumpValue(dump, "runSpeed").c_str()),
+                           std::atof(dumpValue(dump, "distance").c_str())};
+            if (!run.live.empty() && m.runSpeed > run.live.back().runSpeed && ++moving == 2) {
+                run.from = run.live.size();
+            }
+            run.live.push_back(m);
+        }
+        ASSERT_GE(moving, 2) << "the run never moved: " << run.said;
+        ASSERT_GT(run.live.back().t - run.live[run.from].t, 1.0) << "the run moved for less than a second";
     }
     const Run& at30 = runs[30];
     const Run& at60 = runs[60];
-    const double distance30 = std::atof(at30.at(100, "distance").c_str());
-    const double distance60 = std::atof(at60.at(100, "distance").c_str());
-    RecordProperty("distance30", at30.at(100, "distance"));
-    RecordProperty("distance60", at60.at(100, "distance"));
     const double late = std::max(at30.lateness(), at60.lateness());
+    RecordProperty("pace30", std::to_string(at30.pace()));
+    RecordProperty("pace60", std::to_string(at60.pace()));
     RecordProperty("latestDump", std::to_string(late));
-    const bool behind = late > 0.1 || at30.said.find("behind the clock") != std::string::npos ||
-                        at60.said.find("behind the clock") != std::string::npos;
-    if (!behind) {
-        EXPECT_GT(distance60, 0.0);
-        EXPECT_NEAR(distance30, distance60, distance60 * 0.03)
-            << "in 10 s of wall time: distance " << distance30 << " at 30 frames a second, " << distance60
+    if (late <= 0.1) {
+        EXPECT_GT(at60.pace(), 0.0);
+        EXPECT_NEAR(at30.pace(), at60.pace(), at60.pace() * 0.03)
+            << "the run's speed gains " << at30.pace() << " a wall second at 30 frames a second, " << at60.pace()
             << " at 60";
         return;
     }
-    // Per second of world time: each run's distance at 10 s against the
+    // Per second of world time: each run's last live distance against the
     // other's at the dump of the nearest speed, a tenth of a second apart
     // at most, so a platform passed in between may part them by one.
-    RecordProperty("comparedBy", "world time: a run fell behind the clock or drew late frames");
+    RecordProperty("comparedBy", "world time: a run drew frames late");
     const std::pair<const Run*, const Run*> pairs[] = {{&at30, &at60}, {&at60, &at30}};
     for (const auto& pair : pairs) {
-        const double speed = std::atof(pair.first->at(100, "runSpeed").c_str());
-        double nearest = 1e9;
-        double distance = -1.0;
-        for (int tenth = 76; tenth <= kTenths; ++tenth) {
-            if (pair.second->at(tenth, "isGameRunning") != "true" || pair.second->at(tenth, "gameOver") != "false") {
-                continue;
-            }
-            const double other = std::atof(pair.second->at(tenth, "runSpeed").c_str());
-            if (std::fabs(other - speed) < nearest) {
-                nearest = std::fabs(other - speed);
-                distance = std::atof(pair.second->at(tenth, "distance").c_str());
+        const Moment& end = pair.first->live.back();
+        const Moment* nearest = &pair.second->live.front();
+        for (const Moment& m : pair.second->live) {
+            if (std::fabs(m.runSpeed - end.runSpeed) < std::fabs(nearest->runSpeed - end.runSpeed)) {
+                nearest = &m;
             }
         }
-        EXPECT_NEAR(std::atof(pair.first->at(100, "distance").c_str()), distance, 1.0)
-            << "at runSpeed " << speed << "\n" << pair.first->said << "\n" << pair.second->said;
+        EXPECT_NEAR(end.distance, nearest->distance, 1.0)
+            << "at runSpeed " << end.runSpeed << "\n" << pair.first->said << "\n" << pair.second->said;
     }
 }
 
