@@ -344,6 +344,10 @@ unsigned int WKDirector::getSceneCount() {
     return m_pobScenesStack ? m_pobScenesStack->count() : 0;
 }
 
+WKScene* WKDirector::getSceneAt(unsigned int index) {
+    return index < getSceneCount() ? static_cast<WKScene*>(m_pobScenesStack->objectAtIndex(index)) : nullptr;
+}
+
 void WKDirector::setOpenGLView(WKEGLViewProtocol* pobOpenGLView) {
     if (m_pobOpenGLView == pobOpenGLView) {
         return;

@@ -97,6 +97,8 @@ public:
     WKScene* getRunningScene() { return m_pRunningScene; }
     // Scenes on the stack, the running (or about to run) one on top.
     unsigned int getSceneCount();
+    // The scene at `index` of the stack (0 at the bottom); null past the top.
+    WKScene* getSceneAt(unsigned int index);
     bool isSendCleanupToScene() { return m_bSendCleanupToScene; }
 
     double getAnimationInterval() { return m_dAnimationInterval; }

@@ -1,11 +1,19 @@
 #include "engine/files/WKResourceWatcher.h"
 
+#include <unordered_set>
+
+#include "engine/base/WKArray.h"
 #include "engine/base/WKLog.h"
 #include "engine/director/WKDirector.h"
 #include "engine/director/WKScheduler.h"
+#include "engine/labels/WKLabelBMFont.h"
+#include "engine/nodes/WKScene.h"
+#include "engine/nodes/WKTransitionScene.h"
+#include "engine/particles/WKParticleSystem.h"
 #include "engine/platform/host/HostFileWatcher.h"
 #include "engine/platform/host/HostQuote.h"
 #include "engine/render/WKGLProgram.h"
+#include "engine/sprites/WKSpriteFrameCache.h"
 #include "engine/textures/WKTextureCache.h"
 
 namespace wick {
@@ -88,15 +96,53 @@ void WKResourceWatcher::watchFolderOf(const std::string& fullPath) {
 }
 
 int WKResourceWatcher::addReader(const Reader& reader) {
-    m_readers.emplace_back(m_nextReader, reader);
+    m_readers.push_back(Registered{m_nextReader, nullptr, reader});
+    return m_nextReader++;
+}
+
+int WKResourceWatcher::addReaderOnce(const void* owner, const Reader& reader) {
+    for (const Registered& registered : m_readers) {
+        if (owner && registered.owner == owner) {
+            return registered.id;
+        }
+    }
+    m_readers.push_back(Registered{m_nextReader, owner, reader});
     return m_nextReader++;
 }
 
 void WKResourceWatcher::removeReader(int id) {
     for (auto it = m_readers.begin(); it != m_readers.end(); ++it) {
-        if (it->first == id) {
+        if (it->id == id) {
             m_readers.erase(it);
             return;
+        }
+    }
+}
+
+void WKResourceWatcher::forEachNodeInScenes(const std::function<void(WKNode*)>& visit) {
+    WKDirector* director = WKDirector::sharedDirector();
+    std::vector<WKNode*> roots;
+    for (unsigned int i = 0; i < director->getSceneCount(); ++i) {
+        roots.push_back(director->getSceneAt(i));
+    }
+    roots.push_back(director->getRunningScene());
+    std::unordered_set<WKNode*> seen;
+    // Depth first; a transition's scenes are not its children, so they are
+    // walked as roots of their own.
+    while (!roots.empty()) {
+        WKNode* node = roots.back();
+        roots.pop_back();
+        if (!node || !seen.insert(node).second) {
+            continue;
+        }
+        visit(node);
+        if (WKTransitionScene* transition = dynamic_cast<WKTransitionScene*>(node)) {
+            roots.push_back(transition->getInScene());
+            roots.push_back(transition->getOutScene());
+        }
+        WKArray* children = node->getChildren();
+        for (unsigned int i = children ? children->count() : 0; i > 0; --i) {
+            roots.push_back(static_cast<WKNode*>(children->objectAtIndex(i - 1)));
         }
     }
 }
@@ -113,9 +159,12 @@ bool WKResourceWatcher::takeFile(const std::string& fullPath) {
         }
     }
     held = WKTextureCache::sharedTextureCache()->reloadTexture(fullPath) || held;
-    const std::vector<std::pair<int, Reader>> readers = m_readers;
-    for (const auto& reader : readers) {
-        held = reader.second(fullPath) || held;
+    held = WKSpriteFrameCache::sharedSpriteFrameCache()->reloadFile(fullPath) || held;
+    held = WKParticleSystem::reloadFile(fullPath) || held;
+    held = WKLabelBMFont::reloadFontFile(fullPath) || held;
+    const std::vector<Registered> readers = m_readers;
+    for (const Registered& reader : readers) {
+        held = reader.reader(fullPath) || held;
     }
     return held;
 }

@@ -10,6 +10,7 @@
 namespace wick {
 
 class HostFileWatcher;
+class WKNode;
 
 // Takes files again while the program runs. Once started (the launcher's
 // --watch, WKLaunchOptions::watchResources), the folder of every resource
@@ -24,8 +25,17 @@ class HostFileWatcher;
 //   font's page, a particle system's): the texture takes the new pixels in
 //   place (WKTextureCache::reloadTexture), so every node showing it shows
 //   them, keeping its own state;
-// - anything a reader registered for (addReader): the reader's call.
+// - a sprite sheet's list: its frames take the new rectangles (and texture)
+//   in place, and the sprites showing one of them show it anew
+//   (WKSpriteFrameCache::reloadFile);
+// - a particle file: the systems read from it take its settings, keeping
+//   their particles, clock and place (WKParticleSystem::reloadFile);
+// - a bitmap font's ".fnt": the labels on it lay their text out again with
+//   the new glyphs (WKLabelBMFont::reloadFontFile);
+// - anything a reader registered for (addReader): the reader's call (the
+//   GUI reader registers itself for the GUI files it read).
 //
+// Nodes are found in the scenes the director holds (forEachNodeInScenes).
 // A file that no longer reads or builds keeps the last good one, with one
 // line naming it (and the line). Not started, nothing is watched, no
 // descriptor is open, and noteFile returns at once.
@@ -56,6 +66,15 @@ public:
     // removeReader.
     int addReader(const Reader& reader);
     void removeReader(int id);
+    // addReader for an owner that registers itself when it first reads a
+    // file while watching: nothing when the owner has a reader here already
+    // (a watcher made by a later start has none). Returns the reader's id.
+    int addReaderOnce(const void* owner, const Reader& reader);
+
+    // Calls `visit` with every node of the scenes the director holds (the
+    // stack, the running scene and a transition's two scenes), each once,
+    // parents before children: the nodes a file taken again may show in.
+    static void forEachNodeInScenes(const std::function<void(WKNode*)>& visit);
 
     // Takes every change that is whole now: what each frame does.
     void takeChanges();
@@ -71,7 +90,12 @@ private:
     void schedule();
 
     std::unique_ptr<HostFileWatcher> m_files;
-    std::vector<std::pair<int, Reader>> m_readers;
+    struct Registered {
+        int id;
+        const void* owner;
+        Reader reader;
+    };
+    std::vector<Registered> m_readers;
     int m_nextReader;
     bool m_scheduled;
     static bool s_watching;

@@ -4,12 +4,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "engine/base/WKDictionary.h"
 #include "engine/base/WKLog.h"
 #include "engine/base/WKString.h"
 #include "engine/files/WKFileUtils.h"
+#include "engine/files/WKResourceWatcher.h"
 #include "engine/platform/host/HostQuote.h"
 
 namespace wick {
@@ -104,6 +106,12 @@ const long long kIntMax = 2147483647LL;
 
 WKDictionary* s_pConfigurations = nullptr;
 
+// The font files parsed while files were watched, by full path.
+std::set<std::string>& fontFilesWatched() {
+    static std::set<std::string> s_files;
+    return s_files;
+}
+
 }  // namespace
 
 // ---- cache --------------------------------------------------------------------
@@ -128,6 +136,28 @@ WKBMFontConfiguration* loadFntConfiguration(const char* fntFile) {
         s_pConfigurations->setObject(configuration, std::string(fntFile));
     }
     return configuration;
+}
+
+bool isFntFileWatched(const std::string& fullPath) {
+    return fontFilesWatched().count(fullPath) > 0;
+}
+
+bool replaceFntConfiguration(const std::string& fullPath, WKBMFontConfiguration* configuration) {
+    if (!s_pConfigurations || s_pConfigurations->count() == 0) {
+        return false;
+    }
+    WKFileUtils* files = WKFileUtils::sharedFileUtils();
+    std::vector<std::string> names;
+    WKDictElement* element = nullptr;
+    WK_DICT_FOREACH(s_pConfigurations, element) {
+        if (files->fullPathForFilename(element->getStrKey()) == fullPath) {
+            names.push_back(element->getStrKey());
+        }
+    }
+    for (size_t i = 0; configuration && i < names.size(); ++i) {
+        s_pConfigurations->setObject(configuration, names[i]);
+    }
+    return !names.empty();
 }
 
 void purgeFntConfigurationCache() {
@@ -192,6 +222,10 @@ std::set<unsigned int>* WKBMFontConfiguration::parseConfigFile(const char* fntFi
         return nullptr;
     }
     const std::string fullPath = WKFileUtils::sharedFileUtils()->pathToRead(fntFile);
+    if (WKResourceWatcher::isWatching()) {
+        WKResourceWatcher::noteFile(fullPath);
+        fontFilesWatched().insert(fullPath);
+    }
     WKString* contents = WKString::createWithContentsOfFile(fullPath.c_str());
     if (!contents) {
         const std::string reason =

@@ -108,6 +108,14 @@ protected:
 // keeps the configuration retains it.
 WKBMFontConfiguration* loadFntConfiguration(const char* fntFile);
 
+// Whether the font file at the full path was parsed while files were watched.
+bool isFntFileWatched(const std::string& fullPath);
+
+// Puts the configuration (null: none) in place of every cached one whose
+// name resolves to the full path, so that labels made from now on use it.
+// True when any cached name resolves there.
+bool replaceFntConfiguration(const std::string& fullPath, WKBMFontConfiguration* configuration);
+
 // Releases every cached configuration (labels that retain one keep it); the
 // next load parses again.
 void purgeFntConfigurationCache();

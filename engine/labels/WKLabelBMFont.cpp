@@ -11,6 +11,8 @@
 #include "engine/base/WKArray.h"
 #include "engine/base/WKLog.h"
 #include "engine/director/WKDirector.h"
+#include "engine/files/WKFileUtils.h"
+#include "engine/files/WKResourceWatcher.h"
 #include "engine/labels/WKBMFontConfiguration.h"
 #include "engine/sprites/WKSprite.h"
 #include "engine/support/wkUTF8.h"
@@ -663,5 +665,55 @@ void WKLabelBMFont::setCascadeColorEnabled(bool isCascadeColorEnabled) {
 }
 
 void WKLabelBMFont::purgeCachedData() { purgeFntConfigurationCache(); }
+
+bool WKLabelBMFont::reloadFontFile(const std::string& fullPath) {
+    if (!isFntFileWatched(fullPath)) {
+        return false;
+    }
+    WKFileUtils* files = WKFileUtils::sharedFileUtils();
+    std::vector<WKLabelBMFont*> labels;
+    WKResourceWatcher::forEachNodeInScenes([&](WKNode* node) {
+        WKLabelBMFont* label = dynamic_cast<WKLabelBMFont*>(node);
+        if (label && !label->m_sFntFile.empty() && files->fullPathForFilename(label->m_sFntFile.c_str()) == fullPath) {
+            labels.push_back(label);
+        }
+    });
+    if (labels.empty() && !replaceFntConfiguration(fullPath, nullptr)) {
+        return false;
+    }
+    // A file that does not parse is named by the parser, once.
+    WKBMFontConfiguration* configuration = WKBMFontConfiguration::create(fullPath.c_str());
+    if (!configuration) {
+        return true;
+    }
+    WKTextureCache* cache = WKTextureCache::sharedTextureCache();
+    WKTexture2D* page = cache->addImageQuietly(configuration->getAtlasName());
+    if (!page) {
+        WKLog("WKLabelBMFont: font %s: cannot load its page image %s: %s; its labels keep the last good font",
+              HostQuote::quoted(fullPath, HostQuote::kPathBytes).c_str(),
+              HostQuote::quoted(configuration->getAtlasName()).c_str(), cache->lastRefusal().c_str());
+        return true;
+    }
+    replaceFntConfiguration(fullPath, configuration);
+    for (WKLabelBMFont* label : labels) {
+        label->takeFont(configuration, page);
+    }
+    return true;
+}
+
+void WKLabelBMFont::takeFont(WKBMFontConfiguration* configuration, WKTexture2D* page) {
+    if (!configuration || !page) {
+        return;
+    }
+    configuration->retain();
+    WK_SAFE_RELEASE(m_pConfiguration);
+    m_pConfiguration = configuration;
+    if (page != getTexture()) {
+        // The glyph sprites draw the batch's texture: they follow it.
+        setTexture(page);
+        m_bIsOpacityModifyRGB = page->hasPremultipliedAlpha();
+    }
+    updateLabel();
+}
 
 }  // namespace wick

@@ -99,6 +99,18 @@ public:
     // Empties the shared cache of font configurations.
     static void purgeCachedData();
 
+    // Takes the font file at the full path again: parsed once, it replaces
+    // the cached configuration, and every label in the director's scenes on
+    // it lays its text out again with the new glyphs (takeFont), keeping
+    // its text, place, colour, actions and glyph sprites. A file that no
+    // longer parses, or whose page image cannot be loaded, changes nothing,
+    // with one line naming it. False when no label there nor the cache uses
+    // the file.
+    static bool reloadFontFile(const std::string& fullPath);
+    // Draws from the configuration (and its page texture) from now on and
+    // lays the text out again.
+    void takeFont(WKBMFontConfiguration* configuration, WKTexture2D* page);
+
     int getAlignment() const { return m_nAlignment; }
     float getWidth() const { return m_fWidth; }
     bool isLineBreakWithoutSpace() const { return m_bLineBreakWithoutSpaces; }

@@ -1,15 +1,18 @@
 #include "engine/particles/WKParticleSystem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/base/WKDictionary.h"
 #include "engine/base/WKLog.h"
 #include "engine/base/WKString.h"
 #include "engine/files/WKFileUtils.h"
+#include "engine/files/WKResourceWatcher.h"
 #include "engine/particles/WKParticleBatch.h"
 #include "engine/platform/WKGL.h"
 #include "engine/platform/WKImage.h"
@@ -98,6 +101,13 @@ int intFor(WKDictionary* dictionary, const char* key) {
     return dictionary->valueForKey(key)->intValue();
 }
 
+// The particle files read while files were watched, by full path: the
+// only ones reloadFile looks for systems of.
+std::set<std::string>& filesWatched() {
+    static std::set<std::string> s_files;
+    return s_files;
+}
+
 }  // namespace
 
 WKParticleSystem::WKParticleSystem()
@@ -172,6 +182,10 @@ bool WKParticleSystem::initWithFile(const char* plistFile) {
     }
     WKFileUtils* fileUtils = WKFileUtils::sharedFileUtils();
     m_sPlistFile = fileUtils->fullPathForFilename(plistFile);
+    if (WKResourceWatcher::isWatching()) {
+        WKResourceWatcher::noteFile(m_sPlistFile);
+        filesWatched().insert(m_sPlistFile);
+    }
     WKDictionary* dictionary = nullptr;
     {
         WKFileUtils::QuietNotices quiet;
@@ -248,7 +262,16 @@ bool WKParticleSystem::initWithDictionary(WKDictionary* dictionary, const char* 
     if (!initWithTotalParticles(static_cast<unsigned int>(maxParticles))) {
         return false;
     }
+    if (!readSettings(dictionary)) {
+        return false;
+    }
+    if (m_pBatchNode) {
+        return true;
+    }
+    return initTextureFromDictionary(dictionary, dirname);
+}
 
+bool WKParticleSystem::readSettings(WKDictionary* dictionary) {
     m_fAngle = floatFor(dictionary, "angle");
     m_fAngleVar = floatFor(dictionary, "angleVariance");
     m_fDuration = floatFor(dictionary, "duration");
@@ -320,11 +343,91 @@ bool WKParticleSystem::initWithDictionary(WKDictionary* dictionary, const char* 
     m_fLifeVar = floatFor(dictionary, "particleLifespanVariance");
     // A life of 0 gives an infinite rate: the system fills in one update.
     m_fEmissionRate = static_cast<float>(m_uTotalParticles) / m_fLife;
+    return true;
+}
 
-    if (m_pBatchNode) {
+bool WKParticleSystem::reloadFile(const std::string& fullPath) {
+    if (!filesWatched().count(fullPath)) {
+        return false;
+    }
+    std::vector<WKParticleSystem*> systems;
+    WKResourceWatcher::forEachNodeInScenes([&systems, &fullPath](WKNode* node) {
+        WKParticleSystem* system = dynamic_cast<WKParticleSystem*>(node);
+        if (system && system->m_sPlistFile == fullPath) {
+            systems.push_back(system);
+        }
+    });
+    if (systems.empty()) {
+        return false;
+    }
+    WKDictionary* dictionary = nullptr;
+    {
+        WKFileUtils::QuietNotices quiet;
+        dictionary = WKDictionary::newWithContentsOfFile(fullPath.c_str());
+    }
+    const std::string shown = HostQuote::quoted(fullPath, kShownPathBytes);
+    if (!dictionary) {
+        WKLog("WKParticleSystem: the particle file %s no longer reads (%s); its systems keep their settings",
+              shown.c_str(), WKFileUtils::sharedFileUtils()->lastRefusal().c_str());
         return true;
     }
-    return initTextureFromDictionary(dictionary, dirname);
+    // Checked once for every system: a file that makes no system changes none.
+    const int maxParticles = intFor(dictionary, "maxParticles");
+    const int emitterType = intFor(dictionary, "emitterType");
+    if (maxParticles < 0 || (emitterType != kWKParticleModeGravity && emitterType != kWKParticleModeRadius)) {
+        WKLog("WKParticleSystem: the particle file %s asks for %d particles of emitter type %d; its systems keep "
+              "their settings",
+              shown.c_str(), maxParticles, emitterType);
+        dictionary->release();
+        return true;
+    }
+    systems.front()->logMistakenKeys(dictionary);
+    for (WKParticleSystem* system : systems) {
+        if (!system->takeSettings(dictionary, static_cast<unsigned int>(maxParticles))) {
+            break;  // the texture's line is said; the others would say it again
+        }
+    }
+    dictionary->release();
+    return true;
+}
+
+bool WKParticleSystem::takeSettings(WKDictionary* dictionary, unsigned int totalParticles) {
+    // The texture first: one that cannot be made leaves every setting as it was.
+    const size_t slash = m_sPlistFile.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : m_sPlistFile.substr(0, slash + 1);
+    const bool opacityModifyRGB = m_bOpacityModifyRGB;
+    if (!m_pBatchNode && !initTextureFromDictionary(dictionary, folder.c_str())) {
+        m_bOpacityModifyRGB = opacityModifyRGB;
+        return false;
+    }
+    totalParticles = totalParticles > kMaxTotalParticles ? kMaxTotalParticles : totalParticles;
+    if (totalParticles != m_uTotalParticles) {
+        // A new total starts a system afresh; this one keeps its clock and
+        // the particles that fit.
+        const float elapsed = m_fElapsed;
+        const float emitCounter = m_fEmitCounter;
+        const bool active = m_bIsActive;
+        const unsigned int live = std::min(m_uParticleCount, totalParticles);
+        const std::vector<wkParticle> kept(m_pParticles, m_pParticles + live);
+        setTotalParticles(totalParticles);
+        if (m_uTotalParticles == totalParticles) {
+            for (unsigned int i = 0; i < live; ++i) {
+                const unsigned int atlasIndex = m_pParticles[i].atlasIndex;
+                m_pParticles[i] = kept[i];
+                m_pParticles[i].atlasIndex = atlasIndex;
+            }
+            m_uParticleCount = live;
+        }
+        m_fElapsed = elapsed;
+        m_fEmitCounter = emitCounter;
+        m_bIsActive = active;
+    }
+    // The node stays where it is: the file's place is where a system starts.
+    const WKPoint position = getPosition();
+    readSettings(dictionary);
+    setPosition(position);
+    updateBlendFunc();
+    return true;
 }
 
 bool WKParticleSystem::initTextureFromDictionary(WKDictionary* dictionary, const char* dirname) {

@@ -115,6 +115,15 @@ public:
     // initWithTotalParticles(150).
     bool init() override;
 
+    // Takes the particle file at the full path again for every system in
+    // the director's scenes read from it: each takes the file's settings,
+    // its texture and its total, and keeps its place, its clock (elapsed
+    // time, emission, whether it runs) and the particles alive that fit the
+    // total. A file that no longer reads, or would make no system, changes
+    // none, with one line naming it. False when no system there comes from
+    // the file.
+    static bool reloadFile(const std::string& fullPath);
+
     // One simulation step of dt seconds.
     void update(float dt) override;
 
@@ -267,6 +276,12 @@ public:
 protected:
     // The texture named or embedded in a particle description.
     bool initTextureFromDictionary(WKDictionary* dictionary, const char* dirname);
+    // Every setting a description gives but the total and the texture; the
+    // source position places the node. False, with one line, for an
+    // emitter type that is neither mode.
+    bool readSettings(WKDictionary* dictionary);
+    // reloadFile's work on one system; false when the texture cannot be made.
+    bool takeSettings(WKDictionary* dictionary, unsigned int totalParticles);
     // Logs the keys of a description that no reader knows (with the
     // nearest known key when one is close) and the number keys holding
     // something else, which read as 0: one line each, at most a few per

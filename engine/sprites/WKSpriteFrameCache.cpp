@@ -14,6 +14,9 @@
 #include "engine/base/WKLog.h"
 #include "engine/base/WKString.h"
 #include "engine/files/WKFileUtils.h"
+#include "engine/files/WKResourceWatcher.h"
+#include "engine/nodes/WKNode.h"
+#include "engine/sprites/WKSprite.h"
 #include "engine/sprites/WKSpriteFrame.h"
 #include "engine/support/wkNearestName.h"
 #include "engine/textures/WKTexture2D.h"
@@ -106,6 +109,19 @@ bool holdsFrames(WKDictionary* dict, const char* plist) {
     return false;
 }
 
+// The texture a sheet's frames use: "metadata"/"textureFileName" beside the
+// list (held to the resource folders), or else the list's name with ".png".
+// "" when the name the list gives is refused (logged where refused).
+std::string texturePathOf(WKDictionary* dict, const char* plist, const std::string& fullPath) {
+    WKDictionary* metadata = dynamic_cast<WKDictionary*>(dict->objectForKey(std::string("metadata")));
+    const std::string textureFileName = textFor(metadata, "textureFileName");
+    if (textureFileName.empty()) {
+        return defaultTexturePath(plist);
+    }
+    // The name comes from the file: it may not lead out of the resources.
+    return WKFileUtils::sharedFileUtils()->dataFilePathRelativeToFile(textureFileName.c_str(), fullPath.c_str());
+}
+
 }  // namespace
 
 WKSpriteFrameCache::WKSpriteFrameCache()
@@ -142,6 +158,10 @@ bool WKSpriteFrameCache::init() {
 }
 
 void WKSpriteFrameCache::addSpriteFramesWithDictionary(WKDictionary* dictionary, WKTexture2D* texture) {
+    addFrames(dictionary, texture, nullptr);
+}
+
+void WKSpriteFrameCache::addFrames(WKDictionary* dictionary, WKTexture2D* texture, std::vector<std::string>* added) {
     if (!dictionary) {
         return;
     }
@@ -206,14 +226,27 @@ void WKSpriteFrameCache::addSpriteFramesWithDictionary(WKDictionary* dictionary,
         frame->initWithTexture(texture, rect, rotated, offset, originalSize);
         m_pSpriteFrames->setObject(frame, frameName);
         frame->release();
+        if (added) {
+            added->push_back(frameName);
+        }
     }
+}
+
+void WKSpriteFrameCache::rememberSheet(const std::string& fullPath, const char* plist, bool textureFromList,
+                                       const std::vector<std::string>& frames) {
+    if (!WKResourceWatcher::isWatching()) {
+        return;
+    }
+    WKResourceWatcher::noteFile(fullPath);
+    m_sheets[fullPath] = Sheet{plist, textureFromList, frames};
 }
 
 void WKSpriteFrameCache::addSpriteFramesWithFileTexture(const char* plist, WKTexture2D* texture) {
     if (!plist || m_pLoadedFileNames->count(plist)) {
         return;
     }
-    WKDictionary* dict = newListDictionary(plist);
+    std::string fullPath;
+    WKDictionary* dict = newListDictionary(plist, &fullPath);
     if (!dict) {
         WKLog("WKSpriteFrameCache: cannot read the sprite sheet %s: %s", HostQuote::quoted(plist).c_str(),
               WKFileUtils::sharedFileUtils()->lastRefusal().c_str());
@@ -221,7 +254,9 @@ void WKSpriteFrameCache::addSpriteFramesWithFileTexture(const char* plist, WKTex
     }
     // A sheet without frames is said once, as one read is.
     if (holdsFrames(dict, plist)) {
-        addSpriteFramesWithDictionary(dict, texture);
+        std::vector<std::string> added;
+        addFrames(dict, texture, &added);
+        rememberSheet(fullPath, plist, false, added);
     }
     m_pLoadedFileNames->insert(plist);
     dict->release();
@@ -257,21 +292,13 @@ void WKSpriteFrameCache::addSpriteFramesWithFile(const char* plist) {
         return;
     }
 
-    std::string texturePath;
-    WKDictionary* metadata = dynamic_cast<WKDictionary*>(dict->objectForKey(std::string("metadata")));
-    const std::string textureFileName = textFor(metadata, "textureFileName");
-    if (!textureFileName.empty()) {
-        // The name comes from the file: it may not lead out of the resources.
-        texturePath =
-            WKFileUtils::sharedFileUtils()->dataFilePathRelativeToFile(textureFileName.c_str(), fullPath.c_str());
-    } else {
-        texturePath = defaultTexturePath(plist);
-    }
-
+    const std::string texturePath = texturePathOf(dict, plist, fullPath);
     WKTextureCache* cache = WKTextureCache::sharedTextureCache();
     WKTexture2D* texture = texturePath.empty() ? nullptr : cache->addImageQuietly(texturePath.c_str());
     if (texture) {
-        addSpriteFramesWithDictionary(dict, texture);
+        std::vector<std::string> added;
+        addFrames(dict, texture, &added);
+        rememberSheet(fullPath, plist, true, added);
         m_pLoadedFileNames->insert(plist);
     } else if (!texturePath.empty()) {
         // A refused name was logged where it was refused.
@@ -310,6 +337,7 @@ void WKSpriteFrameCache::removeSpriteFrames() {
     m_pSpriteFrames->removeAllObjects();
     m_pSpriteFramesAliases->removeAllObjects();
     m_pLoadedFileNames->clear();
+    m_sheets.clear();
 }
 
 void WKSpriteFrameCache::removeUnusedSpriteFrames() {
@@ -332,7 +360,9 @@ void WKSpriteFrameCache::removeSpriteFramesFromFile(const char* plist) {
     if (!plist) {
         return;
     }
-    WKDictionary* dict = newListDictionary(plist);
+    std::string fullPath;
+    WKDictionary* dict = newListDictionary(plist, &fullPath);
+    m_sheets.erase(fullPath);
     if (!dict) {
         return;
     }
@@ -357,6 +387,104 @@ void WKSpriteFrameCache::removeSpriteFramesFromDictionary(WKDictionary* dictiona
     for (const std::string& name : names) {
         m_pSpriteFrames->removeObjectForKey(name);
     }
+}
+
+bool WKSpriteFrameCache::reloadFile(const std::string& fullPath) {
+    const auto found = m_sheets.find(fullPath);
+    if (found == m_sheets.end()) {
+        return false;
+    }
+    const Sheet sheet = found->second;
+    const char* plist = sheet.name.c_str();
+    WKDictionary* dict = nullptr;
+    {
+        WKFileUtils::QuietNotices quiet;
+        dict = WKFileUtils::sharedFileUtils()->newDictionaryWithContentsOfFile(fullPath.c_str());
+    }
+    if (!dict) {
+        WKLog("WKSpriteFrameCache: the sprite sheet %s no longer reads (%s); its frames stay as they were",
+              HostQuote::quoted(fullPath, HostQuote::kPathBytes).c_str(),
+              WKFileUtils::sharedFileUtils()->lastRefusal().c_str());
+        return true;
+    }
+    if (!holdsFrames(dict, fullPath.c_str())) {
+        dict->release();
+        return true;
+    }
+    WKTexture2D* texture = nullptr;
+    if (sheet.textureFromList) {
+        const std::string texturePath = texturePathOf(dict, plist, fullPath);
+        WKTextureCache* cache = WKTextureCache::sharedTextureCache();
+        texture = texturePath.empty() ? nullptr : cache->addImageQuietly(texturePath.c_str());
+        if (!texture) {
+            WKLog("WKSpriteFrameCache: sprite sheet %s: cannot load the texture %s: %s; its frames stay as they were",
+                  HostQuote::quoted(fullPath, HostQuote::kPathBytes).c_str(),
+                  HostQuote::quoted(texturePath, HostQuote::kPathBytes).c_str(), cache->lastRefusal().c_str());
+            dict->release();
+            return true;
+        }
+    } else {
+        // The caller's texture, as the frames still in the cache hold it.
+        for (const std::string& name : sheet.frames) {
+            WKSpriteFrame* frame = dynamic_cast<WKSpriteFrame*>(m_pSpriteFrames->objectForKey(name));
+            if (frame && !texture) {
+                texture = frame->getTexture();
+            }
+        }
+    }
+
+    // The list read into a cache of its own, then its frames moved here.
+    WKSpriteFrameCache fresh;
+    fresh.init();
+    std::vector<std::string> listed;
+    fresh.addFrames(dict, texture, &listed);
+    dict->release();
+    const std::set<std::string> added(sheet.frames.begin(), sheet.frames.end());
+    std::vector<std::string> kept;
+    // Each frame changed in place, with a copy of what it was.
+    std::vector<std::pair<WKSpriteFrame*, WKSpriteFrame*>> changed;
+    for (const std::string& name : listed) {
+        WKSpriteFrame* next = static_cast<WKSpriteFrame*>(fresh.m_pSpriteFrames->objectForKey(name));
+        WKSpriteFrame* held = dynamic_cast<WKSpriteFrame*>(m_pSpriteFrames->objectForKey(name));
+        if (!held) {
+            m_pSpriteFrames->setObject(next, name);
+        } else if (added.count(name)) {
+            WKSpriteFrame* before = static_cast<WKSpriteFrame*>(held->copyWithZone(nullptr));
+            held->initWithTexture(next->getTexture(), next->getRectInPixels(), next->isRotated(),
+                                  next->getOffsetInPixels(), next->getOriginalSizeInPixels());
+            changed.emplace_back(held, before);
+        } else {
+            continue;  // another sheet's, which keeps it
+        }
+        kept.push_back(name);
+    }
+    const std::set<std::string> listedNames(listed.begin(), listed.end());
+    for (const std::string& name : sheet.frames) {
+        if (!listedNames.count(name)) {
+            m_pSpriteFrames->removeObjectForKey(name);
+        }
+    }
+    WKDictElement* alias = nullptr;
+    WK_DICT_FOREACH(fresh.m_pSpriteFramesAliases, alias) {
+        m_pSpriteFramesAliases->setObject(alias->getObject(), std::string(alias->getStrKey()));
+    }
+    m_sheets[fullPath].frames = kept;
+
+    if (!changed.empty()) {
+        WKResourceWatcher::forEachNodeInScenes([&changed](WKNode* node) {
+            WKSprite* sprite = dynamic_cast<WKSprite*>(node);
+            for (size_t i = 0; sprite && i < changed.size(); ++i) {
+                if (sprite->isFrameDisplayed(changed[i].second)) {
+                    sprite->setDisplayFrame(changed[i].first);
+                    return;
+                }
+            }
+        });
+    }
+    for (const auto& frame : changed) {
+        frame.second->release();
+    }
+    return true;
 }
 
 unsigned int WKSpriteFrameCache::getSpriteFrameCount() const {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/base/WKObject.h"
 
@@ -29,7 +31,11 @@ class WKTexture2D;
 // nearest "frames" when one is close. The keys are listed in
 // docs/sprite-sheet-keys.md. An entry of an unknown format or that is not
 // a dictionary, and an entry with a number that is not finite, are skipped
-// quietly. Main thread only.
+// quietly.
+//
+// While files are watched (WKResourceWatcher), a list read from a file is
+// remembered with the frames it added, and reloadFile takes it again. Main
+// thread only.
 class WKSpriteFrameCache : public WKObject {
 public:
     WKSpriteFrameCache();
@@ -71,15 +77,42 @@ public:
     // Drops the frames the sheet's "frames" names.
     void removeSpriteFramesFromDictionary(WKDictionary* dictionary);
 
+    // Reads the list at the full path again, when it is one this cache read
+    // while files were watched: the frames it added take their new rectangles,
+    // rotation, offsets, sizes and texture in place (so animations holding
+    // them show the new ones), frames it newly names are added, frames it no
+    // longer names leave the cache (holders keep theirs), and every sprite in
+    // the director's scenes that shows one of its frames shows it anew,
+    // keeping its place, actions and the rest of its state. A list that no
+    // longer reads, has no frames or whose texture cannot be loaded changes
+    // nothing, with one line naming it. False when the file is no list read
+    // here.
+    bool reloadFile(const std::string& fullPath);
+
     // Counts, for tests and tools.
     unsigned int getSpriteFrameCount() const;
     bool isFileLoaded(const char* plist) const;
 
 private:
+    // A list read from a file while watching: the name it was asked by,
+    // whether its texture is the one the list names (else one the caller
+    // gave, which it keeps), and the frames it added.
+    struct Sheet {
+        std::string name;
+        bool textureFromList;
+        std::vector<std::string> frames;
+    };
+    // addSpriteFramesWithDictionary, listing the names of the frames added.
+    void addFrames(WKDictionary* dictionary, WKTexture2D* texture, std::vector<std::string>* added);
+    void rememberSheet(const std::string& fullPath, const char* plist, bool textureFromList,
+                       const std::vector<std::string>& frames);
+
     WKDictionary* m_pSpriteFrames;
     WKDictionary* m_pSpriteFramesAliases;
     std::set<std::string>* m_pLoadedFileNames;
     std::string m_sLastMissingName;
+    // By the list's full path.
+    std::map<std::string, Sheet> m_sheets;
 };
 
 }  // namespace wick

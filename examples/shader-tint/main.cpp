@@ -18,9 +18,26 @@
 //   frame 14: the left half is still green (the log names tint.fsh:3).
 //   frame 16: square.png is replaced by a grey square;
 //   frame 18: the left half shows the grey picture, tinted green.
+//   frame 19: a sprite from a sprite sheet (sheet.plist on halves.png, red
+//             on the left, blue on the right), a particle system (fx.plist,
+//             red particles) and a bitmap-font label (font.fnt on
+//             halves.png) join the scene along the top, each moving slowly
+//             by an action;
+//   frame 21: they show red;
+//   frame 22: sheet.plist moves its frame onto the blue half, font.fnt its
+//             "A" onto the blue half and closer together;
+//   frame 24: the sprite and the label show blue, the label is narrower,
+//             both keep their places and actions;
+//   frame 26: fx.plist turns its particles green and doubles their total;
+//   frame 34: the particles show green, with the system's clock running on
+//             from frame 19 and its place kept;
+//   frame 36: the three files are replaced by broken ones;
+//   frame 38: all three still show what they showed (the log names each
+//             file in one line).
 // Without --watch: no file watcher is open (frame 8).
 //
-//   shader-tint [--headless | --window] [--frames N] [--watch]
+//   shader-tint [--headless | --window] [--frames N] [--watch]   (40 frames
+//   run all the checks)
 
 #include <dirent.h>
 #include <unistd.h>
@@ -30,6 +47,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/platform/linux/wick_linux.h"
 
@@ -79,6 +98,18 @@ void replaceFile(const std::string& path, const std::string& bytes) {
     const std::string part = path + ".part";
     std::ofstream(part, std::ios::binary) << bytes;
     std::rename(part.c_str(), path.c_str());
+}
+
+// The file with each `from` (in pairs: from, to) replaced.
+void editFile(const std::string& path, const std::vector<std::pair<std::string, std::string>>& edits) {
+    std::string text = readFile(path);
+    for (const auto& edit : edits) {
+        for (size_t at = text.find(edit.first); at != std::string::npos; at = text.find(edit.first, at)) {
+            text.replace(at, edit.first.size(), edit.second);
+            at += edit.second.size();
+        }
+    }
+    replaceFile(path, text);
 }
 
 struct Pixel {
@@ -163,6 +194,41 @@ public:
             replaceFile(m_folder + "/tint.fsh", "uniform vec4 u_tint;\nvoid main() {\n    gl_FragColor = u_tint +;\n}\n");
         } else if (frame == 16 && m_watching) {
             replaceFile(m_folder + "/square.png", readFile(m_folder + "/square-grey.png"));
+        } else if (frame == 19 && m_watching) {
+            addFileNodes();
+        } else if (frame == 22 && m_watching) {
+            editFile(m_folder + "/sheet.plist", {{"{{0,0},{8,8}}", "{{8,0},{8,8}}"}});
+            editFile(m_folder + "/font.fnt", {{"x=0 y=0", "x=8 y=0"}, {"xadvance=8", "xadvance=6"}});
+        } else if (frame == 26 && m_watching) {
+            editFile(m_folder + "/fx.plist", {{"Red</key>\n    <real>1<", "Red</key>\n    <real>0<"},
+                                              {"Green</key>\n    <real>0<", "Green</key>\n    <real>1<"},
+                                              {"<integer>20</integer>", "<integer>40</integer>"}});
+        } else if (frame == 36 && m_watching) {
+            for (const char* name : {"sheet.plist", "font.fnt", "fx.plist"}) {
+                replaceFile(m_folder + "/" + name, "<plist><dict><key>broken");
+            }
+        }
+    }
+
+    // A sprite from a sheet, particles and a label along the top, each
+    // moving 3 points in 10 s.
+    void addFileNodes() {
+        WKSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile("sheet.plist");
+        m_sheetSprite = WKSprite::createWithSpriteFrameName("tile");
+        m_particles = WKParticleSystemQuad::create("fx.plist");
+        m_label = WKLabelBMFont::createWithString("AA", "font.fnt");
+        if (!m_sheetSprite || !m_particles || !m_label) {
+            check(false, 19, "sheet.plist, fx.plist and font.fnt read");
+            return;
+        }
+        m_sheetSprite->setScale(2.0f);
+        m_label->setScale(2.0f);
+        WKNode* const nodes[] = {m_sheetSprite, m_particles, m_label};
+        for (int i = 0; i < 3; ++i) {
+            WKNode* node = nodes[i];
+            node->setPosition(WKPoint(40.0f + 80.0f * static_cast<float>(i), 200.0f));
+            node->runAction(WKMoveBy::create(10.0f, WKPoint(3.0f, 0.0f)));
+            addChild(node);
         }
     }
 
@@ -192,6 +258,40 @@ public:
                   "tint.fsh broken, the last good one kept: " + seen);
         } else if (frame == 18 && m_watching) {
             check(near(left, 0, 128, 0), frame, "square.png replaced by a grey one: " + seen);
+        } else if (m_label && m_watching) {
+            checkFileNodes(frame);
+        }
+    }
+
+    void checkFileNodes(unsigned int frame) {
+        const Pixel sheet = pixelAt(40, 200);
+        const Pixel sparks = pixelAt(120, 200);
+        const Pixel text = pixelAt(200, 200);
+        const std::string seen = "sprite " + describe(sheet) + ", particles " + describe(sparks) + ", label " +
+                                 describe(text) + ", label " + std::to_string(m_label->getContentSize().width) +
+                                 " wide";
+        WKActionManager* actions = WKDirector::sharedDirector()->getActionManager();
+        const bool moving = actions->numberOfRunningActionsInTarget(m_sheetSprite) == 1 &&
+                            actions->numberOfRunningActionsInTarget(m_label) == 1 &&
+                            m_sheetSprite->getPositionX() > 40.0f && m_sheetSprite->getPositionX() < 41.0f &&
+                            m_label->getPositionX() > 200.0f && m_label->getPositionX() < 201.0f;
+        if (frame == 21) {
+            check(near(sheet, 255, 0, 0) && near(sparks, 255, 0, 0) && near(text, 255, 0, 0) &&
+                      m_label->getContentSize().width == 16.0f,
+                  frame, "sheet.plist, fx.plist and font.fnt drawn: " + seen);
+        } else if (frame == 24) {
+            check(near(sheet, 0, 0, 255) && near(text, 0, 0, 255) && m_label->getContentSize().width == 14.0f &&
+                      moving,
+                  frame, "sheet.plist and font.fnt rewritten, the sprite and label moving on: " + seen);
+        } else if (frame == 34) {
+            // Made at frame 19: a clock started again at 26 would be under 0.14 s.
+            check(near(sparks, 0, 255, 0) && m_particles->getTotalParticles() == 40 &&
+                      m_particles->getElapsed() > 0.2f && m_particles->getPositionX() > 120.0f,
+                  frame, "fx.plist rewritten: " + seen + ", clock " + std::to_string(m_particles->getElapsed()) + " s");
+        } else if (frame == 38) {
+            check(near(sheet, 0, 0, 255) && near(sparks, 0, 255, 0) && near(text, 0, 0, 255) &&
+                      m_label->getContentSize().width == 14.0f && moving,
+                  frame, "the three files broken, the last good ones kept: " + seen);
         }
     }
 
@@ -202,6 +302,9 @@ private:
     unsigned int m_defaultDraws = 0;
     std::vector<WKSprite*> m_left;
     std::vector<WKSprite*> m_right;
+    WKSprite* m_sheetSprite = nullptr;
+    WKParticleSystemQuad* m_particles = nullptr;
+    WKLabelBMFont* m_label = nullptr;
 };
 
 class TintApp : public WKApplication {
@@ -231,6 +334,9 @@ private:
     bool m_watching;
 };
 
+const char* const kResources[] = {"tint.vsh",  "tint.fsh",   "square.png", "square-grey.png", "halves.png",
+                                  "spark.png", "sheet.plist", "fx.plist",   "font.fnt"};
+
 // The program's files, copied to a folder of its own, which the run may
 // rewrite.
 std::string copyResources(const std::string& from) {
@@ -238,14 +344,14 @@ std::string copyResources(const std::string& from) {
     if (!mkdtemp(folder)) {
         return std::string();
     }
-    for (const char* name : {"tint.vsh", "tint.fsh", "square.png", "square-grey.png"}) {
+    for (const char* name : kResources) {
         std::ofstream(std::string(folder) + "/" + name, std::ios::binary) << readFile(from + "/" + name);
     }
     return folder;
 }
 
 void removeCopy(const std::string& folder) {
-    for (const char* name : {"tint.vsh", "tint.fsh", "square.png", "square-grey.png"}) {
+    for (const char* name : kResources) {
         std::remove((folder + "/" + name).c_str());
     }
     rmdir(folder.c_str());
@@ -256,7 +362,7 @@ void removeCopy(const std::string& folder) {
 int main(int argc, char** argv) {
     WKLauncher launcher("shader-tint");
     launcher.options().title = "Shader tint";
-    launcher.options().frames = 20;
+    launcher.options().frames = 40;
     if (!launcher.parseArguments(argc, argv)) {
         return launcher.parseStatus();
     }
@@ -274,7 +380,7 @@ int main(int argc, char** argv) {
         launcher.close();
     }
     removeCopy(folder);
-    const int expected = watching ? 6 : 3;
+    const int expected = watching ? 10 : 3;
     if (status == 0 && (s_failures != 0 || s_checks != expected)) {
         std::printf("%d of %d checks failed, %d ran\n", s_failures, expected, s_checks);
         status = 1;

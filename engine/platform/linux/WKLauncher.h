@@ -85,9 +85,10 @@ struct WKLaunchOptions {
     // reads the frame back when it is asked for, so nothing is kept.
     bool keepLastFrame = false;
     // --watch: files the program reads through the engine's caches (shaders
-    // from files, pictures, and what readers register) are taken again
-    // while it runs, when they change (WKResourceWatcher). Off, nothing is
-    // watched.
+    // from files, pictures, sprite-sheet lists, particle files, bitmap
+    // fonts, and what readers register; GUI files at their next read) are
+    // taken again while it runs, when they change (WKResourceWatcher). Off,
+    // nothing is watched.
     bool watchResources = false;
 };
 

@@ -14,6 +14,7 @@
 #include "engine/base/WKLog.h"
 #include "engine/base/WKString.h"
 #include "engine/files/WKFileUtils.h"
+#include "engine/files/WKResourceWatcher.h"
 #include "engine/support/wkNearestName.h"
 #include "engine/textures/WKTextBudget.h"
 #include "extensions/editor/Json/CsbLoader.h"
@@ -149,6 +150,7 @@ ui::Widget* GUIReader::widgetFromJsonFile(const char* fileName) {
 
     unsigned long size = 0;
     std::unique_ptr<unsigned char[]> bytes(fileUtils->getFileData(fullPath.c_str(), "r", &size));
+    const bool lastGood = watchFile(fullPath, false, &bytes, &size);
     if (!bytes || size == 0 || bytes[0] == 0) {
         // The line a program may look for, its name quoted as every value
         // in a line is; then why.
@@ -163,6 +165,8 @@ ui::Widget* GUIReader::widgetFromJsonFile(const char* fileName) {
     if (!parseJsonText(document, reinterpret_cast<const char*>(bytes.get()), size)) {
         WKLog("GUI file %s: not JSON: at byte %zu: %s", HostQuote::quoted(name).c_str(), document.GetErrorOffset(),
               rapidjson::GetParseError_En(document.GetParseError()));
+    } else if (!lastGood) {
+        keepGoodBytes(fullPath, false, bytes.get(), size);
     }
 
     const char* version = JsonDictionaryHelper::sharedHelper()->getStringValue(document, "version");
@@ -183,6 +187,7 @@ ui::Widget* GUIReader::widgetFromBinaryFile(const char* fileName) {
 
     unsigned long size = 0;
     std::unique_ptr<unsigned char[]> bytes(fileUtils->getFileData(fullPath.c_str(), "rb", &size));
+    const bool lastGood = watchFile(fullPath, true, &bytes, &size);
     if (!bytes || size == 0) {
         WKLog("GUI file %s: cannot be read (%s)", HostQuote::quoted(name).c_str(),
               unreadReason(name, bytes.get(), size).c_str());
@@ -192,6 +197,9 @@ ui::Widget* GUIReader::widgetFromBinaryFile(const char* fileName) {
     CsbLoader loader;
     if (!loader.ReadBinaryBuffer(reinterpret_cast<const char*>(bytes.get()), size)) {
         return nullptr;  // the loader has logged its reason
+    }
+    if (!lastGood) {
+        keepGoodBytes(fullPath, true, bytes.get(), size);
     }
     const CsbNode* root = loader.GetRootCsbNode();
     const int rootType = root ? root->GetType(&loader) : 0;
@@ -218,6 +226,65 @@ ui::Widget* GUIReader::widgetFromBinaryFile(const char* fileName) {
     logSpentBudget(budget, name);
     carryTextBudget(widget, name, budget.limit());
     return widget;
+}
+
+bool GUIReader::watchFile(const std::string& fullPath, bool binary, std::unique_ptr<unsigned char[]>* bytes,
+                          unsigned long* size) {
+    if (!WKResourceWatcher::isWatching()) {
+        return false;
+    }
+    WKResourceWatcher::noteFile(fullPath);
+    WKResourceWatcher::sharedResourceWatcher()->addReaderOnce(
+        this, [this](const std::string& path) { return takeChangedFile(path); });
+    const auto found = m_watchedFiles.find(fullPath);
+    if (found == m_watchedFiles.end() || !found->second.unreadable || found->second.binary != binary) {
+        return false;
+    }
+    const std::string& kept = found->second.bytes;
+    bytes->reset(new unsigned char[kept.size() + 1]);
+    std::memcpy(bytes->get(), kept.data(), kept.size());
+    (*bytes)[kept.size()] = 0;
+    *size = static_cast<unsigned long>(kept.size());
+    return true;
+}
+
+void GUIReader::keepGoodBytes(const std::string& fullPath, bool binary, const unsigned char* bytes,
+                              unsigned long size) {
+    if (WKResourceWatcher::isWatching()) {
+        m_watchedFiles[fullPath] = WatchedFile{binary, std::string(reinterpret_cast<const char*>(bytes), size), false};
+    }
+}
+
+bool GUIReader::takeChangedFile(const std::string& fullPath) {
+    const auto found = m_watchedFiles.find(fullPath);
+    if (found == m_watchedFiles.end()) {
+        return false;
+    }
+    WatchedFile& file = found->second;
+    unsigned long size = 0;
+    std::unique_ptr<unsigned char[]> bytes;
+    {
+        WKFileUtils::QuietNotices quiet;
+        bytes.reset(WKFileUtils::sharedFileUtils()->getFileData(fullPath.c_str(), file.binary ? "rb" : "r", &size));
+    }
+    const char* text = reinterpret_cast<const char*>(bytes.get());
+    bool reads = bytes && size > 0 && (file.binary || bytes[0] != 0);
+    if (reads && file.binary) {
+        CsbLoader loader;
+        reads = loader.ReadBinaryBuffer(text, size);
+    } else if (reads) {
+        rapidjson::Document document;
+        reads = parseJsonText(document, text, size);
+    }
+    if (reads) {
+        file.bytes.assign(text, size);
+        file.unreadable = false;
+    } else if (!file.unreadable) {
+        file.unreadable = true;
+        WKLog("GUI file %s no longer reads; until it does, it is read as it last was",
+              HostQuote::quoted(fullPath, HostQuote::kPathBytes).c_str());
+    }
+    return true;
 }
 
 int GUIReader::getVersionInteger(const char* version) {

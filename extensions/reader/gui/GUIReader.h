@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -50,6 +51,16 @@ typedef void (WKObject::*SEL_ParseEvent)(const std::string& className, WKObject*
 // each open a budget of that size for the file, wherever its widgets were
 // moved, in which a text held back at the read stays held back (see
 // Widget::clone).
+//
+// While files are watched (WKResourceWatcher, --watch) the reader watches
+// the GUI files it reads and keeps the bytes of each as it last read well.
+// A tree already made is not rebuilt when its file changes: the program
+// holds its widgets, their callbacks and the changes it made to them, which
+// a new tree would lose. The next read of a changed file reads the new one;
+// a file that no longer reads (not JSON, or refused by the binary loader)
+// is named in one line when it changes, and is read as it last was until it
+// reads again. The pictures, sprite sheets and fonts a tree shows are taken
+// again in place as everywhere.
 class GUIReader : public WKObject {
 public:
     // Four full screens of the game's 1136 x 640 design (11 MB as RGBA):
@@ -132,6 +143,21 @@ protected:
 private:
     // The file being read, and the unknown classes it has already logged.
     struct FileRead;
+    // A GUI file read while watching: its bytes as it last read well, and
+    // whether it reads no more.
+    struct WatchedFile {
+        bool binary;
+        std::string bytes;
+        bool unreadable;
+    };
+
+    // While watching: watches the file, and gives its last good bytes in
+    // place of the bytes read when it no longer reads (true then).
+    bool watchFile(const std::string& fullPath, bool binary, std::unique_ptr<unsigned char[]>* bytes,
+                   unsigned long* size);
+    void keepGoodBytes(const std::string& fullPath, bool binary, const unsigned char* bytes, unsigned long size);
+    // The watcher's reader: true for a file read here.
+    bool takeChangedFile(const std::string& fullPath);
 
     WKDictionary* m_fileDesignSizes;
     const char* m_readingFile = nullptr;
@@ -139,6 +165,7 @@ private:
     std::set<std::pair<std::string, std::string>> m_unknownKeys;
     std::map<std::string, SEL_ParseEvent> m_parseCallBackMap;
     std::map<std::string, WKObject*> m_parseObjectMap;
+    std::map<std::string, WatchedFile> m_watchedFiles;
 };
 
 }  // namespace extension

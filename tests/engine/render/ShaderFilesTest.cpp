@@ -21,6 +21,7 @@
 #include "engine/textures/WKTexture2D.h"
 #include "engine/textures/WKTextureCache.h"
 #include "tests/support/DirectorTestEnv.h"
+#include "tests/support/FileWatchTestEnv.h"
 #include "tests/support/GLTestDraw.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
@@ -54,25 +55,12 @@ std::string png(int w, int h, uint32_t colour) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-class ShaderFiles : public DirectorTestEnv {
+class ShaderFiles : public FileWatchTestEnv {
 protected:
     void SetUp() override {
-        DirectorTestEnv::SetUp();
-        WKFileUtils::sharedFileUtils()->setSearchPaths(std::vector<std::string>{m_dir.path()});
+        FileWatchTestEnv::SetUp();
         writeFile("tint.fsh", kTintShader);
         writeFile("white.png", png(4, 4, 0xFFFFFFFFu));
-        scene = WKScene::create();
-        director->runWithScene(scene);
-    }
-    void TearDown() override {
-        WKResourceWatcher::stop();
-        WKFileUtils::sharedFileUtils()->setSearchPaths(std::vector<std::string>{});
-        DirectorTestEnv::TearDown();
-    }
-    void writeFile(const std::string& name, const std::string& bytes) {
-        // Beside it, then renamed into place, as an editor saves.
-        std::ofstream(m_dir.file(name + ".part"), std::ios::binary) << bytes;
-        ASSERT_EQ(std::rename(m_dir.file(name + ".part").c_str(), m_dir.file(name).c_str()), 0);
     }
     WKSprite* addSprite(WKGLProgram* program, float x, float y) {
         WKSprite* sprite = WKSprite::createWithFile("white.png");
@@ -89,9 +77,6 @@ protected:
         return g_uNumberOfDraws - before;
     }
     uint32_t pixel(int x, int y) { return host->readPixel(x, y); }
-
-    TempDir m_dir;
-    WKScene* scene = nullptr;
 };
 
 TEST_F(ShaderFiles, AProgramFromFilesDrawsWithItsUniformByName) {
