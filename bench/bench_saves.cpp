@@ -12,6 +12,14 @@
 // frame-set     one set and the end of its frame, 100 frames: what a frame
 //               costs the main thread (run with --separate-threads=yes:
 //               the main thread's count, over 100);
+// frame-times N [1mb] [held]
+//               a value set every frame for N frames, 16 ms apart, into a
+//               store of one key (or of about 1 MB; held: while another
+//               process holds the folder's save lock, stopped, as a program
+//               stopped with Ctrl-Z in a save): prints the medians of
+//               a frame's main-thread CPU time and its wall-clock time (the
+//               set and the end of the frame), in milliseconds; timed, not
+//               counted, so run it outside callgrind;
 // writes N      N small files written whole into one folder, as a script of
 //               screenshots writes them (the file layer's own cost, the
 //               store not loaded).
@@ -20,15 +28,20 @@
 // same source is built against an older engine to compare (see README.md,
 // "Saving the user defaults"); WICK_BENCH_FRAME_END marks a build whose
 // frame driver batches the sets of a frame (WKUserDefault::frameEnded).
+#include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 #include <valgrind/callgrind.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/files/WKUserDefault.h"
 #if __has_include("engine/platform/host/HostFileWriter.h")
@@ -66,6 +79,39 @@ void endFrame() {
 #endif
 }
 
+double clockMs(clockid_t clock) {
+    struct timespec now;
+    clock_gettime(clock, &now);
+    return now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// One set and the end of its frame, every 16 ms: what each frame cost the
+// main thread, in CPU and on the wall clock.
+void frameTimes(int frames) {
+    WKUserDefault* defaults = WKUserDefault::sharedUserDefault();
+    endFrame();
+    defaults->flush();
+    std::vector<double> cpu;
+    std::vector<double> wall;
+    const struct timespec pause = {0, 16 * 1000 * 1000};
+    for (int frame = 0; frame < frames; ++frame) {
+        const double startCpu = clockMs(CLOCK_THREAD_CPUTIME_ID);
+        const double start = clockMs(CLOCK_MONOTONIC);
+        defaults->setIntegerForKey("score", frame + 1);
+        endFrame();
+        cpu.push_back(clockMs(CLOCK_THREAD_CPUTIME_ID) - startCpu);
+        wall.push_back(clockMs(CLOCK_MONOTONIC) - start);
+        nanosleep(&pause, nullptr);
+    }
+    std::printf("frame-times: %d frames, median cpu %.3f ms, median wall %.3f ms, slowest wall %.3f ms\n", frames,
+                median(cpu), median(wall), *std::max_element(wall.begin(), wall.end()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -93,6 +139,46 @@ int main(int argc, char** argv) {
         return std::system(clean.c_str()) == 0 ? 0 : 1;
     }
 #endif
+    if (what == "frame-times" && argc > 2) {
+        bool held = false;
+        for (int at = 3; at < argc; ++at) {
+            if (std::string(argv[at]) == "1mb") {
+                fillMegabyte();
+            }
+            held = held || std::string(argv[at]) == "held";
+        }
+        WKUserDefault::sharedUserDefault()->setIntegerForKey("score", 0);
+        WKUserDefault::sharedUserDefault()->flush();
+        pid_t holder = 0;
+        if (held) {
+            // The save region of the lock file (bytes 256 to 511), as
+            // another program's save holds it.
+            holder = fork();
+            if (holder == 0) {
+                const int fd = open((std::string(folder) + "/running.lock").c_str(), O_RDWR);
+                if (fd < 0 || lseek(fd, 256, SEEK_SET) != 256 || lockf(fd, F_TLOCK, 256) != 0) {
+                    _exit(1);
+                }
+                raise(SIGSTOP);
+                _exit(0);
+            }
+            int status = 0;
+            waitpid(holder, &status, WUNTRACED);
+            if (!WIFSTOPPED(status)) {
+                std::printf("frame-times: the holder could not take the lock\n");
+                return 1;
+            }
+        }
+        frameTimes(std::atoi(argv[2]));
+        if (holder > 0) {
+            kill(holder, SIGKILL);
+            waitpid(holder, nullptr, 0);
+        }
+        WKUserDefault::sharedUserDefault()->flush();
+        WKUserDefault::purgeSharedUserDefault();
+        std::string clean = std::string("rm -rf ") + folder;
+        return std::system(clean.c_str()) == 0 ? 0 : 1;
+    }
     fillMegabyte();
     WKUserDefault* defaults = WKUserDefault::sharedUserDefault();
     const std::string path = defaults->getStoreFilePath();

@@ -8,7 +8,11 @@
 #
 # SRC is the tree's source folder, BUILD its build folder. The same bench
 # source is compiled against each; a tree whose store has
-# WKUserDefault::frameEnded gets WICK_BENCH_FRAME_END.
+# WKUserDefault::frameEnded gets WICK_BENCH_FRAME_END. A second table gives
+# the medians of a frame that sets one value (main-thread CPU / wall clock,
+# ms, 120 frames 16 ms apart, in a folder under /tmp): into a store of one
+# key, of about 1 MB, and of one key while another process holds the
+# folder's save lock, stopped.
 set -euo pipefail
 BENCH_SOURCE="$(cd "$(dirname "$0")" && pwd)/bench_saves.cpp"
 WORK=$(mktemp -d /tmp/bench-saves-run-XXXXXX)
@@ -46,4 +50,17 @@ for tree in "$@"; do
   writes=$("$WORK/$label" frame-loop | sed -n 's/.*written \([0-9]*\) times.*/\1/p')
   printf '%-8s %18s %18s %16s %16s %16s %s writes\n' "$label" "${counts[0]}" "${counts[1]}" "${counts[2]}" \
     "${counts[3]}" "${counts[4]}" "$writes"
+done
+
+echo
+printf '%-8s %22s %22s %22s\n' build "frame small cpu/wall" "frame 1mb cpu/wall" "frame held cpu/wall"
+for tree in "$@"; do
+  label=${tree%%=*}
+  medians=()
+  for how in "" 1mb held; do
+    # shellcheck disable=SC2086  # no word, or one
+    line=$("$WORK/$label" frame-times 120 $how 2>/dev/null | grep '^frame-times:')
+    medians+=("$(sed -n 's/.*median cpu \([0-9.]*\) ms, median wall \([0-9.]*\) ms.*/\1 \/ \2/p' <<<"$line")")
+  done
+  printf '%-8s %22s %22s %22s\n' "$label" "${medians[0]}" "${medians[1]}" "${medians[2]}"
 done

@@ -2,7 +2,7 @@
 //
 //   bunnymark --mode sprite|batch|ceiling --host window|headless --n N [--k K]
 //             [--projection 2d|3d] [--warmup W] [--textures T] [--atlas] [--stencil|--defaults]
-//             [--render-texture] [--own-program]
+//             [--render-texture] [--own-program | --own-fragment] [--tint] [--watch]
 //
 // The same simulation for every mode: a Park-Miller minimal standard
 // generator (seed 12345) places each bunny's top-left corner and speed, then
@@ -40,6 +40,16 @@
 // --own-program: the engine's modes give every bunny a program of one's own,
 // read from files holding the same stages as the engine's texture-and-colour
 // sprite program (the cost of a program from files against the engine's).
+// --own-fragment: the same, but from one fragment file holding the stage of
+// the engine's texture-only program, which the engine draws untinted
+// sprites with (WKGLProgram::createWithFragmentFile: the engine's sprite
+// vertex stage with it).
+// --tint: every bunny is tinted (colour 255, 255, 254), so that the engine's
+// own program multiplies each texel by the colour, as a program of one's own
+// holding that stage does.
+// --watch: the engine's modes take files again while running, as the
+// launcher's --watch does (WKResourceWatcher::start): the per-frame cost of
+// watching, with nothing changing, against a run without it.
 // Exit status 0 on success, 1 when no host could be made, 2 on bad options.
 #include <dlfcn.h>
 #include <unistd.h>
@@ -64,6 +74,7 @@
 #include "engine/render/WKGLProgram.h"
 #include "engine/render/wkShaders.h"
 #include "engine/director/WKDirector.h"
+#include "engine/files/WKResourceWatcher.h"
 #include "engine/nodes/WKLayer.h"
 #include "engine/nodes/WKScene.h"
 #include "engine/platform/WKGL.h"
@@ -217,29 +228,30 @@ struct Options {
     bool renderTexture = false;
     bool defaults = false;
     bool ownProgram = false;
+    bool ownFragment = false;
+    bool tint = false;
+    bool watch = false;
 };
 
 bool parse(int argc, char** argv, Options* o) {
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
-        if (!std::strcmp(a, "--atlas")) {
-            o->atlas = true;
-            continue;
+        // The switches that take no value.
+        const struct {
+            const char* name;
+            bool* on;
+        } switches[] = {{"--atlas", &o->atlas},           {"--defaults", &o->defaults},
+                        {"--stencil", &o->stencil},       {"--render-texture", &o->renderTexture},
+                        {"--own-program", &o->ownProgram}, {"--own-fragment", &o->ownFragment},
+                        {"--tint", &o->tint},             {"--watch", &o->watch}};
+        bool matched = false;
+        for (const auto& sw : switches) {
+            if (!std::strcmp(a, sw.name)) {
+                *sw.on = true;
+                matched = true;
+            }
         }
-        if (!std::strcmp(a, "--defaults")) {
-            o->defaults = true;
-            continue;
-        }
-        if (!std::strcmp(a, "--stencil")) {
-            o->stencil = true;
-            continue;
-        }
-        if (!std::strcmp(a, "--render-texture")) {
-            o->renderTexture = true;
-            continue;
-        }
-        if (!std::strcmp(a, "--own-program")) {
-            o->ownProgram = true;
+        if (matched) {
             continue;
         }
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -257,7 +269,7 @@ bool parse(int argc, char** argv, Options* o) {
     return (o->mode == "sprite" || o->mode == "batch" || o->mode == "ceiling") &&
            (o->host == "window" || o->host == "headless") && (o->projection == "2d" || o->projection == "3d") &&
            o->n > 0 && o->k > 0 && o->warmup >= 0 && o->textures > 0 && o->textures <= 64 &&
-           (o->mode != "batch" || o->textures == 1 || o->atlas);
+           (o->mode != "batch" || o->textures == 1 || o->atlas) && !(o->ownProgram && o->ownFragment);
 }
 
 // The raw GL ES 2.0 program: the starting quads in one static buffer, one
@@ -370,9 +382,10 @@ private:
     WKRenderTexture* m_pTexture = nullptr;
 };
 
-// A program from files that hold the engine's own texture-and-colour sprite
-// stages, written to a folder of the bench's own.
-WKGLProgram* ownProgram() {
+// A program from files, written to a folder of the bench's own: both of the
+// engine's texture-and-colour sprite stages, or (fragmentOnly) the
+// texture-only program's fragment stage behind the engine's vertex stage.
+WKGLProgram* ownProgram(bool fragmentOnly) {
     char folder[] = "/tmp/bunnymark-XXXXXX";
     if (!mkdtemp(folder)) {
         return nullptr;
@@ -380,19 +393,24 @@ WKGLProgram* ownProgram() {
     const std::string vsh = std::string(folder) + "/own.vsh";
     const std::string fsh = std::string(folder) + "/own.fsh";
     std::ofstream(vsh) << wkPositionTextureColor_vert;
-    std::ofstream(fsh) << wkPositionTextureColor_frag;
-    WKGLProgram* program = WKGLProgram::createWithFiles(vsh.c_str(), fsh.c_str());
+    std::ofstream(fsh) << (fragmentOnly ? wkPositionTexture_frag : wkPositionTextureColor_frag);
+    WKGLProgram* program = fragmentOnly ? WKGLProgram::createWithFragmentFile(fsh.c_str())
+                                        : WKGLProgram::createWithFiles(vsh.c_str(), fsh.c_str());
     std::remove(vsh.c_str());
     std::remove(fsh.c_str());
     rmdir(folder);
-    return program->lastBuildFailed() ? nullptr : program;
+    if (program->lastBuildFailed()) {
+        std::fprintf(stderr, "bunnymark: the program of its own does not build\n");
+        std::exit(1);
+    }
+    return program;
 }
 
 // The engine's scene: a layer of sprites, or a batch node of them.
 class EngineScene {
 public:
     void init(const std::vector<Bunny>& bunnies, bool batched, int images, bool atlas, bool renderTexture,
-              WKGLProgram* program) {
+              WKGLProgram* program, bool tint) {
         // One texture of all the images (the atlas), or one of each.
         std::vector<WKTexture2D*> textures;
         for (int t = 0; t < (atlas ? 1 : images); ++t) {
@@ -427,6 +445,9 @@ public:
             if (program) {
                 sprite->setShaderProgram(program);
             }
+            if (tint) {
+                sprite->setColor(wkColor3B{255, 255, 254});
+            }
             parent->addChild(sprite);
             m_sprites.push_back(sprite);
         }
@@ -453,7 +474,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: bunnymark --mode sprite|batch|ceiling --host window|headless --n N [--k K]\n"
                      "                 [--projection 2d|3d] [--warmup W] [--textures T] [--atlas] [--stencil|--defaults]\n"
-                     "                 [--render-texture]\n"
+                     "                 [--render-texture] [--own-program | --own-fragment] [--tint] [--watch]\n"
                      "(T from 1 to 64; the batch mode with more than one needs --atlas)\n");
         return 2;
     }
@@ -494,8 +515,11 @@ int main(int argc, char** argv) {
         director = WKDirector::sharedDirector();
         director->setOpenGLView(WKEGLView::sharedOpenGLView());
         director->setProjection(o.projection == "2d" ? kWKDirectorProjection2D : kWKDirectorProjection3D);
+        if (o.watch) {
+            WKResourceWatcher::start();
+        }
         scene.init(sim.bunnies(), o.mode == "batch", o.textures, o.atlas, o.renderTexture,
-                   o.ownProgram ? ownProgram() : nullptr);
+                   o.ownProgram || o.ownFragment ? ownProgram(o.ownFragment) : nullptr, o.tint);
     } else {
         glBindFramebuffer(GL_FRAMEBUFFER, host->defaultFramebuffer());
         if (!ceiling.init(sim.bunnies())) {
@@ -546,6 +570,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     if (director) {
+        WKResourceWatcher::stop();
         director->end();
         director->mainLoop();
     }

@@ -3,6 +3,7 @@
 #include <tinyxml2.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -74,6 +75,39 @@ bool integerText(const std::string& raw, std::string* out) {
     return true;
 }
 
+// "d.ddde+X" written out as plain decimal digits; a text without an
+// exponent comes back as it is.
+std::string plainDecimal(const std::string& text) {
+    const size_t e = text.find_first_of("eE");
+    if (e == std::string::npos) {
+        return text;
+    }
+    std::string mantissa = text.substr(0, e);
+    const int exponent = std::atoi(text.c_str() + e + 1);
+    const bool negative = !mantissa.empty() && mantissa[0] == '-';
+    if (negative) {
+        mantissa.erase(0, 1);
+    }
+    const size_t dot = mantissa.find('.');
+    const int wholeDigits = static_cast<int>(dot == std::string::npos ? mantissa.size() : dot);
+    std::string digits;
+    for (char c : mantissa) {
+        if (c != '.') {
+            digits += c;
+        }
+    }
+    const int point = wholeDigits + exponent;  // where the point falls in digits
+    std::string plain;
+    if (point <= 0) {
+        plain = "0." + std::string(static_cast<size_t>(-point), '0') + digits;
+    } else if (point >= static_cast<int>(digits.size())) {
+        plain = digits + std::string(static_cast<size_t>(point) - digits.size(), '0');
+    } else {
+        plain = digits.substr(0, static_cast<size_t>(point)) + "." + digits.substr(static_cast<size_t>(point));
+    }
+    return negative ? "-" + plain : plain;
+}
+
 bool realText(const std::string& raw, std::string* out) {
     std::string s = trimmed(raw);
     if (s.empty()) {
@@ -84,7 +118,9 @@ bool realText(const std::string& raw, std::string* out) {
     if (end != s.c_str() + s.size()) {
         return false;
     }
-    // The shortest text that reads back to the same double.
+    // The shortest text that reads back to the same double, in plain decimal
+    // notation: readers convert it with atoi as well as atof, and atoi of
+    // "1e+01" would give 1 for a whole number like a particle file's count.
     char buf[40];
     for (int precision = 1; precision <= 17; ++precision) {
         std::snprintf(buf, sizeof(buf), "%.*g", precision, v);
@@ -92,7 +128,7 @@ bool realText(const std::string& raw, std::string* out) {
             break;
         }
     }
-    *out = buf;
+    *out = std::isfinite(v) ? plainDecimal(buf) : buf;
     return true;
 }
 

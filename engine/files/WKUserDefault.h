@@ -62,8 +62,10 @@ namespace wick {
 // line, and goes on; a store never holds the game's one-copy claim
 // (HostRunningCopy). Where the folder's locks do not exclude one another
 // (HostFolderLock::locksExclude: a second open of the lock file is granted
-// the same lock), one line says so and the program saves alone: its own
-// values, never a merge with another's it cannot order.
+// the same lock), one line says so, and one program at a time saves into
+// the folder: the one that signed its lock file while no living program
+// had. Another program's values wait, as under a lock held, until that
+// one's store ends, and are then saved over the file it left.
 //
 // A file is never the only copy at risk. A file found damaged at the load
 // or at a save (another program's write cut short, the disk) keeps its

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 #include "engine/files/WKUserDefault.h"
 #include "engine/platform/host/HostFileWriter.h"
@@ -81,6 +82,7 @@ WKUserDefaultWriter::WKUserDefaultWriter(const std::string& storePath, std::func
       m_bBusySaid(false),
       m_bSaveFailureSaid(false),
       m_bLocksDoNotExclude(false),
+      m_bSoleSaver(false),
       m_bWritesHeld(storePath.empty()),
       m_bSaved(false),
       m_bStarted(false),
@@ -111,6 +113,11 @@ void WKUserDefaultWriter::stop() {
     m_changed.notify_all();
     if (m_bStarted && m_thread.joinable()) {
         m_thread.join();
+    }
+    // Another program may save into the folder from now on.
+    if (m_bSoleSaver && m_nLockFile >= 0) {
+        HostFolderLock::unsign(m_nLockFile, HostFolderLock::kSoleSaver);
+        m_bSoleSaver = false;
     }
 }
 
@@ -422,13 +429,12 @@ bool WKUserDefaultWriter::openFolderLock() {
         return false;
     }
     if (!HostFolderLock::locksExclude(m_nLockFile, folder)) {
-        // Nothing can tell this program's saves from another's: it saves
-        // what it knows, never a merge with values it cannot order.
+        // No lock can keep two saves apart: one program at a time saves
+        // into the folder, the one that signed it (claimSoleSaving).
         m_bLocksDoNotExclude = true;
         say("the locks of the data folder " + quoted(folder) +
-            " do not exclude one another (a second open of its lock file was granted the same lock): this program "
-            "saves its values alone, and another program saving into the folder at the same time may lose its "
-            "values or this one's");
+            " do not exclude one another (a second open of its lock file was granted the same lock): one program "
+            "at a time saves into it, and the values of another wait until that one ends");
         return true;
     }
     // Every store on the folder holds this, so each can tell it is not
@@ -439,6 +445,27 @@ bool WKUserDefaultWriter::openFolderLock() {
             ": each saves only the values it sets, and of two that set one value the last to save keeps it");
     }
     return true;
+}
+
+bool WKUserDefaultWriter::claimSoleSaving() {
+    const long me = static_cast<long>(getpid());
+    const long signer = HostFolderLock::signer(m_nLockFile, HostFolderLock::kSoleSaver);
+    if (signer == me) {
+        m_bSoleSaver = true;
+        return true;
+    }
+    // Signed by another since this program's last save, or never this
+    // program's: it saves no more while that one lives.
+    m_bSoleSaver = false;
+    if (signer != 0 && HostFolderLock::signerLives(signer)) {
+        return false;
+    }
+    // Two that find it unsigned at once both sign; each reads it back once
+    // the other's signature would have landed, and the later one stands.
+    HostFolderLock::sign(m_nLockFile, HostFolderLock::kSoleSaver);
+    std::this_thread::sleep_for(std::chrono::milliseconds(kSoleSaverSettleMilliseconds));
+    m_bSoleSaver = HostFolderLock::signer(m_nLockFile, HostFolderLock::kSoleSaver) == me;
+    return m_bSoleSaver;
 }
 
 WKUserDefaultWriter::SaveResult WKUserDefaultWriter::saveMerged(WKUserDefaultFile::Values* changes) {
@@ -461,6 +488,16 @@ WKUserDefaultWriter::SaveResult WKUserDefaultWriter::saveMerged(WKUserDefaultFil
         errno = error;
         return kFailedSave;
     }
+    if (m_bLocksDoNotExclude && !claimSoleSaving()) {
+        // Another program saves into the folder: as a lock held by it, the
+        // values wait, tried again a lock's wait later.
+        const std::string holder = HostFolderLock::holder(m_nLockFile, HostFolderLock::kSoleSaver);
+        HostFolderLock::unlock(m_nLockFile, HostFolderLock::kSaving);
+        std::this_thread::sleep_for(std::chrono::milliseconds(kTryMilliseconds));
+        std::lock_guard<std::mutex> lock(writersMutex());
+        m_strBusyHolder = holder;
+        return kBusySave;
+    }
     {
         // Values handed while the lock was busy go with this save.
         std::lock_guard<std::mutex> lock(writersMutex());
@@ -478,11 +515,11 @@ WKUserDefaultWriter::SaveResult WKUserDefaultWriter::saveMerged(WKUserDefaultFil
 WKUserDefaultWriter::SaveResult WKUserDefaultWriter::saveLocked(WKUserDefaultFile::Values* changes) {
     // Read only when another program wrote the file since this one's last
     // save: else the file is this program's values with its changes. Where
-    // locks do not exclude, another's values cannot be ordered with these:
-    // never read.
+    // locks do not exclude, the program that wrote it saved before this
+    // one signed the folder.
     HostFiles::Stamp now;
     const bool there = HostFiles::stamp(m_strStorePath, &now);
-    const bool readAgain = there && !m_bLocksDoNotExclude && !(m_bStampKnown && now == m_stamp);
+    const bool readAgain = there && !(m_bStampKnown && now == m_stamp);
     WKUserDefaultFile::Values merged;
     if (readAgain) {
         int error = 0;
@@ -537,6 +574,16 @@ WKUserDefaultWriter::SaveResult WKUserDefaultWriter::saveLocked(WKUserDefaultFil
             std::lock_guard<std::mutex> lock(writersMutex());
             m_reportWaiting.valuesKnown = true;
             m_reportWaiting.values = m_base;
+        }
+        if (m_bLocksDoNotExclude &&
+            HostFolderLock::signer(m_nLockFile, HostFolderLock::kSoleSaver) != static_cast<long>(getpid())) {
+            // Another program signed the folder while this one wrote: its
+            // next save may have read the file before this one replaced it.
+            // The changes wait, as under a lock another holds.
+            m_bSoleSaver = false;
+            std::lock_guard<std::mutex> lock(writersMutex());
+            m_strBusyHolder = HostFolderLock::holder(m_nLockFile, HostFolderLock::kSoleSaver);
+            return kBusySave;
         }
         // The list of changes is written: cleared, so a key another
         // program sets later is not taken back by this program's next save.

@@ -101,8 +101,12 @@ public:
 
     // How long the thread waits for the lock in one try, and how long the
     // lock may be held by another before one line says so.
-    static const int kTryMilliseconds = 16;
+    static constexpr int kTryMilliseconds = 16;
     static const int kBusySayMilliseconds = 2000;
+    // Where locks do not exclude, how long a program that signed the
+    // folder as its sole saver waits before it reads the signature back:
+    // of two that found it unsigned at once, the later signature stands.
+    static constexpr int kSoleSaverSettleMilliseconds = 200;
 
 private:
     enum SaveResult { kSaved, kBusySave, kDropped, kFailedSave, kStopped };
@@ -114,6 +118,9 @@ private:
     SaveResult saveMerged(WKUserDefaultFile::Values* changes);
     SaveResult saveLocked(WKUserDefaultFile::Values* changes);
     bool openFolderLock();
+    // Where locks do not exclude: whether this program is the folder's
+    // sole saver, signing it as such when no living program has.
+    bool claimSoleSaving();
     bool keepDamageAside(WKUserDefaultFile::Status status, int error, WKUserDefaultFile::Values* merged);
     bool dropLargestChange(const WKUserDefaultFile::Values& values, size_t textBytes,
                            WKUserDefaultFile::Values* changes, WKUserDefaultFile::Values* base, std::string* dropped);
@@ -138,8 +145,11 @@ private:
     bool m_bSaveFailureSaid;
     std::string m_strSaveProblem;
     // Locks on the folder do not exclude (a second open was granted the
-    // same lock): this program saves alone, never merging others' values.
+    // same lock): only the program that signed the folder as its sole
+    // saver saves into it (claimSoleSaving).
     bool m_bLocksDoNotExclude;
+    // This program signed the folder as its sole saver.
+    bool m_bSoleSaver;
     bool m_bWritesHeld;
     std::atomic<bool> m_bSaved;
 

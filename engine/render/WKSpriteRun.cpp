@@ -1,8 +1,6 @@
 #include "engine/render/WKSpriteRun.h"
 
-#include <cstdint>
 #include <cstring>
-#include <vector>
 
 #include "engine/base/WKDrawCounter.h"
 #include "engine/director/WKDirector.h"
@@ -16,17 +14,19 @@ namespace wick {
 
 namespace {
 
-const unsigned int kQuadBytes = sizeof(wkV3F_C4B_T2F_Quad);
+// A quad's place in the ring: the six corners of its two triangles (a
+// sprite drawn on its own uses the first four, as a strip).
+const unsigned int kVerticesPerQuad = 6;
+const unsigned int kQuadBytes = kVerticesPerQuad * sizeof(wkV3F_C4B_T2F);
 
 // The ring starts small (one left behind on a finished context costs
-// little) and doubles, up to the limit, when it fills within two frames: a
-// ring that holds a couple of frames keeps its size, and takes fresh
-// storage at most every other frame. The limit holds 4,500 sprites a frame
-// with one orphaning in about two frames; the index buffer covers it twice
-// (once in either order of corners) within the reach of 16-bit indices.
-const unsigned int kFirstRingQuads = 512;
+// little), but holds a full run, and doubles, up to the limit, when it fills
+// within two frames: a ring that holds a couple of frames keeps its size,
+// and takes fresh storage at most every other frame. The limit holds 4,500
+// sprites a frame with one orphaning in about two frames.
+const unsigned int kFirstRingQuads = 1024;
 const unsigned int kMaxRingQuads = 8192;
-static_assert(kMaxRingQuads * 4 <= 65536, "16-bit indices must reach every vertex of the ring");
+static_assert(kFirstRingQuads >= WKSpriteRun::kCapacity, "a run fits in the ring");
 
 // The corner moved by the model-view; its w stays 1 (the matrix is affine).
 inline void toWorld(wkVertex3F& v, const float* m) {
@@ -82,6 +82,18 @@ bool liesOutsideView(const wkV3F_C4B_T2F_Quad& quad, const float* p) {
 
 }  // namespace
 
+unsigned int WKSpriteRun::capacityUnder(const wmMat4& projection) {
+    // Under a perspective projection Mesa's software rasteriser spends time
+    // on its calling thread that grows with the square of a draw's length:
+    // 4,500 sprites in the default 3-D projection cost that thread 28.1 M
+    // instructions a frame in runs of 682 quads, 19.6 M in runs of 170 (its
+    // rasterisers 249 M and 241 M). In 2-D the length costs nothing.
+    if (!isAffine(projection.mat) && wkQuadsPerDraw() == kWKQuadsPerDraw) {
+        return kWKQuadsPerDraw;
+    }
+    return kCapacity;
+}
+
 bool WKSpriteRun::s_enabled = true;
 bool WKSpriteRun::s_pending = false;
 int WKSpriteRun::s_treeDepth = 0;
@@ -92,7 +104,7 @@ WKSpriteRun* WKSpriteRun::sharedSpriteRun() {
 }
 
 WKSpriteRun::WKSpriteRun()
-    : m_count(0), m_program(nullptr), m_texture(0), m_blend(kWKBlendFuncStraightAlpha), m_atlasTriangles(false) {
+    : m_count(0), m_capacity(kCapacity), m_program(nullptr), m_texture(0), m_blend(kWKBlendFuncStraightAlpha), m_atlasTriangles(false) {
     std::memset(&m_projection, 0, sizeof(m_projection));
 }
 
@@ -103,7 +115,7 @@ void WKSpriteRun::setEnabled(bool enabled) {
 
 bool WKSpriteRun::joins(WKGLProgram* program, unsigned int texture, const wkBlendFunc& blend,
                         const wmMat4& projection, bool atlasTriangles) const {
-    return s_pending && m_count < kCapacity && atlasTriangles == m_atlasTriangles && program == m_program &&
+    return s_pending && m_count < m_capacity && atlasTriangles == m_atlasTriangles && program == m_program &&
            texture == m_texture &&
            blend.src == m_blend.src && blend.dst == m_blend.dst &&
            std::memcmp(projection.mat, m_projection.mat, sizeof(m_projection.mat)) == 0 &&
@@ -195,6 +207,7 @@ void WKSpriteRun::take(const wkV3F_C4B_T2F_Quad& world, WKGLProgram* program, un
         m_blend = blend;
         m_projection = projection;
         m_atlasTriangles = atlasTriangles;
+        m_capacity = capacityUnder(projection);
         // Copied: the node may change its values before the run is drawn.
         const WKUniformValues* values = WKUniformValues::drawing();
         if (values) {
@@ -204,7 +217,7 @@ void WKSpriteRun::take(const wkV3F_C4B_T2F_Quad& world, WKGLProgram* program, un
         }
         s_pending = true;
     }
-    m_quads[m_count++] = world;
+    wkQuadTriangleVertices(world, !atlasTriangles, &m_vertices[m_count++ * kVerticesPerQuad]);
 }
 
 void WKSpriteRun::drawOnItsOwn(const wkV3F_C4B_T2F_Quad& quad, unsigned int texture, const wkBlendFunc& blend) {
@@ -219,8 +232,8 @@ void WKSpriteRun::drawOnItsOwn(const wkV3F_C4B_T2F_Quad& quad, unsigned int text
         return;
     }
     const unsigned int first = run->reserve(*ring, 1);
-    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(first * kQuadBytes), kQuadBytes, &quad);
-    glDrawArrays(GL_TRIANGLE_STRIP, static_cast<GLint>(first * 4), 4);
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(first * kQuadBytes), sizeof(quad), &quad);
+    glDrawArrays(GL_TRIANGLE_STRIP, static_cast<GLint>(first * kVerticesPerQuad), 4);
     WK_INCREMENT_GL_DRAWS(1);
 }
 
@@ -230,31 +243,29 @@ WKSpriteRun::Ring* WKSpriteRun::ring() {
         return made;
     }
     Ring& ring = m_rings.makeCurrent();
-    // Each quad as the two triangles a four-vertex strip makes of it, in the
-    // strip's own vertex order, (tl, bl, tr) and (tr, bl, br): a sprite drawn
-    // on its own is such a strip, and the same triangles give the same pixels.
-    // After them the same quads as a texture atlas draws its own, (tl, bl,
-    // tr) and (br, tr, bl): a rasteriser interpolates from a triangle's first
-    // corner, so the order of the corners can change a colour by a step.
-    std::vector<unsigned short> indices(static_cast<size_t>(kMaxRingQuads) * 6 * 2);
-    wkFillQuadStripIndices(indices.data(), kMaxRingQuads);
-    wkFillQuadIndices(&indices[static_cast<size_t>(kMaxRingQuads) * 6], kMaxRingQuads);
-    GLuint buffers[2] = {0, 0};
-    wkMakeQuadVertexArray(nullptr, nullptr, kFirstRingQuads, 3, &ring.vao, buffers);
-    if (!ring.vao || !buffers[0] || !buffers[1]) {
+    GLuint vao = 0;
+    GLuint buffer = 0;
+    glGenVertexArraysOES(1, &vao);
+    glGenBuffers(1, &buffer);
+    if (!vao || !buffer) {
         // Made again at the next draw; a name that was made is forgotten.
         ring = Ring();
         return nullptr;
     }
-    ring.vertexBuffer = buffers[0];
-    ring.indexBuffer = buffers[1];
+    ring.vao = vao;
+    ring.vertexBuffer = buffer;
     ring.capacity = kFirstRingQuads;
     ring.next = 0;
     ring.filledFrom = WKDirector::sharedDirector()->getTotalFrames();
-    // Both orders, into the index buffer the array object holds.
     wkGLBindVAO(ring.vao);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(unsigned short)),
-                 indices.data(), GL_STATIC_DRAW);
+    wkGLBindArrayBuffer(ring.vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ring.capacity * kQuadBytes), nullptr, GL_STREAM_DRAW);
+    // These enables belong to the array object, not to the state the cache
+    // records.
+    glEnableVertexAttribArray(kWKVertexAttrib_Position);
+    glEnableVertexAttribArray(kWKVertexAttrib_Color);
+    glEnableVertexAttribArray(kWKVertexAttrib_TexCoords);
+    wkSetQuadVertexAttribPointers(nullptr, 3);
     return &ring;
 }
 
@@ -295,13 +306,9 @@ void WKSpriteRun::draw() {
         wkGLBindTexture2D(m_texture);
         const unsigned int first = reserve(*ring, count);
         glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(first * kQuadBytes),
-                        static_cast<GLsizeiptr>(count * kQuadBytes), m_quads);
-        // With an element buffer bound GL reads the "pointer" as a byte
-        // offset into it.
-        const uintptr_t firstQuad = (m_atlasTriangles ? kMaxRingQuads : 0u) + first;
-        const uintptr_t firstIndex = firstQuad * 6 * sizeof(unsigned short);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_SHORT,
-                       reinterpret_cast<const void*>(firstIndex));
+                        static_cast<GLsizeiptr>(count * kQuadBytes), m_vertices);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first * kVerticesPerQuad),
+                     static_cast<GLsizei>(count * kVerticesPerQuad));
         WK_INCREMENT_GL_DRAWS(1);
     }
     program->release();

@@ -29,7 +29,7 @@ class WKGLProgram;
 // The switch setEnabled(false) makes every sprite draw on its own again, at
 // once and from the same world-space corners, and every small batch without
 // its neighbours (for tests, and for looking at a frame draw by draw). A
-// batch node of no more quads than a run holds hands them to the run the
+// small batch node (kWKQuadsPerDraw quads at most) hands them to the run the
 // same way (addQuads). A sprite with a program of its own joins runs when
 // the program draws in world space (WKGLProgram::drawsInWorldSpace, as a
 // program from files does); a run of it is drawn under the program's
@@ -40,15 +40,22 @@ class WKGLProgram;
 // Runs and the sprites drawn on their own share one vertex ring, filled
 // quad by quad and given fresh storage only when it is full, so that no
 // upload lands in storage a queued draw still reads and a frame of many
-// short runs costs no more storage than one of a few long ones. Each GL
-// context gets a ring of its own (see WKGLContextSlots).
+// short runs costs no more storage than one of a few long ones. A run is
+// its quads' triangles, six vertices each, drawn without indices (see
+// kWKQuadsPerArrayDraw). Each GL context gets a ring of its own (see
+// WKGLContextSlots).
 //
 // Main thread only, with the GL context current.
 class WKSpriteRun {
 public:
-    // Quads per run. A scene of 4,500 plain sprites of one texture then takes
-    // 27 draws a frame (the aim is at most 45, so at least 100 a run).
-    static constexpr unsigned int kCapacity = kWKQuadsPerDraw;
+    // Quads per run: 682, the most one draw takes on Mesa's software
+    // rasteriser's fast path for rectangles. 500 sprites of one texture and
+    // program are one draw call; 4,500 are 7 a frame. Under a perspective
+    // projection on a software rasteriser, 170 (see capacityUnder).
+    static constexpr unsigned int kCapacity = kWKQuadsPerArrayDraw;
+
+    // The quads a run drawn under this projection holds.
+    static unsigned int capacityUnder(const wmMat4& projection);
 
     static WKSpriteRun* sharedSpriteRun();
 
@@ -109,12 +116,10 @@ public:
 
 private:
     // The GL objects of one context: a vertex ring that runs and sprites
-    // drawn on their own fill quad by quad, and the index buffer a run
-    // draws it through.
+    // drawn on their own fill quad by quad, six vertices a quad.
     struct Ring {
         unsigned int vao;
         unsigned int vertexBuffer;
-        unsigned int indexBuffer;
         // Quads the vertex buffer holds, and the first one not yet written.
         unsigned int capacity;
         unsigned int next;
@@ -147,8 +152,11 @@ private:
     bool joins(WKGLProgram* program, unsigned int texture, const wkBlendFunc& blend, const wmMat4& projection,
                bool atlasTriangles) const;
 
-    wkV3F_C4B_T2F_Quad m_quads[kCapacity];
+    // The run's triangles, six corners a quad, as they are uploaded.
+    wkV3F_C4B_T2F m_vertices[kCapacity * 6];
     unsigned int m_count;
+    // The quads this run may hold (capacityUnder its projection).
+    unsigned int m_capacity;
     WKGLProgram* m_program;
     unsigned int m_texture;
     wkBlendFunc m_blend;

@@ -11,6 +11,10 @@ namespace wick {
 
 namespace {
 
+// The corners of a quad's two triangles (tl 0, bl 1, tr 2, br 3).
+const unsigned int kAtlasOrder[6] = {0, 1, 2, 3, 2, 1};
+const unsigned int kStripOrder[6] = {0, 1, 2, 2, 1, 3};
+
 // 6 indices per quad: the quad's first vertex index plus each of the
 // pattern's offsets.
 void fillQuadIndicesBy(unsigned short* indices, unsigned int quadCount, const unsigned int (&offsets)[6]) {
@@ -53,11 +57,19 @@ unsigned int wkQuadsPerDraw() {
 }
 
 void wkFillQuadIndices(unsigned short* indices, unsigned int quadCount) {
-    fillQuadIndicesBy(indices, quadCount, {0, 1, 2, 3, 2, 1});
+    fillQuadIndicesBy(indices, quadCount, kAtlasOrder);
 }
 
 void wkFillQuadStripIndices(unsigned short* indices, unsigned int quadCount) {
-    fillQuadIndicesBy(indices, quadCount, {0, 1, 2, 2, 1, 3});
+    fillQuadIndicesBy(indices, quadCount, kStripOrder);
+}
+
+void wkQuadTriangleVertices(const wkV3F_C4B_T2F_Quad& quad, bool asStrip, wkV3F_C4B_T2F* out) {
+    const wkV3F_C4B_T2F* corners[4] = {&quad.tl, &quad.bl, &quad.tr, &quad.br};
+    const unsigned int(&order)[6] = asStrip ? kStripOrder : kAtlasOrder;
+    for (int k = 0; k < 6; ++k) {
+        out[k] = *corners[order[k]];
+    }
 }
 
 void wkSetQuadVertexAttribPointers(const void* base, GLint positionComponents) {

@@ -16,6 +16,15 @@ namespace wick {
 // pieces of this size than in one draw.
 const unsigned int kWKQuadsPerDraw = 170;
 
+// Quads per draw call of six vertices each, no indices (glDrawArrays of
+// GL_TRIANGLES). Mesa's llvmpipe takes an array draw of up to 4,096
+// vertices whole, where an indexed draw is cut after 1,023 indices (one
+// triangle short of a whole quad) and the pieces then miss the rectangle
+// path: 4,500 sprites cost its rasterisers about 181 M instructions a
+// frame drawn in pieces of up to this many quads, about 289 M as indexed
+// draws of more than 170 quads or array draws of more than this many.
+const unsigned int kWKQuadsPerArrayDraw = 4096 / 6;
+
 // The most quads one draw reaches with 16-bit indices (4 vertices each).
 const unsigned int kWKMaxQuadsPerDraw = 65536 / 4;
 
@@ -28,6 +37,11 @@ unsigned int wkQuadsPerDrawForRenderer(const char* renderer);
 // The same for the current context's renderer, asked of GL once for each
 // GL state (see wkGLStateCacheGeneration).
 unsigned int wkQuadsPerDraw();
+
+// The six corners of a quad's two triangles, in the order the index
+// patterns below give them: a texture atlas's (tl, bl, tr, br, tr, bl), or
+// with `asStrip` a four-vertex strip's (tl, bl, tr, tr, bl, br).
+void wkQuadTriangleVertices(const wkV3F_C4B_T2F_Quad& quad, bool asStrip, wkV3F_C4B_T2F* out);
 
 // Fills 6 indices per quad: (4q, 4q+1, 4q+2, 4q+3, 4q+2, 4q+1). Indices are
 // 16-bit, so those of quads past 16384 wrap; callers never draw them.

@@ -452,11 +452,11 @@ void WKSpriteBatchNode::draw() {
                         shaders->writesTexelsAsSampled(program) &&
                         m_pobTextureAtlas->getTexture()->hasOnlyOpaqueTexels();
     const wkBlendFunc blend = covers ? wkBlendFunc{GL_ONE, GL_ZERO} : m_blendFunc;
-    // A batch of no more quads than one run holds (a label, a few sprites of
-    // one texture) joins the run of the sprites around it rather than cost
-    // a draw call of its own; a larger one keeps its quads in GL, where they
-    // go up only when they change.
-    if (m_pobTextureAtlas->getTotalQuads() <= WKSpriteRun::kCapacity) {
+    // A small batch (a label, a few sprites of one texture: no more quads
+    // than the atlas draws at once) joins the run of the sprites around it
+    // rather than cost a draw call of its own; a larger one keeps its quads
+    // in GL, where they go up only when they change.
+    if (m_pobTextureAtlas->getTotalQuads() <= kWKQuadsPerDraw) {
         WKGLProgram* plainProgram = (program != m_pShaderProgram || covers) ? m_pShaderProgram : nullptr;
         if (WKSpriteRun::sharedSpriteRun()->addQuads(m_pobTextureAtlas->quadsForReading(), m_pobTextureAtlas->getTotalQuads(),
                                                      program, m_pobTextureAtlas->getTexture()->getName(), blend,

@@ -2,7 +2,9 @@
 """Checks a screenshot of pixel-art: the 320 x 180 picture shown at the
 largest whole factor that fits the screenshot's size, centred with black
 bars, every art pixel a solid square of the factor's size (no blended
-edge between squares), and the art there (sky, ground, hero, sun, crate).
+edge between squares), the art there (sky, ground, hero, sun, crate), and
+its shader of its own in effect: scan lines, the sky's rows counted from
+the picture's top row (0) a quarter darker where odd.
 
     check_screenshot.py SHOT.png FACTOR
     check_screenshot.py --snapshot PICTURE.png
@@ -10,7 +12,7 @@ edge between squares), and the art there (sky, ground, hero, sun, crate).
 FACTOR is the factor the program said it shows the picture at; it must be
 the one the size gives. --snapshot checks the picture the program saved
 from a render texture instead: 320 x 180, upright (sky along the top row,
-earth along the bottom one), the art's colours in it. Exits 1, saying what is wrong, when the picture
+earth along the bottom one), the art's colours and scan lines in it. Exits 1, saying what is wrong, when the picture
 does not show it."""
 import os
 import sys
@@ -24,6 +26,20 @@ BLACK = (0, 0, 0)
 # Colours of the art that must show (RGB).
 ART = {'sky': (92, 148, 252), 'grass': (72, 168, 72), 'earth': (140, 92, 52), 'hero red': (200, 48, 56),
        'hero blue': (56, 88, 200), 'sun': (252, 216, 64), 'crate': (180, 124, 76)}
+# The sky under a scan line: each channel times 0.75 (scanlines.fsh's
+# "u_darkness" 0.25, as the program sets it).
+DARK_SKY = (69, 111, 189)
+# Art rows from the top that hold nothing but sky left of x = 200.
+SKY_ROWS = 20
+
+
+def scan_line_faults(design_rgb):
+    """The sky's art pixels (x, y from the top) not as the scan lines make them."""
+    faults = []
+    for y in range(SKY_ROWS):
+        want = DARK_SKY if y % 2 else ART['sky']
+        faults += [(x, y) for x in range(200) if design_rgb(x, y) != want]
+    return faults
 
 
 def check_snapshot(path):
@@ -33,9 +49,13 @@ def check_snapshot(path):
         failures.append(f'{path} is {width}x{height}, expected {DESIGN[0]}x{DESIGN[1]}')
     else:
         seen = {tuple(p[:3]) for row in rows for p in row}
-        if any(tuple(p[:3]) != ART['sky'] for p in rows[0][:200]):
+        if any(tuple(p[:3]) not in (ART['sky'], DARK_SKY) for p in rows[0][:200]):
             failures.append('the top row is not sky (upside down?)')
-        if any(tuple(p[:3]) not in (ART['earth'], (100, 60, 36), (180, 124, 76)) for p in rows[-1]):
+        faults = scan_line_faults(lambda x, y: tuple(rows[y][x][:3]))
+        if faults:
+            failures.append(f'{len(faults)} pixels of the sky without their scan line (the first {faults[0]})')
+        # The bottom row is odd: under its scan line.
+        if any(tuple(p[:3]) not in ((105, 69, 39), (75, 45, 27), (135, 93, 57)) for p in rows[-1]):
             failures.append('the bottom row is not earth (upside down?)')
         missing = [name for name, colour in ART.items() if colour not in seen]
         if missing:
@@ -82,6 +102,9 @@ def main():
                 torn += 1
     if torn:
         failures.append(f'{torn} art pixels are not solid {factor}x{factor} squares')
+    faults = scan_line_faults(lambda x, y: rgb(left + x * factor, top + y * factor))
+    if faults:
+        failures.append(f'{len(faults)} art pixels of the sky without their scan line (the first {faults[0]})')
     missing = [name for name, colour in ART.items() if colour not in seen]
     if missing:
         failures.append('missing from the art: ' + ', '.join(missing))
@@ -89,7 +112,7 @@ def main():
         print(f'check_screenshot: {failure}', file=sys.stderr)
     if not failures:
         print(f'check_screenshot: {path} shows the 320x180 art at {factor}x, {len(seen)} colours, '
-              f'every pixel a solid square, bars {left} and {bottom} pixels')
+              f'every pixel a solid square, scan lines across the sky, bars {left} and {bottom} pixels')
     return 1 if failures else 0
 
 

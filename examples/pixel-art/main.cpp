@@ -7,13 +7,20 @@
 // picture takes the new factor and stays crisp. Started through the
 // launcher, headless or in a window:
 //
-//   pixel-art --headless --frames 90 --screenshot shot.png [--size 800x500] [--snapshot NAME]
+//   pixel-art --headless --frames 90 --screenshot shot.png [--size 800x500] [--snapshot NAME] [--watch]
 //
 // --snapshot NAME: at the 30th frame the scene is also drawn into a render
 // texture of its own size and saved as a PNG named NAME in the program's
 // data folder (the path is printed).
 //
-// The art is made in code, texel by texel: the program needs no files.
+// The art is made in code, texel by texel. Every sprite draws through a
+// shader of the program's own, Resources/scanlines.fsh beside the
+// executable: scan lines, every other row of the 320 x 180 picture a
+// quarter darker ("u_darkness", set by name). With --watch (a launcher
+// option) the file is taken again when it changes: edit it while
+// `pixel-art --window --watch` runs and the picture shows the new shader at
+// the next frame; a version that does not compile is named with its line
+// in the log, and the last good one stays.
 
 #include <cstdio>
 #include <string>
@@ -40,6 +47,7 @@ WKTexture2D* art(const std::vector<std::string>& rows) {
         {'k', 24, 20, 37},   {'w', 244, 244, 236}, {'s', 240, 184, 136}, {'r', 200, 48, 56},
         {'b', 56, 88, 200},  {'y', 252, 216, 64},  {'o', 236, 140, 44},  {'g', 72, 168, 72},
         {'d', 40, 112, 56},  {'m', 140, 92, 52},   {'n', 100, 60, 36},   {'l', 180, 124, 76},
+        {'c', 92, 148, 252},
     };
     const int high = static_cast<int>(rows.size());
     const int wide = static_cast<int>(rows[0].size());
@@ -77,8 +85,7 @@ public:
         if (!WKLayer::init()) {
             return false;
         }
-        addChild(WKLayerColor::createWithColor(wkc4(92, 148, 252, 255)));
-
+        WKTexture2D* sky = art({"c"});
         WKTexture2D* sun = art({"...yyyy...", "..yyyyyy..", ".yyyyyyyy.", "yyyyyyyyyy", "yyyyyyyyyy",
                                 "yyyyyyyyyy", "yyyyyyyyyy", ".yyyyyyyy.", "..yyyyyy..", "...yyyy..."});
         WKTexture2D* ground = art({"gggggggggggggggg", "gdggggdggggggdgg", "dddddddddddddddd", "mmmmnmmmmmmmnmmm",
@@ -89,35 +96,58 @@ public:
         WKTexture2D* crate = art({"nnnnnnnnnnnn", "nllllllllnln", "nlnllllllnln", "nllnllllnlln", "nlllnllnllln",
                                   "nllllnnlllln", "nllllnnlllln", "nlllnllnllln", "nllnllllnlln", "nlnllllllnln",
                                   "nnllllllllnn", "nnnnnnnnnnnn"});
-        if (!sun || !ground || !hero || !crate) {
+        if (!sky || !sun || !ground || !hero || !crate) {
             return false;
         }
 
+        // One program of the program's own for every sprite: the engine's
+        // sprite vertex stage and the fragment stage in scanlines.fsh.
+        // Sprites sharing it still draw together, a call for each texture.
+        // A file that does not build is named in the log with its line, and
+        // the sprites draw as on the engine's own program.
+        m_pScanLines = WKGLProgram::createWithFragmentFile("scanlines.fsh");
+        m_pScanLines->setUniform("u_darkness", 0.25f);
+        std::printf("pixel-art: scan lines from scanlines.fsh%s\n",
+                    m_pScanLines->lastBuildFailed() ? " did not build (see the log)" : "");
+        std::fflush(stdout);
+
+        // The sky: one texel stretched over the picture.
+        WKSprite* skySprite = WKSprite::createWithTexture(sky);
+        skySprite->setAnchorPoint(WKPointZero);
+        skySprite->setScaleX(kDesign.width);
+        skySprite->setScaleY(kDesign.height);
+        place(skySprite);
         WKSprite* sunSprite = WKSprite::createWithTexture(sun);
         sunSprite->setPosition(WKPoint(268, 148));
-        addChild(sunSprite);
+        place(sunSprite);
         // The ground: 20 tiles of 16 x 8, scaled twice high, along the bottom.
         for (int i = 0; i < 20; ++i) {
             WKSprite* tile = WKSprite::createWithTexture(ground);
             tile->setAnchorPoint(WKPointZero);
             tile->setScaleY(2);
             tile->setPosition(WKPoint(16.0f * i, 0));
-            addChild(tile);
+            place(tile);
         }
         // A crate that turns: nearest samples in the small picture keep its
         // pixels whole at any angle.
         m_pCrate = WKSprite::createWithTexture(crate);
         m_pCrate->setPosition(WKPoint(220, 26));
         m_pCrate->setRotation(20);
-        addChild(m_pCrate);
+        place(m_pCrate);
         // The hero walks by fractions of a pixel a frame.
         m_pHero = WKSprite::createWithTexture(hero);
         m_pHero->setAnchorPoint(WKPoint(0.5f, 0));
         m_pHero->setPosition(WKPoint(40.0f, 16));
         m_pHero->setScale(2);
-        addChild(m_pHero);
+        place(m_pHero);
         scheduleUpdate();
         return true;
+    }
+
+    // A sprite of the scene, drawn through the scan lines.
+    void place(WKSprite* sprite) {
+        sprite->setShaderProgram(m_pScanLines);
+        addChild(sprite);
     }
 
     void update(float dt) override {
@@ -148,6 +178,7 @@ private:
     }
 
     int m_nFrames = 0;
+    WKGLProgram* m_pScanLines = nullptr;
     WKSprite* m_pHero = nullptr;
     WKSprite* m_pCrate = nullptr;
 };

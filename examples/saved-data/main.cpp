@@ -16,6 +16,9 @@
 //       sets KEY to the frame's number every frame for FRAMES frames (16 ms
 //       apart) and prints the medians of a frame's main-thread CPU time and
 //       of its wall-clock time, in milliseconds;
+//   saved-data keys PREFIX COUNT
+//       sets PREFIX1 ... PREFIXCOUNT to 1, one a frame (16 ms apart), and
+//       ends; the end of the process names the keys it could not save;
 //   saved-data print KEY...
 //       prints each KEY and its value, one a line.
 #include <sys/stat.h>
@@ -94,6 +97,17 @@ int setEveryFrame(const char* key, int frames) {
     return 0;
 }
 
+int setKeys(const std::string& prefix, int count) {
+    WKUserDefault* defaults = WKUserDefault::sharedUserDefault();
+    WKUserDefault::frameEnded();
+    for (int key = 1; key <= count; ++key) {
+        defaults->setIntegerForKey((prefix + std::to_string(key)).c_str(), 1);
+        WKUserDefault::frameEnded();
+        sleepFrame();
+    }
+    return 0;
+}
+
 int printValues(int count, char** keys) {
     WKUserDefault* defaults = WKUserDefault::sharedUserDefault();
     for (int i = 0; i < count; ++i) {
@@ -131,6 +145,9 @@ int main(int argc, char** argv) {
     if (what == "frames" && argc == 4) {
         return setEveryFrame(argv[2], std::atoi(argv[3]));
     }
+    if (what == "keys" && argc == 4) {
+        return setKeys(argv[2], std::atoi(argv[3]));
+    }
     if (what == "print") {
         return printValues(argc - 2, argv + 2);
     }
@@ -145,6 +162,6 @@ int main(int argc, char** argv) {
         return launcher.claimDataFolder() ? 0 : 1;
     }
     std::fprintf(stderr, "usage: saved-data set KEY NUMBER [FRAMES] | set-twice KEY NUMBER MARK | claim | frames KEY FRAMES | "
-                 "print KEY...\n");
+                 "keys PREFIX COUNT | print KEY...\n");
     return 2;
 }

@@ -6,11 +6,11 @@
 // (the engine's draw counter and pixels read back) and says each check in a
 // line; it ends with status 1 when one failed or did not run:
 //
-//   frame 3: the 500 sprites, given the program, take the draw calls they
-//            took on the engine's own program (one run, cut only where it
-//            is full: 170 quads a call on Mesa's software rasteriser), red.
+//   frame 3: the 500 sprites, given the program, take one draw call, as
+//            they did on the engine's own program, red.
 //   frame 5: the right half given a blue "u_tint" of its own: the run
-//            breaks there once, red on the left, blue on the right.
+//            breaks there once (two calls), red on the left, blue on the
+//            right.
 // With --watch (its files are copied to a folder of its own first):
 //   frame 8:  tint.fsh is replaced by one that turns the tint's channels;
 //   frame 10: the left half shows green.
@@ -130,13 +130,6 @@ std::string describe(const Pixel& p) {
     return std::to_string(p.r) + "," + std::to_string(p.g) + "," + std::to_string(p.b);
 }
 
-// The draw calls `sprites` sprites of one run take: a run is cut where it
-// is full (WKSpriteRun::kCapacity quads, the size Mesa's software
-// rasteriser draws fastest), on the engine's programs as on one's own.
-unsigned int runsOf(int sprites) {
-    return (static_cast<unsigned int>(sprites) + WKSpriteRun::kCapacity - 1) / WKSpriteRun::kCapacity;
-}
-
 class TintScene : public WKScene {
 public:
     TintScene(const std::string& folder, bool watching) : m_folder(folder), m_watching(watching) {}
@@ -244,12 +237,12 @@ public:
         if (frame == 2) {
             m_defaultDraws = draws;
         } else if (frame == 3) {
-            check(draws == m_defaultDraws && draws == runsOf(kSprites) && near(left, 255, 0, 0) &&
+            check(draws == m_defaultDraws && draws == 1 && near(left, 255, 0, 0) &&
                       near(right, 255, 0, 0),
                   frame, "500 sprites, one program of their own: " + seen + " (" + std::to_string(m_defaultDraws) +
                              " on the engine's program)");
         } else if (frame == 5) {
-            check(draws == 2 * runsOf(kSprites / 2) && near(left, 255, 0, 0) && near(right, 0, 0, 255), frame,
+            check(draws == 2 && near(left, 255, 0, 0) && near(right, 0, 0, 255), frame,
                   "the right half tinted blue by its own value: " + seen);
         } else if (frame == 10 && m_watching) {
             check(near(left, 0, 255, 0) && near(right, 255, 0, 0), frame, "tint.fsh rewritten: " + seen);
@@ -315,6 +308,10 @@ public:
         WKDirector* director = WKDirector::sharedDirector();
         director->setOpenGLView(WKEGLView::sharedOpenGLView());
         WKEGLView::sharedOpenGLView()->setDesignResolutionSize(320, 240, kResolutionShowAll);
+        // Flat sprites: the 2-D projection, where a run holds 682 quads on
+        // every renderer (under the default perspective one, 170 on Mesa's
+        // software rasteriser).
+        director->setProjection(kWKDirectorProjection2D);
         director->setAnimationInterval(1.0 / 60);
         WKFileUtils::sharedFileUtils()->setSearchPaths(std::vector<std::string>{m_folder});
         TintScene* scene = new TintScene(m_folder, m_watching);

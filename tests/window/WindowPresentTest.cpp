@@ -143,8 +143,8 @@ TEST(WindowPresent, ResizedAndMinimisedWindowKeepsDrawingAtItsSize) {
         EXPECT_LE(calls.count("glBufferData"), 3) << calls.list();
         // The 40 plain sprites drawn as one run a frame: the faded ones
         // (every third) through the colour program, the others joining them.
-        EXPECT_EQ(calls.count("glDrawElements"), 3) << calls.list();
-        EXPECT_EQ(calls.count("glDrawArrays"), 0) << calls.list();
+        EXPECT_EQ(calls.count("glDrawArrays"), 3) << calls.list();
+        EXPECT_EQ(calls.count("glDrawElements"), 0) << calls.list();
     }
 
     const int w2 = 320, h2 = 200;

@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -100,6 +101,10 @@ long HostFolderLock::signer(int fd, Region region) {
     return 0;
 }
 
+bool HostFolderLock::signerLives(long pid) {
+    return pid > 0 && (kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+}
+
 int HostFolderLock::open(const std::string& folder, std::string* problem) {
     const std::string path = folder + kFileName;
     if (HostFileFaults::fail(HostFileFaults::kOpen)) {
@@ -169,6 +174,12 @@ void HostFolderLock::sign(int fd, Region region) {
     char words[64];
     std::snprintf(words, sizeof(words), "%ld ", static_cast<long>(getpid()));
     writeRegion(fd, region, words + std::string(program_invocation_short_name));
+}
+
+void HostFolderLock::unsign(int fd, Region region) {
+    if (signer(fd, region) == static_cast<long>(getpid())) {
+        writeRegion(fd, region, std::string());
+    }
 }
 
 void HostFolderLock::unlock(int fd, Region region) {

@@ -32,6 +32,9 @@ public:
         kWriting,
         // Locked for an instant by locksExclude.
         kProbe,
+        // Not locked: where the folder's locks do not exclude, signed by
+        // the one program that saves into it (WKUserDefaultWriter).
+        kSoleSaver,
     };
 
     static const char* const kFileName;
@@ -56,6 +59,8 @@ public:
     // Signs the region with this process's id and name without locking it
     // (kWriting: the last process to write the folder's file).
     static void sign(int fd, Region region);
+    // Clears the region's signature when it is this process's.
+    static void unsign(int fd, Region region);
     // Whether the locks of the folder (fd its lock file, folder its path)
     // exclude one another: the probe region is locked through fd and a
     // second open of the lock file tries the same region, which a lock
@@ -69,6 +74,9 @@ public:
     static std::string holder(int fd, Region region);
     // The process id that signed the region, 0 when none did.
     static long signer(int fd, Region region);
+    // Whether the process that signed a region still lives (a process of
+    // another user counts).
+    static bool signerLives(long pid);
 
 #ifndef NDEBUG
     // For tests: every lock is granted, as on a file system whose locks

@@ -1,6 +1,5 @@
 #include "engine/platform/host/HostRunningCopy.h"
 
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -96,7 +95,7 @@ HostRunningCopy::Claim HostRunningCopy::claim(const std::string& folder, bool ma
     // Where locks do not exclude, the lock is granted to every copy: the
     // last one's signature, while that process lives, still tells.
     const long signer = HostFolderLock::signer(fd, HostFolderLock::kRunning);
-    if (signer > 0 && signer != getpid() && (kill(static_cast<pid_t>(signer), 0) == 0 || errno == EPERM) &&
+    if (signer > 0 && signer != getpid() && HostFolderLock::signerLives(signer) &&
         !HostFolderLock::locksExclude(fd, folder)) {
         const std::string holder = HostFolderLock::holder(fd, HostFolderLock::kRunning);
         close(fd);

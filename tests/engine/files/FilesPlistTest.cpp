@@ -42,6 +42,9 @@ TEST_F(FilesPlistTest, NumbersComeBackAsText) {
   <key>half</key><real>0.5</real>
   <key>trailing</key><real>1.50</real>
   <key>whole</key><real>3.0</real>
+  <key>ten</key><real>10</real>
+  <key>large</key><real>2.5e7</real>
+  <key>small</key><real>-1.25e-5</real>
   <key>yes</key><true/>
   <key>no</key><false/>
   <key>when</key><date>2014-01-01T00:00:00Z</date>
@@ -58,12 +61,13 @@ TEST_F(FilesPlistTest, NumbersComeBackAsText) {
         {"three", "3"},   {"padded", "7"}, {"negative", "-12"}, {"huge", "18446744073709551615"},
         {"half", "0.5"},  {"trailing", "1.5"}, {"whole", "3"},  {"yes", "1"},
         {"no", "0"},      {"when", "<absent>"}, {"blob", "<absent>"}, {"text", "  a & b  "},
-        {"blank", ""},
+        {"blank", ""},    {"ten", "10"},   {"large", "25000000"}, {"small", "-0.0000125"},
     };
     for (const auto& e : expected) {
         EXPECT_EQ(text(d, e.first), e.second) << e.first;
     }
     EXPECT_EQ(d->valueForKey("three")->intValue(), 3);
+    EXPECT_EQ(d->valueForKey("ten")->intValue(), 10);  // a whole real as a count
     EXPECT_FLOAT_EQ(d->valueForKey("half")->floatValue(), 0.5f);
     EXPECT_TRUE(d->valueForKey("yes")->boolValue());
     EXPECT_FALSE(d->valueForKey("no")->boolValue());

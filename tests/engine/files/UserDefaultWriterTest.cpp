@@ -274,8 +274,10 @@ TEST_F(UserDefaultWriterTest, EverySystemCallOfASaveFailsInTurn) {
 }
 
 // Where locks do not exclude (every lock granted, as on a mount that
-// forwards them wrongly), one line says so, the store saves alone, and the
-// one-copy claim refuses a second copy by the signature the first wrote.
+// forwards them wrongly), one line says so, one program at a time saves
+// (the one that signed the folder: another's values wait until its store
+// ends, and then land beside its values), and the one-copy claim refuses a
+// second copy by the signature the first wrote.
 TEST_F(UserDefaultWriterTest, LocksThatDoNotExcludeAreFoundAndSaid) {
     HostPaths::makeDirectories(m_data);
     HostFolderLock::grantEveryLockForTesting(true);
@@ -286,6 +288,45 @@ TEST_F(UserDefaultWriterTest, LocksThatDoNotExcludeAreFoundAndSaid) {
     WKUserDefaultFile::Values values;
     EXPECT_EQ(onDisk(&values), WKUserDefaultFile::kWhole);
     EXPECT_EQ(values["best"].integer, 5);
+
+    int asked[2];
+    int told[2];
+    ASSERT_EQ(pipe(asked), 0);
+    ASSERT_EQ(pipe(told), 0);
+    const pid_t other = fork();
+    if (other == 0) {
+        // Another program: its value waits while this one's store lives.
+        ud()->setIntegerForKey("theirs", 7);
+        ud()->flush();
+        WKUserDefaultFile::Values seen;
+        char waited = onDisk(&seen) == WKUserDefaultFile::kWhole && seen.count("theirs") == 0 ? 1 : 0;
+        char go = 0;
+        if (write(told[1], &waited, 1) != 1 || read(asked[0], &go, 1) != 1) {
+            _exit(2);
+        }
+        // A flush returns at a try that found the folder another's: the
+        // value lands at a try after that one's store ended (the bound
+        // only guards against a hang).
+        bool landed = false;
+        for (int tries = 0; tries < 1000 && !landed; ++tries) {
+            ud()->flush();
+            landed = onDisk(&seen) == WKUserDefaultFile::kWhole && seen["theirs"].integer == 7;
+            usleep(landed ? 0 : 10000);
+        }
+        WKUserDefault::purgeSharedUserDefault();
+        _exit(waited == 1 && landed ? 0 : 1);
+    }
+    char waited = 0;
+    ASSERT_EQ(read(told[0], &waited, 1), 1);
+    EXPECT_EQ(waited, 1) << "the other program saved while this one's store lived";
+    ud()->setIntegerForKey("best", 6);
+    WKUserDefault::purgeSharedUserDefault();
+    ASSERT_EQ(write(asked[1], &waited, 1), 1);
+    EXPECT_EQ(waitFor(other), 0);
+    values.clear();
+    EXPECT_EQ(onDisk(&values), WKUserDefaultFile::kWhole);
+    EXPECT_EQ(values["best"].integer, 6);
+    EXPECT_EQ(values["theirs"].integer, 7);
 
     int claimed[2];
     int done[2];
@@ -305,7 +346,7 @@ TEST_F(UserDefaultWriterTest, LocksThatDoNotExcludeAreFoundAndSaid) {
     ASSERT_EQ(write(done[1], &byte, 1), 1);
     EXPECT_EQ(waitFor(first), 0);
     HostFolderLock::grantEveryLockForTesting(false);
-    for (int fd : {claimed[0], claimed[1], done[0], done[1]}) {
+    for (int fd : {asked[0], asked[1], told[0], told[1], claimed[0], claimed[1], done[0], done[1]}) {
         close(fd);
     }
 }
@@ -397,6 +438,54 @@ TEST_F(UserDefaultWriterTest, KeptCopiesAreBoundedInOneLine) {
     EXPECT_TRUE(exists(aside(101)));
     EXPECT_FALSE(exists(aside(102)));
     EXPECT_EQ(slurp(store()), "damaged");
+}
+
+// One damaged file met by many starts within a minute (a game started
+// again and again on it) is kept aside once: found again as the same file,
+// as its bytes in a file of their own, or back after each start replaced
+// it, it is not kept again.
+TEST_F(UserDefaultWriterTest, ADamagedFileMetByManyStartsIsKeptOnce) {
+    struct Case {
+        const char* name;
+        // The damaged bytes are put back, as a new file, before each start.
+        bool putBack;
+        // Each start can replace the file (else the disk is full).
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"the same file, never replaced", false, false},
+        {"the same bytes as a new file, never replaced", true, false},
+        {"the same bytes back after each replace", true, true},
+    };
+    const int kStarts = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WKUserDefault::purgeSharedUserDefault();
+        for (int n = 1; n <= kStarts + 1; ++n) {
+            unlink(aside(n).c_str());
+        }
+        unlink(store().c_str());
+        put(store(), "damaged");
+        LogCapture log;
+        for (int start = 0; start < kStarts; ++start) {
+            if (c.putBack && start > 0) {
+                unlink(store().c_str());
+                put(store(), "damaged");
+            }
+            if (!c.replaced) {
+                HostFileFaults::armEvery(HostFileFaults::kWrite, ENOSPC);
+            }
+            ud()->setIntegerForKey("start", start);
+            WKUserDefault::purgeSharedUserDefault();
+            HostFileFaults::disarm();
+        }
+        EXPECT_EQ(slurp(aside(1)), "damaged");
+        EXPECT_FALSE(exists(aside(2)));
+        // Every start met the damage.
+        EXPECT_EQ(log.count("are damaged"), static_cast<size_t>(kStarts)) << ::testing::PrintToString(log.lines());
+        WKUserDefaultFile::Values values;
+        EXPECT_EQ(onDisk(&values), c.replaced ? WKUserDefaultFile::kWhole : WKUserDefaultFile::kDamaged);
+    }
 }
 
 // The engine's own files of the data folder are refused to every writer of

@@ -131,8 +131,10 @@ TEST_F(ShaderFiles, AFileThatDoesNotBuildIsNamedWithItsLineAndDrawsAsTheDefault)
 }
 
 // 500 sprites on one program of one's own are one draw call; a run breaks
-// only where a node's value differs.
+// only where a node's value differs. Under a perspective projection a
+// software rasteriser takes shorter runs.
 TEST_F(ShaderFiles, SpritesSharingAProgramAndValuesDrawInOneRun) {
+    director->setProjection(kWKDirectorProjection2D);
     WKGLProgram* program = WKGLProgram::createWithFragmentFile("tint.fsh");
     program->setUniform("u_tint", 1.0f, 0.0f, 0.0f, 1.0f);
     std::vector<WKSprite*> sprites;
@@ -141,16 +143,14 @@ TEST_F(ShaderFiles, SpritesSharingAProgramAndValuesDrawInOneRun) {
         sprites.push_back(addSprite(program, (right ? 160.0f : 10.0f) + static_cast<float>(i % 25) * 2.0f,
                                     10.0f + static_cast<float>((i % 250) / 25) * 4.0f));
     }
-    // As many calls as the same sprites take on the engine's own program:
-    // one run, cut where a run is full.
-    const unsigned int perRun = WKSpriteRun::kCapacity;
+    // One call, as the same sprites take on the engine's own program.
     program->retain();  // held while the sprites try the engine's program
     frame();
-    EXPECT_EQ(drawsOfFrame(), (500 + perRun - 1) / perRun);
+    EXPECT_EQ(drawsOfFrame(), 1u);
     for (WKSprite* sprite : sprites) {
         sprite->setShaderProgram(WKShaderCache::sharedShaderCache()->programForKey(kWKShader_PositionTextureColor));
     }
-    EXPECT_EQ(drawsOfFrame(), (500 + perRun - 1) / perRun);
+    EXPECT_EQ(drawsOfFrame(), 1u);
     for (WKSprite* sprite : sprites) {
         sprite->setShaderProgram(program);
     }
@@ -159,7 +159,7 @@ TEST_F(ShaderFiles, SpritesSharingAProgramAndValuesDrawInOneRun) {
         sprites[static_cast<size_t>(i)]->setUniform("u_tint", 0.0f, 0.0f, 1.0f, 1.0f);
     }
     frame();
-    EXPECT_EQ(drawsOfFrame(), 2 * ((250 + perRun - 1) / perRun));
+    EXPECT_EQ(drawsOfFrame(), 2u);
     frame();
     EXPECT_EQ(pixel(12, 12), 0xFF0000FFu);
     EXPECT_EQ(pixel(162, 12), 0x0000FFFFu);
@@ -169,7 +169,13 @@ TEST_F(ShaderFiles, SpritesSharingAProgramAndValuesDrawInOneRun) {
     }
     // Ten runs of one, then the rest of the left half and the right half.
     frame();
-    EXPECT_EQ(drawsOfFrame(), 10 + 2 * ((240 + perRun - 1) / perRun));
+    EXPECT_EQ(drawsOfFrame(), 10u + 2u);
+
+    director->setProjection(kWKDirectorProjection3D);
+    frame();
+    const unsigned int perRun = wkQuadsPerDraw() == kWKQuadsPerDraw ? kWKQuadsPerDraw : WKSpriteRun::kCapacity;
+    EXPECT_EQ(drawsOfFrame(), 10 + (240 + perRun - 1) / perRun + (250 + perRun - 1) / perRun);
+    EXPECT_EQ(pixel(162, 12), 0x0000FFFFu);
 }
 
 TEST_F(ShaderFiles, AnUnknownNameOrAWrongTypeIsNamedOnce) {

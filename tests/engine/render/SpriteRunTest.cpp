@@ -177,7 +177,7 @@ WKNode* batchNodeBetweenSprites(const Textures& t) {
 }
 
 // A batch node placed and scaled like a label of the score line, and one of
-// more quads than a run holds, which draws on its own.
+// more quads than a batch hands to a run, which draws on its own.
 WKNode* placedAndLargeBatchNodesBetweenSprites(const Textures& t) {
     WKNode* pair = WKNode::create();
     WKSpriteBatchNode* placed = WKSpriteBatchNode::createWithTexture(t.speckled, 0);
@@ -186,7 +186,7 @@ WKNode* placedAndLargeBatchNodesBetweenSprites(const Textures& t) {
     placed->setScale(1.5f);
     pair->addChildWithZ(placed, 0);
     WKSpriteBatchNode* large = WKSpriteBatchNode::createWithTexture(t.speckled, 0);
-    for (int i = 0; i < static_cast<int>(WKSpriteRun::kCapacity) + 30; ++i) {
+    for (int i = 0; i < static_cast<int>(kWKQuadsPerDraw) + 30; ++i) {
         large->addChild(spriteAt(t.speckled, static_cast<float>(4 + (i * 7) % 250), static_cast<float>(30 + i % 90), 1.5f));
     }
     pair->addChildWithZ(large, 1);
@@ -369,8 +369,8 @@ TEST_F(SpriteRun, SpritesOutsideTheViewAreLeftOutWithTheSamePixels) {
 
 // Batches small enough for a run (the labels of a score line) share one
 // draw call when they follow one another in one texture; runs off, each
-// draws once. A batch larger than a run keeps its own draw calls, one for
-// each run's worth of its quads.
+// draws once. A larger batch keeps its own draw calls, one for each piece
+// of its quads the atlas draws at once.
 TEST_F(SpriteRun, SmallBatchesShareADrawAndLargeOnesDrawInPieces) {
     const auto batchOf = [](WKTexture2D* texture, int sprites, float y) {
         WKSpriteBatchNode* batch = WKSpriteBatchNode::createWithTexture(texture, 0);
@@ -379,7 +379,7 @@ TEST_F(SpriteRun, SmallBatchesShareADrawAndLargeOnesDrawInPieces) {
         }
         return batch;
     };
-    const int kLarge = static_cast<int>(WKSpriteRun::kCapacity) + 1;
+    const int kLarge = static_cast<int>(kWKQuadsPerDraw) + 1;
     struct BatchCase {
         const char* name;
         std::vector<int> sprites;  // one batch of each count, in one texture
@@ -388,7 +388,7 @@ TEST_F(SpriteRun, SmallBatchesShareADrawAndLargeOnesDrawInPieces) {
     };
     const BatchCase kCases[] = {
         {"three small batches", {6, 9, 4}, 1, 3},
-        {"a batch larger than a run", {kLarge}, 2, 2},
+        {"a batch larger than the atlas draws at once", {kLarge}, 2, 2},
     };
     for (const BatchCase& c : kCases) {
         SCOPED_TRACE(c.name);

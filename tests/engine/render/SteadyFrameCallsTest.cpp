@@ -65,7 +65,8 @@ TEST_F(SteadyFrame, BatchNodeFrameMakesFewGLCallsAndNoQueries) {
     }
     wktest::GLCallCounter calls;
     countSteadyFrame(batch, calls);
-    EXPECT_EQ(calls.count("glDrawElements"), 1) << calls.list();
+    // One draw, whether the batch draws itself or hands its quads to a run.
+    EXPECT_EQ(calls.count("glDrawElements") + calls.count("glDrawArrays"), 1) << calls.list();
     EXPECT_LT(calls.total(), 15) << calls.list();
     EXPECT_EQ(calls.countPrefix("glGet"), 0) << calls.list();
     EXPECT_EQ(calls.countPrefix("glIs"), 0) << calls.list();
@@ -142,8 +143,10 @@ TEST_F(SteadyFrame, FadedOutSpriteMakesNoDrawCallUnlessItsBlendCouldShowIt) {
 
 // 4,500 plain sprites of one texture, drawn in runs: one draw for each full
 // run and none of the sprites' own matrices; one by one, a draw each, still
-// under the projection alone.
+// under the projection alone. (In 2-D, where a run holds kCapacity quads
+// on every renderer.)
 TEST_F(SteadyFrame, PlainSpritesOfOneTextureDrawInFullRuns) {
+    director->setProjection(kWKDirectorProjection2D);
     const int kSprites = 4500;
     WKTexture2D* texture = whiteTexture();
     WKNode* layer = WKNode::create();
@@ -157,8 +160,8 @@ TEST_F(SteadyFrame, PlainSpritesOfOneTextureDrawInFullRuns) {
     countSteadyFrame(layer, calls);
     const int runs = (kSprites + static_cast<int>(WKSpriteRun::kCapacity) - 1) / static_cast<int>(WKSpriteRun::kCapacity);
     EXPECT_LE(runs, 45);
-    EXPECT_EQ(calls.count("glDrawElements"), runs) << calls.list();
-    EXPECT_EQ(calls.count("glDrawArrays"), 0) << calls.list();
+    EXPECT_EQ(calls.count("glDrawArrays"), runs) << calls.list();
+    EXPECT_EQ(calls.count("glDrawElements"), 0) << calls.list();
     EXPECT_LE(calls.count("glUniformMatrix4fv"), 1) << calls.list();
     EXPECT_LE(calls.total(), 6 * runs) << calls.list();
 
@@ -183,7 +186,7 @@ TEST_F(SteadyFrame, InterleavedTexturesRebindNeitherTheRingNorTheUnit) {
     }
     wktest::GLCallCounter calls;
     countSteadyFrame(layer, calls);
-    EXPECT_EQ(calls.count("glDrawElements"), kSprites) << calls.list();
+    EXPECT_EQ(calls.count("glDrawArrays"), kSprites) << calls.list();
     EXPECT_EQ(calls.count("glBindTexture"), kSprites) << calls.list();
     EXPECT_EQ(calls.count("glActiveTexture"), 0) << calls.list();
     EXPECT_LE(calls.count("glBindBuffer"), 2) << calls.list();
