@@ -2,7 +2,8 @@
 // real encoders (libpng, libjpeg, libwebp, libtiff, libsndfile, minizip,
 // zlib), by the editor-file writers of tools/editor-fixtures (GUI files,
 // armature exports, component entries, binary editor files) or written out
-// as text: no sample file comes from anywhere else.
+// as text; the run scripts' seeds are besides the repository's own scripts,
+// read from its tree: no sample file comes from anywhere else.
 //
 //   wick_fuzz_make_seeds OUT_DIR      -> OUT_DIR/<target>/<seed>
 #include <sys/stat.h>
@@ -699,6 +700,58 @@ void jsonHelperSeeds() {
     save("json_helper", "array.json", text("[{\"a\":[]},null,\"s\",[[[]]]]"));
 }
 
+// The whole file at the path, or nothing.
+Bytes fileBytes(const std::string& path) {
+    Bytes bytes;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof(buf), f)) > 0) {
+            bytes.insert(bytes.end(), buf, buf + n);
+        }
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+void scriptSeeds() {
+    // The demo the run script plays where there is no display.
+    const Bytes demo = fileBytes(std::string(WICK_FUZZ_SOURCE_DIR) + "/scripts/demo.script");
+    if (demo.empty()) {
+        std::fprintf(stderr, "wick_fuzz_make_seeds: no scripts/demo.script under %s\n", WICK_FUZZ_SOURCE_DIR);
+    }
+    save("script", "demo.script", demo);
+    // The scripts the game's tests play: keys through the menus and a
+    // run, a pad, the mouse and the wheel, a size and full screen, and
+    // one of every command.
+    save("script", "keys.script",
+         text("# the menus by keys\n1.5 key return\n2.6 key right\n2.8 key right\n3.2 key return\n"
+              "4.5 key return\n6.0 key down space\n6.3 key up space\n6.6 key x\n7.0 key escape\n"
+              "7.4 key space\n7.8 key escape\n14.5 key return\n22.5 key escape\n"));
+    save("script", "pad.script",
+         text("0.5 pad connect 0\n1.0 dump menu\n1.5 tap 0.422 0.609\n4.2 tap 0.78 0.79\n5.5 tap 0.5 0.5\n"
+              "7.1 pad down 0 a\n7.116 pad up 0 a\n7.3 dump after\n8 pad axis 0 leftx -0.5\n"
+              "9 pad disconnect 0\n"));
+    save("script", "mouse.script",
+         text("0.9 dump before\n1.0 mouse move 0.422 0.609\n1.5 mouse down left 0.422 0.609\n"
+              "1.55 mouse up left 0.422 0.609\n2.6 wheel 0 -1\n3.0 wheel 0 1\n3.2 mouse down right 0 0\n"
+              "3.3 mouse up right 1 1\n"));
+    save("script", "size.script",
+         text("0.5 resize 1136 900\n1.0 screenshot tall\n1.2 key f11\n2 screenshot full\n"));
+    save("script", "every-command.script",
+         text("0 down 3 0.1 0.2\n0 move 3 0.2 0.2\n0 up 3 0.5 1\n0.1 key ctrl+shift+s\n"
+              "0.2 key down rshift\n0.2 key up rshift\n0.3 text \"h\xC3\xA9 \\\" \\\\\" # typed\n"
+              "0.4 resign\n0.4 activate\n0.4 background\n0.4 foreground\n0.5 resize 640 480\n"
+              "0.6 dump d\n0.6 screenshot s.png\n1e1 tap 1 0\n35791394 quit\n"));
+    // A window's script: taps into a run, then dumps and jumps.
+    std::string window = "1.5 tap 0.422 0.609\n6 tap 0.78 0.79\n10 tap 0.5 0.5\n";
+    for (int half = 21; half <= 30; ++half) {
+        window += std::to_string(half / 2) + (half % 2 ? ".5" : "") + " dump r" + std::to_string(half) + "\n";
+        window += std::to_string(half / 2) + (half % 2 ? ".7" : ".2") + " key space\n";
+    }
+    save("script", "window.script", text(window));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -727,5 +780,6 @@ int main(int argc, char** argv) {
     actionSeeds();
     editorBinarySeeds();
     jsonHelperSeeds();
+    scriptSeeds();
     return 0;
 }

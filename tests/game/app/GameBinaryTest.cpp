@@ -791,8 +791,10 @@ TEST_F(GameBinaryTest, AFIFOPutAtACapturesPathDuringTheRunIsLeftAndSaid) {
                                  apart);
     ASSERT_GT(game, 0);
     // The run has begun once the first capture is there; the second is
-    // 19.5 s of game time later.
-    for (int waited = 0; waited < 120000 && !exists(shots + "/first.plist"); ++waited) {
+    // 19.5 s of game time later. The bound (polls of at least 1 ms, 10
+    // minutes or more) only keeps a run that never gets there from hanging
+    // the suite.
+    for (int waited = 0; waited < 600000 && !exists(shots + "/first.plist"); ++waited) {
         usleep(1000);
     }
     ASSERT_TRUE(exists(shots + "/first.plist"));

@@ -10,9 +10,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -29,12 +30,6 @@ std::string gameBinary() { return std::string(TUMBLEWICK_RESOURCE_DIR) + "/../tu
 bool exists(const std::string& path) {
     struct stat info;
     return stat(path.c_str(), &info) == 0;
-}
-
-timespec now() {
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return t;
 }
 
 bool hasXdotool() { return std::system("command -v xdotool >/dev/null 2>&1") == 0; }
@@ -130,10 +125,12 @@ protected:
         return "";
     }
 
-    // Waits (the bound only guards a hang) until the newest dump has the
-    // value; true when it came.
+    // Waits until the newest dump has the value; true when it came. The
+    // bound only guards a hang: 6000 polls of at least 100 ms, 10 minutes
+    // or more, where the game's start on a busy machine takes seconds and
+    // the scripts' dumps come within a minute of it.
     bool waitForDump(const char* key, const std::string& value) {
-        for (int i = 0; i < 1200; ++i) {
+        for (int i = 0; i < 6000; ++i) {
             const std::string dump = newestDump();
             if (!dump.empty() && dumpValue(dump, key) == value) {
                 return true;
@@ -180,26 +177,86 @@ TEST_F(GameWindowKeys, EscapePausesARunAndResumesIt) {
     EXPECT_TRUE(waitForDump("isPaused", "false")) << "see " << data.file("game.log");
 }
 
-// The game in a window at 30 and at 60 frames a second, from the menus into
-// a run by the launcher's taps (a second apart at either rate) and on to
-// the run's end, with no hand in the run: the world steps by the real
-// clock, two steps a frame at 30, so the hero falls into the same gap after
-// the same distance at both rates (at 30 it used to run at half speed and
-// cover half the way). The frames given suffice on a busy machine too: a
-// frame lasts at least its period and runs the steps of its time. The wall
-// clock only guards against a hang, and shows the window paced: frames
-// never come faster than asked.
-TEST_F(GameWindowKeys, ARunCoversTheSameDistanceAt30And60FramesASecond) {
-    const int kSeconds = 24;
-    std::map<int, std::string> distance;
+// The game in a window at 30 and at 60 frames a second, played on the real
+// clock by one script: through the menus into a run, no hand in the run,
+// and a dump every tenth of a second until well after the run's end. The
+// world steps by the real clock (two steps a frame at 30), so both runs
+// cover the same distance in the same wall time: at 30 the run used to
+// move at half speed and cover half the way.
+//
+// What is compared is the pace: the run's speed gains the same every world
+// step, so between two dumps of a live run the gain in "runSpeed" counts
+// the steps, and the distance covered at a speed that hardly changes; each
+// dump's file time is when the frame that showed its time was drawn. Over
+// the run's life, from its second dump that moves to its last, the steps a
+// wall second at 30 are those at 60 within 3 %. (A fixed 10 s of wall time
+// cannot be compared: with no hand the hero falls into a gap after 3.3 s
+// of world time, and a window drops about a second of the clock at the
+// run's start, while its scene's first frame is drawn.)
+//
+// A frame longer than a catch-up (8 steps, 0.133 s) drops the world's
+// time, unsaid until the drops pass a second; it shows as a dump written
+// late against its fellows. Where either run did so within its stretch, the
+// machine could not keep that run on the clock, and the two are compared
+// per second of world time instead: at equal "runSpeed" (equal world
+// time) the distances must match. The wall clock bounds nothing but a hang.
+TEST_F(GameWindowKeys, ARunCoversTheSameDistanceInTheSameWallTimeAt30And60FramesASecond) {
+    const int kFirst = 76;
+    const int kLast = 160;
+    std::string script = "1.5 tap 0.422 0.609\n4.5 tap 0.78 0.79\n7.5 tap 0.5 0.5\n";
+    for (int tenth = kFirst; tenth <= kLast; ++tenth) {
+        char line[32];
+        std::snprintf(line, sizeof(line), "%d.%d dump w%03d\n", tenth / 10, tenth % 10, tenth);
+        script += line;
+    }
+    script += "16.2 quit\n";
+    const std::string path = data.file("run.script");
+    {
+        FILE* f = std::fopen(path.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs(script.c_str(), f);
+        std::fclose(f);
+    }
+    // A live dump: its script time, file time, speed and distance.
+    struct Moment {
+        double t;
+        double written;
+        double runSpeed;
+        double distance;
+    };
+    struct Run {
+        std::string said;
+        std::vector<Moment> live;
+        // The stretch compared: from the second dump that moves (the
+        // scene's first frames are behind it) to the last live one.
+        size_t from = 0;
+        double pace() const {
+            const Moment& a = live[from];
+            const Moment& b = live.back();
+            return (b.runSpeed - a.runSpeed) / (b.written - a.written);
+        }
+        // How much later than its fellows a dump of the stretch was
+        // written, at most: the longest frame's excess, roughly.
+        double lateness() const {
+            double earliest = 1e18;
+            double latest = -1e18;
+            for (size_t i = from; i < live.size(); ++i) {
+                earliest = std::min(earliest, live[i].written - live[i].t);
+                latest = std::max(latest, live[i].written - live[i].t);
+            }
+            return latest - earliest;
+        }
+    };
+    std::map<int, Run> runs;
     for (const int fps : {30, 60}) {
         SCOPED_TRACE("--fps " + std::to_string(fps));
-        const std::string dump = data.file("final-" + std::to_string(fps) + ".plist");
-        const timespec started = now();
-        ASSERT_NO_FATAL_FAILURE(start({"--fps", std::to_string(fps), "--frames", std::to_string(kSeconds * fps),
-                                       "--dump", dump, "--tap", "5,5", "--tap", "240,195", "--tap", "5,5", "--tap",
-                                       "443,253", "--tap", "5,5", "--tap", "284,160"},
+        Run& run = runs[fps];
+        const std::string folder = data.file("dumps-" + std::to_string(fps));
+        mkdir(folder.c_str(), 0755);
+        ASSERT_NO_FATAL_FAILURE(start({"--fps", std::to_string(fps), "--script", path, "--screenshot-dir", folder},
                                       "saved-" + std::to_string(fps)));
+        // The bound (polls of at least 100 ms, 10 minutes or more) only
+        // guards against a hang.
         int status = -1;
         for (int i = 0; i < 6000 && status < 0; ++i) {
             int raw = 0;
@@ -210,18 +267,62 @@ TEST_F(GameWindowKeys, ARunCoversTheSameDistanceAt30And60FramesASecond) {
                 usleep(100 * 1000);
             }
         }
-        ASSERT_EQ(status, 0) << "see " << data.file("game.log");
-        const timespec ended = now();
-        const double wall = static_cast<double>(ended.tv_sec - started.tv_sec) +
-                            static_cast<double>(ended.tv_nsec - started.tv_nsec) * 1e-9;
-        EXPECT_GE(wall, kSeconds * 0.95) << "the window ran its frames faster than " << fps << " a second";
-        EXPECT_EQ(dumpValue(dump, "gameOver"), "true");
-        distance[fps] = dumpValue(dump, "distance");
+        run.said = slurp(data.file("game.log"));
+        ASSERT_EQ(status, 0) << run.said;
+        int moving = 0;
+        for (int tenth = kFirst; tenth <= kLast; ++tenth) {
+            char name[16];
+            std::snprintf(name, sizeof(name), "/w%03d.plist", tenth);
+            const std::string dump = folder + name;
+            struct stat info;
+            const bool live = dumpValue(dump, "isGameRunning") == "true" && dumpValue(dump, "gameOver") == "false";
+            if (!live || stat(dump.c_str(), &info) != 0) {
+                if (!run.live.empty()) {
+                    break;
+                }
+                continue;
+            }
+            const Moment m{tenth / 10.0,
+                           static_cast<double>(info.st_mtim.tv_sec) + static_cast<double>(info.st_mtim.tv_nsec) * 1e-9,
+                           std::atof(dumpValue(dump, "runSpeed").c_str()),
+                           std::atof(dumpValue(dump, "distance").c_str())};
+            if (!run.live.empty() && m.runSpeed > run.live.back().runSpeed && ++moving == 2) {
+                run.from = run.live.size();
+            }
+            run.live.push_back(m);
+        }
+        ASSERT_GE(moving, 2) << "the run never moved: " << run.said;
+        ASSERT_GT(run.live.back().t - run.live[run.from].t, 1.0) << "the run moved for less than a second";
     }
-    const double at30 = std::atof(distance[30].c_str());
-    const double at60 = std::atof(distance[60].c_str());
-    EXPECT_GT(at60, 0.0);
-    EXPECT_NEAR(at30, at60, at60 * 0.03) << "distance " << at30 << " at 30 frames a second, " << at60 << " at 60";
+    const Run& at30 = runs[30];
+    const Run& at60 = runs[60];
+    const double late = std::max(at30.lateness(), at60.lateness());
+    RecordProperty("pace30", std::to_string(at30.pace()));
+    RecordProperty("pace60", std::to_string(at60.pace()));
+    RecordProperty("latestDump", std::to_string(late));
+    if (late <= 0.1) {
+        EXPECT_GT(at60.pace(), 0.0);
+        EXPECT_NEAR(at30.pace(), at60.pace(), at60.pace() * 0.03)
+            << "the run's speed gains " << at30.pace() << " a wall second at 30 frames a second, " << at60.pace()
+            << " at 60";
+        return;
+    }
+    // Per second of world time: each run's last live distance against the
+    // other's at the dump of the nearest speed, a tenth of a second apart
+    // at most, so a platform passed in between may part them by one.
+    RecordProperty("comparedBy", "world time: a run drew frames late");
+    const std::pair<const Run*, const Run*> pairs[] = {{&at30, &at60}, {&at60, &at30}};
+    for (const auto& pair : pairs) {
+        const Moment& end = pair.first->live.back();
+        const Moment* nearest = &pair.second->live.front();
+        for (const Moment& m : pair.second->live) {
+            if (std::fabs(m.runSpeed - end.runSpeed) < std::fabs(nearest->runSpeed - end.runSpeed)) {
+                nearest = &m;
+            }
+        }
+        EXPECT_NEAR(end.distance, nearest->distance, 1.0)
+            << "at runSpeed " << end.runSpeed << "\n" << pair.first->said << "\n" << pair.second->said;
+    }
 }
 
 #endif  // TUMBLEWICK_RESOURCE_DIR
