@@ -116,16 +116,24 @@ void HostFiles::splitPath(const std::string& path, std::string* folder, std::str
     *name = slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool HostFiles::stamp(const std::string& path, Stamp* stamp) {
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0) {
-        return false;
-    }
+namespace {
+
+void stampFrom(const struct stat& st, HostFiles::Stamp* stamp) {
     stamp->device = st.st_dev;
     stamp->inode = st.st_ino;
     stamp->size = st.st_size;
     stamp->modified = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
     stamp->changed = static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec;
+}
+
+}  // namespace
+
+bool HostFiles::stamp(const std::string& path, Stamp* stamp) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) {
+        return false;
+    }
+    stampFrom(st, stamp);
     return true;
 }
 
@@ -144,11 +152,7 @@ bool HostFiles::stampHeld(const std::string& path, Stamp* stamp, int* held) {
         return HostFiles::stamp(path, stamp);
     }
     *held = fd;
-    stamp->device = st.st_dev;
-    stamp->inode = st.st_ino;
-    stamp->size = st.st_size;
-    stamp->modified = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
-    stamp->changed = static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec;
+    stampFrom(st, stamp);
     return true;
 }
 
