@@ -139,7 +139,7 @@ TEST_F(UserDefaultWriterTest, FramesMakeNoDiskCallOnTheMainThread) {
     }
     // The store's thread may not have run yet on a busy machine: its first
     // try of the lock is waited for (a guard against a hang, not a bound).
-    for (int wait = 0; wait < 10000 && HostFileFaults::calls().empty(); ++wait) {
+    for (int wait = 0; wait < 60000 && HostFileFaults::calls().empty(); ++wait) {
         usleep(1000);
     }
     const std::vector<HostFileFaults::Call> mine = HostFileFaults::calls(true);
@@ -308,7 +308,7 @@ TEST_F(UserDefaultWriterTest, LocksThatDoNotExcludeAreFoundAndSaid) {
         // value lands at a try after that one's store ended (the bound
         // only guards against a hang).
         bool landed = false;
-        for (int tries = 0; tries < 1000 && !landed; ++tries) {
+        for (int tries = 0; tries < 6000 && !landed; ++tries) {
             ud()->flush();
             landed = onDisk(&seen) == WKUserDefaultFile::kWhole && seen["theirs"].integer == 7;
             usleep(landed ? 0 : 10000);
