@@ -260,12 +260,7 @@ WKSpriteRun::Ring* WKSpriteRun::ring() {
     wkGLBindVAO(ring.vao);
     wkGLBindArrayBuffer(ring.vertexBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ring.capacity * kQuadBytes), nullptr, GL_STREAM_DRAW);
-    // These enables belong to the array object, not to the state the cache
-    // records.
-    glEnableVertexAttribArray(kWKVertexAttrib_Position);
-    glEnableVertexAttribArray(kWKVertexAttrib_Color);
-    glEnableVertexAttribArray(kWKVertexAttrib_TexCoords);
-    wkSetQuadVertexAttribPointers(nullptr, 3);
+    wkEnableQuadVertexAttribs(3);
     return &ring;
 }
 

@@ -82,6 +82,15 @@ void wkSetQuadVertexAttribPointers(const void* base, GLint positionComponents) {
                           wkAttribAddress(base, offsetof(wkV3F_C4B_T2F, texCoords)));
 }
 
+void wkEnableQuadVertexAttribs(GLint positionComponents) {
+    // These enables belong to the array object, not to the state the cache
+    // records.
+    glEnableVertexAttribArray(kWKVertexAttrib_Position);
+    glEnableVertexAttribArray(kWKVertexAttrib_Color);
+    glEnableVertexAttribArray(kWKVertexAttrib_TexCoords);
+    wkSetQuadVertexAttribPointers(nullptr, positionComponents);
+}
+
 void wkMakeQuadVertexArray(const void* quads, const unsigned short* indices, unsigned int quadCount,
                            GLint positionComponents, GLuint* vao, GLuint buffers[2]) {
     glGenVertexArraysOES(1, vao);
@@ -91,12 +100,7 @@ void wkMakeQuadVertexArray(const void* quads, const unsigned short* indices, uns
     wkGLBindArrayBuffer(buffers[0]);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(wkV3F_C4B_T2F_Quad) * quadCount), quads,
                  GL_DYNAMIC_DRAW);
-    // These enables belong to the array object, not to the state the cache
-    // records.
-    glEnableVertexAttribArray(kWKVertexAttrib_Position);
-    glEnableVertexAttribArray(kWKVertexAttrib_Color);
-    glEnableVertexAttribArray(kWKVertexAttrib_TexCoords);
-    wkSetQuadVertexAttribPointers(nullptr, positionComponents);
+    wkEnableQuadVertexAttribs(positionComponents);
 
     // Bound while the array object is, so the object records it.
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);

@@ -57,6 +57,10 @@ void wkFillQuadStripIndices(unsigned short* indices, unsigned int quadCount);
 // corner's z is not fed to GL. Enabling the arrays is the caller's.
 void wkSetQuadVertexAttribPointers(const void* base, GLint positionComponents);
 
+// Enables the three quad attributes in the array object bound now and
+// points them at the start of the bound array buffer.
+void wkEnableQuadVertexAttribs(GLint positionComponents);
+
 // Makes a vertex-array object over two new buffers: the vertices of
 // quadCount quads uploaded from quads (dynamic, redrawn often) and their
 // 6 indices each (static), with the three quad attributes enabled and
