@@ -34,17 +34,13 @@
 #include "engine/files/WKUserDefaultFile.h"
 #include "app/ScriptRunner.h"
 #include "engine/platform/linux/WKLauncher.h"
+#include "tests/game/support/GameBinary.h"
 #include "tests/game/support/GameDump.h"
 #include "tests/support/TempDir.h"
 
 #ifdef TUMBLEWICK_RESOURCE_DIR
 
 namespace {
-
-// The executable lies beside its resource folder.
-std::string gameBinary() {
-    return std::string(TUMBLEWICK_RESOURCE_DIR) + "/../tumblewick";
-}
 
 std::string repositoryRoot() {
     std::string file = __FILE__;

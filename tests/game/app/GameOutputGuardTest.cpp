@@ -15,15 +15,12 @@
 #include <vector>
 
 #include "engine/platform/host/HostQuote.h"
+#include "tests/game/support/GameBinary.h"
 #include "tests/support/TempDir.h"
 
 #ifdef TUMBLEWICK_RESOURCE_DIR
 
 namespace {
-
-std::string gameBinary() {
-    return std::string(TUMBLEWICK_RESOURCE_DIR) + "/../tumblewick";
-}
 
 void put(const std::string& path, const std::string& text) {
     FILE* f = std::fopen(path.c_str(), "wb");

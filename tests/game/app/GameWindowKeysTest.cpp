@@ -18,14 +18,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/game/support/GameBinary.h"
 #include "tests/game/support/GameDump.h"
 #include "tests/support/TempDir.h"
 
 #ifdef TUMBLEWICK_RESOURCE_DIR
 
 namespace {
-
-std::string gameBinary() { return std::string(TUMBLEWICK_RESOURCE_DIR) + "/../tumblewick"; }
 
 bool exists(const std::string& path) {
     struct stat info;
