@@ -1,6 +1,5 @@
 #include "engine/platform/WKTextRenderer.h"
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_GLYPH_H
@@ -21,6 +20,7 @@
 
 #include "engine/base/WKLog.h"
 #include "engine/files/WKFileUtils.h"
+#include "engine/platform/host/HostFontMatch.h"
 
 namespace wick {
 
@@ -110,56 +110,6 @@ std::string bareName(const std::string& name) {
     return last;
 }
 
-struct FcMatchResult {
-    std::string file;
-    std::string family;
-    std::string postscript;
-};
-
-// Matches a family (with an optional style), or a PostScript name when
-// family is null.
-bool fcMatch(const char* family, const char* style, FcMatchResult* out, const char* postscript = nullptr) {
-    if (!FcInit()) {
-        return false;
-    }
-    FcPattern* pattern = FcPatternCreate();
-    if (!pattern) {
-        return false;
-    }
-    if (family) {
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-    }
-    if (postscript) {
-        FcPatternAddString(pattern, FC_POSTSCRIPT_NAME, reinterpret_cast<const FcChar8*>(postscript));
-    }
-    if (style) {
-        FcPatternAddString(pattern, FC_STYLE, reinterpret_cast<const FcChar8*>(style));
-    }
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
-    if (!match) {
-        return false;
-    }
-    FcChar8* value = nullptr;
-    bool ok = false;
-    if (FcPatternGetString(match, FC_FILE, 0, &value) == FcResultMatch && value) {
-        out->file = reinterpret_cast<const char*>(value);
-        ok = true;
-    }
-    if (FcPatternGetString(match, FC_FAMILY, 0, &value) == FcResultMatch && value) {
-        out->family = reinterpret_cast<const char*>(value);
-    }
-    if (FcPatternGetString(match, FC_POSTSCRIPT_NAME, 0, &value) == FcResultMatch && value) {
-        out->postscript = reinterpret_cast<const char*>(value);
-    }
-    FcPatternDestroy(match);
-    return ok;
-}
-
 std::string lookUpFontFile(const std::string& name) {
     // A font shipped with the game, named by its file.
     if (hasFontExtension(name)) {
@@ -178,8 +128,8 @@ std::string lookUpFontFile(const std::string& name) {
     }
     std::string bare = bareName(name);
     if (!bare.empty()) {
-        FcMatchResult m;
-        if (fcMatch(bare.c_str(), nullptr, &m)) {
+        HostFontMatch m;
+        if (hostMatchFont(bare.c_str(), nullptr, &m)) {
             // fontconfig answers every request; an answer for another family
             // is an alias (Helvetica -> a metric twin) or its own fallback.
             if (strcasecmp(m.family.c_str(), bare.c_str()) == 0 ||
@@ -187,17 +137,17 @@ std::string lookUpFontFile(const std::string& name) {
                 return m.file;
             }
             // Names such as "Arial-BoldMT" are PostScript names.
-            FcMatchResult byPostscript;
-            if (fcMatch(nullptr, nullptr, &byPostscript, bare.c_str()) &&
+            HostFontMatch byPostscript;
+            if (hostMatchFont(nullptr, nullptr, &byPostscript, bare.c_str()) &&
                 strcasecmp(byPostscript.postscript.c_str(), bare.c_str()) == 0) {
                 return byPostscript.file;
             }
             size_t dash = bare.find('-');
-            FcMatchResult styled;
+            HostFontMatch styled;
             if (dash != std::string::npos && dash > 0) {
                 std::string family = bare.substr(0, dash);
                 std::string style = bare.substr(dash + 1);
-                if (fcMatch(family.c_str(), style.c_str(), &styled) &&
+                if (hostMatchFont(family.c_str(), style.c_str(), &styled) &&
                     strcasecmp(styled.family.c_str(), family.c_str()) == 0) {
                     return styled.file;
                 }
@@ -209,8 +159,8 @@ std::string lookUpFontFile(const std::string& name) {
             }
         }
     }
-    FcMatchResult sans;
-    if (fcMatch("sans-serif", nullptr, &sans) && faceForFile(sans.file)) {
+    HostFontMatch sans;
+    if (hostMatchFont("sans-serif", nullptr, &sans) && faceForFile(sans.file)) {
         return sans.file;
     }
     // No fontconfig answer: Debian's own sans font.

@@ -9,6 +9,9 @@
 #include "engine/platform/host/HostMainQueue.h"
 #include "engine/platform/linux/EAGLView.h"
 #include "engine/platform/linux/WKApplication.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/web/WebFrameWait.h"
+#endif
 
 namespace wick {
 
@@ -150,6 +153,11 @@ unsigned int WKDirectorCaller::runLoop() {
         if (m_virtualClock) {
             m_clock.advance(period);
         } else {
+#ifdef __EMSCRIPTEN__
+            // In a page the browser paces the frames: one at each of the
+            // display's refreshes, the thread given back to it in between.
+            webWaitForDisplayFrame();
+#else
             double now = realNow();
             // A swap that waits for the display has paced this frame
             // already; only one far too early (the swap did not wait) sleeps.
@@ -162,6 +170,7 @@ unsigned int WKDirectorCaller::runLoop() {
             if (now - m_nextDue > kMaxBacklogFrames * period) {
                 m_nextDue = now + period;
             }
+#endif
         }
         doCaller();
         ++frames;

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+namespace wick {
+
+// The system's answer to a font name: the file of the face it would use.
+struct HostFontMatch {
+    std::string file;
+    std::string family;
+    std::string postscript;
+};
+
+// Matches a family (with an optional style), or a PostScript name when
+// family is null, against the fonts the system offers. A system that knows
+// aliases (Helvetica -> a metric twin) answers them, and its default face
+// for a name it does not know; false when it has no answer at all.
+bool hostMatchFont(const char* family, const char* style, HostFontMatch* out, const char* postscript = nullptr);
+
+}  // namespace wick
