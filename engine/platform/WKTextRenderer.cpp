@@ -20,7 +20,7 @@
 
 #include "engine/base/WKLog.h"
 #include "engine/files/WKFileUtils.h"
-#include "engine/platform/host/HostFontMatch.h"
+#include "engine/platform/host/text/HostFontMatch.h"
 
 namespace wick {
 

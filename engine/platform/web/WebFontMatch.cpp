@@ -2,7 +2,7 @@
 // (at the same paths as on Debian, so a label measures the same on both).
 #include <strings.h>
 
-#include "engine/platform/host/HostFontMatch.h"
+#include "engine/platform/host/text/HostFontMatch.h"
 
 namespace wick {
 
