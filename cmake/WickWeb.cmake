@@ -47,7 +47,7 @@ function(wick_web_page target)
     -sPTHREAD_POOL_SIZE=8
     -sMAX_WEBGL_VERSION=2 -sFULL_ES2=1
     -sFORCE_FILESYSTEM=1 -lidbfs.js
-    "SHELL:-s EXPORTED_RUNTIME_METHODS=['FS','ENV']"
+    "SHELL:-s EXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency']"
     -lEGL -lGL -lopenal)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${PAGE_SHELL})
 endfunction()

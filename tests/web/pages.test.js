@@ -47,7 +47,7 @@ test.after(async () => {
 // Opens PAGE (below build/web) at WxH; returns the page and its console lines.
 async function open(page, query, width, height, context) {
   const tab = await (context || browser).newPage();
-  await tab.setViewport({ width, height, deviceScaleFactor: 1 });
+  await tab.setViewport({ width, height, deviceScaleFactor: 1, hasTouch: true });
   const lines = [];
   tab.on('console', (m) => lines.push(m.text()));
   tab.on('pageerror', (e) => lines.push(`pageerror: ${e.message}`));
