@@ -25,9 +25,18 @@ int renameat2(int olddirfd, const char* oldpath, int newdirfd, const char* newpa
             errno = ENOENT;
             return -1;
         }
-        if (snprintf(aside, sizeof aside, "%s.exchange", newpath) >= (int)sizeof aside) {
-            errno = ENAMETOOLONG;
-            return -1;
+        /* A name beside the target that nothing has: an existing file of
+         * that name is never overwritten. */
+        for (int n = 0;; ++n) {
+            if (snprintf(aside, sizeof aside, "%s.exchange-%d", newpath, n) >= (int)sizeof aside) {
+                errno = ENAMETOOLONG;
+                return -1;
+            }
+            if (faccessat(newdirfd, aside, F_OK, AT_SYMLINK_NOFOLLOW) != 0) break;
+            if (n == 1000) {
+                errno = EEXIST;
+                return -1;
+            }
         }
         if (renameat(newdirfd, newpath, newdirfd, aside) != 0) return -1;
         if (renameat(olddirfd, oldpath, newdirfd, newpath) != 0) {
