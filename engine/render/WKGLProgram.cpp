@@ -14,7 +14,7 @@
 #include "engine/files/WKResourceWatcher.h"
 #include "engine/platform/WKGL.h"
 #include "engine/platform/WKLaunchCheck.h"
-#include "engine/platform/host/HostLargeStack.h"
+#include "engine/platform/host/queues/HostLargeStack.h"
 #include "engine/platform/host/files/HostQuote.h"
 #include "engine/render/WKSpriteRun.h"
 #include "engine/render/WKUniformValues.h"

@@ -1,4 +1,4 @@
-#include "engine/platform/host/HostLargeStack.h"
+#include "engine/platform/host/queues/HostLargeStack.h"
 
 #include <sys/mman.h>
 #include <ucontext.h>
