@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/director/WKAudioClock.h"
 #include "engine/director/WKDirector.h"
 #include "engine/files/WKUserDefault.h"
 #include "engine/platform/host/gl/GLHost.h"
@@ -149,6 +150,7 @@ unsigned int WKDirectorCaller::runLoop() {
         const double period = framePeriod();
         if (m_virtualClock) {
             m_clock.advance(period);
+            WKAudioClock::frameBegun();
         } else {
             double now = realNow();
             // A swap that waits for the display has paced this frame
