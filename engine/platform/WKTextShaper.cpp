@@ -298,6 +298,36 @@ std::vector<size_t> WKTextShaper::graphemeStarts(const std::vector<uint32_t>& te
     return starts;
 }
 
+size_t WKTextShaper::lastGraphemeStart(const std::string& utf8) {
+    // The code points of the text and where each starts.
+    std::vector<uint32_t> text;
+    std::vector<size_t> offsets;
+    size_t i = 0;
+    while (i < utf8.size()) {
+        const unsigned char c = static_cast<unsigned char>(utf8[i]);
+        // A stray continuation byte goes with the character before it.
+        if ((c & 0xC0) == 0x80 && !text.empty()) {
+            ++i;
+            continue;
+        }
+        const size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        uint32_t cp = len == 1 ? c : len == 0 ? 0xFFFD : (c & (0x7Fu >> len));
+        size_t k = 1;
+        for (; k < len && i + k < utf8.size() && (static_cast<unsigned char>(utf8[i + k]) & 0xC0) == 0x80; ++k) {
+            cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        }
+        if (len == 0 || k != len) {
+            cp = 0xFFFD;
+            k = 1;
+        }
+        text.push_back(cp);
+        offsets.push_back(i);
+        i += k;
+    }
+    const std::vector<size_t> starts = graphemeStarts(text);
+    return starts.size() < 2 ? 0 : offsets[starts[starts.size() - 2]];
+}
+
 void WKTextShaper::forget() {
     ShapeCache& cache = shapeCache();
     cache.index.clear();

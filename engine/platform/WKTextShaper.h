@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 struct FT_FaceRec_;
@@ -63,6 +64,13 @@ public:
     // Where each user-perceived character (grapheme cluster) of the text
     // starts, as code point indices, ascending, with the text's length last.
     static std::vector<size_t> graphemeStarts(const std::vector<uint32_t>& text);
+
+    // The byte offset in UTF-8 text where its last user-perceived character
+    // starts (0 for empty text): what deleting one character backwards
+    // removes from there on. A lead byte not followed as UTF-8 wants is a
+    // character of its own, a stray continuation byte part of the one
+    // before it.
+    static size_t lastGraphemeStart(const std::string& utf8);
 
     // Forgets the remembered paragraphs (fonts opened again, tests).
     static void forget();
