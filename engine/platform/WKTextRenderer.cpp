@@ -1,6 +1,5 @@
 #include "engine/platform/WKTextRenderer.h"
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_GLYPH_H
@@ -24,6 +23,7 @@
 #include "engine/base/WKLog.h"
 #include "engine/files/WKFileUtils.h"
 #include "engine/platform/WKTextShaper.h"
+#include "engine/platform/host/text/HostFontMatch.h"
 
 namespace wick {
 
@@ -86,7 +86,7 @@ FT_Face faceForFile(const std::string& path) {
 }
 
 // A face for a code point the text's face lacks: one of the fallback faces
-// already taken when it has the glyph, else the first font fontconfig sorts
+// already taken when it has the glyph, else the first face the system names
 // for the code point that has it. Answers (misses too) are remembered per
 // code point, at most kRemembered of them.
 FT_Face fallbackFace(uint32_t cp) {
@@ -107,34 +107,18 @@ FT_Face fallbackFace(uint32_t cp) {
             break;
         }
     }
-    FcPattern* pattern = !found && FcInit() ? FcPatternCreate() : nullptr;
-    FcCharSet* chars = pattern ? FcCharSetCreate() : nullptr;
-    if (pattern && chars && FcCharSetAddChar(chars, cp)) {
-        FcPatternAddCharSet(pattern, FC_CHARSET, chars);
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
-        FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
-        FcResult result = FcResultNoMatch;
-        FcFontSet* fonts = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
-        // Sorted by coverage first: past the first few, none has it.
-        for (int i = 0; fonts && i < fonts->nfont && i < 8 && !found; ++i) {
-            FcCharSet* has = nullptr;
-            FcChar8* file = nullptr;
-            if (FcPatternGetCharSet(fonts->fonts[i], FC_CHARSET, 0, &has) != FcResultMatch ||
-                !FcCharSetHasChar(has, cp) || FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) != FcResultMatch) {
-                continue;
-            }
-            FT_Face f = faceForFile(reinterpret_cast<const char*>(file));
+    if (!found) {
+        std::vector<std::string> files;
+        hostFontFilesForChar(cp, &files);
+        for (const std::string& file : files) {
+            FT_Face f = faceForFile(file);
             if (f && FT_Get_Char_Index(f, cp) != 0) {
                 found = f;
                 taken.push_back(f);
+                break;
             }
         }
-        if (fonts) FcFontSetDestroy(fonts);
     }
-    if (chars) FcCharSetDestroy(chars);
-    if (pattern) FcPatternDestroy(pattern);
     known.emplace(cp, found);
     return found;
 }
@@ -173,56 +157,6 @@ bool isGenericFamily(const std::string& name) {
                        [&](const char* g) { return strcasecmp(g, name.c_str()) == 0; });
 }
 
-struct FcMatchResult {
-    std::string file;
-    std::string family;
-    std::string postscript;
-};
-
-// Matches a family (with an optional style), or a PostScript name when
-// family is null.
-bool fcMatch(const char* family, const char* style, FcMatchResult* out, const char* postscript = nullptr) {
-    if (!FcInit()) {
-        return false;
-    }
-    FcPattern* pattern = FcPatternCreate();
-    if (!pattern) {
-        return false;
-    }
-    if (family) {
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-    }
-    if (postscript) {
-        FcPatternAddString(pattern, FC_POSTSCRIPT_NAME, reinterpret_cast<const FcChar8*>(postscript));
-    }
-    if (style) {
-        FcPatternAddString(pattern, FC_STYLE, reinterpret_cast<const FcChar8*>(style));
-    }
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
-    if (!match) {
-        return false;
-    }
-    FcChar8* value = nullptr;
-    bool ok = false;
-    if (FcPatternGetString(match, FC_FILE, 0, &value) == FcResultMatch && value) {
-        out->file = reinterpret_cast<const char*>(value);
-        ok = true;
-    }
-    if (FcPatternGetString(match, FC_FAMILY, 0, &value) == FcResultMatch && value) {
-        out->family = reinterpret_cast<const char*>(value);
-    }
-    if (FcPatternGetString(match, FC_POSTSCRIPT_NAME, 0, &value) == FcResultMatch && value) {
-        out->postscript = reinterpret_cast<const char*>(value);
-    }
-    FcPatternDestroy(match);
-    return ok;
-}
-
 std::string lookUpFontFile(const std::string& name) {
     bool said = false;  // a line about the name is already in the log
     // A font shipped with the game, named by its file.
@@ -243,8 +177,8 @@ std::string lookUpFontFile(const std::string& name) {
     }
     std::string bare = bareName(name);
     if (!bare.empty()) {
-        FcMatchResult m;
-        if (fcMatch(bare.c_str(), nullptr, &m)) {
+        HostFontMatch m;
+        if (hostMatchFont(bare.c_str(), nullptr, &m)) {
             // fontconfig answers every request; an answer for another family
             // is an alias (Helvetica -> a metric twin) or its own fallback.
             if (strcasecmp(m.family.c_str(), bare.c_str()) == 0 ||
@@ -252,17 +186,17 @@ std::string lookUpFontFile(const std::string& name) {
                 return m.file;
             }
             // Names such as "Arial-BoldMT" are PostScript names.
-            FcMatchResult byPostscript;
-            if (fcMatch(nullptr, nullptr, &byPostscript, bare.c_str()) &&
+            HostFontMatch byPostscript;
+            if (hostMatchFont(nullptr, nullptr, &byPostscript, bare.c_str()) &&
                 strcasecmp(byPostscript.postscript.c_str(), bare.c_str()) == 0) {
                 return byPostscript.file;
             }
             size_t dash = bare.find('-');
-            FcMatchResult styled;
+            HostFontMatch styled;
             if (dash != std::string::npos && dash > 0) {
                 std::string family = bare.substr(0, dash);
                 std::string style = bare.substr(dash + 1);
-                if (fcMatch(family.c_str(), style.c_str(), &styled) &&
+                if (hostMatchFont(family.c_str(), style.c_str(), &styled) &&
                     strcasecmp(styled.family.c_str(), family.c_str()) == 0) {
                     return styled.file;
                 }
@@ -273,8 +207,9 @@ std::string lookUpFontFile(const std::string& name) {
             // machine has no such font: said once, as the answer is
             // remembered for the name.
             if (faceForFile(m.file)) {
-                FcMatchResult sans;
-                if (!said && !isGenericFamily(bare) && fcMatch("sans-serif", nullptr, &sans) && sans.file == m.file) {
+                HostFontMatch sans;
+                if (!said && !isGenericFamily(bare) && hostMatchFont("sans-serif", nullptr, &sans) &&
+                    sans.file == m.file) {
                     WKLog("WKTextRenderer: no font named %s on this machine; drawn in %s instead",
                           HostQuote::quoted(name).c_str(), HostQuote::quoted(m.family).c_str());
                 }
@@ -282,8 +217,8 @@ std::string lookUpFontFile(const std::string& name) {
             }
         }
     }
-    FcMatchResult sans;
-    if (fcMatch("sans-serif", nullptr, &sans) && faceForFile(sans.file)) {
+    HostFontMatch sans;
+    if (hostMatchFont("sans-serif", nullptr, &sans) && faceForFile(sans.file)) {
         return sans.file;
     }
     // No fontconfig answer: Debian's own sans font.
