@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/director/WKAudioClock.h"
 #include "engine/director/WKDirector.h"
 #include "engine/files/WKUserDefault.h"
 #include "engine/platform/host/gl/GLHost.h"
@@ -152,6 +153,7 @@ unsigned int WKDirectorCaller::runLoop() {
         const double period = framePeriod();
         if (m_virtualClock) {
             m_clock.advance(period);
+            WKAudioClock::frameBegun();
         } else {
 #ifdef __EMSCRIPTEN__
             // In a page the browser paces the frames: one at each of the

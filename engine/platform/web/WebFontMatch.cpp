@@ -48,4 +48,8 @@ bool hostMatchFont(const char* family, const char* style, HostFontMatch* out, co
     return true;
 }
 
+// The page ships no faces for other scripts: a code point the text's face
+// lacks is drawn as that face's missing glyph.
+void hostFontFilesForChar(uint32_t, std::vector<std::string>*, int) {}
+
 }  // namespace wick

@@ -47,4 +47,39 @@ bool hostMatchFont(const char* family, const char* style, HostFontMatch* out, co
     return ok;
 }
 
+void hostFontFilesForChar(uint32_t cp, std::vector<std::string>* files, int most) {
+    if (!FcInit()) {
+        return;
+    }
+    FcPattern* pattern = FcPatternCreate();
+    FcCharSet* chars = pattern ? FcCharSetCreate() : nullptr;
+    if (pattern && chars && FcCharSetAddChar(chars, cp)) {
+        FcPatternAddCharSet(pattern, FC_CHARSET, chars);
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+        FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        FcFontSet* fonts = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+        // Sorted by coverage first: past the first few, none has it.
+        for (int i = 0; fonts && i < fonts->nfont && static_cast<int>(files->size()) < most; ++i) {
+            FcCharSet* has = nullptr;
+            FcChar8* file = nullptr;
+            if (FcPatternGetCharSet(fonts->fonts[i], FC_CHARSET, 0, &has) == FcResultMatch &&
+                FcCharSetHasChar(has, cp) && FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) == FcResultMatch) {
+                files->push_back(reinterpret_cast<const char*>(file));
+            }
+        }
+        if (fonts) {
+            FcFontSetDestroy(fonts);
+        }
+    }
+    if (chars) {
+        FcCharSetDestroy(chars);
+    }
+    if (pattern) {
+        FcPatternDestroy(pattern);
+    }
+}
+
 }  // namespace wick
