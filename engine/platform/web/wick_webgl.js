@@ -34,14 +34,8 @@ var LibraryWickWebGL = {
   glBindVertexArray__deps: ['$wickBindVertexArray'],
   glBindVertexArray__sig: 'vi',
   glBindVertexArray: function(vao) { wickBindVertexArray(vao); },
-  glBindVertexArrayOES__deps: ['$wickBindVertexArray'],
-  glBindVertexArrayOES__sig: 'vi',
-  glBindVertexArrayOES: function(vao) { wickBindVertexArray(vao); },
-  emscripten_glBindVertexArray__deps: ['$wickBindVertexArray'],
-  emscripten_glBindVertexArray__sig: 'vi',
-  emscripten_glBindVertexArray: function(vao) { wickBindVertexArray(vao); },
-  emscripten_glBindVertexArrayOES__deps: ['$wickBindVertexArray'],
-  emscripten_glBindVertexArrayOES__sig: 'vi',
-  emscripten_glBindVertexArrayOES: function(vao) { wickBindVertexArray(vao); },
+  glBindVertexArrayOES: 'glBindVertexArray',
+  emscripten_glBindVertexArray: 'glBindVertexArray',
+  emscripten_glBindVertexArrayOES: 'glBindVertexArray',
 };
 mergeInto(LibraryManager.library, LibraryWickWebGL);
