@@ -152,10 +152,6 @@ unsigned int WKDirectorCaller::runLoop() {
         }
         const double period = framePeriod();
         if (m_virtualClock) {
-#ifdef __EMSCRIPTEN__
-            // The page still draws and takes input between two frames.
-            webWaitForDisplayFrame();
-#endif
             m_clock.advance(period);
             WKAudioClock::frameBegun();
         } else {

@@ -720,14 +720,6 @@ void WKLauncher::close() {
     m_windowHost.reset();
 }
 
-bool WKLauncher::replaysOnFrameClock() const {
-#ifdef __EMSCRIPTEN__
-    return true;
-#else
-    return m_headless;
-#endif
-}
-
 GLHost* WKLauncher::host() const {
     return m_headless ? static_cast<GLHost*>(m_headlessHost.get()) : static_cast<GLHost*>(m_windowHost.get());
 }
