@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/platform/host/HostEvents.h"
+#include "engine/platform/host/events/HostEvents.h"
 
 namespace wick {
 
