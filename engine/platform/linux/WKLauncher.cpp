@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "engine/base/WKPoolManager.h"
+#include "engine/director/WKAudioClock.h"
 #include "engine/director/WKDirector.h"
 #include "engine/files/WKFileUtils.h"
 #include "engine/files/WKResourceWatcher.h"
@@ -133,6 +134,8 @@ const SharedOption kSharedOptions[] = {
     {"--fps", "N", "N frames a second, 1 to 1000 (default 60): the length of a headless frame, a window's pace; the "
                    "world's time runs the same at any rate"},
     {"--watch", nullptr, "take shader, picture and other resource files again when they change while running"},
+    {"--audio-out", "FILE", "headless: write the sound mix to FILE (WAV, 48000 Hz, 16-bit stereo) instead of playing it, "
+                            "the same samples at any --fps"},
 };
 
 const SharedOption* sharedOption(const std::string& name) {
@@ -235,7 +238,7 @@ std::string WKLauncher::usage() const {
     std::string text = "usage: " + m_shownName +
                        " [--headless | --window] [--frames N] [--size WxH]\n"
                        "       [--screenshot FILE] [--tap X,Y]... [--fullscreen] [--resizable]\n"
-                       "       [--title TEXT] [--icon FILE] [--vsync] [--fps N]";
+                       "       [--title TEXT] [--icon FILE] [--vsync] [--fps N] [--audio-out FILE]";
     // The program's own options go on, wrapped to lines of at most 79.
     size_t lineStart = text.rfind('\n') + 1;
     for (const ExtraOption& option : m_extraOptions) {
@@ -313,6 +316,11 @@ std::string WKLauncher::parseSharedOption(const std::string& name, const char* v
         m_options.frameRate = static_cast<unsigned int>(rate);
     } else if (name == "--watch") {
         m_options.watchResources = true;
+    } else if (name == "--audio-out") {
+        if (!value[0]) {
+            return "\"\" is not a file name";
+        }
+        m_options.audioOut = value;
     } else if (name == "--title") {
         m_options.title = value;
     } else if (name == "--icon") {
@@ -409,6 +417,17 @@ bool WKLauncher::checkAfterReading() {
             return false;
         }
     }
+    if (!m_options.audioOut.empty()) {
+        if (m_options.mode == WKLaunchOptions::kModeWindow) {
+            refuse("--audio-out writes the mix of a headless run: it cannot be given with --window");
+            return false;
+        }
+        const std::string problem = HostOutputCheck::outputPathProblem(m_options.audioOut);
+        if (!problem.empty()) {
+            refuse("--audio-out: cannot write " + quoted(m_options.audioOut) + ": " + problem);
+            return false;
+        }
+    }
     // The screenshot is written after the whole run: a file that could not
     // be is refused now, with the system's reason, not after every frame.
     if (!m_options.screenshot.empty()) {
@@ -501,8 +520,9 @@ bool WKLauncher::open() {
         return true;
     }
     const bool display = hasDisplay();
+    // A mix written to a file runs on the virtual clock, so headless.
     m_headless = m_options.mode == WKLaunchOptions::kModeHeadless ||
-                 (m_options.mode == WKLaunchOptions::kModeAuto && !display);
+                 (m_options.mode == WKLaunchOptions::kModeAuto && (!display || !m_options.audioOut.empty()));
     if (!m_headless && !display) {
         std::fprintf(stderr, "%s: --window needs an X display\n", m_shownName.c_str());
         return false;
@@ -558,6 +578,9 @@ bool WKLauncher::open() {
         m_frameRate = m_windowHost->displayRefreshRate();
     }
     driver->setRefreshRate(m_frameRate, followDisplay);
+    if (m_headless && !m_options.audioOut.empty()) {
+        WKAudioClock::setOutput(m_options.audioOut, static_cast<unsigned int>(m_frameRate));
+    }
     if (m_headless) {
         m_headlessPads.reset(new HeadlessGamepads());
         HostGamepadControl::setCurrent(m_headlessPads.get());
@@ -658,6 +681,8 @@ int WKLauncher::run(WKApplication& app) {
         }
     }
     m_framesRun = drawn;
+    // The mix up to the last frame's end goes into its file now.
+    WKAudioClock::finish();
 
     if (m_options.screenshot.empty()) {
         return 0;

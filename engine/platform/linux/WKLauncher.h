@@ -91,6 +91,12 @@ struct WKLaunchOptions {
     // taken again while it runs, when they change (WKResourceWatcher). Off,
     // nothing is watched.
     bool watchResources = false;
+    // --audio-out FILE: headless only (it makes the run headless unless
+    // --window is given, which it refuses). The sound mix is rendered, not
+    // played, a frame's samples at a time on the virtual clock, and written
+    // to FILE after the run (WKAudioClock): the same run writes the same
+    // file at any --fps.
+    std::string audioOut;
 };
 
 // The start-up every program shares: it reads the common options, picks a
