@@ -8,6 +8,7 @@
 #include "engine/base/WKLog.h"
 #include "engine/base/WKString.h"
 #include "engine/director/WKDirector.h"
+#include "engine/director/WKScheduler.h"
 #include "engine/labels/WKLabelBMFont.h"
 #include "engine/nodes/WKMenu.h"
 #include "engine/nodes/WKMenuItemSprite.h"
@@ -199,6 +200,7 @@ GamePlayScene::GamePlayScene()
       m_heldJumps(0),
       m_isLeavingHome(false),
       m_worldActions(nullptr),
+      m_step(wick::kWKDefaultFixedStep),
       m_stepsSinceAnimation(0),
       m_stepsSinceJumpPress(~0u),
       m_releaseOwed(false) {}

@@ -248,6 +248,8 @@ private:
     // The world's actions, stepped with the run (WorldClock). Created by
     // the layer.
     wick::WKActionManager* m_worldActions;
+    // The length of the world's steps, seconds: the last fixedUpdate's.
+    float m_step;
     // Steps since updateAnimations last ran.
     unsigned int m_stepsSinceAnimation;
     // Steps since a jump's press reached the world (counted up to the

@@ -477,3 +477,15 @@ TEST_F(RunTickTest, AThrustEndsWithTheJetpackItCameWith) {
 }
 
 }  // namespace
+
+// The tick moves the world by the step it is given (the director's fixed
+// step): a step of 1/30 s scrolls the backgrounds twice as far as one of
+// 1/60 s and gains the speed of two.
+TEST_F(RunTickTest, ATickMovesTheWorldByTheStepItIsGiven) {
+    placeHero(heroX, 500.0f);
+    const float speed = run->runSpeed;
+    const float x2 = background2->getPositionX();
+    run->fixedUpdate(1.0f / 30.0f);
+    EXPECT_FLOAT_EQ(background2->getPositionX(), x2 - speed * 0.2f / 30.0f);
+    EXPECT_NEAR(run->runSpeed, speed + 2 * 0.02f, 1e-4f);
+}
