@@ -1379,7 +1379,17 @@ TEST_F(CoreCallsDoc, Sound) {
     audio->preloadEffect("sfx/click.wav");                     // decoded now, not at the first play
     unsigned int click = audio->playEffect("sfx/click.wav");  // kWAPlayRefused when it cannot play
     audio->stopEffect(click);
-    // Music streams: audio->playBackgroundMusic("music/theme.ogg", true) loops it.
+    audio->playEffect("sfx/click.wav", false, 1.5f, -0.5f, 0.8f);  // pitch, pan, gain
+    WickAudio::Sound hit = audio->playAt("sfx/click.wav", WKPoint(40, 120));  // heard from the left
+    hit.setVolumeDb(-6);                                        // or setVolume(0.5f)
+    hit.setFilter(WickAudio::Filter::lowPass(1000));
+    audio->setBusVolume("music", WickAudio::AudioEngine::volumeForLevel(0.7f));
+    audio->setBusReverb("effects", 0.3f);                       // a send the bus's effects feed
+    hit.fadeTo(0, 0.5f, true);                                  // fades out, then ends
+    // Music streams: WickAudio::Sound music = audio->playMusic("music/theme.ogg"); loops it.
     // README: end
+    EXPECT_NE(hit.id(), 0u);
+    EXPECT_NEAR(audio->busVolume("music"), std::pow(10.0f, -0.6f), 1e-4f);  // level 0.7: 12 dB down
+    audio->setBusVolume("music", 1.0f);
     EXPECT_NE(click, wick::kWAPlayRefused);
 }
