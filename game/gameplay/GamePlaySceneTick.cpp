@@ -10,6 +10,7 @@
 #include "engine/base/WKLog.h"
 #include "engine/director/WKScheduler.h"
 #include "engine/labels/WKLabelBMFont.h"
+#include "engine/nodes/WKParallaxLayer.h"
 #include "engine/sprites/WKSprite.h"
 #include "engine/sprites/WKSpriteFrameCache.h"
 #include "game/actors/AEHero.h"
@@ -37,7 +38,10 @@ const float kLongestRise = 0.75f;
 const double kSpeedGain = 0.02;
 const float kTopSpeed = 1000.0f;
 const float kBackgroundParallax = 0.2f;
-const float kBackgroundOverlap = 5.0f;
+// A landing from this many heights of the screen above the ground shakes the
+// view by kLandingShake points.
+const float kHardLanding = 0.25f;
+const float kLandingShake = 4.0f;
 // How far below a surface (hero y + this) a platform still catches the hero.
 const float kCatchReach = 30.0f;
 const float kDeathHeight = 30.0f;
@@ -168,18 +172,8 @@ void GamePlayScene::updateGame(float /*elapsed*/) {
 
     // The background scrolls at a fifth of the run speed.
     const float backgroundShift = runSpeed * kBackgroundParallax * m_step;
-    moveLeft(background1, backgroundShift);
-    moveLeft(background2, backgroundShift);
-    if (background1->getPositionX() < -background1->boundingBox().size.width) {
-        background1->setPosition(wick::WKPoint(
-            background2->getPositionX() + background2->boundingBox().size.width - kBackgroundOverlap,
-            background1->getPositionY()));
-    }
-    if (background2->getPositionX() < -background2->boundingBox().size.width) {
-        background2->setPosition(wick::WKPoint(
-            background1->getPositionX() + background1->boundingBox().size.width - kBackgroundOverlap,
-            background2->getPositionY()));
-    }
+    backgroundLayer->setScroll(
+        wick::WKPoint(backgroundLayer->getScroll().x + backgroundShift, backgroundLayer->getScroll().y));
 
     // Faster, the distance shown, the power-up's clock.
     // The gain is tuned per step of 1/60 s: a step of another length gains
@@ -261,7 +255,6 @@ void GamePlayScene::updateGame(float /*elapsed*/) {
     magnetAura->setRotation(hero->sprite->getRotation());
     magnetAura->setOpacity(hero->powerUp == kPowerUpMagnet ? 255 : 0);
     spawnJewel();
-    updateCamera();
 }
 
 void GamePlayScene::updateAnimations(float /*elapsed*/) {
@@ -502,6 +495,7 @@ void GamePlayScene::moveHeroVertically() {
     wick::WKSprite* body = hero->sprite;
     const float x = screenWidth / 5.0f;
     const float y = body->getPositionY();
+    m_airPeak = hero->state == kHeroWalking || y > m_airPeak ? y : m_airPeak;
 
     if (hero->powerUp == kPowerUpJetpack) {
         if (isThrusting) {
@@ -540,6 +534,10 @@ void GamePlayScene::moveHeroVertically() {
             wick::WKLog(" ");
             wick::WKLog(" jumpCount = 0");
             GameAudio::playEffect("snail landing on platform.mp3");
+            if (m_airPeak - y > kHardLanding * winSize.height) {
+                shakeView(kLandingShake);
+            }
+            m_airPeak = y;
         }
     }
     if (groundHeight < y) {

@@ -1028,7 +1028,7 @@ TEST_F(GameBinaryTest, ARunIsTheSameAtAnyFrameRate) {
         int seconds;
         std::vector<const char*> keys;
     } kMoments[] = {
-        {8, {"isGameRunning", "distance", "runSpeed", "heroY", "CollectedShells", "bulletCount"}},
+        {8, {"isGameRunning", "distance", "runSpeed", "heroY", "viewLift", "viewShake", "CollectedShells", "bulletCount"}},
         {12, {"gameOver", "distance", "CollectedShells", "kills", "deathCause", "jewelsCollected"}},
     };
     for (const auto& moment : kMoments) {
