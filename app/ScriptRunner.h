@@ -10,7 +10,7 @@
 #include "app/ScriptEvent.h"
 #include "app/ScriptParser.h"
 #include "app/ScriptPlayer.h"
-#include "engine/platform/host/HostEvents.h"
+#include "engine/platform/host/events/HostEvents.h"
 #include "game/core/GameAudio.h"
 
 namespace wick {

@@ -8,7 +8,7 @@
 #include "audio/host/HostWaveFile.h"
 #include "engine/base/WKLog.h"
 #include "engine/director/WKAudioClock.h"
-#include "engine/platform/host/HostQuote.h"
+#include "engine/platform/host/files/HostQuote.h"
 
 namespace wick {
 

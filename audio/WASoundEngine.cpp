@@ -17,8 +17,8 @@
 #include "engine/base/WKDouble.h"
 #include "engine/base/WKFloat.h"
 #include "engine/base/WKInteger.h"
-#include "engine/platform/host/HostNotificationCenter.h"
-#include "engine/platform/host/HostOperationQueue.h"
+#include "engine/platform/host/queues/HostNotificationCenter.h"
+#include "engine/platform/host/queues/HostOperationQueue.h"
 
 namespace wick {
 

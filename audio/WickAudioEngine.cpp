@@ -15,7 +15,7 @@
 #include "engine/base/TypeInfo.h"
 #include "engine/base/WKLog.h"
 #include "engine/files/WKFileUtils.h"
-#include "engine/platform/host/HostQuote.h"
+#include "engine/platform/host/files/HostQuote.h"
 
 namespace WickAudio {
 

@@ -12,7 +12,7 @@
 #include "audio/host/HostAudioDevice.h"
 #include "audio/host/HostAudioEffects.h"
 #include "audio/host/HostAudioFile.h"
-#include "engine/platform/host/HostMainQueue.h"
+#include "engine/platform/host/queues/HostMainQueue.h"
 
 namespace wick {
 

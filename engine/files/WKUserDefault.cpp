@@ -14,13 +14,13 @@
 #include <string>
 
 #include "engine/base/WKLog.h"
-#include "engine/platform/host/HostFileWriter.h"
-#include "engine/platform/host/HostFiles.h"
-#include "engine/platform/host/HostKeptCopies.h"
-#include "engine/platform/host/HostMainQueue.h"
-#include "engine/platform/host/HostOutputCheck.h"
-#include "engine/platform/host/HostQuote.h"
-#include "engine/platform/host/HostPaths.h"
+#include "engine/platform/host/files/HostFileWriter.h"
+#include "engine/platform/host/files/HostFiles.h"
+#include "engine/platform/host/files/HostKeptCopies.h"
+#include "engine/platform/host/queues/HostMainQueue.h"
+#include "engine/platform/host/files/HostOutputCheck.h"
+#include "engine/platform/host/files/HostQuote.h"
+#include "engine/platform/host/files/HostPaths.h"
 
 namespace wick {
 

@@ -9,11 +9,11 @@
 #include <thread>
 
 #include "engine/files/WKUserDefault.h"
-#include "engine/platform/host/HostFileWriter.h"
-#include "engine/platform/host/HostFolderLock.h"
-#include "engine/platform/host/HostKeptCopies.h"
-#include "engine/platform/host/HostPaths.h"
-#include "engine/platform/host/HostQuote.h"
+#include "engine/platform/host/files/HostFileWriter.h"
+#include "engine/platform/host/files/HostFolderLock.h"
+#include "engine/platform/host/files/HostKeptCopies.h"
+#include "engine/platform/host/files/HostPaths.h"
+#include "engine/platform/host/files/HostQuote.h"
 
 namespace wick {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/files/WKUserDefaultFile.h"
-#include "engine/platform/host/HostFiles.h"
+#include "engine/platform/host/files/HostFiles.h"
 
 namespace wick {
 

@@ -13,7 +13,7 @@
 #include "engine/files/WKResourceWatcher.h"
 #include "engine/platform/WKGL.h"
 #include "engine/platform/WKLaunchCheck.h"
-#include "engine/platform/host/HostQuote.h"
+#include "engine/platform/host/files/HostQuote.h"
 #include "engine/render/WKSpriteRun.h"
 #include "engine/render/WKUniformValues.h"
 #include "engine/render/wkGLStateCache.h"

@@ -6,8 +6,8 @@
 #include "engine/director/WKAudioClock.h"
 #include "engine/director/WKDirector.h"
 #include "engine/files/WKUserDefault.h"
-#include "engine/platform/host/GLHost.h"
-#include "engine/platform/host/HostMainQueue.h"
+#include "engine/platform/host/gl/GLHost.h"
+#include "engine/platform/host/queues/HostMainQueue.h"
 #include "engine/platform/linux/EAGLView.h"
 #include "engine/platform/linux/WKApplication.h"
 

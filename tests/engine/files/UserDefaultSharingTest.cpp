@@ -14,9 +14,9 @@
 
 #include "engine/files/WKUserDefault.h"
 #include "engine/files/WKUserDefaultFile.h"
-#include "engine/platform/host/HostFolderLock.h"
-#include "engine/platform/host/HostPaths.h"
-#include "engine/platform/host/HostQuote.h"
+#include "engine/platform/host/files/HostFolderLock.h"
+#include "engine/platform/host/files/HostPaths.h"
+#include "engine/platform/host/files/HostQuote.h"
 #include "tests/support/FilesTestEnv.h"
 #include "tests/support/LogCapture.h"
 
