@@ -10,6 +10,9 @@
 #include "engine/platform/host/queues/HostMainQueue.h"
 #include "engine/platform/linux/EAGLView.h"
 #include "engine/platform/linux/WKApplication.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/web/WebFrameWait.h"
+#endif
 
 namespace wick {
 
@@ -152,6 +155,11 @@ unsigned int WKDirectorCaller::runLoop() {
             m_clock.advance(period);
             WKAudioClock::frameBegun();
         } else {
+#ifdef __EMSCRIPTEN__
+            // In a page the browser paces the frames: one at each of the
+            // display's refreshes, the thread given back to it in between.
+            webWaitForDisplayFrame();
+#else
             double now = realNow();
             // A swap that waits for the display has paced this frame
             // already; only one far too early (the swap did not wait) sleeps.
@@ -164,6 +172,7 @@ unsigned int WKDirectorCaller::runLoop() {
             if (now - m_nextDue > kMaxBacklogFrames * period) {
                 m_nextDue = now + period;
             }
+#endif
         }
         doCaller();
         ++frames;

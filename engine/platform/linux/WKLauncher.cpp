@@ -27,6 +27,7 @@
 #include "engine/platform/host/files/HostRunningCopy.h"
 #include "engine/platform/host/headless/HeadlessGLHost.h"
 #include "engine/platform/host/headless/HeadlessGamepads.h"
+#include "engine/platform/host/headless/HeadlessQuitSignals.h"
 #include "engine/platform/host/sdl/SDLGLHost.h"
 #include "engine/platform/linux/WKApplication.h"
 #include "engine/platform/linux/WKDirectorCaller.h"
@@ -390,7 +391,7 @@ bool WKLauncher::checkAfterReading() {
                     {"WICK_CACHE_DIR", HostPaths::cacheDirectory(false), "the cache"}};
     for (const auto& folder : writable) {
         if (folder.folder.empty()) {
-            refuse(std::string("HOME is not set, so ") + folder.what + " has no folder: set " + folder.variable +
+            refuse(HostPaths::homeProblem() + ", so " + folder.what + " has no folder: set " + folder.variable +
                    " (or HOME) to a folder of this user's");
             return false;
         }
@@ -537,7 +538,8 @@ bool WKLauncher::open() {
             m_headlessHost->setFullscreen(true);
         }
         host = m_headlessHost.get();
-        events = m_queue.get();
+        m_quitSignals.reset(new HeadlessQuitSignals(m_queue.get()));
+        events = m_quitSignals.get();
     } else {
         // The view draws into the window's own framebuffer: the window is
         // made with the depth and stencil the view asks for.
@@ -560,6 +562,7 @@ bool WKLauncher::open() {
     m_view = EAGLView::create(host, events, m_options.pixelFormat, m_options.depthFormat);
     if (!m_view) {
         std::fprintf(stderr, "%s: no GL view\n", m_shownName.c_str());
+        m_quitSignals.reset();
         m_headlessHost.reset();
         m_windowHost.reset();
         return false;
@@ -713,6 +716,7 @@ void WKLauncher::close() {
     HostGamepadControl::setCurrent(nullptr);
     m_headlessPads.reset();
     m_headlessHost.reset();
+    m_quitSignals.reset();
     m_windowHost.reset();
 }
 

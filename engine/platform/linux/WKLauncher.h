@@ -16,6 +16,7 @@ namespace wick {
 class GLHost;
 class HeadlessGLHost;
 class HeadlessGamepads;
+class HeadlessQuitSignals;
 class HostEventQueue;
 class SDLGLHost;
 class WKApplication;
@@ -291,6 +292,8 @@ private:
     std::unique_ptr<HeadlessGLHost> m_headlessHost;
     std::unique_ptr<SDLGLHost> m_windowHost;
     std::unique_ptr<HeadlessGamepads> m_headlessPads;
+    // Headless, SIGTERM and SIGINT quit as a window's close does.
+    std::unique_ptr<HeadlessQuitSignals> m_quitSignals;
     std::unique_ptr<EAGLView> m_view;
     unsigned int m_framesRun;
     double m_frameRate;
