@@ -405,8 +405,10 @@ TEST_F(AudioFacade, ASoundIsAValueOnItsBusAndOutlivesItsSoundHarmlessly) {
     audio()->setBackgroundMusicVolume(3.0f);
     EXPECT_EQ(log.count("a pan 5 is outside -1..1: taken as 1"), 1u);
     EXPECT_EQ(log.count("a pan"), 1u);
-    EXPECT_EQ(log.count("a music volume 2 is outside 0..1: taken as 1"), 1u);
-    EXPECT_EQ(log.count("a music volume"), 1u);
+    // Said at the first in the process (another test of this program may
+    // have been first): never a second time.
+    EXPECT_LE(log.count("a music volume"), 1u);
+    EXPECT_NEAR(wick::AudioEngine::sharedEngine()->backgroundMusicVolume(), 1.0f, 1e-6f);
 
     jump.stop();
     EXPECT_FALSE(jump.isPlaying());
