@@ -1395,7 +1395,9 @@ TEST_F(GameBinaryTest, TheThreeVolumesSetByKeysAndPadOutliveARestart) {
     const std::string shots = data.file("screenshots");
     mkdir(shots.c_str(), 0755);
     for (const std::string& script : {set, again}) {
-        ASSERT_EQ(runGame({"--headless", "--size", "1136x640", "--script", script, "--screenshot-dir", shots}, data), 0)
+        ASSERT_EQ(runGame({"--headless", "--size", "1136x640", "--seed", "2", "--script", script, "--screenshot-dir", shots},
+                          data),
+                  0)
             << "see " << data.file("game.log");
     }
     for (const char* dump : {"/set.plist", "/restarted.plist"}) {
