@@ -382,6 +382,7 @@ int GameLaunch::runScript() {
     options.resizable = launchOptions.resizable;
     options.frameRate = launchOptions.frameRate;
     options.vsync = launchOptions.vsync;
+    options.audioOut = launchOptions.audioOut;
     options.seeded = m_bSeeded;
     options.seed = m_nSeed;
     options.outputDir = m_screenshotDir;

@@ -106,6 +106,7 @@ bool ScriptRunner::start() {
         launch.resizable = m_options.resizable;
         launch.frameRate = m_options.frameRate;
         launch.vsync = m_options.vsync;
+        launch.audioOut = m_options.audioOut;
         // The game's view, as its application delegate makes it: its
         // widget layouts clip with the stencil.
         launch.depthFormat = AppController::kViewDepthFormat;

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "engine/base/WKLog.h"
@@ -13,6 +14,7 @@
 #include "engine/files/WKResourceWatcher.h"
 #include "engine/platform/WKGL.h"
 #include "engine/platform/WKLaunchCheck.h"
+#include "engine/platform/host/queues/HostLargeStack.h"
 #include "engine/platform/host/files/HostQuote.h"
 #include "engine/render/WKSpriteRun.h"
 #include "engine/render/WKUniformValues.h"
@@ -25,8 +27,6 @@ namespace wick {
 
 namespace {
 
-const char* const kVertexPrecision = "precision highp float;\n";
-const char* const kFragmentPrecision = "precision mediump float;\n";
 const char* const kUniformBlock =
     "uniform mat4 WK_PMatrix;\n"
     "uniform mat4 WK_MVMatrix;\n"
@@ -34,8 +34,25 @@ const char* const kUniformBlock =
     "uniform vec4 WK_Time;\n"
     "uniform vec4 WK_SinTime;\n"
     "uniform vec4 WK_CosTime;\n"
-    "uniform vec4 WK_Random01;\n"
-    "//WK INCLUDES END\n\n";
+    "uniform vec4 WK_Random01;\n";
+const char* const kHeaderEnd = "//WK INCLUDES END\n\n";
+
+// What stands before a stage's own source. The built-in uniforms are
+// declared high in both stages (where the fragment stage has high precision
+// at all): a uniform the two stages declare with different precisions earns
+// a linker warning each, which would stand before a link error of one's
+// own. The fragment stage's floats are medium after it, as they always were.
+const std::string& stageHeader(unsigned int type) {
+    static const std::string vertex = std::string("precision highp float;\n") + kUniformBlock + kHeaderEnd;
+    static const std::string fragment = std::string(
+                                            "#ifdef GL_FRAGMENT_PRECISION_HIGH\n"
+                                            "precision highp float;\n"
+                                            "#else\n"
+                                            "precision mediump float;\n"
+                                            "#endif\n") +
+                                        kUniformBlock + "precision mediump float;\n" + kHeaderEnd;
+    return type == GL_VERTEX_SHADER ? vertex : fragment;
+}
 
 const char* const kBuiltinUniformNames[kWKUniform_MAX] = {
     kWKUniformPMatrix_s, kWKUniformMVMatrix_s, kWKUniformMVPMatrix_s, kWKUniformTime_s,
@@ -63,17 +80,28 @@ std::string programInfoLog(GLuint program) {
     return infoLog(program, glGetProgramiv, glGetProgramInfoLog);
 }
 
+// The driver's compiler and linker recurse as deep as an expression is
+// long (terms chained by "+" are a tree as deep as the chain), so a long
+// source could overflow the thread's stack and end the program: they run on
+// a stack of their own, deep enough for any source within
+// WKGLProgram::kMostSourceBytes.
+template <typename Call>
+void onCompilerStack(const Call& call) {
+    if (!HostLargeStack::run(std::function<void()>(call))) {
+        call();
+    }
+}
+
+std::string sourceTooLong(size_t bytes) {
+    return "the source is " + std::to_string(bytes) + " bytes; a shader source may be at most " +
+           std::to_string(WKGLProgram::kMostSourceBytes);
+}
+
 // Lines the fixed header puts before a source: a driver's line number less
 // these is the line of the file.
 int headerLines(unsigned int type) {
-    const char* precision = type == GL_VERTEX_SHADER ? kVertexPrecision : kFragmentPrecision;
-    int lines = 0;
-    for (const char* text : {precision, kUniformBlock}) {
-        for (const char* c = text; *c; ++c) {
-            lines += *c == '\n';
-        }
-    }
-    return lines;
+    const std::string& header = stageHeader(type);
+    return static_cast<int>(std::count(header.begin(), header.end(), '\n'));
 }
 
 // The first error of a compiler's log as "name:line: message", the line
@@ -139,6 +167,11 @@ bool readSource(const std::string& fullPath, const std::string& name, std::strin
     if (!bytes) {
         *reason = WKFileUtils::unreadReason(name.c_str(), WKFileUtils::sharedFileUtils()->pathToRead(fullPath.c_str()),
                                             "the file cannot be read");
+        return false;
+    }
+    if (size > WKGLProgram::kMostSourceBytes) {
+        delete[] bytes;
+        *reason = sourceTooLong(size);
         return false;
     }
     text->assign(reinterpret_cast<const char*>(bytes), size);
@@ -368,17 +401,22 @@ bool WKGLProgram::compileShader(unsigned int* shader, unsigned int type, const c
     if (!source) {
         return false;
     }
+    const size_t bytes = std::strlen(source);
+    if (bytes > kMostSourceBytes) {
+        const std::string name = m_compilingName.empty() ? std::string("a shader") : m_compilingName;
+        WKLog("ERROR: %s", HostQuote::line(name + ": " + sourceTooLong(bytes), 400).c_str());
+        return false;
+    }
     const GLchar* sources[] = {
-        type == GL_VERTEX_SHADER ? kVertexPrecision : kFragmentPrecision,
-        kUniformBlock,
+        stageHeader(type).c_str(),
         source,
     };
     *shader = glCreateShader(type);
     if (!*shader) {
         return false;
     }
-    glShaderSource(*shader, 3, sources, nullptr);
-    glCompileShader(*shader);
+    glShaderSource(*shader, 2, sources, nullptr);
+    onCompilerStack([&] { glCompileShader(*shader); });
     GLint status = GL_FALSE;
     glGetShaderiv(*shader, GL_COMPILE_STATUS, &status);
     if (status != GL_TRUE) {
@@ -407,7 +445,7 @@ bool WKGLProgram::link() {
     if (!m_uProgram) {
         return false;
     }
-    glLinkProgram(m_uProgram);
+    onCompilerStack([&] { glLinkProgram(m_uProgram); });
     discardShaders();
     GLint status = GL_FALSE;
     glGetProgramiv(m_uProgram, GL_LINK_STATUS, &status);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -73,6 +74,12 @@ enum {
 // node that draws (WKNode::setUniform), which take precedence.
 class WKGLProgram : public WKObject {
 public:
+    // The longest source a stage takes, in bytes; a longer one is refused
+    // with one line before the driver sees it. The driver's compiler
+    // recurses as deep as an expression is long, and runs on a stack deep
+    // enough for any source this long.
+    static const size_t kMostSourceBytes = 32u * 1024u;
+
     WKGLProgram();
     virtual ~WKGLProgram();
 

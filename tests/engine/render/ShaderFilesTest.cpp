@@ -243,6 +243,36 @@ TEST_F(ShaderFiles, ChangedFilesAreTakenAgainInPlace) {
     EXPECT_EQ(unread.count("white.png"), 1u);
 }
 
+// A fragment stage whose green is `terms` uses of "a" chained by "+".
+std::string chainedTerms(int terms) {
+    std::string source = "uniform float a;\nvoid main() {\n    gl_FragColor = vec4(1.0, ";
+    for (int i = 1; i < terms; ++i) {
+        source += "a+";
+    }
+    return source + "a, 0.0, 1.0);\n}\n";
+}
+
+// A chain of terms within the bound builds and draws (the driver's
+// compiler recursing once per term); the 40 KB one of 20,000 terms is past
+// the bound: refused with one line, the program draws as the default.
+TEST_F(ShaderFiles, ALongChainOfTermsBuildsAndASourcePastTheBoundIsRefused) {
+    writeFile("long.fsh", chainedTerms(4000));
+    writeFile("longer.fsh", chainedTerms(20000));
+    LogCapture log;
+    WKGLProgram* program = WKGLProgram::createWithFragmentFile("long.fsh");
+    EXPECT_FALSE(program->lastBuildFailed());
+    program->setUniform("a", 0.0f);
+    addSprite(program, 20, 20);
+    WKGLProgram* refused = WKGLProgram::createWithFragmentFile("longer.fsh");
+    EXPECT_TRUE(refused->lastBuildFailed());
+    addSprite(refused, 40, 20);
+    frame();
+    EXPECT_EQ(pixel(20, 20), 0xFF0000FFu);
+    EXPECT_EQ(pixel(40, 20), 0xFFFFFFFFu);
+    EXPECT_EQ(log.count("longer.fsh: the source is 40074 bytes; a shader source may be at most 32768"), 1u);
+    EXPECT_EQ(log.count("long.fsh"), 0u);
+}
+
 bool holdsFileWatcher() {
     for (int fd = 0; fd < 1024; ++fd) {
         char target[64] = {};
@@ -272,8 +302,7 @@ TEST(HostFileWatcher, TakesAFileOnceWhole) {
         std::vector<std::string> whole = watcher.takeChanged(t);
         EXPECT_NE(std::find(whole.begin(), whole.end(), folder + "/a.txt"), whole.end());
         std::ofstream(dir.file("b.txt")) << "first step";
-        EXPECT_TRUE(watcher.takeChanged(t + 10).empty() ||
-                    std::find(whole.begin(), whole.end(), folder + "/b.txt") == whole.end());
+        EXPECT_TRUE(watcher.takeChanged(t + 10).empty());
         std::ofstream(dir.file("b.txt"), std::ios::app) << "second step";
         EXPECT_TRUE(watcher.takeChanged(t + 60).empty());
         whole = watcher.takeChanged(t + 60 + HostFileWatcher::kQuietMilliseconds);

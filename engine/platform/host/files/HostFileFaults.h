@@ -20,7 +20,7 @@ public:
     static bool fail(Call call);
 
     // The nth call counted from now fails with error (n from 1); 0 counts
-    // only. With kill, the process kills itself (SIGKILL) there instead.
+    // only. A write failed with error 0 takes nothing and says no error. With kill, the process kills itself (SIGKILL) there instead.
     static void arm(int n, int error, bool kill = false);
     // Every call of the kind from now on fails with error (a full disk, a
     // folder that refuses), the others only counted.

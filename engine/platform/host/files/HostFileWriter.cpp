@@ -28,21 +28,6 @@ namespace wick {
 
 namespace {
 
-bool writeAll(int fd, const unsigned char* data, size_t size) {
-    size_t done = 0;
-    while (done < size) {
-        ssize_t n = HostFileFaults::fail(HostFileFaults::kWrite) ? -1 : write(fd, data + done, size - done);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // What a path names, for a message that says why it cannot be written.
 const char* kindOf(mode_t mode) {
     if (S_ISDIR(mode)) return "a folder";
@@ -340,12 +325,33 @@ bool HostFileWriter::writeFileAtomically(const std::string& path, const void* da
     if (!createTemporary(path, &temporary)) {
         return false;
     }
-    if (!writeAll(temporary.fd, static_cast<const unsigned char*>(data), size)) {
-        const int error = errno;
+    const int error = writeAll(temporary.fd, data, size);
+    if (error != 0) {
         abandonTemporary(&temporary);
         return fail(error);
     }
     return replaceWithTemporary(&temporary);
+}
+
+int HostFileWriter::writeAll(int fd, const void* data, size_t size) {
+    const char* bytes = static_cast<const char*>(data);
+    size_t done = 0;
+    while (done < size) {
+        // The fault hook's error 0 stands for a write that takes nothing.
+        const ssize_t n = HostFileFaults::fail(HostFileFaults::kWrite) ? (errno != 0 ? -1 : 0)
+                                                                       : write(fd, bytes + done, size - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return errno;
+        }
+        if (n == 0) {
+            return ENOSPC;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return 0;
 }
 
 std::string HostFileWriter::failureReason(int error) {

@@ -138,6 +138,11 @@ public:
     // The clause a path is refused with when it names something other than
     // a regular file, by its st_mode: "it is a FIFO, not a regular file".
     static std::string notRegularFileReason(unsigned int mode);
+    // Writes all of the bytes to an open file, again after a signal cut a
+    // write short: 0, else the error. A write that takes nothing and says
+    // no error is ENOSPC, as the device will take no more (asking again
+    // would never end).
+    static int writeAll(int fd, const void* data, size_t size);
 };
 
 }  // namespace wick

@@ -132,6 +132,46 @@ int HostFolderLock::open(const std::string& folder, std::string* problem) {
     return fd;
 }
 
+bool HostFolderLock::stillInPlace(int fd, const std::string& folder, std::string* found) {
+    struct stat held;
+    struct stat there;
+    if (fstat(fd, &held) != 0) {
+        *found = "nothing";
+        return false;
+    }
+    if (lstat((folder + kFileName).c_str(), &there) != 0) {
+        *found = "nothing";
+        return false;
+    }
+    // The number of a file removed may be given at once to what is made
+    // in its place: a file with no name left is not in place, whatever the
+    // number there.
+    if (held.st_nlink > 0 && there.st_dev == held.st_dev && there.st_ino == held.st_ino &&
+        S_ISREG(there.st_mode)) {
+        return true;
+    }
+    *found = S_ISDIR(there.st_mode) ? "a folder" : "another file";
+    return false;
+}
+
+bool HostFolderLock::clearPlace(const std::string& folder, std::string* problem) {
+    const std::string path = folder + kFileName;
+    struct stat there;
+    if (lstat(path.c_str(), &there) != 0 || S_ISREG(there.st_mode)) {
+        return true;
+    }
+    if (!S_ISDIR(there.st_mode)) {
+        *problem = HostFileWriter::notRegularFileReason(there.st_mode);
+        return false;
+    }
+    // rmdir removes only an empty folder: nothing anyone put in it is lost.
+    if (rmdir(path.c_str()) != 0) {
+        *problem = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
 bool HostFolderLock::tryLock(int fd, Region region, bool exclusive) {
     struct flock request = requestFor(region, exclusive ? F_WRLCK : F_RDLCK);
     while (!setLock(fd, &request)) {

@@ -44,6 +44,15 @@ public:
     // file", or the system's words) when it cannot be opened or is not a
     // regular file. Never through a symbolic link.
     static int open(const std::string& folder, std::string* problem);
+    // Whether fd is still the folder's lock file (the path names the same
+    // file). When it is not (removed, or something put in its place while
+    // the program ran), *found says what is there now ("nothing", "a
+    // folder", "another file").
+    static bool stillInPlace(int fd, const std::string& folder, std::string* found);
+    // Frees the lock file's place of an empty folder put there (one with
+    // anything in it is never removed): true when the place is free or
+    // holds a regular file afterwards, else false with *problem.
+    static bool clearPlace(const std::string& folder, std::string* problem);
     // Takes the region, exclusive or shared, without waiting: true, else
     // false with errno (EAGAIN: another holds it). An exclusive lock signs
     // the region with this process's id and name.

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "engine/platform/host/files/HostFileFaults.h"
+#include "engine/platform/host/files/HostFileWriter.h"
 #include "engine/platform/host/files/HostFiles.h"
 #include "engine/platform/host/files/HostFolderFlush.h"
 
@@ -184,16 +185,7 @@ int copyExclusively(const std::string& from, const std::string& to) {
     if (fd < 0) {
         return errno;
     }
-    size_t done = 0;
-    int error = 0;
-    while (done < bytes.size() && error == 0) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno != EINTR) {
-            error = errno;
-        } else if (n > 0) {
-            done += static_cast<size_t>(n);
-        }
-    }
+    int error = HostFileWriter::writeAll(fd, bytes.data(), bytes.size());
     if (error == 0 && !HostFolderFlush::flushToDisk(fd)) {
         error = errno;
     }

@@ -37,6 +37,14 @@ static std::string homeDirectory() {
     return !home.empty() && home[0] == '/' ? home : std::string();
 }
 
+std::string HostPaths::homeProblem() {
+    const std::string home = fromEnv("HOME");
+    if (home.empty()) {
+        return "HOME is not set";
+    }
+    return "HOME is " + HostQuote::quoted(home) + ", a relative path, not a folder's full path";
+}
+
 // The running executable's path; "" when the system does not say.
 static std::string executablePath() {
     char buf[PATH_MAX];

@@ -26,7 +26,8 @@ namespace wick {
 // the saved data asks only where they are until it saves something, so a
 // program that saves nothing makes no folder. A writable folder is ""
 // (never a relative path, which would put the files in the working folder)
-// when it has no place: without HOME (a service, "env -i") and with neither
+// when it has no place: without HOME (a service, "env -i"; a relative HOME
+// counts as none, said as such by homeProblem) and with neither
 // its variable nor its XDG variable set, or when the program's name cannot
 // be a folder's name (see isFolderName).
 // The launcher then refuses to start, naming the variable; a program
@@ -48,6 +49,9 @@ public:
     // Whether a name can be one folder's name: not empty, not "." or "..",
     // no '/' or NUL, at most NAME_MAX bytes.
     static bool isFolderName(const std::string& name);
+    // Why HOME gives no folder, as a sentence's subject and verb: "HOME is
+    // not set", or that it is a relative path (named, quoted).
+    static std::string homeProblem();
 
     // When the resource root does not exist (or is not a folder), the line
     // that says so, the first time it is asked for that root in the life

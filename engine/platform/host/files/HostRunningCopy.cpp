@@ -120,4 +120,30 @@ HostRunningCopy::Claim HostRunningCopy::claim(const std::string& folder, bool ma
     return answer(kAnotherCopy, holder, why);
 }
 
+HostRunningCopy::Claim HostRunningCopy::keepClaim(const std::string& folder, std::string* why) {
+    std::lock_guard<std::mutex> lock(claimLock());
+    struct stat st;
+    if (stat(folder.c_str(), &st) != 0) {
+        return answer(kUnknown, std::strerror(errno), why);
+    }
+    const auto held = claims().find(FolderKey(st.st_dev, st.st_ino));
+    std::string found;
+    if (held == claims().end() || HostFolderLock::stillInPlace(held->second, folder, &found)) {
+        return answer(kAlone, std::string(), why);
+    }
+    std::string problem;
+    const int fd = HostFolderLock::open(folder, &problem);
+    if (fd < 0) {
+        return answer(kUnknown, problem, why);
+    }
+    if (!HostFolderLock::tryLock(fd, HostFolderLock::kRunning, true)) {
+        const std::string holder = HostFolderLock::holder(fd, HostFolderLock::kRunning);
+        close(fd);
+        return answer(kAnotherCopy, holder, why);
+    }
+    close(held->second);
+    held->second = fd;
+    return answer(kAlone, std::string(), why);
+}
+
 }  // namespace wick

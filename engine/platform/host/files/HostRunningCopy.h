@@ -45,6 +45,14 @@ public:
     // kAnotherCopy, who holds it ("process 123 (\"game\")"), for kUnknown
     // and kCannotLock, what is wrong as a clause.
     static Claim claim(const std::string& folder, bool make, std::string* why = nullptr);
+    // When this process holds the folder and its lock file was replaced
+    // while it ran (HostFolderLock::stillInPlace), takes the claim again on
+    // the lock file now in place, so the next copy started is refused for
+    // this one as before, not for what replaced the file. kAlone when it
+    // holds the claim again (or held none), kAnotherCopy when another
+    // copy took the new file first (*why names it), kUnknown when no lock
+    // file can be opened there.
+    static Claim keepClaim(const std::string& folder, std::string* why = nullptr);
 
     static const char* const kMarkName;
 };
