@@ -83,6 +83,8 @@ public:
 protected:
     // Uploads when dirty and issues the draw call.
     void render();
+    // Points the three attributes into the bound vertex buffer.
+    void pointAttributes();
     // Room for count more vertices at the end of the buffer, or null (and
     // nothing changed) when it cannot grow.
     wkV2F_C4B_T2F* appendVertices(unsigned int count);
