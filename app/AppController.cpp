@@ -12,7 +12,7 @@
 #include "engine/director/WKDirector.h"
 #include "engine/input/WKKeyboardDispatcher.h"
 #include "engine/platform/WKGL.h"
-#include "engine/platform/host/HostMainQueue.h"
+#include "engine/platform/host/queues/HostMainQueue.h"
 #include "engine/platform/linux/EAGLView.h"
 #include "engine/platform/linux/WKApplication.h"
 #include "engine/platform/linux/WKDirectorCaller.h"

@@ -5,7 +5,7 @@
 #include "app/framework/FrameworkAlertViewDelegate.h"
 #include "app/framework/FrameworkApplicationDelegate.h"
 #include "app/host/HostAdNetwork.h"
-#include "engine/platform/host/HostEventForwarder.h"
+#include "engine/platform/host/events/HostEventForwarder.h"
 
 namespace wick {
 class WKLauncher;

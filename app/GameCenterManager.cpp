@@ -4,7 +4,7 @@
 #include "app/framework/FrameworkDevice.h"
 #include "app/framework/FrameworkWindow.h"
 #include "engine/base/WKLog.h"
-#include "engine/platform/host/HostNotificationCenter.h"
+#include "engine/platform/host/queues/HostNotificationCenter.h"
 
 namespace {
 

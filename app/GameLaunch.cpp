@@ -17,10 +17,10 @@
 #include "engine/input/WKGamepadButton.h"
 #include "engine/input/WKKeyCode.h"
 #include "engine/input/WKKeyboard.h"
-#include "engine/platform/host/HostFileWriter.h"
-#include "engine/platform/host/HostOutputCheck.h"
-#include "engine/platform/host/HostQuote.h"
-#include "engine/platform/host/HostPaths.h"
+#include "engine/platform/host/files/HostFileWriter.h"
+#include "engine/platform/host/files/HostOutputCheck.h"
+#include "engine/platform/host/files/HostQuote.h"
+#include "engine/platform/host/files/HostPaths.h"
 #include "engine/platform/host/sdl/SDLGLHost.h"
 #include "engine/platform/linux/WKLauncher.h"
 #include "game/core/GameRandom.h"
@@ -382,6 +382,7 @@ int GameLaunch::runScript() {
     options.resizable = launchOptions.resizable;
     options.frameRate = launchOptions.frameRate;
     options.vsync = launchOptions.vsync;
+    options.audioOut = launchOptions.audioOut;
     options.seeded = m_bSeeded;
     options.seed = m_nSeed;
     options.outputDir = m_screenshotDir;

@@ -16,6 +16,7 @@
 #include "engine/sprites/WKSprite.h"
 #include "engine/sprites/WKSpriteBatchNode.h"
 #include "game/actors/AEHero.h"
+#include "game/core/GameSoundSettings.h"
 #include "game/gameplay/GamePlayScene.h"
 #include "game/screens/AEStoreMenu.h"
 
@@ -95,6 +96,12 @@ ScriptDump ScriptDump::ofGame(const std::string& name) {
     dump.name = name;
     wick::WKScene* scene = wick::WKDirector::sharedDirector()->getRunningScene();
     dump.values["scene"] = screenClass(scene);
+    // The player's volumes as the settings show them.
+    dump.values["musicVolume"] = asText(static_cast<long long>(GameSoundSettings::level(GameSoundSettings::kMusic)));
+    dump.values["effectsVolume"] =
+        asText(static_cast<long long>(GameSoundSettings::level(GameSoundSettings::kEffects)));
+    dump.values["interfaceVolume"] =
+        asText(static_cast<long long>(GameSoundSettings::level(GameSoundSettings::kInterface)));
     if (dump.values["scene"] == "AEStoreMenu") {
         dump.values["storePage"] = asText(static_cast<long long>(AEStoreMenu::pageOnShow()));
     }

@@ -4,7 +4,7 @@
 #include <deque>
 #include <string>
 
-#include "engine/platform/host/HostEvents.h"
+#include "engine/platform/host/events/HostEvents.h"
 
 // Where the frame driver takes events from while a script plays: the
 // script's host events first, in the order they were pushed, then whatever

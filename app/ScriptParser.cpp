@@ -15,8 +15,8 @@
 #include "app/ScriptCommand.h"
 #include "engine/input/WKGamepadAxis.h"
 #include "engine/input/WKModifiers.h"
-#include "engine/platform/host/HostFileWriter.h"
-#include "engine/platform/host/HostFiles.h"
+#include "engine/platform/host/files/HostFileWriter.h"
+#include "engine/platform/host/files/HostFiles.h"
 #include "engine/platform/linux/WKLauncher.h"
 #include "engine/support/wkUTF8.h"
 

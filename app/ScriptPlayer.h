@@ -5,7 +5,7 @@
 
 #include "app/ScriptEvent.h"
 #include "app/ScriptEventSource.h"
-#include "engine/platform/host/HostEvents.h"
+#include "engine/platform/host/events/HostEvents.h"
 
 // Plays a parsed script: each event, at its time, becomes the host events
 // its command's row makes (ScriptCommand), pushed to the event source the

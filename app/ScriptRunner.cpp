@@ -10,9 +10,9 @@
 #include "engine/base/WKLog.h"
 #include "engine/director/WKDirector.h"
 #include "engine/nodes/WKScene.h"
-#include "engine/platform/host/GLHost.h"
-#include "engine/platform/host/HostClock.h"
-#include "engine/platform/host/HostFileWriter.h"
+#include "engine/platform/host/gl/GLHost.h"
+#include "engine/platform/host/time/HostClock.h"
+#include "engine/platform/host/files/HostFileWriter.h"
 #include "engine/platform/linux/WKDirectorCaller.h"
 #include "engine/platform/linux/WKEGLView.h"
 #include "engine/platform/linux/WKLauncher.h"
@@ -106,6 +106,7 @@ bool ScriptRunner::start() {
         launch.resizable = m_options.resizable;
         launch.frameRate = m_options.frameRate;
         launch.vsync = m_options.vsync;
+        launch.audioOut = m_options.audioOut;
         // The game's view, as its application delegate makes it: its
         // widget layouts clip with the stencil.
         launch.depthFormat = AppController::kViewDepthFormat;

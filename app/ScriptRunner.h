@@ -10,7 +10,7 @@
 #include "app/ScriptEvent.h"
 #include "app/ScriptParser.h"
 #include "app/ScriptPlayer.h"
-#include "engine/platform/host/HostEvents.h"
+#include "engine/platform/host/events/HostEvents.h"
 #include "game/core/GameAudio.h"
 
 namespace wick {
@@ -63,6 +63,9 @@ public:
         // launcher.
         unsigned int frameRate = 0;
         bool vsync = false;
+        // Headless: the sound mix written to this file (the launcher's
+        // --audio-out); empty plays it.
+        std::string audioOut;
         // The first scene, run once the director has its view.
         std::function<wick::WKScene*()> firstScene;
         // Replaces the default start-up (director, view, design size equal

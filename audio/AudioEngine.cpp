@@ -7,6 +7,8 @@
 #include "audio/WABufferManager.h"
 #include "audio/WADefinitions.h"
 #include "audio/WALongAudioSource.h"
+#include "audio/WAMixRecorder.h"
+#include "audio/WAMixer.h"
 #include "audio/WASoundEngine.h"
 #include "audio/WASoundSource.h"
 
@@ -64,6 +66,9 @@ AudioEngine* AudioEngine::sharedEngine() {
 
 void AudioEngine::end() {
     std::lock_guard<std::recursive_mutex> lock(classLock());
+    // A mix rendered to a file is complete before its device closes.
+    WAMixRecorder::finish();
+    WAMixer::reset();
     s_audioManager = nullptr;
     WAAudioManager::end();
     WK_SAFE_RELEASE_NULL(s_bufferManager);
@@ -91,6 +96,8 @@ AudioEngine::~AudioEngine() {
 }
 
 bool AudioEngine::init() {
+    // Rendered to a file: the device the manager opens is the loopback one.
+    const bool recording = WAMixRecorder::prepare();
     s_audioManager = WAAudioManager::sharedManager();
     s_soundEngine = s_audioManager->soundEngine();
     WK_SAFE_RELEASE_NULL(s_bufferManager);
@@ -98,6 +105,9 @@ bool AudioEngine::init() {
     s_bufferManager->initWithEngine(s_soundEngine);
     mute_ = false;
     enabled_ = true;
+    if (recording) {
+        WAMixRecorder::start();
+    }
     return true;
 }
 
@@ -114,30 +124,38 @@ void AudioEngine::playBackgroundMusic(const std::string& filePath) {
 }
 
 void AudioEngine::playBackgroundMusic(const std::string& filePath, bool loop) {
+    WAMixRecorder::sync();
     if (s_audioManager) {
         s_audioManager->playBackgroundMusic(filePath, loop);
+        // The stream is heard through the music bus.
+        WAMixer::shared()->adoptMusic(1.0f);
     }
 }
 
 void AudioEngine::stopBackgroundMusic() {
+    WAMixRecorder::sync();
     if (s_audioManager) {
         s_audioManager->stopBackgroundMusic();
+        WAMixer::shared()->musicReplaced();
     }
 }
 
 void AudioEngine::pauseBackgroundMusic() {
+    WAMixRecorder::sync();
     if (s_audioManager) {
         s_audioManager->pauseBackgroundMusic();
     }
 }
 
 void AudioEngine::resumeBackgroundMusic() {
+    WAMixRecorder::sync();
     if (s_audioManager) {
         s_audioManager->resumeBackgroundMusic();
     }
 }
 
 void AudioEngine::rewindBackgroundMusic() {
+    WAMixRecorder::sync();
     if (s_audioManager) {
         s_audioManager->rewindBackgroundMusic();
     }
@@ -156,6 +174,7 @@ unsigned int AudioEngine::playEffect(const std::string& filePath, bool loop) {
 }
 
 unsigned int AudioEngine::playEffect(const std::string& filePath, bool loop, float pitch, float pan, float gain) {
+    WAMixRecorder::sync();
     if (!s_bufferManager || !s_soundEngine) {
         return kWAPlayRefused;
     }
@@ -167,36 +186,42 @@ unsigned int AudioEngine::playEffect(const std::string& filePath, bool loop, flo
 }
 
 void AudioEngine::stopEffect(unsigned int soundId) {
+    WAMixRecorder::sync();
     if (s_soundEngine) {
         s_soundEngine->stopSound(soundId);
     }
 }
 
 void AudioEngine::pauseEffect(unsigned int soundId) {
+    WAMixRecorder::sync();
     if (s_soundEngine) {
         s_soundEngine->pauseSound(soundId);
     }
 }
 
 void AudioEngine::resumeEffect(unsigned int soundId) {
+    WAMixRecorder::sync();
     if (s_soundEngine) {
         s_soundEngine->resumeSound(soundId);
     }
 }
 
 void AudioEngine::stopAllEffects() {
+    WAMixRecorder::sync();
     if (s_soundEngine) {
         s_soundEngine->stopAllSounds();
     }
 }
 
 void AudioEngine::pauseAllEffects() {
+    WAMixRecorder::sync();
     if (s_soundEngine) {
         s_soundEngine->pauseAllSounds();
     }
 }
 
 void AudioEngine::resumeAllEffects() {
+    WAMixRecorder::sync();
     if (s_soundEngine) {
         s_soundEngine->resumeAllSounds();
     }
@@ -215,6 +240,7 @@ void AudioEngine::unloadEffect(const std::string& filePath) {
 }
 
 void AudioEngine::setMute(bool muteValue) {
+    WAMixRecorder::sync();
     if (muteValue == mute_) {
         return;
     }
@@ -239,6 +265,7 @@ float AudioEngine::backgroundMusicVolume() {
 }
 
 void AudioEngine::setBackgroundMusicVolume(float volume) {
+    WAMixRecorder::sync();
     if (s_audioManager) {
         s_audioManager->backgroundMusic()->setVolume(volume);
     }
@@ -249,6 +276,7 @@ float AudioEngine::effectsVolume() {
 }
 
 void AudioEngine::setEffectsVolume(float volume) {
+    WAMixRecorder::sync();
     if (s_soundEngine) {
         s_soundEngine->setMasterGain(volume);
     }

@@ -4,7 +4,7 @@
 #include "audio/WADefinitions.h"
 #include "audio/WASoundEngine.h"
 #include "engine/base/WKArray.h"
-#include "engine/platform/host/HostNotificationCenter.h"
+#include "engine/platform/host/queues/HostNotificationCenter.h"
 
 namespace wick {
 

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/platform/host/HostOperationQueue.h"
+#include "engine/platform/host/queues/HostOperationQueue.h"
 
 namespace wick {
 

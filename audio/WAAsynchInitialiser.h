@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/platform/host/HostOperationQueue.h"
+#include "engine/platform/host/queues/HostOperationQueue.h"
 
 namespace wick {
 

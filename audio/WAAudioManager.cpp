@@ -10,9 +10,9 @@
 #include "audio/WADefinitions.h"
 #include "audio/WALongAudioSource.h"
 #include "audio/WASoundEngine.h"
-#include "engine/platform/host/HostNotificationCenter.h"
-#include "engine/platform/host/HostOperationQueue.h"
-#include "engine/platform/host/HostSleeper.h"
+#include "engine/platform/host/queues/HostNotificationCenter.h"
+#include "engine/platform/host/queues/HostOperationQueue.h"
+#include "engine/platform/host/time/HostSleeper.h"
 
 namespace wick {
 

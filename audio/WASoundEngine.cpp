@@ -11,13 +11,14 @@
 #include "audio/WASoundSource.h"
 #include "audio/WAUtilities.h"
 #include "audio/host/HostAudioDevice.h"
+#include "audio/host/HostAudioEffects.h"
 #include "engine/base/WKArray.h"
 #include "engine/base/WKBool.h"
 #include "engine/base/WKDouble.h"
 #include "engine/base/WKFloat.h"
 #include "engine/base/WKInteger.h"
-#include "engine/platform/host/HostNotificationCenter.h"
-#include "engine/platform/host/HostOperationQueue.h"
+#include "engine/platform/host/queues/HostNotificationCenter.h"
+#include "engine/platform/host/queues/HostOperationQueue.h"
 
 namespace wick {
 
@@ -127,7 +128,7 @@ bool WASoundEngine::_initOpenAL() {
     // The default device, shared with the music players: one output stream.
     _device = HostAudioDevice::acquire();
     if (_device) {
-        context = alcCreateContext(_device, nullptr);
+        context = HostAudioDevice::createContext(_device);
     }
     if (!_device || !context) {
         if (_device) {
@@ -150,7 +151,7 @@ void WASoundEngine::_generateBuffers(int startIndex, int endIndex) {
 }
 
 void WASoundEngine::_generateSources() {
-    _sources = new _sourceInfo[kMaxSources];
+    _sources = new _sourceInfo[kMaxSources]();
     sourceTotal_ = 0;
     alGetError();
     while (sourceTotal_ < kMaxSources) {
@@ -178,6 +179,8 @@ void WASoundEngine::_generateSources() {
         _sources[i].usable = false;
         _sources[i].sourceId = 0;
         _sources[i].attachedBufferId = 0;
+        _sources[i].playSerial = 0;
+        _sources[i].dressed = false;
     }
 }
 
@@ -446,6 +449,23 @@ ALuint WASoundEngine::bufferName(int soundId) {
 // ---------------------------------------------------------------- playing
 
 ALuint WASoundEngine::playSound(int soundId, int sourceGroupId, float pitch, float pan, float gain, bool loop) {
+    return playSound(soundId, sourceGroupId, pitch, pan, gain, loop, std::function<void(ALuint)>());
+}
+
+uint32_t WASoundEngine::playSerial(ALuint sourceId) const {
+    if (!_sources || sourceId == 0) {
+        return 0;
+    }
+    for (int i = 0; i < sourceTotal_; ++i) {
+        if (_sources[i].sourceId == sourceId) {
+            return _sources[i].playSerial;
+        }
+    }
+    return 0;
+}
+
+ALuint WASoundEngine::playSound(int soundId, int sourceGroupId, float pitch, float pan, float gain, bool loop,
+                                const std::function<void(ALuint)>& dress) {
     if (!enabled_ || !functioning_ || !_mutexBufferLoad) {
         return kWAPlayRefused;
     }
@@ -476,6 +496,20 @@ ALuint WASoundEngine::playSound(int soundId, int sourceGroupId, float pitch, flo
         alSourcei(source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
         alSourcef(source, AL_GAIN, gain);
         alSource3f(source, AL_POSITION, pan, 0.0f, 0.0f);
+        if (_sources[sourceIndex].dressed) {
+            // What the last play dressed it in goes with it.
+            alSourcei(source, AL_SOURCE_RELATIVE, AL_FALSE);
+            HostAudioEffects::setDirectFilter(source, HostAudioFilter());
+            for (int send = 0; send < 2; ++send) {
+                HostAudioEffects::setSend(source, send, 0, 0.0f);
+            }
+            _sources[sourceIndex].dressed = false;
+        }
+        if (dress) {
+            dress(source);
+            _sources[sourceIndex].dressed = true;
+        }
+        ++_sources[sourceIndex].playSerial;
         alGetError();
         alSourcePlay(source);
         lastErrorCode_ = alGetError();

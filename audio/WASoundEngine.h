@@ -4,6 +4,7 @@
 #include <AL/alc.h>
 
 #include <atomic>
+#include <functional>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -33,6 +34,8 @@ struct _sourceInfo {
     bool usable;             // the OpenAL source exists
     ALuint sourceId;         // OpenAL source name
     ALuint attachedBufferId; // buffer name last attached, 0 for none
+    uint32_t playSerial;     // plays started on the source so far
+    bool dressed;            // a filter, sends or a place were set on it
 };
 
 // A run of source slots that plays requests round robin.
@@ -93,6 +96,15 @@ public:
 
     // --- Playing ---
     ALuint playSound(int soundId, int sourceGroupId, float pitch, float pan, float gain, bool loop);
+    // The same, with `dress` called on the source after its settings and
+    // before it starts (a place, a filter, sends), which marks it dressed:
+    // the next plain play on it takes them off again.
+    ALuint playSound(int soundId, int sourceGroupId, float pitch, float pan, float gain, bool loop,
+                     const std::function<void(ALuint)>& dress);
+    // Plays started on the source so far (0 for a name not the engine's):
+    // a holder of a source name knows by it whether the source still plays
+    // its sound.
+    uint32_t playSerial(ALuint sourceId) const;
     void stopSound(ALuint sourceId);
     void pauseSound(ALuint sourceId);
     void resumeSound(ALuint sourceId);

@@ -2,7 +2,7 @@
 
 #include "audio/WADefinitions.h"
 #include "audio/WASoundEngine.h"
-#include "engine/platform/host/HostNotificationCenter.h"
+#include "engine/platform/host/queues/HostNotificationCenter.h"
 
 namespace wick {
 

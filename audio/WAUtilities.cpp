@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "engine/base/WKLog.h"
-#include "engine/platform/host/HostFiles.h"
-#include "engine/platform/host/HostQuote.h"
-#include "engine/platform/host/HostPaths.h"
+#include "engine/platform/host/files/HostFiles.h"
+#include "engine/platform/host/files/HostQuote.h"
+#include "engine/platform/host/files/HostPaths.h"
 
 namespace wick {
 

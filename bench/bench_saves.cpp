@@ -44,8 +44,8 @@
 #include <vector>
 
 #include "engine/files/WKUserDefault.h"
-#if __has_include("engine/platform/host/HostFileWriter.h")
-#include "engine/platform/host/HostFileWriter.h"
+#if __has_include("engine/platform/host/files/HostFileWriter.h")
+#include "engine/platform/host/files/HostFileWriter.h"
 #define WICK_BENCH_WRITER 1
 #endif
 

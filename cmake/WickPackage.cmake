@@ -67,7 +67,9 @@ function(wick_package_install)
   install(FILES
     ${PROJECT_BINARY_DIR}/TumblewickConfig.cmake
     ${PROJECT_BINARY_DIR}/TumblewickConfigVersion.cmake
+    ${PROJECT_SOURCE_DIR}/cmake/WickWeb.cmake
     DESTINATION ${WICK_INSTALL_CMAKEDIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/cmake/web/shell.html DESTINATION ${WICK_INSTALL_CMAKEDIR}/web)
 endfunction()
 
 #   wick_package_pkgconfig(target...)

@@ -12,7 +12,7 @@
 #include "engine/base/WKPoolManager.h"
 #include "engine/files/WKFileUtils.h"
 #include "engine/files/WKUserDefault.h"
-#include "engine/platform/host/HostPaths.h"
+#include "engine/platform/host/files/HostPaths.h"
 #include "engine/platform/host/headless/HeadlessGLHost.h"
 #include "engine/platform/linux/WKFileUtilsLinux.h"
 #include "engine/sprites/WKAnimationCache.h"

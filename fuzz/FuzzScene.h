@@ -6,7 +6,7 @@
 #include "engine/director/WKDirector.h"
 #include "engine/nodes/WKScene.h"
 #include "engine/platform/WKGL.h"
-#include "engine/platform/host/HostClock.h"
+#include "engine/platform/host/time/HostClock.h"
 #include "engine/platform/host/headless/HeadlessGLHost.h"
 #include "extensions/gui/base/TouchGroup.h"
 #include "fuzz/FuzzEnv.h"

@@ -7,7 +7,7 @@
 #include "engine/base/WKLog.h"
 #include "engine/director/WKDirector.h"
 #include "engine/director/WKScheduler.h"
-#include "engine/platform/host/HostClock.h"
+#include "engine/platform/host/time/HostClock.h"
 #include "game/services/ServicesConfiguration.h"
 
 namespace {

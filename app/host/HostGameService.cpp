@@ -13,12 +13,12 @@
 #include "engine/base/WKString.h"
 #include "engine/files/WKPropertyList.h"
 #include "engine/files/WKUserDefaultFile.h"
-#include "engine/platform/host/HostFileWriter.h"
-#include "engine/platform/host/HostFiles.h"
-#include "engine/platform/host/HostKeptCopies.h"
-#include "engine/platform/host/HostQuote.h"
-#include "engine/platform/host/HostNotificationCenter.h"
-#include "engine/platform/host/HostPaths.h"
+#include "engine/platform/host/files/HostFileWriter.h"
+#include "engine/platform/host/files/HostFiles.h"
+#include "engine/platform/host/files/HostKeptCopies.h"
+#include "engine/platform/host/files/HostQuote.h"
+#include "engine/platform/host/queues/HostNotificationCenter.h"
+#include "engine/platform/host/files/HostPaths.h"
 
 const char* const HostGameService::kAuthenticationChanged = "HostGameServiceAuthenticationChanged";
 const char* const HostGameService::kRecordFileName = "GameService.plist";

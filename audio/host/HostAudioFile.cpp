@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "engine/platform/host/HostFiles.h"
+#include "engine/platform/host/files/HostFiles.h"
 
 namespace wick {
 

@@ -5,12 +5,14 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
 #include "audio/host/HostAudioDevice.h"
+#include "audio/host/HostAudioEffects.h"
 #include "audio/host/HostAudioFile.h"
-#include "engine/platform/host/HostMainQueue.h"
+#include "engine/platform/host/queues/HostMainQueue.h"
 
 namespace wick {
 
@@ -31,6 +33,19 @@ public:
 private:
     ALCcontext* m_previous;
 };
+
+// Every player made and not yet deleted, for the mix rendered on demand,
+// which must find every stream fed before it renders. Never destroyed: a
+// player may be deleted by the engine's exit hook.
+std::mutex& livePlayersMutex() {
+    static std::mutex* s_mutex = new std::mutex();
+    return *s_mutex;
+}
+
+std::vector<HostAudioPlayer*>& livePlayers() {
+    static std::vector<HostAudioPlayer*>* s_players = new std::vector<HostAudioPlayer*>();
+    return *s_players;
+}
 
 }  // namespace
 
@@ -61,6 +76,10 @@ HostAudioPlayer* HostAudioPlayer::createWithContentsOfFile(const std::string& pa
     }
     player->m_feeder = std::thread(&HostAudioPlayer::feederMain, player);
     HostAudioSession::sharedSession()->addInterruptionListener(player);
+    {
+        std::lock_guard<std::mutex> list(livePlayersMutex());
+        livePlayers().push_back(player);
+    }
     return player;
 }
 
@@ -71,7 +90,7 @@ bool HostAudioPlayer::openDevice(std::string* error) {
         return false;
     }
     m_device = device;
-    ALCcontext* context = alcCreateContext(device, nullptr);
+    ALCcontext* context = HostAudioDevice::createContext(device);
     if (!context) {
         *error = "no audio context";
         return false;
@@ -100,6 +119,11 @@ bool HostAudioPlayer::openDevice(std::string* error) {
 }
 
 HostAudioPlayer::~HostAudioPlayer() {
+    {
+        std::lock_guard<std::mutex> list(livePlayersMutex());
+        std::vector<HostAudioPlayer*>& players = livePlayers();
+        players.erase(std::remove(players.begin(), players.end(), this), players.end());
+    }
     HostAudioSession::sharedSession()->removeInterruptionListener(this);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -217,8 +241,43 @@ void HostAudioPlayer::setVolume(float volume) {
     std::lock_guard<std::mutex> lock(m_mutex);
     ScopedThreadContext current(m_context);
     m_volume = volume;
-    alSourcef(m_source, AL_GAIN, volume);
+    alSourcef(m_source, AL_GAIN, volume * m_mixGain);
     alGetError();
+}
+
+void HostAudioPlayer::setMixGain(float gain) {
+    if (!(gain >= 0.0f)) {
+        gain = 0.0f;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ScopedThreadContext current(m_context);
+    m_mixGain = gain;
+    alSourcef(m_source, AL_GAIN, m_volume * gain);
+    alGetError();
+}
+
+void HostAudioPlayer::setPitch(float pitch) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ScopedThreadContext current(m_context);
+    alSourcef(m_source, AL_PITCH, pitch > 0.0f ? pitch : 1.0f);
+    alGetError();
+}
+
+void HostAudioPlayer::setFilter(const HostAudioFilter& filter) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ScopedThreadContext current(m_context);
+    HostAudioEffects::setDirectFilter(m_source, filter);
+}
+
+void HostAudioPlayer::serviceAll() {
+    std::lock_guard<std::mutex> list(livePlayersMutex());
+    for (HostAudioPlayer* player : livePlayers()) {
+        std::lock_guard<std::mutex> lock(player->m_mutex);
+        if (player->m_state == kPlaying) {
+            ScopedThreadContext current(player->m_context);
+            player->serviceLocked();
+        }
+    }
 }
 
 float HostAudioPlayer::volume() const {

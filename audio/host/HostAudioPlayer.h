@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "audio/host/HostAudioEffects.h"
 #include "audio/host/HostAudioSession.h"
 
 namespace wick {
@@ -66,6 +67,17 @@ public:
     // 0 to 1 (clamped).
     void setVolume(float volume);
     float volume() const;
+    // A gain the mix multiplies into the volume (buses, fades); 1 at start.
+    void setMixGain(float gain);
+    // The playback rate (and so the pitch), above 0; 1 at start.
+    void setPitch(float pitch);
+    // A filter on the stream (HostAudioEffects; nothing without effects).
+    void setFilter(const HostAudioFilter& filter);
+    // Feeds every playing player's queue now: a mix rendered on demand
+    // calls it before each stretch it renders, so no stream runs dry
+    // whatever its feeder thread is doing.
+    static void serviceAll();
+
     // -1 left to 1 right (clamped); heard on mono files only.
     void setPan(float pan);
     float pan() const;
@@ -131,6 +143,7 @@ private:
     int64_t m_numberOfLoops = 0;
     int64_t m_loopsDone = 0;
     float m_volume = 1.0f;
+    float m_mixGain = 1.0f;
     float m_pan = 0.0f;
     HostAudioPlayerDelegate* m_delegate = nullptr;
     // Outstanding main-queue work checks this to know the player still lives.

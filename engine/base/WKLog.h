@@ -2,7 +2,7 @@
 
 // The quoting every value shown in a log line goes through, at hand
 // wherever the log is.
-#include "engine/platform/host/HostQuote.h"
+#include "engine/platform/host/files/HostQuote.h"
 
 namespace wick {
 

@@ -31,7 +31,7 @@
 #include "engine/platform/WKEGLViewProtocol.h"
 #include "engine/platform/WKGL.h"
 #include "engine/platform/WKImage.h"
-#include "engine/platform/host/HostClock.h"
+#include "engine/platform/host/time/HostClock.h"
 #include "engine/render/WKRenderTexture.h"
 #include "engine/render/WKShaderCache.h"
 #include "engine/render/wkDrawingPrimitives.h"

@@ -55,6 +55,9 @@ struct wkSchedulerTimerElement {
 
 namespace {
 
+// The lag of the fixed step being run, by whichever scheduler runs it.
+double s_runningStepLag = 0.0;
+
 template <typename T>
 T* callocRecord() {
     T* p = static_cast<T*>(calloc(1, sizeof(T)));
@@ -432,6 +435,10 @@ void WKScheduler::sweepSet(UpdateSet& set) {
     }
 }
 
+double WKScheduler::runningFixedStepLag() {
+    return s_runningStepLag;
+}
+
 void WKScheduler::runFixedSteps(float dt) {
     const double step = static_cast<double>(m_fFixedStep);
     m_dFixedPending += dt > 0.0f ? static_cast<double>(dt) : 0.0;
@@ -465,10 +472,17 @@ void WKScheduler::runFixedSteps(float dt) {
     }
     m_bInFixedSteps = true;
     payOwedSteps();
+    const double scale = m_fTimeScale > 0.0f ? static_cast<double>(m_fTimeScale) : 1.0;
     for (unsigned int i = 0; i < steps; ++i) {
         ++m_uFixedSteps;
+        // The steps after this one and the fraction left over lie between
+        // its moment and the frame's end.
+        m_dStepLag = (static_cast<double>(steps - 1 - i) * step + m_dFixedPending) / scale;
+        s_runningStepLag = m_dStepLag;
         callSet(m_fixedUpdates, m_fFixedStep, true);
     }
+    m_dStepLag = 0.0;
+    s_runningStepLag = 0.0;
     m_bInFixedSteps = false;
     m_uStepsThisFrame = steps;
 }

@@ -101,6 +101,15 @@ public:
     unsigned long long getFixedStepCount() const { return m_uFixedSteps; }
     // Seconds of whole steps dropped since the scheduler was made.
     double getDroppedStepTime() const { return m_dDroppedTotal; }
+    // While a fixed step runs, how far its moment lies before the end of the
+    // frame running it, in seconds of the frame's clock (time scale undone);
+    // 0 outside fixed steps. Work that must happen at the step's moment
+    // whatever the frame rate (a sound started by the world) places itself
+    // by it.
+    double getFixedStepLag() const { return m_dStepLag; }
+    // The same of whichever scheduler is running a fixed step now; 0 when
+    // none is.
+    static double runningFixedStepLag();
 
     // Unknown targets and selectors are ignored.
     void unscheduleSelector(SEL_SCHEDULE pfnSelector, WKObject* pTarget);
@@ -161,6 +170,7 @@ private:
     // Steps the last update ran, until frameEnded.
     unsigned int m_uStepsThisFrame;
     bool m_bInFixedSteps;
+    double m_dStepLag = 0.0;
     wkSchedulerTimerElement* m_pHashForTimers;
     wkSchedulerTimerElement* m_pCurrentTarget;
     bool m_bCurrentTargetSalvaged;

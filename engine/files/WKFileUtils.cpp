@@ -16,10 +16,10 @@
 #include "engine/base/WKLog.h"
 #include "engine/base/WKString.h"
 #include "engine/platform/WKLaunchCheck.h"
-#include "engine/platform/host/HostFileWriter.h"
-#include "engine/platform/host/HostFiles.h"
-#include "engine/platform/host/HostPaths.h"
-#include "engine/platform/host/HostQuote.h"
+#include "engine/platform/host/files/HostFileWriter.h"
+#include "engine/platform/host/files/HostFiles.h"
+#include "engine/platform/host/files/HostPaths.h"
+#include "engine/platform/host/files/HostQuote.h"
 #include "engine/support/ZipUtils.h"
 
 namespace wick {

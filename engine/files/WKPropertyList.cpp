@@ -12,8 +12,8 @@
 #include "engine/base/WKDictionary.h"
 #include "engine/base/WKString.h"
 #include "engine/files/WKFileUtils.h"
-#include "engine/platform/host/HostFileWriter.h"
-#include "engine/platform/host/HostFiles.h"
+#include "engine/platform/host/files/HostFileWriter.h"
+#include "engine/platform/host/files/HostFiles.h"
 
 namespace wick {
 

@@ -14,13 +14,13 @@
 #include <string>
 
 #include "engine/base/WKLog.h"
-#include "engine/platform/host/HostFileWriter.h"
-#include "engine/platform/host/HostFiles.h"
-#include "engine/platform/host/HostKeptCopies.h"
-#include "engine/platform/host/HostMainQueue.h"
-#include "engine/platform/host/HostOutputCheck.h"
-#include "engine/platform/host/HostQuote.h"
-#include "engine/platform/host/HostPaths.h"
+#include "engine/platform/host/files/HostFileWriter.h"
+#include "engine/platform/host/files/HostFiles.h"
+#include "engine/platform/host/files/HostKeptCopies.h"
+#include "engine/platform/host/queues/HostMainQueue.h"
+#include "engine/platform/host/files/HostOutputCheck.h"
+#include "engine/platform/host/files/HostQuote.h"
+#include "engine/platform/host/files/HostPaths.h"
 
 namespace wick {
 
@@ -90,22 +90,30 @@ int textToInt(const std::string& text, bool* whole = nullptr) {
     return static_cast<int>(v);
 }
 
-// A key holding text read as a number answers what textToInt makes of it
-// (0 for words), as documented; a debug build says so, once per key, for
-// the hunt a silent 0 costs.
+// A key holding a text that is not a whole number, read as a number,
+// answers the caller's default, said once per key for the hunt a silent
+// default costs.
 void noteTextReadAsNumber(const char* key, const std::string& text, int number) {
-#ifndef NDEBUG
     static std::set<std::string> s_said;
     if (!s_said.insert(key).second) {
         return;
     }
-    WKLog("WKUserDefault: the key %s holds the text %s, read as the number %d", HostQuote::quoted(key).c_str(),
-          HostQuote::quoted(text).c_str(), number);
-#else
-    (void)key;
-    (void)text;
-    (void)number;
-#endif
+    WKLog("WKUserDefault: the key %s holds the text %s, which is not a whole number: it reads as the default %d",
+          HostQuote::quoted(key).c_str(), HostQuote::quoted(text).c_str(), number);
+}
+
+// Keys are named: an empty one (or none) is refused, said once per kind
+// of call so a loop does not fill the log.
+bool keyTaken(const char* key, const char* call) {
+    if (key && *key) {
+        return true;
+    }
+    static std::set<std::string> s_said;
+    const char* what = key ? "an empty" : "a null";
+    if (s_said.insert(std::string(call) + what).second) {
+        WKLog("WKUserDefault::%s: %s key is refused; nothing is set", call, what);
+    }
+    return false;
 }
 
 bool textToBool(const std::string& text) {
@@ -128,7 +136,7 @@ std::string noFolderReason() {
     if (!HostPaths::isFolderName(program)) {
         return "the program's name " + HostQuote::quoted(program) + " cannot be a folder's name";
     }
-    return "HOME is not set, nor WICK_DATA_DIR or XDG_DATA_HOME";
+    return HostPaths::homeProblem() + ", nor is WICK_DATA_DIR or XDG_DATA_HOME set";
 }
 
 // The store's file in the host's data folder; "" when there is no folder
@@ -234,7 +242,7 @@ void WKUserDefault::followDataFolder() {
         return;
     }
     // A save at work decides which folder this run keeps.
-    early->m_pWriter->wait(kExitWaitMilliseconds, false);
+    early->m_pWriter->wait(kExitWaitMilliseconds, WKUserDefaultWriter::kUntilBusy);
     early->takeReports();
     const std::string was = HostQuote::quoted(early->m_strStorePath, kShownPathBytes);
     if (early->m_pWriter->saved()) {
@@ -308,7 +316,7 @@ bool WKUserDefault::saveAndWait() {
         return false;
     }
     handChanges();
-    const bool done = m_pWriter->wait(kExitWaitMilliseconds, false) == WKUserDefaultWriter::kDone;
+    const bool done = m_pWriter->wait(kExitWaitMilliseconds, WKUserDefaultWriter::kUntilBusy) == WKUserDefaultWriter::kDone;
     takeReports();
     return done;
 }
@@ -333,23 +341,72 @@ void WKUserDefault::takeReports() {
     }
 }
 
-void WKUserDefault::flush() {
-    if (m_nUpdateDepth == 0) {
-        saveAndWait();
+bool WKUserDefault::flush() {
+    const std::string store = HostQuote::quoted(m_strStorePath, kShownPathBytes);
+    std::string problem;
+    if (m_nUpdateDepth > 0) {
+        problem = "did not save the user defaults: flush was called between beginUpdates and endUpdates, and the "
+                  "values are saved together at the outermost endUpdates";
+    } else if (m_pWriter->writesHeld()) {
+        // Why was said when the store was loaded.
+        return false;
+    } else {
+        handChanges();
+        WKUserDefaultWriter::WaitResult result =
+            m_pWriter->wait(kFlushWaitMilliseconds, WKUserDefaultWriter::kThroughLock);
+        if (result == WKUserDefaultWriter::kTimedOut) {
+            // This program's own save at work (a large file, a slow disk),
+            // not another's lock: it is waited for as long as the end of
+            // the process would.
+            result = m_pWriter->wait(kExitWaitMilliseconds, WKUserDefaultWriter::kThroughLock);
+        }
+        takeReports();
+        const std::string seconds = std::to_string(kFlushWaitMilliseconds / 1000);
+        switch (result) {
+            case WKUserDefaultWriter::kDone:
+                break;
+            case WKUserDefaultWriter::kFailed:
+                // The store's thread said why, once until the reason changes.
+                return false;
+            case WKUserDefaultWriter::kBusy:
+                problem = "did not save the user defaults to " + store + " within " + seconds +
+                          " s: the lock of its folder is held by " + m_pWriter->busyHolder() +
+                          "; the values wait and are saved once it is free";
+                break;
+            case WKUserDefaultWriter::kOtherSaver:
+                problem = "did not save the user defaults to " + store +
+                          ": the locks of its folder do not exclude one another, so only one program at a time "
+                          "saves into it, and that is " + m_pWriter->busyHolder() +
+                          "; the values wait until it ends, and are lost if this program ends first";
+                break;
+            case WKUserDefaultWriter::kTimedOut:
+                problem = "did not save the user defaults to " + store + " within " +
+                          std::to_string((kFlushWaitMilliseconds + kExitWaitMilliseconds) / 1000) +
+                          " s: the save is still at work; the values are in the file once it ends";
+                break;
+        }
     }
-    if (!isDirty() && m_nUpdateDepth == 0) {
-        settleLegacyFile(true);
+    if (!problem.empty()) {
+        // Once until it changes: a game may flush every frame.
+        if (problem != m_strFlushProblemSaid) {
+            WKLog("%s", problem.c_str());
+            m_strFlushProblemSaid = problem;
+        }
+        return false;
     }
+    m_strFlushProblemSaid.clear();
+    settleLegacyFile(true);
+    return true;
 }
 
 void WKUserDefault::flushAtExit() {
     if (isDirty() && m_nUpdateDepth == 0 && !m_pWriter->writesHeld()) {
-        // The one wait for another program's lock: nothing is drawn any
+        // The longest wait for another program's lock: nothing is drawn any
         // more, and what is not saved now is lost.
         handChanges();
-        const WKUserDefaultWriter::WaitResult result = m_pWriter->wait(kExitWaitMilliseconds, true);
+        const WKUserDefaultWriter::WaitResult result = m_pWriter->wait(kExitWaitMilliseconds, WKUserDefaultWriter::kThroughAll);
         takeReports();
-        if (result == WKUserDefaultWriter::kBusy) {
+        if (result == WKUserDefaultWriter::kBusy || result == WKUserDefaultWriter::kOtherSaver) {
             std::string keys;
             for (const std::string& key : m_pWriter->unsavedKeys()) {
                 keys += (keys.empty() ? "" : ", ") + HostQuote::quoted(key);
@@ -613,10 +670,13 @@ int WKUserDefault::getIntegerForKey(const char* pKey, int defaultValue) {
         case WKUserDefaultValue::kInteger:
             return value->integer;
         case WKUserDefaultValue::kString: {
+            // A text that is a whole number reads as it; any other text is
+            // no number, and the caller's default stands.
             bool whole = false;
             const int number = textToInt(value->text, &whole);
             if (!whole) {
-                noteTextReadAsNumber(pKey, value->text, number);
+                noteTextReadAsNumber(pKey, value->text, defaultValue);
+                return defaultValue;
             }
             return number;
         }
@@ -645,7 +705,7 @@ std::string WKUserDefault::getStringForKey(const char* pKey, const std::string& 
 }
 
 void WKUserDefault::setBoolForKey(const char* pKey, bool value) {
-    if (pKey) {
+    if (keyTaken(pKey, "setBoolForKey")) {
         storeValue(pKey, WKUserDefaultValue::makeBool(value));
         if (!s_bFrameLoop && m_nUpdateDepth == 0) {
             removeLegacyKey(pKey);
@@ -654,7 +714,7 @@ void WKUserDefault::setBoolForKey(const char* pKey, bool value) {
 }
 
 void WKUserDefault::setIntegerForKey(const char* pKey, int value) {
-    if (pKey) {
+    if (keyTaken(pKey, "setIntegerForKey")) {
         storeValue(pKey, WKUserDefaultValue::makeInteger(value));
         if (!s_bFrameLoop && m_nUpdateDepth == 0) {
             removeLegacyKey(pKey);
@@ -663,7 +723,7 @@ void WKUserDefault::setIntegerForKey(const char* pKey, int value) {
 }
 
 void WKUserDefault::setStringForKey(const char* pKey, const std::string& value) {
-    if (pKey) {
+    if (keyTaken(pKey, "setStringForKey")) {
         storeValue(pKey, WKUserDefaultValue::makeString(value));
         if (!s_bFrameLoop && m_nUpdateDepth == 0) {
             removeLegacyKey(pKey);

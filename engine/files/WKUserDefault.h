@@ -37,8 +37,9 @@ namespace wick {
 // new file whole, and reports back on the main queue (HostMainQueue), or
 // at the next frameEnded or flush, whichever comes first: its lines are
 // logged from the main thread. flush() hands what is not saved yet and
-// waits until it is written (or the lock is held by another, or the save
-// failed); the launcher calls it when the program goes to the background
+// waits until it is written, returning true only then (false, in a line,
+// when the lock stays held by another past its bound or the save failed);
+// the launcher calls it when the program goes to the background
 // or is asked to quit, and purgeSharedUserDefault and the end of the
 // process (atexit) wait for the thread as long as another holds the lock,
 // kExitWaitMilliseconds at most, then say in one line which values were
@@ -65,7 +66,10 @@ namespace wick {
 // the same lock), one line says so, and one program at a time saves into
 // the folder: the one that signed its lock file while no living program
 // had. Another program's values wait, as under a lock held, until that
-// one's store ends, and are then saved over the file it left.
+// one's store ends, and are then saved over the file it left; its flush
+// returns false at once, in one line, as its values are only in its
+// memory (a program that acknowledges a value after flush acknowledges
+// only what is in the file).
 //
 // A file is never the only copy at risk. A file found damaged at the load
 // or at a save (another program's write cut short, the disk) keeps its
@@ -125,10 +129,12 @@ namespace wick {
 //
 // A value read with another type than it was stored with converts: a bool
 // reads as the integer 0 or 1 and the text "0" or "1", an integer as true
-// when non-zero and as its decimal text, a text as an integer by its leading
-// decimal digits (0 for words; a debug build logs a text that is not a whole
-// number, once per key) and as true when, after white space, a sign and
-// leading zeros, it starts with Y, y, T, t or a digit 1-9.
+// when non-zero and as its decimal text, a text as an integer when it is a
+// whole number (white space around it, a sign and decimal digits, clamped
+// to the int range), else as the getter's default (one line per key says
+// so), and as true when, after white space, a sign and leading zeros, it
+// starts with Y, y, T, t or a digit 1-9. A set with an empty or null key
+// is refused, in one line.
 //
 // Main thread only. A fork waits until the values set are saved (unless
 // another program holds the lock), and the child starts with no store
@@ -150,8 +156,16 @@ public:
     void setStringForKey(const char* pKey, const std::string& value);
 
     // Saves the values not saved yet and waits for the store's thread to
-    // write them, unless another program holds the folder's lock.
-    void flush();
+    // write them: true only once the file has every value set so far (a
+    // kill after it loses none of them). False, in one line (said once
+    // until the reason changes), when they are not in the file: another
+    // program held the folder's lock past kFlushWaitMilliseconds, the save
+    // failed (a full disk, a read-only folder, a lock file that cannot be
+    // used), the folder's locks do not exclude one another and another
+    // program is the one saving into it, the store has no folder or holds
+    // its writes, or beginUpdates is open. The values then wait and are
+    // saved by a later set, flush or the end of the process.
+    bool flush();
 
     // For the frame driver, at the end of each frame: from the first call
     // on, sets wait for it and the frame's sets are handed to the store's
@@ -190,6 +204,7 @@ public:
     // try, the longest the end of the process waits for a save, and how
     // long the lock may be held by another before one line says so.
     static const int kFrameWaitMilliseconds = 16;
+    static const int kFlushWaitMilliseconds = 2000;
     static const int kExitWaitMilliseconds = 5000;
     static const int kBusySayMilliseconds = 2000;
 
@@ -243,6 +258,9 @@ private:
     std::string m_strProgramName;
     std::unique_ptr<WKUserDefaultWriter> m_pWriter;
     int m_nUpdateDepth;
+    // The last reason flush gave for returning false ("" after a flush
+    // that saved): said once until it changes.
+    std::string m_strFlushProblemSaid;
 
     // The parsed legacy file (null until read, and once it is deleted), its
     // elements still in the file by name in file order, the names moved out

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <utility>
 
-#include "engine/platform/host/HostFileWriter.h"
-#include "engine/platform/host/HostFileFaults.h"
-#include "engine/platform/host/HostFiles.h"
+#include "engine/platform/host/files/HostFileWriter.h"
+#include "engine/platform/host/files/HostFileFaults.h"
+#include "engine/platform/host/files/HostFiles.h"
 
 namespace wick {
 

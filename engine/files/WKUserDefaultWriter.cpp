@@ -9,11 +9,12 @@
 #include <thread>
 
 #include "engine/files/WKUserDefault.h"
-#include "engine/platform/host/HostFileWriter.h"
-#include "engine/platform/host/HostFolderLock.h"
-#include "engine/platform/host/HostKeptCopies.h"
-#include "engine/platform/host/HostPaths.h"
-#include "engine/platform/host/HostQuote.h"
+#include "engine/platform/host/files/HostFileWriter.h"
+#include "engine/platform/host/files/HostFolderLock.h"
+#include "engine/platform/host/files/HostKeptCopies.h"
+#include "engine/platform/host/files/HostPaths.h"
+#include "engine/platform/host/files/HostQuote.h"
+#include "engine/platform/host/files/HostRunningCopy.h"
 
 namespace wick {
 
@@ -80,7 +81,7 @@ WKUserDefaultWriter::WKUserDefaultWriter(const std::string& storePath, std::func
       m_nStampHeld(-1),
       m_nBusySince(0),
       m_bBusySaid(false),
-      m_bSaveFailureSaid(false),
+      m_nDamageSalvaged(0),
       m_bLocksDoNotExclude(false),
       m_bSoleSaver(false),
       m_bWritesHeld(storePath.empty()),
@@ -91,6 +92,7 @@ WKUserDefaultWriter::WKUserDefaultWriter(const std::string& storePath, std::func
       m_bForce(false),
       m_bWorking(false),
       m_bBusy(false),
+      m_bOtherSaver(false),
       m_nBusyTries(0),
       m_bFailed(false),
       m_bReportPosted(false) {}
@@ -249,7 +251,7 @@ void WKUserDefaultWriter::hand(const WKUserDefaultFile::Values& changes) {
     m_changed.notify_all();
 }
 
-WKUserDefaultWriter::WaitResult WKUserDefaultWriter::wait(int milliseconds, bool throughBusy) {
+WKUserDefaultWriter::WaitResult WKUserDefaultWriter::wait(int milliseconds, Through through) {
     std::unique_lock<std::mutex> lock(writersMutex());
     WaitResult result = kTimedOut;
     // Busy only by a try made while this waits: a lock let go since the
@@ -260,7 +262,9 @@ WKUserDefaultWriter::WaitResult WKUserDefaultWriter::wait(int milliseconds, bool
             result = kDone;
         } else if (!m_bWorking && m_bFailed) {
             result = kFailed;
-        } else if (m_nBusyTries != busyBefore && !throughBusy) {
+        } else if (m_nBusyTries != busyBefore && m_bOtherSaver && through != kThroughAll) {
+            result = kOtherSaver;
+        } else if (m_nBusyTries != busyBefore && m_bBusy && through == kUntilBusy) {
             result = kBusy;
         } else {
             return false;
@@ -268,7 +272,7 @@ WKUserDefaultWriter::WaitResult WKUserDefaultWriter::wait(int milliseconds, bool
         return true;
     };
     if (!m_changed.wait_for(lock, std::chrono::milliseconds(milliseconds), settled)) {
-        return m_bBusy ? kBusy : kTimedOut;
+        return m_bOtherSaver ? kOtherSaver : m_bBusy ? kBusy : kTimedOut;
     }
     return result;
 }
@@ -344,7 +348,6 @@ void WKUserDefaultWriter::run() {
             m_bForce = m_bForce || forced;
         }
         if (result == kSaved || result == kDropped) {
-            m_bBusy = false;
             m_reportWaiting.saved = m_reportWaiting.saved || result == kSaved;
         }
         if (!m_bReportPosted && m_report &&
@@ -386,17 +389,28 @@ WKUserDefaultWriter::SaveResult WKUserDefaultWriter::save(WKUserDefaultFile::Val
         }
         m_nBusySince = 0;
         m_bBusySaid = false;
+        {
+            // Whatever this save came to, the lock is not busy now: a later
+            // failure or wait names no old holder.
+            std::lock_guard<std::mutex> lock(writersMutex());
+            m_bBusy = false;
+            m_bOtherSaver = false;
+            m_strBusyHolder.clear();
+        }
         if (result == kDropped) {
             // Said by the drop.
             return kDropped;
         }
-        // Said once until a save succeeds again: a full disk would
-        // otherwise add a line at every frame.
-        if (!saved && !m_bSaveFailureSaid) {
-            say("could not save the user defaults to " + quoted(m_strStorePath) + ": " +
-                (m_strSaveProblem.empty() ? HostFileWriter::failureReason(reason) : m_strSaveProblem));
+        // Said once until a save succeeds again or fails for another
+        // reason: a full disk would otherwise add a line at every frame.
+        const std::string failure =
+            saved ? std::string()
+                  : "could not save the user defaults to " + quoted(m_strStorePath) + ": " +
+                        (m_strSaveProblem.empty() ? HostFileWriter::failureReason(reason) : m_strSaveProblem);
+        if (!failure.empty() && failure != m_strFailureSaid) {
+            say(failure);
         }
-        m_bSaveFailureSaid = !saved;
+        m_strFailureSaid = failure;
         return saved ? kSaved : kFailedSave;
     }
 }
@@ -447,6 +461,49 @@ bool WKUserDefaultWriter::openFolderLock() {
     return true;
 }
 
+void WKUserDefaultWriter::keepLockInPlace() {
+    const std::string folder = folderOf(m_strStorePath);
+    std::string found;
+    if (m_nLockFile < 0 || HostFolderLock::stillInPlace(m_nLockFile, folder, &found)) {
+        m_strLockPlaceSaid.clear();
+        return;
+    }
+    if (!HostFiles::exists(folder)) {
+        // The whole folder went: the save makes it again, with a new lock
+        // file.
+        close(m_nLockFile);
+        m_nLockFile = -1;
+        return;
+    }
+    const std::string lockFile = quoted(folder + HostFolderLock::kFileName);
+    std::string problem;
+    if (!HostFolderLock::clearPlace(folder, &problem)) {
+        // The lock file held still keeps this program's saves apart from
+        // those of the programs that opened it before.
+        if (found != m_strLockPlaceSaid) {
+            say("the lock file " + lockFile + " of the data folder was replaced by " + found +
+                " while this program ran, which cannot be removed (" + problem +
+                "): remove it, or no other program can save into the folder or start on it");
+            m_strLockPlaceSaid = found;
+        }
+        return;
+    }
+    std::string why;
+    const HostRunningCopy::Claim claim = HostRunningCopy::keepClaim(folder, &why);
+    close(m_nLockFile);
+    m_nLockFile = -1;
+    openFolderLock();
+    std::string line = "the lock file " + lockFile + " of the data folder was " +
+                       (found == "nothing" ? std::string("removed") : "replaced by " + found) +
+                       " while this program ran: " + (found == "a folder" ? "the empty folder is removed and " : "") +
+                       "the lock file is made again and used";
+    if (claim == HostRunningCopy::kAnotherCopy) {
+        line += "; another copy of the program took it first: " + why;
+    }
+    say(line);
+    m_strLockPlaceSaid.clear();
+}
+
 bool WKUserDefaultWriter::claimSoleSaving() {
     const long me = static_cast<long>(getpid());
     const long signer = HostFolderLock::signer(m_nLockFile, HostFolderLock::kSoleSaver);
@@ -475,12 +532,17 @@ WKUserDefaultWriter::SaveResult WKUserDefaultWriter::saveMerged(WKUserDefaultFil
         // asks again.
         return kFailedSave;
     }
+    keepLockInPlace();
+    if (m_nLockFile < 0 && !openFolderLock()) {
+        return kFailedSave;
+    }
     if (!HostFolderLock::lockWithin(m_nLockFile, HostFolderLock::kSaving, kTryMilliseconds)) {
         const int error = errno;
         if (error == EAGAIN) {
             const std::string holder = HostFolderLock::holder(m_nLockFile, HostFolderLock::kSaving);
             std::lock_guard<std::mutex> lock(writersMutex());
             m_strBusyHolder = holder;
+            m_bOtherSaver = false;
             return kBusySave;
         }
         m_strSaveProblem = std::string("the lock of its folder cannot be taken (") + std::strerror(error) +
@@ -496,6 +558,7 @@ WKUserDefaultWriter::SaveResult WKUserDefaultWriter::saveMerged(WKUserDefaultFil
         std::this_thread::sleep_for(std::chrono::milliseconds(kTryMilliseconds));
         std::lock_guard<std::mutex> lock(writersMutex());
         m_strBusyHolder = holder;
+        m_bOtherSaver = true;
         return kBusySave;
     }
     {
@@ -545,6 +608,7 @@ WKUserDefaultWriter::SaveResult WKUserDefaultWriter::saveLocked(WKUserDefaultFil
         if (data.size() > WKUserDefaultFile::kLargestFile || textBytes > WKUserDefaultFile::kLargestText) {
             std::string dropped;
             if (!dropLargestChange(values, textBytes, changes, &values, &dropped)) {
+                sayDamage(false);
                 errno = EFBIG;
                 return kFailedSave;
             }
@@ -556,6 +620,7 @@ WKUserDefaultWriter::SaveResult WKUserDefaultWriter::saveLocked(WKUserDefaultFil
                 m_reportWaiting.values = values;
             }
             if (changes->empty()) {
+                sayDamage(false);
                 if (readAgain) {
                     m_base.swap(merged);
                 }
@@ -565,15 +630,25 @@ WKUserDefaultWriter::SaveResult WKUserDefaultWriter::saveLocked(WKUserDefaultFil
         }
         const HostFileWriter::EngineWrite own;
         if (!HostFileWriter::writeFileAtomically(m_strStorePath, data.data(), data.size())) {
+            const int error = errno;
+            sayDamage(false);
+            errno = error;
             return kFailedSave;
         }
+        sayDamage(true);
         HostFolderLock::sign(m_nLockFile, HostFolderLock::kWriting);
         m_bStampKnown = HostFiles::stampHeld(m_strStorePath, &m_stamp, &m_nStampHeld);
         if (readAgain) {
             m_base.swap(merged);
+        }
+        {
+            // A report of the file's values not taken yet is brought up to
+            // this write: else it would bring back what this save replaced.
             std::lock_guard<std::mutex> lock(writersMutex());
-            m_reportWaiting.valuesKnown = true;
-            m_reportWaiting.values = m_base;
+            if (readAgain || m_reportWaiting.valuesKnown) {
+                m_reportWaiting.valuesKnown = true;
+                m_reportWaiting.values = m_base;
+            }
         }
         if (m_bLocksDoNotExclude &&
             HostFolderLock::signer(m_nLockFile, HostFolderLock::kSoleSaver) != static_cast<long>(getpid())) {
@@ -581,8 +656,10 @@ WKUserDefaultWriter::SaveResult WKUserDefaultWriter::saveLocked(WKUserDefaultFil
             // next save may have read the file before this one replaced it.
             // The changes wait, as under a lock another holds.
             m_bSoleSaver = false;
+            const std::string holder = HostFolderLock::holder(m_nLockFile, HostFolderLock::kSoleSaver);
             std::lock_guard<std::mutex> lock(writersMutex());
-            m_strBusyHolder = HostFolderLock::holder(m_nLockFile, HostFolderLock::kSoleSaver);
+            m_strBusyHolder = holder;
+            m_bOtherSaver = true;
             return kBusySave;
         }
         // The list of changes is written: cleared, so a key another
@@ -610,15 +687,30 @@ bool WKUserDefaultWriter::keepDamageAside(WKUserDefaultFile::Status status, int 
     }
     *merged = m_base;
     overlay(merged, salvaged);
-    say("user defaults in " + quoted(m_strStorePath) + " " + problem + " when this program saved; the file is kept as " +
-        quoted(aside.kept) + " and the " + std::to_string(salvaged.size()) +
-        " values it could still give are saved with this program's");
+    // Said once the write's outcome is known (sayDamage).
+    m_strDamageLine = "user defaults in " + quoted(m_strStorePath) + " " + problem +
+                      " when this program saved; the file is kept as " + quoted(aside.kept) + " and the " +
+                      std::to_string(salvaged.size()) + " values it could still give";
+    m_strDamageKept = aside.kept;
+    m_nDamageSalvaged = salvaged.size();
     std::vector<std::string> removed;
     pruneKeptCopies(&removed);
     for (const std::string& line : removed) {
         say(line);
     }
     return true;
+}
+
+void WKUserDefaultWriter::sayDamage(bool saved) {
+    if (m_strDamageLine.empty()) {
+        return;
+    }
+    if (m_strDamageKept != m_strDamageSaid) {
+        say(m_strDamageLine + (saved ? " are saved with this program's"
+                                     : " wait with this program's values for a save that succeeds"));
+        m_strDamageSaid = m_strDamageKept;
+    }
+    m_strDamageLine.clear();
 }
 
 bool WKUserDefaultWriter::dropLargestChange(const WKUserDefaultFile::Values& values, size_t textBytes,

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/files/WKUserDefaultFile.h"
-#include "engine/platform/host/HostFiles.h"
+#include "engine/platform/host/files/HostFiles.h"
 
 namespace wick {
 
@@ -51,6 +51,9 @@ public:
         kFailed,
         // The time ran out with a save at work.
         kTimedOut,
+        // Locks on the folder do not exclude and another program saves
+        // into it (otherSaver names it): the values wait until it ends.
+        kOtherSaver,
     };
 
     // The store's file, and what the thread calls when it has a report
@@ -73,16 +76,21 @@ public:
     // Newer over older: a key handed again before it is saved is saved
     // with its newest value.
     void hand(const WKUserDefaultFile::Values& changes);
-    // Waits until what was handed is saved, the lock is busy (unless
-    // throughBusy), a save failed, or the time runs out.
-    WaitResult wait(int milliseconds, bool throughBusy);
+    // What a wait waits through: nothing (it ends at a try that found the
+    // lock held or the folder another's to save into), a lock held by
+    // another (it ends at the folder another's), or both.
+    enum Through { kUntilBusy, kThroughLock, kThroughAll };
+    // Waits until what was handed is saved, a try finds what `through`
+    // does not wait through, a save failed, or the time runs out.
+    WaitResult wait(int milliseconds, Through through);
     // Whether a save is at work or values wait to be saved.
     bool pending() const;
     // The keys handed and not saved yet.
     std::vector<std::string> unsavedKeys() const;
     // The values handed and not saved yet, newest.
     WKUserDefaultFile::Values unsavedValues() const;
-    // Who holds the lock, as the last busy try found it.
+    // Who holds the lock, as the last busy try found it ("" after a try
+    // that was not busy).
     std::string busyHolder() const;
     // Takes what the saves did since the last take.
     void take(Report* report);
@@ -118,10 +126,18 @@ private:
     SaveResult saveMerged(WKUserDefaultFile::Values* changes);
     SaveResult saveLocked(WKUserDefaultFile::Values* changes);
     bool openFolderLock();
+    // When the folder's lock file was removed or replaced while the
+    // program ran, frees its place (of an empty folder), takes the game's
+    // one-copy claim and this writer's lock again on the file now there,
+    // in one line; else one line says what is in the way, once.
+    void keepLockInPlace();
     // Where locks do not exclude: whether this program is the folder's
     // sole saver, signing it as such when no living program has.
     bool claimSoleSaving();
     bool keepDamageAside(WKUserDefaultFile::Status status, int error, WKUserDefaultFile::Values* merged);
+    // Says what became of a damaged file kept aside by this save, once per
+    // kept copy: its values saved, or waiting when the save failed.
+    void sayDamage(bool saved);
     bool dropLargestChange(const WKUserDefaultFile::Values& values, size_t textBytes,
                            WKUserDefaultFile::Values* changes, WKUserDefaultFile::Values* base, std::string* dropped);
     void noteBusy();
@@ -142,7 +158,19 @@ private:
     int m_nStampHeld;
     long long m_nBusySince;
     bool m_bBusySaid;
-    bool m_bSaveFailureSaid;
+    // The line of the last failed save, said once until a save succeeds
+    // or fails for another reason.
+    std::string m_strFailureSaid;
+    // A damaged file this save kept aside: the start of its line, the copy
+    // and the values it gave; and the copy the last such line named (the
+    // same damage met again by every save of a full disk is said once).
+    std::string m_strDamageLine;
+    std::string m_strDamageKept;
+    size_t m_nDamageSalvaged;
+    std::string m_strDamageSaid;
+    // What was found in the lock file's place and could not be removed,
+    // as its line said ("" while the lock file is in place).
+    std::string m_strLockPlaceSaid;
     std::string m_strSaveProblem;
     // Locks on the folder do not exclude (a second open was granted the
     // same lock): only the program that signed the folder as its sole
@@ -164,7 +192,11 @@ private:
     // A save is due though nothing was handed (a damaged file to replace).
     bool m_bForce;
     bool m_bWorking;
+    // The last try found the lock held by another (m_strBusyHolder), or
+    // the folder another program's to save into (m_bOtherSaver too); both
+    // cleared by every other outcome of a save.
     bool m_bBusy;
+    bool m_bOtherSaver;
     // Lock tries that found it busy, counted.
     unsigned long long m_nBusyTries;
     bool m_bFailed;

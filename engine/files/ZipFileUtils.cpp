@@ -1,7 +1,7 @@
 #include "engine/files/ZipFileUtils.h"
 
 #include "engine/files/WKFileUtils.h"
-#include "engine/platform/host/HostFiles.h"
+#include "engine/platform/host/files/HostFiles.h"
 #include "engine/support/ZipUtils.h"
 
 namespace wick {

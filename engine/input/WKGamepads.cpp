@@ -6,9 +6,9 @@
 #include "engine/director/WKDirector.h"
 #include "engine/files/WKFileUtils.h"
 #include "engine/input/WKGamepadDispatcher.h"
-#include "engine/platform/host/HostGamepadControl.h"
-#include "engine/platform/host/HostGamepadMappings.h"
-#include "engine/platform/host/HostQuote.h"
+#include "engine/platform/host/events/HostGamepadControl.h"
+#include "engine/platform/host/events/HostGamepadMappings.h"
+#include "engine/platform/host/files/HostQuote.h"
 
 namespace wick {
 

@@ -13,8 +13,8 @@
 #include "engine/input/WKKeyboardDispatcher.h"
 #include "engine/input/WKMouse.h"
 #include "engine/input/WKMouseDispatcher.h"
-#include "engine/platform/host/HostPaths.h"
-#include "engine/platform/host/HostQuote.h"
+#include "engine/platform/host/files/HostPaths.h"
+#include "engine/platform/host/files/HostQuote.h"
 
 namespace wick {
 

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <vector>
 
-#include "engine/platform/host/HostQuote.h"
+#include "engine/platform/host/files/HostQuote.h"
 
 namespace wick {
 

@@ -5,7 +5,7 @@
 
 #include "engine/base/WKLog.h"
 #include "engine/input/WKNameTable.h"
-#include "engine/platform/host/HostQuote.h"
+#include "engine/platform/host/files/HostQuote.h"
 #include "engine/support/wkNearestName.h"
 
 namespace wick {

@@ -12,7 +12,7 @@
 #include "engine/base/WKString.h"
 #include "engine/files/WKFileUtils.h"
 #include "engine/files/WKResourceWatcher.h"
-#include "engine/platform/host/HostQuote.h"
+#include "engine/platform/host/files/HostQuote.h"
 
 namespace wick {
 

@@ -5,6 +5,7 @@
 #include "engine/director/WKDirector.h"
 #include "engine/input/WKIMEDispatcher.h"
 #include "engine/platform/WKEGLViewProtocol.h"
+#include "engine/platform/WKTextShaper.h"
 
 namespace wick {
 
@@ -133,12 +134,9 @@ void WKTextFieldTTF::deleteBackward() {
         return;
     }
     RetainScope alive(this);
-    // Back over continuation bytes to the character's lead byte, stopping at
-    // the start of the text whatever it holds.
-    size_t start = length - 1;
-    while (start > 0 && isContinuationByte(static_cast<unsigned char>(m_inputText[start]))) {
-        --start;
-    }
+    // One character as a reader sees it: a letter with its marks, a
+    // Devanagari syllable's signs, an emoji sequence.
+    const size_t start = WKTextShaper::lastGraphemeStart(m_inputText);
     const size_t deleteLength = length - start;
 
     if (m_pDelegate &&

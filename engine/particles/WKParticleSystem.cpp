@@ -16,7 +16,7 @@
 #include "engine/particles/WKParticleBatch.h"
 #include "engine/platform/WKGL.h"
 #include "engine/platform/WKImage.h"
-#include "engine/platform/host/HostQuote.h"
+#include "engine/platform/host/files/HostQuote.h"
 #include "engine/support/ZipUtils.h"
 #include "engine/support/wkNearestName.h"
 #include "engine/support/base64.h"

@@ -8,6 +8,11 @@ namespace {
 
 unsigned int (*s_currentContextSource)() = nullptr;
 
+// Where a GL offers no buffer mapping (WebGL has none), a map that always
+// fails: the callers then upload with glBufferData.
+void* GL_APIENTRY noMapBuffer(GLenum, GLenum) { return nullptr; }
+GLboolean GL_APIENTRY noUnmapBuffer(GLenum) { return GL_FALSE; }
+
 }  // namespace
 
 unsigned int wkglCurrentContext() {
@@ -29,8 +34,12 @@ bool wkglLoadExtensions(void* (*getProcAddress)(const char* name)) {
         reinterpret_cast<PFNGLISVERTEXARRAYOESPROC>(getProcAddress("glIsVertexArrayOES"));
     g_wkglExtensions.mapBuffer = reinterpret_cast<PFNGLMAPBUFFEROESPROC>(getProcAddress("glMapBufferOES"));
     g_wkglExtensions.unmapBuffer = reinterpret_cast<PFNGLUNMAPBUFFEROESPROC>(getProcAddress("glUnmapBufferOES"));
+    if (!g_wkglExtensions.mapBuffer || !g_wkglExtensions.unmapBuffer) {
+        g_wkglExtensions.mapBuffer = noMapBuffer;
+        g_wkglExtensions.unmapBuffer = noUnmapBuffer;
+    }
     return g_wkglExtensions.genVertexArrays && g_wkglExtensions.bindVertexArray &&
-           g_wkglExtensions.deleteVertexArrays && g_wkglExtensions.mapBuffer && g_wkglExtensions.unmapBuffer;
+           g_wkglExtensions.deleteVertexArrays;
 }
 
 }  // namespace wick

@@ -20,8 +20,8 @@ struct WKGLExtensionEntryPoints {
 extern WKGLExtensionEntryPoints g_wkglExtensions;
 
 // Resolves the extension entry points through the given loader (the host's
-// eglGetProcAddress). Returns false when a vertex-array or map-buffer entry
-// point is missing.
+// eglGetProcAddress). Returns false when a vertex-array entry point is
+// missing; a GL without buffer mapping gets a map that always fails.
 bool wkglLoadExtensions(void* (*getProcAddress)(const char* name));
 
 // The GL context current on this thread, as the hosts number their contexts:

@@ -1,6 +1,5 @@
 #include "engine/platform/WKTextRenderer.h"
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_GLYPH_H
@@ -13,7 +12,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <deque>
+#include <memory>
 #include <map>
 #include <tuple>
 #include <unordered_map>
@@ -21,6 +22,8 @@
 
 #include "engine/base/WKLog.h"
 #include "engine/files/WKFileUtils.h"
+#include "engine/platform/WKTextShaper.h"
+#include "engine/platform/host/text/HostFontMatch.h"
 
 namespace wick {
 
@@ -82,6 +85,44 @@ FT_Face faceForFile(const std::string& path) {
     return face;
 }
 
+// A face for a code point the text's face lacks: one of the fallback faces
+// already taken when it has the glyph, else the first face the system names
+// for the code point that has it. Answers (misses too) are remembered per
+// code point, at most kRemembered of them.
+FT_Face fallbackFace(uint32_t cp) {
+    static constexpr size_t kRemembered = 4096;
+    static std::unordered_map<uint32_t, FT_Face> known;
+    static std::vector<FT_Face> taken;
+    auto it = known.find(cp);
+    if (it != known.end()) {
+        return it->second;
+    }
+    if (known.size() >= kRemembered) {
+        known.clear();
+    }
+    FT_Face found = nullptr;
+    for (FT_Face f : taken) {
+        if (FT_Get_Char_Index(f, cp) != 0) {
+            found = f;
+            break;
+        }
+    }
+    if (!found) {
+        std::vector<std::string> files;
+        hostFontFilesForChar(cp, &files);
+        for (const std::string& file : files) {
+            FT_Face f = faceForFile(file);
+            if (f && FT_Get_Char_Index(f, cp) != 0) {
+                found = f;
+                taken.push_back(f);
+                break;
+            }
+        }
+    }
+    known.emplace(cp, found);
+    return found;
+}
+
 bool isRegularFile(const std::string& path) {
     struct stat st;
     return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -110,57 +151,14 @@ std::string bareName(const std::string& name) {
     return last;
 }
 
-struct FcMatchResult {
-    std::string file;
-    std::string family;
-    std::string postscript;
-};
-
-// Matches a family (with an optional style), or a PostScript name when
-// family is null.
-bool fcMatch(const char* family, const char* style, FcMatchResult* out, const char* postscript = nullptr) {
-    if (!FcInit()) {
-        return false;
-    }
-    FcPattern* pattern = FcPatternCreate();
-    if (!pattern) {
-        return false;
-    }
-    if (family) {
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-    }
-    if (postscript) {
-        FcPatternAddString(pattern, FC_POSTSCRIPT_NAME, reinterpret_cast<const FcChar8*>(postscript));
-    }
-    if (style) {
-        FcPatternAddString(pattern, FC_STYLE, reinterpret_cast<const FcChar8*>(style));
-    }
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
-    if (!match) {
-        return false;
-    }
-    FcChar8* value = nullptr;
-    bool ok = false;
-    if (FcPatternGetString(match, FC_FILE, 0, &value) == FcResultMatch && value) {
-        out->file = reinterpret_cast<const char*>(value);
-        ok = true;
-    }
-    if (FcPatternGetString(match, FC_FAMILY, 0, &value) == FcResultMatch && value) {
-        out->family = reinterpret_cast<const char*>(value);
-    }
-    if (FcPatternGetString(match, FC_POSTSCRIPT_NAME, 0, &value) == FcResultMatch && value) {
-        out->postscript = reinterpret_cast<const char*>(value);
-    }
-    FcPatternDestroy(match);
-    return ok;
+bool isGenericFamily(const std::string& name) {
+    static const char* const kGeneric[] = {"sans-serif", "sans", "serif", "monospace", "mono", "system-ui"};
+    return std::any_of(std::begin(kGeneric), std::end(kGeneric),
+                       [&](const char* g) { return strcasecmp(g, name.c_str()) == 0; });
 }
 
 std::string lookUpFontFile(const std::string& name) {
+    bool said = false;  // a line about the name is already in the log
     // A font shipped with the game, named by its file.
     if (hasFontExtension(name)) {
         // The file lookup answers an absolute path as it stands and a relative
@@ -175,11 +173,12 @@ std::string lookUpFontFile(const std::string& name) {
             name.c_str(), full, (HostQuote::quoted(full, HostQuote::kPathBytes) + ": not a font FreeType reads").c_str());
         WKLog("WKTextRenderer: cannot load the font file %s: %s; looked up by its name instead",
               HostQuote::quoted(name, HostQuote::kPathBytes).c_str(), reason.c_str());
+        said = true;
     }
     std::string bare = bareName(name);
     if (!bare.empty()) {
-        FcMatchResult m;
-        if (fcMatch(bare.c_str(), nullptr, &m)) {
+        HostFontMatch m;
+        if (hostMatchFont(bare.c_str(), nullptr, &m)) {
             // fontconfig answers every request; an answer for another family
             // is an alias (Helvetica -> a metric twin) or its own fallback.
             if (strcasecmp(m.family.c_str(), bare.c_str()) == 0 ||
@@ -187,30 +186,39 @@ std::string lookUpFontFile(const std::string& name) {
                 return m.file;
             }
             // Names such as "Arial-BoldMT" are PostScript names.
-            FcMatchResult byPostscript;
-            if (fcMatch(nullptr, nullptr, &byPostscript, bare.c_str()) &&
+            HostFontMatch byPostscript;
+            if (hostMatchFont(nullptr, nullptr, &byPostscript, bare.c_str()) &&
                 strcasecmp(byPostscript.postscript.c_str(), bare.c_str()) == 0) {
                 return byPostscript.file;
             }
             size_t dash = bare.find('-');
-            FcMatchResult styled;
+            HostFontMatch styled;
             if (dash != std::string::npos && dash > 0) {
                 std::string family = bare.substr(0, dash);
                 std::string style = bare.substr(dash + 1);
-                if (fcMatch(family.c_str(), style.c_str(), &styled) &&
+                if (hostMatchFont(family.c_str(), style.c_str(), &styled) &&
                     strcasecmp(styled.family.c_str(), family.c_str()) == 0) {
                     return styled.file;
                 }
             }
             // Otherwise fontconfig's own answer: an alias it is configured
             // with (Helvetica -> a metric twin) or the default sans font.
+            // The default for a name that is not a generic one means the
+            // machine has no such font: said once, as the answer is
+            // remembered for the name.
             if (faceForFile(m.file)) {
+                HostFontMatch sans;
+                if (!said && !isGenericFamily(bare) && hostMatchFont("sans-serif", nullptr, &sans) &&
+                    sans.file == m.file) {
+                    WKLog("WKTextRenderer: no font named %s on this machine; drawn in %s instead",
+                          HostQuote::quoted(name).c_str(), HostQuote::quoted(m.family).c_str());
+                }
                 return m.file;
             }
         }
     }
-    FcMatchResult sans;
-    if (fcMatch("sans-serif", nullptr, &sans) && faceForFile(sans.file)) {
+    HostFontMatch sans;
+    if (hostMatchFont("sans-serif", nullptr, &sans) && faceForFile(sans.file)) {
         return sans.file;
     }
     // No fontconfig answer: Debian's own sans font.
@@ -250,119 +258,115 @@ void decodeUTF8(const char* s, std::vector<uint32_t>* out) {
 }
 
 struct PlacedGlyph {
+    FT_Face face;
     FT_UInt index;
-    float x;     // pen position from the line's start
+    float x;     // pen position from the line's start, the glyph's offset added
+    float y;     // raised this far above the baseline
+    size_t cluster;
     bool mark;   // of no advance: drawn over the glyph before it
 };
 
 struct Line {
-    std::vector<PlacedGlyph> glyphs;
+    std::vector<PlacedGlyph> glyphs;  // in visual order, left to right
     float width = 0.0f;
+    bool rightToLeft = false;  // of a paragraph that reads right to left
 };
+
+bool isBreakSpace(uint32_t cp) { return cp == ' ' || cp == 0x3000; }
+
+// Reverses each stretch of glyphs at a level or above, from the highest
+// level down to the lowest odd one: the text's order becomes the order
+// the glyphs are seen in.
+void reorderVisually(std::vector<const WKShapedGlyph*>& glyphs) {
+    uint8_t highest = 0, lowestOdd = 255;
+    for (const WKShapedGlyph* g : glyphs) {
+        highest = std::max(highest, g->level);
+        if (g->level & 1) lowestOdd = std::min(lowestOdd, g->level);
+    }
+    for (int level = highest; level >= lowestOdd && level > 0; --level) {
+        size_t i = 0;
+        while (i < glyphs.size()) {
+            if (glyphs[i]->level < level) {
+                ++i;
+                continue;
+            }
+            size_t j = i;
+            while (j < glyphs.size() && glyphs[j]->level >= level) ++j;
+            std::reverse(glyphs.begin() + static_cast<std::ptrdiff_t>(i),
+                         glyphs.begin() + static_cast<std::ptrdiff_t>(j));
+            i = j;
+        }
+    }
+}
 
 class Layout {
 public:
-    explicit Layout(FT_Face face) : m_face(face) {}
+    Layout(FT_Face face, int pixelSize) : m_face(face), m_pixelSize(pixelSize) {}
 
     // Marks past WKTextRenderer::kMaxMarksPerCharacter in a row that the
     // layout left out.
     size_t cutMarks() const { return m_cutMarks; }
 
-    float advance(FT_UInt index) {
-        auto it = m_advances.find(index);
-        if (it != m_advances.end()) {
-            return it->second;
-        }
-        FT_Fixed adv = 0;
-        FT_Get_Advance(m_face, index, FT_LOAD_DEFAULT, &adv);
-        float a = static_cast<float>(adv) / 65536.0f;
-        m_advances[index] = a;
-        return a;
-    }
-
-    float kerning(FT_UInt left, FT_UInt right) {
-        if (!left || !FT_HAS_KERNING(m_face)) {
-            return 0.0f;
-        }
-        FT_Vector k = {0, 0};
-        FT_Get_Kerning(m_face, left, right, FT_KERNING_DEFAULT, &k);
-        return static_cast<float>(k.x) / 64.0f;
-    }
-
-    // Lines of one paragraph (no line feeds), wrapped at spaces within the
-    // width; a word wider than the width breaks between characters. Always
-    // at least one line.
+    // Lines of one paragraph (no line feeds), ended where the line-breaking
+    // rules allow within the width; a word wider than the width breaks
+    // between clusters. Always at least one line.
     void paragraph(const std::vector<uint32_t>& cps, float maxWidth, std::vector<Line>* out) {
-        const size_t n = cps.size();
+        std::shared_ptr<const WKShapedParagraph> shaped =
+            WKTextShaper::shape(cps, m_face, m_pixelSize, &fallbackFace);
+        const WKShapedParagraph& p = *shaped;
+        m_cutMarks += p.cutMarks;
+        const std::vector<uint32_t>& text = p.text;
+        const size_t n = text.size();
+        // Each cluster's advance, held by its first code point; glyphs are
+        // ordered by cluster, so a cluster's glyphs start at firstGlyph.
+        std::vector<float> advance(n + 1, 0.0f);
+        std::vector<size_t> firstGlyph(n + 1, p.glyphs.size());
+        std::vector<bool> clusterStart(n + 1, false);
+        clusterStart[n] = true;
+        for (size_t g = p.glyphs.size(); g-- > 0;) {
+            const uint32_t c = std::min<uint32_t>(p.glyphs[g].cluster, static_cast<uint32_t>(n));
+            advance[c] += p.glyphs[g].advance;
+            firstGlyph[c] = g;
+            clusterStart[c] = true;
+        }
+        for (size_t c = n; c-- > 0;) {
+            if (!clusterStart[c]) firstGlyph[c] = firstGlyph[c + 1];
+        }
+        auto clusterEnd = [&](size_t c) {
+            ++c;
+            while (c < n && !clusterStart[c]) ++c;
+            return c;
+        };
         size_t i = 0;
         do {
-            Line line;
             const size_t start = i;
-            size_t end = n, next = n;
-            size_t lastBreak = n;  // a space after content: where the line may end
+            size_t end = n;
+            size_t lastBreak = n;  // where the line may end, after content
             bool content = false;
             float x = 0.0f;
-            FT_UInt previous = 0;
-            size_t marksInARow = 0;
-            // Where marks were cut: a line that wraps behind them hands
-            // them to the next line, which meets them again.
-            std::vector<size_t> cutAt;
-            // char index -> pen x after it and the glyphs placed up to it
-            std::vector<std::tuple<size_t, float, size_t>> ends;
-            for (size_t j = start; j < n; ++j) {
-                uint32_t cp = cps[j];
-                bool space = cp == ' ' || cp == 0x3000;
-                FT_UInt index = cp < 0x20 ? 0 : FT_Get_Char_Index(m_face, cp);
-                // A glyph of no advance is drawn over the one before it and
-                // adds no width: past the bound on one character it would
-                // add drawing without adding pixels, so it is left out, as
-                // the stream-safe text format bounds a character's marks.
-                const bool mark = cp >= 0x20 && advance(index) == 0.0f;
-                marksInARow = mark ? marksInARow + 1 : 0;
-                if (mark && marksInARow > WKTextRenderer::kMaxMarksPerCharacter) {
-                    cutAt.push_back(j);
-                    ends.push_back(std::make_tuple(j, x, line.glyphs.size()));
-                    continue;
-                }
-                float adv = cp < 0x20 ? 0.0f : advance(index) + kerning(previous, index);
-                if (!space && content && x + adv > maxWidth + 0.001f) {
-                    if (lastBreak != n) {
-                        end = lastBreak;
-                        next = lastBreak;
-                        while (next < n && (cps[next] == ' ' || cps[next] == 0x3000)) ++next;
-                    } else {
-                        end = j;
-                        next = j;
-                    }
+            for (size_t j = start; j < n; j = clusterEnd(j)) {
+                const bool space = isBreakSpace(text[j]);
+                if (!space && content && x + advance[j] > maxWidth + 0.001f) {
+                    end = lastBreak != n ? lastBreak : j;
                     break;
                 }
-                if (space && content) {
-                    lastBreak = j;
-                }
-                if (cp >= 0x20) {
-                    line.glyphs.push_back(PlacedGlyph{index, x + (adv - advance(index)), mark});
-                    previous = index;
-                }
-                x += adv;
-                ends.push_back(std::make_tuple(j, x, line.glyphs.size()));
+                x += advance[j];
                 content = content || !space;
+                const size_t after = clusterEnd(j);
+                if (after < n && p.breaks[after - 1] == WKShapedParagraph::kMustBreak) {
+                    end = after;
+                    break;
+                }
+                if (after < n && content && p.breaks[after - 1] == WKShapedParagraph::kMayBreak) {
+                    lastBreak = after;
+                }
             }
-            // Keep the glyphs before the end; the width stops at the last
-            // non-space character.
-            float width = 0.0f;
-            size_t glyphCount = 0;
-            for (const auto& e : ends) {
-                if (std::get<0>(e) >= end) break;
-                glyphCount = std::get<2>(e);
-                uint32_t cp = cps[std::get<0>(e)];
-                if (cp != ' ' && cp != 0x3000) width = std::get<1>(e);
-            }
-            // Only the cut marks of characters this line keeps.
-            m_cutMarks += static_cast<size_t>(
-                std::count_if(cutAt.begin(), cutAt.end(), [end](size_t at) { return at < end; }));
-            line.glyphs.resize(std::min(line.glyphs.size(), glyphCount));
-            line.width = width;
-            out->push_back(line);
+            size_t next = end;
+            while (next < n && isBreakSpace(text[next])) ++next;
+            // The line's width stops at its last character that is not a space.
+            size_t shown = end;
+            while (shown > start && isBreakSpace(text[shown - 1])) --shown;
+            out->push_back(line(p, firstGlyph[start], firstGlyph[shown]));
             i = next;
         } while (i < n);
     }
@@ -383,8 +387,30 @@ public:
     }
 
 private:
+    // The glyphs [first, last) of the paragraph as one line, in visual order.
+    static Line line(const WKShapedParagraph& p, size_t first, size_t last) {
+        std::vector<const WKShapedGlyph*> glyphs;
+        glyphs.reserve(last - first);
+        for (size_t g = first; g < last; ++g) {
+            if (p.text[std::min<size_t>(p.glyphs[g].cluster, p.text.size() - 1)] >= 0x20) {
+                glyphs.push_back(&p.glyphs[g]);
+            }
+        }
+        reorderVisually(glyphs);
+        Line line;
+        line.rightToLeft = p.rightToLeft;
+        line.glyphs.reserve(glyphs.size());
+        float pen = 0.0f;
+        for (const WKShapedGlyph* g : glyphs) {
+            line.glyphs.push_back(PlacedGlyph{g->face, g->index, pen + g->offsetX, g->offsetY, g->cluster, g->advance == 0.0f});
+            pen += g->advance;
+        }
+        line.width = pen;
+        return line;
+    }
+
     FT_Face m_face;
-    std::unordered_map<FT_UInt, float> m_advances;
+    int m_pixelSize;
     size_t m_cutMarks = 0;
 };
 
@@ -530,7 +556,7 @@ WKSize WKTextRenderer::calculateStringSize(const char* text, double boxWidth, do
     }
     const float lh = lineHeight();
     const float maxW = boxWidth > 0 ? static_cast<float>(boxWidth) : 2147483647.0f;
-    Layout layout(face);
+    Layout layout(face, m_pixelSize);
     std::vector<std::vector<Line>> paragraphs;
     layout.text(text, maxW, &paragraphs);
     float width = 0.0f, height = 0.0f;
@@ -550,6 +576,27 @@ WKSize WKTextRenderer::calculateStringSize(const char* text, double boxWidth, do
     return WKSize(std::ceil(width), std::ceil(height));
 }
 
+std::vector<WKTextGlyph> WKTextRenderer::layOut(const char* text, double boxWidth) const {
+    std::vector<WKTextGlyph> glyphs;
+    FT_Face face = static_cast<FT_Face>(m_face);
+    if (!face || !text) {
+        return glyphs;
+    }
+    Layout layout(face, m_pixelSize);
+    std::vector<std::vector<Line>> paragraphs;
+    layout.text(text, boxWidth > 0 ? static_cast<float>(boxWidth) : 2147483647.0f, &paragraphs);
+    std::map<FT_Face, std::string> files;
+    for (const auto& entry : fontCache().faces) files[entry.second] = entry.first;
+    for (size_t p = 0; p < paragraphs.size(); ++p) {
+        for (size_t l = 0; l < paragraphs[p].size(); ++l) {
+            for (const PlacedGlyph& g : paragraphs[p][l].glyphs) {
+                glyphs.push_back(WKTextGlyph{g.index, files[g.face], g.x, g.y, g.cluster, p, l});
+            }
+        }
+    }
+    return glyphs;
+}
+
 bool WKTextRenderer::drawText(const char* text, unsigned char* rgba, int width, int height, const WKRect& rect,
                               int hAlign, const WKTextStyle& style, WKTextMarkCost* marks) const {
     FT_Face face = static_cast<FT_Face>(m_face);
@@ -558,7 +605,7 @@ bool WKTextRenderer::drawText(const char* text, unsigned char* rgba, int width, 
     }
     const float lh = lineHeight();
     const float ascender = static_cast<float>(face->size->metrics.ascender) / 64.0f;
-    Layout layout(face);
+    Layout layout(face, m_pixelSize);
     std::vector<std::vector<Line>> paragraphs;
     layout.text(text, rect.size.width, &paragraphs);
     const size_t maxLines =
@@ -583,8 +630,11 @@ bool WKTextRenderer::drawText(const char* text, unsigned char* rgba, int width, 
     for (const std::vector<Line>& lines : paragraphs) {
         for (const Line& line : lines) {
             if (drawn >= maxLines || markCost.overLimit) break;
+            // A paragraph that reads right to left starts at the right: left
+            // and right alignment mean its start and its end.
+            const bool toRight = line.rightToLeft ? hAlign != 2 && hAlign != 3 : hAlign == 2;
             float lineX = rect.origin.x;
-            if (hAlign == 2) {
+            if (toRight) {
                 lineX += rect.size.width - line.width;
             } else if (hAlign == 3) {
                 lineX += (rect.size.width - line.width) * 0.5f;
@@ -593,31 +643,37 @@ bool WKTextRenderer::drawText(const char* text, unsigned char* rgba, int width, 
                 static_cast<int>(std::lround(rect.origin.y + static_cast<float>(drawn) * lh + ascender));
             for (const PlacedGlyph& g : line.glyphs) {
                 const int penX = static_cast<int>(std::lround(lineX + g.x));
-                if (FT_Load_Glyph(face, g.index, FT_LOAD_DEFAULT) != 0) continue;
+                const int glyphBaseline = baseline - static_cast<int>(std::lround(g.y));
+                // Fallback faces are shared with renderers of other sizes.
+                FT_Face gf = g.face;
+                if (gf->size->metrics.y_ppem != static_cast<FT_UShort>(m_pixelSize)) {
+                    FT_Set_Pixel_Sizes(gf, 0, static_cast<FT_UInt>(m_pixelSize));
+                }
+                if (FT_Load_Glyph(gf, g.index, FT_LOAD_DEFAULT) != 0) continue;
                 if (g.mark) {
                     // Charged by the area it rasterises, known from its
                     // outline before any pixel is.
-                    const FT_Glyph_Metrics& m = face->glyph->metrics;
+                    const FT_Glyph_Metrics& m = gf->glyph->metrics;
                     markCost.pixels += (m.width / 64 + 2 + strokeRoom) * (m.height / 64 + 2 + strokeRoom);
                     if (markCost.limit >= 0 && markCost.pixels > markCost.limit) {
                         markCost.overLimit = true;
                         break;
                     }
                 }
-                if (stroker && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+                if (stroker && gf->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
                     FT_Glyph glyph = nullptr;
-                    if (FT_Get_Glyph(face->glyph, &glyph) == 0) {
+                    if (FT_Get_Glyph(gf->glyph, &glyph) == 0) {
                         if (FT_Glyph_Stroke(&glyph, stroker, 1) == 0 &&
                             FT_Glyph_To_Bitmap(&glyph, FT_RENDER_MODE_NORMAL, nullptr, 1) == 0) {
                             FT_BitmapGlyph bg = reinterpret_cast<FT_BitmapGlyph>(glyph);
-                            outline.blit(bg->bitmap, penX + bg->left, baseline - bg->top);
+                            outline.blit(bg->bitmap, penX + bg->left, glyphBaseline - bg->top);
                         }
                         FT_Done_Glyph(glyph);
                     }
                 }
-                if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0) {
-                    fill.blit(face->glyph->bitmap, penX + face->glyph->bitmap_left,
-                              baseline - face->glyph->bitmap_top);
+                if (FT_Render_Glyph(gf->glyph, FT_RENDER_MODE_NORMAL) == 0) {
+                    fill.blit(gf->glyph->bitmap, penX + gf->glyph->bitmap_left,
+                              glyphBaseline - gf->glyph->bitmap_top);
                 }
             }
             ++drawn;

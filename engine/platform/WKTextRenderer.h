@@ -2,8 +2,10 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "engine/base/WKGeometry.h"
+#include "engine/platform/WKTextShaper.h"
 
 namespace wick {
 
@@ -31,15 +33,29 @@ struct WKTextMarkCost {
     bool overLimit = false;  // drawing stopped at the limit
 };
 
-// The system text engine: fontconfig finds fonts, FreeType measures, wraps
-// and draws. One renderer is one font at one pixel size. Main thread only
+// One glyph as a text is laid out: which glyph of which font file, where on
+// its line (pixels from the line's left end and above its baseline), and
+// the first character (code point index in its paragraph) of the cluster it
+// draws.
+struct WKTextGlyph {
+    unsigned index;
+    std::string fontFile;
+    float x, y;
+    size_t cluster;
+    size_t paragraph;
+    size_t line;  // within its paragraph
+};
+
+// The system text engine: fontconfig finds fonts, HarfBuzz sets them as
+// they intend (kerning, ligatures, marks, both directions, fallback faces
+// for scripts the font lacks), FreeType measures, wraps and draws. One renderer is one font at one pixel size. Main thread only
 // (fonts are cached process-wide).
 class WKTextRenderer {
 public:
     // The most marks drawn in a row on one character (the stream-safe text
     // format's bound): real text has one to three. Marks past it are left
     // out of the layout, with one log line per text drawn.
-    static constexpr size_t kMaxMarksPerCharacter = 30;
+    static constexpr size_t kMaxMarksPerCharacter = WKTextShaper::kMaxMarksPerCharacter;
 
     WKTextRenderer();
     ~WKTextRenderer();
@@ -66,6 +82,11 @@ public:
     // limit); the widest line by the sum of the line heights, each raised to
     // the next whole number.
     WKSize calculateStringSize(const char* text, double boxWidth, double boxHeight) const;
+
+    // The glyphs the text draws, line by line, each line left to right as
+    // seen (a right-to-left run from its end), wrapped within the width (0
+    // for no limit) as drawText wraps it.
+    std::vector<WKTextGlyph> layOut(const char* text, double boxWidth) const;
 
     // Draws the text into a premultiplied RGBA buffer (rows from the top, row
     // stride width x 4), laid out in the rectangle (pixels from the top-left

@@ -3,7 +3,7 @@
 #include "engine/base/WKDictionary.h"
 #include "engine/base/WKLog.h"
 #include "engine/platform/WKLaunchCheck.h"
-#include "engine/platform/host/HostQuote.h"
+#include "engine/platform/host/files/HostQuote.h"
 #include "engine/render/WKGLProgram.h"
 #include "engine/render/wkGLStateCache.h"
 #include "engine/render/wkShaders.h"

@@ -6,7 +6,7 @@
 #include <unordered_set>
 
 #include "engine/base/WKLog.h"
-#include "engine/platform/host/HostQuote.h"
+#include "engine/platform/host/files/HostQuote.h"
 
 #include "engine/textures/WKTexture2D.h"
 #include "engine/wickmath/wickmath.h"

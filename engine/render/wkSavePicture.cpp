@@ -4,9 +4,9 @@
 
 #include "engine/base/WKLog.h"
 #include "engine/files/WKFileUtils.h"
-#include "engine/platform/host/GLHost.h"
-#include "engine/platform/host/HostFileWriter.h"
-#include "engine/platform/host/HostQuote.h"
+#include "engine/platform/host/gl/GLHost.h"
+#include "engine/platform/host/files/HostFileWriter.h"
+#include "engine/platform/host/files/HostQuote.h"
 
 namespace wick {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/WKLog.h"
-#include "engine/platform/host/HostQuote.h"
+#include "engine/platform/host/files/HostQuote.h"
 
 namespace wick {
 

@@ -9,7 +9,7 @@
 #include "engine/platform/WKImage.h"
 #include "engine/platform/WKImageDecoder.h"
 #include "engine/platform/WKLaunchCheck.h"
-#include "engine/platform/host/HostQuote.h"
+#include "engine/platform/host/files/HostQuote.h"
 #include "engine/textures/WKTexture2D.h"
 
 namespace wick {

@@ -12,7 +12,7 @@
 #include "engine/base/WKLog.h"
 #include "engine/base/WKString.h"
 #include "engine/files/WKFileUtils.h"
-#include "engine/platform/host/HostQuote.h"
+#include "engine/platform/host/files/HostQuote.h"
 #include "engine/support/ZipUtils.h"
 #include "engine/support/base64.h"
 #include "engine/textures/WKTextureCache.h"

@@ -7,12 +7,14 @@
 //
 //   button-and-sound --headless --frames 90 --tap 80,120 --screenshot shot.png
 //
+// The click is heard from where the button is (left of the middle); with
+// --audio-out click.wav the mix is written to a file instead of played.
+//
 // Its files are in Resources/ beside the executable.
 
 #include <algorithm>
 #include <cstdio>
 
-#include "audio/WADefinitions.h"
 #include "audio/WickAudioEngine.h"
 #include "engine/platform/linux/wick_linux.h"
 
@@ -102,9 +104,13 @@ private:
     void onButton(WKObject* /*sender*/) {
         m_pLabel->setString("TAPPED");
         m_pLabel->setColor(wkc3(255, 220, 0));
-        const unsigned int effect = WickAudio::AudioEngine::sharedEngine()->playEffect("sfx/click.wav");
-        const bool plays = effect != kWAPlayRefused && effect != kWANoFreeSource;
-        std::printf("button-and-sound: pressed; the click %s\n", plays ? "plays" : "cannot play");
+        // Heard from where the button was pressed (left of the middle, so
+        // more on the left), through the effects bus.
+        WickAudio::PlayOptions options;
+        options.bus = "effects";
+        const WickAudio::Sound click =
+            WickAudio::AudioEngine::sharedEngine()->playAt("sfx/click.wav", kButtonAt, options);
+        std::printf("button-and-sound: pressed; the click %s\n", click.isPlaying() ? "plays" : "cannot play");
     }
 
     void onBallGone() { m_pMarker->setVisible(true); }

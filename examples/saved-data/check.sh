@@ -22,7 +22,14 @@
 #      once: each says the locks do not exclude (as bindfs 1.14's do; where
 #      they do exclude, neither says it), and every key that a program did
 #      not name as not saved at its end is in the file. Skipped, with a
-#      line, where no mount can be made.
+#      line, where no mount can be made;
+#   9. four programs on one folder, each acknowledging a value only after
+#      flush() returned true, killed at random and started again
+#      (trial.sh), on the build's disk, a tmpfs, an overlayfs and a
+#      lock-forwarding FUSE mount: no value acknowledged is lost, and no
+#      start reads back less than was acknowledged before it.
+#      WICK_TRIAL_SECONDS (20 by default) is how long each runs; where a
+#      mount cannot be made, one line "skipped: ..." says why.
 #
 #   examples/saved-data/check.sh PROGRAM WORK_DIR
 set -euo pipefail
@@ -171,53 +178,61 @@ grep -qx "CollectedShells 132" "$WORK/seven-next.out" && grep -qx "gamesPlayed 2
   fail "the next start lost the values: $(cat "$WORK/seven-next.out")"
 echo "damage, then a full disk: the next start reads CollectedShells 132, gamesPlayed 2"
 
-# 8. Two programs setting keys at once on a FUSE mount that forwards locks.
-# The mount is let go however the step ends.
-UNDER="$WORK/eight-under"
-MOUNT="$WORK/eight"
-if ! command -v bindfs >/dev/null || [ ! -c /dev/fuse ]; then
-  echo "skipped: two programs on a lock-forwarding FUSE mount (no bindfs or no /dev/fuse here)"
-  exit 0
-fi
-mkdir -p "$UNDER" "$MOUNT"
-if ! bindfs --multithreaded --enable-lock-forwarding "$UNDER" "$MOUNT" 2>"$WORK/eight-mount.err"; then
-  echo "skipped: two programs on a lock-forwarding FUSE mount (it cannot be made here: $(head -n 1 "$WORK/eight-mount.err"))"
-  exit 0
-fi
-unmount() { fusermount3 -u "$MOUNT" 2>/dev/null || fusermount -u "$MOUNT" 2>/dev/null || umount "$MOUNT"; }
-trap unmount EXIT
-export WICK_DATA_DIR="$MOUNT/data"
-STORE="$WICK_DATA_DIR/UserDefault.kv"
-mkdir -p "$WICK_DATA_DIR"
-KEYS=30
-"$PROGRAM" keys a "$KEYS" >"$WORK/eight-a.out" 2>&1 &
-A=$!
-"$PROGRAM" keys b "$KEYS" >"$WORK/eight-b.out" 2>&1 &
-B=$!
-wait "$A" || fail "program a failed: $(cat "$WORK/eight-a.out")"
-wait "$B" || fail "program b failed: $(cat "$WORK/eight-b.out")"
-# Where bindfs forwards locks so that they do exclude, neither says so, and
-# the programs merge their keys under the lock as on any folder.
-said=$(grep -l "do not exclude one another" "$WORK/eight-a.out" "$WORK/eight-b.out" | wc -l)
-[ "$said" = 2 ] || [ "$said" = 0 ] ||
-  fail "one program said the locks do not exclude, the other not: $(cat "$WORK/eight-a.out" "$WORK/eight-b.out")"
-summary=""
-for p in a b; do
-  unsaved=$(sed -n 's/.*these values were not saved: //p' "$WORK/eight-$p.out")
-  in_file=0
-  for n in $(seq 1 "$KEYS"); do
-    if [ "$(number "$p$n" "$STORE")" = 1 ]; then
-      in_file=$((in_file + 1))
-    elif ! grep -q "\"$p$n\"" <<<"$unsaved"; then
-      fail "program $p's key $p$n was lost, though it was not named as not saved: $(cat "$WORK/eight-$p.out")"
-    fi
+two_programs_on_fuse() {
+  # 8. Two programs setting keys at once on a FUSE mount that forwards locks.
+  # The mount is let go however the step ends.
+  UNDER="$WORK/eight-under"
+  MOUNT="$WORK/eight"
+  if ! command -v bindfs >/dev/null || [ ! -c /dev/fuse ]; then
+    echo "skipped: two programs on a lock-forwarding FUSE mount (no bindfs or no /dev/fuse here)"
+    return 0
+  fi
+  mkdir -p "$UNDER" "$MOUNT"
+  if ! bindfs --multithreaded --enable-lock-forwarding "$UNDER" "$MOUNT" 2>"$WORK/eight-mount.err"; then
+    echo "skipped: two programs on a lock-forwarding FUSE mount (it cannot be made here: $(head -n 1 "$WORK/eight-mount.err"))"
+    return 0
+  fi
+  unmount() { fusermount3 -u "$MOUNT" 2>/dev/null || fusermount -u "$MOUNT" 2>/dev/null || umount "$MOUNT"; }
+  trap unmount EXIT
+  export WICK_DATA_DIR="$MOUNT/data"
+  STORE="$WICK_DATA_DIR/UserDefault.kv"
+  mkdir -p "$WICK_DATA_DIR"
+  KEYS=30
+  "$PROGRAM" keys a "$KEYS" >"$WORK/eight-a.out" 2>&1 &
+  A=$!
+  "$PROGRAM" keys b "$KEYS" >"$WORK/eight-b.out" 2>&1 &
+  B=$!
+  wait "$A" || fail "program a failed: $(cat "$WORK/eight-a.out")"
+  wait "$B" || fail "program b failed: $(cat "$WORK/eight-b.out")"
+  # Where bindfs forwards locks so that they do exclude, neither says so, and
+  # the programs merge their keys under the lock as on any folder.
+  said=$(grep -l "do not exclude one another" "$WORK/eight-a.out" "$WORK/eight-b.out" | wc -l)
+  [ "$said" = 2 ] || [ "$said" = 0 ] ||
+    fail "one program said the locks do not exclude, the other not: $(cat "$WORK/eight-a.out" "$WORK/eight-b.out")"
+  summary=""
+  for p in a b; do
+    unsaved=$(sed -n 's/.*these values were not saved: //p' "$WORK/eight-$p.out")
+    in_file=0
+    for n in $(seq 1 "$KEYS"); do
+      if [ "$(number "$p$n" "$STORE")" = 1 ]; then
+        in_file=$((in_file + 1))
+      elif ! grep -q "\"$p$n\"" <<<"$unsaved"; then
+        fail "program $p's key $p$n was lost, though it was not named as not saved: $(cat "$WORK/eight-$p.out")"
+      fi
+    done
+    summary="$summary, program $p: $in_file of $KEYS keys in the file"
   done
-  summary="$summary, program $p: $in_file of $KEYS keys in the file"
+  unmount
+  trap - EXIT
+  if [ "$said" = 2 ]; then
+    echo "two programs on a lock-forwarding FUSE mount: both said the locks do not exclude$summary"
+  else
+    echo "two programs on a lock-forwarding FUSE mount: its locks exclude here, neither said otherwise$summary"
+  fi
+}
+two_programs_on_fuse
+
+# 9. The trial, a short run on each file system.
+for fs in ext4 tmpfs overlay bindfs; do
+  bash "$(dirname "$0")/trial.sh" "$PROGRAM" "$WORK/trial-$fs" "${WICK_TRIAL_SECONDS:-20}" "$fs"
 done
-unmount
-trap - EXIT
-if [ "$said" = 2 ]; then
-  echo "two programs on a lock-forwarding FUSE mount: both said the locks do not exclude$summary"
-else
-  echo "two programs on a lock-forwarding FUSE mount: its locks exclude here, neither said otherwise$summary"
-fi

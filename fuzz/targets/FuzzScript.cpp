@@ -22,7 +22,7 @@
 #include "engine/input/WKGamepadButton.h"
 #include "engine/input/WKKeyCode.h"
 #include "engine/input/WKMouseButton.h"
-#include "engine/platform/host/HostEvents.h"
+#include "engine/platform/host/events/HostEvents.h"
 #include "engine/platform/linux/WKLauncher.h"
 #include "fuzz/FuzzEnv.h"
 #include "fuzz/FuzzTarget.h"

@@ -239,7 +239,7 @@ void AEHero::spawnBullet() {
     bullet->runAction(wick::WKSequence::createWithTwoActions(
         wick::WKMoveBy::create(window.width / kBulletSpeed, wick::WKPoint(window.width, 0.0f)),
         wick::WKCallFuncN::create(this, callfuncN_selector(AEHero::removeBullet))));
-    GameAudio::playEffect(kShotSound);
+    GameAudio::playEffectFrom(kShotSound, sprite);
 }
 
 void AEHero::removeBullet(wick::WKNode* bullet) {

@@ -341,7 +341,7 @@ void EnemyObject::onAnimationFinished(wick::WKNode* /*animatedSprite*/) {
 
 void EnemyObject::kill() {
     speed = 0.0f;
-    GameAudio::playEffect(kHitSound);
+    GameAudio::playEffectFrom(kHitSound, sprite);
     status = kEnemyDying;
     if (!sprite) {
         return;

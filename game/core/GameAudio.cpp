@@ -1,6 +1,7 @@
 #include "game/core/GameAudio.h"
 
 #include "audio/WickAudioEngine.h"
+#include "engine/nodes/WKNode.h"
 
 namespace {
 
@@ -30,12 +31,33 @@ void GameAudio::unloadEffect(const char* fileName) {
 
 unsigned int GameAudio::playEffect(const char* fileName) {
     record("playEffect", fileName);
-    return facade()->playEffect(fileName, false);
+    return facade()->play(fileName).id();
+}
+
+unsigned int GameAudio::playEffectAt(const char* fileName, float x, float y) {
+    record("playEffect", fileName);
+    return facade()->playAt(fileName, wick::WKPoint(x, y)).id();
+}
+
+unsigned int GameAudio::playEffectFrom(const char* fileName, wick::WKNode* node) {
+    if (!node) {
+        return playEffect(fileName);
+    }
+    wick::WKNode* parent = node->getParent();
+    const wick::WKPoint at = parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
+    return playEffectAt(fileName, at.x, at.y);
+}
+
+unsigned int GameAudio::playInterfaceEffect(const char* fileName) {
+    record("playEffect", fileName);
+    WickAudio::PlayOptions options;
+    options.bus = "interface";
+    return facade()->play(fileName, options).id();
 }
 
 void GameAudio::stopEffect(unsigned int soundId) {
     record("stopEffect");
-    facade()->stopEffect(soundId);
+    WickAudio::Sound(soundId).stop();
 }
 
 void GameAudio::stopAllEffects() {
@@ -80,6 +102,19 @@ void GameAudio::setBackgroundMusicVolume(float volume) {
 void GameAudio::setEffectsVolume(float volume) {
     record("setEffectsVolume");
     facade()->setEffectsVolume(volume);
+}
+
+void GameAudio::setBusLevels(float music, float effects, float interface) {
+    record("setBusLevels");
+    facade()->setBusVolume("music", WickAudio::AudioEngine::volumeForLevel(music));
+    facade()->setBusVolume("effects", WickAudio::AudioEngine::volumeForLevel(effects));
+    facade()->setBusVolume("interface", WickAudio::AudioEngine::volumeForLevel(interface));
+}
+
+void GameAudio::setMusicMuffled(bool muffled) {
+    record("setMusicMuffled");
+    // Far away, behind a wall: only the lows of the tune get through.
+    facade()->setBusFilter("music", muffled ? WickAudio::Filter::lowPass(600.0f) : WickAudio::Filter::none());
 }
 
 void GameAudio::setRecorder(Recorder* recorder) {

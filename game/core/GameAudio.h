@@ -2,10 +2,15 @@
 
 #include <string>
 
-// The game's one path to the audio facade (WickAudio::AudioEngine). Every
-// call is forwarded unchanged: effects are played unlooped by file name, the
-// background music by file name with its loop flag. Nothing is added, except
-// that a test can install a recorder that sees each call and its file name.
+namespace wick {
+class WKNode;
+}
+
+// The game's one path to the audio facade (WickAudio::AudioEngine). Effects
+// are played unlooped by file name on the effects bus (menu sounds on the
+// interface bus), heard from the middle or from a point of the screen; the
+// background music by file name with its loop flag, on the music bus. A
+// test can install a recorder that sees each call and its file name.
 //
 // Main thread only.
 class GameAudio {
@@ -21,8 +26,14 @@ public:
 
     static void preloadEffect(const char* fileName);
     static void unloadEffect(const char* fileName);
-    // The facade's effect id.
+    // The id of the sound (0 when it cannot play), for stopEffect.
     static unsigned int playEffect(const char* fileName);
+    // Heard from a point of the screen (design points).
+    static unsigned int playEffectAt(const char* fileName, float x, float y);
+    // Heard from where the node is on the screen (the middle for null).
+    static unsigned int playEffectFrom(const char* fileName, wick::WKNode* node);
+    // A menu's sound, on the interface bus.
+    static unsigned int playInterfaceEffect(const char* fileName);
     static void stopEffect(unsigned int soundId);
     static void stopAllEffects();
 
@@ -35,6 +46,10 @@ public:
 
     static void setBackgroundMusicVolume(float volume);
     static void setEffectsVolume(float volume);
+    // The player's settings, 0..1 each, as even steps (volumeForLevel).
+    static void setBusLevels(float music, float effects, float interface);
+    // The music heard through a low-pass (paused, game over) or clear.
+    static void setMusicMuffled(bool muffled);
 
     // Not owned; null removes it.
     static void setRecorder(Recorder* recorder);

@@ -261,6 +261,7 @@ void GamePlayScene::setupLevel() {
     // No frame of an earlier screen; a fresh run.
     frames->removeSpriteFrames();
     isPaused = false;
+    GameAudio::setMusicMuffled(false);
     isGameRunning = true;
     kills = 0;
     isThrusting = false;

@@ -247,12 +247,14 @@ void GamePlayScene::togglePause(wick::WKObject* /*sender*/) {
         enemies->pauseAll();
         showPauseMenu();
         isPaused = true;
+        GameAudio::setMusicMuffled(true);
     } else {
         hero->sprite->resumeSchedulerAndActions();
         hero->resumeBullets();
         enemies->resumeAll();
         hidePauseMenu();
         isPaused = false;
+        GameAudio::setMusicMuffled(false);
     }
 }
 

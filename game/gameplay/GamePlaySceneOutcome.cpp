@@ -236,6 +236,7 @@ void GamePlayScene::showGameOverScreen() {
         PlatformServices::getInstance()->showInterstitial();
     }
     GameAudio::stopAllEffects();
+    GameAudio::setMusicMuffled(true);
     if (manager->updateRecordDistance(distance)) {
         PlatformServices::getInstance()->reportScore(distance, kLeaderboard);
     }

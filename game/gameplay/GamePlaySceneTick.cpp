@@ -228,7 +228,7 @@ void GamePlayScene::updateGame(float /*elapsed*/) {
         bonusJewel->stopAllActions();
         jewelTaken = true;
         jewelsCollected += 1;
-        GameAudio::playEffect("picking jewel.mp3");
+        GameAudio::playEffectFrom("picking jewel.mp3", bonusJewel);
         bonusJewel->runAction(wick::WKSequence::create(
             wick::WKDelayTime::create(0.1f), wick::WKAnimate::create(jewelPickupAnimation),
             wick::WKCallFunc::create(this, callfunc_selector(GamePlayScene::removeBonusJewel)), nullptr));
@@ -468,11 +468,11 @@ void GamePlayScene::applyPickup(int32_t pickupType) {
             break;
         case kPickupBullets:
             bulletCount += 5;
-            GameAudio::playEffect("collect bullet powerup.mp3");
+            GameAudio::playEffectFrom("collect bullet powerup.mp3", hero->sprite);
             showBullets();
             break;
         case kPickupShell:
-            GameAudio::playEffect("collect shell.mp3");
+            GameAudio::playEffectFrom("collect shell.mp3", hero->sprite);
             shellsCollected += 1;
             showShells();
             break;

@@ -5,6 +5,7 @@
 #include "engine/actions/WKActionProperty.h"
 #include "engine/director/WKDirector.h"
 #include "engine/files/WKUserDefault.h"
+#include "engine/labels/WKLabelBMFont.h"
 #include "engine/nodes/WKMenu.h"
 #include "engine/nodes/WKMenuItemSprite.h"
 #include "engine/nodes/WKScene.h"
@@ -12,7 +13,9 @@
 #include "engine/sprites/WKSpriteFrameCache.h"
 #include "engine/textures/WKTextureCache.h"
 #include "game/core/AEGameManager.h"
+#include "game/core/GameActions.h"
 #include "game/core/GameAudio.h"
+#include "game/core/GameSoundSettings.h"
 #include "game/gameplay/GameplayArt.h"
 #include "game/screens/AEStoreMenu.h"
 #include "game/services/PlatformServices.h"
@@ -84,7 +87,9 @@ GameMenu::GameMenu()
       twitterItem(nullptr),
       facebookItem(nullptr),
       soundItem(nullptr),
-      highScoreItem(nullptr) {
+      highScoreItem(nullptr),
+      volumesLabel(nullptr),
+      chosenVolume(0) {
     isLeavingMenu = false;
 }
 
@@ -98,6 +103,9 @@ bool GameMenu::init() {
     GameAudio::preloadEffect(kSelectEffect);
     isLeavingMenu = false;
     buildMenu();
+    // The volumes' keys and buttons, as the game's actions file binds them.
+    setKeyboardEnabled(true);
+    setGamepadEnabled(true);
     return true;
 }
 
@@ -161,6 +169,53 @@ void GameMenu::buildMenu() {
     addChild(background);
     addChild(settingsBackground);
     addChild(menu);
+
+    volumesLabel = GameplayArt::label("", "BigGold_Font.fnt");
+    volumesLabel->setAnchorPoint(wick::WKPoint(1.0f, 0.5f));
+    volumesLabel->setPosition(at(790, 340));
+    volumesLabel->setScale(menuScale * 0.6f);
+    volumesLabel->setVisible(false);
+    addChild(volumesLabel);
+}
+
+void GameMenu::showVolumes() {
+    if (!volumesLabel) {
+        return;
+    }
+    std::string text;
+    for (int bus = 0; bus < GameSoundSettings::kBusCount; ++bus) {
+        const GameSoundSettings::Bus which = static_cast<GameSoundSettings::Bus>(bus);
+        text += std::string(bus == chosenVolume ? "> " : "") + GameSoundSettings::name(which) + " " +
+                std::to_string(GameSoundSettings::level(which)) + (bus + 1 < GameSoundSettings::kBusCount ? "\n" : "");
+    }
+    volumesLabel->setString(text.c_str());
+    volumesLabel->setVisible(isSettingsOpen);
+}
+
+void GameMenu::volumeAction(const std::string& action) {
+    if (!isSettingsOpen) {
+        return;
+    }
+    const GameSoundSettings::Bus chosen = static_cast<GameSoundSettings::Bus>(chosenVolume);
+    if (action == "volume-next") {
+        chosenVolume = (chosenVolume + 1) % GameSoundSettings::kBusCount;
+    } else if (action == "volume-down") {
+        GameSoundSettings::setLevel(chosen, GameSoundSettings::level(chosen) - 1);
+    } else if (action == "volume-up") {
+        GameSoundSettings::setLevel(chosen, GameSoundSettings::level(chosen) + 1);
+    } else {
+        return;
+    }
+    GameAudio::playInterfaceEffect(kSelectEffect);
+    showVolumes();
+}
+
+void GameMenu::keyPressed(wick::WKKeyCode code) {
+    volumeAction(GameActions::shared().actionFor(code));
+}
+
+void GameMenu::gamepadButtonPressed(int /*pad*/, wick::WKGamepadButton button) {
+    volumeAction(GameActions::shared().actionFor(button));
 }
 
 void GameMenu::onEnter() {
@@ -172,6 +227,8 @@ void GameMenu::onEnter() {
         defaults->flush();
     }
     PlatformServices::getInstance()->hideBanner();
+    // The player's volumes, from the saved settings.
+    GameSoundSettings::apply();
     GameAudio::playBackgroundMusic(kTheme, true);
 }
 
@@ -185,7 +242,7 @@ void GameMenu::onExit() {
 }
 
 void GameMenu::onPlay(wick::WKObject* sender) {
-    GameAudio::playEffect(kSelectEffect);
+    GameAudio::playInterfaceEffect(kSelectEffect);
     if (isLeavingMenu) {
         return;
     }
@@ -194,32 +251,32 @@ void GameMenu::onPlay(wick::WKObject* sender) {
 }
 
 void GameMenu::onMoreGames(wick::WKObject* sender) {
-    GameAudio::playEffect(kSelectEffect);
+    GameAudio::playInterfaceEffect(kSelectEffect);
     PlatformServices::getInstance()->openMoreGames();
 }
 
 void GameMenu::onRate(wick::WKObject* sender) {
-    GameAudio::playEffect(kSelectEffect);
+    GameAudio::playInterfaceEffect(kSelectEffect);
     PlatformServices::getInstance()->rateApp();
 }
 
 void GameMenu::onTwitter(wick::WKObject* sender) {
-    GameAudio::playEffect(kSelectEffect);
+    GameAudio::playInterfaceEffect(kSelectEffect);
     PlatformServices::getInstance()->openTwitter();
 }
 
 void GameMenu::onFacebook(wick::WKObject* sender) {
-    GameAudio::playEffect(kSelectEffect);
+    GameAudio::playInterfaceEffect(kSelectEffect);
     PlatformServices::getInstance()->openFacebook();
 }
 
 void GameMenu::onHighScore(wick::WKObject* sender) {
-    GameAudio::playEffect(kSelectEffect);
+    GameAudio::playInterfaceEffect(kSelectEffect);
     PlatformServices::getInstance()->showLeaderboard();
 }
 
 void GameMenu::onSound(wick::WKObject* sender) {
-    GameAudio::playEffect(kSelectEffect);
+    GameAudio::playInterfaceEffect(kSelectEffect);
     wick::WKSpriteFrameCache* frames = wick::WKSpriteFrameCache::sharedSpriteFrameCache();
     // The click sounds before the toggle: heard when muting, not when
     // unmuting.
@@ -257,7 +314,7 @@ void GameMenu::setPanelButtonsEnabled(bool enabled) {
 }
 
 void GameMenu::onSettings(wick::WKObject* sender) {
-    GameAudio::playEffect(kSelectEffect);
+    GameAudio::playInterfaceEffect(kSelectEffect);
     wick::WKMenuItemSprite* panelButtons[] = {twitterItem, facebookItem, soundItem, highScoreItem};
     setPanelButtonsEnabled(!isSettingsOpen);
     if (!isSettingsOpen) {
@@ -268,10 +325,11 @@ void GameMenu::onSettings(wick::WKObject* sender) {
         }
         isSettingsOpen = true;
     } else {
+        isSettingsOpen = false;
         scalePanelNode(settingsBackground, 0.0f);
         for (wick::WKMenuItemSprite* item : panelButtons) {
             scalePanelNode(item, 0.0f);
         }
-        isSettingsOpen = false;
     }
+    showVolumes();
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <string>
+
 #include "engine/nodes/WKLayer.h"
 
 namespace wick {
+class WKLabelBMFont;
 class WKMenu;
 class WKMenuItemSprite;
 class WKObject;
@@ -15,7 +18,10 @@ class WKSprite;
 // that opens a small panel with the Twitter, Facebook, sound and high-score
 // buttons. Plays the main-menu theme and keeps the banner hidden. Its
 // buttons are walked by the arrow keys and a pad's d-pad as well (the
-// engine's menu); the panel's only while it is open.
+// engine's menu); the panel's only while it is open. The open panel shows
+// the player's three volumes (GameSoundSettings), one of them chosen: the
+// actions volume-next, volume-down and volume-up (Tab, minus, equals; the
+// pad's Y and shoulders) choose and change them.
 class GameMenu : public wick::WKLayer {
 public:
     // A new scene with a new menu layer; autoreleased.
@@ -41,6 +47,12 @@ public:
     void onSettings(wick::WKObject* sender);
     // The settings panel's four buttons on or off (off while it is closed).
     void setPanelButtonsEnabled(bool enabled);
+    void keyPressed(wick::WKKeyCode code) override;
+    void gamepadButtonPressed(int pad, wick::WKGamepadButton button) override;
+    // An action of the game's actions file; the volume actions while the
+    // panel is open.
+    void volumeAction(const std::string& action);
+    void showVolumes();
 
     // Children of the layer or of `menu`; not owned.
     wick::WKSprite* soundNormalSprite;
@@ -53,4 +65,7 @@ public:
     wick::WKMenuItemSprite* facebookItem;
     wick::WKMenuItemSprite* soundItem;
     wick::WKMenuItemSprite* highScoreItem;
+    // The three volumes, shown while the panel is open; the one chosen.
+    wick::WKLabelBMFont* volumesLabel;
+    int chosenVolume;
 };

@@ -16,7 +16,7 @@
 #include "engine/base/WKPoolManager.h"
 #include "engine/files/WKFileUtils.h"
 #include "audio/host/HostAudioSession.h"
-#include "engine/platform/host/HostMainQueue.h"
+#include "engine/platform/host/queues/HostMainQueue.h"
 #include "tests/assets/AssetTable.h"
 
 using namespace wick;

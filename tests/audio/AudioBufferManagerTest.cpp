@@ -10,7 +10,7 @@
 #include "audio/WABufferManager.h"
 #include "audio/WASoundEngine.h"
 #include "engine/base/WKArray.h"
-#include "engine/platform/host/HostNotificationCenter.h"
+#include "engine/platform/host/queues/HostNotificationCenter.h"
 #include "tests/support/TempDir.h"
 
 using namespace wick;

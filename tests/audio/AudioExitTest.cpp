@@ -10,7 +10,7 @@
 #include "audio/WAUtilities.h"
 #include "audio/WickAudioEngine.h"
 #include "audio/host/HostAudioSession.h"
-#include "engine/platform/host/HostMainQueue.h"
+#include "engine/platform/host/queues/HostMainQueue.h"
 #include "tests/audio/AudioTestSupport.h"
 #include "tests/support/TempDir.h"
 

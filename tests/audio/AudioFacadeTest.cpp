@@ -23,7 +23,7 @@
 #include "audio/WickAudioEngine.h"
 #include "engine/files/WKFileUtils.h"
 #include "audio/host/HostAudioSession.h"
-#include "engine/platform/host/HostPaths.h"
+#include "engine/platform/host/files/HostPaths.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 

@@ -13,8 +13,8 @@
 #include "audio/WALongAudioSource.h"
 #include "audio/WASoundEngine.h"
 #include "audio/host/HostAudioSession.h"
-#include "engine/platform/host/HostNotificationCenter.h"
-#include "engine/platform/host/HostSleeper.h"
+#include "engine/platform/host/queues/HostNotificationCenter.h"
+#include "engine/platform/host/time/HostSleeper.h"
 #include "tests/support/TempDir.h"
 
 using namespace wick;

@@ -14,7 +14,7 @@
 #include "engine/base/WKArray.h"
 #include "engine/base/WKInteger.h"
 #include "engine/base/WKString.h"
-#include "engine/platform/host/HostNotificationCenter.h"
+#include "engine/platform/host/queues/HostNotificationCenter.h"
 
 using namespace wick;
 using audiotest::listenerGain;

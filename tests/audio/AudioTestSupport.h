@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/base/WKPoolManager.h"
-#include "engine/platform/host/HostMainQueue.h"
+#include "engine/platform/host/queues/HostMainQueue.h"
 
 namespace audiotest {
 

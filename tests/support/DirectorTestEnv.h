@@ -8,7 +8,7 @@
 #include "engine/base/WKPoolManager.h"
 #include "engine/director/WKDirector.h"
 #include "engine/input/WKTouchDispatcher.h"
-#include "engine/platform/host/HostClock.h"
+#include "engine/platform/host/time/HostClock.h"
 #include "tests/support/GLTestHost.h"
 #include "tests/support/StubEGLView.h"
 

@@ -9,7 +9,7 @@
 #include "engine/base/WKPoolManager.h"
 #include "engine/files/WKFileUtils.h"
 #include "engine/files/WKUserDefault.h"
-#include "engine/platform/host/HostPaths.h"
+#include "engine/platform/host/files/HostPaths.h"
 #include "tests/support/TempDir.h"
 
 // A private resource root, data folder and cache folder for one test, with

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/platform/WKGL.h"
-#include "engine/platform/host/GLHost.h"
+#include "engine/platform/host/gl/GLHost.h"
 #include "tests/support/GLTestHost.h"
 #include "engine/wickmath/wickmath.h"
 

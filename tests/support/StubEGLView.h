@@ -2,7 +2,7 @@
 
 #include "engine/platform/WKEGLViewProtocol.h"
 #include "engine/platform/WKGL.h"
-#include "engine/platform/host/GLHost.h"
+#include "engine/platform/host/gl/GLHost.h"
 
 namespace wktest {
 

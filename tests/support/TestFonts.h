@@ -8,5 +8,7 @@
 namespace wktest {
 
 constexpr const char* kDejaVuSansFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// A CFF font whose kerning lives only in its GPOS table (fonts-urw-base35).
+constexpr const char* kNimbusSansFile = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf";
 
 }  // namespace wktest

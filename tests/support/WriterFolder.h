@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/host/HostFileWriter.h"
+#include "engine/platform/host/files/HostFileWriter.h"
 
 // What a writer left in a folder, as the writer tests look at it.
 

@@ -11,7 +11,7 @@
 #include "engine/labels/WKLabelTTF.h"
 #include "engine/nodes/WKLayerColor.h"
 #include "engine/nodes/WKScene.h"
-#include "engine/platform/host/GLHost.h"
+#include "engine/platform/host/gl/GLHost.h"
 #include "engine/platform/host/headless/HeadlessGLHost.h"
 #include "engine/sprites/WKSprite.h"
 #include "engine/sprites/WKSpriteBatchNode.h"

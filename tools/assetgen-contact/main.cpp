@@ -15,7 +15,7 @@
 #include "engine/director/WKDirector.h"
 #include "engine/platform/WKEGLViewProtocol.h"
 #include "engine/platform/WKGL.h"
-#include "engine/platform/host/HostClock.h"
+#include "engine/platform/host/time/HostClock.h"
 #include "engine/platform/host/headless/HeadlessGLHost.h"
 #include "engine/platform/linux/WKFileUtilsLinux.h"
 #include "tools/assetgen-contact/ContactSheet.h"

@@ -15,7 +15,7 @@
 #include "engine/input/WKTextInputDispatcher.h"
 #include "engine/platform/WKGL.h"
 #include "engine/platform/WKTextEntry.h"
-#include "engine/platform/host/GLHost.h"
+#include "engine/platform/host/gl/GLHost.h"
 #include "engine/platform/linux/WKApplication.h"
 #include "engine/platform/linux/WKEGLView.h"
 #include "engine/platform/linux/WKES2Renderer.h"

@@ -8,7 +8,7 @@
 #include "engine/input/WKIMEDelegate.h"
 #include "engine/platform/WKInputHost.h"
 #include "engine/platform/WKTextEntryHost.h"
-#include "engine/platform/host/HostEvents.h"
+#include "engine/platform/host/events/HostEvents.h"
 
 namespace wick {
 

@@ -1,7 +1,7 @@
 #include "engine/platform/linux/WKApplication.h"
 
 #include "engine/base/WKLog.h"
-#include "engine/platform/host/GLHost.h"
+#include "engine/platform/host/gl/GLHost.h"
 #include "engine/platform/linux/WKDeviceInfo.h"
 #include "engine/platform/linux/WKDirectorCaller.h"
 #include "engine/platform/linux/WKFileUtilsLinux.h"

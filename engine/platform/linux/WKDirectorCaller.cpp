@@ -3,12 +3,16 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/director/WKAudioClock.h"
 #include "engine/director/WKDirector.h"
 #include "engine/files/WKUserDefault.h"
-#include "engine/platform/host/GLHost.h"
-#include "engine/platform/host/HostMainQueue.h"
+#include "engine/platform/host/gl/GLHost.h"
+#include "engine/platform/host/queues/HostMainQueue.h"
 #include "engine/platform/linux/EAGLView.h"
 #include "engine/platform/linux/WKApplication.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/web/WebFrameWait.h"
+#endif
 
 namespace wick {
 
@@ -149,7 +153,13 @@ unsigned int WKDirectorCaller::runLoop() {
         const double period = framePeriod();
         if (m_virtualClock) {
             m_clock.advance(period);
+            WKAudioClock::frameBegun();
         } else {
+#ifdef __EMSCRIPTEN__
+            // In a page the browser paces the frames: one at each of the
+            // display's refreshes, the thread given back to it in between.
+            webWaitForDisplayFrame();
+#else
             double now = realNow();
             // A swap that waits for the display has paced this frame
             // already; only one far too early (the swap did not wait) sleeps.
@@ -162,6 +172,7 @@ unsigned int WKDirectorCaller::runLoop() {
             if (now - m_nextDue > kMaxBacklogFrames * period) {
                 m_nextDue = now + period;
             }
+#endif
         }
         doCaller();
         ++frames;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/platform/host/HostClock.h"
-#include "engine/platform/host/HostEventForwarder.h"
-#include "engine/platform/host/HostEvents.h"
+#include "engine/platform/host/time/HostClock.h"
+#include "engine/platform/host/events/HostEventForwarder.h"
+#include "engine/platform/host/events/HostEvents.h"
 
 namespace wick {
 

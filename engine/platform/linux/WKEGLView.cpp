@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/base/WKLog.h"
-#include "engine/platform/host/GLHost.h"
+#include "engine/platform/host/gl/GLHost.h"
 #include "engine/platform/linux/EAGLView.h"
 #include "engine/platform/linux/WKDirectorCaller.h"
 #include "engine/platform/linux/WKWindowIcon.h"

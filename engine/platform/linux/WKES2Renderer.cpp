@@ -9,7 +9,7 @@
 
 #include "engine/base/WKLog.h"
 #include "engine/platform/WKGL.h"
-#include "engine/platform/host/GLHost.h"
+#include "engine/platform/host/gl/GLHost.h"
 #include "engine/render/wkGLStateCache.h"
 
 namespace wick {

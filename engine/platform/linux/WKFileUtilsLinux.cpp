@@ -2,9 +2,9 @@
 
 #include "engine/base/WKArray.h"
 #include "engine/files/WKPropertyList.h"
-#include "engine/platform/host/HostFiles.h"
-#include "engine/platform/host/HostOutputCheck.h"
-#include "engine/platform/host/HostPaths.h"
+#include "engine/platform/host/files/HostFiles.h"
+#include "engine/platform/host/files/HostOutputCheck.h"
+#include "engine/platform/host/files/HostPaths.h"
 
 namespace wick {
 

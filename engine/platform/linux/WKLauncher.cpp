@@ -13,19 +13,21 @@
 #include <memory>
 
 #include "engine/base/WKPoolManager.h"
+#include "engine/director/WKAudioClock.h"
 #include "engine/director/WKDirector.h"
 #include "engine/files/WKFileUtils.h"
 #include "engine/files/WKResourceWatcher.h"
 #include "engine/files/WKUserDefault.h"
-#include "engine/platform/host/HostEvents.h"
-#include "engine/platform/host/HostFileWriter.h"
-#include "engine/platform/host/HostGamepadControl.h"
-#include "engine/platform/host/HostOutputCheck.h"
-#include "engine/platform/host/HostPaths.h"
-#include "engine/platform/host/HostQuote.h"
-#include "engine/platform/host/HostRunningCopy.h"
+#include "engine/platform/host/events/HostEvents.h"
+#include "engine/platform/host/files/HostFileWriter.h"
+#include "engine/platform/host/events/HostGamepadControl.h"
+#include "engine/platform/host/files/HostOutputCheck.h"
+#include "engine/platform/host/files/HostPaths.h"
+#include "engine/platform/host/files/HostQuote.h"
+#include "engine/platform/host/files/HostRunningCopy.h"
 #include "engine/platform/host/headless/HeadlessGLHost.h"
 #include "engine/platform/host/headless/HeadlessGamepads.h"
+#include "engine/platform/host/headless/HeadlessQuitSignals.h"
 #include "engine/platform/host/sdl/SDLGLHost.h"
 #include "engine/platform/linux/WKApplication.h"
 #include "engine/platform/linux/WKDirectorCaller.h"
@@ -132,6 +134,8 @@ const SharedOption kSharedOptions[] = {
     {"--fps", "N", "N frames a second, 1 to 1000 (default 60): the length of a headless frame, a window's pace; the "
                    "world's time runs the same at any rate"},
     {"--watch", nullptr, "take shader, picture and other resource files again when they change while running"},
+    {"--audio-out", "FILE", "headless: write the sound mix to FILE (WAV, 48000 Hz, 16-bit stereo) instead of playing it, "
+                            "the same samples at any --fps"},
 };
 
 const SharedOption* sharedOption(const std::string& name) {
@@ -234,7 +238,7 @@ std::string WKLauncher::usage() const {
     std::string text = "usage: " + m_shownName +
                        " [--headless | --window] [--frames N] [--size WxH]\n"
                        "       [--screenshot FILE] [--tap X,Y]... [--fullscreen] [--resizable]\n"
-                       "       [--title TEXT] [--icon FILE] [--vsync] [--fps N]";
+                       "       [--title TEXT] [--icon FILE] [--vsync] [--fps N] [--audio-out FILE]";
     // The program's own options go on, wrapped to lines of at most 79.
     size_t lineStart = text.rfind('\n') + 1;
     for (const ExtraOption& option : m_extraOptions) {
@@ -312,6 +316,11 @@ std::string WKLauncher::parseSharedOption(const std::string& name, const char* v
         m_options.frameRate = static_cast<unsigned int>(rate);
     } else if (name == "--watch") {
         m_options.watchResources = true;
+    } else if (name == "--audio-out") {
+        if (!value[0]) {
+            return "\"\" is not a file name";
+        }
+        m_options.audioOut = value;
     } else if (name == "--title") {
         m_options.title = value;
     } else if (name == "--icon") {
@@ -382,7 +391,7 @@ bool WKLauncher::checkAfterReading() {
                     {"WICK_CACHE_DIR", HostPaths::cacheDirectory(false), "the cache"}};
     for (const auto& folder : writable) {
         if (folder.folder.empty()) {
-            refuse(std::string("HOME is not set, so ") + folder.what + " has no folder: set " + folder.variable +
+            refuse(HostPaths::homeProblem() + ", so " + folder.what + " has no folder: set " + folder.variable +
                    " (or HOME) to a folder of this user's");
             return false;
         }
@@ -405,6 +414,17 @@ bool WKLauncher::checkAfterReading() {
         const std::string problem = WKWindowIcon::fileProblem(path);
         if (!problem.empty()) {
             refuse("--icon: cannot read " + quoted(m_options.icon, HostQuote::kPathBytes) + " as an icon: " + problem);
+            return false;
+        }
+    }
+    if (!m_options.audioOut.empty()) {
+        if (m_options.mode == WKLaunchOptions::kModeWindow) {
+            refuse("--audio-out writes the mix of a headless run: it cannot be given with --window");
+            return false;
+        }
+        const std::string problem = HostOutputCheck::outputPathProblem(m_options.audioOut);
+        if (!problem.empty()) {
+            refuse("--audio-out: cannot write " + quoted(m_options.audioOut) + ": " + problem);
             return false;
         }
     }
@@ -500,8 +520,9 @@ bool WKLauncher::open() {
         return true;
     }
     const bool display = hasDisplay();
+    // A mix written to a file runs on the virtual clock, so headless.
     m_headless = m_options.mode == WKLaunchOptions::kModeHeadless ||
-                 (m_options.mode == WKLaunchOptions::kModeAuto && !display);
+                 (m_options.mode == WKLaunchOptions::kModeAuto && (!display || !m_options.audioOut.empty()));
     if (!m_headless && !display) {
         std::fprintf(stderr, "%s: --window needs an X display\n", m_shownName.c_str());
         return false;
@@ -517,7 +538,8 @@ bool WKLauncher::open() {
             m_headlessHost->setFullscreen(true);
         }
         host = m_headlessHost.get();
-        events = m_queue.get();
+        m_quitSignals.reset(new HeadlessQuitSignals(m_queue.get()));
+        events = m_quitSignals.get();
     } else {
         // The view draws into the window's own framebuffer: the window is
         // made with the depth and stencil the view asks for.
@@ -540,6 +562,7 @@ bool WKLauncher::open() {
     m_view = EAGLView::create(host, events, m_options.pixelFormat, m_options.depthFormat);
     if (!m_view) {
         std::fprintf(stderr, "%s: no GL view\n", m_shownName.c_str());
+        m_quitSignals.reset();
         m_headlessHost.reset();
         m_windowHost.reset();
         return false;
@@ -555,6 +578,9 @@ bool WKLauncher::open() {
         m_frameRate = m_windowHost->displayRefreshRate();
     }
     driver->setRefreshRate(m_frameRate, followDisplay);
+    if (m_headless && !m_options.audioOut.empty()) {
+        WKAudioClock::setOutput(m_options.audioOut, static_cast<unsigned int>(m_frameRate));
+    }
     if (m_headless) {
         m_headlessPads.reset(new HeadlessGamepads());
         HostGamepadControl::setCurrent(m_headlessPads.get());
@@ -655,6 +681,8 @@ int WKLauncher::run(WKApplication& app) {
         }
     }
     m_framesRun = drawn;
+    // The mix up to the last frame's end goes into its file now.
+    WKAudioClock::finish();
 
     if (m_options.screenshot.empty()) {
         return 0;
@@ -688,6 +716,7 @@ void WKLauncher::close() {
     HostGamepadControl::setCurrent(nullptr);
     m_headlessPads.reset();
     m_headlessHost.reset();
+    m_quitSignals.reset();
     m_windowHost.reset();
 }
 

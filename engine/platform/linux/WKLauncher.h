@@ -16,6 +16,7 @@ namespace wick {
 class GLHost;
 class HeadlessGLHost;
 class HeadlessGamepads;
+class HeadlessQuitSignals;
 class HostEventQueue;
 class SDLGLHost;
 class WKApplication;
@@ -90,6 +91,12 @@ struct WKLaunchOptions {
     // taken again while it runs, when they change (WKResourceWatcher). Off,
     // nothing is watched.
     bool watchResources = false;
+    // --audio-out FILE: headless only (it makes the run headless unless
+    // --window is given, which it refuses). The sound mix is rendered, not
+    // played, a frame's samples at a time on the virtual clock, and written
+    // to FILE after the run (WKAudioClock): the same run writes the same
+    // file at any --fps.
+    std::string audioOut;
 };
 
 // The start-up every program shares: it reads the common options, picks a
@@ -285,6 +292,8 @@ private:
     std::unique_ptr<HeadlessGLHost> m_headlessHost;
     std::unique_ptr<SDLGLHost> m_windowHost;
     std::unique_ptr<HeadlessGamepads> m_headlessPads;
+    // Headless, SIGTERM and SIGINT quit as a window's close does.
+    std::unique_ptr<HeadlessQuitSignals> m_quitSignals;
     std::unique_ptr<EAGLView> m_view;
     unsigned int m_framesRun;
     double m_frameRate;

@@ -11,8 +11,8 @@
 
 #include "engine/files/WKFileUtils.h"
 #include "engine/platform/WKImageDecoderPNG.h"
-#include "engine/platform/host/HostFileWriter.h"
-#include "engine/platform/host/HostFiles.h"
+#include "engine/platform/host/files/HostFileWriter.h"
+#include "engine/platform/host/files/HostFiles.h"
 
 namespace wick {
 

@@ -10,7 +10,7 @@
 #include "engine/base/WKDictionary.h"
 #include "engine/base/WKLog.h"
 #include "engine/input/WKTouch.h"
-#include "engine/platform/host/HostQuote.h"
+#include "engine/platform/host/files/HostQuote.h"
 #include "engine/textures/WKTextBudget.h"
 #include "extensions/gui/base/LayoutParameter.h"
 #include "extensions/gui/base/RelativeLayoutParameter.h"

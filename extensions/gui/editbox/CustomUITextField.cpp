@@ -5,6 +5,7 @@
 #include "engine/director/WKDirector.h"
 #include "engine/input/WKIMEDispatcher.h"
 #include "engine/platform/WKEGLViewProtocol.h"
+#include "engine/platform/WKTextShaper.h"
 #include "engine/platform/WKTextEntryHost.h"
 #include "extensions/gui/editbox/CustomUITextFieldDelegate.h"
 
@@ -234,10 +235,9 @@ void CustomUITextField::deleteBackward() {
         return;
     }
     RetainScope alive(this);
-    size_t start = m_text.size() - 1;
-    while (start > 0 && isContinuationByte(static_cast<unsigned char>(m_text[start]))) {
-        --start;
-    }
+    // One character as a reader sees it: a letter with its marks, a
+    // Devanagari syllable's signs, an emoji sequence.
+    const size_t start = WKTextShaper::lastGraphemeStart(m_text);
     const int removed = utf16Length(m_text.substr(start));
     if (!shouldChange(utf16Length(m_text) - removed, removed, std::string())) {
         return;

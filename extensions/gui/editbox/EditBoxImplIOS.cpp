@@ -4,7 +4,7 @@
 #include "engine/director/WKDirector.h"
 #include "engine/platform/WKEGLViewProtocol.h"
 #include "engine/platform/WKTextEntryHost.h"
-#include "engine/platform/host/HostMainQueue.h"
+#include "engine/platform/host/queues/HostMainQueue.h"
 #include "extensions/gui/editbox/CustomUITextField.h"
 #include "extensions/gui/editbox/WKEditBox.h"
 #include "extensions/gui/editbox/WKEditBoxImpl.h"

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "audio/host/HostAudioSession.h"
-#include "engine/platform/host/HostMainQueue.h"
-#include "engine/platform/host/HostNotificationCenter.h"
-#include "engine/platform/host/HostOperationQueue.h"
-#include "engine/platform/host/HostSleeper.h"
+#include "engine/platform/host/queues/HostMainQueue.h"
+#include "engine/platform/host/queues/HostNotificationCenter.h"
+#include "engine/platform/host/queues/HostOperationQueue.h"
+#include "engine/platform/host/time/HostSleeper.h"
 
 using namespace wick;
 

@@ -13,7 +13,7 @@
 #include "engine/nodes/WKNode.h"
 #include "engine/nodes/WKScene.h"
 #include "engine/platform/WKGL.h"
-#include "engine/platform/host/HostClock.h"
+#include "engine/platform/host/time/HostClock.h"
 #include "tests/support/DirectorTestEnv.h"
 #include "tests/support/GLTestHost.h"
 #include "engine/textures/WKTexture2D.h"

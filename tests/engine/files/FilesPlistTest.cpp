@@ -13,7 +13,7 @@
 #include "tests/support/LogCapture.h"
 #include "engine/files/WKFileUtils.h"
 #include "engine/files/WKPropertyList.h"
-#include "engine/platform/host/HostFileWriter.h"
+#include "engine/platform/host/files/HostFileWriter.h"
 
 using namespace wick;
 

@@ -10,13 +10,15 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/files/WKUserDefault.h"
 #include "engine/files/WKUserDefaultFile.h"
-#include "engine/platform/host/HostFolderLock.h"
-#include "engine/platform/host/HostPaths.h"
-#include "engine/platform/host/HostQuote.h"
+#include "engine/platform/host/files/HostFolderLock.h"
+#include "engine/platform/host/queues/HostMainQueue.h"
+#include "engine/platform/host/files/HostPaths.h"
+#include "engine/platform/host/files/HostQuote.h"
 #include "tests/support/FilesTestEnv.h"
 #include "tests/support/LogCapture.h"
 
@@ -440,4 +442,120 @@ TEST_F(UserDefaultSharingTest, TheSetsOfAFrameAreWrittenOnceAtItsEnd) {
     ASSERT_EQ(stat(store().c_str(), &after), 0);
     EXPECT_NE(after.st_ino, before.st_ino);
     EXPECT_EQ(saved()["best"], WKUserDefaultValue::makeInteger(1000));
+}
+
+// flush() is true only once the file has the values. A lock another
+// program frees within the bound is waited for; one held past it makes
+// flush false with one line, said once however often flush is asked, and
+// the value is not in the file; the end of the process waits through a
+// lock freed within its wait and saves.
+TEST_F(UserDefaultSharingTest, FlushIsTrueOnlyOnceTheFileHasTheValues) {
+    WKUserDefault* defaults = WKUserDefault::sharedUserDefault();
+    defaults->setIntegerForKey("best", 1);
+    ASSERT_TRUE(defaults->flush());
+    const auto releaseAfter = [](StoppedHolder* holder, int milliseconds) {
+        return std::thread([holder, milliseconds] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+            holder->release();
+        });
+    };
+    {
+        // Freed within the bound.
+        StoppedHolder holder(m_data);
+        ASSERT_TRUE(holder.stopped());
+        defaults->setIntegerForKey("best", 2);
+        std::thread freer = releaseAfter(&holder, WKUserDefault::kFlushWaitMilliseconds / 4);
+        LogCapture log;
+        EXPECT_TRUE(defaults->flush());
+        freer.join();
+        EXPECT_TRUE(log.lines().empty()) << ::testing::PrintToString(log.lines());
+        WKUserDefaultFile::Values values;
+        ASSERT_EQ(WKUserDefaultFile::read(store(), &values), WKUserDefaultFile::kWhole);
+        EXPECT_EQ(values["best"], WKUserDefaultValue::makeInteger(2));
+    }
+    {
+        // Held past it.
+        StoppedHolder holder(m_data);
+        ASSERT_TRUE(holder.stopped());
+        defaults->setIntegerForKey("best", 3);
+        LogCapture log;
+        EXPECT_FALSE(defaults->flush());
+        EXPECT_FALSE(defaults->flush());
+        WKUserDefaultFile::Values values;
+        ASSERT_EQ(WKUserDefaultFile::read(store(), &values), WKUserDefaultFile::kWhole);
+        EXPECT_EQ(values["best"], WKUserDefaultValue::makeInteger(2));
+        const std::string holderWords =
+            "process " + std::to_string(holder.pid()) + " (" + HostQuote::quoted(program_invocation_short_name) + ")";
+        const std::string line = "Wick: did not save the user defaults to " +
+                                 HostQuote::quoted(store(), HostQuote::kPathBytes) + " within " +
+                                 std::to_string(WKUserDefault::kFlushWaitMilliseconds / 1000) +
+                                 " s: the lock of its folder is held by " + holderWords +
+                                 "; the values wait and are saved once it is free";
+        EXPECT_EQ(log.count(line), 1u) << ::testing::PrintToString(log.lines());
+        EXPECT_EQ(log.count("did not save"), 1u) << ::testing::PrintToString(log.lines());
+        holder.release();
+        EXPECT_TRUE(defaults->flush());
+        ASSERT_EQ(WKUserDefaultFile::read(store(), &values), WKUserDefaultFile::kWhole);
+        EXPECT_EQ(values["best"], WKUserDefaultValue::makeInteger(3));
+    }
+    {
+        // The end of the process, with the lock freed within its wait.
+        StoppedHolder holder(m_data);
+        ASSERT_TRUE(holder.stopped());
+        defaults->setIntegerForKey("best", 4);
+        std::thread freer = releaseAfter(&holder, WKUserDefault::kExitWaitMilliseconds / 2);
+        LogCapture log;
+        WKUserDefault::purgeSharedUserDefault();
+        freer.join();
+        EXPECT_EQ(log.count("were not saved"), 0u) << ::testing::PrintToString(log.lines());
+        WKUserDefaultFile::Values values;
+        ASSERT_EQ(WKUserDefaultFile::read(store(), &values), WKUserDefaultFile::kWhole);
+        EXPECT_EQ(values["best"], WKUserDefaultValue::makeInteger(4));
+    }
+}
+
+// A value set while the report of a save that read another program's file
+// waits for the main thread keeps its newest value when the report is
+// taken, whether or not its own save has landed by then.
+TEST_F(UserDefaultSharingTest, AValueSetWhileASavesReportIsInFlightKeepsItsValue) {
+    WKUserDefault* defaults = WKUserDefault::sharedUserDefault();
+    defaults->setIntegerForKey("mine", 1);
+    ASSERT_TRUE(defaults->flush());
+    EXPECT_EQ(waitFor(startWriter([] {
+                  WKUserDefault::sharedUserDefault()->setIntegerForKey("theirs", 9);
+                  return WKUserDefault::sharedUserDefault()->flush();
+              })),
+              0);
+    HostMainQueue::drain();
+    // Saved by the store's thread, which reads the other program's file
+    // and posts its values; nothing here takes them yet.
+    defaults->setIntegerForKey("mine", 2);
+    WKUserDefaultFile::Values values;
+    for (int tries = 0; tries < 60000; ++tries) {
+        if (WKUserDefaultFile::read(store(), &values) == WKUserDefaultFile::kWhole &&
+            values["mine"] == WKUserDefaultValue::makeInteger(2) && HostMainQueue::pendingCount() > 0) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_GT(HostMainQueue::pendingCount(), 0u) << "no report was posted";
+    // Set and saved before the report is taken: the report must not bring
+    // back the value it read.
+    defaults->setIntegerForKey("mine", 3);
+    defaults->setIntegerForKey("late", 4);
+    for (int tries = 0; tries < 60000; ++tries) {
+        if (WKUserDefaultFile::read(store(), &values) == WKUserDefaultFile::kWhole &&
+            values["mine"] == WKUserDefaultValue::makeInteger(3) && values["late"] == WKUserDefaultValue::makeInteger(4)) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    HostMainQueue::drain();
+    EXPECT_EQ(defaults->getIntegerForKey("mine"), 3);
+    EXPECT_EQ(defaults->getIntegerForKey("late"), 4);
+    EXPECT_EQ(defaults->getIntegerForKey("theirs"), 9);
+    values = saved();
+    EXPECT_EQ(values["mine"], WKUserDefaultValue::makeInteger(3));
+    EXPECT_EQ(values["late"], WKUserDefaultValue::makeInteger(4));
+    EXPECT_EQ(values["theirs"], WKUserDefaultValue::makeInteger(9));
 }

@@ -84,15 +84,13 @@ TEST_F(UserDefaultTest, TypedValuesDefaultsAndConversions) {
     ud()->setBoolForKey("flag", true);
     ud()->setIntegerForKey("shells", -2147483647 - 1);
     ud()->setStringForKey("name", "a b\n%c\xC3\xA9");
-    ud()->setStringForKey("", "empty key");
-    ud()->setStringForKey("count", "  +42abc");
+    ud()->setStringForKey("count", "  +42 ");
     EXPECT_EQ(fileStatus(), WKUserDefaultFile::kWhole);
 
     reload();
     EXPECT_TRUE(ud()->getBoolForKey("flag"));
     EXPECT_EQ(ud()->getIntegerForKey("shells"), -2147483647 - 1);
     EXPECT_EQ(ud()->getStringForKey("name"), "a b\n%c\xC3\xA9");
-    EXPECT_EQ(ud()->getStringForKey(""), "empty key");
     // Reading with another type converts.
     EXPECT_EQ(ud()->getIntegerForKey("flag"), 1);
     EXPECT_EQ(ud()->getStringForKey("flag"), "1");
@@ -109,27 +107,41 @@ TEST_F(UserDefaultTest, TypedValuesDefaultsAndConversions) {
     }
 }
 
-#ifndef NDEBUG
-// A text read as a number gives what its leading digits say (0 for words),
-// as documented; a debug build says so once per key, a whole number in text
-// says nothing.
-TEST_F(UserDefaultTest, TextReadAsANumberIsSaidOncePerKey) {
-    ud()->setStringForKey("textWord", "many");
-    ud()->setStringForKey("textTail", "+42abc");
-    ud()->setStringForKey("textWhole", " 12 ");
+// A text read as a number gives the number when it is a whole one, else
+// the caller's default, said once per key; a set with an empty key is
+// refused, said once, and never reaches the file.
+TEST_F(UserDefaultTest, TextReadAsANumberAndEmptyKeysAreSaidOnce) {
+    struct Case {
+        const char* key;
+        const char* text;
+        int reads;
+    };
+    const Case cases[] = {{"textWord", "many", 7}, {"textTail", "+42abc", 7}, {"textWhole", " 12 ", 12},
+                          {"textNegative", "-5", -5}, {"textEmpty", "", 7}};
+    for (const Case& c : cases) {
+        ud()->setStringForKey(c.key, c.text);
+    }
     LogCapture log;
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(ud()->getIntegerForKey("textWord", 7), 0);
-        EXPECT_EQ(ud()->getIntegerForKey("textTail"), 42);
-        EXPECT_EQ(ud()->getIntegerForKey("textWhole"), 12);
+        for (const Case& c : cases) {
+            EXPECT_EQ(ud()->getIntegerForKey(c.key, 7), c.reads) << c.key;
+        }
+        ud()->setIntegerForKey("", 5);
     }
-    EXPECT_EQ(log.countExactly("WKUserDefault: the key \"textWord\" holds the text \"many\", read as the number 0"),
+    EXPECT_EQ(log.countExactly("WKUserDefault: the key \"textWord\" holds the text \"many\", which is not a whole "
+                               "number: it reads as the default 7"),
               1);
-    EXPECT_EQ(log.countExactly("WKUserDefault: the key \"textTail\" holds the text \"+42abc\", read as the number 42"),
-              1);
-    EXPECT_EQ(log.lines().size(), 2u) << ::testing::PrintToString(log.lines());
+    EXPECT_EQ(log.count("\"textTail\" holds the text \"+42abc\""), 1u);
+    EXPECT_EQ(log.count("\"textEmpty\" holds the text"), 1u);
+    EXPECT_EQ(log.countExactly("WKUserDefault::setIntegerForKey: an empty key is refused; nothing is set"), 1);
+    EXPECT_EQ(log.lines().size(), 4u) << ::testing::PrintToString(log.lines());
+    EXPECT_EQ(ud()->getIntegerForKey("", -1), -1);
+    EXPECT_TRUE(ud()->flush());
+    WKUserDefaultFile::Values values;
+    ASSERT_EQ(WKUserDefaultFile::read(store(), &values), WKUserDefaultFile::kWhole);
+    EXPECT_EQ(values.count(""), 0u);
+    EXPECT_EQ(values.size(), 5u);
 }
-#endif
 
 TEST_F(UserDefaultTest, ValuesSurviveAnotherProcess) {
     ud()->setIntegerForKey("before", 1);
@@ -532,39 +544,51 @@ TEST_F(UserDefaultTest, ALegacyFileThatDoesNotParseIsOneLineNamingItAndWhy) {
     EXPECT_EQ(slurp(legacy()), "<root>\n<CollectedShells>1</Collected");
 }
 
-// Without a data folder (no HOME, nor WICK_DATA_DIR or XDG_DATA_HOME)
-// nothing is written, not in the working folder either, and one line says
-// why; the values still answer for the run. Nor is a legacy file of the
-// working folder read.
+// Without a data folder (no HOME, or a relative one, nor WICK_DATA_DIR or
+// XDG_DATA_HOME) nothing is written, not in the working folder either, and
+// one line says why; the values still answer for the run. Nor is a legacy
+// file of the working folder read.
 TEST_F(UserDefaultTest, WithoutADataFolderNothingIsWrittenAndOneLineSaysWhy) {
     KeptVariable home("HOME");
     KeptVariable data("XDG_DATA_HOME");
     KeptVariable cache("XDG_CACHE_HOME");
-    for (const char* name : {"HOME", "WICK_DATA_DIR", "WICK_CACHE_DIR", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
-        unsetenv(name);
+    const struct {
+        const char* home;
+        const char* why;
+    } cases[] = {{nullptr, "HOME is not set"},
+                 {"players/me", "HOME is \"players/me\", a relative path, not a folder's full path"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        for (const char* name : {"HOME", "WICK_DATA_DIR", "WICK_CACHE_DIR", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+            unsetenv(name);
+        }
+        if (c.home) {
+            setenv("HOME", c.home, 1);
+        }
+        const std::string work = m_dir.path() + "work/";
+        put(work + WKUserDefault::kLegacyFileName, "<root><HighScore>99</HighScore></root>");
+        char previous[PATH_MAX];
+        ASSERT_NE(getcwd(previous, sizeof(previous)), nullptr);
+        ASSERT_EQ(chdir(work.c_str()), 0);
+        reload();
+        LogCapture log;
+        EXPECT_EQ(ud()->getIntegerForKey("HighScore"), 0);
+        ud()->setIntegerForKey("HighScore", 4200);
+        ud()->setStringForKey("name", "me");
+        EXPECT_FALSE(ud()->flush());
+        EXPECT_EQ(ud()->getIntegerForKey("HighScore"), 4200);
+        EXPECT_EQ(ud()->getStoreFilePath(), "");
+        EXPECT_EQ(WKUserDefault::getXMLFilePath(), "");
+        reload();
+        ASSERT_EQ(chdir(previous), 0);
+        EXPECT_FALSE(exists(work + WKUserDefault::kStoreFileName));
+        EXPECT_FALSE(exists(work + "players"));
+        EXPECT_EQ(slurp(work + WKUserDefault::kLegacyFileName), "<root><HighScore>99</HighScore></root>");
+        EXPECT_EQ(log.countExactly("the user defaults have no folder (" + std::string(c.why) +
+                                   ", nor is WICK_DATA_DIR or XDG_DATA_HOME set): nothing is saved"),
+                  1);
+        EXPECT_EQ(log.lines().size(), 1u) << ::testing::PrintToString(log.lines());
     }
-    const std::string work = m_dir.path() + "work/";
-    put(work + WKUserDefault::kLegacyFileName, "<root><HighScore>99</HighScore></root>");
-    char previous[PATH_MAX];
-    ASSERT_NE(getcwd(previous, sizeof(previous)), nullptr);
-    ASSERT_EQ(chdir(work.c_str()), 0);
-    reload();
-    LogCapture log;
-    EXPECT_EQ(ud()->getIntegerForKey("HighScore"), 0);
-    ud()->setIntegerForKey("HighScore", 4200);
-    ud()->setStringForKey("name", "me");
-    ud()->flush();
-    EXPECT_EQ(ud()->getIntegerForKey("HighScore"), 4200);
-    EXPECT_EQ(ud()->getStoreFilePath(), "");
-    EXPECT_EQ(WKUserDefault::getXMLFilePath(), "");
-    reload();
-    ASSERT_EQ(chdir(previous), 0);
-    EXPECT_FALSE(exists(work + WKUserDefault::kStoreFileName));
-    EXPECT_EQ(slurp(work + WKUserDefault::kLegacyFileName), "<root><HighScore>99</HighScore></root>");
-    EXPECT_EQ(log.countExactly("the user defaults have no folder (HOME is not set, nor WICK_DATA_DIR or "
-                               "XDG_DATA_HOME): nothing is saved"),
-              1);
-    EXPECT_EQ(log.lines().size(), 1u);
 }
 
 // A data folder removed while the game runs is made again by the next

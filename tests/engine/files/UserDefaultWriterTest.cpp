@@ -18,13 +18,13 @@
 
 #include "engine/files/WKUserDefault.h"
 #include "engine/files/WKUserDefaultFile.h"
-#include "engine/platform/host/HostFileFaults.h"
-#include "engine/platform/host/HostFileWriter.h"
-#include "engine/platform/host/HostFolderLock.h"
-#include "engine/platform/host/HostKeptCopies.h"
-#include "engine/platform/host/HostPaths.h"
-#include "engine/platform/host/HostQuote.h"
-#include "engine/platform/host/HostRunningCopy.h"
+#include "engine/platform/host/files/HostFileFaults.h"
+#include "engine/platform/host/files/HostFileWriter.h"
+#include "engine/platform/host/files/HostFolderLock.h"
+#include "engine/platform/host/files/HostKeptCopies.h"
+#include "engine/platform/host/files/HostPaths.h"
+#include "engine/platform/host/files/HostQuote.h"
+#include "engine/platform/host/files/HostRunningCopy.h"
 #include "tests/support/FilesTestEnv.h"
 #include "tests/support/LogCapture.h"
 
@@ -198,10 +198,17 @@ TEST_F(UserDefaultWriterTest, ADiskFullAfterDamageKeepsTheLastValues) {
             LogCapture log;
             HostFileFaults::armEvery(linkRefused ? HostFileFaults::kRename : HostFileFaults::kWrite, ENOSPC);
             EXPECT_EQ(ud()->getIntegerForKey("CollectedShells"), 132);
-            ud()->setIntegerForKey("CollectedShells", 133);
+            // Every save meets the same damaged file on the full disk: it
+            // is named once, and nothing says its values are saved.
+            for (int set = 133; set < 136; ++set) {
+                ud()->setIntegerForKey("CollectedShells", set);
+                EXPECT_FALSE(ud()->flush());
+            }
             WKUserDefault::purgeSharedUserDefault();
             HostFileFaults::disarm();
-            EXPECT_EQ(log.count("are damaged"), 1u);
+            EXPECT_EQ(log.count("are damaged"), 1u) << ::testing::PrintToString(log.lines());
+            EXPECT_LE(log.count("could not save"), 1u) << ::testing::PrintToString(log.lines());
+            EXPECT_EQ(log.count("are saved"), 0u) << ::testing::PrintToString(log.lines());
         }
         LogCapture log;
         EXPECT_EQ(ud()->getIntegerForKey("CollectedShells"), 132);
@@ -212,6 +219,31 @@ TEST_F(UserDefaultWriterTest, ADiskFullAfterDamageKeepsTheLastValues) {
         EXPECT_EQ(onDisk(&values), WKUserDefaultFile::kWhole);
         EXPECT_EQ(values["gamesPlayed"].integer, 2);
     }
+
+    // Damage met by a save (another program's write cut short after this
+    // one loaded), on a full disk: every save meets it again, and it is
+    // named once, in a line that does not say its values are saved.
+    startFromOld();
+    EXPECT_EQ(ud()->getIntegerForKey("CollectedShells"), 132);
+    const std::string whole = slurp(store());
+    put(store(), whole.substr(0, whole.rfind("end ")));
+    LogCapture log;
+    HostFileFaults::armEvery(HostFileFaults::kWrite, ENOSPC);
+    for (int set = 133; set < 137; ++set) {
+        ud()->setIntegerForKey("CollectedShells", set);
+        EXPECT_FALSE(ud()->flush());
+    }
+    HostFileFaults::disarm();
+    EXPECT_EQ(log.count("are damaged when this program saved"), 1u) << ::testing::PrintToString(log.lines());
+    EXPECT_EQ(log.count("wait with this program's values for a save that succeeds"), 1u);
+    EXPECT_EQ(log.count("could not save"), 1u) << ::testing::PrintToString(log.lines());
+    EXPECT_EQ(log.count("are saved"), 0u) << ::testing::PrintToString(log.lines());
+    EXPECT_TRUE(ud()->flush());
+    EXPECT_EQ(log.count("are damaged"), 1u) << ::testing::PrintToString(log.lines());
+    WKUserDefaultFile::Values values;
+    EXPECT_EQ(onDisk(&values), WKUserDefaultFile::kWhole);
+    EXPECT_EQ(values["CollectedShells"].integer, 136);
+    EXPECT_EQ(values["gamesPlayed"].integer, 2);
 }
 
 // Each system call of a save fails in turn, N = 1 ... all: after each the
@@ -237,9 +269,10 @@ TEST_F(UserDefaultWriterTest, EverySystemCallOfASaveFailsInTurn) {
         LogCapture log;
         HostFileFaults::arm(static_cast<int>(n), EIO);
         setNew();
-        ud()->flush();
+        const bool flushed = ud()->flush();
         HostFileFaults::disarm();
         const bool told = log.count("could not save") == 0;
+        EXPECT_EQ(flushed, told) << ::testing::PrintToString(log.lines());
         bool isNew = false;
         EXPECT_TRUE(oldOrNew(&isNew));
         if (told) {
@@ -248,7 +281,7 @@ TEST_F(UserDefaultWriterTest, EverySystemCallOfASaveFailsInTurn) {
             EXPECT_EQ(log.count(std::strerror(EIO)), 1u) << ::testing::PrintToString(log.lines());
         }
         // A failed save is tried again by the next flush.
-        ud()->flush();
+        EXPECT_TRUE(ud()->flush());
         EXPECT_TRUE(oldOrNew(&isNew));
         EXPECT_TRUE(isNew);
         const char* failed = told ? (isNew ? "saved" : "?") : "said, kept";
@@ -295,11 +328,16 @@ TEST_F(UserDefaultWriterTest, LocksThatDoNotExcludeAreFoundAndSaid) {
     ASSERT_EQ(pipe(told), 0);
     const pid_t other = fork();
     if (other == 0) {
-        // Another program: its value waits while this one's store lives.
+        // Another program: its value waits while this one's store lives,
+        // and its flush says so, false.
         ud()->setIntegerForKey("theirs", 7);
-        ud()->flush();
+        LogCapture childLog;
+        const bool flushed = ud()->flush() || ud()->flush();
         WKUserDefaultFile::Values seen;
-        char waited = onDisk(&seen) == WKUserDefaultFile::kWhole && seen.count("theirs") == 0 ? 1 : 0;
+        char waited = !flushed && childLog.count("saves into it, and that is process ") == 1 &&
+                              onDisk(&seen) == WKUserDefaultFile::kWhole && seen.count("theirs") == 0
+                          ? 1
+                          : 0;
         char go = 0;
         if (write(told[1], &waited, 1) != 1 || read(asked[0], &go, 1) != 1) {
             _exit(2);
@@ -309,8 +347,7 @@ TEST_F(UserDefaultWriterTest, LocksThatDoNotExcludeAreFoundAndSaid) {
         // only guards against a hang).
         bool landed = false;
         for (int tries = 0; tries < 6000 && !landed; ++tries) {
-            ud()->flush();
-            landed = onDisk(&seen) == WKUserDefaultFile::kWhole && seen["theirs"].integer == 7;
+            landed = ud()->flush() && onDisk(&seen) == WKUserDefaultFile::kWhole && seen["theirs"].integer == 7;
             usleep(landed ? 0 : 10000);
         }
         WKUserDefault::purgeSharedUserDefault();
@@ -530,6 +567,99 @@ TEST_F(UserDefaultWriterTest, TheRefusalOfALargeTextSaysWhatToDo) {
         << line;
     EXPECT_NE(line.find("split it into smaller values, or keep it in a file of the program's own"), std::string::npos);
     EXPECT_EQ(line.find("larger than"), std::string::npos) << line;
+}
+
+// A write that takes nothing and says no error (a device that will take no
+// more) ends the save as a full disk, in one line, and the file stays as
+// it was: no loop asks it again for ever.
+TEST_F(UserDefaultWriterTest, AWriteThatTakesNothingEndsTheSave) {
+    startFromOld();
+    EXPECT_EQ(ud()->getIntegerForKey("CollectedShells"), 132);
+    LogCapture log;
+    HostFileFaults::armEvery(HostFileFaults::kWrite, 0);
+    setNew();
+    EXPECT_FALSE(ud()->flush());
+    HostFileFaults::disarm();
+    EXPECT_EQ(log.count(std::string("could not save the user defaults to ") +
+                        HostQuote::quoted(store(), HostQuote::kPathBytes) + ": " + std::strerror(ENOSPC)),
+              1u)
+        << ::testing::PrintToString(log.lines());
+    bool isNew = true;
+    EXPECT_TRUE(oldOrNew(&isNew));
+    EXPECT_FALSE(isNew);
+    EXPECT_TRUE(ud()->flush());
+    EXPECT_TRUE(oldOrNew(&isNew));
+    EXPECT_TRUE(isNew);
+}
+
+// The folder's lock file replaced by a folder while the game runs: the
+// next save notices, removes the empty folder, makes the lock file again
+// and takes the game's claim on it, in one line; another copy is refused
+// for the game as before, and once the game ends the next start is not
+// refused. A folder with something in it is never removed: one line says
+// so, once, and the saves go on under the lock file held.
+TEST_F(UserDefaultWriterTest, ALockFileReplacedByAFolderIsNamedAndTakenBack) {
+    HostPaths::makeDirectories(m_data);
+    const std::string lockFile = m_data + HostFolderLock::kFileName;
+    int asked[2];
+    int told[2];
+    ASSERT_EQ(pipe(asked), 0);
+    ASSERT_EQ(pipe(told), 0);
+    const pid_t game = fork();
+    if (game == 0) {
+        char byte = 0;
+        bool ok = HostRunningCopy::claim(m_data, false) == HostRunningCopy::kAlone;
+        ud()->setIntegerForKey("best", 1);
+        ok = ud()->flush() && ok;
+        LogCapture log;
+        ok = unlink(lockFile.c_str()) == 0 && mkdir(lockFile.c_str(), 0700) == 0 && ok;
+        ud()->setIntegerForKey("best", 2);
+        ok = ud()->flush() && ok;
+        ok = log.countExactly("the lock file " + HostQuote::quoted(lockFile, HostQuote::kPathBytes) +
+                              " of the data folder was replaced by a folder while this program ran: the empty "
+                              "folder is removed and the lock file is made again and used") == 1 &&
+             log.lines().size() == 1 && ok;
+        // One with something in it stays.
+        LogCapture kept;
+        ok = unlink(lockFile.c_str()) == 0 && mkdir(lockFile.c_str(), 0700) == 0 && ok;
+        put(lockFile + "/theirs", "x");
+        for (int set = 3; set < 5; ++set) {
+            ud()->setIntegerForKey("best", set);
+            ok = ud()->flush() && ok;
+        }
+        ok = kept.count("which cannot be removed") == 1 && kept.lines().size() == 1 && ok;
+        unlink((lockFile + "/theirs").c_str());
+        rmdir(lockFile.c_str());
+        LogCapture removed;
+        ud()->setIntegerForKey("best", 5);
+        ok = ud()->flush() && removed.count("was removed while this program ran") == 1 &&
+             removed.lines().size() == 1 && ok;
+        byte = ok ? 1 : 0;
+        _exit(write(told[1], &byte, 1) == 1 && read(asked[0], &byte, 1) == 1 ? 0 : 1);
+    }
+    char byte = 0;
+    ASSERT_EQ(read(told[0], &byte, 1), 1);
+    EXPECT_EQ(byte, 1);
+    struct stat st;
+    ASSERT_EQ(lstat(lockFile.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    std::string why;
+    EXPECT_EQ(HostRunningCopy::claim(m_data, false, &why), HostRunningCopy::kAnotherCopy);
+    EXPECT_NE(why.find("process " + std::to_string(game)), std::string::npos) << why;
+    ASSERT_EQ(write(asked[1], &byte, 1), 1);
+    EXPECT_EQ(waitFor(game), 0);
+    WKUserDefaultFile::Values values;
+    EXPECT_EQ(onDisk(&values), WKUserDefaultFile::kWhole);
+    EXPECT_EQ(values["best"].integer, 5);
+    // The next start: not refused.
+    const pid_t next = fork();
+    if (next == 0) {
+        _exit(HostRunningCopy::claim(m_data, false) == HostRunningCopy::kAlone ? 0 : 1);
+    }
+    EXPECT_EQ(waitFor(next), 0);
+    for (int fd : {asked[0], asked[1], told[0], told[1]}) {
+        close(fd);
+    }
 }
 
 #endif

@@ -493,8 +493,27 @@ TEST_F(LabelTTFGL, ABudgetsTextsPastItsFewFontNamesDrawInTheDefaultFace) {
         EXPECT_TRUE(last->getContentSize().equals(defaultSize));
     }
     EXPECT_EQ(log.count("texts name more than 8 fonts"), 1u);
-    EXPECT_EQ(log.lines().size(), 1u);
+    // Each name looked up that the machine lacks is said once too.
+    EXPECT_EQ(log.count("no font named \"NoSuchFamily"), WKTextBudget::kFontNames - 1);
+    EXPECT_EQ(log.lines().size(), WKTextBudget::kFontNames);
     // Outside a budget the name is the text's own.
     WKLabelTTF* named = WKLabelTTF::create("Wick", "NoSuchFamily99", 24);
     EXPECT_GT(named->getContentSize().width, 0.0f);
+}
+
+// A font name the machine has no font for is drawn in the default face and
+// said once, however many labels ask for it; a name fontconfig has, or a
+// generic one, says nothing.
+TEST_F(LabelTTFGL, AFontNameTheMachineLacksIsNamedOnce) {
+    LogCapture log;
+    for (int i = 0; i < 3; ++i) {
+        WKLabelTTF* label = WKLabelTTF::create("Score", "Quillwort Grotesque Nine", 20);
+        ASSERT_NE(label, nullptr);
+        EXPECT_GT(label->getContentSize().width, 0.0f);
+    }
+    EXPECT_EQ(log.count("no font named \"Quillwort Grotesque Nine\" on this machine; drawn in"), 1u);
+    for (const char* known : {"DejaVu Sans", "Nimbus Sans", "sans-serif"}) {
+        ASSERT_NE(WKLabelTTF::create("Score", known, 20), nullptr);
+        EXPECT_EQ(log.count(std::string("no font named \"") + known), 0u) << known;
+    }
 }

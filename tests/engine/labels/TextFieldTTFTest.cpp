@@ -160,6 +160,32 @@ TEST_F(TextFieldTTF, StartsEmptyRegisteredAndShowingThePlaceholder) {
     filled->release();
 }
 
+// Deleting backwards takes what a reader sees as one character: a letter
+// with its combining marks, a Devanagari syllable with its signs, an emoji
+// sequence joined by zero-width joiners.
+TEST_F(TextFieldTTF, DeletesWholeGraphemeClusters) {
+    struct Case {
+        const char* what;
+        std::string typed;
+        std::string left;
+    };
+    const Case cases[] = {
+        {"e with a combining acute", "ne\xcc\x81", "n"},
+        {"two marks on one letter", "xa\xcc\x81\xcc\x88", "x"},
+        {"ki with anusvara", "a\xe0\xa4\x95\xe0\xa4\xbf\xe0\xa4\x82", "a"},
+        {"woman, joiner, laptop", "b\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x92\xbb", "b"},
+        {"plain letters one at a time", "abc", "ab"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CountingField* field = CountingField::create("Name");
+        ASSERT_NE(field, nullptr);
+        field->insertText(c.typed.c_str(), static_cast<int>(c.typed.size()));
+        field->deleteBackward();
+        EXPECT_EQ(field->getString(), c.left);
+    }
+}
+
 // Characters go in and come out whole, whatever their length in bytes; the
 // label renders once per change.
 TEST_F(TextFieldTTF, TypesAndDeletesWholeUTF8Characters) {

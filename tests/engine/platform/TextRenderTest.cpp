@@ -431,9 +431,10 @@ uint64_t checksumOf(const WKImage& img) {
 
 // Real text writes one or two marks on a character (Vietnamese tones over
 // vowel marks, Hebrew vowel points and dots; Thai and Devanagari do too,
-// but the one font every test machine has draws neither): drawn exactly as
-// it was before marks were bounded, plain and outlined. The checksums were
-// taken from the renderer before that change, in that font's file.
+// but the one font every test machine has draws neither): drawn whole,
+// placed where the font's mark positioning puts them, plain and outlined,
+// the Hebrew right to left. The checksums were taken from the shaping
+// renderer, in that font's file, and looked at.
 TEST(TextRender, TwoMarksPerCharacterDrawAsBefore) {
     struct Case {
         const char* what;
@@ -442,13 +443,13 @@ TEST(TextRender, TwoMarksPerCharacterDrawAsBefore) {
         uint64_t checksum;
     };
     const Case cases[] = {
-        {"Vietnamese, decomposed", "Tie\xcc\x82\xcc\x81ng Vie\xcc\x82\xcc\xa3t", false, 16281645301636305629ULL},
-        {"Vietnamese, outlined", "Tie\xcc\x82\xcc\x81ng Vie\xcc\x82\xcc\xa3t", true, 323074395575191839ULL},
+        {"Vietnamese, decomposed", "Tie\xcc\x82\xcc\x81ng Vie\xcc\x82\xcc\xa3t", false, 6801329823661373458ULL},
+        {"Vietnamese, outlined", "Tie\xcc\x82\xcc\x81ng Vie\xcc\x82\xcc\xa3t", true, 1788855778748649740ULL},
         {"Hebrew, pointed",
          "\xd7\xa9\xd6\xb8\xd7\x81\xd7\x9c\xd7\x95\xd6\xb9\xd7\x9d \xd7\x91\xd6\xb0\xd6\xbc", false,
-         10797854178253821364ULL},
+         9580542256272296436ULL},
         {"Latin, two marks on each", "a\xcc\x81\xcc\x88o\xcc\x83\xcc\x84u\xcc\x8a\xcc\xa7", false,
-         2770682360216347122ULL},
+         9053155724389019413ULL},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -7,7 +7,7 @@
 #include "engine/base/WKPoolManager.h"
 #include "engine/director/WKDirector.h"
 #include "engine/nodes/WKScene.h"
-#include "engine/platform/host/HostClock.h"
+#include "engine/platform/host/time/HostClock.h"
 #include "engine/platform/host/headless/HeadlessGLHost.h"
 #include "engine/render/WKSpriteRun.h"
 #include "engine/sprites/WKSprite.h"

@@ -15,7 +15,7 @@
 #include "engine/files/WKFileUtils.h"
 #include "engine/files/WKResourceWatcher.h"
 #include "engine/nodes/WKScene.h"
-#include "engine/platform/host/HostFileWatcher.h"
+#include "engine/platform/host/files/HostFileWatcher.h"
 #include "engine/render/WKDrawNode.h"
 #include "engine/render/WKGLProgram.h"
 #include "engine/render/WKShaderCache.h"

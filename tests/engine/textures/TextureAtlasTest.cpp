@@ -1,3 +1,4 @@
+#include <EGL/egl.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -144,6 +145,36 @@ TEST_F(TextureAtlasGL, DrawsEveryQuadWithOneDrawCall) {
     atlas->drawNumberOfQuads(0, 0);
     atlas->drawNumberOfQuads(4, 16);
     EXPECT_EQ(g_uNumberOfDraws - before, 2u);
+}
+
+// A GL without buffer mapping (WebGL has none) gets the map that always
+// fails from the extension loader; the quads still go up and draw.
+TEST_F(TextureAtlasGL, DrawsWhereTheGLCannotMapBuffers) {
+    const WKGLExtensionEntryPoints saved = g_wkglExtensions;
+    ASSERT_TRUE(wkglLoadExtensions([](const char* name) -> void* {
+        if (std::strstr(name, "MapBuffer")) {
+            return nullptr;
+        }
+        return reinterpret_cast<void*>(eglGetProcAddress(name));
+    }));
+    EXPECT_EQ(glMapBufferOES(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES), nullptr);
+
+    WKTextureAtlas* atlas = WKTextureAtlas::createWithTexture(white, 8);
+    ASSERT_NE(atlas, nullptr);
+    fill(atlas, 5);
+    useProgram();
+    atlas->drawQuads();
+    for (unsigned int i = 0; i < 5; ++i) {
+        EXPECT_EQ(slot(i), opaque(colourOf(i))) << "quad " << i;
+    }
+    // A change goes up the same way.
+    const wkV3F_C4B_T2F_Quad q = square(slotX(2), 4, 0xFFFFFF);
+    atlas->updateQuad(&q, 2);
+    clear();
+    atlas->drawQuads();
+    EXPECT_EQ(slot(2), 0xFFFFFFFFu);
+    EXPECT_EQ(slot(3), opaque(colourOf(3)));
+    g_wkglExtensions = saved;
 }
 
 TEST_F(TextureAtlasGL, UploadsOnlyWhenTheQuadsChanged) {

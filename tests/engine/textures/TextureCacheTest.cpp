@@ -10,7 +10,7 @@
 
 #include "engine/base/WKPoolManager.h"
 #include "engine/files/WKFileUtils.h"
-#include "engine/platform/host/HostFiles.h"
+#include "engine/platform/host/files/HostFiles.h"
 #include "tests/support/FilesTestEnv.h"
 #include "tests/support/TextureTestEnv.h"
 #include "engine/platform/WKImage.h"

@@ -10,7 +10,7 @@
 #include "engine/base/WKDrawCounter.h"
 #include "engine/files/WKFileUtils.h"
 #include "engine/nodes/WKScene.h"
-#include "engine/platform/host/HostPaths.h"
+#include "engine/platform/host/files/HostPaths.h"
 #include "engine/sprites/WKSpriteFrameCache.h"
 #include "engine/textures/WKTexture2D.h"
 #include "engine/textures/WKTextureCache.h"

@@ -8,7 +8,7 @@
 
 #include "engine/base/WKPoolManager.h"
 #include "engine/files/WKFileUtils.h"
-#include "engine/platform/host/HostPaths.h"
+#include "engine/platform/host/files/HostPaths.h"
 #include "engine/sprites/WKSpriteFrameCache.h"
 #include "engine/textures/WKTextureCache.h"
 #include "extensions/editor/Armature/utils/WKArmatureDataManager.h"

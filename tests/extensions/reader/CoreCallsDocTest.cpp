@@ -668,6 +668,30 @@ WKDrawNode* drawShapes(WKScene* scene) {
     return shapes;
 }
 
+WKCamera2D* followWithCamera(WKScene* scene, WKPoint* aimed) {
+    // README: camera
+    WKCamera2D* camera = WKCamera2D::create();
+    scene->addChild(camera);                                   // the world goes under it
+    WKLayerColor* ship = WKLayerColor::createWithColorSize(wkc4(255, 200, 0, 255), 8, 8);
+    ship->setPosition(WKPoint(300, 40));
+    camera->addChild(ship);
+    camera->setPosition(WKPoint(128, 128));
+    camera->follow(ship);
+    camera->setDeadZone(WKRect(-40, -30, 80, 60));            // free inside this box around the centre
+    camera->setSmoothing(0.1f);                                // seconds, at any frame rate
+    camera->setLimits(WKRect(0, 0, 1000, 400));                // never shows outside the level
+    camera->setShakeSeed(42);
+    camera->shake(8, 0.5f);                                    // 8 points, gone in half a second
+    WKParallaxLayer* far = WKParallaxLayer::create(camera, WKPoint(0.2f, 0.2f));
+    far->addChild(WKLayerColor::createWithColorSize(wkc4(40, 40, 90, 255), 32, 256));
+    far->setRepeat(WKSize(64, 0));                             // a stripe every 64 points, across
+    scene->addChildWithZ(far, -1);
+    const WKPoint aim = camera->mouseWorldPosition();          // touches: touchWorldPosition(touch)
+    // README: end
+    *aimed = aim;
+    return camera;
+}
+
 std::string screenshotAndPixels(WKScene* scene) {
     // README: screenshot
     const std::string path = WKDirector::sharedDirector()->saveScreenshot("shot.png");  // "" (logged) on failure
@@ -983,6 +1007,23 @@ TEST_F(CoreCallsDoc, Shapes) {
     for (const WKPoint& p : {WKPoint(95, 60), WKPoint(170, 60), WKPoint(100, 145), WKPoint(60, 200)}) {
         EXPECT_EQ(pixel(static_cast<int>(p.x), static_cast<int>(p.y)), guitest::kBlack) << p.x << "," << p.y;
     }
+}
+
+// The ship, off to the right and below, is chased into the dead zone: the
+// view stops at the limits' bottom edge, shaken no more after a second; the
+// far stripes show around it.
+TEST_F(CoreCallsDoc, Camera) {
+    WKPoint aim;
+    WKCamera2D* camera = followWithCamera(scene, &aim);
+    EXPECT_NEAR(aim.x, camera->screenToWorld(WKMouse::position()).x, 1e-3);
+    frames(90);
+    EXPECT_FALSE(camera->isShaking());
+    EXPECT_EQ(camera->getPosition().y, 128.0f);  // the limits' bottom: half the view above y 0
+    const WKPoint ship = camera->worldToScreen(WKPoint(304, 44));
+    EXPECT_NEAR(ship.x, 128 + 40 + 4, 0.5);  // its left edge on the dead zone's right one
+    EXPECT_EQ(pixel(static_cast<int>(ship.x), static_cast<int>(ship.y)), 0xFFC800FFu);
+    EXPECT_EQ(pixel(0, 250), 0x28285AFFu);
+    EXPECT_EQ(pixel(20, 250), guitest::kBlack);  // between two stripes
 }
 
 // The screenshot is saved where the path says, and the 4 x 4 pixels show,
@@ -1338,7 +1379,17 @@ TEST_F(CoreCallsDoc, Sound) {
     audio->preloadEffect("sfx/click.wav");                     // decoded now, not at the first play
     unsigned int click = audio->playEffect("sfx/click.wav");  // kWAPlayRefused when it cannot play
     audio->stopEffect(click);
-    // Music streams: audio->playBackgroundMusic("music/theme.ogg", true) loops it.
+    audio->playEffect("sfx/click.wav", false, 1.5f, -0.5f, 0.8f);  // pitch, pan, gain
+    WickAudio::Sound hit = audio->playAt("sfx/click.wav", WKPoint(40, 120));  // heard from the left
+    hit.setVolumeDb(-6);                                        // or setVolume(0.5f)
+    hit.setFilter(WickAudio::Filter::lowPass(1000));
+    audio->setBusVolume("music", WickAudio::AudioEngine::volumeForLevel(0.7f));
+    audio->setBusReverb("effects", 0.3f);                       // a send the bus's effects feed
+    hit.fadeTo(0, 0.5f, true);                                  // fades out, then ends
+    // Music streams: WickAudio::Sound music = audio->playMusic("music/theme.ogg"); loops it.
     // README: end
+    EXPECT_NE(hit.id(), 0u);
+    EXPECT_NEAR(audio->busVolume("music"), std::pow(10.0f, -0.6f), 1e-4f);  // level 0.7: 12 dB down
+    audio->setBusVolume("music", 1.0f);
     EXPECT_NE(click, wick::kWAPlayRefused);
 }

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -1295,3 +1296,99 @@ TEST_F(GamePlayedByHandTest, TapsIntoTheRunThenKeys) {
 }
 
 #endif  // TUMBLEWICK_RESOURCE_DIR
+
+namespace {
+
+// The mix the game rendered with --audio-out, as mono samples (left plus
+// right) at 48 kHz; empty when the file is not the engine's 16-bit stereo WAV.
+std::vector<double> mixOf(const std::string& path) {
+    const std::string bytes = slurp(path);
+    std::vector<double> mono;
+    if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(36, 4, "data") != 0) {
+        return mono;
+    }
+    for (size_t at = 44; at + 4 <= bytes.size(); at += 4) {
+        int16_t left = 0, right = 0;
+        std::memcpy(&left, bytes.data() + at, 2);
+        std::memcpy(&right, bytes.data() + at + 2, 2);
+        mono.push_back(static_cast<double>(left) + right);
+    }
+    return mono;
+}
+
+// The RMS of seconds [from, to) of the mix above the cutoff (two
+// second-order high-pass sections), the first 2000 samples of the filter's
+// start left out.
+double energyAbove(const std::vector<double>& mix, double from, double to, double cutoff) {
+    const double w = 2 * M_PI * cutoff / 48000.0;
+    const double alpha = std::sin(w) / (2 * 0.7071);
+    const double c = std::cos(w);
+    const double b0 = (1 + c) / 2, b1 = -(1 + c), b2 = (1 + c) / 2, a0 = 1 + alpha, a1 = -2 * c, a2 = 1 - alpha;
+    std::vector<double> x(mix.begin() + static_cast<long>(from * 48000), mix.begin() + static_cast<long>(to * 48000));
+    for (int pass = 0; pass < 2; ++pass) {
+        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+        for (double& v : x) {
+            const double y = (b0 * v + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2) / a0;
+            x2 = x1, x1 = v, y2 = y1, y1 = y;
+            v = y;
+        }
+    }
+    double sum = 0;
+    for (size_t i = 2000; i < x.size(); ++i) {
+        sum += x[i] * x[i];
+    }
+    return std::sqrt(sum / static_cast<double>(x.size() - 2000)) + 1e-9;
+}
+
+}  // namespace
+
+// The settings panel opened, its volumes chosen and changed by keys and a
+// pad's shoulder: shown, saved, and the same after a restart.
+TEST_F(GameBinaryTest, TheThreeVolumesSetByKeysAndPadOutliveARestart) {
+    const std::string set = writeScript(data.file("set.script"),
+                                        "0.5 pad connect 0\n1.0 tap 0.885 0.734\n2.0 key minus\n2.2 key minus\n"
+                                        "2.4 key tab\n2.6 pad down 0 leftshoulder\n2.7 pad up 0 leftshoulder\n"
+                                        "2.8 key tab\n3.0 key minus\n3.2 key minus\n3.4 key equals\n3.7 dump set\n");
+    const std::string again = writeScript(data.file("again.script"), "0.5 dump restarted\n");
+    const std::string shots = data.file("screenshots");
+    mkdir(shots.c_str(), 0755);
+    for (const std::string& script : {set, again}) {
+        ASSERT_EQ(runGame({"--headless", "--size", "1136x640", "--script", script, "--screenshot-dir", shots}, data), 0)
+            << "see " << data.file("game.log");
+    }
+    for (const char* dump : {"/set.plist", "/restarted.plist"}) {
+        EXPECT_EQ(dumpValue(shots + dump, "musicVolume"), "8") << dump;
+        EXPECT_EQ(dumpValue(shots + dump, "effectsVolume"), "9") << dump;
+        EXPECT_EQ(dumpValue(shots + dump, "interfaceVolume"), "9") << dump;
+    }
+}
+
+// The run's music through a low-pass while the game is paused: rendered
+// headless with the effects' volume at 0 (set in the settings), the highs
+// above 2 kHz fall by 12 dB or more from the running stretch to the paused
+// one, while the music itself goes on.
+TEST_F(GameBinaryTest, TheMusicIsLowPassedWhileTheGameIsPaused) {
+    std::string keys = "1.0 tap 0.885 0.734\n1.5 key tab\n";
+    for (int i = 0; i < 10; ++i) {
+        keys += std::to_string(1.6 + 0.1 * i) + " key minus\n";  // effects 10 to 0
+    }
+    const std::string script = writeScript(data.file("pause.script"),
+                                           keys + "2.8 tap 0.885 0.734\n3.5 tap 0.422 0.609\n6.2 tap 0.78 0.79\n"
+                                                  "7.5 tap 0.5 0.5\n10.8 tap 0.909 0.2\n11.3 dump paused\n");
+    const std::string shots = data.file("screenshots");
+    mkdir(shots.c_str(), 0755);
+    const std::string mixFile = data.file("run.wav");
+    ASSERT_EQ(runGame({"--headless", "--size", "1136x640", "--seed", "2", "--script", script, "--screenshot-dir", shots,
+                       "--frames", "840", "--audio-out", mixFile},
+                      data),
+              0)
+        << "see " << data.file("game.log");
+    EXPECT_EQ(dumpValue(shots + "/paused.plist", "isPaused"), "true");
+    EXPECT_EQ(dumpValue(shots + "/paused.plist", "effectsVolume"), "0");
+    const std::vector<double> mix = mixOf(mixFile);
+    ASSERT_EQ(mix.size(), 14u * 48000u);  // 840 frames of 1/60 s
+    const double running = energyAbove(mix, 8.0, 10.7, 2000);
+    const double paused = energyAbove(mix, 11.0, 13.9, 2000);
+    EXPECT_GE(20 * std::log10(running / paused), 12.0) << running << " then " << paused;
+    EXPECT_GT(energyAbove(mix, 11.0, 13.9, 20), 300.0);  // the tune is still heard
+}

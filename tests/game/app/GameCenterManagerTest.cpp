@@ -17,7 +17,7 @@
 #include "engine/base/WKDictionary.h"
 #include "engine/base/WKString.h"
 #include "engine/files/WKPropertyList.h"
-#include "engine/platform/host/HostFiles.h"
+#include "engine/platform/host/files/HostFiles.h"
 #include "tests/game/support/PlatformTestEnv.h"
 #include "tests/support/KeptVariable.h"
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/host/HostQuote.h"
+#include "engine/platform/host/files/HostQuote.h"
 #include "tests/game/support/GameBinary.h"
 #include "tests/support/TempDir.h"
 

@@ -26,7 +26,7 @@
 #include "engine/files/WKFileUtils.h"
 #include "engine/files/WKUserDefault.h"
 #include "engine/nodes/WKScene.h"
-#include "engine/platform/host/HostPaths.h"
+#include "engine/platform/host/files/HostPaths.h"
 #include "engine/sprites/WKSprite.h"
 #include "game/actors/AEHero.h"
 #include "game/core/AEGameManager.h"

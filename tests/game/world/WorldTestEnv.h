@@ -13,7 +13,7 @@
 #include "engine/files/WKFileUtils.h"
 #include "engine/files/WKUserDefault.h"
 #include "engine/nodes/WKScene.h"
-#include "engine/platform/host/HostPaths.h"
+#include "engine/platform/host/files/HostPaths.h"
 #include "engine/sprites/WKSprite.h"
 #include "engine/sprites/WKSpriteBatchNode.h"
 #include "engine/sprites/WKSpriteFrame.h"

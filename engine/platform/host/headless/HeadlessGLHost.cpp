@@ -77,7 +77,7 @@ bool HeadlessGLHost::init(int depthBits, int stencilBits) {
         auto getPlatformDisplay =
             reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
         if (getPlatformDisplay) {
-            display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+            display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, nullptr, nullptr);
             surfaceless = display != EGL_NO_DISPLAY;
         }
     }
@@ -122,7 +122,7 @@ bool HeadlessGLHost::init(int depthBits, int stencilBits) {
         return false;
     }
     if (!wkglLoadExtensions(eglLoader)) {
-        WKLog("HeadlessGLHost: GL_OES_vertex_array_object or GL_OES_mapbuffer missing");
+        WKLog("HeadlessGLHost: GL_OES_vertex_array_object missing");
         return false;
     }
 

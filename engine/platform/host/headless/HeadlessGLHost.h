@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/host/GLHost.h"
+#include "engine/platform/host/gl/GLHost.h"
 
 namespace wick {
 

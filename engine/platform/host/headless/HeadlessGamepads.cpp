@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "engine/platform/host/HostGamepadMappings.h"
+#include "engine/platform/host/events/HostGamepadMappings.h"
 
 namespace wick {
 

@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "engine/platform/host/HostGamepadControl.h"
+#include "engine/platform/host/events/HostGamepadControl.h"
 
 namespace wick {
 

@@ -164,7 +164,7 @@ bool SDLGLHost::init(const char* title, int width, int height, bool resizable, i
     // The frame driver paces frames by its own clock.
     SDL_GL_SetSwapInterval(0);
     if (!wkglLoadExtensions(sdlLoader)) {
-        WKLog("SDLGLHost: GL_OES_vertex_array_object or GL_OES_mapbuffer missing");
+        WKLog("SDLGLHost: GL_OES_vertex_array_object missing");
         return false;
     }
     // The keyboard is closed until the engine opens it.

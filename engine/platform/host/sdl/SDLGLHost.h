@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/host/GLHost.h"
-#include "engine/platform/host/HostEvents.h"
-#include "engine/platform/host/HostGamepadControl.h"
+#include "engine/platform/host/gl/GLHost.h"
+#include "engine/platform/host/events/HostEvents.h"
+#include "engine/platform/host/events/HostGamepadControl.h"
 #include "engine/platform/host/sdl/SDLTouchIdMap.h"
 
 struct SDL_Window;

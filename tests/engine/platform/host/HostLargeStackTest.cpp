@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "engine/platform/host/HostLargeStack.h"
+#include "engine/platform/host/queues/HostLargeStack.h"
 
 using namespace wick;
 

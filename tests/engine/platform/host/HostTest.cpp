@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/platform/host/HostClock.h"
-#include "engine/platform/host/HostPaths.h"
+#include "engine/platform/host/time/HostClock.h"
+#include "engine/platform/host/files/HostPaths.h"
 #include "tests/support/KeptVariable.h"
 #include "tests/support/TempDir.h"
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -20,13 +21,13 @@
 #include "engine/files/WKUserDefault.h"
 #include "engine/files/WKUserDefaultFile.h"
 #include "engine/platform/WKImage.h"
-#include "engine/platform/host/HostClock.h"
-#include "engine/platform/host/HostEvents.h"
-#include "engine/platform/host/HostFiles.h"
-#include "engine/platform/host/HostFolderLock.h"
-#include "engine/platform/host/HostPaths.h"
-#include "engine/platform/host/HostQuote.h"
-#include "engine/platform/host/HostRunningCopy.h"
+#include "engine/platform/host/time/HostClock.h"
+#include "engine/platform/host/events/HostEvents.h"
+#include "engine/platform/host/files/HostFiles.h"
+#include "engine/platform/host/files/HostFolderLock.h"
+#include "engine/platform/host/files/HostPaths.h"
+#include "engine/platform/host/files/HostQuote.h"
+#include "engine/platform/host/files/HostRunningCopy.h"
 #include "engine/platform/linux/WKDirectorCaller.h"
 #include "engine/platform/linux/WKLauncher.h"
 #include "tests/support/DirectorTestEnv.h"
@@ -820,6 +821,106 @@ private:
 };
 
 }  // namespace
+
+namespace {
+
+// Sets "frame" every frame and says when it has set the tenth.
+class FrameSetter : public WKObject {
+public:
+    explicit FrameSetter(int told) : m_told(told) {}
+    void update(float) override {
+        WKUserDefault::sharedUserDefault()->setIntegerForKey("frame", ++m_frames);
+        if (m_frames == 10) {
+            const char byte = 1;
+            EXPECT_EQ(write(m_told, &byte, 1), 1);
+        }
+    }
+
+private:
+    int m_told;
+    int m_frames = 0;
+};
+
+class FrameSetterApp : public wktest::TapMenuApp {
+public:
+    FrameSetterApp(wktest::Taps* taps, int told) : TapMenuApp(32, 32, kResolutionExactFit, taps), m_told(told) {}
+    bool applicationDidFinishLaunching() override {
+        TapMenuApp::applicationDidFinishLaunching();
+        FrameSetter* setter = new FrameSetter(m_told);
+        WKDirector::sharedDirector()->getScheduler()->scheduleUpdateForTarget(setter, 0, false);
+        setter->release();
+        return true;
+    }
+
+private:
+    int m_told;
+};
+
+const char* const kSignalRunFd = "WICK_TEST_SIGNAL_RUN_FD";
+
+}  // namespace
+
+// The headless run ASignalEndsAHeadlessRunAsAWindowsCloseDoes signals: a
+// fresh process of this program (a forked one would find the GL driver's
+// threads gone), run only when that test asks for it.
+TEST_F(LauncherRun, DISABLED_SignalledRun) {
+    const char* fd = std::getenv(kSignalRunFd);
+    ASSERT_NE(fd, nullptr);
+    WKLauncher launcher("launcher-test");
+    ASSERT_TRUE(parse(launcher, {"--headless", "--size", "32x32"}));
+    wktest::Taps* taps = new wktest::Taps();
+    {
+        FrameSetterApp app(taps, std::atoi(fd));
+        EXPECT_EQ(launcher.run(app), 0);
+        launcher.close();
+    }
+    taps->release();
+}
+
+// SIGTERM or SIGINT to a headless run ends it as a window's close does:
+// the run returns 0, and the value set in the last frame before the signal
+// is in the file, though the folder's lock was held by another program
+// until just before it (so no save had landed yet).
+TEST_F(LauncherRun, ASignalEndsAHeadlessRunAsAWindowsCloseDoes) {
+    for (const int signo : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signo == SIGTERM ? "SIGTERM" : "SIGINT");
+        TempDir dir;
+        FoldersUnder folders(dir);
+        const std::string folder = dir.file("share") + "/launcher-test/";
+        ASSERT_TRUE(HostPaths::makeDirectories(folder));
+        std::string problem;
+        const int lock = HostFolderLock::open(folder, &problem);
+        ASSERT_GE(lock, 0) << problem;
+        ASSERT_TRUE(HostFolderLock::tryLock(lock, HostFolderLock::kSaving, true));
+        int told[2];
+        ASSERT_EQ(pipe(told), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(told[0]);
+            close(lock);
+            setenv(kSignalRunFd, std::to_string(told[1]).c_str(), 1);
+            execl("/proc/self/exe", "wick_engine_tests", "--gtest_filter=LauncherRun.DISABLED_SignalledRun",
+                  "--gtest_also_run_disabled_tests", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(told[1]);
+        char byte = 0;
+        ASSERT_EQ(read(told[0], &byte, 1), 1);
+        close(told[0]);
+        HostFolderLock::unlock(lock, HostFolderLock::kSaving);
+        close(lock);
+        ASSERT_EQ(kill(child, signo), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << (WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status))
+                                    : "status " + std::to_string(WEXITSTATUS(status)));
+        WKUserDefaultFile::Values values;
+        ASSERT_EQ(WKUserDefaultFile::read(folder + WKUserDefault::kStoreFileName, &values), WKUserDefaultFile::kWhole);
+        EXPECT_GE(values["frame"].integer, 10);
+    }
+}
 
 // Each --tap after the first lands a second (kFramesBetweenTaps frames at
 // 60 a second) after the one before, so a second tap meets what the first

@@ -5,7 +5,7 @@
 
 #include "engine/base/WKScriptEngineManager.h"
 #include "engine/input/WKIMEDispatcher.h"
-#include "engine/platform/host/HostMainQueue.h"
+#include "engine/platform/host/queues/HostMainQueue.h"
 #include "engine/platform/linux/EAGLView.h"
 #include "extensions/gui/editbox/CustomUITextField.h"
 #include "extensions/gui/editbox/EditBoxImplIOS.h"

@@ -13,7 +13,7 @@
 #include "audio/WickAudioEngine.h"
 #include "audio/host/HostAudioSession.h"
 #include "engine/nodes/WKNode.h"
-#include "engine/platform/host/HostMainQueue.h"
+#include "engine/platform/host/queues/HostMainQueue.h"
 #include "extensions/reader/components/WKComAudio.h"
 #include "extensions/reader/factory/ObjectFactory.h"
 #include "tests/support/LogCapture.h"

@@ -6,7 +6,7 @@
 
 #include <rapidjson/document.h>
 
-#include "engine/platform/host/HostPaths.h"
+#include "engine/platform/host/files/HostPaths.h"
 #include "extensions/gui/base/LinearLayoutParameter.h"
 #include "extensions/gui/base/RelativeLayoutParameter.h"
 #include "extensions/gui/layout/Layout.h"

@@ -1,0 +1,315 @@
+#include "engine/nodes/WKCamera2D.h"
+
+#include <cmath>
+
+#include "engine/director/WKDirector.h"
+#include "engine/input/WKMouse.h"
+#include "engine/input/WKTouch.h"
+#include "engine/platform/WKEGLViewProtocol.h"
+
+namespace wick {
+
+namespace {
+
+const float kDegToRad = 0.01745329252f;
+// A chase closer than this (world points) lands: smoothing would otherwise
+// creep on forever in steps too small to see.
+const float kLanding = 0.01f;
+
+WKPoint lerp(const WKPoint& from, const WKPoint& to, float t) {
+    return WKPoint(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t);
+}
+
+bool pixelPerfect() {
+    WKEGLViewProtocol* view = WKDirector::sharedDirector()->getOpenGLView();
+    return view && view->getResolutionPolicy() == kResolutionPixelPerfect;
+}
+
+}  // namespace
+
+bool WKCamera2D::View::operator==(const View& other) const {
+    return position.x == other.position.x && position.y == other.position.y &&
+           screenShift.x == other.screenShift.x && screenShift.y == other.screenShift.y && zoom == other.zoom &&
+           rotation == other.rotation && snap == other.snap;
+}
+
+WKCamera2D::WKCamera2D()
+    : m_fZoom(1.0f),
+      m_pFollowed(nullptr),
+      m_fSmoothing(0.0f),
+      m_bHasLimits(false),
+      m_bSubPixel(false),
+      m_bBetweenSteps(true),
+      m_fShakeAmplitude(0.0f),
+      m_fShakeSeconds(0.0f),
+      m_fShakeLeft(0.0f),
+      m_fShakePeriod(0.0f),
+      m_fShakePhase(0.0f),
+      m_uRandom(1),
+      m_bViewBuilt(false),
+      m_sBuiltView(),
+      m_sView(WKAffineTransformMakeIdentity()),
+      m_uViewBuilds(0) {}
+
+WKCamera2D::~WKCamera2D() {
+    if (m_pFollowed) {
+        m_pFollowed->release();
+    }
+}
+
+WKCamera2D* WKCamera2D::create() {
+    WKCamera2D* camera = new WKCamera2D();
+    if (camera->init()) {
+        camera->autorelease();
+        return camera;
+    }
+    delete camera;
+    return nullptr;
+}
+
+bool WKCamera2D::init() {
+    if (!WKNode::init()) {
+        return false;
+    }
+    // The view is the whole transform: no anchor, no placement of its own.
+    WKNode::setAnchorPoint(WKPointZero);
+    return true;
+}
+
+void WKCamera2D::setPosition(const WKPoint& position) {
+    const WKPoint inside = withinLimits(position);
+    m_obPrevious = inside;
+    WKNode::setPosition(inside);
+}
+
+void WKCamera2D::setPositionXY(float x, float y) { setPosition(WKPoint(x, y)); }
+
+void WKCamera2D::setZoom(float zoom) {
+    if (zoom > 0.0f) {
+        m_fZoom = zoom;
+        setPosition(m_obPosition);  // the limits for the new view size
+    }
+}
+
+void WKCamera2D::setRotation(float degrees) { WKNode::setRotation(degrees); }
+
+void WKCamera2D::setOffset(const WKPoint& offset) { m_obOffset = offset; }
+
+void WKCamera2D::follow(WKNode* target) {
+    if (target) {
+        target->retain();
+    }
+    if (m_pFollowed) {
+        m_pFollowed->release();
+    }
+    m_pFollowed = target;
+}
+
+void WKCamera2D::setDeadZone(const WKRect& zone) { m_obDeadZone = zone; }
+
+void WKCamera2D::setSmoothing(float seconds) { m_fSmoothing = seconds > 0.0f ? seconds : 0.0f; }
+
+void WKCamera2D::setLimits(const WKRect& world) {
+    m_obLimits = world;
+    m_bHasLimits = true;
+    setPosition(m_obPosition);
+}
+
+void WKCamera2D::clearLimits() { m_bHasLimits = false; }
+
+void WKCamera2D::shake(float amplitude, float seconds, float frequency) {
+    if (amplitude <= 0.0f || seconds <= 0.0f || frequency <= 0.0f) {
+        return;
+    }
+    m_fShakeAmplitude = amplitude;
+    m_fShakeSeconds = seconds;
+    m_fShakeLeft = seconds;
+    m_fShakePeriod = 1.0f / frequency;
+    m_fShakePhase = 0.0f;
+    m_obShakeFrom = m_obShake;
+    m_obShakeTo = WKPoint(nextRandom(), nextRandom());
+}
+
+void WKCamera2D::setShakeSeed(uint32_t seed) { m_uRandom = seed != 0 ? seed : 1; }
+
+void WKCamera2D::setSubPixelMotion(bool subPixel) { m_bSubPixel = subPixel; }
+
+// xorshift32: the same seed gives the same shake on every machine.
+float WKCamera2D::nextRandom() {
+    m_uRandom ^= m_uRandom << 13;
+    m_uRandom ^= m_uRandom >> 17;
+    m_uRandom ^= m_uRandom << 5;
+    return static_cast<float>(m_uRandom >> 8) / 8388607.5f - 1.0f;
+}
+
+void WKCamera2D::onEnter() {
+    WKNode::onEnter();
+    scheduleFixedUpdate();
+}
+
+void WKCamera2D::onExit() {
+    unscheduleFixedUpdate();
+    WKNode::onExit();
+}
+
+WKPoint WKCamera2D::followedPoint() {
+    WKPoint point = m_pFollowed->getPosition();
+    WKNode* node = m_pFollowed->getParent();
+    while (node && node != this) {
+        point = WKPointApplyAffineTransform(point, node->nodeToParentTransform());
+        node = node->getParent();
+    }
+    return node == this ? point : m_pFollowed->getPosition();
+}
+
+WKPoint WKCamera2D::goalFor(const WKPoint& target) const {
+    // The dead zone's edges in world points from the camera's position; a
+    // target past one puts the camera where that edge is on the target.
+    const float left = m_obDeadZone.getMinX() / m_fZoom;
+    const float right = m_obDeadZone.getMaxX() / m_fZoom;
+    const float bottom = m_obDeadZone.getMinY() / m_fZoom;
+    const float top = m_obDeadZone.getMaxY() / m_fZoom;
+    WKPoint goal = m_obPosition;
+    if (target.x < m_obPosition.x + left) {
+        goal.x = target.x - left;
+    } else if (target.x > m_obPosition.x + right) {
+        goal.x = target.x - right;
+    }
+    if (target.y < m_obPosition.y + bottom) {
+        goal.y = target.y - bottom;
+    } else if (target.y > m_obPosition.y + top) {
+        goal.y = target.y - top;
+    }
+    return goal;
+}
+
+WKPoint WKCamera2D::withinLimits(const WKPoint& position) const {
+    if (!m_bHasLimits) {
+        return position;
+    }
+    const WKSize screen = WKDirector::sharedDirector()->getWinSize();
+    const float halfWidth = screen.width * 0.5f / m_fZoom;
+    const float halfHeight = screen.height * 0.5f / m_fZoom;
+    const auto clamp = [](float value, float low, float high, float half) {
+        if (high - low <= 2.0f * half) {
+            return (low + high) * 0.5f;
+        }
+        return value < low + half ? low + half : (value > high - half ? high - half : value);
+    };
+    return WKPoint(clamp(position.x, m_obLimits.getMinX(), m_obLimits.getMaxX(), halfWidth),
+                   clamp(position.y, m_obLimits.getMinY(), m_obLimits.getMaxY(), halfHeight));
+}
+
+void WKCamera2D::fixedUpdate(float step) {
+    m_obPrevious = m_obPosition;
+    m_obPreviousShake = m_obShake;
+    WKPoint position = m_obPosition;
+    if (m_pFollowed) {
+        const WKPoint goal = goalFor(followedPoint());
+        if (m_fSmoothing > 0.0f) {
+            position = lerp(position, goal, 1.0f - std::exp(-step / m_fSmoothing));
+        } else {
+            position = goal;
+        }
+        if (std::fabs(goal.x - position.x) < kLanding && std::fabs(goal.y - position.y) < kLanding) {
+            position = goal;
+        }
+    }
+    WKNode::setPosition(withinLimits(position));
+    stepShake(step);
+}
+
+void WKCamera2D::stepShake(float step) {
+    if (m_fShakeLeft <= 0.0f) {
+        m_obShake = WKPointZero;
+        return;
+    }
+    m_fShakeLeft -= step;
+    // Within half a step of the end is the end: the shake lasts the same
+    // whole number of steps however its seconds round.
+    if (m_fShakeLeft <= step * 0.5f) {
+        m_fShakeLeft = 0.0f;
+        m_obShake = WKPointZero;
+        return;
+    }
+    m_fShakePhase += step;
+    while (m_fShakePhase >= m_fShakePeriod) {
+        m_fShakePhase -= m_fShakePeriod;
+        m_obShakeFrom = m_obShakeTo;
+        m_obShakeTo = WKPoint(nextRandom(), nextRandom());
+    }
+    const WKPoint direction = lerp(m_obShakeFrom, m_obShakeTo, m_fShakePhase / m_fShakePeriod);
+    const float size = m_fShakeAmplitude * m_fShakeLeft / m_fShakeSeconds;
+    m_obShake = WKPoint(direction.x * size, direction.y * size);
+}
+
+float WKCamera2D::drawnAlpha() const {
+    return m_bBetweenSteps ? WKDirector::sharedDirector()->getFixedStepAlpha() : 1.0f;
+}
+
+WKPoint WKCamera2D::getDrawnPosition() { return lerp(m_obPrevious, m_obPosition, drawnAlpha()); }
+
+WKCamera2D::View WKCamera2D::drawnView() {
+    const float alpha = drawnAlpha();
+    View view;
+    view.position = lerp(m_obPrevious, m_obPosition, alpha);
+    const WKPoint shake = lerp(m_obPreviousShake, m_obShake, alpha);
+    view.screenShift = WKPoint(m_obOffset.x + shake.x, m_obOffset.y + shake.y);
+    view.zoom = m_fZoom;
+    view.rotation = m_fRotationX;
+    view.snap = !m_bSubPixel && pixelPerfect();
+    return view;
+}
+
+WKAffineTransform WKCamera2D::viewTransform(const View& view, const WKSize& screen) {
+    const float radians = -view.rotation * kDegToRad;
+    const float c = std::cos(radians) * view.zoom;
+    const float s = std::sin(radians) * view.zoom;
+    float tx = screen.width * 0.5f + view.screenShift.x - (c * view.position.x - s * view.position.y);
+    float ty = screen.height * 0.5f + view.screenShift.y - (s * view.position.x + c * view.position.y);
+    if (view.snap) {
+        // Every sprite of the world moves by the same whole pixels.
+        tx = std::round(tx);
+        ty = std::round(ty);
+    }
+    return WKAffineTransformMake(c, s, -s, c, tx, ty);
+}
+
+WKAffineTransform WKCamera2D::nodeToParentTransform() {
+    const View view = drawnView();
+    const WKSize screen = WKDirector::sharedDirector()->getWinSize();
+    if (!m_bViewBuilt || !(view == m_sBuiltView) || screen.width != m_obBuiltScreen.width ||
+        screen.height != m_obBuiltScreen.height) {
+        m_sView = viewTransform(view, screen);
+        m_sBuiltView = view;
+        m_obBuiltScreen = screen;
+        m_bViewBuilt = true;
+        ++m_uViewBuilds;
+    }
+    return m_sView;
+}
+
+WKAffineTransform WKCamera2D::parentToNodeTransform() { return WKAffineTransformInvert(nodeToParentTransform()); }
+
+WKPoint WKCamera2D::worldToScreen(const WKPoint& world) {
+    return WKPointApplyAffineTransform(world, nodeToWorldTransform());
+}
+
+WKPoint WKCamera2D::screenToWorld(const WKPoint& screen) {
+    return WKPointApplyAffineTransform(screen, WKAffineTransformInvert(nodeToWorldTransform()));
+}
+
+WKPoint WKCamera2D::mouseWorldPosition() { return screenToWorld(WKMouse::position()); }
+
+WKPoint WKCamera2D::touchWorldPosition(WKTouch* touch) { return screenToWorld(touch->getLocation()); }
+
+WKRect WKCamera2D::visibleWorldRect() {
+    const WKSize screen = WKDirector::sharedDirector()->getWinSize();
+    const WKPoint centre = getDrawnPosition();
+    const float width = screen.width / m_fZoom;
+    const float height = screen.height / m_fZoom;
+    return WKRect(centre.x - width * 0.5f - m_obOffset.x / m_fZoom, centre.y - height * 0.5f - m_obOffset.y / m_fZoom,
+                  width, height);
+}
+
+}  // namespace wick

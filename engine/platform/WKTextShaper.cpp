@@ -1,0 +1,339 @@
+#include "engine/platform/WKTextShaper.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
+
+#if WICK_TEXT_SHAPING
+#include <fribidi.h>
+#include <hb-ft.h>
+#include <hb.h>
+#include <linebreak.h>
+#endif
+
+#include <algorithm>
+#include <list>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+namespace wick {
+
+namespace {
+
+bool isSpace(uint32_t cp) { return cp == ' ' || cp == 0x3000; }
+
+// The face a code point is set in: the text's own when it has the glyph,
+// else the fallback's, else the text's own (its missing-glyph shape).
+FT_Face faceFor(FT_Face face, uint32_t cp, WKTextShaper::Fallback fallback) {
+    if (cp < 0x20 || isSpace(cp) || FT_Get_Char_Index(face, cp) != 0 || !fallback) {
+        return face;
+    }
+    FT_Face other = fallback(cp);
+    return other ? other : face;
+}
+
+void setSize(FT_Face face, int pixelSize) {
+    if (face->size->metrics.y_ppem != static_cast<FT_UShort>(pixelSize)) {
+        FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize));
+    }
+}
+
+// Remembered paragraphs, the most recently used last.
+struct ShapeCache {
+    static constexpr size_t kRemembered = 512;
+    struct Key {
+        std::u32string text;
+        FT_Face face;
+        int size;
+        bool operator==(const Key& o) const { return face == o.face && size == o.size && text == o.text; }
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const {
+            return std::hash<std::u32string>()(k.text) ^ (std::hash<const void*>()(k.face) * 31u) ^
+                   static_cast<size_t>(k.size);
+        }
+    };
+    using Entry = std::pair<Key, std::shared_ptr<const WKShapedParagraph>>;
+    std::list<Entry> byUse;
+    std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index;
+    size_t shaped = 0;
+};
+
+ShapeCache& shapeCache() {
+    static ShapeCache cache;
+    return cache;
+}
+
+#if WICK_TEXT_SHAPING
+
+bool isMark(hb_unicode_funcs_t* funcs, uint32_t cp) {
+    const hb_unicode_general_category_t c = hb_unicode_general_category(funcs, cp);
+    return c == HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK || c == HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK ||
+           c == HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK;
+}
+
+// Code points that join the cluster before them and so take its face.
+bool joinsPrevious(hb_unicode_funcs_t* funcs, uint32_t cp) {
+    return isMark(funcs, cp) || cp == 0x200C || cp == 0x200D || (cp >= 0xFE00 && cp <= 0xFE0F) ||
+           (cp >= 0xE0100 && cp <= 0xE01EF);
+}
+
+// One HarfBuzz font per FreeType face, kept as long as the face.
+hb_font_t* fontFor(FT_Face face) {
+    // Never destroyed, as the faces are not: the fonts stay reachable to the
+    // end of the process.
+    static auto& fonts = *new std::unordered_map<FT_Face, std::pair<hb_font_t*, FT_UShort>>();
+    auto it = fonts.find(face);
+    if (it == fonts.end()) {
+        it = fonts.emplace(face, std::make_pair(hb_ft_font_create_referenced(face), FT_UShort(0))).first;
+    }
+    // The face's size is shared by every renderer of that file: HarfBuzz
+    // reads its scale again when it changed.
+    if (it->second.second != face->size->metrics.y_ppem) {
+        hb_ft_font_changed(it->second.first);
+        it->second.second = face->size->metrics.y_ppem;
+    }
+    return it->second.first;
+}
+
+void setParagraph(WKShapedParagraph* p, FT_Face face, int pixelSize, WKTextShaper::Fallback fallback) {
+    const std::vector<uint32_t>& text = p->text;
+    const size_t n = text.size();
+    hb_unicode_funcs_t* funcs = hb_unicode_funcs_get_default();
+
+    // Levels: all left to right unless the text holds a right-to-left
+    // character or a direction control (all at U+0590 and above).
+    std::vector<uint8_t> levels(n, 0);
+    if (std::any_of(text.begin(), text.end(), [](uint32_t cp) { return cp >= 0x0590; })) {
+        std::vector<FriBidiCharType> types(n);
+        std::vector<FriBidiBracketType> brackets(n);
+        std::vector<FriBidiLevel> bidi(n);
+        const FriBidiChar* chars = reinterpret_cast<const FriBidiChar*>(text.data());
+        fribidi_get_bidi_types(chars, static_cast<FriBidiStrIndex>(n), types.data());
+        fribidi_get_bracket_types(chars, static_cast<FriBidiStrIndex>(n), types.data(), brackets.data());
+        FriBidiParType direction = FRIBIDI_PAR_ON;
+        if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), static_cast<FriBidiStrIndex>(n),
+                                                &direction, bidi.data()) != 0) {
+            for (size_t i = 0; i < n; ++i) levels[i] = static_cast<uint8_t>(bidi[i]);
+            p->rightToLeft = FRIBIDI_IS_RTL(direction);
+        }
+    }
+
+    // Face and script of each code point; marks and joiners keep the
+    // cluster's, neutral characters the run's.
+    std::vector<FT_Face> faces(n);
+    std::vector<hb_script_t> scripts(n);
+    hb_script_t runScript = HB_SCRIPT_COMMON;
+    for (size_t i = 0; i < n; ++i) {
+        faces[i] = i > 0 && joinsPrevious(funcs, text[i]) ? faces[i - 1] : faceFor(face, text[i], fallback);
+        hb_script_t s = hb_unicode_script(funcs, text[i]);
+        if (s == HB_SCRIPT_COMMON || s == HB_SCRIPT_INHERITED || s == HB_SCRIPT_UNKNOWN) {
+            s = runScript;
+        }
+        scripts[i] = runScript = s;
+    }
+    // Neutral characters before the first script take it.
+    size_t firstScript = 0;
+    while (firstScript < n && scripts[firstScript] == HB_SCRIPT_COMMON) ++firstScript;
+    for (size_t i = 0; i < firstScript && firstScript < n; ++i) scripts[i] = scripts[firstScript];
+
+    hb_buffer_t* buffer = hb_buffer_create();
+    size_t start = 0;
+    while (start < n) {
+        size_t end = start + 1;
+        while (end < n && levels[end] == levels[start] && faces[end] == faces[start] && scripts[end] == scripts[start]) {
+            ++end;
+        }
+        FT_Face runFace = faces[start];
+        setSize(runFace, pixelSize);
+        hb_buffer_clear_contents(buffer);
+        hb_buffer_add_codepoints(buffer, text.data(), static_cast<int>(n), static_cast<unsigned>(start),
+                                 static_cast<int>(end - start));
+        const bool rtl = (levels[start] & 1) != 0;
+        hb_buffer_set_direction(buffer, rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+        hb_buffer_set_script(buffer, scripts[start] == HB_SCRIPT_COMMON ? HB_SCRIPT_LATIN : scripts[start]);
+        hb_buffer_set_language(buffer, hb_language_get_default());
+        hb_shape(fontFor(runFace), buffer, nullptr, 0);
+        unsigned count = 0;
+        const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+        const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
+        const size_t first = p->glyphs.size();
+        for (unsigned g = 0; g < count; ++g) {
+            p->glyphs.push_back(WKShapedGlyph{runFace, info[g].codepoint, pos[g].x_advance / 64.0f,
+                                              pos[g].x_offset / 64.0f, pos[g].y_offset / 64.0f, info[g].cluster,
+                                              levels[start]});
+        }
+        // HarfBuzz gives a right-to-left run in visual order: kept in the
+        // text's order, a line's reordering turns it back.
+        if (rtl) std::reverse(p->glyphs.begin() + static_cast<std::ptrdiff_t>(first), p->glyphs.end());
+        start = end;
+    }
+    hb_buffer_destroy(buffer);
+
+    static bool breaksReady = false;
+    if (!breaksReady) {
+        init_linebreak();
+        breaksReady = true;
+    }
+    std::vector<char> breaks(n);
+    set_linebreaks_utf32(reinterpret_cast<const utf32_t*>(text.data()), n, nullptr, breaks.data());
+    for (size_t i = 0; i < n; ++i) {
+        p->breaks[i] = breaks[i] == LINEBREAK_MUSTBREAK  ? WKShapedParagraph::kMustBreak
+                       : breaks[i] == LINEBREAK_ALLOWBREAK ? WKShapedParagraph::kMayBreak
+                                                           : WKShapedParagraph::kNoBreak;
+    }
+}
+
+bool leaveOutMark(FT_Face, uint32_t cp) { return isMark(hb_unicode_funcs_get_default(), cp); }
+
+#else
+
+bool isIdeograph(uint32_t cp) {
+    return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
+           (cp >= 0xFF00 && cp <= 0xFFEF) || (cp >= 0x20000 && cp <= 0x3FFFF);
+}
+
+// One glyph per code point, with the face's kerning pairs.
+void setParagraph(WKShapedParagraph* p, FT_Face face, int pixelSize, WKTextShaper::Fallback fallback) {
+    const std::vector<uint32_t>& text = p->text;
+    const size_t n = text.size();
+    FT_Face previousFace = nullptr;
+    FT_UInt previous = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t cp = text[i];
+        FT_Face f = faceFor(face, cp, fallback);
+        setSize(f, pixelSize);
+        const FT_UInt index = cp < 0x20 ? 0 : FT_Get_Char_Index(f, cp);
+        FT_Fixed adv = 0;
+        if (cp >= 0x20) FT_Get_Advance(f, index, FT_LOAD_DEFAULT, &adv);
+        float kern = 0.0f;
+        if (previous && f == previousFace && FT_HAS_KERNING(f)) {
+            FT_Vector k = {0, 0};
+            FT_Get_Kerning(f, previous, index, FT_KERNING_DEFAULT, &k);
+            kern = static_cast<float>(k.x) / 64.0f;
+        }
+        if (!p->glyphs.empty()) p->glyphs.back().advance += kern;
+        if (cp >= 0x20) {
+            p->glyphs.push_back(WKShapedGlyph{f, index, static_cast<float>(adv) / 65536.0f, 0.0f, 0.0f,
+                                              static_cast<uint32_t>(i), 0});
+        }
+        previous = index;
+        previousFace = f;
+        const bool spaceHere = isSpace(cp);
+        const bool spaceNext = i + 1 < n && isSpace(text[i + 1]);
+        p->breaks[i] = (spaceHere && !spaceNext) || isIdeograph(cp) || (i + 1 < n && isIdeograph(text[i + 1]))
+                           ? WKShapedParagraph::kMayBreak
+                           : WKShapedParagraph::kNoBreak;
+    }
+}
+
+bool leaveOutMark(FT_Face face, uint32_t cp) {
+    if (cp < 0x20) return false;
+    FT_Fixed adv = 0;
+    FT_Get_Advance(face, FT_Get_Char_Index(face, cp), FT_LOAD_DEFAULT, &adv);
+    return adv == 0;
+}
+
+#endif
+
+}  // namespace
+
+bool WKTextShaper::shapesText() { return WICK_TEXT_SHAPING != 0; }
+
+std::shared_ptr<const WKShapedParagraph> WKTextShaper::shape(const std::vector<uint32_t>& text, FT_FaceRec_* face,
+                                                             int pixelSize, Fallback fallback) {
+    ShapeCache& cache = shapeCache();
+    ShapeCache::Key key{std::u32string(text.begin(), text.end()), face, pixelSize};
+    auto found = cache.index.find(key);
+    if (found != cache.index.end()) {
+        cache.byUse.splice(cache.byUse.end(), cache.byUse, found->second);
+        return found->second->second;
+    }
+    auto p = std::make_shared<WKShapedParagraph>();
+    setSize(face, pixelSize);
+    // A run of marks past the bound adds drawing without adding pixels:
+    // the marks past it are left out before anything is set.
+    p->text.reserve(text.size());
+    size_t marksInARow = 0;
+    for (uint32_t cp : text) {
+        marksInARow = leaveOutMark(face, cp) ? marksInARow + 1 : 0;
+        if (marksInARow > kMaxMarksPerCharacter) {
+            ++p->cutMarks;
+            continue;
+        }
+        p->text.push_back(cp);
+    }
+    p->breaks.assign(p->text.size(), WKShapedParagraph::kNoBreak);
+    setParagraph(p.get(), face, pixelSize, fallback);
+    ++cache.shaped;
+    if (cache.byUse.size() >= ShapeCache::kRemembered) {
+        cache.index.erase(cache.byUse.front().first);
+        cache.byUse.pop_front();
+    }
+    cache.byUse.emplace_back(std::move(key), p);
+    cache.index.emplace(cache.byUse.back().first, std::prev(cache.byUse.end()));
+    return p;
+}
+
+std::vector<size_t> WKTextShaper::graphemeStarts(const std::vector<uint32_t>& text) {
+    std::vector<size_t> starts;
+    const size_t n = text.size();
+    if (n > 0) starts.push_back(0);
+#if WICK_TEXT_SHAPING
+    // A mark, a joiner or a variation selector stays with the character
+    // before it, as does anything after a zero-width joiner (emoji
+    // sequences).
+    hb_unicode_funcs_t* funcs = hb_unicode_funcs_get_default();
+    for (size_t i = 1; i < n; ++i) {
+        if (!joinsPrevious(funcs, text[i]) && text[i - 1] != 0x200D) starts.push_back(i);
+    }
+#else
+    // Combining marks (U+0300 to U+036F) stay on their character.
+    for (size_t i = 1; i < n; ++i) {
+        if (text[i] < 0x300 || text[i] > 0x36F) starts.push_back(i);
+    }
+#endif
+    starts.push_back(n);
+    return starts;
+}
+
+size_t WKTextShaper::lastGraphemeStart(const std::string& utf8) {
+    // The code points of the text and where each starts.
+    std::vector<uint32_t> text;
+    std::vector<size_t> offsets;
+    size_t i = 0;
+    while (i < utf8.size()) {
+        const unsigned char c = static_cast<unsigned char>(utf8[i]);
+        // A stray continuation byte goes with the character before it.
+        if ((c & 0xC0) == 0x80 && !text.empty()) {
+            ++i;
+            continue;
+        }
+        const size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        uint32_t cp = len == 1 ? c : len == 0 ? 0xFFFD : (c & (0x7Fu >> len));
+        size_t k = 1;
+        for (; k < len && i + k < utf8.size() && (static_cast<unsigned char>(utf8[i + k]) & 0xC0) == 0x80; ++k) {
+            cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        }
+        if (len == 0 || k != len) {
+            cp = 0xFFFD;
+            k = 1;
+        }
+        text.push_back(cp);
+        offsets.push_back(i);
+        i += k;
+    }
+    const std::vector<size_t> starts = graphemeStarts(text);
+    return starts.size() < 2 ? 0 : offsets[starts[starts.size() - 2]];
+}
+
+void WKTextShaper::forget() {
+    ShapeCache& cache = shapeCache();
+    cache.index.clear();
+    cache.byUse.clear();
+}
+
+size_t WKTextShaper::shapedCount() { return shapeCache().shaped; }
+
+}  // namespace wick

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct FT_FaceRec_;
+
+namespace wick {
+
+// One glyph of a shaped paragraph, in pixels at the size it was shaped at.
+struct WKShapedGlyph {
+    FT_FaceRec_* face;   // the face the glyph comes from (the text's own or a fallback)
+    uint32_t index;      // glyph index in that face
+    float advance;       // pen movement after the glyph
+    float offsetX;       // drawn this far right of the pen
+    float offsetY;       // and this far up
+    uint32_t cluster;    // first code point of the cluster it belongs to
+    uint8_t level;       // bidirectional embedding level: odd reads right to left
+};
+
+// A paragraph (text without line feeds) set as its fonts intend: glyphs in
+// logical order (the order of the text, a right-to-left run's glyphs too),
+// with where a line may or must end.
+struct WKShapedParagraph {
+    enum Break : uint8_t { kNoBreak = 0, kMayBreak = 1, kMustBreak = 2 };
+    std::vector<uint32_t> text;         // the code points set (marks past the bound left out)
+    std::vector<WKShapedGlyph> glyphs;  // ordered by cluster
+    std::vector<uint8_t> breaks;        // per code point: may a line end after it
+    bool rightToLeft = false;           // the paragraph's own direction
+    size_t cutMarks = 0;                // marks past the bound left out
+};
+
+// Sets paragraphs of text: splits them into runs by direction, script and
+// face, shapes each run (kerning, ligatures, marks placed as the font says),
+// and finds the break opportunities by the Unicode line-breaking rules.
+// Glyphs a face lacks come from the fallback the caller names for the code
+// point. Built without the shaping libraries, it sets one glyph per code
+// point with the font's kerning pairs and breaks at spaces and between
+// ideographs.
+//
+// Shaped paragraphs are remembered per text, face and size (the most recent
+// few hundred): a label measured and then drawn, or drawn again unchanged,
+// is shaped once. Main thread only.
+class WKTextShaper {
+public:
+    // A face holding the code point, or null for none.
+    using Fallback = FT_FaceRec_* (*)(uint32_t codePoint);
+
+    // The most marks in a row on one character (the stream-safe text
+    // format's bound): real text has one to three.
+    static constexpr size_t kMaxMarksPerCharacter = 30;
+
+    // True when built with HarfBuzz, FriBidi and libunibreak.
+    static bool shapesText();
+
+    // The paragraph set in the face at the pixel size (the face's size is
+    // set to it). Never null.
+    static std::shared_ptr<const WKShapedParagraph> shape(const std::vector<uint32_t>& text, FT_FaceRec_* face,
+                                                          int pixelSize, Fallback fallback);
+
+    // Where each user-perceived character (grapheme cluster) of the text
+    // starts, as code point indices, ascending, with the text's length last.
+    static std::vector<size_t> graphemeStarts(const std::vector<uint32_t>& text);
+
+    // The byte offset in UTF-8 text where its last user-perceived character
+    // starts (0 for empty text): what deleting one character backwards
+    // removes from there on. A lead byte not followed as UTF-8 wants is a
+    // character of its own, a stray continuation byte part of the one
+    // before it.
+    static size_t lastGraphemeStart(const std::string& utf8);
+
+    // Forgets the remembered paragraphs (fonts opened again, tests).
+    static void forget();
+    // Paragraphs shaped since the process started (not those remembered).
+    static size_t shapedCount();
+};
+
+}  // namespace wick

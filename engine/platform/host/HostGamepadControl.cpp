@@ -1,7 +1,0 @@
-#include "engine/platform/host/HostGamepadControl.h"
-
-namespace wick {
-
-HostGamepadControl* HostGamepadControl::s_current = nullptr;
-
-}  // namespace wick

@@ -1,0 +1,149 @@
+#include "engine/platform/host/files/HostRunningCopy.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+#include "engine/platform/host/files/HostFiles.h"
+#include "engine/platform/host/files/HostFolderLock.h"
+#include "engine/platform/host/files/HostPaths.h"
+
+namespace wick {
+
+const char* const HostRunningCopy::kMarkName = HostFolderLock::kFileName;
+
+namespace {
+
+typedef std::pair<dev_t, ino_t> FolderKey;
+
+// The folders this process holds. Never destroyed: the locks must outlive every static that may
+// save at exit.
+std::mutex& claimLock() {
+    static std::mutex* s_lock = new std::mutex();
+    return *s_lock;
+}
+
+std::map<FolderKey, int>& claims() {
+    static auto* s_claims = new std::map<FolderKey, int>();
+    return *s_claims;
+}
+
+// Where the cause is one that leaves nothing to lock or write, what to say
+// of it; "" for any other error.
+std::string cannotLockWords(int error) {
+    switch (error) {
+        case EROFS:
+            return "it is on a read-only file system: remount it writable, or set WICK_DATA_DIR to a folder that "
+                   "can be written, to save";
+        case EACCES:
+        case EPERM:
+            return "this user may not write it: give this user write permission on it, or set WICK_DATA_DIR to a "
+                   "folder of this user's, to save";
+        case ENOLCK:
+        case EOPNOTSUPP:
+        case EINVAL:
+        case ENOSYS:
+            return std::string("its file system has no locks (") + std::strerror(error) +
+                   "): set WICK_DATA_DIR to a folder on a local disk to save";
+        default:
+            return std::string();
+    }
+}
+
+HostRunningCopy::Claim answer(HostRunningCopy::Claim claim, const std::string& words, std::string* why) {
+    if (why) {
+        *why = words;
+    }
+    return claim;
+}
+
+}  // namespace
+
+HostRunningCopy::Claim HostRunningCopy::claim(const std::string& folder, bool make, std::string* why) {
+    if (folder.empty()) {
+        return answer(kUnknown, "there is no data folder", why);
+    }
+    std::lock_guard<std::mutex> lock(claimLock());
+    if (make ? !HostPaths::makeDirectories(folder) : !HostFiles::exists(folder)) {
+        const std::string cannot = cannotLockWords(errno);
+        if (make && !cannot.empty()) {
+            return answer(kCannotLock, cannot, why);
+        }
+        return answer(kUnknown, std::string("the folder cannot be made: ") + std::strerror(errno), why);
+    }
+    struct stat st;
+    if (stat(folder.c_str(), &st) != 0) {
+        return answer(kUnknown, std::strerror(errno), why);
+    }
+    const FolderKey key(st.st_dev, st.st_ino);
+    if (claims().count(key) != 0) {
+        return answer(kAlone, std::string(), why);
+    }
+    std::string problem;
+    const int fd = HostFolderLock::open(folder, &problem);
+    if (fd < 0) {
+        const int error = errno;
+        struct stat there;
+        const bool inTheWay = lstat((folder + kMarkName).c_str(), &there) == 0 && !S_ISREG(there.st_mode);
+        const std::string cannot = cannotLockWords(error);
+        return inTheWay || cannot.empty() ? answer(kUnknown, problem, why) : answer(kCannotLock, cannot, why);
+    }
+    // Where locks do not exclude, the lock is granted to every copy: the
+    // last one's signature, while that process lives, still tells.
+    const long signer = HostFolderLock::signer(fd, HostFolderLock::kRunning);
+    if (signer > 0 && signer != getpid() && HostFolderLock::signerLives(signer) &&
+        !HostFolderLock::locksExclude(fd, folder)) {
+        const std::string holder = HostFolderLock::holder(fd, HostFolderLock::kRunning);
+        close(fd);
+        return answer(kAnotherCopy, holder, why);
+    }
+    if (HostFolderLock::tryLock(fd, HostFolderLock::kRunning, true)) {
+        // Held until the process ends.
+        claims()[key] = fd;
+        return answer(kAlone, std::string(), why);
+    }
+    const int error = errno;
+    if (error != EAGAIN) {
+        close(fd);
+        const std::string cannot = cannotLockWords(error);
+        if (!cannot.empty()) {
+            return answer(kCannotLock, cannot, why);
+        }
+        return answer(kUnknown, std::string("it cannot be locked: ") + std::strerror(error), why);
+    }
+    const std::string holder = HostFolderLock::holder(fd, HostFolderLock::kRunning);
+    close(fd);
+    return answer(kAnotherCopy, holder, why);
+}
+
+HostRunningCopy::Claim HostRunningCopy::keepClaim(const std::string& folder, std::string* why) {
+    std::lock_guard<std::mutex> lock(claimLock());
+    struct stat st;
+    if (stat(folder.c_str(), &st) != 0) {
+        return answer(kUnknown, std::strerror(errno), why);
+    }
+    const auto held = claims().find(FolderKey(st.st_dev, st.st_ino));
+    std::string found;
+    if (held == claims().end() || HostFolderLock::stillInPlace(held->second, folder, &found)) {
+        return answer(kAlone, std::string(), why);
+    }
+    std::string problem;
+    const int fd = HostFolderLock::open(folder, &problem);
+    if (fd < 0) {
+        return answer(kUnknown, problem, why);
+    }
+    if (!HostFolderLock::tryLock(fd, HostFolderLock::kRunning, true)) {
+        const std::string holder = HostFolderLock::holder(fd, HostFolderLock::kRunning);
+        close(fd);
+        return answer(kAnotherCopy, holder, why);
+    }
+    close(held->second);
+    held->second = fd;
+    return answer(kAlone, std::string(), why);
+}
+
+}  // namespace wick

@@ -1,0 +1,51 @@
+#include "engine/platform/host/headless/HeadlessQuitSignals.h"
+
+#include <cstring>
+
+namespace wick {
+
+namespace {
+
+volatile sig_atomic_t s_pending = 0;
+
+void heard(int signo) {
+    // Only a flag: the quit itself runs on the main thread, between frames.
+    // The handler was installed to reset itself, so a second signal ends
+    // the process as it would have.
+    s_pending = signo;
+}
+
+}  // namespace
+
+HeadlessQuitSignals::HeadlessQuitSignals(HostEventSource* events) : m_events(events) {
+    s_pending = 0;
+    struct sigaction action;
+    std::memset(&action, 0, sizeof(action));
+    action.sa_handler = heard;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND | SA_RESTART;
+    sigaction(SIGTERM, &action, &m_previousTerm);
+    sigaction(SIGINT, &action, &m_previousInt);
+}
+
+HeadlessQuitSignals::~HeadlessQuitSignals() {
+    sigaction(SIGTERM, &m_previousTerm, nullptr);
+    sigaction(SIGINT, &m_previousInt, nullptr);
+    s_pending = 0;
+}
+
+int HeadlessQuitSignals::pendingSignal() {
+    return s_pending;
+}
+
+void HeadlessQuitSignals::pumpEvents(HostEventListener* listener) {
+    m_events->pumpEvents(listener);
+    if (s_pending != 0) {
+        s_pending = 0;
+        if (listener) {
+            listener->handle(HostEvent::simple(HostEvent::kQuitRequested));
+        }
+    }
+}
+
+}  // namespace wick

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <signal.h>
+
+#include <string>
+
+#include "engine/platform/host/events/HostEvents.h"
+
+namespace wick {
+
+// SIGTERM and SIGINT for a run with no window: while one of these lives,
+// either signal asks the program to quit as a window's close does (the
+// frame driver hears kQuitRequested at its next pump, the saved data is
+// flushed and the run ends the usual way, atexit handlers and the store's
+// thread included) instead of ending the process where it stands. It is
+// the headless run's event source: it passes every other event through
+// from the source it wraps. A second signal before the first is heard ends
+// the process as the signal would have (a program stuck before its next
+// frame can still be stopped). The previous handlers come back when it
+// goes. One at a time.
+class HeadlessQuitSignals : public HostEventSource {
+public:
+    explicit HeadlessQuitSignals(HostEventSource* events);
+    ~HeadlessQuitSignals() override;
+
+    void pumpEvents(HostEventListener* listener) override;
+    void setTextInputActive(bool active) override { m_events->setTextInputActive(active); }
+    bool isTextInputActive() const override { return m_events->isTextInputActive(); }
+    void setCursorVisible(bool visible) override { m_events->setCursorVisible(visible); }
+    void setCursorShape(int shape) override { m_events->setCursorShape(shape); }
+    bool setRelativeMouse(bool relative) override { return m_events->setRelativeMouse(relative); }
+    bool setMouseGrabbed(bool grabbed) override { return m_events->setMouseGrabbed(grabbed); }
+    bool setCursorImage(const unsigned char* rgba, int width, int height, int hotX, int hotY) override {
+        return m_events->setCursorImage(rgba, width, height, hotX, hotY);
+    }
+    std::string keyPrintedName(int keyCode) const override { return m_events->keyPrintedName(keyCode); }
+
+    // The signal heard and not yet passed on as a quit (0 when none).
+    static int pendingSignal();
+
+private:
+    HeadlessQuitSignals(const HeadlessQuitSignals&) = delete;
+    HeadlessQuitSignals& operator=(const HeadlessQuitSignals&) = delete;
+
+    HostEventSource* m_events;
+    struct sigaction m_previousTerm;
+    struct sigaction m_previousInt;
+};
+
+}  // namespace wick

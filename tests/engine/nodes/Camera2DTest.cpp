@@ -1,0 +1,406 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "engine/base/WKDrawCounter.h"
+#include "engine/director/WKDirector.h"
+#include "engine/director/WKScheduler.h"
+#include "engine/input/WKTouch.h"
+#include "engine/nodes/WKCamera2D.h"
+#include "engine/nodes/WKParallaxLayer.h"
+#include "engine/nodes/WKScene.h"
+#include "engine/sprites/WKSprite.h"
+#include "engine/textures/WKTexture2D.h"
+#include "tests/support/DirectorTestEnv.h"
+#include "tests/support/GLTestDraw.h"
+
+using namespace wick;
+
+namespace {
+
+const uint32_t kRed = 0xFF0000FFu;
+const uint32_t kGreen = 0x00FF00FFu;
+const uint32_t kBlue = 0x0000FFFFu;
+const uint32_t kBlack = wktest::kOpaqueBlack;
+
+WKTexture2D* texel(uint32_t rgba) {
+    const uint8_t bytes[4] = {static_cast<uint8_t>(rgba >> 24), static_cast<uint8_t>(rgba >> 16),
+                              static_cast<uint8_t>(rgba >> 8), static_cast<uint8_t>(rgba)};
+    WKTexture2D* texture = new WKTexture2D();
+    EXPECT_TRUE(texture->initWithData(bytes, kWKTexture2DPixelFormat_RGBA8888, 1, 1, WKSize(1, 1)));
+    texture->setAliasTexParameters();
+    texture->autorelease();
+    return texture;
+}
+
+// A w x h block of one colour, its bottom left at (x, y).
+WKSprite* block(uint32_t rgba, float x, float y, float w, float h) {
+    WKSprite* sprite = WKSprite::createWithTexture(texel(rgba));
+    sprite->setAnchorPoint(WKPointZero);
+    sprite->setPosition(WKPoint(x, y));
+    sprite->setScaleX(w);
+    sprite->setScaleY(h);
+    return sprite;
+}
+
+// A node that moves right by `speed` points on every fixed step of the world.
+class Walker : public WKNode {
+public:
+    static Walker* create(float speed) {
+        Walker* walker = new Walker();
+        walker->init();
+        walker->m_speed = speed;
+        walker->autorelease();
+        return walker;
+    }
+    void onEnter() override {
+        WKNode::onEnter();
+        // Before the camera's own step (it is added after), as a game's
+        // world steps before its camera.
+        scheduleFixedUpdateWithPriority(-1);
+    }
+    void fixedUpdate(float /*step*/) override { setPositionX(getPositionX() + m_speed); }
+
+private:
+    float m_speed = 0;
+};
+
+class Camera2DTest : public DirectorTestEnv {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(DirectorTestEnv::SetUp());
+        director->setProjection(kWKDirectorProjection2D);
+        scene = WKScene::create();
+        camera = WKCamera2D::create();
+        scene->addChild(camera);
+        director->runWithScene(scene);
+        frame();
+    }
+    // Frames at fps until the world has taken `steps` more fixed steps.
+    void runSteps(unsigned long long steps, double fps = 60) {
+        const unsigned long long until = director->getScheduler()->getFixedStepCount() + steps;
+        while (director->getScheduler()->getFixedStepCount() < until) {
+            frame(1.0 / fps);
+        }
+    }
+    WKScene* scene = nullptr;
+    WKCamera2D* camera = nullptr;
+};
+
+// Follow with a dead zone: still while the target is inside, then exactly
+// the overshoot; smoothing lands on the goal, never past it; limits keep the
+// view inside after a jump to the world's edge.
+TEST_F(Camera2DTest, FollowKeepsTheDeadZoneTheSmoothingAndTheLimits) {
+    struct Case {
+        const char* name;
+        float targetX;
+        float smoothing;
+        bool limits;
+        float wantX;  // the camera after 120 steps
+    };
+    const Case cases[] = {
+        {"inside the dead zone", 120.0f, 0.0f, false, 100.0f},
+        {"past its right edge", 150.0f, 0.0f, false, 110.0f},   // 150 - 40
+        {"past its left edge", 40.0f, 0.0f, false, 70.0f},      // 40 + 30
+        {"smoothed past its edge", 150.0f, 0.2f, false, 110.0f},
+        {"at the world's edge", 1000.0f, 0.0f, true, 372.0f},   // limits [0, 500], half a view 128
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        camera->clearLimits();
+        camera->follow(nullptr);
+        camera->setPosition(WKPoint(100, 128));
+        camera->setDeadZone(WKRect(-30, -20, 70, 40));
+        camera->setSmoothing(c.smoothing);
+        if (c.limits) {
+            camera->setLimits(WKRect(0, 0, 500, 256));
+        }
+        WKNode* target = WKNode::create();
+        target->setPosition(WKPoint(c.targetX, 128));
+        camera->addChild(target);
+        camera->follow(target);
+        float last = camera->getPosition().x;
+        bool overshot = false;
+        for (int i = 0; i < 120; ++i) {
+            runSteps(1);
+            const float x = camera->getPosition().x;
+            overshot = overshot || (c.wantX > 100 ? x > c.wantX || x < last : x < c.wantX || x > last);
+            last = x;
+        }
+        EXPECT_EQ(camera->getPosition().x, c.wantX);
+        EXPECT_EQ(camera->getPosition().y, 128.0f);
+        EXPECT_FALSE(overshot);
+        if (c.limits) {
+            const WKRect seen = camera->visibleWorldRect();
+            EXPECT_GE(seen.getMinX(), 0.0f);
+            EXPECT_LE(seen.getMaxX(), 500.0f);
+        }
+        camera->removeChild(target);
+    }
+    // Smoothing takes its time: after one step it has not arrived.
+    camera->follow(nullptr);
+    camera->clearLimits();
+    camera->setPosition(WKPoint(0, 128));
+    camera->setDeadZone(WKRect());
+    camera->setSmoothing(0.2f);
+    WKNode* far = WKNode::create();
+    far->setPosition(WKPoint(100, 128));
+    camera->addChild(far);
+    camera->follow(far);
+    runSteps(1);
+    EXPECT_GT(camera->getPosition().x, 0.0f);
+    EXPECT_LT(camera->getPosition().x, 20.0f);  // 1 - e^(-1/12) of the way: about 8
+}
+
+// A target moved on fixed steps and followed with smoothing: the camera is
+// at the same position after the same world steps at 30, 60 and 144 frames
+// a second, and is drawn between its steps.
+TEST_F(Camera2DTest, SmoothedFollowIsTheSameAtEveryFrameRate) {
+    std::map<unsigned long long, float> first;
+    for (double fps : {60.0, 30.0, 144.0}) {
+        SCOPED_TRACE(fps);
+        camera->follow(nullptr);
+        camera->setPosition(WKPoint(128, 128));
+        camera->setSmoothing(0.25f);
+        camera->setDeadZone(WKRect(-10, -10, 20, 20));
+        Walker* walker = Walker::create(1.7f);
+        walker->setPosition(WKPoint(128, 128));
+        camera->addChild(walker);
+        camera->follow(walker);
+        const unsigned long long start = director->getScheduler()->getFixedStepCount();
+        std::map<unsigned long long, float> seen;
+        bool between = false;
+        while (director->getScheduler()->getFixedStepCount() < start + 90) {
+            frame(1.0 / fps);
+            const float alpha = director->getFixedStepAlpha();
+            seen[director->getScheduler()->getFixedStepCount() - start] = camera->getPosition().x;
+            const float drawn = camera->getDrawnPosition().x;
+            between = between || (alpha > 0.1f && alpha < 0.9f && drawn < camera->getPosition().x - 0.01f);
+        }
+        EXPECT_GT(seen.rbegin()->second, 200.0f);
+        EXPECT_EQ(between, fps == 144.0);  // only a frame shorter than a step draws between steps
+        if (first.empty()) {
+            first = seen;
+        } else {
+            for (const auto& step : seen) {
+                if (first.count(step.first)) {
+                    EXPECT_NEAR(step.second, first[step.first], 1e-4) << "step " << step.first;
+                }
+            }
+        }
+        camera->removeChild(walker);
+    }
+}
+
+// screenToWorld undoes worldToScreen under zoom and turn; the camera's
+// position shows at the screen's centre plus the offset; a touch and the
+// screen point it is at give the same world point.
+TEST_F(Camera2DTest, ScreenAndWorldConvertBothWays) {
+    camera->setPosition(WKPoint(40, -25));
+    camera->setZoom(2);
+    camera->setRotation(30);
+    camera->setOffset(WKPoint(10, 5));
+    const WKPoint centre = camera->worldToScreen(WKPoint(40, -25));
+    EXPECT_NEAR(centre.x, 138, 1e-3);
+    EXPECT_NEAR(centre.y, 133, 1e-3);
+    // One world point right is two screen points, turned 30 degrees clockwise.
+    const WKPoint right = camera->worldToScreen(WKPoint(41, -25));
+    EXPECT_NEAR(right.x - centre.x, 2 * std::cos(0.5235988f), 1e-3);
+    EXPECT_NEAR(right.y - centre.y, -2 * std::sin(0.5235988f), 1e-3);
+    for (const WKPoint& p : {WKPoint(0, 0), WKPoint(-300, 77.5f), WKPoint(1e4f, -3)}) {
+        const WKPoint back = camera->screenToWorld(camera->worldToScreen(p));
+        EXPECT_NEAR(back.x, p.x, 1e-3 * (1 + std::fabs(p.x)));
+        EXPECT_NEAR(back.y, p.y, 1e-3 * (1 + std::fabs(p.y)));
+    }
+    WKTouch* touch = new WKTouch();
+    touch->setTouchInfo(1, 138, 256 - 133);  // view points, y down
+    const WKPoint touched = camera->touchWorldPosition(touch);
+    EXPECT_NEAR(touched.x, 40, 1e-3);
+    EXPECT_NEAR(touched.y, -25, 1e-3);
+    touch->release();
+}
+
+// A shake from one seed shows the same frames twice, a different seed other
+// frames, and the camera is back on its position within the shake's time.
+TEST_F(Camera2DTest, ShakeRepeatsWithItsSeedAndEnds) {
+    camera->addChild(block(kRed, 100, 100, 56, 56));
+    camera->setPosition(WKPoint(128, 128));
+    // Drawn at its steps: each run's frames then fall at the same points of
+    // the shake, whatever time the runs before left over.
+    camera->setDrawnBetweenSteps(false);
+    const auto shakeFrames = [this](uint32_t seed) {
+        runSteps(1);
+        camera->setShakeSeed(seed);
+        camera->shake(8, 0.5f);
+        std::vector<std::vector<uint8_t>> frames;
+        float most = 0;
+        for (int i = 0; i < 29; ++i) {
+            runSteps(1);
+            frames.push_back(host->readPixels(0, 0, 256, 256));
+            most = std::max(most, std::fabs(camera->getShakeOffset().x));
+        }
+        EXPECT_GT(most, 1.0f);
+        EXPECT_LE(most, 8.0f);
+        EXPECT_TRUE(camera->isShaking());
+        runSteps(1);  // the 30th step: 0.5 s, over
+        EXPECT_FALSE(camera->isShaking());
+        EXPECT_EQ(camera->getShakeOffset().x, 0.0f);
+        frame();
+        EXPECT_EQ(host->readPixel(99, 99), kBlack);
+        EXPECT_EQ(host->readPixel(100, 100), kRed);
+        EXPECT_EQ(host->readPixel(155, 155), kRed);
+        EXPECT_EQ(host->readPixel(156, 156), kBlack);
+        return frames;
+    };
+    const auto first = shakeFrames(7);
+    EXPECT_TRUE(first == shakeFrames(7));
+    EXPECT_FALSE(first == shakeFrames(8));
+}
+
+// Pixel-perfect: a 64 x 36 design shown at 4x, the camera following a sprite
+// that walks 0.37 design pixels a step. Every edge stays on the 4-pixel
+// grid. Snapped, the two sprites' distance on the screen only ever grows,
+// with or without smoothing, and without it the followed sprite stays put;
+// with sub-pixel motion the view moves by fractions.
+TEST_F(Camera2DTest, PixelPerfectSnapsTheViewToWholeDesignPixels) {
+    WKEGLViewProtocol* view = director->getOpenGLView();
+    view->setFrameSize(256, 256);
+    view->setDesignResolutionSize(64, 36, kResolutionPixelPerfect);  // 256 x 144 at (0, 56)
+    ASSERT_EQ(view->getPixelPerfectFactor(), 4);
+    camera->addChild(block(kGreen, 50, 4, 3, 3));  // still, ahead of the hero
+    Walker* hero = Walker::create(0.37f);
+    hero->setPosition(WKPoint(30, 10));
+    hero->addChild(block(kBlue, 0, 0, 4, 4));
+    camera->addChild(hero);
+    camera->follow(hero);
+    camera->setDeadZone(WKRect());
+    camera->setDrawnBetweenSteps(false);  // the hero is drawn at its steps
+    // The left edge of a colour on a row of the picture, in frame pixels.
+    const auto edge = [](const std::vector<uint32_t>& row, uint32_t colour) {
+        for (size_t x = 0; x < row.size(); ++x) {
+            if (row[x] == colour) {
+                return static_cast<int>(x);
+            }
+        }
+        return -1;
+    };
+    struct Case {
+        bool subPixel;
+        float smoothing;
+        bool heroStill;  // the followed sprite keeps its place on the screen
+        bool steady;     // the two sprites never move back and forth; the view at whole pixels
+    };
+    for (const Case& c : {Case{false, 0.0f, true, true}, Case{false, 0.3f, false, true},
+                          Case{true, 0.3f, false, false}}) {
+        SCOPED_TRACE(c.subPixel ? "sub-pixel" : "snapped");
+        SCOPED_TRACE(c.smoothing);
+        camera->setSubPixelMotion(c.subPixel);
+        camera->setSmoothing(c.smoothing);
+        hero->setPosition(WKPoint(30, 10));
+        camera->setPosition(WKPoint(30, 10));
+        int heroEdge = -1, backAndForth = 0, lastGap = 0, lastMove = 0, offGrid = 0, fractions = 0;
+        for (int i = 0; i < 120; ++i) {
+            frame(1.0 / 60);
+            const float tx = camera->nodeToParentTransform().tx;
+            fractions += tx != std::floor(tx);
+            const std::vector<uint32_t> greens = wktest::readPixels(host, 0, 56 + 4 * 13 + 1, 256, 1);
+            const std::vector<uint32_t> blues = wktest::readPixels(host, 0, 56 + 4 * 19 + 1, 256, 1);
+            const int green = edge(greens, kGreen), blue = edge(blues, kBlue);
+            ASSERT_GE(blue, 0);
+            offGrid += (blue % 4 != 0) + (green >= 0 && green % 4 != 0);
+            if (heroEdge < 0) {
+                heroEdge = blue;
+            }
+            if (c.heroStill) {
+                EXPECT_EQ(blue, heroEdge) << "frame " << i;
+            }
+            if (green >= 0) {
+                const int gap = blue - green;
+                if (i > 0 && gap != lastGap) {
+                    const int move = gap > lastGap ? 1 : -1;
+                    backAndForth += (lastMove != 0 && move != lastMove);
+                    lastMove = move;
+                }
+                lastGap = gap;
+            }
+        }
+        EXPECT_EQ(offGrid, 0);
+        if (c.steady) {
+            EXPECT_EQ(backAndForth, 0);
+        }
+        EXPECT_EQ(fractions == 0, c.steady);
+    }
+    view->setFrameSize(256, 256);
+    view->setDesignResolutionSize(256, 256, kResolutionExactFit);
+}
+
+// A still camera builds its view once; a moving one draws its sprites in as
+// many draws as a still one.
+TEST_F(Camera2DTest, AStillCameraCostsNothingAndAMovingOneNoDraws) {
+    for (int i = 0; i < 20; ++i) {
+        camera->addChild(WKSprite::createWithTexture(texel(i % 2 ? kRed : kGreen)));
+    }
+    frame();
+    const unsigned long long builds = camera->getViewBuilds();
+    for (int i = 0; i < 30; ++i) {
+        frame();
+    }
+    EXPECT_EQ(camera->getViewBuilds(), builds);
+    const unsigned int stillDraws = g_uNumberOfDraws;
+    frame();
+    const unsigned int stillFrame = g_uNumberOfDraws - stillDraws;
+    camera->setPosition(WKPoint(3.5f, 1.25f));
+    const unsigned int before = g_uNumberOfDraws;
+    frame();
+    EXPECT_EQ(g_uNumberOfDraws - before, stillFrame);
+    EXPECT_EQ(camera->getViewBuilds(), builds + 1);
+}
+
+// Parallax: a layer at 0 stays on the screen, at 1 moves with the world, at
+// 0.5 half as far; a repeating strip covers the screen without a seam at a
+// zoom that puts its joins between pixels.
+TEST_F(Camera2DTest, ParallaxLayersMoveByTheirFactorAndRepeatWithoutSeams) {
+    struct Case {
+        float factor;
+        int wantX;  // the block's left edge after the camera moved 40 right
+    };
+    for (const Case& c : {Case{0.0f, 100}, Case{0.5f, 80}, Case{1.0f, 60}}) {
+        SCOPED_TRACE(c.factor);
+        camera->setPosition(WKPoint(128, 128));
+        WKParallaxLayer* layer = WKParallaxLayer::create(camera, WKPoint(c.factor, c.factor));
+        layer->addChild(block(kBlue, 100, 100, 10, 10));
+        scene->addChild(layer);
+        frame();
+        EXPECT_EQ(host->readPixel(100, 100), kBlue);
+        camera->setPosition(WKPoint(168, 128));
+        frame();
+        EXPECT_EQ(host->readPixel(c.wantX, 100), kBlue);
+        EXPECT_EQ(host->readPixel(c.wantX - 1, 100), kBlack);
+        scene->removeChild(layer);
+    }
+    EXPECT_EQ(WKParallaxLayer::create(nullptr, WKPoint(1, 1)), nullptr);
+
+    // A strip of two 8-point blocks, repeated every 16 points both ways.
+    WKParallaxLayer* strip = WKParallaxLayer::create(camera, WKPoint(0.3f, 0.6f));
+    strip->addChild(block(kRed, 0, 0, 8, 16));
+    strip->addChild(block(kGreen, 8, 0, 8, 16));
+    strip->setRepeat(WKSize(16, 16));
+    scene->addChild(strip);
+    for (float zoom : {1.0f, 1.37f, 0.31f, 3.3f}) {
+        SCOPED_TRACE(zoom);
+        camera->setZoom(zoom);
+        camera->setPosition(WKPoint(-1234.6f, 517.2f));
+        frame();
+        const std::vector<uint32_t> shown = wktest::readPixels(host, 0, 0, 256, 256);
+        int uncovered = 0;
+        for (uint32_t pixel : shown) {
+            uncovered += pixel != kRed && pixel != kGreen;
+        }
+        EXPECT_EQ(uncovered, 0);
+    }
+}
+
+}  // namespace

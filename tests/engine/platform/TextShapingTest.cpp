@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/platform/WKImage.h"
+#include "engine/platform/WKTextRenderer.h"
+#include "engine/platform/WKTextShaper.h"
+#include "tests/support/TestFonts.h"
+
+using namespace wick;
+
+// Text set as its fonts intend, against real fonts from scripts/setup:
+// kerning from GPOS, ligatures, Arabic joining right to left, Devanagari
+// from a fallback face, Japanese wrapped by the line-breaking rules.
+
+namespace {
+
+std::vector<WKTextGlyph> glyphsOf(const char* font, int size, const char* text, double width = 0) {
+    WKTextRenderer r;
+    EXPECT_TRUE(r.init(font, size)) << font;
+    return r.layOut(text, width);
+}
+
+std::vector<size_t> clustersOf(const std::vector<WKTextGlyph>& glyphs) {
+    std::vector<size_t> clusters;
+    for (const WKTextGlyph& g : glyphs) clusters.push_back(g.cluster);
+    return clusters;
+}
+
+bool anyMissing(const std::vector<WKTextGlyph>& glyphs) {
+    return std::any_of(glyphs.begin(), glyphs.end(), [](const WKTextGlyph& g) { return g.index == 0; });
+}
+
+}  // namespace
+
+TEST(TextShaping, BuiltWithShaping) { EXPECT_TRUE(WKTextShaper::shapesText()); }
+
+// The font's kerning from GPOS: Nimbus Sans has no kern table, so one glyph
+// per character measured 401 pixels.
+TEST(TextShaping, KerningFromGposNarrowsAvatar) {
+    WKTextRenderer r;
+    ASSERT_TRUE(r.init(wktest::kNimbusSansFile, 100));
+    const WKSize size = r.calculateStringSize("AVATAR", 0, 0);
+    EXPECT_NEAR(size.width, 368.0f, 2.0f);
+}
+
+// Glyph counts and visual order, as HarfBuzz sets each text.
+TEST(TextShaping, GlyphsAndOrder) {
+    struct Case {
+        const char* what;
+        const char* font;
+        const char* text;
+        std::vector<size_t> clusters;  // left to right as seen
+    };
+    const Case cases[] = {
+        {"ffi ligature", wktest::kDejaVuSansFile, "office", {0, 1, 4, 5}},
+        // seen, lam-alef, meem: meem leftmost, seen at the right end
+        {"Arabic joins right to left", wktest::kDejaVuSansFile, "\xd8\xb3\xd9\x84\xd8\xa7\xd9\x85", {3, 1, 0}},
+        // the digits keep their order, left of the Arabic word
+        {"both directions in runs", wktest::kDejaVuSansFile, "abc \xd8\xb3\xd9\x84\xd8\xa7\xd9\x85 12",
+         {0, 1, 2, 3, 9, 10, 8, 7, 5, 4}},
+        {"Latin stays one glyph per letter", wktest::kDejaVuSansFile, "Wave", {0, 1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<WKTextGlyph> glyphs = glyphsOf(c.font, 32, c.text);
+        EXPECT_EQ(clustersOf(glyphs), c.clusters);
+        EXPECT_FALSE(anyMissing(glyphs));
+    }
+}
+
+// A face without the script's letters draws them from a face fontconfig
+// names for it, never the missing-glyph box.
+TEST(TextShaping, FallbackFacesPerScript) {
+    struct Case {
+        const char* what;
+        const char* font;
+        const char* text;
+        size_t glyphs;
+    };
+    const Case cases[] = {
+        // ki with anusvara: the i-sign drawn before the consonant, one cluster
+        {"Devanagari", wktest::kDejaVuSansFile, "\xe0\xa4\x95\xe0\xa4\xbf\xe0\xa4\x82", 2},
+        {"Arabic in a Latin face", wktest::kNimbusSansFile, "\xd8\xb3\xd9\x84\xd8\xa7\xd9\x85", 3},
+        {"Japanese", wktest::kDejaVuSansFile, "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<WKTextGlyph> glyphs = glyphsOf(c.font, 24, c.text);
+        ASSERT_EQ(glyphs.size(), c.glyphs);
+        EXPECT_FALSE(anyMissing(glyphs));
+        for (const WKTextGlyph& g : glyphs) EXPECT_NE(g.fontFile, c.font);
+    }
+    // The Devanagari cluster is one, from Lohit, the i-sign left of ka.
+    const std::vector<WKTextGlyph> ki = glyphsOf(wktest::kDejaVuSansFile, 24, "\xe0\xa4\x95\xe0\xa4\xbf\xe0\xa4\x82");
+    ASSERT_EQ(ki.size(), 2u);
+    EXPECT_NE(ki[0].fontFile.find("Lohit"), std::string::npos) << ki[0].fontFile;
+    EXPECT_EQ(clustersOf(ki), (std::vector<size_t>{0, 0}));
+    EXPECT_LT(ki[0].x, ki[1].x);
+    // Drawn, the Devanagari word covers more than one glyph's box would.
+    WKImage img;
+    ASSERT_TRUE(img.initWithString("\xe0\xa4\x95\xe0\xa4\xbf\xe0\xa4\x82", 0, 0, WKImage::kAlignCenter,
+                                   wktest::kDejaVuSansFile, 24, 1, 1, 1, false, 0, 0, 0, 0, false, 0, 0, 0, 0));
+    EXPECT_GT(img.getWidth(), 8);
+}
+
+// Japanese wraps between ideographs within its width, never before closing
+// punctuation; Latin words are never split while a space allows a break.
+TEST(TextShaping, WrapsByTheLineBreakingRules) {
+    // "Today is fine weather. Let's go for a walk in the park." in Japanese
+    const char* japanese =
+        "\xe4\xbb\x8a\xe6\x97\xa5\xe3\x81\xaf\xe3\x81\x84\xe3\x81\x84\xe5\xa4\xa9\xe6\xb0\x97\xe3\x81\xa7\xe3\x81\x99"
+        "\xe3\x80\x82\xe5\x85\xac\xe5\x9c\x92\xe3\x81\xb8\xe6\x95\xa3\xe6\xad\xa9\xe3\x81\xab\xe8\xa1\x8c\xe3\x81\x8d"
+        "\xe3\x81\xbe\xe3\x81\x97\xe3\x82\x87\xe3\x81\x86\xe3\x80\x82";
+    const int size = 20;
+    const double width = 8.5 * size;  // eight ideographs and a half
+    WKTextRenderer r;
+    ASSERT_TRUE(r.init(wktest::kDejaVuSansFile, size));
+    const std::vector<WKTextGlyph> glyphs = r.layOut(japanese, width);
+    ASSERT_FALSE(glyphs.empty());
+    EXPECT_FALSE(anyMissing(glyphs));
+    const size_t lines = glyphs.back().line + 1;
+    EXPECT_GE(lines, 3u);
+    const WKSize measured = r.calculateStringSize(japanese, width, 0);
+    EXPECT_LE(measured.width, width);
+    // The full stop after "desu" (code point 9) ends a line that had room
+    // for it only by keeping it off the next one's start.
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        const bool startsLine = i == 0 || glyphs[i].line != glyphs[i - 1].line;
+        if (startsLine) {
+            EXPECT_NE(glyphs[i].cluster, 9u) << "a line begins with the full stop";
+        }
+    }
+    // Latin: "wonderful" is never split while the space allows a break.
+    const std::vector<WKTextGlyph> latin = r.layOut("a wonderful day", 5.5 * size);
+    ASSERT_GE(latin.size(), 13u);
+    std::vector<size_t> lineOf(16, 99);
+    for (const WKTextGlyph& g : latin) lineOf[g.cluster] = g.line;
+    for (size_t c = 2; c < 11; ++c) EXPECT_EQ(lineOf[c], lineOf[2]) << c;
+    EXPECT_NE(lineOf[0], lineOf[2]);
+}
+
+// A paragraph that reads right to left starts at the right edge: the
+// default (left, the start) alignment puts its ink against the right.
+TEST(TextShaping, RightToLeftParagraphAlignsToItsStart) {
+    WKImage img;
+    ASSERT_TRUE(img.initWithString("\xd8\xb3\xd9\x84\xd8\xa7\xd9\x85", 200, 40, WKImage::kAlignLeft,
+                                   wktest::kDejaVuSansFile, 24, 1, 1, 1, false, 0, 0, 0, 0, false, 0, 0, 0, 0));
+    int left = img.getWidth(), right = -1;
+    for (int y = 0; y < img.getHeight(); ++y) {
+        for (int x = 0; x < img.getWidth(); ++x) {
+            if (img.getData()[(static_cast<size_t>(y) * img.getWidth() + x) * 4 + 3] > 0) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    EXPECT_GT(left, 100);
+    EXPECT_GE(right, 190);
+}
+
+// Shaped once per text, face and size: measuring and drawing the same text,
+// or drawing it again, shapes nothing more.
+TEST(TextShaping, ShapedTextIsRemembered) {
+    WKTextShaper::forget();
+    const size_t before = WKTextShaper::shapedCount();
+    for (int i = 0; i < 3; ++i) {
+        WKImage img;
+        ASSERT_TRUE(img.initWithString("remembered text", 0, 0, WKImage::kAlignLeft, wktest::kDejaVuSansFile, 18, 1,
+                                       1, 1, false, 0, 0, 0, 0, false, 0, 0, 0, 0));
+    }
+    EXPECT_EQ(WKTextShaper::shapedCount() - before, 1u);
+    WKTextRenderer r;
+    ASSERT_TRUE(r.init(wktest::kDejaVuSansFile, 19));
+    r.calculateStringSize("remembered text", 0, 0);
+    EXPECT_EQ(WKTextShaper::shapedCount() - before, 2u);  // another size is another shape
+}
+
+// A text field's caret moves by what a reader sees as one character.
+TEST(TextShaping, GraphemeClusters) {
+    struct Case {
+        const char* what;
+        std::vector<uint32_t> text;
+        std::vector<size_t> starts;
+    };
+    const Case cases[] = {
+        {"Latin with a combining mark", {'e', 0x301, 'x'}, {0, 2, 3}},
+        {"Devanagari ki with anusvara", {0x915, 0x93F, 0x902}, {0, 3}},
+        {"plain", {'a', 'b'}, {0, 1, 2}},
+        {"empty", {}, {0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(WKTextShaper::graphemeStarts(c.text), c.starts);
+    }
+}

@@ -1,0 +1,185 @@
+// The web pages in Debian's headless chromium (SwiftShader's WebGL, no GPU):
+// first-program's picture by pixel, Tumblewick's main menu against the
+// desktop's headless frame, a script in the page's address playing to a
+// run, taps, clicks and keys reaching it, and saved progress surviving a
+// reload. Needs build/web (bash scripts/web) and, for the menu, the desktop
+// game (WICK_NATIVE_TUMBLEWICK, else build/test/app/tumblewick).
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert');
+const { spawn, execFileSync } = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const puppeteer = require('puppeteer-core');
+
+const ROOT = path.resolve(__dirname, '..', '..');
+const WEB = path.join(ROOT, 'build', 'web');
+const OUT = fs.mkdtempSync(path.join(os.tmpdir(), 'wick-web-'));
+// Hang guards only: a page that never gets there fails instead of waiting.
+const GUARD_MS = 180000;
+
+let server;
+let base;
+let browser;
+
+test.before(async () => {
+  server = spawn('python3', [path.join(__dirname, 'serve.py'), WEB, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+  base = await new Promise((resolve, reject) => {
+    server.stdout.once('data', (d) => resolve(String(d).trim()));
+    server.once('exit', (code) => reject(new Error(`serve.py ended (${code})`)));
+  });
+  browser = await puppeteer.launch({
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    userDataDir: fs.mkdtempSync(path.join(OUT, 'profile-')),
+    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync',
+      '--enable-unsafe-swiftshader', '--autoplay-policy=no-user-gesture-required'],
+  });
+});
+
+test.after(async () => {
+  if (browser) await browser.close();
+  if (server) server.kill();
+});
+
+// Opens PAGE (below build/web) at WxH; returns the page and its console lines.
+async function open(page, query, width, height, context) {
+  const tab = await (context || browser).newPage();
+  await tab.setViewport({ width, height, deviceScaleFactor: 1, hasTouch: true });
+  const lines = [];
+  tab.on('console', (m) => lines.push(m.text()));
+  tab.on('pageerror', (e) => lines.push(`pageerror: ${e.message}`));
+  await tab.goto(`${base}${page}/index.html?${query}`);
+  return { tab, lines };
+}
+
+async function until(what, lines, check) {
+  const end = Date.now() + GUARD_MS;
+  for (;;) {
+    const found = await check();
+    if (found) return found;
+    if (Date.now() > end) throw new Error(`${what}: not seen; the page said:\n${lines.slice(-30).join('\n')}`);
+    await new Promise((r) => setTimeout(r, 250));
+  }
+}
+
+// The dumps a script printed (see the page's shell): name -> { key: value }.
+function dumps(lines) {
+  const out = {};
+  for (const line of lines) {
+    const m = /^dump \/dumps\/(.+)\.plist\n([\s\S]*)$/.exec(line);
+    if (!m) continue;
+    const values = {};
+    for (const kv of m[2].matchAll(/<key>([^<]*)<\/key>\s*<string>([^<]*)<\/string>/g)) values[kv[1]] = kv[2];
+    out[m[1]] = values;
+  }
+  return out;
+}
+
+function script(lines) {
+  return encodeURIComponent(lines.join('\n'));
+}
+
+test('first-program in a page draws what its desktop check asks for', async () => {
+  const { tab, lines } = await open('first-program', 'size=320x240', 320, 240);
+  const shot = path.join(OUT, 'first-program.png');
+  let report = '';
+  await until('first-program passing its pixel check', lines, async () => {
+    await tab.screenshot({ path: shot });
+    try {
+      execFileSync('python3', [path.join(ROOT, 'examples', 'first-program', 'check_screenshot.py'), shot], { stdio: 'pipe' });
+      return true;
+    } catch (e) {
+      report = String(e.stderr);
+      return false;
+    }
+  }).catch((e) => { throw new Error(`${e.message}\n${report}`); });
+  assert.strictEqual(await tab.evaluate(() => self.crossOriginIsolated), true);
+  await tab.close();
+});
+
+test('Tumblewick\'s main menu in a page matches the desktop\'s at 568x320', async () => {
+  const native = process.env.WICK_NATIVE_TUMBLEWICK || path.join(ROOT, 'build', 'test', 'app', 'tumblewick');
+  const menu = ['1.0 screenshot menu', '1.0 dump menu', '1.5 dump later'];
+  const scriptFile = path.join(OUT, 'menu.script');
+  fs.writeFileSync(scriptFile, menu.join('\n') + '\n');
+  execFileSync(native, ['--headless', '--size', '568x320', '--seed', '2', '--script', scriptFile,
+    '--screenshot-dir', OUT], { stdio: 'inherit', env: { ...process.env, WICK_DATA_DIR: path.join(OUT, 'native-data') } });
+
+  const { tab, lines } = await open('tumblewick', `size=568x320&seed=2&script=${script(menu)}`, 568, 320);
+  // The page's frame at the moment the engine took its own (the frame the
+  // dump at the same time follows).
+  await until('the menu dump', lines, async () => dumps(lines).menu);
+  const shot = path.join(OUT, 'menu-page.png');
+  await tab.screenshot({ path: shot });
+  const [mean, colours] = execFileSync('python3', [path.join(__dirname, 'compare.py'), shot, path.join(OUT, 'menu.png')])
+    .toString().match(/mean (\S+) colours (\d+)/).slice(1).map(Number);
+  const nativeMenu = dumps([`dump /dumps/menu.plist\n${fs.readFileSync(path.join(OUT, 'menu.plist'), 'utf8')}`]).menu;
+  assert.ok(nativeMenu.scene, 'the desktop\'s dump names no screen');
+  assert.strictEqual(dumps(lines).menu.scene, nativeMenu.scene);
+  assert.ok(mean < 10, `mean channel difference ${mean} against the desktop's menu`);
+  assert.ok(colours >= 500, `${colours} colours in the page's menu`);
+  await tab.close();
+});
+
+test('a script in the page\'s address plays to a run whose distance grows', async () => {
+  const play = ['1.5 tap 0.422 0.609', '4.2 tap 0.78 0.79', '5.5 tap 0.5 0.5',
+    '7.0 dump run1', '7.5 dump run2', '8.0 dump run3'];
+  const { tab, lines } = await open('tumblewick', `size=568x320&seed=2&fps=60&script=${script(play)}`, 568, 320);
+  const d = await until('three dumps of the run', lines, async () => {
+    const all = dumps(lines);
+    return all.run3 ? all : null;
+  });
+  const distances = ['run1', 'run2', 'run3'].map((n) => Number(d[n].distance));
+  assert.ok(distances.every((x) => Number.isFinite(x)), `no distance in the dumps: ${JSON.stringify(d)}`);
+  assert.ok(distances[0] < distances[1] && distances[1] < distances[2], `distance ${distances}`);
+  await tab.close();
+});
+
+test('taps, clicks and keys in a page reach a run', async () => {
+  // Dumps twice a second show where the game is; the input is the page's.
+  const watch = Array.from({ length: 60 }, (_, i) => `${(0.5 + i / 2).toFixed(1)} dump w${i}`);
+  const { tab, lines } = await open('tumblewick', `size=568x320&seed=2&script=${script(watch)}`, 568, 320);
+  const latest = () => {
+    const all = dumps(lines);
+    const names = Object.keys(all).filter((n) => /^w\d+$/.test(n)).sort((a, b) => a.slice(1) - b.slice(1));
+    return names.length ? all[names[names.length - 1]] : null;
+  };
+  const sceneChange = async (what, act) => {
+    const before = (await until('a dump', lines, async () => latest())).scene;
+    await act();
+    return until(what, lines, async () => {
+      const now = latest();
+      return now && now.scene !== before ? now : null;
+    });
+  };
+  // The play button by a mouse click, the store's go-on by a touch tap.
+  await sceneChange('the store after a click', () => tab.mouse.click(240, 195));
+  await sceneChange('the mode screen after a tap', () => tab.touchscreen.tap(443, 253));
+  // The mode screen's first choice by the keyboard.
+  const run = await sceneChange('the run after Return', async () => {
+    await tab.focus('canvas');
+    await tab.keyboard.press('Enter');
+  });
+  assert.ok(run.distance !== undefined, `not a run: ${JSON.stringify(run)}`);
+  await tab.close();
+});
+
+test('saved progress survives a reload of the page', async () => {
+  const context = await browser.createBrowserContext();
+  const over = ['1.5 tap 0.422 0.609', '4.2 tap 0.78 0.79', '5.5 tap 0.5 0.5', '13.0 dump over'];
+  const first = await open('tumblewick', `size=568x320&seed=2&script=${script(over)}`, 568, 320, context);
+  const played = await until('the game-over dump', first.lines, async () => dumps(first.lines).over);
+  assert.ok(Number(played.gamesPlayed) >= 1, `games played ${played.gamesPlayed}`);
+  await until('the save stored', first.lines, async () => first.tab.evaluate(() => window.wickSyncs > 0));
+  await first.tab.close();
+
+  const again = await open('tumblewick', `size=568x320&seed=2&script=${script(['0.5 dump start'])}`, 568, 320, context);
+  const start = await until('the dump after the reload', again.lines, async () => dumps(again.lines).start);
+  assert.strictEqual(start.gamesPlayed, played.gamesPlayed);
+  assert.strictEqual(start.CollectedShells, played.CollectedShells);
+  await again.tab.close();
+  await context.close();
+});

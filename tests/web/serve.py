@@ -1,0 +1,31 @@
+#!/usr/bin/env python3
+"""serve.py DIR PORT: serves DIR on 127.0.0.1 with the two headers that make a
+page cross-origin isolated, which the engine's threads (SharedArrayBuffer)
+need. Prints the address once it listens."""
+import functools
+import http.server
+import sys
+
+
+class Handler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, '.wasm': 'application/wasm'}
+
+    def end_headers(self):
+        self.send_header('Cross-Origin-Opener-Policy', 'same-origin')
+        self.send_header('Cross-Origin-Embedder-Policy', 'require-corp')
+        self.send_header('Cache-Control', 'no-cache')
+        super().end_headers()
+
+    def log_message(self, *args):
+        pass
+
+
+def main():
+    folder, port = sys.argv[1], int(sys.argv[2])
+    server = http.server.ThreadingHTTPServer(('127.0.0.1', port), functools.partial(Handler, directory=folder))
+    print(f'http://127.0.0.1:{server.server_address[1]}/', flush=True)
+    server.serve_forever()
+
+
+if __name__ == '__main__':
+    main()
