@@ -342,6 +342,13 @@ void WKDrawNode::drawRect(const WKPoint& origin, const WKPoint& destination, con
 
 void WKDrawNode::drawCircle(const WKPoint& center, float radius, const wkColor4F& fillColor, float borderWidth,
                             const wkColor4F& borderColor) {
+    // Zero is a circle too small to see; a negative or NaN radius is a
+    // mistake in the caller, named once for the node.
+    if (!(radius >= 0.0f) && !m_bNamedRadius) {
+        m_bNamedRadius = true;
+        WKLog("WARNING: WKDrawNode::drawCircle: a radius of %g is no length (it must be 0 or more); nothing is drawn",
+              static_cast<double>(radius));
+    }
     drawEllipse(center, radius, radius, fillColor, borderWidth, borderColor);
 }
 

@@ -81,6 +81,8 @@ public:
     static constexpr float kMaxMiterLength = 10.0f;
 
 protected:
+    // Whether a radius that is no length was named (once a node).
+    bool m_bNamedRadius = false;
     // Uploads when dirty and issues the draw call.
     void render();
     // Points the three attributes into the bound vertex buffer.
