@@ -11,6 +11,7 @@
 #include "engine/director/WKDirector.h"
 #include "engine/files/WKPropertyList.h"
 #include "engine/files/WKUserDefault.h"
+#include "engine/nodes/WKCamera2D.h"
 #include "engine/nodes/WKMenu.h"
 #include "engine/nodes/WKScene.h"
 #include "engine/sprites/WKSprite.h"
@@ -40,21 +41,32 @@ unsigned int childCount(wick::WKNode* node) {
     return node ? node->getChildrenCount() : 0;
 }
 
-GamePlayScene* runOf(wick::WKScene* scene) {
-    wick::WKArray* children = scene ? scene->getChildren() : nullptr;
+// The run's layer: in the scene, or in a camera of the scene.
+GamePlayScene* runOf(wick::WKNode* node) {
+    wick::WKArray* children = node ? node->getChildren() : nullptr;
     for (unsigned int i = 0; children && i < children->count(); ++i) {
-        if (GamePlayScene* layer = dynamic_cast<GamePlayScene*>(children->objectAtIndex(i))) {
+        wick::WKObject* child = children->objectAtIndex(i);
+        if (GamePlayScene* layer = dynamic_cast<GamePlayScene*>(child)) {
             return layer;
+        }
+        if (wick::WKCamera2D* camera = dynamic_cast<wick::WKCamera2D*>(child)) {
+            if (GamePlayScene* layer = runOf(camera)) {
+                return layer;
+            }
         }
     }
     return nullptr;
 }
 
-// The class of the running screen: the game's layer in the scene, or the
-// scene's own class (a transition, say) when there is none.
+// The class of the running screen: the run's layer (in its camera), else
+// the game's layer in the scene, or the scene's own class (a transition,
+// say) when there is none.
 std::string screenClass(wick::WKScene* scene) {
     if (!scene) {
         return "";
+    }
+    if (GamePlayScene* run = runOf(scene)) {
+        return wick::wkDemangledTypeName(typeid(*run));
     }
     wick::WKArray* children = scene->getChildren();
     for (unsigned int i = 0; children && i < children->count(); ++i) {
@@ -121,6 +133,12 @@ ScriptDump ScriptDump::ofGame(const std::string& name) {
             dump.values["heroPowerUp"] = asText(static_cast<long long>(run->hero->powerUp));
             dump.values["heroX"] = asText(run->hero->sprite->getPositionX());
             dump.values["heroY"] = asText(run->hero->sprite->getPositionY());
+        }
+        if (wick::WKCamera2D* camera = run->getCamera()) {
+            // The view above its level start, and its shake, in points.
+            const float level = wick::WKDirector::sharedDirector()->getWinSize().height * 0.5f;
+            dump.values["viewLift"] = asText(camera->getPosition().y - level);
+            dump.values["viewShake"] = asText(camera->getShakeOffset().x);
         }
         dump.values["gameOver"] =
             asText(gameplay::hudLayer != nullptr && gameplay::hudLayer->getChildByTag(gameplay::kGameOverTag) != nullptr);

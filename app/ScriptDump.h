@@ -12,7 +12,8 @@ class GamePlayScene;
 // A dump holds "scene" (the class of the running screen) and, during a
 // run, "distance", "shellsCollected", "bulletCount", "kills",
 // "jewelsCollected", "runSpeed", "isGameRunning", "isPaused", "deathCause",
-// "heroState", "heroPowerUp", "heroX", "heroY", "gameOver" (the game-over
+// "heroState", "heroPowerUp", "heroX", "heroY", "viewLift" and "viewShake"
+// (the camera above its level start, its shake across), "gameOver" (the game-over
 // screen is shown), the node counts "gameplayLayerNodes", "hudLayerNodes",
 // "decorationBatchNodes", "groundBatchNodes", "airBatchNodes",
 // "backgroundBatchNodes"; in the store "storePage" (0 or 1); always

@@ -32,6 +32,7 @@ void ScriptPlayer::load(std::vector<ScriptEvent>&& events) {
 void ScriptPlayer::rewind() {
     m_next = 0;
     m_coming = 1;
+    m_heldInputs.clear();
     m_fingerLifts.clear();
     m_keyLifts.clear();
     for (bool& held : m_held) {
@@ -51,20 +52,67 @@ long long ScriptPlayer::frameAt(double seconds, double rate) {
     return frame < 1.0 ? 1 : static_cast<long long>(frame);
 }
 
-bool ScriptPlayer::dispatchDue(long long shown, double rate, unsigned int coming) {
+namespace {
+
+// A line's time and a step's end this close are one.
+const double kSameTime = 1e-6;
+
+// Whether the input at t belongs after the step that ends at stepEnd: that
+// step ends before t less half a step, as a step of the frame shown at t
+// does at 60 frames a second, where an input comes before its frame's step.
+bool belongsAfter(double t, double stepEnd, double step) {
+    return t - step / 2.0 > stepEnd + kSameTime;
+}
+
+}  // namespace
+
+long long ScriptPlayer::captureFrameAt(double seconds, double rate) {
+    // The slack keeps a time a frame shows exactly (4.6 s at 30 a second,
+    // read as 137.99999) on that frame.
+    const double frame = std::ceil(seconds * rate - 1e-6);
+    if (!(frame < static_cast<double>(LLONG_MAX))) {
+        return LLONG_MAX;
+    }
+    return frame < 1.0 ? 1 : static_cast<long long>(frame);
+}
+
+bool ScriptPlayer::dispatchDue(long long shown, double rate, unsigned int coming, const Steps* steps) {
     m_coming = coming;
+    m_rate = rate;
+    m_steps = steps ? *steps : Steps{0.0, 0.0};
     while (m_next < m_events.size() && !m_captureFailed) {
         const ScriptEvent& event = m_events[m_next];
-        const long long due = frameAt(event.time, rate);
+        const long long due = event.isCapture() ? captureFrameAt(event.time, rate) : frameAt(event.time, rate);
         if (event.isCapture() ? due > shown : due > shown + 1) {
             askWindowSize();
             return true;
         }
         ++m_next;
+        // Once one input is held, every later one is, so the order stays
+        // the script's.
+        if (!event.isCapture() && steps && due == shown + 1 &&
+            (!m_heldInputs.empty() || belongsAfter(event.time, steps->firstEnd, steps->step))) {
+            m_heldInputs.push_back(event);
+            continue;
+        }
+        m_playing = event.time;
         ScriptCommand::of(event.kind).play(event, *this);
     }
     askWindowSize();
-    return false;
+    return !m_heldInputs.empty();
+}
+
+bool ScriptPlayer::betweenSteps(unsigned int ran, bool last) {
+    const double nextEnd = m_steps.firstEnd + static_cast<double>(ran) * m_steps.step;
+    bool played = false;
+    while (!m_heldInputs.empty() && (last || !belongsAfter(m_heldInputs.front().time, nextEnd, m_steps.step))) {
+        const ScriptEvent event = m_heldInputs.front();
+        m_heldInputs.pop_front();
+        m_playing = event.time;
+        ScriptCommand::of(event.kind).play(event, *this);
+        played = true;
+    }
+    return played;
 }
 
 void ScriptPlayer::beforeFrame(unsigned int coming) {
@@ -101,9 +149,19 @@ wick::HostEvent ScriptPlayer::touch(wick::HostTouchPhase phase, int id, const Sc
     return wick::HostEvent::touch(phase, id, where.x, where.y);
 }
 
+unsigned int ScriptPlayer::liftFrame() const {
+    // A step of the world after the press as well, so that the world sees
+    // the key or finger held for one step at any rate: at 144 frames a
+    // second the next frame may come before the world's next step.
+    const long long stepLater = m_steps.step > 0.0 ? frameAt(m_playing + m_steps.step, m_rate) : 0;
+    const long long next = static_cast<long long>(m_coming) + 1;
+    const long long frame = stepLater > next ? stepLater : next;
+    return frame < static_cast<long long>(UINT_MAX) ? static_cast<unsigned int>(frame) : UINT_MAX;
+}
+
 void ScriptPlayer::liftNextFrame(int id, const ScriptEvent& at) {
     const Pixels where = pixels(at);
-    m_fingerLifts.push_back(Lift{m_coming + 1, false, id, 0, where.x, where.y});
+    m_fingerLifts.push_back(Lift{liftFrame(), false, id, 0, where.x, where.y});
 }
 
 int ScriptPlayer::freeFinger() const {
@@ -135,7 +193,7 @@ void ScriptPlayer::pressModifiers(int modifiers, bool down) {
 }
 
 void ScriptPlayer::releaseKeyNextFrame(int code, int modifiers) {
-    m_keyLifts.push_back(Lift{m_coming + 1, true, code, modifiers, 0.0f, 0.0f});
+    m_keyLifts.push_back(Lift{liftFrame(), true, code, modifiers, 0.0f, 0.0f});
 }
 
 void ScriptPlayer::releasePendingKey(int code) {

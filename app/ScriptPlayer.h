@@ -16,8 +16,10 @@
 // the driver draws, so one script plays the same at any frame rate and on
 // the real clock of a window. An input at time t reaches the frame that
 // shows time t (frame round(t x rate), the first being 1); a capture at
-// time t is taken once that frame is drawn. Only "one frame later" (the
-// lift of a tap or a key) counts frames: the next frame drawn.
+// time t is taken once the first frame that shows t or later is drawn, so
+// the world it shows has run every step due by t at any rate. Only "one
+// frame later" (the lift of a tap or a key) counts frames: the next frame
+// drawn, or the first a step of the world later when that comes after.
 //
 // Main thread only.
 class ScriptPlayer {
@@ -51,15 +53,34 @@ public:
     // The frame that shows the time at the rate (frames a second): frame
     // round(t x rate), at least the first.
     static long long frameAt(double seconds, double rate);
+    // The first frame that shows the time or later, at least the first.
+    static long long captureFrameAt(double seconds, double rate);
+    // When the world's fixed steps of the coming frame end, in the script's
+    // seconds: the first at firstEnd, the next a step later each.
+    struct Steps {
+        double firstEnd;
+        double step;
+    };
     // Pushes every input due by the frame after shown (the frame the clock
     // shows now) and takes every capture due by shown itself. coming is the
     // count of frames drawn once the next is, for the lifts one frame
-    // later. False once nothing is left to play, or a capture failed.
-    bool dispatchDue(long long shown, double rate, unsigned int coming);
+    // later. With steps, an input of the coming frame that belongs after
+    // one of its steps (a frame longer than a step: below 60 frames a
+    // second) is held for betweenSteps, so that the world sees it after
+    // the same steps at any rate: an input at t comes after the steps that
+    // end before t less half a step. False once nothing is left to play, or
+    // a capture failed.
+    bool dispatchDue(long long shown, double rate, unsigned int coming, const Steps* steps = nullptr);
+    // Plays the held inputs that belong before the frame's next step, after
+    // ran steps of it (all of them when last); true when any was played.
+    bool betweenSteps(unsigned int ran, bool last);
+    bool holdsInput() const { return !m_heldInputs.empty(); }
     // Pushes the lifts due by the frame about to be drawn (counted from 1).
     void beforeFrame(unsigned int coming);
     // Nothing pushed waits to be pumped, and no lift to be pushed.
-    bool settled() const { return m_fingerLifts.empty() && m_keyLifts.empty() && m_source.pendingCount() == 0; }
+    bool settled() const {
+        return m_heldInputs.empty() && m_fingerLifts.empty() && m_keyLifts.empty() && m_source.pendingCount() == 0;
+    }
     bool captureFailed() const { return m_captureFailed; }
 
     // ---- what the commands' rows make -----------------------------------
@@ -73,7 +94,8 @@ public:
     Pixels pixels(const ScriptEvent& at) const;
     // A finger at the event's window fractions, in the surface's pixels.
     wick::HostEvent touch(wick::HostTouchPhase phase, int id, const ScriptEvent& at) const;
-    // Lifts a tap's finger the frame after the coming one.
+    // Lifts a tap's finger the frame after the coming one, or the first
+    // frame a step of the world after the press if that is later.
     void liftNextFrame(int id, const ScriptEvent& at);
     // A finger no script line holds down.
     int freeFinger() const;
@@ -83,8 +105,8 @@ public:
     void pressKey(int code, bool down);
     // The left keys of the modifiers, down (before the key) or up (after).
     void pressModifiers(int modifiers, bool down);
-    // Lets the key, and the modifiers pressed with it, go the frame after
-    // the coming one.
+    // Lets the key, and the modifiers pressed with it, go when a tap's
+    // finger would be lifted.
     void releaseKeyNextFrame(int code, int modifiers);
     // The key's pending release, if any, pushed now: a key pressed again
     // the frame after a press is let go before it goes down again.
@@ -113,6 +135,8 @@ private:
     };
 
     void push(const Lift& lift);
+    // The frame a tap or key played now lets go.
+    unsigned int liftFrame() const;
     // Asks the window for the size of the last resize played, if any.
     void askWindowSize();
     // Pushes the lifts of the queue due by the frame.
@@ -120,6 +144,13 @@ private:
 
     Stage* m_stage;
     std::vector<ScriptEvent> m_events;
+    // Inputs of the coming frame held for a step of it, and when its steps
+    // end.
+    std::deque<ScriptEvent> m_heldInputs;
+    Steps m_steps = {0.0, 0.0};
+    double m_rate = 60.0;
+    // The time of the line being played.
+    double m_playing = 0.0;
     size_t m_next = 0;
     ScriptEventSource m_source;
     // The frame the coming events of dispatchDue go with.

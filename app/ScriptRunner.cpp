@@ -9,6 +9,7 @@
 #include "audio/AudioEngine.h"
 #include "engine/base/WKLog.h"
 #include "engine/director/WKDirector.h"
+#include "engine/director/WKScheduler.h"
 #include "engine/nodes/WKScene.h"
 #include "engine/platform/host/gl/GLHost.h"
 #include "engine/platform/host/time/HostClock.h"
@@ -227,8 +228,26 @@ bool ScriptRunner::frame() {
     }
     m_player.beforeFrame(m_frames + 1);
     wick::WKDirectorCaller* driver = wick::WKDirectorCaller::sharedDirectorCaller();
+    wick::WKScheduler* scheduler = wick::WKDirector::sharedDirector()->getScheduler();
+    // Input held for a step inside this frame arrives there, through the
+    // same queue as the rest.
+    const bool between = m_player.holdsInput() && scheduler;
+    if (between) {
+        scheduler->setBetweenSteps([this, driver](unsigned int ran) {
+            if (!m_player.betweenSteps(ran, false)) {
+                return false;
+            }
+            driver->pumpEventsNow();
+            return true;
+        });
+    }
     driver->setFrameLimit(1);
     const unsigned int ran = driver->runLoop();
+    if (between) {
+        scheduler->setBetweenSteps(nullptr);
+    }
+    // What no step of the frame took comes with the next frame.
+    m_player.betweenSteps(0, true);
     m_frames += ran;
     return ran == 1;
 }
@@ -236,6 +255,20 @@ bool ScriptRunner::frame() {
 void ScriptRunner::runUntil(double seconds) {
     while (m_started && shownFrame() < ScriptPlayer::frameAt(seconds, frameRate()) && frame()) {
     }
+}
+
+bool ScriptRunner::dispatchDue() {
+    const long long shown = shownFrame();
+    const double rate = frameRate();
+    wick::WKScheduler* scheduler = wick::WKDirector::sharedDirector()->getScheduler();
+    if (!scheduler) {
+        return m_player.dispatchDue(shown, rate, m_frames + 1);
+    }
+    // The coming frame's first step ends when the world's clock, which
+    // moves with the frames' clock, has the rest of a step.
+    const ScriptPlayer::Steps steps{static_cast<double>(shown) / rate + scheduler->secondsToNextStep(),
+                                    static_cast<double>(scheduler->getFixedStep() / scheduler->getTimeScale())};
+    return m_player.dispatchDue(shown, rate, m_frames + 1, &steps);
 }
 
 unsigned int ScriptRunner::play() {
@@ -248,7 +281,7 @@ unsigned int ScriptRunner::playUntil(double seconds) {
     // A capture that could not be written ends the run: what follows would
     // be checked against files that are not there.
     while (m_started) {
-        const bool more = m_player.dispatchDue(shownFrame(), frameRate(), m_frames + 1);
+        const bool more = dispatchDue();
         if (m_player.captureFailed()) {
             break;
         }

@@ -153,6 +153,9 @@ private:
     };
 
     bool defaultStartUp();
+    // The player's dispatchDue for the coming frame, told when the world's
+    // steps in it end.
+    bool dispatchDue();
     // The frame the clock shows: its seconds since the start at the frame
     // rate, rounded.
     long long shownFrame() const;

@@ -1,7 +1,12 @@
 #include "audio/host/HostAudioDevice.h"
 
+// The browser's OpenAL has neither the loopback device nor the effects
+// extension: there nothing is rendered and sounds play dry.
+#ifndef __EMSCRIPTEN__
 #include <AL/alext.h>
 #include <AL/efx.h>
+#define WICK_AUDIO_EXTENSIONS 1
+#endif
 
 #include <mutex>
 
@@ -15,6 +20,7 @@ int s_holds = 0;
 bool s_loopback = false;
 bool s_deviceIsLoopback = false;
 
+#ifdef WICK_AUDIO_EXTENSIONS
 // The loopback calls are an extension: looked up, never linked, so a
 // library without them still loads the engine.
 struct LoopbackCalls {
@@ -42,18 +48,28 @@ const LoopbackCalls& loopbackCalls() {
     return s_calls;
 }
 
+ALCdevice* openLoopback() {
+    const LoopbackCalls& calls = loopbackCalls();
+    ALCdevice* device = calls.open ? calls.open(nullptr) : nullptr;
+    if (device && !calls.supported(device, HostAudioDevice::kLoopbackRate, ALC_STEREO_SOFT, ALC_SHORT_SOFT)) {
+        alcCloseDevice(device);
+        device = nullptr;
+    }
+    return device;
+}
+#else
+ALCdevice* openLoopback() {
+    return nullptr;
+}
+#endif
+
 }  // namespace
 
 ALCdevice* HostAudioDevice::acquire() {
     std::lock_guard<std::mutex> lock(s_mutex);
     if (!s_device) {
         if (s_loopback) {
-            const LoopbackCalls& calls = loopbackCalls();
-            s_device = calls.open ? calls.open(nullptr) : nullptr;
-            if (s_device && !calls.supported(s_device, kLoopbackRate, ALC_STEREO_SOFT, ALC_SHORT_SOFT)) {
-                alcCloseDevice(s_device);
-                s_device = nullptr;
-            }
+            s_device = openLoopback();
             s_deviceIsLoopback = s_device != nullptr;
         } else {
             s_device = alcOpenDevice(nullptr);
@@ -90,6 +106,7 @@ ALCcontext* HostAudioDevice::createContext(ALCdevice* device) {
     }
     ALCint attributes[16];
     int n = 0;
+#ifdef WICK_AUDIO_EXTENSIONS
     bool loopback = false;
     {
         std::lock_guard<std::mutex> lock(s_mutex);
@@ -111,12 +128,17 @@ ALCcontext* HostAudioDevice::createContext(ALCdevice* device) {
         attributes[n++] = ALC_MAX_AUXILIARY_SENDS;
         attributes[n++] = 2;
     }
+#endif
     attributes[n] = 0;
     return alcCreateContext(device, attributes);
 }
 
 bool HostAudioDevice::loopbackAvailable() {
+#ifdef WICK_AUDIO_EXTENSIONS
     return loopbackCalls().open != nullptr;
+#else
+    return false;
+#endif
 }
 
 void HostAudioDevice::useLoopback(bool loopback) {
@@ -134,8 +156,13 @@ bool HostAudioDevice::render(int16_t* out, int frames) {
     if (!s_device || !s_deviceIsLoopback || frames <= 0) {
         return false;
     }
+#ifdef WICK_AUDIO_EXTENSIONS
     loopbackCalls().render(s_device, out, frames);
     return true;
+#else
+    (void)out;
+    return false;
+#endif
 }
 
 bool HostAudioDevice::effectsAvailable(ALCdevice* device) {

@@ -497,6 +497,14 @@ void WKDirector::runWithScene(WKScene* pScene) {
         WKLog("runWithScene: the scene must not be NULL");
         return;
     }
+    if (m_pobScenesStack->count() > 0) {
+        // Pushed on a stack that holds a scene, it would leave the running
+        // scene neither ended nor cleaned up: replaced instead, and said.
+        WKLog("runWithScene: a scene runs already; it is replaced (replaceScene does so, pushScene keeps it "
+              "beneath)");
+        replaceScene(pScene);
+        return;
+    }
     m_bSendCleanupToScene = false;
     m_pobScenesStack->addObject(pScene);
     m_pNextScene = pScene;

@@ -145,7 +145,8 @@ public:
     WKPoint convertPointerToGL(const WKPoint& uiPoint);
 
     // Pushes the scene onto the empty stack and starts the loop; the scene
-    // enters at the next frame.
+    // enters at the next frame. While a scene runs (or waits to), a log
+    // line says so and the scene replaces it (replaceScene).
     void runWithScene(WKScene* pScene);
     // Replaces the top of the stack; the switch happens at the next frame and
     // the old scene is cleaned up. With an empty stack (no scene was run) it

@@ -199,7 +199,8 @@ void WKScheduler::scheduleIn(UpdateSet& set, WKObject* pTarget, int nPriority, b
     // a node that came), after the frame's steps had run: those steps
     // belong to it as much as to the rest of the world. Made during a step,
     // it starts with that step's turn.
-    pListElement->owedSteps = &set == &m_fixedUpdates && !m_bInFixedSteps ? m_uStepsThisFrame : 0;
+    // A target made paused owes nothing: it would miss those steps anyway.
+    pListElement->owedSteps = &set == &m_fixedUpdates && !m_bInFixedSteps && !bPaused ? m_uStepsThisFrame : 0;
 
     // After every entry of equal or lower priority. Priority 0 has a list of
     // its own, all equal: a new entry there goes to the end without a walk.
@@ -370,6 +371,11 @@ void WKScheduler::setTargetPaused(WKObject* pTarget, bool bPaused) {
         HASH_FIND_PTR(m_fixedUpdates.hash, &pTarget, pUpdate);
         if (pUpdate) {
             pUpdate->entry->paused = bPaused;
+            // The steps it was owed ran while it was not paused; paused
+            // now, it misses them as it misses the steps to come.
+            if (bPaused) {
+                pUpdate->entry->owedSteps = 0;
+            }
         }
     }
 }
@@ -472,19 +478,34 @@ void WKScheduler::runFixedSteps(float dt) {
     }
     m_bInFixedSteps = true;
     payOwedSteps();
+    m_uStepsThisFrame = 0;
     const double scale = m_fTimeScale > 0.0f ? static_cast<double>(m_fTimeScale) : 1.0;
     for (unsigned int i = 0; i < steps; ++i) {
+        // Input that came between two steps of a long frame arrives there;
+        // a world it starts owes only the steps after it.
+        if (i > 0 && m_betweenSteps && m_betweenSteps(i)) {
+            m_uStepsThisFrame = 0;
+        }
         ++m_uFixedSteps;
         // The steps after this one and the fraction left over lie between
         // its moment and the frame's end.
         m_dStepLag = (static_cast<double>(steps - 1 - i) * step + m_dFixedPending) / scale;
         s_runningStepLag = m_dStepLag;
         callSet(m_fixedUpdates, m_fFixedStep, true);
+        ++m_uStepsThisFrame;
+    }
+    if (steps > 0 && m_betweenSteps && m_betweenSteps(steps)) {
+        m_uStepsThisFrame = 0;
     }
     m_dStepLag = 0.0;
     s_runningStepLag = 0.0;
     m_bInFixedSteps = false;
-    m_uStepsThisFrame = steps;
+}
+
+double WKScheduler::secondsToNextStep() const {
+    const double left = static_cast<double>(m_fFixedStep) - m_dFixedPending;
+    const double scale = static_cast<double>(m_fTimeScale);
+    return scale > 0.0 ? (left > 0.0 ? left : 0.0) / scale : HUGE_VAL;
 }
 
 void WKScheduler::payOwedSteps() {

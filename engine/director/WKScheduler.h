@@ -1,6 +1,8 @@
 #pragma once
 
 #include <climits>
+#include <functional>
+#include <utility>
 
 #include "engine/base/WKObject.h"
 #include "engine/director/WKTimer.h"
@@ -97,6 +99,17 @@ public:
     // far the world's clock is past its last step, for drawing between the
     // last step and the next.
     float getFixedStepAlpha() const;
+    // Seconds of the clock (the time scale applied) until the next fixed
+    // step is due, for a caller that places input between the steps of a
+    // frame.
+    double secondsToNextStep() const;
+    // Called between two fixed steps of one frame and after a frame's last
+    // step, with the count of the frame's steps run so far (1 up): where
+    // input that belongs between the steps of a long frame (a script's
+    // line at 30 frames a second) is delivered. It returns whether input
+    // came: a fixed update registered later in the frame owes only the
+    // steps run after it. Null: none.
+    void setBetweenSteps(std::function<bool(unsigned int)> callback) { m_betweenSteps = std::move(callback); }
     // Fixed steps run since the scheduler was made.
     unsigned long long getFixedStepCount() const { return m_uFixedSteps; }
     // Seconds of whole steps dropped since the scheduler was made.
@@ -167,7 +180,8 @@ private:
     // has been said.
     double m_dDroppedRun;
     bool m_bDropSaid;
-    // Steps the last update ran, until frameEnded.
+    std::function<bool(unsigned int)> m_betweenSteps;
+    // Steps the last update ran after its last input, until frameEnded.
     unsigned int m_uStepsThisFrame;
     bool m_bInFixedSteps;
     double m_dStepLag = 0.0;

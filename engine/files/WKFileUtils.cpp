@@ -398,7 +398,7 @@ std::string WKFileUtils::unreadReason(const char* name, const std::string& fullP
 }
 
 std::string WKFileUtils::whatIsAt(const std::string& path, int error) {
-    const std::string where = HostQuote::quoted(path, HostQuote::kPathBytes);
+    const std::string where = HostQuote::quotedPath(path);
     struct stat st;
     if (error == ENOENT || (error == 0 && stat(path.c_str(), &st) != 0)) {
         // A resource root set wrongly is named once, rather than only in

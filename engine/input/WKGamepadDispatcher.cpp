@@ -74,8 +74,21 @@ bool WKGamepadDispatcher::dispatchAxisMoved(int pad, WKGamepadAxis axis, float r
         return false;
     }
     PadState& state = m_pads[pad];
+    const float before = applyDeadZone(state.raw[axis]);
     state.raw[axis] = std::min(1.0f, std::max(isTrigger(axis) ? 0.0f : -1.0f, rawValue));
     const float value = applyDeadZone(state.raw[axis]);
+    // The sides are polled as buttons are: kept while dispatching is off.
+    for (int side = -1; side <= 1; ++side) {
+        const bool wasOut = sideTaken(before, side) >= kAxisPressPoint;
+        const bool isOut = sideTaken(value, side) >= kAxisPressPoint;
+        if (wasOut != isOut) {
+            if (isOut) {
+                state.axisSides.press(sideIndex(axis, side));
+            } else {
+                state.axisSides.release(sideIndex(axis, side));
+            }
+        }
+    }
     if (value == state.delivered[axis]) {
         return false;
     }
@@ -150,9 +163,32 @@ bool WKGamepadDispatcher::wasReleased(int pad, WKGamepadButton button) const {
     return isPad(pad) && m_pads[pad].buttons.wasReleased(button);
 }
 
+float WKGamepadDispatcher::sideTaken(float value, int side) {
+    if (side == 0) {
+        return std::fabs(value);
+    }
+    const float taken = value * static_cast<float>(side);
+    return taken > 0.0f ? taken : 0.0f;
+}
+
+bool WKGamepadDispatcher::isAxisSideDown(int pad, WKGamepadAxis axis, int side) const {
+    return isPad(pad) && isAxis(axis) && side >= -1 && side <= 1 && m_pads[pad].axisSides.isDown(sideIndex(axis, side));
+}
+
+bool WKGamepadDispatcher::wasAxisSidePressed(int pad, WKGamepadAxis axis, int side) const {
+    return isPad(pad) && isAxis(axis) && side >= -1 && side <= 1 &&
+           m_pads[pad].axisSides.wasPressed(sideIndex(axis, side));
+}
+
+bool WKGamepadDispatcher::wasAxisSideReleased(int pad, WKGamepadAxis axis, int side) const {
+    return isPad(pad) && isAxis(axis) && side >= -1 && side <= 1 &&
+           m_pads[pad].axisSides.wasReleased(sideIndex(axis, side));
+}
+
 void WKGamepadDispatcher::beginFrame() {
     for (PadState& state : m_pads) {
         state.buttons.beginFrame();
+        state.axisSides.beginFrame();
     }
 }
 

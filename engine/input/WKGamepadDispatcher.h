@@ -67,6 +67,16 @@ public:
     bool wasReleased(int pad, WKGamepadButton button) const;
     // Now, after the dead zone.
     float axis(int pad, WKGamepadAxis which) const;
+    // An axis's side (-1, 1; 0 for either: its whole travel) read as a
+    // button: down from kAxisPressPoint of its travel after the dead zone
+    // on, pressed when it crosses that going out and released when it comes
+    // back, as WKButtonStates answers (since the frame before this one
+    // began, between frames too). A stick flung from one side to the other
+    // releases one side and presses the other; its whole travel stays down.
+    static constexpr float kAxisPressPoint = 0.5f;
+    bool isAxisSideDown(int pad, WKGamepadAxis axis, int side) const;
+    bool wasAxisSidePressed(int pad, WKGamepadAxis axis, int side) const;
+    bool wasAxisSideReleased(int pad, WKGamepadAxis axis, int side) const;
     void beginFrame();
 
     bool isDispatchEvents() const { return m_dispatchEvents; }
@@ -79,7 +89,12 @@ private:
         float raw[kWKGamepadAxisCount] = {};
         // The last value delivered (after the dead zone).
         float delivered[kWKGamepadAxisCount] = {};
+        // Each axis's three sides (sideIndex) as buttons.
+        WKButtonStates<kWKGamepadAxisCount * 3> axisSides;
     };
+    static int sideIndex(WKGamepadAxis axis, int side) { return static_cast<int>(axis) * 3 + side + 1; }
+    // How far the value takes the side (0..1; either side for 0).
+    static float sideTaken(float value, int side);
 
     static bool isPad(int pad) { return pad >= 0 && pad < kMaxPads; }
     float applyDeadZone(float raw) const;

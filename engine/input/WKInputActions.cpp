@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <unordered_map>
 
 #include "engine/base/WKLog.h"
 #include "engine/director/WKDirector.h"
@@ -79,19 +80,28 @@ float polledValue(const WKInputBinding& binding, int pads) {
     return furthest;
 }
 
+// An axis's side crossed its press point going out (pressed) or back, as
+// the pad dispatcher keeps it, as it keeps buttons.
+bool polledAxisCrossed(const WKInputBinding& binding, int pad, bool pressed) {
+    WKDirector* director = WKDirector::sharedDirector();
+    WKGamepadDispatcher* pads = director ? director->getGamepadDispatcher() : nullptr;
+    if (!pads) {
+        return false;
+    }
+    const WKGamepadAxis axis = static_cast<WKGamepadAxis>(binding.code);
+    return pressed ? pads->wasAxisSidePressed(pad, axis, binding.side)
+                   : pads->wasAxisSideReleased(pad, axis, binding.side);
+}
+
 bool polledChanged(const WKInputBinding& binding, int pads, bool pressed) {
-    const int count = binding.kind == WKInputBinding::kPadButton ? pads : 1;
-    for (int pad = 0; pad < count; ++pad) {
-        if (polledButtonChanged(binding, pad, pressed)) {
+    const bool perPad = binding.kind == WKInputBinding::kPadButton || binding.kind == WKInputBinding::kPadAxis;
+    for (int pad = 0; pad < (perPad ? pads : 1); ++pad) {
+        if (binding.kind == WKInputBinding::kPadAxis ? polledAxisCrossed(binding, pad, pressed)
+                                                     : polledButtonChanged(binding, pad, pressed)) {
             return true;
         }
     }
     return false;
-}
-
-unsigned int frameNow() {
-    WKDirector* director = WKDirector::sharedDirector();
-    return director ? director->getTotalFrames() : 0;
 }
 
 bool isActionName(const std::string& name) {
@@ -143,14 +153,44 @@ WKInputActions::~WKInputActions() {
     listen(false);
 }
 
-void WKInputActions::problem(const std::string& fileName, int line, const std::string& what) {
+void WKInputActions::problem(const std::string& fileName, int line, const std::string& what, bool mistake) {
+    // A file of a million bad lines says the first few, then how many more
+    // (endProblems), not a million lines.
+    if (++m_problemCount > kLoggedProblems) {
+        return;
+    }
     const std::string said = fileName + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " + what;
-    m_problems.push_back(said);
+    if (mistake) {
+        m_problems.push_back(said);
+    }
     WKLog("%s", HostQuote::line(said, 1024).c_str());
 }
 
+void WKInputActions::endProblems(const std::string& fileName) {
+    if (m_problemCount > kLoggedProblems) {
+        const std::string said =
+            fileName + ": " + std::to_string(m_problemCount - kLoggedProblems) + " more lines like these not shown";
+        m_problems.push_back(said);
+        WKLog("%s", HostQuote::line(said, 1024).c_str());
+    }
+    m_problemCount = 0;
+}
+
+namespace {
+
+// Bindings that may overlap share their kind and code: one key for both.
+long long bindingKey(const WKInputBinding& binding) {
+    return static_cast<long long>(binding.kind) * (1LL << 32) + binding.code;
+}
+
+}  // namespace
+
 std::vector<WKInputActions::Action> WKInputActions::read(const std::string& text, const std::string& fileName) {
     std::vector<Action> actions;
+    // The actions read so far by name, and their bindings by key: every
+    // line costs the same however many came before it.
+    std::unordered_map<std::string, size_t> byName;
+    std::unordered_map<long long, std::vector<std::pair<WKInputBinding, size_t>>> byBinding;
     size_t start = 0;
     for (int line = 1; start < text.size(); ++line) {
         size_t end = text.find('\n', start);
@@ -179,15 +219,13 @@ std::vector<WKInputActions::Action> WKInputActions::read(const std::string& text
                                   : " is no action's name: one is lower-case letters, digits, - and _"));
             continue;
         }
-        const Action* before = nullptr;
-        for (const Action& a : actions) {
-            before = a.name == action.name ? &a : before;
-        }
-        if (before) {
-            problem(fileName, line, "action " + action.name + " is bound on line " + std::to_string(before->line) +
-                                        " already");
+        const auto before = byName.find(action.name);
+        if (before != byName.end()) {
+            problem(fileName, line, "action " + action.name + " is bound on line " +
+                                        std::to_string(actions[before->second].line) + " already");
             continue;
         }
+        const size_t index = actions.size();
         const std::string list = trimmed(content.substr(colon + 1));
         size_t from = 0;
         while (!list.empty() && from <= list.size()) {
@@ -199,19 +237,19 @@ std::vector<WKInputActions::Action> WKInputActions::read(const std::string& text
             std::string why;
             if (text1.empty()) {
                 problem(fileName, line, "an empty binding between commas");
+                action.unread = true;
                 continue;
             }
             if (!WKInputBinding::parse(text1, &binding, &why)) {
                 problem(fileName, line, why);
+                action.unread = true;
                 continue;
             }
+            std::vector<std::pair<WKInputBinding, size_t>>& same = byBinding[bindingKey(binding)];
             const Action* taken = nullptr;
-            for (const WKInputBinding& b : action.bindings) {
-                taken = b.overlaps(binding) ? &action : taken;
-            }
-            for (const Action& a : actions) {
-                for (const WKInputBinding& b : a.bindings) {
-                    taken = b.overlaps(binding) ? &a : taken;
+            for (const auto& held : same) {
+                if (held.first.overlaps(binding)) {
+                    taken = held.second == index ? &action : &actions[held.second];
                 }
             }
             if (taken) {
@@ -219,62 +257,105 @@ std::vector<WKInputActions::Action> WKInputActions::read(const std::string& text
                                             std::to_string(taken->line));
                 continue;
             }
+            same.emplace_back(binding, index);
             action.bindings.push_back(binding);
         }
+        byName[action.name] = index;
         actions.push_back(action);
     }
+    endProblems(fileName);
     return actions;
+}
+
+void WKInputActions::reindex() {
+    m_byName.clear();
+    m_byBinding.clear();
+    for (size_t i = 0; i < m_actions.size(); ++i) {
+        m_byName[m_actions[i].name] = i;
+        for (const WKInputBinding& b : m_actions[i].bindings) {
+            m_byBinding[bindingKey(b)].emplace_back(b, i);
+        }
+    }
 }
 
 bool WKInputActions::loadFromText(const std::string& text, const std::string& fileName) {
     m_problems.clear();
+    m_problemCount = 0;
     m_actions = read(text, fileName);
+    reindex();
     return m_problems.empty();
 }
 
 bool WKInputActions::overrideFromText(const std::string& text, const std::string& fileName) {
     m_problems.clear();
+    m_problemCount = 0;
     const bool hadActions = !m_actions.empty();
-    for (Action& given : read(text, fileName)) {
-        Action* own = nullptr;
-        for (Action& a : m_actions) {
-            own = a.name == given.name ? &a : own;
-        }
-        if (!own && hadActions) {
-            std::string names;
-            for (const Action& a : m_actions) {
-                names += (names.empty() ? "" : ", ") + a.name;
+    std::vector<Action> givenActions = read(text, fileName);
+    std::string names;
+    for (const Action& given : givenActions) {
+        const auto at = m_byName.find(given.name);
+        if (at == m_byName.end() && hadActions) {
+            if (names.empty()) {
+                for (const Action& a : m_actions) {
+                    names += (names.empty() ? "" : ", ") + a.name;
+                }
             }
             problem(fileName, given.line, "no action " + given.name + " to bind: the actions are " + names);
             continue;
         }
+        Action* own = at == m_byName.end() ? nullptr : &m_actions[at->second];
+        if (own && given.unread && given.bindings.empty()) {
+            // A mistyped binding that was the line's only one would leave
+            // the action with none: the program's stay.
+            std::string kept;
+            for (const WKInputBinding& b : own->bindings) {
+                kept += (kept.empty() ? "" : ", ") + b.text();
+            }
+            problem(fileName, given.line,
+                    "no binding of " + given.name + " could be read: it keeps " + (kept.empty() ? "none" : kept));
+            continue;
+        }
         // A binding given here leaves the action that had it.
-        for (Action& other : m_actions) {
-            for (size_t i = 0; &other != own && i < other.bindings.size();) {
-                bool moved = false;
-                for (const WKInputBinding& b : given.bindings) {
-                    moved = moved || b.overlaps(other.bindings[i]);
-                }
-                if (!moved) {
-                    ++i;
+        for (const WKInputBinding& b : given.bindings) {
+            const auto holders = m_byBinding.find(bindingKey(b));
+            if (holders == m_byBinding.end()) {
+                continue;
+            }
+            for (const auto& holder : holders->second) {
+                Action& other = m_actions[holder.second];
+                if (&other == own || !holder.first.overlaps(b)) {
                     continue;
                 }
-                WKLog("%s",
-                      HostQuote::line(fileName + ":" + std::to_string(given.line) + ": " + other.bindings[i].text() +
-                                          " leaves " + other.name + " for " + given.name,
-                                      1024)
-                          .c_str());
-                other.bindings.erase(other.bindings.begin() + static_cast<std::ptrdiff_t>(i));
+                for (size_t i = 0; i < other.bindings.size(); ++i) {
+                    if (other.bindings[i].kind == holder.first.kind && other.bindings[i].code == holder.first.code &&
+                        other.bindings[i].side == holder.first.side) {
+                        problem(fileName, given.line,
+                                other.bindings[i].text() + " leaves " + other.name + " for " + given.name, false);
+                        other.bindings.erase(other.bindings.begin() + static_cast<std::ptrdiff_t>(i));
+                        if (other.bindings.empty()) {
+                            problem(fileName, given.line, "action " + other.name + " is left without a binding");
+                        }
+                        break;
+                    }
+                }
             }
+            // The holders are taken out as the index is made again below.
+            m_byBinding.erase(holders);
         }
         if (own) {
             own->bindings = given.bindings;
             own->file = given.file;
             own->line = given.line;
         } else {
+            m_byName[given.name] = m_actions.size();
             m_actions.push_back(given);
         }
+        for (const WKInputBinding& b : given.bindings) {
+            m_byBinding[bindingKey(b)].emplace_back(b, m_byName[given.name]);
+        }
     }
+    endProblems(fileName);
+    reindex();
     return m_problems.empty();
 }
 
@@ -284,7 +365,9 @@ bool WKInputActions::loadFromFile(const std::string& name) {
     std::string why;
     if (!readWhole(name, path, &text, &why)) {
         m_problems.clear();
+    m_problemCount = 0;
         m_actions.clear();
+        reindex();
         problem(name, 0, "no actions: " + why);
         return false;
     }
@@ -297,6 +380,7 @@ bool WKInputActions::overrideFromPlayerFile(const std::string& name) {
     const std::string folder = HostPaths::dataDirectory(false);
     const std::string path = folder + name;
     m_problems.clear();
+    m_problemCount = 0;
     if (folder.empty() || !WKFileUtils::sharedFileUtils()->isFileExist(path)) {
         return true;
     }
@@ -318,19 +402,27 @@ bool WKInputActions::load(const std::string& name) {
 }
 
 const WKInputActions::Action* WKInputActions::find(const std::string& action) const {
-    for (const Action& a : m_actions) {
-        if (a.name == action) {
-            return &a;
-        }
+    const auto at = m_byName.find(action);
+    return at == m_byName.end() ? nullptr : &m_actions[at->second];
+}
+
+const WKInputActions::Action* WKInputActions::findPolled(const std::string& action) const {
+    const Action* a = find(action);
+    // A name the program reads that no file defines would read as never
+    // pressed, silently: said once per name.
+    if (!a && m_unknownNamed.insert(action).second) {
+        WKLog("WKInputActions: no file defines the action %s: it reads as never pressed",
+              HostQuote::quoted(action).c_str());
     }
-    return nullptr;
+    return a;
 }
 
 int WKInputActions::owner(const WKInputBinding& binding) const {
-    for (size_t i = 0; i < m_actions.size(); ++i) {
-        for (const WKInputBinding& b : m_actions[i].bindings) {
-            if (b.overlaps(binding)) {
-                return static_cast<int>(i);
+    const auto holders = m_byBinding.find(bindingKey(binding));
+    if (holders != m_byBinding.end()) {
+        for (const auto& holder : holders->second) {
+            if (holder.first.overlaps(binding)) {
+                return static_cast<int>(holder.second);
             }
         }
     }
@@ -360,7 +452,7 @@ std::string WKInputActions::actionFor(const WKInputBinding& binding) const {
 }
 
 bool WKInputActions::isDown(const std::string& action) const {
-    const Action* a = find(action);
+    const Action* a = findPolled(action);
     for (size_t i = 0; a && i < a->bindings.size(); ++i) {
         if (std::fabs(polledValue(a->bindings[i], kPads)) >= kAxisPressPoint) {
             return true;
@@ -369,33 +461,28 @@ bool WKInputActions::isDown(const std::string& action) const {
     return false;
 }
 
-bool WKInputActions::axisWasCrossed(const Action& action, bool pressed) const {
-    const unsigned int frame = pressed ? action.axisPressedFrame : action.axisReleasedFrame;
-    return frame != kNever && frame == frameNow();
-}
-
 bool WKInputActions::wasPressed(const std::string& action) const {
-    const Action* a = find(action);
+    const Action* a = findPolled(action);
     for (size_t i = 0; a && i < a->bindings.size(); ++i) {
         if (polledChanged(a->bindings[i], kPads, true)) {
             return true;
         }
     }
-    return a && axisWasCrossed(*a, true);
+    return false;
 }
 
 bool WKInputActions::wasReleased(const std::string& action) const {
-    const Action* a = find(action);
+    const Action* a = findPolled(action);
     for (size_t i = 0; a && i < a->bindings.size(); ++i) {
         if (polledChanged(a->bindings[i], kPads, false)) {
             return true;
         }
     }
-    return a && axisWasCrossed(*a, false);
+    return false;
 }
 
 float WKInputActions::value(const std::string& action) const {
-    const Action* a = find(action);
+    const Action* a = findPolled(action);
     float furthest = 0.0f;
     for (size_t i = 0; a && i < a->bindings.size(); ++i) {
         const float v = polledValue(a->bindings[i], kPads);
@@ -532,7 +619,6 @@ void WKInputActions::gamepadAxisMoved(int pad, WKGamepadAxis axis, float value) 
             const bool wasOut = std::fabs(b.axisValue(before)) >= kAxisPressPoint;
             const bool isOut = std::fabs(b.axisValue(value)) >= kAxisPressPoint;
             if (wasOut != isOut) {
-                (isOut ? a.axisPressedFrame : a.axisReleasedFrame) = frameNow();
                 crossed.emplace_back(b, isOut);
             }
         }

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <set>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/input/WKGamepadDelegate.h"
+#include "engine/input/WKGamepadDispatcher.h"
 #include "engine/input/WKInputActionsDelegate.h"
 #include "engine/input/WKInputBinding.h"
 #include "engine/input/WKKeyboardDelegate.h"
@@ -26,13 +30,17 @@ namespace wick {
 // had it. Within one file, a line that is not an action, a binding that
 // cannot be read, an action named twice and a binding taken twice are each
 // named in a log line with the file and line ("actions.txt:3: ..."); the
-// rest of the file is still taken.
+// rest of the file is still taken. A player's line none of whose bindings
+// can be read leaves the action's own (said), and an action left with no
+// binding by the player's file is named. Reading costs time in proportion
+// to the file's size.
 //
 // Polls read the devices as their own polls do (WKKeyboard, WKMouse,
 // WKGamepads): an action is down while any binding is, and was pressed
 // (released) since the frame before when any binding was, so a tap shorter
 // than a frame is seen by both. An axis binding is down from kAxisPressPoint
-// of its travel on. A delegate hears an action go down when the first of its
+// of its travel on, and is pressed and released as a button is, with or
+// without a delegate (WKGamepadDispatcher::wasAxisSidePressed). A delegate hears an action go down when the first of its
 // bindings does and up when the last is let go, as the events arrive.
 //
 // Not a WKObject: its owner keeps it (a member, or a pointer it deletes).
@@ -44,7 +52,7 @@ public:
     // The name of a program's actions file, and of its player's.
     static const char* const kFileName;
     // How far an axis binding goes before it counts as down.
-    static constexpr float kAxisPressPoint = 0.5f;
+    static constexpr float kAxisPressPoint = WKGamepadDispatcher::kAxisPressPoint;
     // The pads it reads: as many as the gamepad dispatcher keeps.
     static const int kPads = 8;
 
@@ -70,8 +78,12 @@ public:
     // Both: the program's file, then the player's over it.
     bool load(const std::string& name = kFileName);
 
+    // A file's first problems are logged, each in a line; the rest are
+    // counted in one line after them.
+    static const int kLoggedProblems = 10;
     // The log lines of the last load or override (without the "WKLog"
-    // prefix), in the order of the file.
+    // prefix), in the order of the file: the first kLoggedProblems, then
+    // the count of the rest.
     const std::vector<std::string>& problems() const { return m_problems; }
 
     bool hasAction(const std::string& action) const;
@@ -85,7 +97,8 @@ public:
     std::string actionFor(WKMouseButton button) const { return actionFor(WKInputBinding::mouse(button)); }
     std::string actionFor(WKGamepadButton button) const { return actionFor(WKInputBinding::pad(button)); }
 
-    // False (0) for an action no file names.
+    // False (0) for an action no file names, which a log line names the
+    // first time it is asked for.
     bool isDown(const std::string& action) const;
     bool wasPressed(const std::string& action) const;
     bool wasReleased(const std::string& action) const;
@@ -119,26 +132,37 @@ private:
         int line = 0;
         // Bindings heard down (a pad's button counts once for each pad).
         int held = 0;
-        // The frames an axis binding of it last crossed its press point
-        // going out (in), while listening; kNever before.
-        unsigned int axisPressedFrame = kNever;
-        unsigned int axisReleasedFrame = kNever;
+        // A binding of its line could not be read.
+        bool unread = false;
     };
-    static const unsigned int kNever = ~0u;
 
     // The actions a text holds, each problem named (and kept) on the way.
     std::vector<Action> read(const std::string& text, const std::string& fileName);
-    void problem(const std::string& fileName, int line, const std::string& what);
+    // Said in a log line (within the bound); a mistake is also kept in
+    // problems().
+    void problem(const std::string& fileName, int line, const std::string& what, bool mistake = true);
+    // After a read: how many problems were not shown, in one line.
+    void endProblems(const std::string& fileName);
+    // The name and binding indexes of m_actions, made afresh.
+    void reindex();
     const Action* find(const std::string& action) const;
+    // find for a poll: an action no file defines is named once.
+    const Action* findPolled(const std::string& action) const;
     // The index of the action that has the binding, or -1.
     int owner(const WKInputBinding& binding) const;
     void listen(bool on);
     // A binding heard going down (up): the action's count and the delegate.
     void heard(const WKInputBinding& binding, bool down);
-    bool axisWasCrossed(const Action& action, bool pressed) const;
 
     std::vector<Action> m_actions;
+    // m_actions' indexes by name, and by binding (WKInputBinding kind and
+    // code: the bindings that may overlap one).
+    std::unordered_map<std::string, size_t> m_byName;
+    std::unordered_map<long long, std::vector<std::pair<WKInputBinding, size_t>>> m_byBinding;
     std::vector<std::string> m_problems;
+    int m_problemCount = 0;
+    // The unknown action names the program read, each said once.
+    mutable std::set<std::string> m_unknownNamed;
     WKInputActionsDelegate* m_delegate = nullptr;
     bool m_listening = false;
     // What the events said is down, so a release heard without its press

@@ -62,7 +62,7 @@ public:
         if (object) {
             object->retain();
         }
-        const Entry entry{delegate, object, priority, swallows, false};
+        const Entry entry{delegate, object, priority, swallows, false, ++m_lastSerial};
         if (m_depth > 0) {
             m_queued.push_back(Change{true, entry});
         } else {
@@ -77,13 +77,25 @@ public:
         }
         if (m_depth > 0) {
             markRemoved(delegate);
-            m_queued.push_back(Change{false, Entry{delegate, nullptr, 0, false, false}});
+            m_queued.push_back(Change{false, Entry{delegate, nullptr, 0, false, false, 0}});
         } else {
             erase(delegate);
         }
     }
 
     unsigned int count() const { return static_cast<unsigned int>(m_entries.size()); }
+
+    // A number that names this registration of the delegate and no other
+    // (a delegate added again after its removal, or another at the same
+    // address, has another); 0 when it is not listed, or removed.
+    unsigned long long serialOf(const Delegate* delegate) const {
+        for (const Entry& e : m_entries) {
+            if (e.delegate == delegate) {
+                return e.removed ? 0 : e.serial;
+            }
+        }
+        return 0;
+    }
 
     bool contains(const Delegate* delegate) const {
         for (const Entry& e : m_entries) {
@@ -144,6 +156,8 @@ private:
         bool swallows;
         // Removed during a delivery; erased when it ends.
         bool removed;
+        // See serialOf.
+        unsigned long long serial;
     };
     struct Change {
         bool add;
@@ -197,11 +211,13 @@ private:
         }
         if (m_depth > 0) {
             markRemoved(delegate);
-            m_queued.push_back(Change{false, Entry{const_cast<Delegate*>(delegate), nullptr, 0, false, false}});
+            m_queued.push_back(Change{false, Entry{const_cast<Delegate*>(delegate), nullptr, 0, false, false, 0}});
         } else {
             erase(delegate);
         }
     }
+
+    unsigned long long m_lastSerial = 0;
 
     static void releaseObject(WKObject* object) {
         if (object) {

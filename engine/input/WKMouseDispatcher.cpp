@@ -23,12 +23,12 @@ bool WKMouseDispatcher::dispatchPressed(WKMouseButton button, const WKPoint& pos
         return false;
     }
     m_position = position;
-    std::vector<WKMouseDelegate*>& heard = m_pressHeardBy[button];
+    std::vector<Heard>& heard = m_pressHeardBy[button];
     heard.clear();
     if (m_dispatchEvents) {
         m_delegates.deliver(
-            [button, position, &heard](WKMouseDelegate* d) {
-                heard.push_back(d);
+            [this, button, position, &heard](WKMouseDelegate* d) {
+                heard.push_back(Heard{d, m_delegates.serialOf(d)});
                 d->mousePressed(button, position);
             },
             [position](WKMouseDelegate* d) { return d->swallowsMouse(position); });
@@ -42,11 +42,15 @@ bool WKMouseDispatcher::dispatchReleased(WKMouseButton button, const WKPoint& po
     }
     m_position = position;
     // Taken out first: a delegate may press again from its callback.
-    std::vector<WKMouseDelegate*> heard;
+    std::vector<Heard> heard;
     heard.swap(m_pressHeardBy[button]);
     m_delegates.deliver(
-        [button, position, &heard](WKMouseDelegate* d) {
-            if (std::find(heard.begin(), heard.end(), d) != heard.end()) {
+        [this, button, position, &heard](WKMouseDelegate* d) {
+            const unsigned long long serial = m_delegates.serialOf(d);
+            const bool heardIt = std::any_of(heard.begin(), heard.end(), [d, serial](const Heard& h) {
+                return h.delegate == d && h.serial == serial;
+            });
+            if (heardIt) {
                 d->mouseReleased(button, position);
             }
         },

@@ -75,9 +75,15 @@ private:
     WKInputDelegateList<WKMouseDelegate> m_delegates;
     WKPoint m_position;
     WKButtonStates<kWKMouseButtonCount> m_buttons;
-    // Per button, the delegates its press reached (weakly: a delegate gone
-    // is skipped by the list).
-    std::vector<WKMouseDelegate*> m_pressHeardBy[kWKMouseButtonCount];
+    // A delegate a press reached, with its registration's serial: one freed
+    // and another made at its address, or one removed and added again, is
+    // not the one that heard the press.
+    struct Heard {
+        WKMouseDelegate* delegate;
+        unsigned long long serial;
+    };
+    // Per button, the delegates its press reached.
+    std::vector<Heard> m_pressHeardBy[kWKMouseButtonCount];
     WKPoint m_wheelSince;
     WKPoint m_frameWheel;
     WKPoint m_deltaSince;

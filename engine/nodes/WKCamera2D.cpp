@@ -130,6 +130,11 @@ void WKCamera2D::shake(float amplitude, float seconds, float frequency) {
     m_obShakeTo = WKPoint(nextRandom(), nextRandom());
 }
 
+void WKCamera2D::stopShake() {
+    m_fShakeLeft = 0.0f;
+    m_obShake = m_obPreviousShake = WKPointZero;
+}
+
 void WKCamera2D::setShakeSeed(uint32_t seed) { m_uRandom = seed != 0 ? seed : 1; }
 
 void WKCamera2D::setSubPixelMotion(bool subPixel) { m_bSubPixel = subPixel; }

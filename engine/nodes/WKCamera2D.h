@@ -81,6 +81,8 @@ public:
     // frequency times a second, decaying to nothing in seconds.
     void shake(float amplitude, float seconds, float frequency = 30.0f);
     bool isShaking() const { return m_fShakeLeft > 0.0f; }
+    // Ends a shake at once.
+    void stopShake();
     // Seeds the shake's random source (1 unless set).
     void setShakeSeed(uint32_t seed);
 

@@ -1,11 +1,14 @@
 #include "engine/nodes/WKLayerColor.h"
 
+#include <cstring>
+
 #include "engine/base/WKDrawCounter.h"
 #include "engine/director/WKDirector.h"
 #include "engine/platform/WKGL.h"
 #include "engine/render/WKGLProgram.h"
 #include "engine/render/WKShaderCache.h"
 #include "engine/render/wkGLStateCache.h"
+#include "engine/render/wkStreamVertices.h"
 
 namespace wick {
 
@@ -108,11 +111,15 @@ void WKLayerColor::draw() {
     m_pShaderProgram->setUniformsForBuiltins();
 
     wkGLEnableVertexAttribs(kWKVertexAttribFlag_Position | kWKVertexAttribFlag_Color);
-    // The arrays live in client memory: a buffer left bound by another node
-    // would turn their addresses into offsets.
-    wkGLBindArrayBuffer(0);
-    glVertexAttribPointer(kWKVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, 0, m_pSquareVertices);
-    glVertexAttribPointer(kWKVertexAttrib_Color, 4, GL_FLOAT, GL_FALSE, 0, m_pSquareColors);
+    // The corners, then their colours, in one upload.
+    unsigned char corners[sizeof(m_pSquareVertices) + sizeof(m_pSquareColors)];
+    std::memcpy(corners, m_pSquareVertices, sizeof(m_pSquareVertices));
+    std::memcpy(corners + sizeof(m_pSquareVertices), m_pSquareColors, sizeof(m_pSquareColors));
+    if (!wkStreamVertices(corners, sizeof(corners))) {
+        return;
+    }
+    glVertexAttribPointer(kWKVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, 0, wkBufferOffset(0));
+    glVertexAttribPointer(kWKVertexAttrib_Color, 4, GL_FLOAT, GL_FALSE, 0, wkBufferOffset(sizeof(m_pSquareVertices)));
 
     wkGLBlendFunc(m_tBlendFunc.src, m_tBlendFunc.dst);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);

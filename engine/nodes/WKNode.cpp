@@ -307,6 +307,17 @@ void WKNode::setUserObject(WKObject* userObject) {
 WKGLProgram* WKNode::getShaderProgram() { return m_pShaderProgram; }
 
 void WKNode::setShaderProgram(WKGLProgram* program) {
+    if (!program) {
+        // Most often a program looked up under a key nothing was added as:
+        // the node keeps drawing as it did, and the mistake is named once.
+        static bool s_named = false;
+        if (!s_named) {
+            s_named = true;
+            WKLog("WARNING: setShaderProgram(nullptr): no program was given (a key the shader cache does not "
+                  "hold?); the node keeps its program");
+        }
+        return;
+    }
     WK_SAFE_RETAIN(program);
     WK_SAFE_RELEASE(m_pShaderProgram);
     m_pShaderProgram = program;

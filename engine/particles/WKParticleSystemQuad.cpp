@@ -11,6 +11,7 @@
 #include "engine/director/WKDirector.h"
 #include "engine/particles/WKParticleBatch.h"
 #include "engine/platform/WKGL.h"
+#include "engine/platform/WKGLFeatures.h"
 #include "engine/render/WKGLProgram.h"
 #include "engine/render/WKShaderCache.h"
 #include "engine/render/wkGLStateCache.h"
@@ -113,7 +114,7 @@ void WKParticleSystemQuad::releaseGLObjects() {
     if (m_pBuffersVBO[0] || m_pBuffersVBO[1]) {
         wkGLDeleteBuffers(2, m_pBuffersVBO);
     }
-    if (m_uVAOname) {
+    if (m_uVAOname && wkglHasVertexArrays()) {
         glDeleteVertexArraysOES(1, &m_uVAOname);
     }
     m_pBuffersVBO[0] = m_pBuffersVBO[1] = 0;
@@ -268,7 +269,7 @@ void WKParticleSystemQuad::postStep() {
 void WKParticleSystemQuad::draw() {
     // In a batch the quads live in the batch's atlas, and there is no array
     // object to draw from.
-    if (!m_pTexture || m_pBatchNode || !m_uVAOname || !m_pShaderProgram) {
+    if (!m_pTexture || m_pBatchNode || !m_pBuffersVBO[0] || !m_pShaderProgram) {
         return;
     }
     m_pShaderProgram->use();
@@ -276,7 +277,7 @@ void WKParticleSystemQuad::draw() {
 
     wkGLBindTexture2D(m_pTexture->getName());
     wkGLBlendFunc(m_tBlendFunc.src, m_tBlendFunc.dst);
-    wkGLBindVAO(m_uVAOname);
+    wkBindQuadVertices(m_uVAOname, m_pBuffersVBO[0], m_pBuffersVBO[1], 2);
 
     // The quads the last update wrote, not the current particle count.
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m_uParticleIndex * kIndicesPerQuad), GL_UNSIGNED_SHORT,

@@ -1,4 +1,7 @@
 #include "engine/platform/WKGL.h"
+#include "engine/platform/WKGLFeatures.h"
+
+#include <cstring>
 
 namespace wick {
 
@@ -7,11 +10,6 @@ WKGLExtensionEntryPoints g_wkglExtensions = {};
 namespace {
 
 unsigned int (*s_currentContextSource)() = nullptr;
-
-// Where a GL offers no buffer mapping (WebGL has none), a map that always
-// fails: the callers then upload with glBufferData.
-void* GL_APIENTRY noMapBuffer(GLenum, GLenum) { return nullptr; }
-GLboolean GL_APIENTRY noUnmapBuffer(GLenum) { return GL_FALSE; }
 
 }  // namespace
 
@@ -23,23 +21,63 @@ void wkglSetCurrentContextSource(unsigned int (*source)()) {
     s_currentContextSource = source;
 }
 
-bool wkglLoadExtensions(void* (*getProcAddress)(const char* name)) {
-    g_wkglExtensions.genVertexArrays =
-        reinterpret_cast<PFNGLGENVERTEXARRAYSOESPROC>(getProcAddress("glGenVertexArraysOES"));
-    g_wkglExtensions.bindVertexArray =
-        reinterpret_cast<PFNGLBINDVERTEXARRAYOESPROC>(getProcAddress("glBindVertexArrayOES"));
-    g_wkglExtensions.deleteVertexArrays =
-        reinterpret_cast<PFNGLDELETEVERTEXARRAYSOESPROC>(getProcAddress("glDeleteVertexArraysOES"));
-    g_wkglExtensions.isVertexArray =
-        reinterpret_cast<PFNGLISVERTEXARRAYOESPROC>(getProcAddress("glIsVertexArrayOES"));
-    g_wkglExtensions.mapBuffer = reinterpret_cast<PFNGLMAPBUFFEROESPROC>(getProcAddress("glMapBufferOES"));
-    g_wkglExtensions.unmapBuffer = reinterpret_cast<PFNGLUNMAPBUFFEROESPROC>(getProcAddress("glUnmapBufferOES"));
-    if (!g_wkglExtensions.mapBuffer || !g_wkglExtensions.unmapBuffer) {
-        g_wkglExtensions.mapBuffer = noMapBuffer;
-        g_wkglExtensions.unmapBuffer = noUnmapBuffer;
+namespace {
+
+// Whether GL_EXTENSIONS names the extension as a whole word.
+bool contextLists(const char* extension) {
+    const char* all = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (!all) {
+        return false;
     }
+    const size_t length = std::strlen(extension);
+    for (const char* at = std::strstr(all, extension); at; at = std::strstr(at + 1, extension)) {
+        const bool starts = at == all || at[-1] == ' ';
+        const bool ends = at[length] == '\0' || at[length] == ' ';
+        if (starts && ends) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool wkglLoadExtensions(void* (*getProcAddress)(const char* name)) {
+    g_wkglExtensions = {};
+    if (contextLists("GL_OES_vertex_array_object")) {
+        g_wkglExtensions.genVertexArrays =
+            reinterpret_cast<PFNGLGENVERTEXARRAYSOESPROC>(getProcAddress("glGenVertexArraysOES"));
+        g_wkglExtensions.bindVertexArray =
+            reinterpret_cast<PFNGLBINDVERTEXARRAYOESPROC>(getProcAddress("glBindVertexArrayOES"));
+        g_wkglExtensions.deleteVertexArrays =
+            reinterpret_cast<PFNGLDELETEVERTEXARRAYSOESPROC>(getProcAddress("glDeleteVertexArraysOES"));
+        g_wkglExtensions.isVertexArray =
+            reinterpret_cast<PFNGLISVERTEXARRAYOESPROC>(getProcAddress("glIsVertexArrayOES"));
+        if (!wkglHasVertexArrays()) {
+            g_wkglExtensions.genVertexArrays = nullptr;
+            g_wkglExtensions.bindVertexArray = nullptr;
+            g_wkglExtensions.deleteVertexArrays = nullptr;
+            g_wkglExtensions.isVertexArray = nullptr;
+        }
+    }
+    if (contextLists("GL_OES_mapbuffer")) {
+        g_wkglExtensions.mapBuffer = reinterpret_cast<PFNGLMAPBUFFEROESPROC>(getProcAddress("glMapBufferOES"));
+        g_wkglExtensions.unmapBuffer = reinterpret_cast<PFNGLUNMAPBUFFEROESPROC>(getProcAddress("glUnmapBufferOES"));
+        if (!wkglHasMapBuffer()) {
+            g_wkglExtensions.mapBuffer = nullptr;
+            g_wkglExtensions.unmapBuffer = nullptr;
+        }
+    }
+    return wkglHasVertexArrays() && wkglHasMapBuffer();
+}
+
+bool wkglHasVertexArrays() {
     return g_wkglExtensions.genVertexArrays && g_wkglExtensions.bindVertexArray &&
            g_wkglExtensions.deleteVertexArrays;
+}
+
+bool wkglHasMapBuffer() {
+    return g_wkglExtensions.mapBuffer && g_wkglExtensions.unmapBuffer;
 }
 
 }  // namespace wick

@@ -20,8 +20,9 @@ struct WKGLExtensionEntryPoints {
 extern WKGLExtensionEntryPoints g_wkglExtensions;
 
 // Resolves the extension entry points through the given loader (the host's
-// eglGetProcAddress). Returns false when a vertex-array entry point is
-// missing; a GL without buffer mapping gets a map that always fails.
+// eglGetProcAddress), for the extensions GL_EXTENSIONS lists. Returns false
+// when either is missing; the engine draws without them (see
+// engine/platform/WKGLFeatures.h).
 bool wkglLoadExtensions(void* (*getProcAddress)(const char* name));
 
 // The GL context current on this thread, as the hosts number their contexts:

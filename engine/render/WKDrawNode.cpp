@@ -9,6 +9,7 @@
 #include "engine/base/WKLog.h"
 #include "engine/director/WKDirector.h"
 #include "engine/platform/WKGL.h"
+#include "engine/platform/WKGLFeatures.h"
 #include "engine/render/WKGLProgram.h"
 #include "engine/render/WKShaderCache.h"
 #include "engine/render/wkGLStateCache.h"
@@ -72,7 +73,8 @@ WKDrawNode::~WKDrawNode() {
         wkGLDeleteBuffers(1, &vbo);
         m_uVbo = 0;
     }
-    if (m_uVao) {
+    // Deleted only through a context that offers array objects.
+    if (m_uVao && wkglHasVertexArrays()) {
         GLuint vao = m_uVao;
         glDeleteVertexArraysOES(1, &vao);
         m_uVao = 0;
@@ -101,7 +103,9 @@ bool WKDrawNode::init() {
     ensureCapacity(kInitialCapacity);
 
     GLuint vao = 0;
-    glGenVertexArraysOES(1, &vao);
+    if (wkglHasVertexArrays()) {
+        glGenVertexArraysOES(1, &vao);
+    }
     m_uVao = vao;
     wkGLBindVAO(m_uVao);
 
@@ -112,23 +116,29 @@ bool WKDrawNode::init() {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(wkV2F_C4B_T2F) * m_uBufferCapacity),
                  m_pBuffer.data(), GL_STREAM_DRAW);
 
-    // These enables belong to the array object, not to the state the cache records.
-    const GLsizei stride = sizeof(wkV2F_C4B_T2F);
-    glEnableVertexAttribArray(kWKVertexAttrib_Position);
-    glVertexAttribPointer(kWKVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(wkV2F_C4B_T2F, vertices)));
-    glEnableVertexAttribArray(kWKVertexAttrib_Color);
-    glVertexAttribPointer(kWKVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<const void*>(offsetof(wkV2F_C4B_T2F, colors)));
-    glEnableVertexAttribArray(kWKVertexAttrib_TexCoords);
-    glVertexAttribPointer(kWKVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(wkV2F_C4B_T2F, texCoords)));
+    if (m_uVao) {
+        // These enables belong to the array object, not to the state the cache records.
+        glEnableVertexAttribArray(kWKVertexAttrib_Position);
+        glEnableVertexAttribArray(kWKVertexAttrib_Color);
+        glEnableVertexAttribArray(kWKVertexAttrib_TexCoords);
+        pointAttributes();
+    }
 
     wkGLBindArrayBuffer(0);
     wkGLBindVAO(0);
 
     m_bDirty = true;
-    return m_uVao != 0 && m_uVbo != 0;
+    return (m_uVao != 0 || !wkglHasVertexArrays()) && m_uVbo != 0;
+}
+
+void WKDrawNode::pointAttributes() {
+    const GLsizei stride = sizeof(wkV2F_C4B_T2F);
+    glVertexAttribPointer(kWKVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(wkV2F_C4B_T2F, vertices)));
+    glVertexAttribPointer(kWKVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(offsetof(wkV2F_C4B_T2F, colors)));
+    glVertexAttribPointer(kWKVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(wkV2F_C4B_T2F, texCoords)));
 }
 
 bool WKDrawNode::ensureCapacity(unsigned int extraVertices) {
@@ -332,6 +342,13 @@ void WKDrawNode::drawRect(const WKPoint& origin, const WKPoint& destination, con
 
 void WKDrawNode::drawCircle(const WKPoint& center, float radius, const wkColor4F& fillColor, float borderWidth,
                             const wkColor4F& borderColor) {
+    // Zero is a circle too small to see; a negative or NaN radius is a
+    // mistake in the caller, named once for the node.
+    if (!(radius >= 0.0f) && !m_bNamedRadius) {
+        m_bNamedRadius = true;
+        WKLog("WARNING: WKDrawNode::drawCircle: a radius of %g is no length (it must be 0 or more); nothing is drawn",
+              static_cast<double>(radius));
+    }
     drawEllipse(center, radius, radius, fillColor, borderWidth, borderColor);
 }
 
@@ -402,7 +419,15 @@ void WKDrawNode::render() {
                      m_pBuffer.data(), GL_STREAM_DRAW);
         m_bDirty = false;
     }
-    wkGLBindVAO(m_uVao);
+    if (m_uVao) {
+        wkGLBindVAO(m_uVao);
+    } else {
+        // No array object holds the layout: object 0's attributes are
+        // pointed into the buffer afresh, another draw may have moved them.
+        wkGLEnableVertexAttribs(kWKVertexAttribFlag_PosColorTex);
+        wkGLBindArrayBuffer(m_uVbo);
+        pointAttributes();
+    }
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(m_nBufferCount));
     wkGLBindArrayBuffer(0);
     WK_INCREMENT_GL_DRAWS(1);

@@ -81,8 +81,12 @@ public:
     static constexpr float kMaxMiterLength = 10.0f;
 
 protected:
+    // Whether a radius that is no length was named (once a node).
+    bool m_bNamedRadius = false;
     // Uploads when dirty and issues the draw call.
     void render();
+    // Points the three attributes into the bound vertex buffer.
+    void pointAttributes();
     // Room for count more vertices at the end of the buffer, or null (and
     // nothing changed) when it cannot grow.
     wkV2F_C4B_T2F* appendVertices(unsigned int count);

@@ -865,7 +865,9 @@ void WKGLProgram::applyUniformValues(const WKUniformValues* node) {
         const int location = found->second.location;
         if (type == GL_FLOAT_MAT4) {
             setUniformLocationWithMatrix4fv(location, kZeros, 1);
-        } else if (type == GL_INT || type == GL_BOOL) {
+        } else if (type == GL_INT || type == GL_BOOL || type == GL_SAMPLER_2D) {
+            // A sampler goes back to unit 0, the node's own texture: the
+            // unit a node before pointed it at still holds that node's.
             setUniformLocationWith1i(location, 0);
         } else if (type == GL_FLOAT || type == GL_FLOAT_VEC2 || type == GL_FLOAT_VEC3 || type == GL_FLOAT_VEC4) {
             const unsigned int count = type == GL_FLOAT ? 1 : type == GL_FLOAT_VEC2 ? 2 : type == GL_FLOAT_VEC3 ? 3 : 4;

@@ -5,6 +5,7 @@
 #include "engine/base/WKDrawCounter.h"
 #include "engine/director/WKDirector.h"
 #include "engine/platform/WKGL.h"
+#include "engine/platform/WKGLFeatures.h"
 #include "engine/render/WKGLProgram.h"
 #include "engine/render/WKShaderCache.h"
 #include "engine/render/wkGLStateCache.h"
@@ -239,15 +240,18 @@ void WKSpriteRun::drawOnItsOwn(const wkV3F_C4B_T2F_Quad& quad, unsigned int text
 
 WKSpriteRun::Ring* WKSpriteRun::ring() {
     Ring* made = m_rings.current();
-    if (made && made->vao) {
+    if (made && made->vertexBuffer) {
         return made;
     }
     Ring& ring = m_rings.makeCurrent();
     GLuint vao = 0;
     GLuint buffer = 0;
-    glGenVertexArraysOES(1, &vao);
+    const bool arrayObjects = wkglHasVertexArrays();
+    if (arrayObjects) {
+        glGenVertexArraysOES(1, &vao);
+    }
     glGenBuffers(1, &buffer);
-    if (!vao || !buffer) {
+    if ((arrayObjects && !vao) || !buffer) {
         // Made again at the next draw; a name that was made is forgotten.
         ring = Ring();
         return nullptr;
@@ -260,12 +264,15 @@ WKSpriteRun::Ring* WKSpriteRun::ring() {
     wkGLBindVAO(ring.vao);
     wkGLBindArrayBuffer(ring.vertexBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ring.capacity * kQuadBytes), nullptr, GL_STREAM_DRAW);
-    wkEnableQuadVertexAttribs(3);
+    // Without an array object the attributes are pointed at each draw.
+    if (ring.vao) {
+        wkEnableQuadVertexAttribs(3);
+    }
     return &ring;
 }
 
 unsigned int WKSpriteRun::reserve(Ring& ring, unsigned int count) {
-    wkGLBindVAO(ring.vao);
+    wkBindQuadVertices(ring.vao, ring.vertexBuffer, 0, 3);
     // Left bound after the draw (see wkGLBindArrayBuffer): the next draw of
     // the run binds nothing.
     wkGLBindArrayBuffer(ring.vertexBuffer);

@@ -1,6 +1,12 @@
 #include "engine/render/WKUniformValues.h"
 
+#include <cmath>
 #include <cstring>
+#include <string>
+#include <unordered_set>
+
+#include "engine/base/WKLog.h"
+#include "engine/platform/host/files/HostQuote.h"
 
 #include "engine/textures/WKTexture2D.h"
 #include "engine/wickmath/wickmath.h"
@@ -55,6 +61,20 @@ void WKUniformValues::releaseAll() {
 }
 
 bool WKUniformValues::store(Value&& value) {
+    if (value.kind == kFloats || value.kind == kMatrix) {
+        for (unsigned int i = 0; i < value.count; ++i) {
+            if (!std::isfinite(value.floats[i])) {
+                // A NaN would draw as nothing, or as anything, on each driver
+                // its own way: refused, named once for each name.
+                static std::unordered_set<std::string> s_named;
+                if (s_named.insert(value.name).second) {
+                    WKLog("WARNING: setUniform(%s): a value that is not a finite number (%g) is not taken",
+                          HostQuote::quoted(value.name).c_str(), static_cast<double>(value.floats[i]));
+                }
+                return false;
+            }
+        }
+    }
     for (Value& held : m_values) {
         if (held.name == value.name) {
             if (held == value) {

@@ -9,6 +9,7 @@
 #include "engine/render/WKGLProgram.h"
 #include "engine/render/WKShaderCache.h"
 #include "engine/render/wkGLStateCache.h"
+#include "engine/render/wkStreamVertices.h"
 
 namespace wick {
 
@@ -58,9 +59,10 @@ void drawVertices(GLenum mode, const void* vertices, unsigned int count, const w
         program->setUniformLocationWith1f(s_state.pointSizeLocation, s_state.pointSize);
     }
     wkGLEnableVertexAttribs(kWKVertexAttribFlag_Position);
-    // Client-memory pointers would be read as offsets into a bound buffer.
-    wkGLBindArrayBuffer(0);
-    glVertexAttribPointer(kWKVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, 0, vertices);
+    if (!wkStreamVertices(vertices, count * sizeof(WKPoint))) {
+        return;
+    }
+    glVertexAttribPointer(kWKVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, 0, wkBufferOffset(0));
     glDrawArrays(mode, 0, static_cast<GLsizei>(count));
     WK_INCREMENT_GL_DRAWS(1);
 }

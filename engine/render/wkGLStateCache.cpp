@@ -1,6 +1,7 @@
 #include "engine/render/wkGLStateCache.h"
 
 #include "engine/platform/WKGL.h"
+#include "engine/platform/WKGLFeatures.h"
 #include "engine/render/WKSpriteRun.h"
 #include "engine/wickmath/wickmath.h"
 
@@ -18,8 +19,10 @@ struct StateCache {
     unsigned int arrayBuffer = kUnknown;
     unsigned int blendSource = kUnknown;
     unsigned int blendDest = kUnknown;
-    unsigned int vao = 0;
+    unsigned int vao = kUnknown;
+    // Array object 0's enables, as far as attribsKnown says.
     bool attribEnabled[kWKVertexAttrib_MAX] = {false, false, false};
+    bool attribsKnown = false;
 
     StateCache() { reset(); }
 
@@ -32,10 +35,11 @@ struct StateCache {
         arrayBuffer = kUnknown;
         blendSource = kUnknown;
         blendDest = kUnknown;
-        vao = 0;
-        for (bool& enabled : attribEnabled) {
-            enabled = false;
-        }
+        // Not "0 bound, nothing enabled": another array object may be bound
+        // (a sprite ring's, left from the last draw), and pointers set in
+        // the belief that 0 is would land in it and break its later draws.
+        vao = kUnknown;
+        attribsKnown = false;
     }
 };
 
@@ -248,17 +252,22 @@ void wkGLBindVAO(unsigned int vaoId) {
     WKSpriteRun::flush();
     if (s_current->cache.vao != vaoId) {
         s_current->cache.vao = vaoId;
-        noteCall("glBindVertexArrayOES");
-        glBindVertexArrayOES(vaoId);
+        // A context without array objects has only object 0, always bound.
+        if (wkglHasVertexArrays()) {
+            noteCall("glBindVertexArrayOES");
+            glBindVertexArrayOES(vaoId);
+        }
     }
 }
 
 void wkGLEnableVertexAttribs(unsigned int flags) {
     // Binding no array object draws the pending run first.
     wkGLBindVAO(0);
+    const bool known = s_current->cache.attribsKnown;
+    s_current->cache.attribsKnown = true;
     for (unsigned int i = 0; i < kWKVertexAttrib_MAX; ++i) {
         bool wanted = (flags & (1u << i)) != 0;
-        if (wanted != s_current->cache.attribEnabled[i]) {
+        if (!known || wanted != s_current->cache.attribEnabled[i]) {
             s_current->cache.attribEnabled[i] = wanted;
             if (wanted) {
                 noteCall("glEnableVertexAttribArray");

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/base/wkTypes.h"
+#include "engine/platform/WKGLFeatures.h"
 #include "engine/render/wkGLStateCache.h"
 
 namespace wick {
@@ -93,14 +94,21 @@ void wkEnableQuadVertexAttribs(GLint positionComponents) {
 
 void wkMakeQuadVertexArray(const void* quads, const unsigned short* indices, unsigned int quadCount,
                            GLint positionComponents, GLuint* vao, GLuint buffers[2]) {
-    glGenVertexArraysOES(1, vao);
+    *vao = 0;
+    if (wkglHasVertexArrays()) {
+        glGenVertexArraysOES(1, vao);
+    }
     wkGLBindVAO(*vao);
     glGenBuffers(2, buffers);
 
     wkGLBindArrayBuffer(buffers[0]);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(wkV3F_C4B_T2F_Quad) * quadCount), quads,
                  GL_DYNAMIC_DRAW);
-    wkEnableQuadVertexAttribs(positionComponents);
+    // Without an object to hold them, the attributes are pointed at each
+    // draw (wkBindQuadVertices).
+    if (*vao) {
+        wkEnableQuadVertexAttribs(positionComponents);
+    }
 
     // Bound while the array object is, so the object records it.
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
@@ -110,6 +118,19 @@ void wkMakeQuadVertexArray(const void* quads, const unsigned short* indices, uns
     wkGLBindVAO(0);
     wkGLBindArrayBuffer(0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
+void wkBindQuadVertices(GLuint vao, GLuint vertexBuffer, GLuint indexBuffer, GLint positionComponents) {
+    if (vao) {
+        wkGLBindVAO(vao);
+        return;
+    }
+    wkGLEnableVertexAttribs(kWKVertexAttribFlag_PosColorTex);
+    wkGLBindArrayBuffer(vertexBuffer);
+    wkSetQuadVertexAttribPointers(nullptr, positionComponents);
+    if (indexBuffer) {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    }
 }
 
 }  // namespace wick

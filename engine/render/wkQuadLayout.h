@@ -61,12 +61,21 @@ void wkSetQuadVertexAttribPointers(const void* base, GLint positionComponents);
 // points them at the start of the bound array buffer.
 void wkEnableQuadVertexAttribs(GLint positionComponents);
 
-// Makes a vertex-array object over two new buffers: the vertices of
-// quadCount quads uploaded from quads (dynamic, redrawn often) and their
-// 6 indices each (static), with the three quad attributes enabled and
-// pointed into the vertex buffer. Leaves no array object or buffer bound.
+// Makes two new buffers: the vertices of quadCount quads uploaded from quads
+// (dynamic, redrawn often) and their 6 indices each (static), and, where the
+// context has array objects, a vertex-array object over them with the three
+// quad attributes enabled and pointed into the vertex buffer (*vao is 0
+// without). Leaves no array object or buffer bound.
 void wkMakeQuadVertexArray(const void* quads, const unsigned short* indices, unsigned int quadCount,
                            GLint positionComponents, GLuint* vao, GLuint buffers[2]);
+
+// Makes the next draw read the quad attributes from vertexBuffer and the
+// indices of a draw of elements from indexBuffer (0: none): binds vao where
+// there is one (it holds all of that); without, enables the three
+// attributes in array object 0, binds vertexBuffer as the array buffer and
+// indexBuffer, and points the attributes again (another draw may have
+// pointed them elsewhere).
+void wkBindQuadVertices(GLuint vao, GLuint vertexBuffer, GLuint indexBuffer, GLint positionComponents);
 
 // Whether all four corners are opaque white, so that tinting a texel by the
 // vertex colour leaves it as it is.

@@ -327,6 +327,21 @@ void WKTexture2D::takePixelsFrom(WKTexture2D* other) {
     }
     // A run queued with the old texture's name draws before it goes.
     WKSpriteRun::flush();
+    // The filtering and wrapping this texture was given (a tile set's
+    // nearest pixels, a background's repeat) and its mipmaps stay with it:
+    // only the pixels are new. Read from GL, which holds them per texture;
+    // taking a file again is rare.
+    const GLenum kParameters[4] = {GL_TEXTURE_MIN_FILTER, GL_TEXTURE_MAG_FILTER, GL_TEXTURE_WRAP_S,
+                                   GL_TEXTURE_WRAP_T};
+    GLint kept[4] = {};
+    const bool keepParameters = m_uName != 0 && m_uNameGeneration == wkGLStateCacheGeneration() && other->m_uName;
+    if (keepParameters) {
+        wkGLBindTexture2D(m_uName);
+        for (int i = 0; i < 4; ++i) {
+            glGetTexParameteriv(GL_TEXTURE_2D, kParameters[i], &kept[i]);
+        }
+    }
+    const bool hadMipmaps = m_bHasMipmaps;
     std::swap(m_ePixelFormat, other->m_ePixelFormat);
     std::swap(m_uPixelsWide, other->m_uPixelsWide);
     std::swap(m_uPixelsHigh, other->m_uPixelsHigh);
@@ -338,6 +353,16 @@ void WKTexture2D::takePixelsFrom(WKTexture2D* other) {
     std::swap(m_bHasPremultipliedAlpha, other->m_bHasPremultipliedAlpha);
     std::swap(m_bHasMipmaps, other->m_bHasMipmaps);
     std::swap(m_bOnlyOpaqueTexels, other->m_bOnlyOpaqueTexels);
+    if (keepParameters) {
+        wkGLBindTexture2D(m_uName);
+        if (hadMipmaps && !m_bHasMipmaps) {
+            glGenerateMipmap(GL_TEXTURE_2D);
+            m_bHasMipmaps = true;
+        }
+        for (int i = 0; i < 4; ++i) {
+            glTexParameteri(GL_TEXTURE_2D, kParameters[i], kept[i]);
+        }
+    }
 }
 
 bool WKTexture2D::initWithImage(WKImage* uiImage) {

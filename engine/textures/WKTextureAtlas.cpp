@@ -8,6 +8,7 @@
 #include "engine/base/WKDrawCounter.h"
 #include "engine/base/WKLog.h"
 #include "engine/platform/WKGL.h"
+#include "engine/platform/WKGLFeatures.h"
 #include "engine/render/wkGLStateCache.h"
 #include "engine/render/wkQuadLayout.h"
 #include "engine/textures/WKTexture2D.h"
@@ -276,9 +277,13 @@ void WKTextureAtlas::drawNumberOfQuads(unsigned int n, unsigned int start) {
         const GLsizeiptr bytes = static_cast<GLsizeiptr>(kQuadBytes * count);
         wkGLBindArrayBuffer(m_pBuffersVBO[0]);
         // Orphaning first lets GL hand out fresh storage instead of waiting
-        // for draws still reading the old contents.
-        glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_DYNAMIC_DRAW);
-        void* mapped = glMapBufferOES(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES);
+        // for draws still reading the old contents. Without mapping (WebGL),
+        // glBufferData with the quads does both in one call.
+        void* mapped = nullptr;
+        if (wkglHasMapBuffer()) {
+            glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_DYNAMIC_DRAW);
+            mapped = glMapBufferOES(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES);
+        }
         if (mapped) {
             std::memcpy(mapped, m_pQuads, static_cast<size_t>(bytes));
             glUnmapBufferOES(GL_ARRAY_BUFFER);
@@ -293,7 +298,7 @@ void WKTextureAtlas::drawNumberOfQuads(unsigned int n, unsigned int start) {
         m_bTintKnown = false;
     }
 
-    wkGLBindVAO(m_uVAOname);
+    wkBindQuadVertices(m_uVAOname, m_pBuffersVBO[0], m_pBuffersVBO[1], 3);
     const unsigned int piece = wkQuadsPerDraw();
     for (unsigned int first = start; first < end; first += piece) {
         const unsigned int count = std::min(piece, end - first);

@@ -73,8 +73,7 @@ void WKTextureCache::purgeSharedTextureCache() {
 void WKTextureCache::refuse(const char* name, const std::string& reason) {
     m_sLastRefusal = reason;
     if (WKFileUtils::sharedFileUtils()->isPopupNotify()) {
-        WKLog("WKTextureCache: cannot load the image %s: %s", HostQuote::quoted(name ? name : "").c_str(),
-              reason.c_str());
+        WKLog("WKTextureCache: cannot load the image %s: %s", HostQuote::quotedPath(name ? name : "").c_str(), reason.c_str());
     }
 }
 

@@ -8,12 +8,16 @@ the picture's top row (0) a quarter darker where odd.
 
     check_screenshot.py SHOT.png FACTOR
     check_screenshot.py --snapshot PICTURE.png
+    check_screenshot.py --scrolled EARLIER.png LATER.png
 
 FACTOR is the factor the program said it shows the picture at; it must be
 the one the size gives. --snapshot checks the picture the program saved
 from a render texture instead: 320 x 180, upright (sky along the top row,
-earth along the bottom one), the art's colours and scan lines in it. Exits 1, saying what is wrong, when the picture
-does not show it."""
+earth along the bottom one), the art's colours and scan lines in it.
+--scrolled compares two screenshots of a pan (the camera moving right):
+the sun stays where it was, the cloud (a quarter of the camera's motion)
+moves left, and the crate (in the world) moves left further. Exits 1,
+saying what is wrong, when the picture does not show it."""
 import os
 import sys
 
@@ -67,11 +71,55 @@ def check_snapshot(path):
     return 1 if failures else 0
 
 
+def design_picture(path):
+    """The art pixel (x, y from the top) of a screenshot as RGB."""
+    width, height, rows = read_png(path)
+    factor = max(1, min(width // DESIGN[0], height // DESIGN[1]))
+    left = (width - DESIGN[0] * factor) // 2
+    top = (height - DESIGN[1] * factor) // 2
+    return lambda x, y: tuple(rows[top + y * factor][left + x * factor][:3])
+
+
+def leftmost(design_rgb, colour, rows):
+    """The leftmost art column holding the colour on the given rows (even
+    rows: no scan line there), or None."""
+    columns = [x for y in rows if y % 2 == 0 for x in range(DESIGN[0]) if design_rgb(x, y) == colour]
+    return min(columns) if columns else None
+
+
+def check_scrolled(earlier, later):
+    a, b = design_picture(earlier), design_picture(later)
+    failures = []
+    sun = [(x, y) for y in range(0, 60, 2) for x in range(DESIGN[0]) if a(x, y) == ART['sun']]
+    if not sun or any(b(x, y) != ART['sun'] for x, y in sun):
+        failures.append('the sun did not stay on the screen')
+    cloud_rows = range(40, 80)
+    crate_rows = range(100, DESIGN[1] - 16)  # above the ground
+    cloud = [leftmost(p, (244, 244, 236), cloud_rows) for p in (a, b)]
+    crate = [leftmost(p, (100, 60, 36), crate_rows) for p in (a, b)]
+    if None in cloud or None in crate:
+        failures.append(f'no cloud or no crate to follow (cloud {cloud}, crate {crate})')
+    else:
+        cloud_shift, crate_shift = cloud[0] - cloud[1], crate[0] - crate[1]
+        if not 0 < cloud_shift < crate_shift:
+            failures.append(f'the cloud moved {cloud_shift} and the crate {crate_shift} art pixels left: '
+                            'the crate must move further, the cloud some')
+        else:
+            print(f'check_screenshot: panned: the crate {crate_shift}, the cloud {cloud_shift} art pixels left, '
+                  'the sun in place')
+    for failure in failures:
+        print(f'check_screenshot: {failure}', file=sys.stderr)
+    return 1 if failures else 0
+
+
 def main():
     if len(sys.argv) == 3 and sys.argv[1] == '--snapshot':
         return check_snapshot(sys.argv[2])
+    if len(sys.argv) == 4 and sys.argv[1] == '--scrolled':
+        return check_scrolled(sys.argv[2], sys.argv[3])
     if len(sys.argv) != 3 or not sys.argv[2].isdigit():
-        print('usage: check_screenshot.py SHOT.png FACTOR | --snapshot PICTURE.png', file=sys.stderr)
+        print('usage: check_screenshot.py SHOT.png FACTOR | --snapshot PICTURE.png | --scrolled A.png B.png',
+              file=sys.stderr)
         return 2
     path, said = sys.argv[1], int(sys.argv[2])
     width, height, rows = read_png(path)

@@ -7,7 +7,16 @@
 // picture takes the new factor and stays crisp. Started through the
 // launcher, headless or in a window:
 //
-//   pixel-art --headless --frames 90 --screenshot shot.png [--size 800x500] [--snapshot NAME] [--watch]
+//   pixel-art --headless --frames 90 --screenshot shot.png [--size 800x500] [--snapshot NAME] [--watch] [--pan]
+//
+// The level is three screens wide: a camera follows the hero with a dead
+// zone and smoothing, over two layers that move slower than the world (a
+// cloud at a quarter, hills at half, repeating), under a sky and a sun that
+// stay on the screen. The camera and every layer move by whole pixels of
+// the small picture, so nothing shimmers while it pans. The hero walks on
+// the world's fixed steps; every half second of them the program prints
+// the camera's position, the same at any --fps. --pan starts the hero
+// where the camera starts following at once, walking faster.
 //
 // --snapshot NAME: at the 30th frame the scene is also drawn into a render
 // texture of its own size and saved as a PNG named NAME in the program's
@@ -35,6 +44,9 @@ namespace {
 const WKSize kDesign(320, 180);
 // --snapshot's file name; empty when none is asked for.
 std::string s_snapshot;
+bool s_pan = false;
+// The level: three screens wide.
+const float kLevelWidth = 960;
 
 // A texture from rows of characters, top row first, each character a texel
 // of the palette's colour ('.' transparent), sampled nearest.
@@ -96,7 +108,18 @@ public:
         WKTexture2D* crate = art({"nnnnnnnnnnnn", "nllllllllnln", "nlnllllllnln", "nllnllllnlln", "nlllnllnllln",
                                   "nllllnnlllln", "nllllnnlllln", "nlllnllnllln", "nllnllllnlln", "nlnllllllnln",
                                   "nnllllllllnn", "nnnnnnnnnnnn"});
-        if (!sky || !sun || !ground || !hero || !crate) {
+        // Far hills, 64 texels a repeat, and a cloud.
+        std::vector<std::string> hillRows(24, std::string(64, '.'));
+        for (int x = 0; x < 64; ++x) {
+            const int high = 10 + (x < 32 ? x : 63 - x) / 3;
+            for (int y = 24 - high; y < 24; ++y) {
+                hillRows[static_cast<size_t>(y)][static_cast<size_t>(x)] = y == 24 - high ? 'g' : 'd';
+            }
+        }
+        WKTexture2D* hills = art(hillRows);
+        WKTexture2D* cloud = art({"....wwwwww..........", "..wwwwwwwwwww..www..", ".wwwwwwwwwwwwwwwwww.",
+                                  "wwwwwwwwwwwwwwwwwwww", ".wwwwwwwwwwwwwwwwww.", "...wwwwwwwwwwwwww..."});
+        if (!sky || !sun || !ground || !hero || !crate || !hills || !cloud) {
             return false;
         }
 
@@ -111,17 +134,46 @@ public:
                     m_pScanLines->lastBuildFailed() ? " did not build (see the log)" : "");
         std::fflush(stdout);
 
-        // The sky: one texel stretched over the picture.
+        // The camera: the world is its children. It looks at the screen's
+        // centre first and follows the hero once it walks past the dead
+        // zone's right edge, 20 pixels right of the centre, easing in over a
+        // time constant of 0.4 s, never showing outside the level.
+        m_pCamera = WKCamera2D::create();
+        m_pCamera->setPosition(WKPoint(kDesign.width / 2, kDesign.height / 2));
+        m_pCamera->setDeadZone(WKRect(-150, -90, 170, 180));
+        m_pCamera->setSmoothing(0.4f);
+        m_pCamera->setLimits(WKRect(0, 0, kLevelWidth, kDesign.height));
+        // The hero is drawn where its steps put it: so is the view.
+        m_pCamera->setDrawnBetweenSteps(false);
+
+        // On the screen: the sky, one texel stretched over the picture, and
+        // the sun.
         WKSprite* skySprite = WKSprite::createWithTexture(sky);
         skySprite->setAnchorPoint(WKPointZero);
         skySprite->setScaleX(kDesign.width);
         skySprite->setScaleY(kDesign.height);
-        place(skySprite);
+        place(skySprite, this);
         WKSprite* sunSprite = WKSprite::createWithTexture(sun);
         sunSprite->setPosition(WKPoint(268, 148));
-        place(sunSprite);
-        // The ground: 20 tiles of 16 x 8, scaled twice high, along the bottom.
-        for (int i = 0; i < 20; ++i) {
+        place(sunSprite, this);
+        // A cloud at a quarter of the camera's motion, hills at half of it,
+        // repeated across the screen.
+        WKParallaxLayer* clouds = WKParallaxLayer::create(m_pCamera, WKPoint(0.25f, 0.25f));
+        WKSprite* cloudSprite = WKSprite::createWithTexture(cloud);
+        cloudSprite->setAnchorPoint(WKPointZero);
+        cloudSprite->setPosition(WKPoint(120, 120));
+        place(cloudSprite, clouds);
+        addChild(clouds);
+        WKParallaxLayer* far = WKParallaxLayer::create(m_pCamera, WKPoint(0.5f, 0.5f));
+        far->setRepeat(WKSize(64, 0));
+        WKSprite* hillSprite = WKSprite::createWithTexture(hills);
+        hillSprite->setAnchorPoint(WKPointZero);
+        hillSprite->setPosition(WKPoint(0, 16));
+        place(hillSprite, far);
+        addChild(far);
+        addChild(m_pCamera);
+        // The ground: 60 tiles of 16 x 8, scaled twice high, along the level.
+        for (int i = 0; i < 60; ++i) {
             WKSprite* tile = WKSprite::createWithTexture(ground);
             tile->setAnchorPoint(WKPointZero);
             tile->setScaleY(2);
@@ -137,26 +189,39 @@ public:
         // The hero walks by fractions of a pixel a frame.
         m_pHero = WKSprite::createWithTexture(hero);
         m_pHero->setAnchorPoint(WKPoint(0.5f, 0));
-        m_pHero->setPosition(WKPoint(40.0f, 16));
+        m_pHero->setPosition(WKPoint(s_pan ? 170.0f : 40.0f, 16));
         m_pHero->setScale(2);
         place(m_pHero);
+        m_pCamera->follow(m_pHero);
         scheduleUpdate();
+        scheduleFixedUpdate();
         return true;
     }
 
-    // A sprite of the scene, drawn through the scan lines.
-    void place(WKSprite* sprite) {
+    // A sprite of the scene, drawn through the scan lines: in the world
+    // unless a parent is given.
+    void place(WKSprite* sprite, WKNode* parent = nullptr) {
         sprite->setShaderProgram(m_pScanLines);
-        addChild(sprite);
+        (parent ? parent : m_pCamera)->addChild(sprite);
     }
 
     void update(float dt) override {
         if (++m_nFrames == 30 && !s_snapshot.empty()) {
             snapshot();
         }
-        const float x = m_pHero->getPositionX() + 23.7f * dt;
-        m_pHero->setPositionX(x > kDesign.width ? 0.0f : x);
         m_pCrate->setRotation(m_pCrate->getRotation() + 33.3f * dt);
+    }
+
+    // The hero walks by fractions of a pixel a step, back to the start at
+    // the level's end.
+    void fixedUpdate(float step) override {
+        const float x = m_pHero->getPositionX() + (s_pan ? 60.0f : 23.7f) * step;
+        m_pHero->setPositionX(x > kLevelWidth ? 0.0f : x);
+        if (++m_nSteps % 30 == 0) {
+            const WKPoint at = m_pCamera->getPosition();
+            std::printf("pixel-art: step %d camera %.4f %.4f\n", m_nSteps, at.x, at.y);
+            std::fflush(stdout);
+        }
     }
 
 private:
@@ -178,6 +243,8 @@ private:
     }
 
     int m_nFrames = 0;
+    int m_nSteps = 0;
+    WKCamera2D* m_pCamera = nullptr;
     WKGLProgram* m_pScanLines = nullptr;
     WKSprite* m_pHero = nullptr;
     WKSprite* m_pCrate = nullptr;
@@ -220,6 +287,11 @@ int main(int argc, char** argv) {
     launcher.options().title = "Pixel art";
     launcher.options().width = 1136;
     launcher.options().height = 640;
+    launcher.addOption("--pan", nullptr, "start the hero where the camera follows it at once, walking faster",
+                       [](const char*, std::string*) {
+                           s_pan = true;
+                           return true;
+                       });
     launcher.addOption("--snapshot", "NAME", "save the scene at the 30th frame as NAME in the data folder",
                        [](const char* name, std::string*) {
                            s_snapshot = name;

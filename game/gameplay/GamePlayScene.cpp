@@ -8,9 +8,12 @@
 #include "engine/base/WKLog.h"
 #include "engine/base/WKString.h"
 #include "engine/director/WKDirector.h"
+#include "engine/director/WKScheduler.h"
 #include "engine/labels/WKLabelBMFont.h"
+#include "engine/nodes/WKCamera2D.h"
 #include "engine/nodes/WKMenu.h"
 #include "engine/nodes/WKMenuItemSprite.h"
+#include "engine/nodes/WKParallaxLayer.h"
 #include "engine/nodes/WKScene.h"
 #include "engine/sprites/WKAnimation.h"
 #include "engine/sprites/WKSprite.h"
@@ -34,7 +37,7 @@
 
 namespace gameplay {
 wick::WKLayer* hudLayer = nullptr;
-wick::WKLayer* backgroundLayer = nullptr;
+wick::WKParallaxLayer* backgroundLayer = nullptr;
 wick::WKSprite* background1 = nullptr;
 wick::WKSprite* background2 = nullptr;
 float lastGroundSlopeOffset = 0.0f;
@@ -62,6 +65,8 @@ const int kDecorationZ = 7;
 const int kDecorationBatchZ = 9;
 const int kPauseButtonZ = 12;
 const unsigned int kBackgroundCapacity = 2;
+// How far the two copies of the background overlap.
+const float kBackgroundOverlap = 5.0f;
 const unsigned int kDecorationCapacity = 50;
 const unsigned int kRowCapacity = 75;
 const int kObstacleCount = 5;
@@ -121,10 +126,16 @@ wick::WKScene* GamePlayScene::scene() {
     wick::WKScene* scene = wick::WKScene::create();
     hudLayer = wick::WKLayer::create();
     scene->addChildWithZ(hudLayer, 1);
-    backgroundLayer = wick::WKLayer::create();
+    // The world in a camera; the background beside it, scrolling by itself
+    // (the view's bands do not move it); the HUD, pause and game-over
+    // screens above, on the screen.
+    wick::WKCamera2D* camera = wick::WKCamera2D::create();
+    scene->addChild(camera);
+    backgroundLayer = wick::WKParallaxLayer::create(camera, wick::WKPoint(0.0f, 0.0f));
     scene->addChildWithZ(backgroundLayer, -1);
     if (GamePlayScene* layer = GamePlayScene::create()) {
-        scene->addChild(layer);
+        camera->addChild(layer);
+        layer->attachCamera(camera);
     }
     return scene;
 }
@@ -199,9 +210,12 @@ GamePlayScene::GamePlayScene()
       m_heldJumps(0),
       m_isLeavingHome(false),
       m_worldActions(nullptr),
+      m_step(wick::kWKDefaultFixedStep),
       m_stepsSinceAnimation(0),
       m_stepsSinceJumpPress(~0u),
-      m_releaseOwed(false) {}
+      m_releaseOwed(false),
+      m_camera(nullptr),
+      m_airPeak(0.0f) {}
 
 GamePlayScene::~GamePlayScene() {
     WK_SAFE_RELEASE(groundPlatforms);
@@ -275,10 +289,6 @@ void GamePlayScene::setupLevel() {
     lastGroundSlopeOffset = 0.0f;
     lastMiddleSlopeOffset = 0.0f;
     lastTopSlopeOffset = 0.0f;
-    // The view of a new run starts level, whatever the last run's was: a
-    // flag left set would keep the camera from following the new hero.
-    cameraHigh = false;
-    cameraMid = false;
 
     // The rows, the pickups, the props and the decorations' frame names.
     groundPlatforms = new wick::WKArray();
@@ -319,7 +329,8 @@ void GamePlayScene::setupLevel() {
     platformsToNextJewel =
         static_cast<int32_t>(static_cast<float>(GameRandom::next() % 20 + 60) - scaleFactor * 18.0f);
 
-    // Two copies of the background, end to end.
+    // Two copies of the background, end to end, overlapping by a few points
+    // (the art's edges); the layer repeats the pair as it scrolls.
     const char* backgroundImage = backgroundFor(points);
     backgroundBatch = GameplayArt::batch(backgroundImage, kBackgroundCapacity);
     backgroundLayer->addChildWithZ(backgroundBatch, 0);
@@ -328,9 +339,12 @@ void GamePlayScene::setupLevel() {
     background1->setPosition(wick::WKPoint(0.0f, 0.0f));
     background2 = wick::WKSprite::createWithTexture(backgroundBatch->getTexture());
     background2->setAnchorPoint(wick::WKPoint(0.0f, 0.0f));
-    background2->setPosition(wick::WKPoint(background1->boundingBox().size.width, 0.0f));
+    const float backgroundWidth = background1->boundingBox().size.width - kBackgroundOverlap;
+    background2->setPosition(wick::WKPoint(backgroundWidth, 0.0f));
     backgroundBatch->addChildWithZ(background1, 0);
     backgroundBatch->addChildWithZ(background2, 0);
+    backgroundLayer->setScroll(wick::WKPointZero);
+    backgroundLayer->setRepeat(wick::WKSize(2.0f * backgroundWidth, 0.0f));
 
     // The HUD's shells and distance rows.
     shellsLabel = GameplayArt::label("Shells 0", "BigGold_Font.fnt");

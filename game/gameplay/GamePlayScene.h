@@ -9,6 +9,8 @@
 
 namespace wick {
 class WKActionManager;
+class WKCamera2D;
+class WKParallaxLayer;
 class WKAnimation;
 class WKArray;
 class WKLabelBMFont;
@@ -105,7 +107,13 @@ public:
     // Achievements, death, game over and restart (GamePlaySceneOutcome.cpp).
     void checkAchievements();
     void resubmitAchievements();
-    void updateCamera();
+    // The view: the camera the layer sits in follows the hero up through
+    // the bands of the screen and back down, and shakes on a hit and on a
+    // hard landing, from the run's seed.
+    void attachCamera(wick::WKCamera2D* camera);
+    wick::WKCamera2D* getCamera() const { return m_camera; }
+    // A short shake of the view, amplitude in points.
+    void shakeView(float amplitude);
     void spawnJewel();
     void removeBonusJewel();
     void heroDied();
@@ -248,12 +256,18 @@ private:
     // The world's actions, stepped with the run (WorldClock). Created by
     // the layer.
     wick::WKActionManager* m_worldActions;
+    // The length of the world's steps, seconds: the last fixedUpdate's.
+    float m_step;
     // Steps since updateAnimations last ran.
     unsigned int m_stepsSinceAnimation;
     // Steps since a jump's press reached the world (counted up to the
     // shortest hold), and a release that waits for the shortest hold.
     unsigned int m_stepsSinceJumpPress;
     bool m_releaseOwed;
+    // The camera the layer sits in (its parent); null until attached.
+    wick::WKCamera2D* m_camera;
+    // The highest the hero has been since it last walked.
+    float m_airPeak;
 };
 
 // State of the gameplay module shared by its units: one copy for the process,
@@ -261,7 +275,8 @@ private:
 namespace gameplay {
 // The HUD and background layers of the most recently created gameplay scene.
 extern wick::WKLayer* hudLayer;
-extern wick::WKLayer* backgroundLayer;
+// The background moves by itself, beside the camera, at a fifth of the run.
+extern wick::WKParallaxLayer* backgroundLayer;
 extern wick::WKSprite* background1;
 extern wick::WKSprite* background2;
 // Slope offset of each row's rightmost element, fed to the height walkers.
@@ -276,10 +291,6 @@ extern int32_t jewelsCollected;
 extern int32_t bulletCount;
 // Subtracted from the y of every HUD row; never changed.
 extern const int32_t hudTopMargin;
-// The view is lowered for a hero near the top of the screen, or in its
-// upper middle. Defined in GamePlaySceneOutcome.cpp.
-extern bool cameraHigh;
-extern bool cameraMid;
 // Subtracted from the heights of the game-over screen's upper rows.
 extern const int32_t gameOverTopMargin;
 // The tag of the game-over layer on the HUD layer.

@@ -9,6 +9,7 @@
 #include "engine/director/WKDirector.h"
 #include "engine/files/WKUserDefault.h"
 #include "engine/labels/WKLabelBMFont.h"
+#include "engine/nodes/WKCamera2D.h"
 #include "engine/nodes/WKMenu.h"
 #include "engine/nodes/WKMenuItemImage.h"
 #include "engine/sprites/WKSprite.h"
@@ -28,8 +29,6 @@
 #include "game/world/WorldClock.h"
 
 namespace gameplay {
-bool cameraHigh = false;
-bool cameraMid = false;
 // The rows of the game-over screen hang this far below their fractions of
 // the height, on the board of the finish art, which lies below its title and
 // the banner ad above that.
@@ -41,11 +40,17 @@ using namespace gameplay;
 
 namespace {
 
-const float kCameraMove = 0.5f;
-const float kHighBand = 0.9375f;
+// The view's bands, in heights of the screen: a hero above kMidBand lifts
+// the view, one that falls kMidLift below it lowers it again; the view
+// rises at most kHighestLift.
 const float kMidBand = 0.5625f;
-const float kHighView = -0.46875f;
-const float kMidView = -0.1875f;
+const float kMidLift = 0.1875f;
+const float kHighestLift = 0.46875f;
+// The view's chase: a band's lift in about half a second.
+const float kCameraSmoothing = 0.1f;
+const float kShakeSeconds = 0.25f;
+// An enemy's hit shakes the view by this many points.
+const float kHitShake = 10.0f;
 const float kSinkSpeed = 150.0f;
 const int kHeroZ = 10;
 const int kJewelZ = 8;
@@ -81,11 +86,6 @@ void storeGamesPlayed(AEGameManager* manager) {
     wick::WKUserDefault* defaults = wick::WKUserDefault::sharedUserDefault();
     defaults->setIntegerForKey(kGamesPlayedKey, manager->gamesPlayed);
     defaults->flush();
-}
-
-void moveLayerTo(wick::WKNode* layer, float y) {
-    layer->stopAllActions();
-    layer->runAction(wick::WKMoveTo::create(kCameraMove, wick::WKPoint(0.0f, y)));
 }
 
 // An element of the game-over screen: scaled, at z 20.
@@ -133,21 +133,26 @@ void GamePlayScene::resubmitAchievements() {
     }
 }
 
-void GamePlayScene::updateCamera() {
-    const float h = wick::WKDirector::sharedDirector()->getWinSize().height;
-    const float y = hero->sprite->getPositionY();
-    if (y > kHighBand * h && !cameraHigh) {
-        cameraHigh = true;
-        cameraMid = false;
-        moveLayerTo(this, kHighView * h);
-    } else if (y > kMidBand * h && y < kHighBand * h && !cameraMid) {
-        cameraMid = true;
-        cameraHigh = false;
-        moveLayerTo(this, kMidView * h);
-    } else if (y < kMidBand * h && cameraMid) {
-        cameraMid = false;
-        cameraHigh = false;
-        moveLayerTo(this, 0.0f);
+void GamePlayScene::attachCamera(wick::WKCamera2D* camera) {
+    m_camera = camera;
+    const wick::WKSize window = wick::WKDirector::sharedDirector()->getWinSize();
+    const float h = window.height;
+    camera->setPosition(wick::WKPoint(window.width * 0.5f, h * 0.5f));
+    // The hero runs in place: the view never moves across. Up and down it
+    // stays while the hero is between the bands' edges (from the view's
+    // centre), and never shows below the ground or above the highest band.
+    camera->setDeadZone(wick::WKRect(-window.width, (kMidBand - 0.5f - kMidLift) * h, 2.0f * window.width, kMidLift * h));
+    camera->setLimits(wick::WKRect(0.0f, 0.0f, window.width, (1.0f + kHighestLift) * h));
+    camera->setSmoothing(kCameraSmoothing);
+    // The world's sprites are drawn where their steps put them.
+    camera->setDrawnBetweenSteps(false);
+    camera->setShakeSeed(GameRandom::currentSeed());
+    camera->follow(hero->sprite);
+}
+
+void GamePlayScene::shakeView(float amplitude) {
+    if (m_camera) {
+        m_camera->shake(amplitude, kShakeSeconds);
     }
 }
 
@@ -195,6 +200,9 @@ void GamePlayScene::heroDied() {
     hero->sprite->stopAllActions();
     hero->runAnimation("Dying");
     GameAudio::playEffect("hobbit dying.mp3");
+    if (deathCause != 0) {
+        shakeView(kHitShake);  // an enemy's hit, not a fall
+    }
 
     // The hero sinks at 150 points per second while "Dying" plays.
     float duration = hero->getAnimationDuration("Dying");
@@ -385,10 +393,12 @@ void GamePlayScene::restartGame() {
     placeObstacles(true);
 
     // The view back in place, the overlay or the game-over screen gone.
-    cameraMid = false;
-    cameraHigh = false;
-    stopAllActions();
-    setPosition(wick::WKPoint(0.0f, 0.0f));
+    if (m_camera) {
+        const wick::WKSize window = wick::WKDirector::sharedDirector()->getWinSize();
+        m_camera->stopShake();
+        m_camera->setPosition(wick::WKPoint(window.width * 0.5f, window.height * 0.5f));
+        m_camera->follow(hero->sprite);
+    }
     deathCause = 0;
     if (!isPaused) {
         removeGameOverScreen();

@@ -8,7 +8,9 @@
 #include "engine/actions/WKAnimate.h"
 #include "engine/base/WKArray.h"
 #include "engine/base/WKLog.h"
+#include "engine/director/WKScheduler.h"
 #include "engine/labels/WKLabelBMFont.h"
+#include "engine/nodes/WKParallaxLayer.h"
 #include "engine/sprites/WKSprite.h"
 #include "engine/sprites/WKSpriteFrameCache.h"
 #include "game/actors/AEHero.h"
@@ -26,21 +28,20 @@ using namespace gameplay;
 
 namespace {
 
-// Every tick advances the world by one sixtieth of a second: the run is
-// tuned to steps of that length (the director's default fixed step).
-const float kStep = 1.0f / 60.0f;
-// The pickups' and the aura's frames change every sixth step (a tenth of a
-// second).
-const unsigned int kStepsPerAnimationFrame = 6;
-// A jump is held at least this many steps, a tenth of a second, as long as
-// a quick tap of a finger lasts: a key or a button let go sooner still
-// makes a hop the eye sees.
-const unsigned int kShortestHoldSteps = 6;
+// The pickups' and the aura's frames change every tenth of a second.
+const float kAnimationFrameTime = 0.1f;
+// A jump is held at least a tenth of a second, as long as a quick tap of a
+// finger lasts: a key or a button let go sooner still makes a hop the eye
+// sees.
+const float kShortestHoldTime = 0.1f;
 const float kLongestRise = 0.75f;
 const double kSpeedGain = 0.02;
 const float kTopSpeed = 1000.0f;
 const float kBackgroundParallax = 0.2f;
-const float kBackgroundOverlap = 5.0f;
+// A landing from this many heights of the screen above the ground shakes the
+// view by kLandingShake points.
+const float kHardLanding = 0.25f;
+const float kLandingShake = 4.0f;
 // How far below a surface (hero y + this) a platform still catches the hero.
 const float kCatchReach = 30.0f;
 const float kDeathHeight = 30.0f;
@@ -81,19 +82,36 @@ void moveLeft(wick::WKNode* node, float by) {
 
 }  // namespace
 
-void GamePlayScene::fixedUpdate(float /*step*/) {
+namespace {
+
+// Whole steps in a span of time, at least one (1/60 s steps: six a tenth).
+unsigned int stepsIn(float seconds, float step) {
+    const float steps = std::round(seconds / step);
+    return steps >= 1.0f ? static_cast<unsigned int>(steps) : 1u;
+}
+
+}  // namespace
+
+void GamePlayScene::fixedUpdate(float step) {
+    // The world moves by the step it is given (the director's fixed step):
+    // a longer step is a faster world per step, never a faster clock.
+    if (step > 0.0f && std::isfinite(step)) {
+        m_step = step;
+    }
     // The order a frame of the phone kept: input, actions, then the tick.
     applyPendingInputs();
-    m_worldActions->update(kStep);
-    updateGame(kStep);
-    if (++m_stepsSinceAnimation >= kStepsPerAnimationFrame) {
+    m_worldActions->update(m_step);
+    updateGame(m_step);
+    const unsigned int stepsPerAnimationFrame = stepsIn(kAnimationFrameTime, m_step);
+    if (++m_stepsSinceAnimation >= stepsPerAnimationFrame) {
         m_stepsSinceAnimation = 0;
-        updateAnimations(kStep * static_cast<float>(kStepsPerAnimationFrame));
+        updateAnimations(m_step * static_cast<float>(stepsPerAnimationFrame));
     }
 }
 
 void GamePlayScene::applyPendingInputs() {
-    if (m_stepsSinceJumpPress < kShortestHoldSteps) {
+    const unsigned int shortestHold = stepsIn(kShortestHoldTime, m_step);
+    if (m_stepsSinceJumpPress < shortestHold) {
         m_stepsSinceJumpPress += 1;
     }
     for (const PendingInput& pending : m_pendingInputs) {
@@ -108,7 +126,7 @@ void GamePlayScene::applyPendingInputs() {
                 // One finger let go sooner than the shortest hold: the jump
                 // ends once it has been held that long, so a press shorter
                 // than a frame or a step still jumps.
-                if (pending.touches == 1 && m_stepsSinceJumpPress < kShortestHoldSteps) {
+                if (pending.touches == 1 && m_stepsSinceJumpPress < shortestHold) {
                     m_releaseOwed = true;
                 } else {
                     tapUpAt(hero->sprite->getPosition(), pending.touches);
@@ -123,7 +141,7 @@ void GamePlayScene::applyPendingInputs() {
         }
     }
     m_pendingInputs.clear();
-    if (m_releaseOwed && m_stepsSinceJumpPress >= kShortestHoldSteps) {
+    if (m_releaseOwed && m_stepsSinceJumpPress >= shortestHold) {
         m_releaseOwed = false;
         tapUpAt(hero->sprite->getPosition(), 1);
     }
@@ -137,13 +155,13 @@ void GamePlayScene::updateGame(float /*elapsed*/) {
         return;
     }
     if (hero->state == kHeroFiring) {
-        enemies->update(kStep);
+        enemies->update(m_step);
         return;
     }
 
     // A rise lasts at most 0.75 s.
     if (jumpCount > 0) {
-        thrustTime += kStep;
+        thrustTime += m_step;
         if (thrustTime > kLongestRise) {
             thrustTime = 0.0f;
             isThrusting = false;
@@ -153,25 +171,18 @@ void GamePlayScene::updateGame(float /*elapsed*/) {
     }
 
     // The background scrolls at a fifth of the run speed.
-    const float backgroundShift = runSpeed * kBackgroundParallax * kStep;
-    moveLeft(background1, backgroundShift);
-    moveLeft(background2, backgroundShift);
-    if (background1->getPositionX() < -background1->boundingBox().size.width) {
-        background1->setPosition(wick::WKPoint(
-            background2->getPositionX() + background2->boundingBox().size.width - kBackgroundOverlap,
-            background1->getPositionY()));
-    }
-    if (background2->getPositionX() < -background2->boundingBox().size.width) {
-        background2->setPosition(wick::WKPoint(
-            background1->getPositionX() + background1->boundingBox().size.width - kBackgroundOverlap,
-            background2->getPositionY()));
-    }
+    const float backgroundShift = runSpeed * kBackgroundParallax * m_step;
+    backgroundLayer->setScroll(
+        wick::WKPoint(backgroundLayer->getScroll().x + backgroundShift, backgroundLayer->getScroll().y));
 
     // Faster, the distance shown, the power-up's clock.
-    const double faster = static_cast<double>(runSpeed) + kSpeedGain;
+    // The gain is tuned per step of 1/60 s: a step of another length gains
+    // in proportion, so the speed grows as fast by the clock.
+    const double faster =
+        static_cast<double>(runSpeed) + kSpeedGain * static_cast<double>(m_step / wick::kWKDefaultFixedStep);
     runSpeed = faster > kTopSpeed ? kTopSpeed : static_cast<float>(faster);
     showDistance();
-    hero->updatePowerUp(kStep);
+    hero->updatePowerUp(m_step);
     endThrustWithoutJetpack();
 
     // A fall below the screen.
@@ -181,7 +192,7 @@ void GamePlayScene::updateGame(float /*elapsed*/) {
     }
 
     // The rows' last positions and the bonus jewel scroll.
-    const float scroll = runSpeed * kStep;
+    const float scroll = runSpeed * m_step;
     lastGroundPosition.x -= scroll;
     lastMiddlePosition.x -= scroll;
     lastTopPosition.x -= scroll;
@@ -202,7 +213,7 @@ void GamePlayScene::updateGame(float /*elapsed*/) {
     // The enemies; a collision may kill the hero, and the tick runs on.
     if (hero->powerUp != kPowerUpDead) {
         enemies->checkCollisions();
-        enemies->update(kStep);
+        enemies->update(m_step);
     }
 
     // Props scroll; those far off the left edge are free again.
@@ -244,7 +255,6 @@ void GamePlayScene::updateGame(float /*elapsed*/) {
     magnetAura->setRotation(hero->sprite->getRotation());
     magnetAura->setOpacity(hero->powerUp == kPowerUpMagnet ? 255 : 0);
     spawnJewel();
-    updateCamera();
 }
 
 void GamePlayScene::updateAnimations(float /*elapsed*/) {
@@ -276,7 +286,7 @@ void GamePlayScene::scrollRow(int row, bool* standsOnAir) {
         row == kTopRow ? &lastTopPosition : (row == kMiddleRow ? &lastMiddlePosition : &lastGroundPosition);
     float* lastWidth = row == kTopRow ? &lastTopWidth : (row == kMiddleRow ? &lastMiddleWidth : &lastGroundWidth);
     const RowParts& parts = kRowParts[row];
-    const float scroll = runSpeed * kStep;
+    const float scroll = runSpeed * m_step;
 
     for (unsigned int i = 0; i < elements->count(); ++i) {
         Row* element = static_cast<Row*>(elements->objectAtIndex(i));
@@ -399,7 +409,7 @@ void GamePlayScene::placeProp(Row* element, int32_t obstacle) {
 }
 
 void GamePlayScene::scrollPickups() {
-    const float scroll = runSpeed * kStep;
+    const float scroll = runSpeed * m_step;
     for (unsigned int i = 0; i < pickups->count(); ++i) {
         AEPowerUp* pickup = static_cast<AEPowerUp*>(pickups->objectAtIndex(i));
 
@@ -420,7 +430,7 @@ void GamePlayScene::scrollPickups() {
         }
 
         // Back in at the right once it is well off the left edge.
-        pickupTimer += kStep;
+        pickupTimer += m_step;
         const float width = pickup->boundingBox().size.width;
         if (pickup->logicalX < -2.0f * width && pickupTimer > kPickupRecycleWait) {
             pickupRecycleCount += 1;
@@ -485,17 +495,18 @@ void GamePlayScene::moveHeroVertically() {
     wick::WKSprite* body = hero->sprite;
     const float x = screenWidth / 5.0f;
     const float y = body->getPositionY();
+    m_airPeak = hero->state == kHeroWalking || y > m_airPeak ? y : m_airPeak;
 
     if (hero->powerUp == kPowerUpJetpack) {
         if (isThrusting) {
             const float ceiling = pixelHeight * kJetpackCeiling - hero->boundingBox().size.height / 2.0f;
-            float climbed = y + layoutScale * kJetpackClimb * kStep;
+            float climbed = y + layoutScale * kJetpackClimb * m_step;
             if (climbed > ceiling) {
                 climbed = ceiling;
             }
             body->setPosition(wick::WKPoint(x, climbed));
         } else {
-            body->setPosition(wick::WKPoint(x, y - kJetpackSink * kStep));
+            body->setPosition(wick::WKPoint(x, y - kJetpackSink * m_step));
         }
         return;
     }
@@ -504,7 +515,7 @@ void GamePlayScene::moveHeroVertically() {
     }
     if (isThrusting) {
         const float speed = hero->powerUp == kPowerUpHighJump ? kHighRiseSpeed : kRiseSpeed;
-        body->setPosition(wick::WKPoint(x, y + layoutScale * speed * kStep));
+        body->setPosition(wick::WKPoint(x, y + layoutScale * speed * m_step));
         return;
     }
     if (hero->state != kHeroWalking && hero->state != kHeroLanding) {
@@ -523,10 +534,14 @@ void GamePlayScene::moveHeroVertically() {
             wick::WKLog(" ");
             wick::WKLog(" jumpCount = 0");
             GameAudio::playEffect("snail landing on platform.mp3");
+            if (m_airPeak - y > kHardLanding * winSize.height) {
+                shakeView(kLandingShake);
+            }
+            m_airPeak = y;
         }
     }
     if (groundHeight < y) {
-        float fallen = y - layoutScale * kFallSpeed * kStep;
+        float fallen = y - layoutScale * kFallSpeed * m_step;
         if (fallen < groundHeight) {
             fallen = groundHeight;
         }

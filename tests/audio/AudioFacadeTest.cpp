@@ -350,3 +350,79 @@ TEST_F(AudioFacade, AProgramThatNeverEndsTheEngineExitsQuietly) {
     EXPECT_EQ(std::string::npos, err.find("not closed")) << err;
     EXPECT_EQ(std::string::npos, err.find("(EE)")) << err;
 }
+
+namespace {
+
+// The engine's one source now playing (0 when none or several are).
+ALuint onlyPlayingSource() {
+    WASoundEngine* engine = wick::AudioEngine::soundEngine();
+    ALuint found = 0;
+    for (int i = 0; engine && i < engine->sourceTotal(); ++i) {
+        if (sourceInt(engine->sourceIdAtIndex(i), AL_SOURCE_STATE) == AL_PLAYING) {
+            if (found) {
+                return 0;
+            }
+            found = engine->sourceIdAtIndex(i);
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
+// A handle sets its own sound through its bus and the master; values out of
+// their ranges are held and named once; once its sound has ended, nothing it
+// does reaches the next sound on the same source.
+TEST_F(AudioFacade, ASoundIsAValueOnItsBusAndOutlivesItsSoundHarmlessly) {
+    LogCapture log;
+    WickAudio::Sound jump = audio()->play("sfx/jump.wav");
+    ASSERT_TRUE(jump.isPlaying());
+    const ALuint source = onlyPlayingSource();
+    ASSERT_NE(source, 0u);
+    const struct {
+        const char* bus;
+        float busVolume;
+        bool muted;
+        float master;
+        float expected;
+    } cases[] = {{"effects", 0.5f, false, 1.0f, 0.5f}, {"effects", 0.5f, true, 1.0f, 0.0f},
+                 {"effects", 1.0f, false, 0.25f, 0.25f}, {"music", 0.1f, false, 1.0f, 1.0f}};
+    for (const auto& c : cases) {
+        audio()->setBusVolume(c.bus, c.busVolume);
+        audio()->setBusMuted(c.bus, c.muted);
+        audio()->setMasterVolume(c.master);
+        EXPECT_NEAR(sourceFloat(source, AL_GAIN), c.expected, 1e-5f) << c.bus << " " << c.busVolume;
+        audio()->setBusVolume(c.bus, 1.0f);
+        audio()->setBusMuted(c.bus, false);
+        audio()->setMasterVolume(1.0f);
+    }
+    jump.setPan(5.0f);
+    jump.setPan(-7.0f);
+    ALfloat place[3] = {0, 0, 0};
+    alGetSourcefv(source, AL_POSITION, place);
+    EXPECT_FLOAT_EQ(place[0], -1.0f);  // hard left, held
+    audio()->setBackgroundMusicVolume(2.0f);
+    audio()->setBackgroundMusicVolume(3.0f);
+    EXPECT_EQ(log.count("a pan 5 is outside -1..1: taken as 1"), 1u);
+    EXPECT_EQ(log.count("a pan"), 1u);
+    // Said at the first in the process (another test of this program may
+    // have been first): never a second time.
+    EXPECT_LE(log.count("a music volume"), 1u);
+    EXPECT_NEAR(wick::AudioEngine::sharedEngine()->backgroundMusicVolume(), 1.0f, 1e-6f);
+
+    jump.stop();
+    EXPECT_FALSE(jump.isPlaying());
+    // Plays until one lands on the stopped sound's source.
+    WickAudio::Sound next;
+    for (int i = 0; i < 64 && onlyPlayingSource() != source; ++i) {
+        audio()->stopAllEffects();
+        next = audio()->play("sfx/jump.wav");
+    }
+    ASSERT_EQ(onlyPlayingSource(), source);
+    jump.setVolume(0.0f);
+    jump.stop();
+    EXPECT_TRUE(next.isPlaying());
+    EXPECT_FLOAT_EQ(sourceFloat(source, AL_GAIN), 1.0f);
+    EXPECT_FALSE(jump.isPlaying());
+    EXPECT_FALSE(WickAudio::Sound().isPlaying());
+}

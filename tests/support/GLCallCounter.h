@@ -6,7 +6,8 @@
 // the GL library's and pass every call on. The vertex-array and map-buffer
 // extensions are reached through pointers; the GL state cache's call
 // observer reports the array binds, and the map calls are counted by
-// swapping their pointers while counting.
+// swapping their pointers while counting. The draw calls are checked and
+// passed on by the test main's (GLDrawCheck.h), which tells the counter.
 #include <dlfcn.h>
 
 #include <map>
@@ -14,6 +15,7 @@
 
 #include "engine/platform/WKGL.h"
 #include "engine/render/wkGLStateCache.h"
+#include "tests/support/GLDrawCheck.h"
 
 namespace wktest {
 
@@ -21,6 +23,7 @@ class GLCallCounter {
 public:
     GLCallCounter() {
         s_active = this;
+        g_glDrawNote = &GLCallCounter::note;
         wick::wkGLSetCallObserver(&GLCallCounter::observe, this);
         m_map = wick::g_wkglExtensions.mapBuffer;
         m_unmap = wick::g_wkglExtensions.unmapBuffer;
@@ -31,6 +34,7 @@ public:
     }
     ~GLCallCounter() {
         s_active = nullptr;
+        g_glDrawNote = nullptr;
         wick::wkGLSetCallObserver(nullptr, nullptr);
         wick::g_wkglExtensions.mapBuffer = m_map;
         wick::g_wkglExtensions.unmapBuffer = m_unmap;
@@ -109,8 +113,6 @@ WKTEST_GL_PASS(void, glClearColor, (GLfloat a, GLfloat b, GLfloat c, GLfloat d),
 WKTEST_GL_PASS(void, glColorMask, (GLboolean a, GLboolean b, GLboolean c, GLboolean d), (a, b, c, d))
 WKTEST_GL_PASS(void, glDisable, (GLenum a), (a))
 WKTEST_GL_PASS(void, glDisableVertexAttribArray, (GLuint a), (a))
-WKTEST_GL_PASS(void, glDrawArrays, (GLenum a, GLint b, GLsizei c), (a, b, c))
-WKTEST_GL_PASS(void, glDrawElements, (GLenum a, GLsizei b, GLenum c, const void* d), (a, b, c, d))
 WKTEST_GL_PASS(void, glEnable, (GLenum a), (a))
 WKTEST_GL_PASS(void, glEnableVertexAttribArray, (GLuint a), (a))
 WKTEST_GL_PASS(void, glFinish, (void), ())

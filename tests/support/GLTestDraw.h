@@ -11,6 +11,7 @@
 
 #include "engine/platform/WKGL.h"
 #include "engine/platform/host/gl/GLHost.h"
+#include "engine/textures/WKTexture2D.h"
 #include "tests/support/GLTestHost.h"
 #include "engine/wickmath/wickmath.h"
 
@@ -126,6 +127,21 @@ inline void expectPixels(const wick::GLHost* host, std::initializer_list<PixelPr
         const uint32_t got = host->readPixel(p.x, p.y);
         EXPECT_EQ(got, p.colour) << "at " << p.x << "," << p.y << ": 0x" << hex(got);
     }
+}
+
+// A 1 x 1 texture of a colour given as 0xRRGGBBAA, premultiplied as an
+// image file with alpha is once loaded, sampled nearest; autoreleased.
+inline wick::WKTexture2D* texel(uint32_t rgba) {
+    const uint8_t a = rgba & 0xFF;
+    const uint8_t bytes[4] = {static_cast<uint8_t>(((rgba >> 24) * a + 127) / 255),
+                              static_cast<uint8_t>((((rgba >> 16) & 0xFF) * a + 127) / 255),
+                              static_cast<uint8_t>((((rgba >> 8) & 0xFF) * a + 127) / 255), a};
+    wick::WKTexture2D* texture = new wick::WKTexture2D();
+    EXPECT_TRUE(texture->initWithData(bytes, wick::kWKTexture2DPixelFormat_RGBA8888, 1, 1, wick::WKSize(1, 1)));
+    texture->setPremultipliedAlpha(true);
+    texture->setAliasTexParameters();
+    texture->autorelease();
+    return texture;
 }
 
 }  // namespace wktest

@@ -11,6 +11,7 @@
 #include "engine/render/WKGLProgram.h"
 #include "engine/render/WKShaderCache.h"
 #include "engine/render/wkGLStateCache.h"
+#include "engine/render/wkStreamVertices.h"
 #include "tests/support/GLTestDraw.h"
 #include "tests/support/GLTestHost.h"
 #include "tests/support/TestImages.h"
@@ -51,12 +52,13 @@ inline std::vector<uint32_t> drawTexture(wick::HeadlessGLHost* host, wick::WKTex
     wick::wkGLBlendFunc(blend.src, blend.dst);
     wick::wkGLBindTexture2D(texture->getName());
     wick::wkGLEnableVertexAttribs(wick::kWKVertexAttribFlag_Position | wick::kWKVertexAttribFlag_TexCoords);
-    wick::wkGLBindArrayBuffer(0);
     const float fw = static_cast<float>(w), fh = static_cast<float>(h);
-    const float vertices[] = {0, 0, fw, 0, 0, fh, fw, fh};
-    const float texCoords[] = {0, 0, 1, 0, 0, 1, 1, 1};
-    glVertexAttribPointer(wick::kWKVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, 0, vertices);
-    glVertexAttribPointer(wick::kWKVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, 0, texCoords);
+    // The corners, then their texture coordinates.
+    const float vertices[] = {0, 0, fw, 0, 0, fh, fw, fh, 0, 0, 1, 0, 0, 1, 1, 1};
+    wick::wkStreamVertices(vertices, sizeof(vertices));
+    glVertexAttribPointer(wick::kWKVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, 0, wick::wkBufferOffset(0));
+    glVertexAttribPointer(wick::kWKVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, 0,
+                          wick::wkBufferOffset(8 * sizeof(float)));
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 

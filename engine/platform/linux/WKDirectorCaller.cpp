@@ -184,6 +184,12 @@ unsigned int WKDirectorCaller::runLoop() {
     return frames;
 }
 
+void WKDirectorCaller::pumpEventsNow() {
+    if (m_events) {
+        m_events->pumpEvents(&m_router);
+    }
+}
+
 HostEventListener* WKDirectorCaller::Router::forwardTarget() const { return m_owner->viewListener(); }
 
 void WKDirectorCaller::Router::handle(const HostEvent& event) {

@@ -77,6 +77,9 @@ public:
     // the number of frames run.
     unsigned int runLoop();
     void setFrameLimit(unsigned int frames) { m_frameLimit = frames; }
+    // Delivers the events the source holds now, inside a frame: input that
+    // belongs between two fixed steps of it.
+    void pumpEventsNow();
     // Ends a running loop after the current frame.
     void stop() { m_stopRequested = true; }
     bool isRunning() const { return m_running; }

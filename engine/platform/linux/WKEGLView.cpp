@@ -149,6 +149,18 @@ bool WKEGLView::setVsync(bool vsync) {
     return host && host->setVsync(vsync);
 }
 
+float WKEGLView::pixelsPerPoint() const {
+    const EAGLView* platformView = EAGLView::sharedEGLView();
+    const float scale = platformView && platformView->context() ? platformView->context()->contentScale() : 1.0f;
+    return scale > 0.0f ? scale : 1.0f;
+}
+
+WKSize WKEGLView::getWindowSizeInPoints() const {
+    const WKSize pixels = getFrameSize();
+    const float scale = pixelsPerPoint();
+    return WKSize(pixels.width / scale, pixels.height / scale);
+}
+
 bool WKEGLView::isFullscreen() const {
     const EAGLView* platformView = EAGLView::sharedEGLView();
     return platformView && platformView->isFullscreen();

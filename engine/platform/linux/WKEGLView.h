@@ -53,6 +53,15 @@ public:
     bool setIcon(const unsigned char* rgba, int width, int height);
     bool setVsync(bool vsync);
 
+    // Points and pixels: a window is sized in points, its drawable in
+    // pixels (the frame size, what design resolutions, touches, screenshots
+    // and render textures use), and pixelsPerPoint() is the scale between
+    // (2 on a display of twice the density, 1 offscreen or with no view).
+    // Asked of the window each time: it follows the window to another
+    // display.
+    float pixelsPerPoint() const;
+    WKSize getWindowSizeInPoints() const;
+
     // Both scales = factor, then the platform view lays itself out. Only
     // before a design resolution is set (false, logged in every build,
     // otherwise).

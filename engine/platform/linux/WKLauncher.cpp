@@ -44,9 +44,16 @@ namespace {
 // world's fixed steps at any rate.
 const unsigned int kFramesBeforeTaps = 2;
 
+// An X display or a Wayland compositor: SDL opens a window on either
+// (Wayland first when SDL_VIDEODRIVER asks for it).
 bool hasDisplay() {
-    const char* display = std::getenv("DISPLAY");
-    return display && display[0];
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* display = std::getenv(name);
+        if (display && display[0]) {
+            return true;
+        }
+    }
+    return false;
 }
 
 const unsigned int kLargestFrames = 0x7FFFFFFFu;
@@ -119,8 +126,8 @@ struct SharedOption {
 
 const SharedOption kSharedOptions[] = {
     {"--headless", nullptr,
-     "draw offscreen, each frame 1/60 s (1/N s with --fps N) of a virtual clock (the default without DISPLAY)"},
-    {"--window", nullptr, "draw in a window on the X display (the default when DISPLAY is set)"},
+     "draw offscreen, each frame 1/60 s (1/N s with --fps N) of a virtual clock (the default without DISPLAY or WAYLAND_DISPLAY)"},
+    {"--window", nullptr, "draw in a window on the X or Wayland display (the default when DISPLAY or WAYLAND_DISPLAY is set)"},
     {"--frames", "N", "run N frames, 1 to 2147483647, then stop"},
     {"--size", "WxH", "the surface in pixels, WIDTHxHEIGHT with each side 1 to 8192"},
     {"--screenshot", "FILE", "save the last frame as a PNG file (a new file, or one replaced)"},
@@ -524,7 +531,7 @@ bool WKLauncher::open() {
     m_headless = m_options.mode == WKLaunchOptions::kModeHeadless ||
                  (m_options.mode == WKLaunchOptions::kModeAuto && (!display || !m_options.audioOut.empty()));
     if (!m_headless && !display) {
-        std::fprintf(stderr, "%s: --window needs an X display\n", m_shownName.c_str());
+        std::fprintf(stderr, "%s: --window needs a display (DISPLAY or WAYLAND_DISPLAY)\n", m_shownName.c_str());
         return false;
     }
 

@@ -12,6 +12,7 @@
 #include "engine/nodes/WKScene.h"
 #include "engine/platform/WKGL.h"
 #include "engine/render/wkGLStateCache.h"
+#include "engine/render/wkStreamVertices.h"
 #include "tests/support/DirectorTestEnv.h"
 #include "engine/wickmath/wickmath.h"
 
@@ -80,8 +81,8 @@ public:
         wkGLEnableVertexAttribs(kWKVertexAttribFlag_Position);
         const WKSize size = getContentSize();
         const GLfloat vertices[] = {0, 0, size.width, 0, 0, size.height, size.width, size.height};
-        wick::wkGLBindArrayBuffer(0);
-        glVertexAttribPointer(kWKVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, 0, vertices);
+        wick::wkStreamVertices(vertices, sizeof(vertices));
+        glVertexAttribPointer(kWKVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, 0, wick::wkBufferOffset(0));
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
         WK_INCREMENT_GL_DRAWS(1);
     }

@@ -240,3 +240,166 @@ TEST_F(DirectorFixedStepTest, ANodeStepsWhileItRunsAndTheDirectorDoes) {
     frame(1.0 / 30);
     EXPECT_EQ(probe->steps, 4);
 }
+
+// Input placed between the two steps of a frame at 30 a second comes after
+// the first step; a world it starts that frame owes only the second, as
+// at 60 a second, where each frame has one step and input comes before it.
+TEST(FixedStepTest, InputBetweenTheStepsOfAFrameStartsAWorldThatOwesOnlyTheStepsAfterIt) {
+    SchedulerHolder holder;
+    std::string log;
+    StepProbe* early = new StepProbe('A', &log);
+    StepProbe* late = new StepProbe('B', &log);
+    holder.s->scheduleFixedUpdateForTarget(early, 0, false);
+    EXPECT_NEAR(holder.s->secondsToNextStep(), 1.0 / 60.0, 1e-6);
+    std::vector<unsigned int> calls;
+    holder.s->setBetweenSteps([&](unsigned int ran) {
+        calls.push_back(ran);
+        log += '|';
+        return ran == 1;
+    });
+    holder.s->update(1.0f / 30.0f);
+    EXPECT_EQ(log, "A|A|");
+    EXPECT_EQ(calls, (std::vector<unsigned int>{1, 2}));
+    holder.s->scheduleFixedUpdateForTarget(late, 0, false);
+    holder.s->setBetweenSteps(nullptr);
+    holder.s->frameEnded();
+    holder.s->update(1.0f / 30.0f);
+    EXPECT_EQ(early->steps, 4);
+    EXPECT_EQ(late->steps, 3);
+    EXPECT_NEAR(holder.s->secondsToNextStep(), 1.0 / 60.0, 1e-4);
+    for (StepProbe* probe : {early, late}) {
+        holder.s->unscheduleAllForTarget(probe);
+        probe->release();
+    }
+}
+
+// Steps owed to a fixed update made late in a frame are not paid to a
+// target made paused, nor to one paused before the next frame: it misses
+// them as it misses the rest.
+TEST(FixedStepTest, APausedTargetIsPaidNoOwedSteps) {
+    SchedulerHolder holder;
+    std::string log;
+    StepProbe* early = new StepProbe('A', &log);
+    StepProbe* madePaused = new StepProbe('B', &log);
+    StepProbe* pausedLater = new StepProbe('C', &log);
+    holder.s->scheduleFixedUpdateForTarget(early, 0, false);
+    holder.s->update(1.0f / 30.0f);
+    holder.s->scheduleFixedUpdateForTarget(madePaused, 0, true);
+    holder.s->scheduleFixedUpdateForTarget(pausedLater, 0, false);
+    holder.s->pauseTarget(pausedLater);
+    holder.s->frameEnded();
+    holder.s->resumeTarget(madePaused);
+    holder.s->resumeTarget(pausedLater);
+    holder.s->update(1.0f / 30.0f);
+    EXPECT_EQ(early->steps, 4);
+    EXPECT_EQ(madePaused->steps, 2);
+    EXPECT_EQ(pausedLater->steps, 2);
+    for (StepProbe* probe : {early, madePaused, pausedLater}) {
+        holder.s->unscheduleAllForTarget(probe);
+        probe->release();
+    }
+}
+
+namespace {
+
+// Removes its own fixed update at its first step, or another's from its
+// per-frame update.
+class Remover : public WKObject {
+public:
+    Remover(WKScheduler* scheduler, WKObject* other) : m_scheduler(scheduler), m_other(other) {}
+    void fixedUpdate(float) override {
+        ++steps;
+        m_scheduler->unscheduleFixedUpdateForTarget(this);
+    }
+    void update(float) override { m_scheduler->unscheduleFixedUpdateForTarget(m_other); }
+    int steps = 0;
+
+private:
+    WKScheduler* m_scheduler;
+    WKObject* m_other;
+};
+
+}  // namespace
+
+// A fixed update removed from a callback (its own step, another target's
+// update) runs no more and is swept by the frame's end: the scheduler lets
+// go of its target.
+TEST(FixedStepTest, AFixedUpdateRemovedFromACallbackIsSweptAndItsTargetLetGo) {
+    SchedulerHolder holder;
+    std::string log;
+    StepProbe* other = new StepProbe('A', &log);
+    Remover* self = new Remover(holder.s, other);
+    holder.s->scheduleFixedUpdateForTarget(self, 0, false);
+    holder.s->scheduleFixedUpdateForTarget(other, 1, false);
+    holder.s->scheduleUpdateForTarget(self, 0, false);
+    EXPECT_EQ(self->retainCount(), 3u);
+    EXPECT_EQ(other->retainCount(), 2u);
+    holder.s->update(1.0f / 30.0f);
+    EXPECT_EQ(self->steps, 1);
+    EXPECT_EQ(other->steps, 2);
+    EXPECT_EQ(self->retainCount(), 2u);
+    EXPECT_EQ(other->retainCount(), 1u);
+    holder.s->update(1.0f / 30.0f);
+    EXPECT_EQ(self->steps, 1);
+    EXPECT_EQ(other->steps, 2);
+    holder.s->unscheduleAllForTarget(self);
+    EXPECT_EQ(self->retainCount(), 1u);
+    self->release();
+    other->release();
+}
+
+// A shorter step set while time waits to be stepped keeps the alpha below
+// one; the next frame steps what is due.
+TEST(FixedStepTest, TheAlphaStaysBelowOneAfterTheStepIsShortened) {
+    SchedulerHolder holder;
+    std::string log;
+    StepProbe* probe = new StepProbe('A', &log);
+    holder.s->scheduleFixedUpdateForTarget(probe, 0, false);
+    holder.s->update(0.9f / 60.0f);
+    EXPECT_NEAR(holder.s->getFixedStepAlpha(), 0.9f, 1e-4f);
+    holder.s->setFixedStep(0.25f / 60.0f);
+    EXPECT_GE(holder.s->getFixedStepAlpha(), 0.0f);
+    EXPECT_LT(holder.s->getFixedStepAlpha(), 1.0f);
+    EXPECT_GT(holder.s->getFixedStepAlpha(), 0.99f);
+    EXPECT_EQ(holder.s->secondsToNextStep(), 0.0);
+    holder.s->update(0.0f);
+    EXPECT_EQ(probe->steps, 3);
+    EXPECT_NEAR(holder.s->getFixedStepAlpha(), 0.6f, 1e-3f);
+    holder.s->unscheduleAllForTarget(probe);
+    probe->release();
+}
+
+// The director ends the scheduler's frame after drawing: a fixed update
+// made between two frames owes nothing, so one frame of a step runs one
+// step for it.
+TEST_F(DirectorFixedStepTest, TheDirectorEndsTheSchedulersFrame) {
+    std::string log;
+    WKScene* scene = WKScene::create();
+    director->runWithScene(scene);
+    frame();
+    frame(1.0 / 30);
+    StepProbe* probe = new StepProbe('A', &log);
+    scene->addChild(probe);
+    probe->release();
+    probe->scheduleFixedUpdate();
+    frame(1.0 / 60);
+    EXPECT_EQ(probe->steps, 1);
+}
+
+// runWithScene while a scene runs is named in one line, and the new scene
+// replaces the running one, which ends.
+TEST_F(DirectorFixedStepTest, RunWithSceneWhileASceneRunsIsNamedAndReplacesIt) {
+    WKScene* scene = WKScene::create();
+    scene->retain();
+    director->runWithScene(scene);
+    frame();
+    LogCapture capture;
+    WKScene* second = WKScene::create();
+    director->runWithScene(second);
+    frame();
+    EXPECT_EQ(capture.count("runWithScene: a scene runs already"), 1u);
+    EXPECT_EQ(director->getRunningScene(), second);
+    EXPECT_FALSE(scene->isRunning());
+    EXPECT_TRUE(second->isRunning());
+    scene->release();
+}

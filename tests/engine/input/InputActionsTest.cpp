@@ -266,3 +266,91 @@ TEST_F(InputActionsTest, TheDelegateHearsEachActionGoDownOnceAndUpOnce) {
     EXPECT_EQ(log.heard.size(), 9u);
     keys->dispatchKeyReleased(kWKKeySpace);
 }
+
+// An axis polls as a button does, with a delegate or without: a side
+// crossing half way is pressed at once, through the next frame and between
+// frames, and no more the frame after; coming back is a release; a stick
+// flung across keeps its whole travel down.
+TEST_F(InputActionsTest, AnAxisIsPressedAndReleasedAsAButtonIsWithOrWithoutADelegate) {
+    for (const bool listening : {false, true}) {
+        SCOPED_TRACE(listening ? "with a delegate" : "without one");
+        ActionLog log;
+        actions.setDelegate(listening ? &log : nullptr);
+        pads->dispatchConnected(1);
+        frame();
+        pads->dispatchAxisMoved(1, kWKGamepadAxisLeftX, 0.9f);
+        pads->dispatchAxisMoved(1, kWKGamepadAxisRightX, -0.9f);
+        EXPECT_TRUE(actions.wasPressed("right"));
+        frame();
+        EXPECT_TRUE(actions.wasPressed("right"));
+        EXPECT_TRUE(actions.wasPressed("steer"));
+        EXPECT_FALSE(actions.wasReleased("right"));
+        frame();
+        EXPECT_FALSE(actions.wasPressed("right"));
+        EXPECT_TRUE(actions.isDown("right"));
+        pads->dispatchAxisMoved(1, kWKGamepadAxisLeftX, 0.3f);
+        pads->dispatchAxisMoved(1, kWKGamepadAxisRightX, 0.9f);
+        EXPECT_TRUE(actions.wasReleased("right"));
+        frame();
+        EXPECT_TRUE(actions.wasReleased("right"));
+        EXPECT_FALSE(actions.wasPressed("steer"));
+        EXPECT_FALSE(actions.wasReleased("steer"));
+        frame();
+        EXPECT_FALSE(actions.wasReleased("right"));
+        pads->dispatchDisconnected(1);
+        frame();
+        frame();
+    }
+}
+
+// The program reading an action no file defines is told once per name.
+TEST_F(InputActionsTest, AnUnknownActionNameIsNamedOnce) {
+    LogCapture log;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(actions.isDown("jmup"));
+        EXPECT_FALSE(actions.wasPressed("jmup"));
+        EXPECT_FLOAT_EQ(actions.value("fier"), 0.0f);
+        EXPECT_FALSE(actions.isDown("jump"));
+    }
+    EXPECT_EQ(log.count("no file defines the action"), 2u);
+    EXPECT_EQ(log.count("\"jmup\": it reads as never pressed"), 1u);
+}
+
+// A player's line none of whose bindings can be read leaves the action its
+// own, and says so; an action whose last binding the player gives another
+// is named as left without one.
+TEST_F(InputActionsFilesTest, APlayersMistypedBindingLeavesNoActionUnboundUnsaid) {
+    put(m_root + "actions.txt", "jump: key space\nfire: key x\npause: key p\n");
+    put(m_data + "actions.txt", "jump: key spcae\npause: key x\n");
+    WKInputActions actions;
+    LogCapture log;
+    EXPECT_FALSE(actions.load());
+    EXPECT_EQ(summary(actions), "jump=key space;fire=;pause=key x");
+    const std::string file = m_data + "actions.txt";
+    EXPECT_EQ(actions.problems(), (std::vector<std::string>{file + ":1: \"key spcae\" names no key",
+                                                            file + ":1: no binding of jump could be read: it keeps "
+                                                                   "key space",
+                                                            file + ":2: action fire is left without a binding"}));
+    EXPECT_EQ(log.countExactly(file + ":2: key x leaves fire for pause"), 1);
+}
+
+// A file of many bad lines says the first few and then how many more, in
+// one line; a file of many actions reads whole.
+TEST(InputActions, ManyProblemsAreSaidFirstFewThenCounted) {
+    std::string text;
+    for (int i = 0; i < 5000; ++i) {
+        text += "Bad" + std::to_string(i) + ": key space\n";
+    }
+    for (int i = 0; i < 5000; ++i) {
+        text += "a" + std::to_string(i) + ": pad a" + (i == 0 ? "\n" : ", key f1\n");
+    }
+    WKInputActions actions;
+    LogCapture log;
+    EXPECT_FALSE(actions.loadFromText(text, "a.txt"));
+    EXPECT_EQ(log.lines().size(), static_cast<size_t>(WKInputActions::kLoggedProblems) + 1);
+    EXPECT_EQ(log.countExactly("a.txt: " + std::to_string(5000 + 4999 + 4998 - WKInputActions::kLoggedProblems) +
+                               " more lines like these not shown"),
+              1);
+    EXPECT_EQ(actions.actionNames().size(), 5000u);
+    EXPECT_EQ(actions.actionFor(kWKKeyF1), "a1");
+}

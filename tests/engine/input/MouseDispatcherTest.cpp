@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -328,4 +329,47 @@ TEST(TextInputDispatcher, ControlCharactersAndBrokenTextAreDropped) {
     dispatcher->removeDelegate(&text);
     EXPECT_FALSE(dispatcher->isTextInputWanted());
     dispatcher->release();
+}
+
+namespace {
+
+// A delegate that is no WKObject, so the dispatcher keeps no hold on it.
+class PlainMouse : public WKMouseDelegate {
+public:
+    explicit PlainMouse(Log* log) : m_log(log) {}
+    void mouseReleased(WKMouseButton b, WKPoint) override { m_log->push_back(std::string("-") + wkMouseButtonName(b)); }
+
+private:
+    Log* m_log;
+};
+
+}  // namespace
+
+// A delegate freed after hearing a press leaves nothing in the press's
+// list: another made at its very address, and one removed and added again,
+// do not get a release whose press they never heard.
+TEST_F(MouseDispatcherTest, AFreedDelegatesPressIsNotReleasedToANewOneAtItsAddress) {
+    alignas(PlainMouse) unsigned char storage[sizeof(PlainMouse)];
+    PlainMouse* first = new (storage) PlainMouse(&log);
+    Log kept;
+    PlainMouse again(&kept);
+    mouse()->addDelegate(first);
+    mouse()->addDelegate(&again);
+    ASSERT_TRUE(mouse()->dispatchPressed(kWKMouseButtonLeft, WKPoint(10, 10)));
+    first->~PlainMouse();
+    mouse()->removeDelegate(&again);
+    PlainMouse* second = new (storage) PlainMouse(&log);
+    ASSERT_EQ(static_cast<void*>(second), static_cast<void*>(storage));
+    mouse()->addDelegate(second);
+    mouse()->addDelegate(&again);
+    ASSERT_TRUE(mouse()->dispatchReleased(kWKMouseButtonLeft, WKPoint(10, 10)));
+    EXPECT_EQ(log, Log());
+    EXPECT_EQ(kept, Log());
+    // A press it hears is released to it.
+    ASSERT_TRUE(mouse()->dispatchPressed(kWKMouseButtonLeft, WKPoint(10, 10)));
+    ASSERT_TRUE(mouse()->dispatchReleased(kWKMouseButtonLeft, WKPoint(10, 10)));
+    EXPECT_EQ(log, Log({"-left"}));
+    EXPECT_EQ(kept, Log({"-left"}));
+    second->~PlainMouse();
+    mouse()->removeDelegate(&again);
 }

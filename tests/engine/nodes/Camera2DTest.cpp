@@ -26,15 +26,7 @@ const uint32_t kGreen = 0x00FF00FFu;
 const uint32_t kBlue = 0x0000FFFFu;
 const uint32_t kBlack = wktest::kOpaqueBlack;
 
-WKTexture2D* texel(uint32_t rgba) {
-    const uint8_t bytes[4] = {static_cast<uint8_t>(rgba >> 24), static_cast<uint8_t>(rgba >> 16),
-                              static_cast<uint8_t>(rgba >> 8), static_cast<uint8_t>(rgba)};
-    WKTexture2D* texture = new WKTexture2D();
-    EXPECT_TRUE(texture->initWithData(bytes, kWKTexture2DPixelFormat_RGBA8888, 1, 1, WKSize(1, 1)));
-    texture->setAliasTexParameters();
-    texture->autorelease();
-    return texture;
-}
+using wktest::texel;
 
 // A w x h block of one colour, its bottom left at (x, y).
 WKSprite* block(uint32_t rgba, float x, float y, float w, float h) {
@@ -338,10 +330,13 @@ TEST_F(Camera2DTest, PixelPerfectSnapsTheViewToWholeDesignPixels) {
 }
 
 // A still camera builds its view once; a moving one draws its sprites in as
-// many draws as a still one.
+// many draws as a still one: one run of 20.
 TEST_F(Camera2DTest, AStillCameraCostsNothingAndAMovingOneNoDraws) {
+    WKTexture2D* red = texel(kRed);
     for (int i = 0; i < 20; ++i) {
-        camera->addChild(WKSprite::createWithTexture(texel(i % 2 ? kRed : kGreen)));
+        WKSprite* sprite = WKSprite::createWithTexture(red);
+        sprite->setPosition(WKPoint(10.0f * i, 5.0f * i));
+        camera->addChild(sprite);
     }
     frame();
     const unsigned long long builds = camera->getViewBuilds();
@@ -355,6 +350,7 @@ TEST_F(Camera2DTest, AStillCameraCostsNothingAndAMovingOneNoDraws) {
     camera->setPosition(WKPoint(3.5f, 1.25f));
     const unsigned int before = g_uNumberOfDraws;
     frame();
+    EXPECT_EQ(stillFrame, 1u);  // the 20 sprites in one run
     EXPECT_EQ(g_uNumberOfDraws - before, stillFrame);
     EXPECT_EQ(camera->getViewBuilds(), builds + 1);
 }

@@ -34,20 +34,7 @@ const uint32_t kBlue = 0x0000FFFFu;
 const uint32_t kBlack = wktest::kOpaqueBlack;
 const uint32_t kClear = 0x00000000u;
 
-// A 1 x 1 texture of a colour given as 0xRRGGBBAA, premultiplied as an
-// image file with alpha is once loaded.
-WKTexture2D* texel(uint32_t rgba) {
-    const uint8_t a = rgba & 0xFF;
-    const uint8_t bytes[4] = {static_cast<uint8_t>(((rgba >> 24) * a + 127) / 255),
-                              static_cast<uint8_t>((((rgba >> 16) & 0xFF) * a + 127) / 255),
-                              static_cast<uint8_t>((((rgba >> 8) & 0xFF) * a + 127) / 255), a};
-    WKTexture2D* texture = new WKTexture2D();
-    EXPECT_TRUE(texture->initWithData(bytes, kWKTexture2DPixelFormat_RGBA8888, 1, 1, WKSize(1, 1)));
-    texture->setPremultipliedAlpha(true);
-    texture->setAliasTexParameters();
-    texture->autorelease();
-    return texture;
-}
+using wktest::texel;
 
 // A square of one colour, side points a side, its bottom left at (x, y).
 WKSprite* square(uint32_t rgba, float x, float y, float side) {

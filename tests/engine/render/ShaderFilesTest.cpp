@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -14,8 +16,11 @@
 #include "engine/files/WKResourceWatcher.h"
 #include "engine/nodes/WKScene.h"
 #include "engine/platform/host/files/HostFileWatcher.h"
+#include "engine/render/WKDrawNode.h"
 #include "engine/render/WKGLProgram.h"
 #include "engine/render/WKShaderCache.h"
+#include "engine/render/wkGLStateCache.h"
+#include "engine/platform/WKGL.h"
 #include "engine/render/WKSpriteRun.h"
 #include "engine/sprites/WKSprite.h"
 #include "engine/textures/WKTexture2D.h"
@@ -207,6 +212,48 @@ TEST_F(ShaderFiles, ATextureByNameIsSampledOnAUnitOfItsOwn) {
     EXPECT_EQ(pixel(20, 20), 0xFFFF00FFu);
 }
 
+// A texture one node set by name is not sampled by the next node, which
+// sets none: its sampler goes back to unit 0, its own texture.
+TEST_F(ShaderFiles, ASamplerANodeSetIsPutBackForTheNextNode) {
+    writeFile("mask.fsh",
+              "uniform sampler2D WK_Texture0;\nuniform sampler2D u_mask;\nvarying vec2 v_texCoord;\n"
+              "void main() {\n    gl_FragColor = texture2D(u_mask, v_texCoord);\n}\n");
+    writeFile("yellow.png", png(4, 4, 0xFFFF00FFu));
+    WKGLProgram* program = WKGLProgram::createWithFragmentFile("mask.fsh");
+    addSprite(program, 20, 20)->setUniform("u_mask", WKTextureCache::sharedTextureCache()->addImage("yellow.png"));
+    addSprite(program, 40, 20);
+    frame();
+    EXPECT_EQ(pixel(20, 20), 0xFFFF00FFu);
+    EXPECT_EQ(pixel(40, 20), 0xFFFFFFFFu);
+}
+
+// Mistakes that would draw nothing, or anything, each named once.
+TEST_F(ShaderFiles, SilentMistakesAreNamedOnce) {
+    WKGLProgram* program = WKGLProgram::createWithFragmentFile("tint.fsh");
+    program->setUniform("u_tint", 1.0f, 0.0f, 0.0f, 1.0f);
+    WKSprite* sprite = addSprite(program, 20, 20);
+    WKDrawNode* shapes = WKDrawNode::create();
+    scene->addChild(shapes);
+    const wkColor4F white = {1, 1, 1, 1};
+    LogCapture log;
+    for (int i = 0; i < 2; ++i) {
+        program->setUniform("u_tint", std::nanf(""), 0.0f, 0.0f, 1.0f);
+        sprite->setUniform("u_tint", 1.0f, std::numeric_limits<float>::infinity(), 0.0f, 1.0f);
+        sprite->setShaderProgram(nullptr);
+        shapes->drawCircle(WKPoint(60, 60), -3.0f, white, 0.0f, white);
+        shapes->drawCircle(WKPoint(60, 60), std::nanf(""), white, 0.0f, white);
+        shapes->drawCircle(WKPoint(60, 60), 0.0f, white, 0.0f, white);
+    }
+    frame();
+    // The earlier values and program stand.
+    EXPECT_EQ(sprite->getShaderProgram(), program);
+    EXPECT_EQ(pixel(20, 20), 0xFF0000FFu);
+    EXPECT_EQ(log.count("setUniform(\"u_tint\"): a value that is not a finite number"), 1u);
+    EXPECT_EQ(log.count("setShaderProgram(nullptr): no program was given"), 1u);
+    EXPECT_EQ(log.count("drawCircle: a radius of -3 is no length"), 1u);
+    EXPECT_EQ(log.lines().size(), 3u);
+}
+
 // Files taken again: a shader rebuilt in place (a broken one keeps the last
 // good build, with its line), a picture's new pixels in the texture nodes hold.
 TEST_F(ShaderFiles, ChangedFilesAreTakenAgainInPlace) {
@@ -271,6 +318,31 @@ TEST_F(ShaderFiles, ALongChainOfTermsBuildsAndASourcePastTheBoundIsRefused) {
     EXPECT_EQ(pixel(40, 20), 0xFFFFFFFFu);
     EXPECT_EQ(log.count("longer.fsh: the source is 40074 bytes; a shader source may be at most 32768"), 1u);
     EXPECT_EQ(log.count("long.fsh"), 0u);
+}
+
+// A picture taken again gets new pixels, not new filtering or wrapping.
+TEST_F(ShaderFiles, APictureTakenAgainKeepsItsFilteringAndWrapping) {
+    WKResourceWatcher::start();
+    WKSprite* sprite = addSprite(WKShaderCache::sharedShaderCache()->programForKey(kWKShader_PositionTextureColor), 20, 20);
+    WKTexture2D* texture = sprite->getTexture();
+    texture->setAliasTexParameters();
+    wkGLBindTexture2D(texture->getName());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_MIRRORED_REPEAT);
+    frame();
+    const unsigned int before = texture->getName();
+    writeFile("white.png", png(4, 4, 0x808080FFu));
+    frame();
+    EXPECT_EQ(pixel(20, 20), 0x808080FFu);
+    ASSERT_NE(texture->getName(), before);
+    wkGLBindTexture2D(texture->getName());
+    const GLenum names[4] = {GL_TEXTURE_MIN_FILTER, GL_TEXTURE_MAG_FILTER, GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T};
+    const GLint expected[4] = {GL_NEAREST, GL_NEAREST, GL_REPEAT, GL_MIRRORED_REPEAT};
+    for (int i = 0; i < 4; ++i) {
+        GLint value = 0;
+        glGetTexParameteriv(GL_TEXTURE_2D, names[i], &value);
+        EXPECT_EQ(value, expected[i]) << i;
+    }
 }
 
 bool holdsFileWatcher() {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/base/WKDrawCounter.h"
@@ -18,6 +19,7 @@
 #include "engine/sprites/WKSpriteBatchNode.h"
 #include "engine/textures/WKTexture2D.h"
 #include "tests/support/DirectorTestEnv.h"
+#include "tests/support/GLExtensionsWithheld.h"
 #include "tests/support/GLTestDraw.h"
 #include "tests/support/SpriteRunSwitch.h"
 #include "tests/support/TestFonts.h"
@@ -247,6 +249,18 @@ const SceneCase kScenes[] = {
     {"sprites drawing with a shader of their own", spritesWithTheirOwnShader, kWKDirectorProjection3D},
 };
 
+// Counts the array-object binds the GL state cache makes while alive.
+struct ArrayBinds {
+    int count = 0;
+    ArrayBinds() { wkGLSetCallObserver(&ArrayBinds::note, this); }
+    ~ArrayBinds() { wkGLSetCallObserver(nullptr, nullptr); }
+    ArrayBinds(const ArrayBinds&) = delete;
+    ArrayBinds& operator=(const ArrayBinds&) = delete;
+    static void note(const char* name, void* self) {
+        static_cast<ArrayBinds*>(self)->count += std::string(name) == "glBindVertexArrayOES";
+    }
+};
+
 class SpriteRun : public DirectorTestEnv {
 protected:
     void SetUp() override {
@@ -311,6 +325,83 @@ TEST_F(SpriteRun, ScenesDrawTheSamePixelsAsSpriteBySprite) {
         EXPECT_GT(drawnOn, inRuns.size() / 4 / 20);
         EXPECT_LT(runDraws, oneByOneDraws);
     }
+}
+
+// Each scene draws the same bytes in as many draw calls where the context
+// has no array objects, no buffer mapping or neither (WebGL 1 maps no
+// buffer): the attributes are then pointed at each draw and the vertices go
+// up through glBufferData.
+TEST_F(SpriteRun, ScenesDrawTheSamePixelsWithoutArrayObjectsOrBufferMapping) {
+    struct Withheld {
+        const char* name;
+        bool arrays;
+        bool mapping;
+    };
+    const Withheld kWithheld[] = {
+        {"no array objects", true, false}, {"no buffer mapping", false, true}, {"neither", true, true}};
+    for (const SceneCase& c : kScenes) {
+        unsigned int fullDraws = 0;
+        std::vector<uint8_t> full;
+        {
+            ArrayBinds binds;
+            full = drawn(c, true, &fullDraws);
+            // Where the context has array objects, the scenes use them.
+            EXPECT_GT(binds.count, 0) << c.name;
+        }
+        for (const Withheld& w : kWithheld) {
+            SCOPED_TRACE(std::string(c.name) + ", " + w.name);
+            unsigned int draws = 0;
+            std::vector<uint8_t> pixels;
+            {
+                wktest::GLExtensionsWithheld withheld(w.arrays, w.mapping);
+                ArrayBinds binds;
+                pixels = drawn(c, true, &draws);
+                EXPECT_TRUE(binds.count == 0 || !w.arrays);
+            }
+            ASSERT_EQ(pixels.size(), full.size());
+            size_t differing = 0;
+            for (size_t i = 0; i < pixels.size(); i += 4) {
+                differing += wktest::packPixel(&pixels[i]) != wktest::packPixel(&full[i]);
+            }
+            EXPECT_EQ(differing, 0u);
+            EXPECT_EQ(draws, fullDraws);
+        }
+    }
+}
+
+// The record of GL state is forgotten (a director ends, a context comes
+// back) while a draw node's array object is still bound: a colour layer
+// drawn next must bind array object 0 before pointing its attributes, or
+// they land in the draw node's object and the node then draws the layer's
+// corners.
+TEST_F(SpriteRun, ForgottenStateDoesNotPointAttributesInsideAnotherArrayObject) {
+    WKLayerColor* layer = WKLayerColor::createWithColorSize(wkColor4B{30, 200, 90, 255}, 60, 40);
+    layer->setPosition(WKPoint(10, 10));
+    WKDrawNode* shape = WKDrawNode::create();
+    const WKPoint corners[] = {WKPoint(120, 20), WKPoint(240, 30), WKPoint(180, 200)};
+    shape->drawPolygon(corners, 3, wkColor4F{0.9f, 0.2f, 0.3f, 1.0f}, 0.0f, wkColor4F{0, 0, 0, 0});
+    WKNode* root = WKNode::create();
+    root->addChildWithZ(layer, 0);
+    root->addChildWithZ(shape, 1);
+    m_scene->removeAllChildrenWithCleanup(true);
+    m_scene->addChild(root);
+    frame();
+    const std::vector<uint8_t> before = host->readPixels(0, 0, host->width(), host->height());
+    wkGLInvalidateStateCache();
+    // The matrix stacks went with the record; the director sets them again.
+    director->setProjection(director->getProjection());
+    frame();
+    frame();
+    const std::vector<uint8_t> after = host->readPixels(0, 0, host->width(), host->height());
+    ASSERT_EQ(after.size(), before.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < after.size(); i += 4) {
+        differing += wktest::packPixel(&after[i]) != wktest::packPixel(&before[i]);
+    }
+    EXPECT_EQ(differing, 0u);
+    // The shape is there at all: its red at the middle of the triangle.
+    const uint32_t middle = wktest::packPixel(&after[(80 * static_cast<size_t>(host->width()) + 180) * 4]);
+    EXPECT_TRUE(wktest::nearColour(middle, 0xE6334CFFu, 2)) << wktest::hex(middle);
 }
 
 // A sprite wholly beyond an edge of the view draws no pixel, so it is left

@@ -7,6 +7,7 @@
 #include "engine/render/WKGLProgram.h"
 #include "engine/render/wkGLStateCache.h"
 #include "engine/render/wkQuadLayout.h"
+#include "engine/render/wkStreamVertices.h"
 #include "engine/sprites/WKSpriteBatchNode.h"
 #include "tests/support/SpriteRunSwitch.h"
 #include "tests/support/SpriteTestEnv.h"
@@ -20,7 +21,8 @@ const int kH = 3;
 const int kSide = 256;
 
 // A sprite drawn the way plain sprites were drawn before they had a vertex
-// ring: straight from client memory. The reference for the pixels.
+// ring: its own quad alone, uploaded for its own draw (as a driver does with
+// client memory, which no draw reads now). The reference for the pixels.
 class ClientMemorySprite : public WKSprite {
 public:
     static ClientMemorySprite* create(WKTexture2D* texture, const WKRect& rect) {
@@ -35,8 +37,8 @@ public:
         wkGLBlendFunc(getBlendFunc().src, getBlendFunc().dst);
         wkGLBindTexture2D(getTexture()->getName());
         wkGLEnableVertexAttribs(kWKVertexAttribFlag_PosColorTex);
-        wick::wkGLBindArrayBuffer(0);
-        wkSetQuadVertexAttribPointers(&getQuad().tl, 3);
+        wkStreamVertices(&getQuad(), sizeof(getQuad()));
+        wkSetQuadVertexAttribPointers(nullptr, 3);
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
         WK_INCREMENT_GL_DRAWS(1);
     }

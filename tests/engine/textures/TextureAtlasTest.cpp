@@ -8,6 +8,7 @@
 #include "engine/base/WKLog.h"
 #include "engine/base/WKPoolManager.h"
 #include "engine/platform/WKGL.h"
+#include "engine/platform/WKGLFeatures.h"
 #include "engine/render/WKGLProgram.h"
 #include "engine/render/WKShaderCache.h"
 #include "engine/render/wkGLStateCache.h"
@@ -147,17 +148,18 @@ TEST_F(TextureAtlasGL, DrawsEveryQuadWithOneDrawCall) {
     EXPECT_EQ(g_uNumberOfDraws - before, 2u);
 }
 
-// A GL without buffer mapping (WebGL has none) gets the map that always
-// fails from the extension loader; the quads still go up and draw.
+// A GL without buffer mapping (WebGL has none) is left without it by the
+// extension loader; the quads still go up and draw.
 TEST_F(TextureAtlasGL, DrawsWhereTheGLCannotMapBuffers) {
     const WKGLExtensionEntryPoints saved = g_wkglExtensions;
-    ASSERT_TRUE(wkglLoadExtensions([](const char* name) -> void* {
+    EXPECT_FALSE(wkglLoadExtensions([](const char* name) -> void* {
         if (std::strstr(name, "MapBuffer")) {
             return nullptr;
         }
         return reinterpret_cast<void*>(eglGetProcAddress(name));
     }));
-    EXPECT_EQ(glMapBufferOES(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES), nullptr);
+    EXPECT_TRUE(wkglHasVertexArrays());
+    EXPECT_FALSE(wkglHasMapBuffer());
 
     WKTextureAtlas* atlas = WKTextureAtlas::createWithTexture(white, 8);
     ASSERT_NE(atlas, nullptr);

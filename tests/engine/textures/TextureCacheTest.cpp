@@ -305,6 +305,25 @@ TEST_F(TextureCache, AMissingImageIsNoSuchFileWhateverTheWorkingFolderHolds) {
     EXPECT_EQ(log.lines().size(), 2u);
 }
 
+// A picture deep in folders is named by as much of its path as a line
+// shows (240 bytes), its file's name always among it.
+TEST_F(TextureCache, AMissingImageDeepInFoldersIsNamedWithItsFileName) {
+    WK_REQUIRE_GL(host);
+    std::string deep;
+    for (int i = 0; i < 30; ++i) {
+        deep += "folder" + std::to_string(i) + "/";
+    }
+    const std::string asked = deep + "mainMenuBackground.png";
+    LogCapture log;
+    EXPECT_EQ(cache()->addImage(asked.c_str()), nullptr);
+    const std::vector<std::string> lines = log.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    // The name as asked for and the path looked at, each ending in the file's name.
+    EXPECT_NE(lines[0].find("folder29/mainMenuBackground.png\": nothing is at \"..."), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[0].substr(lines[0].size() - 24), "/mainMenuBackground.png\"") << lines[0];
+    EXPECT_EQ(lines[0].find("(2"), std::string::npos) << lines[0];  // not cut with a length
+}
+
 TEST_F(TextureCache, RemoveUnusedKeepsWhatOthersHold) {
     WK_REQUIRE_GL(host);
     putPNG("kept.png");

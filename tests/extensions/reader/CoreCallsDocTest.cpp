@@ -1371,6 +1371,39 @@ TEST_F(CoreCallsDoc, Labels) {
     EXPECT_GT(score->getContentSize().width, 0.0f);
 }
 
+TEST_F(CoreCallsDoc, Text) {
+    // README: text
+    WKLabelTTF* mixed = WKLabelTTF::create("office \u0633\u0644\u0627\u0645 12", "sans-serif", 24);
+    scene->addChild(mixed);                                     // "ffi" one glyph, the Arabic joined
+    WKLabelTTF* haiku = WKLabelTTF::create("\u53e4\u6c60\u3084\u86d9\u98db\u3073\u8fbc\u3080\u6c34\u306e\u97f3", "sans-serif", 16,
+                                           WKSize(80, 0), 0);   // wraps between ideographs within 80 points
+    scene->addChild(haiku);
+    WKTextRenderer renderer;
+    renderer.init("Nimbus Sans", 100);
+    std::vector<WKTextGlyph> glyphs = renderer.layOut("AVATAR", 0);  // kerned: 368 pixels wide, not 401
+    // README: end
+    frame();
+    EXPECT_GT(mixed->getContentSize().width, 0.0f);
+    EXPECT_LE(haiku->getContentSize().width, 80.0f);
+    EXPECT_GT(haiku->getContentSize().height, 40.0f);  // more than two lines of 16
+    ASSERT_EQ(glyphs.size(), 6u);
+    EXPECT_NEAR(renderer.calculateStringSize("AVATAR", 0, 0).width, 368.0f, 2.0f);
+}
+
+// Headless, a point is a pixel.
+TEST_F(CoreCallsDoc, ScreenDensity) {
+    // README: screen-density
+    WKEGLView* view = WKEGLView::sharedOpenGLView();
+    float scale = view->pixelsPerPoint();            // 2 on a 2x display, 1 offscreen
+    WKSize points = view->getWindowSizeInPoints();   // the window's size as the desktop gives it
+    WKSize pixels = view->getFrameSize();            // points x scale: what is drawn
+    // README: end
+    EXPECT_EQ(scale, 1.0f);
+    EXPECT_GT(pixels.width, 0.0f);
+    EXPECT_EQ(points.width * scale, pixels.width);
+    EXPECT_EQ(points.height * scale, pixels.height);
+}
+
 TEST_F(CoreCallsDoc, Sound) {
     ::mkdir((m_root + "sfx").c_str(), 0755);
     wktest::writeFile(m_root + "sfx/click.wav", silentWav());

@@ -1028,7 +1028,7 @@ TEST_F(GameBinaryTest, ARunIsTheSameAtAnyFrameRate) {
         int seconds;
         std::vector<const char*> keys;
     } kMoments[] = {
-        {8, {"isGameRunning", "distance", "runSpeed", "heroY", "CollectedShells", "bulletCount"}},
+        {8, {"isGameRunning", "distance", "runSpeed", "heroY", "viewLift", "viewShake", "CollectedShells", "bulletCount"}},
         {12, {"gameOver", "distance", "CollectedShells", "kills", "deathCause", "jewelsCollected"}},
     };
     for (const auto& moment : kMoments) {
@@ -1085,6 +1085,48 @@ TEST_F(GameBinaryTest, AJumpHeldForOneFrameJumpsAtAnyFrameRate) {
             const double rising = std::atof(dumpValue(shots + "/rising.plist", "heroY").c_str());
             EXPECT_EQ(dumpValue(shots + "/before.plist", "isGameRunning"), "true");
             EXPECT_GT(rising, before + 10.0) << "heroY " << before << " at 7.05 s, " << rising << " at 7.2 s";
+        }
+    }
+}
+
+// A script of keys alone (the menus by Return and the arrows, a run with a
+// held jump, a shot, pauses, a death, a retry, home) gives the same dumps,
+// byte for byte, sounds in their order included, at 30, 60, 144 and 240
+// frames a second: a key lands after the same steps of the world at every
+// rate, also where a frame holds two steps, and a dump shows every step due
+// by its time.
+TEST_F(GameBinaryTest, AKeyOnlyScriptGivesTheSameDumpsAtEveryFrameRate) {
+    const std::string script =
+        "0.8 key escape\n1.0 dump menu\n1.5 key return\n2.5 dump store\n"
+        "2.6 key right\n2.8 key right\n3.0 key right\n3.1 key right\n3.2 key return\n4.2 dump mode\n"
+        "4.5 key return\n4.6 dump started\n5.0 dump run\n"
+        "6.0 key down space\n6.2 dump jump\n6.3 key up space\n6.6 key x\n6.7 dump fired\n"
+        "7.0 key escape\n7.2 dump paused\n7.4 key space\n7.6 dump resumed\n"
+        "14.0 dump dead\n14.5 key return\n15.5 dump retried\n22.0 dump dead2\n22.5 key escape\n24.0 dump home\n";
+    std::map<std::string, std::string> first;
+    for (const int fps : {60, 30, 144, 240}) {
+        SCOPED_TRACE("--fps " + std::to_string(fps));
+        TempDir run;
+        const std::string shots = run.file("shots");
+        mkdir(shots.c_str(), 0755);
+        ASSERT_EQ(runGame({"--headless", "--seed", "2", "--fps", std::to_string(fps), "--script",
+                           writeScript(run.file("keys.script"), script), "--screenshot-dir", shots},
+                          run),
+                  0)
+            << "see " << run.file("game.log");
+        EXPECT_EQ(dumpValue(shots + "/run.plist", "scene"), "GamePlayScene");
+        EXPECT_EQ(dumpValue(shots + "/dead.plist", "gameOver"), "true");
+        EXPECT_EQ(dumpValue(shots + "/home.plist", "scene"), "GameMenu");
+        const std::map<std::string, std::string> dumps = filesIn(shots);
+        EXPECT_EQ(dumps.size(), 13u);
+        if (first.empty()) {
+            first = dumps;
+            continue;
+        }
+        for (const auto& dump : first) {
+            const auto same = dumps.find(dump.first);
+            ASSERT_NE(same, dumps.end()) << dump.first;
+            EXPECT_EQ(same->second, dump.second) << dump.first;
         }
     }
 }
@@ -1353,7 +1395,9 @@ TEST_F(GameBinaryTest, TheThreeVolumesSetByKeysAndPadOutliveARestart) {
     const std::string shots = data.file("screenshots");
     mkdir(shots.c_str(), 0755);
     for (const std::string& script : {set, again}) {
-        ASSERT_EQ(runGame({"--headless", "--size", "1136x640", "--script", script, "--screenshot-dir", shots}, data), 0)
+        ASSERT_EQ(runGame({"--headless", "--size", "1136x640", "--seed", "2", "--script", script, "--screenshot-dir", shots},
+                          data),
+                  0)
             << "see " << data.file("game.log");
     }
     for (const char* dump : {"/set.plist", "/restarted.plist"}) {

@@ -9,7 +9,9 @@
 
 #include "engine/base/WKArray.h"
 #include "engine/labels/WKLabelBMFont.h"
+#include "engine/nodes/WKCamera2D.h"
 #include "engine/nodes/WKMenu.h"
+#include "engine/nodes/WKParallaxLayer.h"
 #include "engine/nodes/WKMenuItemImage.h"
 #include "engine/sprites/WKSprite.h"
 #include "engine/sprites/WKSpriteBatchNode.h"
@@ -162,28 +164,66 @@ TEST_F(RunOutcomeTest, EachCounterUnlocksAtMostOneAchievementPerTick) {
     EXPECT_EQ(requestCount("report achievement"), 6);
 }
 
-TEST_F(RunOutcomeTest, TheCameraFollowsAHighHeroInThreeBands) {
+// The view rises once the hero is above the middle band (360 of 640) by the
+// hero's height over the band's edge, up to the highest band (300), comes
+// down once the hero falls 80 below the view's centre, and never below the
+// ground; the HUD and the background stay.
+TEST_F(RunOutcomeTest, TheCameraFollowsAHighHeroThroughTheBands) {
+    wick::WKCamera2D* camera = run->getCamera();
+    ASSERT_NE(camera, nullptr);
     const struct {
         float y;
-        float layerY;
+        float lift;  // the camera above the screen's centre
     } steps[] = {
-        {650.0f, -0.46875f * kHeight}, {400.0f, -0.1875f * kHeight}, {200.0f, 0.0f},
-        {500.0f, -0.1875f * kHeight},
+        {300.0f, 0.0f}, {650.0f, 290.0f}, {400.0f, 160.0f}, {200.0f, 0.0f}, {500.0f, 140.0f}, {900.0f, 300.0f},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.y);
         placeHero(heroSprite()->getPositionX(), step.y);
-        run->updateCamera();
-        frames(32);
-        EXPECT_TRUE(pointIs(run->getPosition(), 0.0f, step.layerY));
+        frames(90);
+        EXPECT_EQ(camera->getPosition().y - 0.5f * kHeight, step.lift);
+        EXPECT_EQ(camera->getPosition().x, 0.5f * kWidth);
         EXPECT_TRUE(pointIs(hudLayer->getPosition(), 0.0f, 0.0f));
-        EXPECT_TRUE(pointIs(backgroundLayer->getPosition(), 0.0f, 0.0f));
+        EXPECT_EQ(backgroundLayer->nodeToParentTransform().ty, 0.0f);
     }
+    // Half a second brings the view most of a band's way.
+    placeHero(heroSprite()->getPositionX(), 200.0f);
+    frames(30);
+    EXPECT_LT(camera->getPosition().y - 0.5f * kHeight, 0.05f * 300.0f);
     // The restart puts the view back at once.
+    placeHero(heroSprite()->getPositionX(), 900.0f);
+    frames(90);
     run->restartGame();
-    EXPECT_TRUE(pointIs(run->getPosition(), 0.0f, 0.0f));
-    EXPECT_FALSE(cameraMid);
-    EXPECT_FALSE(cameraHigh);
+    EXPECT_TRUE(pointIs(camera->getPosition(), 0.5f * kWidth, 0.5f * kHeight));
+    EXPECT_EQ(camera->getFollowed(), heroSprite());
+}
+
+// An enemy's hit shakes the view, the same way for the same seed; a fall
+// does not.
+TEST_F(RunOutcomeTest, AHitShakesTheViewFromTheRunsSeed) {
+    const auto shakeOfADeath = [this](int32_t cause) -> std::vector<float> {
+        startRun(kWidth, kHeight);
+        if (HasFatalFailure()) {
+            return {};
+        }
+        stopTimers();
+        run->deathCause = cause;
+        run->heroDied();
+        std::vector<float> offsets;
+        for (int i = 0; i < 10; ++i) {
+            frames(1);
+            offsets.push_back(run->getCamera()->getShakeOffset().x);
+        }
+        return offsets;
+    };
+    GameRandom::seed(11);
+    const std::vector<float> first = shakeOfADeath(4);
+    GameRandom::seed(11);
+    EXPECT_EQ(shakeOfADeath(4), first);
+    EXPECT_NE(first, std::vector<float>(10, 0.0f));
+    EXPECT_EQ(shakeOfADeath(0), std::vector<float>(10, 0.0f));
+    frames(30);
+    EXPECT_FALSE(run->getCamera()->isShaking());
 }
 
 TEST_F(RunOutcomeTest, TheDeathSequenceSinksTheHeroAndBanksTheShells) {

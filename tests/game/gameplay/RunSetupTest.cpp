@@ -14,6 +14,8 @@
 #include "game/core/SaleLot.h"
 #include "game/world/AEGroundElementNew.h"
 #include "game/world/AEPowerUp.h"
+#include "engine/nodes/WKCamera2D.h"
+#include "engine/nodes/WKParallaxLayer.h"
 #include "tests/game/gameplay/RunTestEnv.h"
 
 using namespace gameplay;
@@ -44,26 +46,26 @@ TEST_F(RunSetupTest, TheBackgroundFollowsTheWindowSizeInPoints) {
         EXPECT_EQ(run->backgroundBatch->getTexture(), expected);
         ASSERT_EQ(run->backgroundBatch->getChildrenCount(), 2u);
         EXPECT_TRUE(pointIs(background1->getPosition(), 0, 0));
-        EXPECT_TRUE(pointIs(background2->getPosition(), static_cast<float>(c.imageWidth), 0));
+        // Overlapping by 5 points; the layer repeats the pair.
+        EXPECT_TRUE(pointIs(background2->getPosition(), static_cast<float>(c.imageWidth - 5), 0));
+        EXPECT_EQ(backgroundLayer->getRepeat().width, 2.0f * static_cast<float>(c.imageWidth - 5));
         EXPECT_EQ(run->backgroundBatch->getParent(), backgroundLayer);
         runner.reset();
     }
 }
 
 TEST_F(RunSetupTest, TheSceneStacksTheBackgroundTheRunAndTheHud) {
-    // An earlier run that ended with the view lowered.
-    cameraHigh = true;
-    cameraMid = true;
+    // Each run has a camera of its own, level at the start.
     ASSERT_NO_FATAL_FAILURE(startRun());
-    EXPECT_FALSE(cameraHigh);
-    EXPECT_FALSE(cameraMid);
+    const wick::WKSize window = wick::WKDirector::sharedDirector()->getWinSize();
+    EXPECT_TRUE(pointIs(run->getCamera()->getPosition(), window.width / 2, window.height / 2));
     wick::WKScene* scene = wick::WKDirector::sharedDirector()->getRunningScene();
     // The three layers, and the banner that entering the run shows over them.
     unsigned int layers = 0, banners = 0;
     for (unsigned int i = 0; i < scene->getChildrenCount(); ++i) {
         wick::WKObject* child = scene->getChildren()->objectAtIndex(i);
         banners += dynamic_cast<BannerView*>(child) ? 1 : 0;
-        layers += child == hudLayer || child == backgroundLayer || child == run ? 1 : 0;
+        layers += child == hudLayer || child == backgroundLayer || child == run->getCamera() ? 1 : 0;
     }
     EXPECT_EQ(layers, 3u);
     EXPECT_EQ(banners, 1u);
@@ -71,7 +73,11 @@ TEST_F(RunSetupTest, TheSceneStacksTheBackgroundTheRunAndTheHud) {
     EXPECT_EQ(hudLayer->getParent(), scene);
     EXPECT_EQ(hudLayer->getZOrder(), 1);
     EXPECT_EQ(backgroundLayer->getZOrder(), -1);
-    EXPECT_EQ(run->getParent(), scene);
+    // The run in the camera; the HUD (the pause and game-over screens'
+    // layer) and the background beside it, on the screen.
+    EXPECT_EQ(run->getParent(), run->getCamera());
+    EXPECT_EQ(run->getCamera()->getParent(), scene);
+    EXPECT_EQ(run->getCamera()->getZOrder(), 0);
     EXPECT_EQ(run->getZOrder(), 0);
     // Hero at z 10; the world's batches; the props, pickups and aura at 9.
     EXPECT_EQ(hero()->getParent(), run);

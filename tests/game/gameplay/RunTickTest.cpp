@@ -11,6 +11,7 @@
 #include "game/world/AEAirElement.h"
 #include "game/world/AEGroundElementNew.h"
 #include "game/world/AEPowerUp.h"
+#include "engine/nodes/WKParallaxLayer.h"
 #include "tests/game/gameplay/RunTestEnv.h"
 #include "tests/game/support/ScriptedRandom.h"
 
@@ -333,11 +334,11 @@ TEST_F(RunTickTest, WhileTheHeroFiresTheWorldStandsStill) {
     ASSERT_TRUE(hero()->fire());
     const float speed = run->runSpeed;
     const float left = groundAt(0)->getLeftPosition().x;
-    const float background = background1->getPositionX();
+    const float background = backgroundLayer->getScroll().x;
     ticks(5);
     EXPECT_EQ(run->runSpeed, speed);
     EXPECT_EQ(groundAt(0)->getLeftPosition().x, left);
-    EXPECT_EQ(background1->getPositionX(), background);
+    EXPECT_EQ(backgroundLayer->getScroll().x, background);
     // When "Firing" has played, the hero walks and the world moves again.
     frames(static_cast<int>(runres::kFiringSeconds * 60) + 3);
     EXPECT_EQ(hero()->state, kHeroWalking);
@@ -345,16 +346,16 @@ TEST_F(RunTickTest, WhileTheHeroFiresTheWorldStandsStill) {
     EXPECT_LT(groundAt(0)->getLeftPosition().x, left);
 }
 
+// The background layer scrolls a fifth as far as the world and repeats the
+// pair of copies end to end.
 TEST_F(RunTickTest, TheBackgroundsScrollAtAFifthOfTheSpeedAndWrapEndToEnd) {
     const float width = background1->boundingBox().size.width;
     const float shift = scrollOfNextTick() * 0.2f;
-    const float x2 = background2->getPositionX();
+    const float scroll = backgroundLayer->getScroll().x;
     ticks(1);
-    EXPECT_FLOAT_EQ(background2->getPositionX(), x2 - shift);
-    background1->setPositionX(-width + shift / 2.0f);
-    const float second = background2->getPositionX() - scrollOfNextTick() * 0.2f;
-    ticks(1);
-    EXPECT_FLOAT_EQ(background1->getPositionX(), second + width - 5.0f);
+    EXPECT_NEAR(backgroundLayer->getScroll().x, scroll + shift, 1e-4);
+    EXPECT_EQ(backgroundLayer->getRepeat().width, 2.0f * (width - 5.0f));
+    EXPECT_EQ(background2->getPositionX(), width - 5.0f);
 }
 
 TEST_F(RunTickTest, TheSlowTickStepsPickupsAndAuraWhilePausedAndStopsAfterDeath) {
@@ -477,3 +478,15 @@ TEST_F(RunTickTest, AThrustEndsWithTheJetpackItCameWith) {
 }
 
 }  // namespace
+
+// The tick moves the world by the step it is given (the director's fixed
+// step): a step of 1/30 s scrolls the backgrounds twice as far as one of
+// 1/60 s and gains the speed of two.
+TEST_F(RunTickTest, ATickMovesTheWorldByTheStepItIsGiven) {
+    placeHero(heroX, 500.0f);
+    const float speed = run->runSpeed;
+    const float x2 = background2->getPositionX();
+    run->fixedUpdate(1.0f / 30.0f);
+    EXPECT_FLOAT_EQ(background2->getPositionX(), x2 - speed * 0.2f / 30.0f);
+    EXPECT_NEAR(run->runSpeed, speed + 2 * 0.02f, 1e-4f);
+}

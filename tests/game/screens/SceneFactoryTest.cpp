@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/nodes/WKParallaxLayer.h"
 #include "engine/nodes/WKScene.h"
 #include "game/gameplay/GamePlayScene.h"
 #include "game/screens/AEStoreMenu.h"

@@ -21,6 +21,7 @@
 #include "engine/files/WKFileUtils.h"
 #include "engine/files/WKUserDefault.h"
 #include "engine/files/WKUserDefaultFile.h"
+#include "engine/nodes/WKCamera2D.h"
 #include "engine/nodes/WKScene.h"
 #include "engine/sprites/WKSprite.h"
 #include "engine/sprites/WKSpriteFrameCache.h"
@@ -168,14 +169,22 @@ protected:
         tapAt(centre.x, centre.y);
     }
 
-    // The layer of that class in the running scene, or null.
+    // The layer of that class in the running scene (or in a camera of it),
+    // or null.
     template <typename T>
-    static T* screen() {
-        wick::WKScene* scene = wick::WKDirector::sharedDirector()->getRunningScene();
-        wick::WKArray* children = scene ? scene->getChildren() : nullptr;
+    static T* screen(wick::WKNode* parent = nullptr) {
+        if (!parent) {
+            parent = wick::WKDirector::sharedDirector()->getRunningScene();
+        }
+        wick::WKArray* children = parent ? parent->getChildren() : nullptr;
         for (unsigned int i = 0; children && i < children->count(); ++i) {
             if (T* layer = dynamic_cast<T*>(children->objectAtIndex(i))) {
                 return layer;
+            }
+            if (wick::WKCamera2D* camera = dynamic_cast<wick::WKCamera2D*>(children->objectAtIndex(i))) {
+                if (T* layer = screen<T>(camera)) {
+                    return layer;
+                }
             }
         }
         return nullptr;

@@ -109,4 +109,17 @@ std::string HostQuote::line(const std::string& text, size_t shownBytes) {
     return out;
 }
 
+std::string HostQuote::quotedPath(const std::string& path) {
+    if (path.size() <= kPathBytes) {
+        return quoted(path, kPathBytes);
+    }
+    // The first folder boundary that leaves room for "..." before it.
+    const size_t name = path.rfind('/');
+    size_t cut = path.find('/', path.size() - (kPathBytes - 3));
+    if (cut == std::string::npos || name == std::string::npos || cut > name) {
+        cut = name == std::string::npos ? 0 : name;
+    }
+    return quoted("..." + path.substr(cut), kPathBytes);
+}
+
 }  // namespace wick

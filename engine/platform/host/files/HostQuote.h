@@ -26,6 +26,9 @@ public:
     static std::string quoted(const std::string& value, size_t shownBytes = 60);
     // How much of a path a log line shows: a full path is long.
     static const size_t kPathBytes = 240;
+    // A path quoted to kPathBytes; a longer one loses folders at its start,
+    // "...", never its file's name, which is what a reader looks for.
+    static std::string quotedPath(const std::string& path);
     // A line of the program's own words with values quoted in it already,
     // held to one line all the same: the same bytes escaped as in quoted,
     // but no quotes added and '"' and '\' left as they are. A line longer

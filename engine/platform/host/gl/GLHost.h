@@ -25,8 +25,13 @@ public:
         (void)framebuffer;
         return present();
     }
+    // The surface's size in pixels.
     virtual int width() const = 0;
     virtual int height() const = 0;
+    // Pixels to a point of the window's size: 2 on a display of twice the
+    // density, where a window of 320 x 240 points draws 640 x 480 pixels.
+    // An offscreen surface has no points: 1.
+    virtual float contentScale() const { return 1.0f; }
     // The framebuffer the engine should draw into when it has none of its own.
     virtual unsigned int defaultFramebuffer() const = 0;
     // Whether defaultFramebuffer is what the screen shows (a window's), so a

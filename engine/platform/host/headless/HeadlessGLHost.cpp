@@ -121,10 +121,8 @@ bool HeadlessGLHost::init(int depthBits, int stencilBits) {
         WKLog("HeadlessGLHost: cannot make the context current (error 0x%x)", eglGetError());
         return false;
     }
-    if (!wkglLoadExtensions(eglLoader)) {
-        WKLog("HeadlessGLHost: GL_OES_vertex_array_object missing");
-        return false;
-    }
+    // Array objects and buffer mapping are used where the context has them.
+    wkglLoadExtensions(eglLoader);
 
     glGenFramebuffers(1, &m_framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);

@@ -1,5 +1,7 @@
 #include "engine/platform/host/headless/HeadlessQuitSignals.h"
 
+#include <unistd.h>
+
 #include <cstring>
 
 namespace wick {
@@ -11,13 +13,16 @@ volatile sig_atomic_t s_pending = 0;
 void heard(int signo) {
     // Only a flag: the quit itself runs on the main thread, between frames.
     // The handler was installed to reset itself, so a second signal ends
-    // the process as it would have.
+    // the process as it would have; a program that never reaches its next
+    // frame (a hang a supervisor's SIGTERM is meant to end) is ended by the
+    // alarm.
     s_pending = signo;
+    alarm(HeadlessQuitSignals::kQuitSeconds);
 }
 
 }  // namespace
 
-HeadlessQuitSignals::HeadlessQuitSignals(HostEventSource* events) : m_events(events) {
+HeadlessQuitSignals::HeadlessQuitSignals(HostEventSource* events) : m_events(events), m_heard(false) {
     s_pending = 0;
     struct sigaction action;
     std::memset(&action, 0, sizeof(action));
@@ -29,6 +34,11 @@ HeadlessQuitSignals::HeadlessQuitSignals(HostEventSource* events) : m_events(eve
 }
 
 HeadlessQuitSignals::~HeadlessQuitSignals() {
+    if (s_pending != 0 || m_heard) {
+        // The quit was heard and the run is over: what is left (the exit
+        // wait for the saved data) is bounded on its own.
+        alarm(0);
+    }
     sigaction(SIGTERM, &m_previousTerm, nullptr);
     sigaction(SIGINT, &m_previousInt, nullptr);
     s_pending = 0;
@@ -42,6 +52,7 @@ void HeadlessQuitSignals::pumpEvents(HostEventListener* listener) {
     m_events->pumpEvents(listener);
     if (s_pending != 0) {
         s_pending = 0;
+        m_heard = true;
         if (listener) {
             listener->handle(HostEvent::simple(HostEvent::kQuitRequested));
         }

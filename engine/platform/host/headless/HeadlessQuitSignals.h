@@ -14,10 +14,11 @@ namespace wick {
 // flushed and the run ends the usual way, atexit handlers and the store's
 // thread included) instead of ending the process where it stands. It is
 // the headless run's event source: it passes every other event through
-// from the source it wraps. A second signal before the first is heard ends
-// the process as the signal would have (a program stuck before its next
-// frame can still be stopped). The previous handlers come back when it
-// goes. One at a time.
+// from the source it wraps. A second signal ends the process as the signal
+// would have, and so does SIGALRM kQuitSeconds after the first when the
+// run has not ended by then (a program stuck before its next frame, which
+// a supervisor's SIGTERM is meant to end, still ends). The previous
+// handlers come back when it goes. One at a time.
 class HeadlessQuitSignals : public HostEventSource {
 public:
     explicit HeadlessQuitSignals(HostEventSource* events);
@@ -37,12 +38,15 @@ public:
 
     // The signal heard and not yet passed on as a quit (0 when none).
     static int pendingSignal();
+    static const unsigned int kQuitSeconds = 15;
 
 private:
     HeadlessQuitSignals(const HeadlessQuitSignals&) = delete;
     HeadlessQuitSignals& operator=(const HeadlessQuitSignals&) = delete;
 
     HostEventSource* m_events;
+    // A signal was passed on as a quit.
+    bool m_heard;
     struct sigaction m_previousTerm;
     struct sigaction m_previousInt;
 };

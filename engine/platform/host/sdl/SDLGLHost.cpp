@@ -9,6 +9,7 @@
 
 #include "engine/base/WKLog.h"
 #include "engine/platform/WKGL.h"
+#include "engine/platform/WKGLFeatures.h"
 #include "engine/platform/host/sdl/SDLInputMap.h"
 
 namespace wick {
@@ -163,10 +164,8 @@ bool SDLGLHost::init(const char* title, int width, int height, bool resizable, i
     }
     // The frame driver paces frames by its own clock.
     SDL_GL_SetSwapInterval(0);
-    if (!wkglLoadExtensions(sdlLoader)) {
-        WKLog("SDLGLHost: GL_OES_vertex_array_object missing");
-        return false;
-    }
+    // Array objects and buffer mapping are used where the context has them.
+    wkglLoadExtensions(sdlLoader);
     // The keyboard is closed until the engine opens it.
     SDL_StopTextInput();
     // Pads present now arrive as device-added events at the first pump.
@@ -410,7 +409,9 @@ bool SDLGLHost::drawIntoWindow(unsigned int framebuffer, int width, int height) 
         m_resolveProgram = program;
         glGenTextures(1, &m_resolveTexture);
         glGenBuffers(1, &m_resolveBuffer);
-        glGenVertexArraysOES(1, &m_resolveVertexArray);
+        if (wkglHasVertexArrays()) {
+            glGenVertexArraysOES(1, &m_resolveVertexArray);
+        }
     }
 
     // Everything touched here is put back: the engine's GL state cache
@@ -422,7 +423,18 @@ bool SDLGLHost::drawIntoWindow(unsigned int framebuffer, int width, int height) 
     glActiveTexture(GL_TEXTURE0);
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
     glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
-    glGetIntegerv(GL_VERTEX_ARRAY_BINDING_OES, &vertexArray);
+    // Without array objects the draw below uses the engine's object 0:
+    // attribute 0 alone enabled for it, the enables put back after.
+    GLint attribEnabled[3] = {0, 0, 0};
+    if (m_resolveVertexArray) {
+        glGetIntegerv(GL_VERTEX_ARRAY_BINDING_OES, &vertexArray);
+    } else {
+        for (GLuint i = 0; i < 3; ++i) {
+            glGetVertexAttribiv(i, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &attribEnabled[i]);
+        }
+        glDisableVertexAttribArray(1);
+        glDisableVertexAttribArray(2);
+    }
     glGetIntegerv(GL_VIEWPORT, viewport);
     glGetBooleanv(GL_COLOR_WRITEMASK, colorMask);
     static const GLenum kCaps[] = {GL_BLEND, GL_DEPTH_TEST, GL_SCISSOR_TEST, GL_STENCIL_TEST, GL_CULL_FACE};
@@ -449,7 +461,9 @@ bool SDLGLHost::drawIntoWindow(unsigned int framebuffer, int width, int height) 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, this->width(), this->height());
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glBindVertexArrayOES(m_resolveVertexArray);
+    if (m_resolveVertexArray) {
+        glBindVertexArrayOES(m_resolveVertexArray);
+    }
     static const GLfloat quad[] = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
     glBindBuffer(GL_ARRAY_BUFFER, m_resolveBuffer);
     glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
@@ -460,7 +474,17 @@ bool SDLGLHost::drawIntoWindow(unsigned int framebuffer, int width, int height) 
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 
     glUseProgram(static_cast<GLuint>(program));
-    glBindVertexArrayOES(static_cast<GLuint>(vertexArray));
+    if (m_resolveVertexArray) {
+        glBindVertexArrayOES(static_cast<GLuint>(vertexArray));
+    } else {
+        for (GLuint i = 0; i < 3; ++i) {
+            if (attribEnabled[i]) {
+                glEnableVertexAttribArray(i);
+            } else {
+                glDisableVertexAttribArray(i);
+            }
+        }
+    }
     glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(arrayBuffer));
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
     glActiveTexture(static_cast<GLenum>(activeTexture));

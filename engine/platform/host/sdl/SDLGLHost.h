@@ -116,7 +116,7 @@ public:
     bool rumbleGamepad(int pad, float low, float high, float seconds) override;
 
     // Drawable pixels per window point (1 without high-DPI scaling).
-    float contentScale() const;
+    float contentScale() const override;
     uint32_t windowID() const;
     SDL_Window* window() const { return m_window; }
 

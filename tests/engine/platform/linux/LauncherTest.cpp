@@ -833,6 +833,12 @@ public:
         if (m_frames == 10) {
             const char byte = 1;
             EXPECT_EQ(write(m_told, &byte, 1), 1);
+            if (std::getenv("WICK_TEST_SIGNAL_RUN_HANGS")) {
+                // A frame that never ends.
+                for (;;) {
+                    pause();
+                }
+            }
         }
     }
 
@@ -920,6 +926,48 @@ TEST_F(LauncherRun, ASignalEndsAHeadlessRunAsAWindowsCloseDoes) {
         ASSERT_EQ(WKUserDefaultFile::read(folder + WKUserDefault::kStoreFileName, &values), WKUserDefaultFile::kWhole);
         EXPECT_GE(values["frame"].integer, 10);
     }
+}
+
+// A headless run that never reaches its next frame (a hang) still ends
+// after SIGTERM, by the alarm it sets, as a supervisor that sends SIGTERM
+// expects.
+TEST_F(LauncherRun, ASignalStillEndsAHungHeadlessRun) {
+    TempDir dir;
+    FoldersUnder folders(dir);
+    int told[2];
+    ASSERT_EQ(pipe(told), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(told[0]);
+        setenv(kSignalRunFd, std::to_string(told[1]).c_str(), 1);
+        setenv("WICK_TEST_SIGNAL_RUN_HANGS", "1", 1);
+        execl("/proc/self/exe", "wick_engine_tests", "--gtest_filter=LauncherRun.DISABLED_SignalledRun",
+              "--gtest_also_run_disabled_tests", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(told[1]);
+    char byte = 0;
+    ASSERT_EQ(read(told[0], &byte, 1), 1);
+    close(told[0]);
+    ASSERT_EQ(kill(child, SIGTERM), 0);
+    // The bound only guards against a hang of the test itself.
+    int status = 0;
+    pid_t ended = 0;
+    for (int waited = 0; waited < 1200 && ended == 0; ++waited) {
+        ended = waitpid(child, &status, WNOHANG);
+        if (ended == 0) {
+            usleep(100 * 1000);
+        }
+    }
+    if (ended == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        FAIL() << "the hung run did not end after SIGTERM";
+    }
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM)
+        << (WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status))
+                                : "status " + std::to_string(WEXITSTATUS(status)));
 }
 
 // Each --tap after the first lands a second (kFramesBetweenTaps frames at

@@ -8,6 +8,7 @@
 #include "engine/platform/WKGL.h"
 #include "engine/platform/linux/WKES2Renderer.h"
 #include "engine/render/wkGLStateCache.h"
+#include "engine/render/wkStreamVertices.h"
 #include "tests/support/GLTestHost.h"
 #include "tests/support/LogCapture.h"
 
@@ -47,10 +48,9 @@ void drawQuad(float r, float g, float b) {
     // Through the engine's state cache, which other tests rely on.
     wkGLUseProgram(program);
     glUniform4f(glGetUniformLocation(program, "c"), r, g, b, 1.0f);
-    wkGLBindVAO(0);
-    wick::wkGLBindArrayBuffer(0);
     wkGLEnableVertexAttribs(kWKVertexAttribFlag_Position);
-    glVertexAttribPointer(kWKVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, 0, quad);
+    wick::wkStreamVertices(quad, sizeof(quad));
+    glVertexAttribPointer(kWKVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, 0, wick::wkBufferOffset(0));
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
