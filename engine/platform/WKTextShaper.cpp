@@ -87,6 +87,11 @@ hb_font_t* fontFor(FT_Face face) {
     auto it = fonts.find(face);
     if (it == fonts.end()) {
         it = fonts.emplace(face, std::make_pair(hb_ft_font_create_referenced(face), FT_UShort(0))).first;
+        // Advances as the glyphs are drawn: hinted, so whole pixels at the
+        // face's size. Unhinted fractional advances put a label's edges, and
+        // so the glyphs of a centred label, between pixels, where the texture
+        // is filtered to grey.
+        hb_ft_font_set_load_flags(it->second.first, FT_LOAD_DEFAULT);
     }
     // The face's size is shared by every renderer of that file: HarfBuzz
     // reads its scale again when it changed.

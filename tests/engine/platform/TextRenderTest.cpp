@@ -443,13 +443,13 @@ TEST(TextRender, TwoMarksPerCharacterDrawAsBefore) {
         uint64_t checksum;
     };
     const Case cases[] = {
-        {"Vietnamese, decomposed", "Tie\xcc\x82\xcc\x81ng Vie\xcc\x82\xcc\xa3t", false, 6801329823661373458ULL},
-        {"Vietnamese, outlined", "Tie\xcc\x82\xcc\x81ng Vie\xcc\x82\xcc\xa3t", true, 1788855778748649740ULL},
+        {"Vietnamese, decomposed", "Tie\xcc\x82\xcc\x81ng Vie\xcc\x82\xcc\xa3t", false, 9998616365666604210ULL},
+        {"Vietnamese, outlined", "Tie\xcc\x82\xcc\x81ng Vie\xcc\x82\xcc\xa3t", true, 8086635728621742798ULL},
         {"Hebrew, pointed",
          "\xd7\xa9\xd6\xb8\xd7\x81\xd7\x9c\xd7\x95\xd6\xb9\xd7\x9d \xd7\x91\xd6\xb0\xd6\xbc", false,
-         9580542256272296436ULL},
+         15686916699327296862ULL},
         {"Latin, two marks on each", "a\xcc\x81\xcc\x88o\xcc\x83\xcc\x84u\xcc\x8a\xcc\xa7", false,
-         9053155724389019413ULL},
+         1278829464390241606ULL},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
