@@ -114,6 +114,9 @@ TEST_F(ShaderFiles, AFileThatDoesNotBuildIsNamedWithItsLineAndDrawsAsTheDefault)
         {"syntax.fsh", "uniform vec4 u_tint;\nvoid main() {\n    gl_FragColor = u_tint +;\n}\n", "syntax.fsh:3: "},
         {"undeclared.fsh", "void main() {\n\n\n\n    gl_FragColor = nothing;\n}\n", "undeclared.fsh:5: "},
         {"absent.fsh", nullptr, "absent.fsh: "},
+        {"swapped.fsh", "attribute vec4 a_position;\nvoid main() {\n    gl_Position = a_position;\n}\n",
+         "swapped.fsh: a vertex shader given as the fragment shader (are the vertex and fragment files swapped?): "
+         "swapped.fsh:1: "},
     };
     float x = 10;
     for (const Case& c : cases) {
@@ -133,6 +136,7 @@ TEST_F(ShaderFiles, AFileThatDoesNotBuildIsNamedWithItsLineAndDrawsAsTheDefault)
     EXPECT_EQ(pixel(10, 20), 0xFFFFFFFFu);
     EXPECT_EQ(pixel(30, 20), 0xFFFFFFFFu);
     EXPECT_EQ(pixel(50, 20), 0xFFFFFFFFu);
+    EXPECT_EQ(pixel(70, 20), 0xFFFFFFFFu);
 }
 
 // 500 sprites on one program of one's own are one draw call; a run breaks
