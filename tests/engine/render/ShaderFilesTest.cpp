@@ -25,6 +25,7 @@
 #include "engine/sprites/WKSprite.h"
 #include "engine/textures/WKTexture2D.h"
 #include "engine/textures/WKTextureCache.h"
+#include "engine/wickmath/wickmath.h"
 #include "tests/support/DirectorTestEnv.h"
 #include "tests/support/FileWatchTestEnv.h"
 #include "tests/support/GLTestDraw.h"
@@ -201,6 +202,66 @@ TEST_F(ShaderFiles, AnUnknownNameOrAWrongTypeIsNamedOnce) {
     frame();
     frame();
     EXPECT_EQ(wrongType.count("uniform \"u_tint\" is a vec4, not an int"), 1u);
+}
+
+// Floats sent to a uniform of another kind are named once each, and the
+// node draws as if they had not been sent.
+TEST_F(ShaderFiles, FloatsSentToAnIntSamplerOrMatrixAreNamedOnce) {
+    writeFile("kinds.fsh",
+              "uniform sampler2D WK_Texture0;\nuniform int u_count;\nuniform mat4 u_matrix;\n"
+              "varying vec2 v_texCoord;\n"
+              "void main() {\n    gl_FragColor = texture2D(WK_Texture0, v_texCoord) * (u_matrix[0] + vec4(0.0, 0.0, 0.0, 1.0)) * float(u_count + 1);\n}\n");
+    WKGLProgram* program = WKGLProgram::createWithFragmentFile("kinds.fsh");
+    ASSERT_FALSE(program->lastBuildFailed());
+    wmMat4 identity;
+    wmMat4Identity(&identity);
+    program->setUniform("u_matrix", identity);
+    WKSprite* sprite = addSprite(program, 20, 20);
+    struct Case {
+        const char* name;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"u_count", "uniform \"u_count\" is an int, not a float"},
+        {"WK_Texture0", "uniform \"WK_Texture0\" is a sampler2D, not a float"},
+        {"u_matrix", "uniform \"u_matrix\" is a mat4, not a float"},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        sprite->setUniform(c.name, 0.0f);
+        frame();
+        frame();
+        EXPECT_EQ(log.count(c.said), 1u) << c.name << ": " << (log.lines().empty() ? "" : log.lines()[0]);
+        // Red from the matrix's first column, the int left at 0, the sprite's texture sampled.
+        EXPECT_EQ(pixel(20, 20), 0xFF0000FFu) << c.name;
+    }
+}
+
+// A value one node set is put back to zero for the next node on the
+// program, which sets none.
+TEST_F(ShaderFiles, AValueANodeSetIsZeroForTheNextNode) {
+    writeFile("red.fsh", "uniform float u_red;\nvoid main() {\n    gl_FragColor = vec4(u_red, 0.0, 0.0, 1.0);\n}\n");
+    WKGLProgram* program = WKGLProgram::createWithFragmentFile("red.fsh");
+    addSprite(program, 20, 20)->setUniform("u_red", 1.0f);
+    addSprite(program, 40, 20);
+    frame();
+    EXPECT_EQ(pixel(20, 20), 0xFF0000FFu);
+    EXPECT_EQ(pixel(40, 20), 0x000000FFu);
+}
+
+// A file opening with "#version 100" builds and draws, and its lines keep
+// their numbers in an error.
+TEST_F(ShaderFiles, AFileStartingWithVersionBuildsAndKeepsItsLineNumbers) {
+    writeFile("versioned.fsh", std::string("#version 100\n") + kGreenShader);
+    writeFile("versionedbad.fsh", "#version 100\nvoid main() {\n    gl_FragColor = nothing;\n}\n");
+    WKGLProgram* program = WKGLProgram::createWithFragmentFile("versioned.fsh");
+    EXPECT_FALSE(program->lastBuildFailed());
+    addSprite(program, 20, 20);
+    LogCapture log;
+    EXPECT_TRUE(WKGLProgram::createWithFragmentFile("versionedbad.fsh")->lastBuildFailed());
+    EXPECT_EQ(log.count("versionedbad.fsh:3: "), 1u);
+    frame();
+    EXPECT_EQ(pixel(20, 20), 0x00FF00FFu);
 }
 
 // A texture by name goes to a unit of its own.
