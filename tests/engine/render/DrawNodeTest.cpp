@@ -238,6 +238,29 @@ TEST_F(DrawNode, EveryShapeOfANodeLandsWhereItShouldInOneDrawCall) {
     });
 }
 
+// drawRect's outline is as wide as asked, centred on the edge, at any width.
+TEST_F(DrawNode, RectOutlineIsItsWidthCentredOnTheEdge) {
+    const wkColor4F none = {0, 0, 0, 0};
+    for (int width : {2, 6, 10}) {
+        SCOPED_TRACE(width);
+        WKDrawNode* node = WKDrawNode::create();
+        ASSERT_NE(node, nullptr);
+        node->drawRect(WKPoint(60, 60), WKPoint(180, 180), none, static_cast<float>(width), kRed);
+        wkGLClearColor(0, 0, 0, 1);
+        wkGLClear(GL_COLOR_BUFFER_BIT);
+        node->visit();
+        const int half = width / 2;
+        // Across the left edge (x = 60) and the bottom one (y = 60), at the middle of each.
+        for (int d = -half; d < half; ++d) {
+            EXPECT_EQ(host->readPixel(60 + d, 120), 0xFF0000FFu) << "x " << 60 + d;
+            EXPECT_EQ(host->readPixel(120, 60 + d), 0xFF0000FFu) << "y " << 60 + d;
+        }
+        EXPECT_EQ(host->readPixel(60 - half - 1, 120), kClear);
+        EXPECT_EQ(host->readPixel(60 + half, 120), kClear);
+        EXPECT_EQ(host->readPixel(120, 60 + half), kClear);
+    }
+}
+
 // A half-transparent polyline blends once per pixel: at each joint it is
 // the shade it is along its legs, whichever way it turns, and its ends are
 // round.
