@@ -334,30 +334,30 @@ void wkGLBindFramebuffer(unsigned int target, unsigned int framebuffer) {
     glBindFramebuffer(target, framebuffer);
 }
 
-void wkGLGetViewport(int box[4]) {
-    followContext();
-    StateCache& cache = s_current->cache;
-    if (!cache.viewportKnown) {
+namespace {
+
+// A box the record keeps, asked of GL (by its name) only while unknown.
+void recordedBox(int* recorded, bool* known, GLenum name, int box[4]) {
+    if (!*known) {
         noteCall("glGetIntegerv");
-        glGetIntegerv(GL_VIEWPORT, cache.viewport);
-        cache.viewportKnown = true;
+        glGetIntegerv(name, recorded);
+        *known = true;
     }
     for (int i = 0; i < 4; ++i) {
-        box[i] = cache.viewport[i];
+        box[i] = recorded[i];
     }
+}
+
+}  // namespace
+
+void wkGLGetViewport(int box[4]) {
+    followContext();
+    recordedBox(s_current->cache.viewport, &s_current->cache.viewportKnown, GL_VIEWPORT, box);
 }
 
 void wkGLGetScissorBox(int box[4]) {
     followContext();
-    StateCache& cache = s_current->cache;
-    if (!cache.scissorBoxKnown) {
-        noteCall("glGetIntegerv");
-        glGetIntegerv(GL_SCISSOR_BOX, cache.scissorBox);
-        cache.scissorBoxKnown = true;
-    }
-    for (int i = 0; i < 4; ++i) {
-        box[i] = cache.scissorBox[i];
-    }
+    recordedBox(s_current->cache.scissorBox, &s_current->cache.scissorBoxKnown, GL_SCISSOR_BOX, box);
 }
 
 bool wkGLScissorEnabled() {
