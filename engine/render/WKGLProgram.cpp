@@ -338,6 +338,18 @@ WKGLProgram::~WKGLProgram() {
         if (m_uProgram) {
             wkGLDeleteProgram(m_uProgram);
         }
+        deleteStaleLinks();
+    }
+}
+
+void WKGLProgram::deleteStaleLinks() {
+    for (auto stale = m_stale.begin(); stale != m_stale.end();) {
+        if (stale->first == m_uGeneration) {
+            wkGLDeleteProgram(stale->second);
+            stale = m_stale.erase(stale);
+        } else {
+            ++stale;
+        }
     }
 }
 
@@ -363,6 +375,7 @@ void WKGLProgram::followContext() {
     m_uniformCache.clear();
     std::fill(std::begin(m_uUniforms), std::end(m_uUniforms), -1);
     m_uGeneration = generation;
+    deleteStaleLinks();
     for (auto kept = m_kept.begin(); kept != m_kept.end(); ++kept) {
         if (kept->generation == generation) {
             m_uProgram = kept->program;
@@ -770,6 +783,29 @@ bool WKGLProgram::reloadFiles() {
     // A run queued under the old program is drawn by it.
     WKSpriteRun::flush();
     takeLinkedFrom(fresh);
+    // The old links in the other contexts: each is relinked from the new
+    // sources when its context is next followed, the old one deleted there.
+    // (The program taken last may have been followed into another context:
+    // then its link there is one of these, and the current context's is kept.)
+    std::vector<std::pair<unsigned int, unsigned int>> old;
+    for (const Linked& linked : fresh.m_kept) {
+        old.emplace_back(linked.generation, linked.program);
+    }
+    fresh.m_kept.clear();
+    if (fresh.m_uProgram && fresh.m_uGeneration != m_uGeneration) {
+        old.emplace_back(fresh.m_uGeneration, fresh.m_uProgram);
+        fresh.m_uProgram = 0;
+    }
+    for (const auto& link : old) {
+        if (link.first == m_uGeneration) {
+            wkGLDeleteProgram(link.second);
+            continue;
+        }
+        if (m_stale.size() == kStaleLinks) {
+            m_stale.erase(m_stale.begin());
+        }
+        m_stale.push_back(link);
+    }
     m_bLastBuildFailed = false;
     return true;
 }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "engine/files/WKResourceWatcher.h"
 #include "engine/nodes/WKScene.h"
 #include "engine/platform/host/files/HostFileWatcher.h"
+#include "engine/platform/host/headless/HeadlessGLHost.h"
 #include "engine/render/WKDrawNode.h"
 #include "engine/render/WKGLProgram.h"
 #include "engine/render/WKShaderCache.h"
@@ -262,6 +264,37 @@ TEST_F(ShaderFiles, AFileStartingWithVersionBuildsAndKeepsItsLineNumbers) {
     EXPECT_EQ(log.count("versionedbad.fsh:3: "), 1u);
     frame();
     EXPECT_EQ(pixel(20, 20), 0x00FF00FFu);
+}
+
+// Reloads free the program's old link in another context that uses it
+// (there, where it can be): the programs alive there stay as many however
+// often the file is taken again.
+TEST_F(ShaderFiles, AReloadLeavesNoOldLinkInAnotherContext) {
+    WKGLProgram* program = WKGLProgram::createWithFragmentFile("tint.fsh");
+    ASSERT_FALSE(program->lastBuildFailed());
+    std::unique_ptr<HeadlessGLHost> other = HeadlessGLHost::create(16, 16);
+    ASSERT_TRUE(other && other->makeCurrent());
+    auto programsAlive = [] {
+        int alive = 0;
+        for (GLuint name = 1; name < 400; ++name) {
+            alive += glIsProgram(name) ? 1 : 0;
+        }
+        return alive;
+    };
+    std::vector<int> alive;
+    std::vector<int> aliveHere;
+    for (int reload = 0; reload < 4; ++reload) {
+        ASSERT_NE(program->getProgram(), 0u);
+        alive.push_back(programsAlive());
+        ASSERT_TRUE(host->makeCurrent());
+        writeFile("tint.fsh", std::string(kTintShader) + "// " + std::to_string(reload) + "\n");
+        ASSERT_TRUE(program->reloadFiles());
+        aliveHere.push_back(programsAlive());
+        ASSERT_TRUE(other->makeCurrent());
+    }
+    EXPECT_EQ(alive, std::vector<int>(4, alive[0]));
+    EXPECT_EQ(aliveHere, std::vector<int>(4, aliveHere[0]));
+    ASSERT_TRUE(host->makeCurrent());
 }
 
 // A texture by name goes to a unit of its own.
