@@ -388,12 +388,77 @@ void WKDrawNode::drawEllipse(const WKPoint& center, float radiusX, float radiusY
 }
 
 void WKDrawNode::drawPolyline(const WKPoint* points, unsigned int count, float width, const wkColor4F& color) {
-    if (!points || count < 2) {
+    if (!points || count < 2 || !drawableSize(width)) {
         return;
     }
-    for (unsigned int i = 0; i + 1 < count; ++i) {
-        drawSegment(points[i], points[i + 1], width, color);
+    // One strip of count - 1 quads mitred at the joints, and a round cap
+    // past each end: no pixel is covered twice, so a translucent line
+    // blends once everywhere (legs drawn one over another darken each
+    // joint).
+    const uint64_t vertexCount = 6ull * (count - 1) + 12ull;
+    if (vertexCount > UINT32_MAX) {
+        return;
     }
+    // Each leg's direction; a leg of no length takes its neighbour's.
+    std::vector<Vec2> directions(count - 1);
+    Vec2 last = {0.0f, 0.0f};
+    for (unsigned int i = 0; i + 1 < count; ++i) {
+        directions[i] = normalizeOrZero(sub(toVec(points[i + 1]), toVec(points[i])));
+        if (directions[i].x != 0.0f || directions[i].y != 0.0f) {
+            last = directions[i];
+        }
+    }
+    if (last.x == 0.0f && last.y == 0.0f) {
+        last = Vec2{1.0f, 0.0f};
+    }
+    for (unsigned int i = count - 1; i-- > 0;) {
+        if (directions[i].x == 0.0f && directions[i].y == 0.0f) {
+            directions[i] = last;
+        }
+        last = directions[i];
+    }
+    wkV2F_C4B_T2F* out = appendVertices(static_cast<unsigned int>(vertexCount));
+    if (!out) {
+        return;
+    }
+    const float r = width / 2;
+    const wkColor4B c = toBytes(color);
+    // The miter at each point, in radii across the line, cut as a polygon's
+    // is where the line turns (nearly) straight back.
+    const double minDenominator = 2.0 / (static_cast<double>(kMaxMiterLength) * kMaxMiterLength);
+    std::vector<Vec2> offsets(count);
+    for (unsigned int i = 0; i < count; ++i) {
+        const Vec2 n1 = perp(directions[i == 0 ? 0 : i - 1]);
+        const Vec2 n2 = perp(directions[i + 1 == count ? count - 2 : i]);
+        const double denominator = static_cast<double>(dot(n1, n2)) + 1.0;
+        if (denominator > minDenominator) {
+            offsets[i] = mul(add(n1, n2), static_cast<float>(1.0 / denominator));
+        } else {
+            offsets[i] = mul(perp(directions[i + 1 == count ? count - 2 : i]), kMaxMiterLength);
+        }
+    }
+    for (unsigned int i = 0; i + 1 < count; ++i) {
+        const Vec2 a = toVec(points[i]);
+        const Vec2 b = toVec(points[i + 1]);
+        out = quad(out, vertex(sub(a, mul(offsets[i], r)), c, Vec2{0, -1}),
+                   vertex(sub(b, mul(offsets[i + 1], r)), c, Vec2{0, -1}),
+                   vertex(add(b, mul(offsets[i + 1], r)), c, Vec2{0, 1}),
+                   vertex(add(a, mul(offsets[i], r)), c, Vec2{0, 1}));
+    }
+    // The caps: texture coordinates growing to 1 past the end make half
+    // discs, as a segment's ends.
+    const Vec2 first = toVec(points[0]);
+    const Vec2 backward = mul(directions[0], -r);
+    const Vec2 firstAcross = mul(perp(directions[0]), r);
+    out = quad(out, vertex(sub(first, firstAcross), c, Vec2{0, -1}),
+               vertex(add(first, firstAcross), c, Vec2{0, 1}),
+               vertex(add(add(first, backward), firstAcross), c, Vec2{-1, 1}),
+               vertex(sub(add(first, backward), firstAcross), c, Vec2{-1, -1}));
+    const Vec2 end = toVec(points[count - 1]);
+    const Vec2 forward = mul(directions[count - 2], r);
+    const Vec2 endAcross = mul(perp(directions[count - 2]), r);
+    quad(out, vertex(sub(end, endAcross), c, Vec2{0, -1}), vertex(sub(add(end, forward), endAcross), c, Vec2{1, -1}),
+         vertex(add(add(end, forward), endAcross), c, Vec2{1, 1}), vertex(add(end, endAcross), c, Vec2{0, 1}));
 }
 
 void WKDrawNode::clear() {

@@ -59,8 +59,11 @@ public:
     // larger radius in pixels (segmentsForRadius): smooth at any size.
     void drawEllipse(const WKPoint& center, float radiusX, float radiusY, const wkColor4F& fillColor,
                      float borderWidth, const wkColor4F& borderColor);
-    // count - 1 segments through the points in order, joined round. A
-    // half-transparent colour shows darker where two segments overlap.
+    // A line width thick through the points in order, mitred at each
+    // joint (a miter longer than kMaxMiterLength widths is cut) and round
+    // past its two ends, each pixel covered once: a half-transparent colour
+    // is as dark at a joint as along a leg, where the line does not cross
+    // itself.
     void drawPolyline(const WKPoint* points, unsigned int count, float width, const wkColor4F& color);
 
     // The sides a circle of that radius in pixels gets: from 12 to

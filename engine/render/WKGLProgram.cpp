@@ -104,53 +104,121 @@ int headerLines(unsigned int type) {
     return static_cast<int>(std::count(header.begin(), header.end(), '\n'));
 }
 
-// The first error of a compiler's log as "name:line: message", the line
-// taken from the driver's "string:line" (as "0:12(5): error: ..." or
-// "ERROR: 0:12: ...") and moved back past the header; "name: log" when the
-// log names no line.
-std::string compileErrorLine(const std::string& name, const std::string& log, int header) {
-    std::string first;
+// Whether a line of a compiler's or linker's log reports an error, not a
+// warning or a note.
+bool isErrorLine(const std::string& line) {
+    return line.find("ERROR") != std::string::npos || line.find("error") != std::string::npos;
+}
+
+// Lines of a log, errors first, the rest after, at most kLogLines of them
+// joined by " | ", then how many were left out: a log of thousands of lines
+// costs one pass and says its first errors. "" for an empty log.
+const size_t kLogLines = 4;
+std::string errorsFirst(const std::string& log) {
+    std::vector<std::string> errors;
+    std::vector<std::string> others;
+    size_t total = 0;
     size_t start = 0;
     while (start < log.size()) {
         size_t end = log.find('\n', start);
         if (end == std::string::npos) {
             end = log.size();
         }
-        std::string line = log.substr(start, end - start);
+        const size_t from = start;
         start = end + 1;
-        if (line.find_first_not_of(" \t\r") == std::string::npos) {
+        if (log.find_first_not_of(" \t\r", from) >= end) {
             continue;
         }
-        if (first.empty()) {
-            first = line;
+        ++total;
+        std::vector<std::string>& kind = isErrorLine(log.substr(from, std::min<size_t>(end - from, 200))) ? errors : others;
+        if (kind.size() < kLogLines) {
+            kind.push_back(log.substr(from, end - from));
         }
-        const char* text = line.c_str();
-        if (std::strncmp(text, "ERROR: ", 7) == 0) {
-            text += 7;
+    }
+    std::string out;
+    size_t shown = 0;
+    for (const std::vector<std::string>* kind : {&errors, &others}) {
+        for (const std::string& line : *kind) {
+            if (shown == kLogLines) {
+                break;
+            }
+            out += (shown ? " | " : "") + line;
+            ++shown;
         }
-        char* after = nullptr;
-        std::strtol(text, &after, 10);
-        if (after == text || *after != ':') {
-            continue;
-        }
-        const char* lineStart = after + 1;
-        const long driverLine = std::strtol(lineStart, &after, 10);
-        if (after == lineStart) {
-            continue;
-        }
-        if (*after == '(') {
-            while (*after && *after != ')') {
+    }
+    if (total > shown) {
+        out += " (and " + std::to_string(total - shown) + " more lines)";
+    }
+    return out;
+}
+
+// A source given as the other stage says so: what a driver reports for it
+// (an unknown gl_FragColor, a warning first) does not.
+std::string stageMismatch(unsigned int type, const char* source) {
+    const bool fragmentWords = std::strstr(source, "gl_FragColor") || std::strstr(source, "gl_FragData");
+    const bool vertexWords = std::strstr(source, "gl_Position") != nullptr;
+    if (type == GL_VERTEX_SHADER && fragmentWords && !vertexWords) {
+        return "a fragment shader given as the vertex shader (are the vertex and fragment files swapped?): ";
+    }
+    if (type == GL_FRAGMENT_SHADER && vertexWords && !fragmentWords) {
+        return "a vertex shader given as the fragment shader (are the vertex and fragment files swapped?): ";
+    }
+    return std::string();
+}
+
+// The first error of a compiler's log as "name:line: message", the line
+// taken from the driver's "string:line" (as "0:12(5): error: ..." or
+// "ERROR: 0:12: ...") and moved back past the header; "name: log" when the
+// log names no line.
+std::string compileErrorLine(const std::string& name, const std::string& log, int header) {
+    std::string first;
+    // An error's line first; a warning's line only where no error names one.
+    for (const bool errorsOnly : {true, false}) {
+        size_t start = 0;
+        while (start < log.size()) {
+            size_t end = log.find('\n', start);
+            if (end == std::string::npos) {
+                end = log.size();
+            }
+            std::string line = log.substr(start, end - start);
+            start = end + 1;
+            if (line.find_first_not_of(" \t\r") == std::string::npos) {
+                continue;
+            }
+            if (first.empty()) {
+                first = line;
+            }
+            if (errorsOnly && !isErrorLine(line)) {
+                continue;
+            }
+            const char* text = line.c_str();
+            if (std::strncmp(text, "ERROR: ", 7) == 0) {
+                text += 7;
+            }
+            char* after = nullptr;
+            std::strtol(text, &after, 10);
+            if (after == text || *after != ':') {
+                continue;
+            }
+            const char* lineStart = after + 1;
+            const long driverLine = std::strtol(lineStart, &after, 10);
+            if (after == lineStart) {
+                continue;
+            }
+            if (*after == '(') {
+                while (*after && *after != ')') {
+                    ++after;
+                }
+                if (*after) {
+                    ++after;
+                }
+            }
+            while (*after == ':' || *after == ' ') {
                 ++after;
             }
-            if (*after) {
-                ++after;
-            }
+            const long fileLine = driverLine - header > 0 ? driverLine - header : 1;
+            return name + ":" + std::to_string(fileLine) + ": " + after;
         }
-        while (*after == ':' || *after == ' ') {
-            ++after;
-        }
-        const long fileLine = driverLine - header > 0 ? driverLine - header : 1;
-        return name + ":" + std::to_string(fileLine) + ": " + after;
     }
     return name + ": " + (first.empty() ? std::string("does not compile") : first);
 }
@@ -270,6 +338,18 @@ WKGLProgram::~WKGLProgram() {
         if (m_uProgram) {
             wkGLDeleteProgram(m_uProgram);
         }
+        deleteStaleLinks();
+    }
+}
+
+void WKGLProgram::deleteStaleLinks() {
+    for (auto stale = m_stale.begin(); stale != m_stale.end();) {
+        if (stale->first == m_uGeneration) {
+            wkGLDeleteProgram(stale->second);
+            stale = m_stale.erase(stale);
+        } else {
+            ++stale;
+        }
     }
 }
 
@@ -295,6 +375,7 @@ void WKGLProgram::followContext() {
     m_uniformCache.clear();
     std::fill(std::begin(m_uUniforms), std::end(m_uUniforms), -1);
     m_uGeneration = generation;
+    deleteStaleLinks();
     for (auto kept = m_kept.begin(); kept != m_kept.end(); ++kept) {
         if (kept->generation == generation) {
             m_uProgram = kept->program;
@@ -423,12 +504,14 @@ bool WKGLProgram::compileShader(unsigned int* shader, unsigned int type, const c
         std::string log = shaderInfoLog(*shader);
         if (!m_compilingName.empty()) {
             // One line, naming the file and its line.
+            const std::string line = compileErrorLine(m_compilingName, log, headerLines(type));
+            const std::string swapped = stageMismatch(type, source);
             WKLog("ERROR: %s",
-                  HostQuote::line(compileErrorLine(m_compilingName, log, headerLines(type)), 400).c_str());
+                  HostQuote::line(swapped.empty() ? line : m_compilingName + ": " + swapped + line, 400).c_str());
             return false;
         }
-        WKLog("ERROR: shader compile log: %s", log.c_str());
-        WKLog("ERROR: shader source:\n%s", source);
+        WKLog("ERROR: %s shader does not compile: %s%s", type == GL_VERTEX_SHADER ? "vertex" : "fragment",
+              stageMismatch(type, source).c_str(), errorsFirst(log).c_str());
         return false;
     }
     return true;
@@ -458,9 +541,10 @@ bool WKGLProgram::link() {
             const std::string files = m_vertexFile.empty() ? m_fragmentFile
                                       : m_fragmentFile.empty() ? m_vertexFile
                                                                : m_vertexFile + " and " + m_fragmentFile;
-            WKLog("ERROR: %s", HostQuote::line(files + ": the program does not link: " + log, 400).c_str());
+            WKLog("ERROR: %s",
+                  HostQuote::line(files + ": the program does not link: " + errorsFirst(log), 400).c_str());
         } else {
-            WKLog("ERROR: Failed to link program %u: %s", m_uProgram, log.c_str());
+            WKLog("ERROR: Failed to link program %u: %s", m_uProgram, errorsFirst(log).c_str());
         }
         // A program that did not link must never be made current: drawing
         // with it is a GL error on every call.
@@ -699,6 +783,29 @@ bool WKGLProgram::reloadFiles() {
     // A run queued under the old program is drawn by it.
     WKSpriteRun::flush();
     takeLinkedFrom(fresh);
+    // The old links in the other contexts: each is relinked from the new
+    // sources when its context is next followed, the old one deleted there.
+    // (The program taken last may have been followed into another context:
+    // then its link there is one of these, and the current context's is kept.)
+    std::vector<std::pair<unsigned int, unsigned int>> old;
+    for (const Linked& linked : fresh.m_kept) {
+        old.emplace_back(linked.generation, linked.program);
+    }
+    fresh.m_kept.clear();
+    if (fresh.m_uProgram && fresh.m_uGeneration != m_uGeneration) {
+        old.emplace_back(fresh.m_uGeneration, fresh.m_uProgram);
+        fresh.m_uProgram = 0;
+    }
+    for (const auto& link : old) {
+        if (link.first == m_uGeneration) {
+            wkGLDeleteProgram(link.second);
+            continue;
+        }
+        if (m_stale.size() == kStaleLinks) {
+            m_stale.erase(m_stale.begin());
+        }
+        m_stale.push_back(link);
+    }
     m_bLastBuildFailed = false;
     return true;
 }

@@ -234,6 +234,13 @@ private:
     // program is made again in another context.
     bool m_bReady;
     std::vector<Linked> m_kept;
+    // Links of an earlier build (before a reload) in other contexts, as
+    // (generation, program): each is deleted when its context is next
+    // followed, since only there can it be. At most kStaleLinks are kept;
+    // older ones belong to contexts long gone, forgotten with them.
+    std::vector<std::pair<unsigned int, unsigned int>> m_stale;
+    static const unsigned int kStaleLinks = 2 * kKeptContexts;
+    void deleteStaleLinks();
 
     // The uniforms of one's own the linked program declares, by name, and
     // the texture units its samplers set by name were given.

@@ -154,7 +154,7 @@ bool WKRenderTexture::makeGLObjects() {
                      nullptr);
     }
 
-    const GLint oldFramebuffer = glInteger(GL_FRAMEBUFFER_BINDING);
+    const GLint oldFramebuffer = static_cast<GLint>(wkGLFramebufferBinding());
     const GLint oldRenderbuffer = glInteger(GL_RENDERBUFFER_BINDING);
     GLuint framebuffer = 0;
     glGenFramebuffers(1, &framebuffer);
@@ -235,12 +235,12 @@ bool WKRenderTexture::begin() {
         return false;
     }
     WKDirector* director = WKDirector::sharedDirector();
-    m_nOldFramebuffer = glInteger(GL_FRAMEBUFFER_BINDING);
-    glGetIntegerv(GL_VIEWPORT, m_oldViewport);
+    m_nOldFramebuffer = static_cast<GLint>(wkGLFramebufferBinding());
+    wkGLGetViewport(m_oldViewport);
     // A box set for the frame (a scroll view's, a clipping layout's) means
     // nothing on the texture's pixels: off until the end puts it back.
-    m_bOldScissor = glIsEnabled(GL_SCISSOR_TEST) != GL_FALSE;
-    glGetIntegerv(GL_SCISSOR_BOX, m_oldScissorBox);
+    m_bOldScissor = wkGLScissorEnabled();
+    wkGLGetScissorBox(m_oldScissorBox);
     // What was drawn so far belongs to the framebuffer being left: the bind
     // draws it there first, under the projection it was drawn with.
     wkGLBindFramebuffer(GL_FRAMEBUFFER, m_uFramebuffer);
@@ -308,12 +308,12 @@ void WKRenderTexture::clear(float r, float g, float b, float a) {
 
 void WKRenderTexture::clearBuffers(float r, float g, float b, float a) {
     GLfloat oldClear[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    glGetFloatv(GL_COLOR_CLEAR_VALUE, oldClear);
-    const GLint oldFramebuffer = glInteger(GL_FRAMEBUFFER_BINDING);
+    wkGLGetClearColor(oldClear);
+    const GLuint oldFramebuffer = wkGLFramebufferBinding();
     wkGLBindFramebuffer(GL_FRAMEBUFFER, m_uFramebuffer);
     wkGLClearColor(r, g, b, a);
     // A scissor box left on would clear only its part.
-    const bool scissor = glIsEnabled(GL_SCISSOR_TEST) != GL_FALSE;
+    const bool scissor = wkGLScissorEnabled();
     if (scissor) {
         wkGLSetCapability(GL_SCISSOR_TEST, false);
     }
@@ -322,7 +322,7 @@ void WKRenderTexture::clearBuffers(float r, float g, float b, float a) {
         wkGLSetCapability(GL_SCISSOR_TEST, true);
     }
     wkGLClearColor(oldClear[0], oldClear[1], oldClear[2], oldClear[3]);
-    wkGLBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(oldFramebuffer));
+    wkGLBindFramebuffer(GL_FRAMEBUFFER, oldFramebuffer);
 }
 
 bool WKRenderTexture::end() {
@@ -375,7 +375,7 @@ bool WKRenderTexture::readPixels(std::vector<unsigned char>* rgba) {
         return false;
     }
     rgba->assign(static_cast<size_t>(m_nPixelsWide) * static_cast<size_t>(m_nPixelsHigh) * 4, 0);
-    const GLint oldFramebuffer = glInteger(GL_FRAMEBUFFER_BINDING);
+    const GLint oldFramebuffer = static_cast<GLint>(wkGLFramebufferBinding());
     const GLint oldAlignment = glInteger(GL_PACK_ALIGNMENT);
     wkGLBindFramebuffer(GL_FRAMEBUFFER, m_uFramebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

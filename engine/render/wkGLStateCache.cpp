@@ -23,6 +23,17 @@ struct StateCache {
     // Array object 0's enables, as far as attribsKnown says.
     bool attribEnabled[kWKVertexAttrib_MAX] = {false, false, false};
     bool attribsKnown = false;
+    // The framebuffer state a render texture saves and puts back, each as
+    // far as its flag says: set through here, or asked of GL once.
+    int viewport[4] = {0, 0, 0, 0};
+    bool viewportKnown = false;
+    int scissorBox[4] = {0, 0, 0, 0};
+    bool scissorBoxKnown = false;
+    bool scissorEnabled = false;
+    bool scissorEnabledKnown = false;
+    unsigned int framebuffer = kUnknown;
+    float clearColor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    bool clearColorKnown = false;
 
     StateCache() { reset(); }
 
@@ -40,6 +51,11 @@ struct StateCache {
         // the belief that 0 is would land in it and break its later draws.
         vao = kUnknown;
         attribsKnown = false;
+        viewportKnown = false;
+        scissorBoxKnown = false;
+        scissorEnabledKnown = false;
+        framebuffer = kUnknown;
+        clearColorKnown = false;
     }
 };
 
@@ -282,28 +298,113 @@ void wkGLEnableVertexAttribs(unsigned int flags) {
 
 void wkGLViewport(int x, int y, int width, int height) {
     WKSpriteRun::flush();
+    followContext();
+    StateCache& cache = s_current->cache;
+    cache.viewport[0] = x;
+    cache.viewport[1] = y;
+    cache.viewport[2] = width;
+    cache.viewport[3] = height;
+    cache.viewportKnown = true;
     noteCall("glViewport");
     glViewport(x, y, width, height);
 }
 
 void wkGLScissor(int x, int y, int width, int height) {
     WKSpriteRun::flush();
+    followContext();
+    StateCache& cache = s_current->cache;
+    cache.scissorBox[0] = x;
+    cache.scissorBox[1] = y;
+    cache.scissorBox[2] = width;
+    cache.scissorBox[3] = height;
+    cache.scissorBoxKnown = true;
     noteCall("glScissor");
     glScissor(x, y, width, height);
 }
 
 void wkGLBindFramebuffer(unsigned int target, unsigned int framebuffer) {
     WKSpriteRun::flush();
+    followContext();
+    // A read-only binding leaves the one drawn into as it was.
+    const unsigned int kReadFramebuffer = 0x8CA8;  // GL_READ_FRAMEBUFFER, GL ES 3.0
+    if (target != kReadFramebuffer) {
+        s_current->cache.framebuffer = framebuffer;
+    }
     noteCall("glBindFramebuffer");
     glBindFramebuffer(target, framebuffer);
 }
 
+namespace {
+
+// A box the record keeps, asked of GL (by its name) only while unknown.
+void recordedBox(int* recorded, bool* known, GLenum name, int box[4]) {
+    if (!*known) {
+        noteCall("glGetIntegerv");
+        glGetIntegerv(name, recorded);
+        *known = true;
+    }
+    for (int i = 0; i < 4; ++i) {
+        box[i] = recorded[i];
+    }
+}
+
+}  // namespace
+
+void wkGLGetViewport(int box[4]) {
+    followContext();
+    recordedBox(s_current->cache.viewport, &s_current->cache.viewportKnown, GL_VIEWPORT, box);
+}
+
+void wkGLGetScissorBox(int box[4]) {
+    followContext();
+    recordedBox(s_current->cache.scissorBox, &s_current->cache.scissorBoxKnown, GL_SCISSOR_BOX, box);
+}
+
+bool wkGLScissorEnabled() {
+    followContext();
+    StateCache& cache = s_current->cache;
+    if (!cache.scissorEnabledKnown) {
+        noteCall("glIsEnabled");
+        cache.scissorEnabled = glIsEnabled(GL_SCISSOR_TEST) != GL_FALSE;
+        cache.scissorEnabledKnown = true;
+    }
+    return cache.scissorEnabled;
+}
+
+unsigned int wkGLFramebufferBinding() {
+    followContext();
+    StateCache& cache = s_current->cache;
+    if (cache.framebuffer == kUnknown) {
+        GLint bound = 0;
+        noteCall("glGetIntegerv");
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        cache.framebuffer = static_cast<unsigned int>(bound);
+    }
+    return cache.framebuffer;
+}
+
+void wkGLGetClearColor(float color[4]) {
+    followContext();
+    StateCache& cache = s_current->cache;
+    if (!cache.clearColorKnown) {
+        noteCall("glGetFloatv");
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, cache.clearColor);
+        cache.clearColorKnown = true;
+    }
+    for (int i = 0; i < 4; ++i) {
+        color[i] = cache.clearColor[i];
+    }
+}
+
 void wkGLSetCapability(unsigned int capability, bool enabled) {
     WKSpriteRun::flush();
+    followContext();
     if (capability == GL_BLEND) {
-        followContext();
         s_current->cache.blendSource = kUnknown;
         s_current->cache.blendDest = kUnknown;
+    } else if (capability == GL_SCISSOR_TEST) {
+        s_current->cache.scissorEnabled = enabled;
+        s_current->cache.scissorEnabledKnown = true;
     }
     if (enabled) {
         noteCall("glEnable");
@@ -347,6 +448,13 @@ void wkGLColorMask(bool red, bool green, bool blue, bool alpha) {
 
 void wkGLClearColor(float red, float green, float blue, float alpha) {
     WKSpriteRun::flush();
+    followContext();
+    StateCache& cache = s_current->cache;
+    cache.clearColor[0] = red;
+    cache.clearColor[1] = green;
+    cache.clearColor[2] = blue;
+    cache.clearColor[3] = alpha;
+    cache.clearColorKnown = true;
     noteCall("glClearColor");
     glClearColor(red, green, blue, alpha);
 }

@@ -117,6 +117,19 @@ void wkGLDepthMask(bool write);
 void wkGLColorMask(bool red, bool green, bool blue, bool alpha);
 void wkGLClearColor(float red, float green, float blue, float alpha);
 void wkGLClear(unsigned int mask);
+
+// The framebuffer state set through the calls above, as the record has it:
+// each is asked of GL only while the record does not know it (a new
+// context, an invalidated cache), so saving and putting back this state
+// costs no GL query a frame. Right while every change of it goes through
+// here; a host that changes it raw puts it back.
+void wkGLGetViewport(int box[4]);
+void wkGLGetScissorBox(int box[4]);
+bool wkGLScissorEnabled();
+// The framebuffer drawing goes into.
+unsigned int wkGLFramebufferBinding();
+void wkGLGetClearColor(float color[4]);
+
 // Reads from the framebuffer bound now, after the pending run is drawn into
 // it, so a read inside a node's draw sees every sprite drawn before.
 void wkGLReadPixels(int x, int y, int width, int height, unsigned int format, unsigned int type, void* pixels);

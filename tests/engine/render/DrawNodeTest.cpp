@@ -238,6 +238,69 @@ TEST_F(DrawNode, EveryShapeOfANodeLandsWhereItShouldInOneDrawCall) {
     });
 }
 
+// drawRect's outline is as wide as asked, centred on the edge, at any width.
+TEST_F(DrawNode, RectOutlineIsItsWidthCentredOnTheEdge) {
+    const wkColor4F none = {0, 0, 0, 0};
+    for (int width : {2, 6, 10}) {
+        SCOPED_TRACE(width);
+        WKDrawNode* node = WKDrawNode::create();
+        ASSERT_NE(node, nullptr);
+        node->drawRect(WKPoint(60, 60), WKPoint(180, 180), none, static_cast<float>(width), kRed);
+        wkGLClearColor(0, 0, 0, 1);
+        wkGLClear(GL_COLOR_BUFFER_BIT);
+        node->visit();
+        const int half = width / 2;
+        // Across the left edge (x = 60) and the bottom one (y = 60), at the middle of each.
+        for (int d = -half; d < half; ++d) {
+            EXPECT_EQ(host->readPixel(60 + d, 120), 0xFF0000FFu) << "x " << 60 + d;
+            EXPECT_EQ(host->readPixel(120, 60 + d), 0xFF0000FFu) << "y " << 60 + d;
+        }
+        EXPECT_EQ(host->readPixel(60 - half - 1, 120), kClear);
+        EXPECT_EQ(host->readPixel(60 + half, 120), kClear);
+        EXPECT_EQ(host->readPixel(120, 60 + half), kClear);
+    }
+}
+
+// A half-transparent polyline blends once per pixel: at each joint it is
+// the shade it is along its legs, whichever way it turns, and its ends are
+// round.
+TEST_F(DrawNode, TranslucentPolylineIsNoDarkerAtItsJoints) {
+    const wkColor4F half = {1, 1, 1, 0.5f};
+    struct Case {
+        const char* name;
+        WKPoint points[3];
+        WKPoint leg;
+    };
+    const Case cases[] = {
+        {"right angle", {WKPoint(40, 60), WKPoint(140, 60), WKPoint(140, 200)}, WKPoint(90, 60)},
+        {"sharp turn", {WKPoint(30, 60), WKPoint(200, 60), WKPoint(60, 150)}, WKPoint(100, 60)},
+        {"shallow bend", {WKPoint(20, 100), WKPoint(120, 100), WKPoint(230, 130)}, WKPoint(70, 100)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WKDrawNode* node = WKDrawNode::create();
+        ASSERT_NE(node, nullptr);
+        node->drawPolyline(c.points, 3, 12, half);
+        wkGLClearColor(0, 0, 0, 1);
+        wkGLClear(GL_COLOR_BUFFER_BIT);
+        node->visit();
+        const uint32_t leg = host->readPixel(static_cast<int>(c.leg.x), static_cast<int>(c.leg.y));
+        // One layer of white at half alpha over black.
+        EXPECT_NEAR(static_cast<int>(leg >> 24), 128, 1);
+        const WKPoint joint = c.points[1];
+        // The joint itself and a pixel either side of it, inside the line.
+        for (int dx = -2; dx <= 2; dx += 2) {
+            EXPECT_EQ(host->readPixel(static_cast<int>(joint.x) + dx, static_cast<int>(joint.y)), leg)
+                << "at the joint, " << dx << " across";
+        }
+        // A round end: half the width past the first point on its axis,
+        // not at the square corner.
+        const WKPoint start = c.points[0];
+        EXPECT_EQ(host->readPixel(static_cast<int>(start.x) - 4, static_cast<int>(start.y)), leg);
+        EXPECT_EQ(host->readPixel(static_cast<int>(start.x) - 5, static_cast<int>(start.y) + 5), kClear);
+    }
+}
+
 // A circle is round at any size: every pixel whose centre lies more than a
 // pixel inside the rim is filled, and every one more than a pixel outside
 // is not, at radii from 3 to 120; the sides grow with the radius in pixels.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -277,6 +278,39 @@ TEST(RenderGLProgram, CompileFailureIsLoggedAndInitFails) {
     EXPECT_FALSE(program->link());
     program->release();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A log of hundreds of errors is cut to its first few lines and a count;
+// a source given as the other stage is named so in the same line.
+TEST(RenderGLProgram, CompileLogsAreCutAndSwappedStagesNamed) {
+    WK_REQUIRE_GL(host);
+    std::string manyErrors = "void main() {\n";
+    for (int i = 0; i < 300; ++i) {
+        manyErrors += "    gl_FragColor = missing" + std::to_string(i) + ";\n";
+    }
+    manyErrors += "}\n";
+    struct Case {
+        const char* name;
+        const char* vertex;
+        const char* fragment;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"300 errors", kColorVertex, manyErrors.c_str(), "more lines)"},
+        {"fragment as vertex", kColorFragment, kColorFragment, "a fragment shader given as the vertex shader"},
+        {"vertex as fragment", kColorVertex, kColorVertex, "a vertex shader given as the fragment shader"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WKGLProgram* program = new WKGLProgram();
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(program->initWithVertexShaderByteArray(c.vertex, c.fragment));
+        const std::string log = testing::internal::GetCapturedStdout();
+        program->release();
+        EXPECT_NE(log.find(c.said), std::string::npos) << log.substr(0, 2000);
+        EXPECT_LT(log.size(), 2000u) << log.substr(0, 2000);
+        EXPECT_LE(std::count(log.begin(), log.end(), '\n'), 2) << log.substr(0, 2000);
+    }
 }
 
 TEST(RenderGLProgram, NullSourceLeavesTheStageOut) {

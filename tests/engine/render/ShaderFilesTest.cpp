@@ -8,6 +8,7 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "engine/files/WKResourceWatcher.h"
 #include "engine/nodes/WKScene.h"
 #include "engine/platform/host/files/HostFileWatcher.h"
+#include "engine/platform/host/headless/HeadlessGLHost.h"
 #include "engine/render/WKDrawNode.h"
 #include "engine/render/WKGLProgram.h"
 #include "engine/render/WKShaderCache.h"
@@ -25,6 +27,7 @@
 #include "engine/sprites/WKSprite.h"
 #include "engine/textures/WKTexture2D.h"
 #include "engine/textures/WKTextureCache.h"
+#include "engine/wickmath/wickmath.h"
 #include "tests/support/DirectorTestEnv.h"
 #include "tests/support/FileWatchTestEnv.h"
 #include "tests/support/GLTestDraw.h"
@@ -114,6 +117,9 @@ TEST_F(ShaderFiles, AFileThatDoesNotBuildIsNamedWithItsLineAndDrawsAsTheDefault)
         {"syntax.fsh", "uniform vec4 u_tint;\nvoid main() {\n    gl_FragColor = u_tint +;\n}\n", "syntax.fsh:3: "},
         {"undeclared.fsh", "void main() {\n\n\n\n    gl_FragColor = nothing;\n}\n", "undeclared.fsh:5: "},
         {"absent.fsh", nullptr, "absent.fsh: "},
+        {"swapped.fsh", "attribute vec4 a_position;\nvoid main() {\n    gl_Position = a_position;\n}\n",
+         "swapped.fsh: a vertex shader given as the fragment shader (are the vertex and fragment files swapped?): "
+         "swapped.fsh:1: "},
     };
     float x = 10;
     for (const Case& c : cases) {
@@ -133,6 +139,7 @@ TEST_F(ShaderFiles, AFileThatDoesNotBuildIsNamedWithItsLineAndDrawsAsTheDefault)
     EXPECT_EQ(pixel(10, 20), 0xFFFFFFFFu);
     EXPECT_EQ(pixel(30, 20), 0xFFFFFFFFu);
     EXPECT_EQ(pixel(50, 20), 0xFFFFFFFFu);
+    EXPECT_EQ(pixel(70, 20), 0xFFFFFFFFu);
 }
 
 // 500 sprites on one program of one's own are one draw call; a run breaks
@@ -197,6 +204,97 @@ TEST_F(ShaderFiles, AnUnknownNameOrAWrongTypeIsNamedOnce) {
     frame();
     frame();
     EXPECT_EQ(wrongType.count("uniform \"u_tint\" is a vec4, not an int"), 1u);
+}
+
+// Floats sent to a uniform of another kind are named once each, and the
+// node draws as if they had not been sent.
+TEST_F(ShaderFiles, FloatsSentToAnIntSamplerOrMatrixAreNamedOnce) {
+    writeFile("kinds.fsh",
+              "uniform sampler2D WK_Texture0;\nuniform int u_count;\nuniform mat4 u_matrix;\n"
+              "varying vec2 v_texCoord;\n"
+              "void main() {\n    gl_FragColor = texture2D(WK_Texture0, v_texCoord) * (u_matrix[0] + vec4(0.0, 0.0, 0.0, 1.0)) * float(u_count + 1);\n}\n");
+    WKGLProgram* program = WKGLProgram::createWithFragmentFile("kinds.fsh");
+    ASSERT_FALSE(program->lastBuildFailed());
+    wmMat4 identity;
+    wmMat4Identity(&identity);
+    program->setUniform("u_matrix", identity);
+    WKSprite* sprite = addSprite(program, 20, 20);
+    struct Case {
+        const char* name;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"u_count", "uniform \"u_count\" is an int, not a float"},
+        {"WK_Texture0", "uniform \"WK_Texture0\" is a sampler2D, not a float"},
+        {"u_matrix", "uniform \"u_matrix\" is a mat4, not a float"},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        sprite->setUniform(c.name, 0.0f);
+        frame();
+        frame();
+        EXPECT_EQ(log.count(c.said), 1u) << c.name << ": " << (log.lines().empty() ? "" : log.lines()[0]);
+        // Red from the matrix's first column, the int left at 0, the sprite's texture sampled.
+        EXPECT_EQ(pixel(20, 20), 0xFF0000FFu) << c.name;
+    }
+}
+
+// A value one node set is put back to zero for the next node on the
+// program, which sets none.
+TEST_F(ShaderFiles, AValueANodeSetIsZeroForTheNextNode) {
+    writeFile("red.fsh", "uniform float u_red;\nvoid main() {\n    gl_FragColor = vec4(u_red, 0.0, 0.0, 1.0);\n}\n");
+    WKGLProgram* program = WKGLProgram::createWithFragmentFile("red.fsh");
+    addSprite(program, 20, 20)->setUniform("u_red", 1.0f);
+    addSprite(program, 40, 20);
+    frame();
+    EXPECT_EQ(pixel(20, 20), 0xFF0000FFu);
+    EXPECT_EQ(pixel(40, 20), 0x000000FFu);
+}
+
+// A file opening with "#version 100" builds and draws, and its lines keep
+// their numbers in an error.
+TEST_F(ShaderFiles, AFileStartingWithVersionBuildsAndKeepsItsLineNumbers) {
+    writeFile("versioned.fsh", std::string("#version 100\n") + kGreenShader);
+    writeFile("versionedbad.fsh", "#version 100\nvoid main() {\n    gl_FragColor = nothing;\n}\n");
+    WKGLProgram* program = WKGLProgram::createWithFragmentFile("versioned.fsh");
+    EXPECT_FALSE(program->lastBuildFailed());
+    addSprite(program, 20, 20);
+    LogCapture log;
+    EXPECT_TRUE(WKGLProgram::createWithFragmentFile("versionedbad.fsh")->lastBuildFailed());
+    EXPECT_EQ(log.count("versionedbad.fsh:3: "), 1u);
+    frame();
+    EXPECT_EQ(pixel(20, 20), 0x00FF00FFu);
+}
+
+// Reloads free the program's old link in another context that uses it
+// (there, where it can be): the programs alive there stay as many however
+// often the file is taken again.
+TEST_F(ShaderFiles, AReloadLeavesNoOldLinkInAnotherContext) {
+    WKGLProgram* program = WKGLProgram::createWithFragmentFile("tint.fsh");
+    ASSERT_FALSE(program->lastBuildFailed());
+    std::unique_ptr<HeadlessGLHost> other = HeadlessGLHost::create(16, 16);
+    ASSERT_TRUE(other && other->makeCurrent());
+    auto programsAlive = [] {
+        int alive = 0;
+        for (GLuint name = 1; name < 400; ++name) {
+            alive += glIsProgram(name) ? 1 : 0;
+        }
+        return alive;
+    };
+    std::vector<int> alive;
+    std::vector<int> aliveHere;
+    for (int reload = 0; reload < 4; ++reload) {
+        ASSERT_NE(program->getProgram(), 0u);
+        alive.push_back(programsAlive());
+        ASSERT_TRUE(host->makeCurrent());
+        writeFile("tint.fsh", std::string(kTintShader) + "// " + std::to_string(reload) + "\n");
+        ASSERT_TRUE(program->reloadFiles());
+        aliveHere.push_back(programsAlive());
+        ASSERT_TRUE(other->makeCurrent());
+    }
+    EXPECT_EQ(alive, std::vector<int>(4, alive[0]));
+    EXPECT_EQ(aliveHere, std::vector<int>(4, aliveHere[0]));
+    ASSERT_TRUE(host->makeCurrent());
 }
 
 // A texture by name goes to a unit of its own.

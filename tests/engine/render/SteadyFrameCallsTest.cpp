@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/nodes/WKScene.h"
+#include "engine/render/WKRenderTexture.h"
 #include "engine/render/WKSpriteRun.h"
 #include "engine/platform/WKImage.h"
 #include "engine/sprites/WKSprite.h"
@@ -51,7 +52,61 @@ protected:
     }
 };
 
+// Draws a red square into a render texture each frame, on a blue clear.
+class DrawsIntoTexture : public WKNode {
+public:
+    static DrawsIntoTexture* create(WKRenderTexture* target, WKSprite* content) {
+        DrawsIntoTexture* node = new DrawsIntoTexture();
+        node->init();
+        node->m_target = target;
+        node->m_content = content;
+        node->autorelease();
+        return node;
+    }
+    void draw() override {
+        m_target->beginWithClear(0, 0, 1, 1);
+        m_content->visit();
+        m_target->end();
+    }
+
+private:
+    WKRenderTexture* m_target = nullptr;
+    WKSprite* m_content = nullptr;
+};
+
 }  // namespace
+
+// A render texture begun, cleared and ended each frame saves and puts back
+// the framebuffer, viewport, scissor and clear colour from the state cache's
+// record: no GL query a frame, and the frame around it is drawn as before.
+TEST_F(SteadyFrame, RenderTextureAsksGLForNoStateAFrame) {
+    WKTexture2D* texture = whiteTexture();
+    WKRenderTexture* rt = WKRenderTexture::create(32, 32);
+    ASSERT_NE(rt, nullptr);
+    rt->setPosition(WKPoint(40, 40));
+    WKSprite* red = WKSprite::createWithTexture(texture);
+    red->setColor(wkc3(255, 0, 0));
+    red->setAnchorPoint(WKPointZero);
+    red->setScale(8);
+    red->retain();
+    WKSprite* green = WKSprite::createWithTexture(texture);
+    green->setColor(wkc3(0, 255, 0));
+    green->setPosition(WKPoint(150, 150));
+    green->setScale(8);
+    WKNode* layer = WKNode::create();
+    layer->addChild(DrawsIntoTexture::create(rt, red));
+    layer->addChild(rt);
+    layer->addChild(green);
+    wktest::GLCallCounter calls;
+    countSteadyFrame(layer, calls);
+    EXPECT_GE(calls.count("glBindFramebuffer"), 2) << calls.list();
+    EXPECT_EQ(calls.countPrefix("glGet"), 0) << calls.list();
+    EXPECT_EQ(calls.countPrefix("glIs"), 0) << calls.list();
+    EXPECT_EQ(host->readPixel(40, 40), 0xFF0000FFu);
+    EXPECT_EQ(host->readPixel(150, 150), 0x00FF00FFu);
+    EXPECT_EQ(host->readPixel(100, 100), 0x000000FFu);
+    red->release();
+}
 
 // A batch node of a hundred sprites costs a handful of GL calls a frame, and
 // no query, uniform lookup or buffer re-creation.
