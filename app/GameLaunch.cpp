@@ -12,6 +12,7 @@
 #include "app/AppController.h"
 #include "app/host/HostGameService.h"
 #include "audio/AudioEngine.h"
+#include "engine/files/WKResourceWatcher.h"
 #include "engine/files/WKUserDefault.h"
 #include "engine/input/WKGamepadAxis.h"
 #include "engine/input/WKGamepadButton.h"
@@ -389,6 +390,7 @@ int GameLaunch::runScript() {
     options.startUp = [application] { return application->launchOnView(); };
     ScriptRunner runner(options);
     runner.loadEvents(std::move(m_scriptEvents));
+    m_pLauncher->startWatching();
     if (!runner.start()) {
         std::fprintf(stderr, "tumblewick: the game cannot start\n");
         controller.reset();
@@ -416,6 +418,7 @@ int GameLaunch::runScript() {
     }
     controller.reset();
     runner.finish();
+    wick::WKResourceWatcher::stop();
     return status;
 }
 

@@ -15,6 +15,7 @@
 #include "engine/files/WKFileUtils.h"
 #include "engine/files/WKUserDefault.h"
 #include "engine/director/WKScheduler.h"
+#include "engine/files/WKResourceWatcher.h"
 #include "engine/input/WKAccelerometer.h"
 #include "engine/input/WKGamepadDispatcher.h"
 #include "engine/input/WKKeyboardDispatcher.h"
@@ -588,6 +589,9 @@ void WKDirector::drawScene() {
     }
     calculateDeltaTime();
     WKLayer::nameUnenteredInputLayers(m_fDeltaTime);
+    // Files changed on disk first: the frame's fixed steps and updates
+    // then all work on the new data.
+    WKResourceWatcher::takeChangesIfWatching();
 
     if (!m_bPaused) {
         m_pScheduler->update(m_fDeltaTime);

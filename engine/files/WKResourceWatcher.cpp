@@ -1,7 +1,5 @@
 #include "engine/files/WKResourceWatcher.h"
 
-#include <unordered_set>
-
 #include "engine/base/WKArray.h"
 #include "engine/base/WKLog.h"
 #include "engine/director/WKDirector.h"
@@ -33,7 +31,7 @@ WKResourceWatcher* WKResourceWatcher::sharedResourceWatcher() {
     return s_shared;
 }
 
-WKResourceWatcher::WKResourceWatcher() : m_nextReader(1), m_scheduled(false) {}
+WKResourceWatcher::WKResourceWatcher() : m_nextReader(1), m_limitSaid(false) {}
 
 WKResourceWatcher::~WKResourceWatcher() = default;
 
@@ -48,7 +46,6 @@ void WKResourceWatcher::start() {
             watcher->watchFolderOf(path);
         }
     }
-    watcher->schedule();
 }
 
 void WKResourceWatcher::stop() {
@@ -56,26 +53,9 @@ void WKResourceWatcher::stop() {
     if (!s_shared) {
         return;
     }
-    if (s_shared->m_scheduled) {
-        if (WKScheduler* scheduler = WKDirector::sharedDirector()->getScheduler()) {
-            scheduler->unscheduleUpdateForTarget(s_shared);
-        }
-    }
     WKResourceWatcher* watcher = s_shared;
     s_shared = nullptr;
     watcher->release();
-}
-
-void WKResourceWatcher::schedule() {
-    if (m_scheduled) {
-        return;
-    }
-    if (WKScheduler* scheduler = WKDirector::sharedDirector()->getScheduler()) {
-        // First of the frame's updates: nodes updated after it see the new
-        // data, and the frame draws it.
-        scheduler->scheduleUpdateForTarget(this, kWKPrioritySystem, false);
-        m_scheduled = true;
-    }
 }
 
 void WKResourceWatcher::watchFolderOf(const std::string& fullPath) {
@@ -83,16 +63,36 @@ void WKResourceWatcher::watchFolderOf(const std::string& fullPath) {
     if (!m_files || slash == std::string::npos || slash == 0) {
         return;
     }
+    m_noted.insert(fullPath);
     const std::string folder = fullPath.substr(0, slash);
-    if (m_files->isWatching(folder)) {
+    if (m_files->isWatching(folder) || m_refused.count(folder)) {
         return;
     }
     std::string reason;
-    if (!m_files->watchFolder(folder, &reason)) {
-        WKLog("WARNING: cannot watch the folder %s: %s", HostQuote::quoted(folder, HostQuote::kPathBytes).c_str(),
-              reason.c_str());
+    bool limitReached = false;
+    if (!m_files->watchFolder(folder, &reason, &limitReached)) {
+        m_refused.insert(folder);
+        if (!limitReached) {
+            WKLog("WARNING: cannot watch the folder %s: %s", HostQuote::quoted(folder, HostQuote::kPathBytes).c_str(),
+                  reason.c_str());
+        } else if (!m_limitSaid) {
+            m_limitSaid = true;
+            WKLog("WARNING: the system's limit on watched folders is reached: files in %s and further folders are "
+                  "not watched (raise %s)",
+                  HostQuote::quoted(folder, HostQuote::kPathBytes).c_str(), HostFileWatcher::kWatchLimitSetting);
+        }
     }
-    schedule();
+}
+
+void WKResourceWatcher::sayGone() {
+    for (const HostFileWatcher::Gone& gone : m_files->takeGone()) {
+        if (m_noted.count(gone.path) == 0 || !m_gone.insert(gone.path).second) {
+            continue;
+        }
+        WKLog("WARNING: the watched file %s was %s; the last one read stays in use",
+              HostQuote::quoted(gone.path, HostQuote::kPathBytes).c_str(),
+              gone.folder ? "replaced by a folder" : "deleted");
+    }
 }
 
 int WKResourceWatcher::addReader(const Reader& reader) {
@@ -173,13 +173,20 @@ void WKResourceWatcher::takeChanges() {
     if (!m_files) {
         return;
     }
-    for (const std::string& path : m_files->takeChanged()) {
-        takeFile(path);
+    const std::vector<std::string> changed = m_files->takeChanged();
+    sayGone();
+    for (const std::string& path : changed) {
+        const bool wasGone = m_gone.erase(path) != 0;
+        if (takeFile(path) && wasGone) {
+            WKLog("%s reads again", HostQuote::quoted(path, HostQuote::kPathBytes).c_str());
+        }
     }
 }
 
-void WKResourceWatcher::update(float) {
-    takeChanges();
+void WKResourceWatcher::takeChangesIfWatching() {
+    if (s_watching && s_shared) {
+        s_shared->takeChanges();
+    }
 }
 
 }  // namespace wick

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/base/WKObject.h"
@@ -37,7 +38,13 @@ class WKNode;
 //
 // Nodes are found in the scenes the director holds (forEachNodeInScenes).
 // A file that no longer reads or builds keeps the last good one, with one
-// line naming it (and the line). Not started, nothing is watched, no
+// line naming it (and the line). A file noted here that is deleted or
+// replaced by a folder keeps the last good one too, named in one line; when
+// it is written again, one line says it reads again. A folder the system
+// will not watch is named once; the system's limit on watches is said once,
+// with the setting to raise. Changes are taken at the start of each frame,
+// before its fixed steps and updates (WKDirector::drawScene), so the world
+// never steps on old data. Not started, nothing is watched, no
 // descriptor is open, and noteFile returns at once.
 class WKResourceWatcher : public WKObject {
 public:
@@ -48,7 +55,7 @@ public:
     static bool isWatching() { return s_watching; }
     // Starts watching: the folders of the files noted from now on (and of
     // the programs from files made before) are watched, and the watcher is
-    // scheduled to take changes at the start of each frame.
+    // taken at the start of each frame.
     static void start();
     // Stops and lets go of the system's watcher.
     static void stop();
@@ -78,16 +85,15 @@ public:
 
     // Takes every change that is whole now: what each frame does.
     void takeChanges();
+    // The frame's start: takeChanges when watching, else nothing.
+    static void takeChangesIfWatching();
     // Reads one changed file again; true when anything held it.
     bool takeFile(const std::string& fullPath);
-    // The frame's hook: takeChanges.
-    virtual void update(float dt) override;
-
 private:
     WKResourceWatcher();
     virtual ~WKResourceWatcher();
     void watchFolderOf(const std::string& fullPath);
-    void schedule();
+    void sayGone();
 
     std::unique_ptr<HostFileWatcher> m_files;
     struct Registered {
@@ -97,7 +103,12 @@ private:
     };
     std::vector<Registered> m_readers;
     int m_nextReader;
-    bool m_scheduled;
+    // Files noted (read through the caches), folders refused (named once),
+    // and noted files gone (named once; named again when back).
+    std::unordered_set<std::string> m_noted;
+    std::unordered_set<std::string> m_refused;
+    std::unordered_set<std::string> m_gone;
+    bool m_limitSaid;
     static bool s_watching;
 };
 

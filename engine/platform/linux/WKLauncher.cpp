@@ -642,9 +642,7 @@ int WKLauncher::run(WKApplication& app) {
         std::max(1.0, std::ceil(kFramesBeforeTaps * m_frameRate / 60.0 - 1e-9)));
     const bool tapsFirst = !m_options.taps.empty() && (frames == 0 || frames > before);
     WKDirectorCaller::sharedDirectorCaller()->setFrameLimit(tapsFirst ? before : frames);
-    if (m_options.watchResources) {
-        WKResourceWatcher::start();
-    }
+    startWatching();
     app.run();
     if (!app.launched()) {
         // The application has said why, or should have: this line is sure.
@@ -704,6 +702,21 @@ int WKLauncher::run(WKApplication& app) {
         return 1;
     }
     return 0;
+}
+
+void WKLauncher::startWatching() {
+    if (!m_options.watchResources || WKResourceWatcher::isWatching()) {
+        return;
+    }
+    // A built program reads the copy of the resources made beside it, not
+    // the project's own: edits there would change nothing, so say which.
+    std::string root = HostPaths::resourceRoot();
+    if (root.size() > 1 && root.back() == '/') {
+        root.pop_back();
+    }
+    std::fprintf(stderr, "%s: --watch: watching the resource files read from %s (WICK_RESOURCE_ROOT names another)\n",
+                 m_shownName.c_str(), quoted(root, HostQuote::kPathBytes).c_str());
+    WKResourceWatcher::start();
 }
 
 void WKLauncher::close() {

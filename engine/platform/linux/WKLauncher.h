@@ -235,6 +235,12 @@ public:
     // returned false: one line says so) or the screenshot could not be
     // saved.
     int run(WKApplication& app);
+    // With --watch: says on standard error which resource folder is
+    // watched (the one WICK_RESOURCE_ROOT names, else "Resources" beside
+    // the executable), then starts the resource watcher. run() calls it; a
+    // program that drives its frames itself calls it before its first
+    // frame. Nothing without --watch; once only.
+    void startWatching();
     // Ends the director and the frame driver, then drops the view and the
     // host. Safe to call twice.
     void close();

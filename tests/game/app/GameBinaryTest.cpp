@@ -34,6 +34,7 @@
 #include "engine/files/WKPropertyList.h"
 #include "engine/files/WKUserDefaultFile.h"
 #include "app/ScriptRunner.h"
+#include "engine/platform/host/files/HostQuote.h"
 #include "engine/platform/linux/WKLauncher.h"
 #include "tests/game/support/GameBinary.h"
 #include "tests/game/support/GameDump.h"
@@ -802,6 +803,46 @@ TEST_F(GameBinaryTest, AFIFOPutAtACapturesPathDuringTheRunIsLeftAndSaid) {
                                                " cannot be written: it is a FIFO, not a regular file\n");
     EXPECT_EQ(kindAt(shots + "/second.png"), static_cast<mode_t>(S_IFIFO));
     EXPECT_EQ(namesIn(shots), std::vector<std::string>({"first.plist", "second.png"}));
+}
+
+// --watch beside --script: one line names the resource folder watched (here
+// a copy, named by WICK_RESOURCE_ROOT), and a sheet the menu shows, broken
+// while the script plays, is read again: one line names it and the game
+// plays on with the last good one.
+TEST_F(GameBinaryTest, WatchBesideAScriptTakesAChangedResource) {
+    using wick::WKLauncher;
+    const std::string resources = data.file("Resources");
+    ASSERT_TRUE(copyTree(TUMBLEWICK_RESOURCE_DIR, resources));
+    const std::string shots = data.file("shots");
+    ASSERT_EQ(mkdir(shots.c_str(), 0755), 0);
+    const std::string script = writeScript(data.file("long.script"), "0.5 dump first\n600 dump never\n");
+    GameRun run;
+    run.environment.push_back({"WICK_RESOURCE_ROOT", resources});
+    const pid_t game =
+        startGame({"--headless", "--seed", "2", "--watch", "--script", script, "--screenshot-dir", shots}, data, run);
+    ASSERT_GT(game, 0);
+    // The bounds (polls of at least 1 ms, 10 minutes or more) only keep a
+    // run that never gets there from hanging the suite.
+    for (int waited = 0; waited < 600000 && !exists(shots + "/first.plist"); ++waited) {
+        usleep(1000);
+    }
+    ASSERT_TRUE(exists(shots + "/first.plist"));
+    const std::string sheet = resources + "/menu_Buttons.plist";
+    writeScript(sheet + ".part", "<plist><dict><key>broken");
+    ASSERT_EQ(std::rename((sheet + ".part").c_str(), sheet.c_str()), 0);
+    bool named = false;
+    for (int waited = 0; waited < 600000 && !named && !exists(shots + "/never.plist"); ++waited) {
+        named = slurp(data.file("game.log")).find("menu_Buttons.plist") != std::string::npos;
+        usleep(1000);
+    }
+    kill(game, SIGTERM);
+    waitForGame(game);
+    const std::string log = slurp(data.file("game.log"));
+    EXPECT_TRUE(named) << log;
+    const std::string said = "tumblewick: --watch: watching the resource files read from " +
+                             WKLauncher::quoted(resources, wick::HostQuote::kPathBytes) +
+                             " (WICK_RESOURCE_ROOT names another)\n";
+    EXPECT_NE(log.find(said), std::string::npos) << log;
 }
 
 // Run as another user (it needs root to switch): a save the data folder

@@ -1,26 +1,19 @@
 #include "engine/platform/host/files/HostFileWatcher.h"
 
+#include <dirent.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 
 namespace wick {
 
-namespace {
+const char* const HostFileWatcher::kWatchLimitSetting = "fs.inotify.max_user_watches";
 
-void addOnce(std::vector<std::string>& list, const std::string& path) {
-    if (std::find(list.begin(), list.end(), path) == list.end()) {
-        list.push_back(path);
-    }
-}
-
-}  // namespace
-
-HostFileWatcher::HostFileWatcher() : m_fd(-1) {}
+HostFileWatcher::HostFileWatcher() : m_fd(-1), m_work(0) {}
 
 HostFileWatcher::~HostFileWatcher() {
     if (m_fd >= 0) {
@@ -38,29 +31,132 @@ bool HostFileWatcher::isWatching(const std::string& folder) const {
     return m_watches.count(folder) != 0;
 }
 
-bool HostFileWatcher::watchFolder(const std::string& folder, std::string* reason) {
+namespace {
+
+// A rename into place ends a careful write; any other change may be one
+// step of several. A file renamed or deleted away is no longer one to take;
+// the folder itself going away ends its watch (IN_IGNORED follows).
+const uint32_t kWatchMask = IN_MOVED_TO | IN_CLOSE_WRITE | IN_MODIFY | IN_CREATE | IN_ATTRIB | IN_MOVED_FROM |
+                            IN_DELETE | IN_MOVE_SELF;
+
+}  // namespace
+
+bool HostFileWatcher::watchFolder(const std::string& folder, std::string* reason, bool* limitReached) {
+    if (limitReached) {
+        *limitReached = false;
+    }
     if (isWatching(folder)) {
         return true;
     }
     if (m_fd < 0) {
         m_fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         if (m_fd < 0) {
-            *reason = std::string("the system gives no file watcher: ") + std::strerror(errno);
+            const int error = errno;
+            *reason = std::string("the system gives no file watcher: ") + std::strerror(error);
+            if (limitReached) {
+                *limitReached = error == EMFILE;
+            }
             return false;
         }
     }
-    // A rename into place ends a careful write; any other change may be one
-    // step of several.
-    // A file renamed or deleted away is no longer one to take.
-    const uint32_t mask = IN_MOVED_TO | IN_CLOSE_WRITE | IN_MODIFY | IN_CREATE | IN_ATTRIB | IN_MOVED_FROM | IN_DELETE;
-    const int watch = inotify_add_watch(m_fd, folder.c_str(), mask);
+    const int watch = inotify_add_watch(m_fd, folder.c_str(), kWatchMask);
     if (watch < 0) {
-        *reason = std::strerror(errno);
+        const int error = errno;
+        if (error == ENOSPC) {
+            *reason = std::string("the system's limit on watched folders is reached (raise ") + kWatchLimitSetting + ")";
+        } else {
+            *reason = std::strerror(error);
+        }
+        if (limitReached) {
+            *limitReached = error == ENOSPC;
+        }
         return false;
     }
     m_folders[watch] = folder;
     m_watches[folder] = watch;
     return true;
+}
+
+void HostFileWatcher::settle(const std::string& path, uint64_t nowMs) {
+    ++m_work;
+    m_goneState.erase(path);
+    auto at = m_settlingAt.find(path);
+    if (at != m_settlingAt.end()) {
+        m_settling.erase(at->second);
+    }
+    m_settlingAt[path] = m_settling.insert(m_settling.end(), std::make_pair(path, nowMs));
+}
+
+void HostFileWatcher::unsettle(const std::string& path) {
+    auto at = m_settlingAt.find(path);
+    if (at != m_settlingAt.end()) {
+        m_settling.erase(at->second);
+        m_settlingAt.erase(at);
+    }
+}
+
+void HostFileWatcher::makeWhole(const std::string& path) {
+    ++m_work;
+    m_goneState.erase(path);
+    unsettle(path);
+    if (m_wholeSet.insert(path).second) {
+        m_whole.push_back(path);
+    }
+}
+
+void HostFileWatcher::noteGone(const std::string& path, bool folder) {
+    ++m_work;
+    unsettle(path);
+    // Left in m_whole: skipped when handed on, as it is not in the set.
+    m_wholeSet.erase(path);
+    auto state = m_goneState.find(path);
+    if (state == m_goneState.end()) {
+        m_goneState.emplace(path, folder);
+        m_gone.push_back(Gone{path, folder});
+    } else {
+        state->second = state->second || folder;
+    }
+}
+
+void HostFileWatcher::forget(int watch) {
+    auto folder = m_folders.find(watch);
+    if (folder == m_folders.end()) {
+        return;
+    }
+    m_lost.push_back(folder->second);
+    m_watches.erase(folder->second);
+    m_folders.erase(folder);
+}
+
+void HostFileWatcher::listFolder(const std::string& folder, uint64_t nowMs) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) {
+        return;
+    }
+    while (const struct dirent* entry = ::readdir(dir)) {
+        ++m_work;
+        const std::string path = folder + "/" + entry->d_name;
+        struct stat info;
+        if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+            settle(path, nowMs);
+        }
+    }
+    ::closedir(dir);
+}
+
+void HostFileWatcher::watchLostFolders(uint64_t nowMs) {
+    for (size_t i = 0; i < m_lost.size();) {
+        const std::string folder = m_lost[i];
+        std::string reason;
+        if (watchFolder(folder, &reason)) {
+            m_lost[i] = m_lost.back();
+            m_lost.pop_back();
+            // What was written before the watch began was not heard.
+            listFolder(folder, nowMs);
+        } else {
+            ++i;
+        }
+    }
 }
 
 void HostFileWatcher::readEvents(uint64_t nowMs) {
@@ -71,55 +167,87 @@ void HostFileWatcher::readEvents(uint64_t nowMs) {
     for (;;) {
         const ssize_t length = ::read(m_fd, buffer, sizeof(buffer));
         if (length <= 0) {
-            // EAGAIN: nothing more for now. An overflowed queue loses events
-            // but not the descriptor; what was lost is written again anyway.
-            return;
+            return;  // EAGAIN: nothing more for now.
         }
         for (ssize_t at = 0; at < length;) {
             const struct inotify_event* event = reinterpret_cast<const struct inotify_event*>(buffer + at);
             at += static_cast<ssize_t>(sizeof(struct inotify_event) + event->len);
+            ++m_work;
+            if (event->mask & IN_Q_OVERFLOW) {
+                // Events were dropped: any file may have changed.
+                for (const auto& folder : m_folders) {
+                    listFolder(folder.second, nowMs);
+                }
+                continue;
+            }
             auto folder = m_folders.find(event->wd);
-            if (folder == m_folders.end() || event->len == 0 || (event->mask & IN_ISDIR)) {
+            if (folder == m_folders.end()) {
+                continue;
+            }
+            if (event->mask & IN_MOVE_SELF) {
+                // Watched under its new name no more: wait for the old one.
+                inotify_rm_watch(m_fd, event->wd);
+                forget(event->wd);
+                continue;
+            }
+            if (event->mask & IN_IGNORED) {
+                forget(event->wd);
+                continue;
+            }
+            if (event->len == 0) {
                 continue;
             }
             const std::string path = folder->second + "/" + event->name;
-            auto settling = std::find_if(m_settling.begin(), m_settling.end(),
-                                         [&](const std::pair<std::string, uint64_t>& entry) { return entry.first == path; });
-            if (event->mask & (IN_MOVED_FROM | IN_DELETE)) {
-                if (settling != m_settling.end()) {
-                    m_settling.erase(settling);
+            if (event->mask & IN_ISDIR) {
+                if (event->mask & (IN_CREATE | IN_MOVED_TO)) {
+                    noteGone(path, true);
                 }
+            } else if (event->mask & (IN_MOVED_FROM | IN_DELETE)) {
+                noteGone(path, false);
             } else if (event->mask & IN_MOVED_TO) {
-                if (settling != m_settling.end()) {
-                    m_settling.erase(settling);
-                }
-                addOnce(m_whole, path);
-            } else if (settling != m_settling.end()) {
-                settling->second = nowMs;
+                makeWhole(path);
             } else {
-                m_settling.emplace_back(path, nowMs);
+                settle(path, nowMs);
             }
         }
     }
 }
 
 std::vector<std::string> HostFileWatcher::takeChanged(uint64_t nowMs) {
+    watchLostFolders(nowMs);
     readEvents(nowMs);
-    for (auto it = m_settling.begin(); it != m_settling.end();) {
-        if (nowMs - it->second >= kQuietMilliseconds) {
-            addOnce(m_whole, it->first);
-            it = m_settling.erase(it);
-        } else {
-            ++it;
-        }
+    // Least lately changed first: stop at the first still settling.
+    while (!m_settling.empty() && nowMs - m_settling.front().second >= kQuietMilliseconds) {
+        const std::string path = m_settling.front().first;
+        makeWhole(path);
     }
     std::vector<std::string> whole;
-    whole.swap(m_whole);
+    whole.reserve(m_wholeSet.size());
+    for (const std::string& path : m_whole) {
+        ++m_work;
+        if (m_wholeSet.erase(path) != 0) {
+            whole.push_back(path);
+        }
+    }
+    m_whole.clear();
     return whole;
 }
 
 std::vector<std::string> HostFileWatcher::takeChanged() {
     return takeChanged(steadyMilliseconds());
+}
+
+std::vector<HostFileWatcher::Gone> HostFileWatcher::takeGone() {
+    std::vector<Gone> gone;
+    for (const Gone& entry : m_gone) {
+        auto state = m_goneState.find(entry.path);
+        if (state != m_goneState.end()) {
+            gone.push_back(Gone{entry.path, state->second});
+            m_goneState.erase(state);
+        }
+    }
+    m_gone.clear();
+    return gone;
 }
 
 }  // namespace wick
