@@ -15,7 +15,10 @@ director) under `valgrind --tool=callgrind --separate-threads=yes
 
 Each case runs --rounds times per build (the median is shown, with the
 lowest and highest). Per counted frame it prints the main thread's
-instructions (thread 1) and
+instructions (thread 1), those in the program's own functions (the
+engine, linked in statically; exclusive, so without the GL and C libraries,
+whose hand-offs to llvmpipe's threads vary by a few hundred instructions
+from run to run) and
 the instructions and calls inside the audio code on that thread (the
 engine's audio classes and OpenAL's al* calls, callees included). A case
 whose sounds did not all play fails the run. Exit status 1 when, in a
@@ -38,7 +41,10 @@ AUDIO = re.compile(r"(WickAudio::|wick::WA[A-Z]|wick::HostAudio|wick::AudioEngin
 
 
 def count(binary, case, sounds, k, warmup):
-    """Per counted frame: (main thread's instructions, the audio code's, calls into it); None if unsupported."""
+    """Per counted frame: (main thread's, the program's own, the audio code's instructions, calls into it).
+
+    None where the build has no sounds as values for the case.
+    """
     with tempfile.TemporaryDirectory(prefix="wick-sound-") as folder:
         out = os.path.join(folder, "cg.%p")
         args = ["valgrind", "--tool=callgrind", "--separate-threads=yes", "--instr-atstart=no",
@@ -71,6 +77,17 @@ def count(binary, case, sounds, k, warmup):
         annotated = subprocess.run(["callgrind_annotate", "--inclusive=yes", "--threshold=100", main[0]],
                                    capture_output=True, text=True).stdout
         audio = 0
+        # The program's own functions (the engine is linked in statically),
+        # exclusive: the engine's part of the frame, without the GL library
+        # and the C library, whose thread hand-offs vary from run to run.
+        own = 0
+        exclusive = subprocess.run(["callgrind_annotate", "--threshold=100", main[0]],
+                                   capture_output=True, text=True).stdout
+        suffix = "[" + os.path.realpath(binary) + "]"
+        for line in exclusive.splitlines():
+            m = re.match(r"\s*([\d,]+)\s", line)
+            if m and line.rstrip().endswith(suffix):
+                own += int(m.group(1).replace(",", ""))
         for line in annotated.splitlines():
             m = re.match(r"\s*([\d,]+)\s", line)
             if m and AUDIO.search(line[m.end():]):
@@ -94,7 +111,7 @@ def count(binary, case, sounds, k, warmup):
                 elif line.startswith("calls=") and AUDIO.search(callee) and not AUDIO.search(caller):
                     # Calls into the audio code from outside it.
                     calls += int(line[6:].split()[0])
-        return total / k, audio / k, calls / k
+        return total / k, own / k, audio / k, calls / k
 
 
 def main():
@@ -111,8 +128,9 @@ def main():
     bins = a.bin or ["after=" + os.path.join(here, "..", "build", "rel", "bench", "bench_sound_frame")]
     builds = [b.split("=", 1) if "=" in b else [os.path.basename(b), b] for b in bins]
     print("| build | case | sounds | main thread / frame (median) | lowest to highest | against the first build "
-          "(same case; play, placed: effect) | in audio code / frame | calls into audio code / frame |")
-    print("|---|---|---:|---:|---:|---:|---:|---:|")
+          "(same case; play, placed: effect) | the engine's own code / frame | in audio code / frame "
+          "| calls into audio code / frame |")
+    print("|---|---|---:|---:|---:|---:|---:|---:|---:|")
     first = {}
     failed = False
     for case in a.cases.split(","):
@@ -127,8 +145,10 @@ def main():
                 continue
             totals = sorted(r[0] for r in runs)
             total = totals[len(totals) // 2]
-            audio = max(r[1] for r in runs)
-            calls = max(r[2] for r in runs)
+            owns = sorted(r[1] for r in runs)
+            own = owns[len(owns) // 2]
+            audio = max(r[2] for r in runs)
+            calls = max(r[3] for r in runs)
             sounds = 0 if case in ("none", "open") else a.sounds
             # Against the first build's same case; sounds as values against
             # its playEffect where it has none.
@@ -139,8 +159,9 @@ def main():
             elif base in first:
                 ratio = "%.4f" % (total / first[base])
             spread = "%s to %s" % (format(round(totals[0]), ","), format(round(totals[-1]), ","))
-            print("| %s | %s | %d | %s | %s | %s | %s | %.1f |" % (label, case, sounds, format(round(total), ","), spread,
-                                                                 ratio, format(round(audio), ","), calls), flush=True)
+            print("| %s | %s | %d | %s | %s | %s | %s | %s | %.1f |" % (
+                label, case, sounds, format(round(total), ","), spread, ratio, format(round(own), ","),
+                format(round(audio), ","), calls), flush=True)
             failed |= case == "none" and (audio != 0 or calls != 0)
     if failed:
         print("a frame with no sound ran audio code", file=sys.stderr)
