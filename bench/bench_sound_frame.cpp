@@ -4,6 +4,7 @@
 // touched.
 //
 //   bench_sound_frame [--sounds N] [--api effect|play|placed] [--open] [--warmup W] [--k K]
+//                     [--count-starts]
 //
 // --sounds N: N effects (0 to 64, default 32), each the same one-second
 //   looping 16-bit mono tone, started before the warm-up frames.
@@ -17,7 +18,8 @@
 //   loaded (the device opened), nothing played.
 // W warm-up frames (default 30), then K counted frames (default 10). Under
 // valgrind's callgrind (run with --instr-atstart=no) only the counted frames
-// are instrumented. One line out:
+// are instrumented; with --count-starts, starting the N sounds instead (the
+// tone loaded before). One line out:
 //   sounds=N api=A open=0|1 k=K playing=P
 // where P is the sounds still playing after the counted frames (each must
 // be: a refused or ended sound would make the frame cheaper for nothing).
@@ -72,6 +74,7 @@ struct Options {
     bool open = false;
     int warmup = 30;
     int k = 10;
+    bool countStarts = false;
 };
 
 bool parse(int argc, char** argv, Options* o) {
@@ -86,6 +89,8 @@ bool parse(int argc, char** argv, Options* o) {
             o->open = true;
         } else if (arg == "--warmup" && hasValue) {
             o->warmup = std::atoi(argv[++i]);
+        } else if (arg == "--count-starts") {
+            o->countStarts = true;
         } else if (arg == "--k" && hasValue) {
             o->k = std::atoi(argv[++i]);
         } else {
@@ -153,8 +158,9 @@ int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, &o)) {
         std::fprintf(stderr,
-                     "usage: bench_sound_frame [--sounds N] [--api effect|play|placed] [--open] [--warmup W] "
-                     "[--k K]\n(N from 0 to 64; play and placed need sounds as values)\n");
+                     "usage: bench_sound_frame [--sounds N] [--api effect|play|placed] [--open] [--warmup W] [--k K]\n"
+                     "                         [--count-starts]\n"
+                     "(N from 0 to 64; play and placed need sounds as values)\n");
         return 2;
     }
     const std::string root = makeRoot();
@@ -186,6 +192,11 @@ int main(int argc, char** argv) {
 #ifdef WICK_BENCH_SOUND_HANDLES
     std::vector<WickAudio::Sound> handles;
 #endif
+    // With --count-starts the count is of starting the sounds instead of
+    // the frames (the tone is loaded before).
+    if (o.countStarts) {
+        CALLGRIND_START_INSTRUMENTATION;
+    }
     for (int i = 0; i < o.sounds; ++i) {
         if (o.api == "effect") {
             sources.push_back(audio->playEffect(kTone, true));
@@ -201,6 +212,9 @@ int main(int argc, char** argv) {
         }
 #endif
     }
+    if (o.countStarts) {
+        CALLGRIND_STOP_INSTRUMENTATION;
+    }
 
     auto runFrame = [&]() {
         view->makeContextCurrent();
@@ -208,10 +222,14 @@ int main(int argc, char** argv) {
     };
     for (int i = 0; i < o.warmup; ++i) runFrame();
     glFinish();
-    CALLGRIND_START_INSTRUMENTATION;
+    if (!o.countStarts) {
+        CALLGRIND_START_INSTRUMENTATION;
+    }
     for (int i = 0; i < o.k; ++i) runFrame();
     glFinish();
-    CALLGRIND_STOP_INSTRUMENTATION;
+    if (!o.countStarts) {
+        CALLGRIND_STOP_INSTRUMENTATION;
+    }
 
     // An effect's id is the name of the OpenAL source playing it.
     int playing = 0;
