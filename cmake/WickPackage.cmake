@@ -69,7 +69,8 @@ function(wick_package_install)
     ${PROJECT_BINARY_DIR}/TumblewickConfigVersion.cmake
     ${PROJECT_SOURCE_DIR}/cmake/WickWeb.cmake
     DESTINATION ${WICK_INSTALL_CMAKEDIR})
-  install(FILES ${PROJECT_SOURCE_DIR}/cmake/web/shell.html DESTINATION ${WICK_INSTALL_CMAKEDIR}/web)
+  install(FILES ${PROJECT_SOURCE_DIR}/cmake/web/shell.html ${PROJECT_SOURCE_DIR}/engine/platform/web/wick_webgl.js
+    DESTINATION ${WICK_INSTALL_CMAKEDIR}/web)
 endfunction()
 
 #   wick_package_pkgconfig(target...)

@@ -14,6 +14,11 @@ endif()
 add_compile_options(-pthread)
 add_link_options(-pthread)
 set(WICK_WEB_SHELL ${CMAKE_CURRENT_LIST_DIR}/web/shell.html)
+if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/web/wick_webgl.js)
+  set(WICK_WEB_GL_LIBRARY ${CMAKE_CURRENT_LIST_DIR}/web/wick_webgl.js)
+else()
+  set(WICK_WEB_GL_LIBRARY ${CMAKE_CURRENT_LIST_DIR}/../engine/platform/web/wick_webgl.js)
+endif()
 
 function(wick_web_page target)
   cmake_parse_arguments(PAGE "" "RESOURCES;SHELL" "FONTS" ${ARGN})
@@ -40,6 +45,7 @@ function(wick_web_page target)
   target_link_options(${target} PRIVATE
     ${preload}
     "SHELL:--shell-file ${PAGE_SHELL}"
+    "SHELL:--js-library ${WICK_WEB_GL_LIBRARY}"
     # Debian's emcc cannot minify the page; the code itself is.
     -sMINIFY_HTML=0
     -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536

@@ -52,6 +52,9 @@ async function open(page, query, width, height, context) {
   tab.on('console', (m) => lines.push(m.text()));
   tab.on('pageerror', (e) => lines.push(`pageerror: ${e.message}`));
   await tab.goto(`${base}${page}/index.html?${query}`);
+  // As a player's first click would: the game pauses a run while its page
+  // has no focus.
+  await tab.focus('canvas');
   return { tab, lines };
 }
 
@@ -102,13 +105,15 @@ test('first-program in a page draws what its desktop check asks for', async () =
 
 test('Tumblewick\'s main menu in a page matches the desktop\'s at 568x320', async () => {
   const native = process.env.WICK_NATIVE_TUMBLEWICK || path.join(ROOT, 'build', 'test', 'app', 'tumblewick');
-  const menu = ['1.0 screenshot menu', '1.0 dump menu', '1.5 dump later'];
+  const menu = ['1.0 screenshot menu', '1.0 dump menu'];
   const scriptFile = path.join(OUT, 'menu.script');
   fs.writeFileSync(scriptFile, menu.join('\n') + '\n');
   execFileSync(native, ['--headless', '--size', '568x320', '--seed', '2', '--script', scriptFile,
     '--screenshot-dir', OUT], { stdio: 'inherit', env: { ...process.env, WICK_DATA_DIR: path.join(OUT, 'native-data') } });
 
-  const { tab, lines } = await open('tumblewick', `size=568x320&seed=2&script=${script(menu)}`, 568, 320);
+  // The page's script goes on past the menu, so the game is still there
+  // when the page's picture is taken.
+  const { tab, lines } = await open('tumblewick', `size=568x320&seed=2&script=${script([...menu, '30.0 dump end'])}`, 568, 320);
   // The page's frame at the moment the engine took its own (the frame the
   // dump at the same time follows).
   await until('the menu dump', lines, async () => dumps(lines).menu);
@@ -126,7 +131,7 @@ test('Tumblewick\'s main menu in a page matches the desktop\'s at 568x320', asyn
 
 test('a script in the page\'s address plays to a run whose distance grows', async () => {
   const play = ['1.5 tap 0.422 0.609', '4.2 tap 0.78 0.79', '5.5 tap 0.5 0.5',
-    '7.0 dump run1', '7.5 dump run2', '8.0 dump run3'];
+    '7.0 dump run1', '8.0 dump run2', '9.0 dump run3'];
   const { tab, lines } = await open('tumblewick', `size=568x320&seed=2&fps=60&script=${script(play)}`, 568, 320);
   const d = await until('three dumps of the run', lines, async () => {
     const all = dumps(lines);

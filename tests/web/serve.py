@@ -1,14 +1,30 @@
 #!/usr/bin/env python3
 """serve.py DIR PORT: serves DIR on 127.0.0.1 with the two headers that make a
 page cross-origin isolated, which the engine's threads (SharedArrayBuffer)
-need. Prints the address once it listens."""
+need. Prints the address once it listens. A file with a gzip'd copy beside
+it (NAME.gz, as scripts/web makes them) goes out compressed to a browser
+that takes gzip."""
 import functools
 import http.server
+import os
 import sys
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, '.wasm': 'application/wasm'}
+
+    def send_head(self):
+        path = self.translate_path(self.path)
+        packed = path + '.gz'
+        if 'gzip' in self.headers.get('Accept-Encoding', '') and os.path.isfile(path) and os.path.isfile(packed):
+            f = open(packed, 'rb')
+            self.send_response(200)
+            self.send_header('Content-Type', self.guess_type(path))
+            self.send_header('Content-Encoding', 'gzip')
+            self.send_header('Content-Length', str(os.fstat(f.fileno()).st_size))
+            self.end_headers()
+            return f
+        return super().send_head()
 
     def end_headers(self):
         self.send_header('Cross-Origin-Opener-Policy', 'same-origin')

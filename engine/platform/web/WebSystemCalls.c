@@ -93,3 +93,17 @@ EGLSurface eglCreatePbufferSurface(EGLDisplay display, EGLConfig config, const E
 #include <AL/alc.h>
 ALCboolean alcSetThreadContext(ALCcontext* context) { return alcMakeContextCurrent(context); }
 ALCcontext* alcGetThreadContext(void) { return alcGetCurrentContext(); }
+
+/* No other programs in a page: opening a link through one fails, and the
+ * caller says so. */
+#include <spawn.h>
+int posix_spawnp(pid_t* pid, const char* file, const posix_spawn_file_actions_t* actions,
+                 const posix_spawnattr_t* attributes, char* const argv[], char* const envp[]) {
+    (void)pid;
+    (void)file;
+    (void)actions;
+    (void)attributes;
+    (void)argv;
+    (void)envp;
+    return ENOSYS;
+}

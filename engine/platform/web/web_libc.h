@@ -12,3 +12,11 @@ extern "C"
     int
     renameat2(int olddirfd, const char* oldpath, int newdirfd, const char* newpath, unsigned int flags);
 #endif
+
+/* Record locks between this program's own descriptors (WebRecordLocks.c). */
+#ifdef __cplusplus
+extern "C"
+#endif
+    int
+    wick_web_fcntl(int fd, int cmd, ...);
+#define fcntl(...) wick_web_fcntl(__VA_ARGS__)

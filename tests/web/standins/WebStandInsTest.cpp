@@ -19,6 +19,7 @@
 #include "engine/platform/host/text/HostFontMatch.h"
 #include "tests/support/TempDir.h"
 
+extern "C" int wick_web_fcntl(int fd, int cmd, ...);
 extern "C" int renameat2(int olddirfd, const char* oldpath, int newdirfd, const char* newpath, unsigned int flags);
 
 namespace {
@@ -106,6 +107,67 @@ TEST(WebRename, AtomicWritesGoThroughIt) {
     }
     closedir(folder);
     EXPECT_EQ(entries, 1);
+}
+
+struct flock lockOf(short type, off_t start, off_t length) {
+    struct flock request = {};
+    request.l_type = type;
+    request.l_whence = SEEK_SET;
+    request.l_start = start;
+    request.l_len = length;
+    return request;
+}
+
+// What the page's record locks answer between two descriptors of one file,
+// as the kernel's open-file-description locks would.
+TEST(WebLocks, DescriptorsOfOneFileExcludeEachOther) {
+    TempDir dir;
+    const std::string path = dir.path() + "/running.lock";
+    const int a = open(path.c_str(), O_RDWR | O_CREAT, 0600);
+    const int b = open(path.c_str(), O_RDWR);
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    struct flock request = lockOf(F_WRLCK, 0, 256);
+    ASSERT_EQ(wick_web_fcntl(a, F_OFD_SETLK, &request), 0);
+    // The other descriptor is refused the region, shared or not, but not
+    // the region beside it.
+    for (short type : {F_WRLCK, F_RDLCK}) {
+        request = lockOf(type, 100, 10);
+        errno = 0;
+        EXPECT_EQ(wick_web_fcntl(b, F_OFD_SETLK, &request), -1) << type;
+        EXPECT_EQ(errno, EAGAIN) << type;
+    }
+    request = lockOf(F_WRLCK, 256, 256);
+    EXPECT_EQ(wick_web_fcntl(b, F_OFD_SETLK, &request), 0);
+    // Asked, it names the holding lock; the holder itself sees none.
+    request = lockOf(F_WRLCK, 0, 256);
+    ASSERT_EQ(wick_web_fcntl(b, F_OFD_GETLK, &request), 0);
+    EXPECT_EQ(request.l_type, F_WRLCK);
+    EXPECT_EQ(request.l_pid, -1);
+    request = lockOf(F_WRLCK, 0, 256);
+    ASSERT_EQ(wick_web_fcntl(a, F_OFD_GETLK, &request), 0);
+    EXPECT_EQ(request.l_type, F_UNLCK);
+    // Let go of, the region is shared by both; then neither may hold it alone.
+    request = lockOf(F_UNLCK, 0, 256);
+    ASSERT_EQ(wick_web_fcntl(a, F_OFD_SETLK, &request), 0);
+    for (int fd : {a, b}) {
+        request = lockOf(F_RDLCK, 0, 256);
+        EXPECT_EQ(wick_web_fcntl(fd, F_OFD_SETLK, &request), 0) << fd;
+    }
+    request = lockOf(F_WRLCK, 0, 256);
+    EXPECT_EQ(wick_web_fcntl(a, F_OFD_SETLK, &request), -1);
+    // A closed descriptor holds nothing: another file opened in its place
+    // takes the region.
+    request = lockOf(F_WRLCK, 0, 256);
+    close(b);
+    EXPECT_EQ(wick_web_fcntl(a, F_OFD_SETLK, &request), 0);
+    const int c = open(path.c_str(), O_RDWR);
+    request = lockOf(F_WRLCK, 256, 256);
+    EXPECT_EQ(wick_web_fcntl(c, F_OFD_SETLK, &request), 0);
+    // Other commands reach the C library.
+    EXPECT_EQ(wick_web_fcntl(c, F_GETFL) & O_ACCMODE, O_RDWR);
+    close(c);
+    close(a);
 }
 
 // Every face the page's table answers is a font file on a machine set up

@@ -1,0 +1,37 @@
+// Prints each page's download (bytes over the wire, as served by serve.py)
+// and its time to the first frame drawn, in headless Chromium:
+//   node tests/web/measure.js   (after bash scripts/web)
+'use strict';
+const { spawn } = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const puppeteer = require('puppeteer-core');
+
+(async () => {
+  const web = path.resolve(__dirname, '..', '..', 'build', 'web');
+  const server = spawn('python3', [path.join(__dirname, 'serve.py'), web, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+  const base = await new Promise((resolve) => server.stdout.once('data', (d) => resolve(String(d).trim())));
+  const browser = await puppeteer.launch({
+    executablePath: '/usr/bin/chromium', headless: true,
+    userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), 'wick-measure-')),
+    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync', '--enable-unsafe-swiftshader'],
+  });
+  try {
+    for (const page of ['first-program', 'tumblewick']) {
+      const tab = await browser.newPage();
+      await tab.setViewport({ width: 568, height: 320 });
+      let bytes = 0;
+      tab.on('response', async (r) => { bytes += Number(r.headers()['content-length'] || 0); });
+      await tab.goto(`${base}${page}/index.html?size=568x320`);
+      await tab.waitForFunction(() => window.Module && Module.wickFirstFrameMs, { timeout: 300000, polling: 200 });
+      const ms = await tab.evaluate(() => Module.wickFirstFrameMs);
+      console.log(`${page}: ${(bytes / 1e6).toFixed(2)} MB downloaded, first frame at ${Math.round(ms)} ms`);
+      await tab.close();
+    }
+  } finally {
+    await browser.close();
+    server.kill();
+  }
+})();
