@@ -37,6 +37,8 @@ import subprocess
 import sys
 import tempfile
 
+import callgrind_file
+
 AUDIO = re.compile(r"(WickAudio::|wick::WA[A-Z]|wick::HostAudio|wick::AudioEngine::|\bal[A-Z]\w*\b|\balc[A-Z])")
 
 
@@ -67,16 +69,7 @@ def count(binary, case, sounds, k, warmup):
         main = [p for p in glob.glob(os.path.join(folder, "cg.*")) if p.endswith("-01")]
         if not main:
             sys.exit("callgrind wrote no main thread: %s" % " ".join(args))
-        total = 0
-        with open(main[0]) as f:
-            for line in f:
-                if line.startswith("totals:"):
-                    total = int(line.split()[1])
-        # Inclusive costs from the annotation of the main thread: the largest
-        # is the frame's way into the audio code, the rest are inside it.
-        annotated = subprocess.run(["callgrind_annotate", "--inclusive=yes", "--threshold=100", main[0]],
-                                   capture_output=True, text=True).stdout
-        audio = 0
+        total = callgrind_file.total(main[0])
         # The program's own functions (the engine is linked in statically),
         # exclusive: the engine's part of the frame, without the GL library
         # and the C library, whose thread hand-offs vary from run to run.
@@ -88,29 +81,10 @@ def count(binary, case, sounds, k, warmup):
             m = re.match(r"\s*([\d,]+)\s", line)
             if m and line.rstrip().endswith(suffix):
                 own += int(m.group(1).replace(",", ""))
-        for line in annotated.splitlines():
-            m = re.match(r"\s*([\d,]+)\s", line)
-            if m and AUDIO.search(line[m.end():]):
-                audio = max(audio, int(m.group(1).replace(",", "")))
-        calls = 0
-        names = {}
-        callee = ""
-        caller = ""
-        with open(main[0]) as f:
-            for line in f:
-                if line.startswith("cfn="):
-                    m = re.match(r"cfn=\((\d+)\)(?: (.*))?", line.rstrip("\n"))
-                    if m and m.group(2):
-                        names[m.group(1)] = m.group(2)
-                    callee = names.get(m.group(1), "") if m else ""
-                elif line.startswith("fn="):
-                    m = re.match(r"fn=\((\d+)\)(?: (.*))?", line.rstrip("\n"))
-                    if m and m.group(2):
-                        names[m.group(1)] = m.group(2)
-                    caller = names.get(m.group(1), "") if m else ""
-                elif line.startswith("calls=") and AUDIO.search(callee) and not AUDIO.search(caller):
-                    # Calls into the audio code from outside it.
-                    calls += int(line[6:].split()[0])
+        # The frame's way into the audio code, and the calls into it from
+        # outside it.
+        audio = callgrind_file.largest_inclusive(main[0], AUDIO)
+        calls = callgrind_file.calls_into(main[0], AUDIO, from_outside=True)
         return total / k, own / k, audio / k, calls / k
 
 
