@@ -261,7 +261,6 @@ uint32_t WAMixer::playEffect(int soundId, int bus, float volume, float pitch, fl
         return 0;
     }
     WAMixRecorder::sync();
-    prune();
     Voice voice;
     voice.id = m_nextId++;
     voice.bus = bus;
@@ -286,6 +285,18 @@ uint32_t WAMixer::playEffect(int soundId, int bus, float volume, float pitch, fl
     }
     voice.source = source;
     voice.serial = engine->playSerial(source);
+    // The voice this source played before (ended, or taken over) goes. No
+    // pruning of the rest here: asking OpenAL for every voice's state at
+    // each start made starting n sounds in a row cost n x n queries. Each
+    // source holds at most one voice, so the list stays as short as the
+    // pool, and the calls that act on voices prune first.
+    for (size_t i = 0; i < m_voices.size(); ++i) {
+        if (m_voices[i].kind == kEffect && m_voices[i].source == source) {
+            WK_SAFE_RELEASE(m_voices[i].place.follow);
+            m_voices.erase(m_voices.begin() + static_cast<std::ptrdiff_t>(i));
+            break;
+        }
+    }
     if (m_buses[static_cast<size_t>(bus)].paused) {
         alSourcePause(source);
         alGetError();

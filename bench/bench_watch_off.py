@@ -25,6 +25,8 @@ import subprocess
 import sys
 import tempfile
 
+import callgrind_file
+
 WATCHER = re.compile(r"wick::(WKResourceWatcher|HostFileWatcher)::")
 
 
@@ -43,37 +45,10 @@ def count(binary, n, k, warmup, watch):
         main = [p for p in glob.glob(os.path.join(folder, "cg.*")) if p.endswith("-01")]
         if not main:
             sys.exit("callgrind wrote no main thread for n=%d" % n)
-        total = 0
-        with open(main[0]) as f:
-            for line in f:
-                if line.startswith("totals:"):
-                    total = int(line.split()[1])
-        # Inclusive costs and calls from the annotation of the main thread.
-        annotated = subprocess.run(["callgrind_annotate", "--inclusive=yes", "--threshold=100", main[0]],
-                                   capture_output=True, text=True).stdout
-        watcher = 0
-        for line in annotated.splitlines():
-            m = re.match(r"\s*([\d,]+)\s", line)
-            if m and WATCHER.search(line):
-                # The largest inclusive figure is the frame's entry into the
-                # watcher; the rest are inside it.
-                watcher = max(watcher, int(m.group(1).replace(",", "")))
-        calls = 0
-        names = {}
-        callee = ""
-        with open(main[0]) as f:
-            for line in f:
-                if line.startswith("cfn="):
-                    m = re.match(r"cfn=\((\d+)\)(?: (.*))?", line.rstrip("\n"))
-                    if m and m.group(2):
-                        names[m.group(1)] = m.group(2)
-                    callee = names.get(m.group(1), "") if m else ""
-                elif line.startswith("fn="):
-                    m = re.match(r"fn=\((\d+)\)(?: (.*))?", line.rstrip("\n"))
-                    if m and m.group(2):
-                        names[m.group(1)] = m.group(2)
-                elif line.startswith("calls=") and WATCHER.search(callee):
-                    calls += int(line[6:].split()[0])
+        total = callgrind_file.total(main[0])
+        # The largest inclusive figure is the frame's entry into the watcher.
+        watcher = callgrind_file.largest_inclusive(main[0], WATCHER)
+        calls = callgrind_file.calls_into(main[0], WATCHER)
         return total / k, watcher / k, calls / k
 
 
