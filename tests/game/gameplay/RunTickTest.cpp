@@ -485,8 +485,8 @@ TEST_F(RunTickTest, AThrustEndsWithTheJetpackItCameWith) {
 TEST_F(RunTickTest, ATickMovesTheWorldByTheStepItIsGiven) {
     placeHero(heroX, 500.0f);
     const float speed = run->runSpeed;
-    const float x2 = background2->getPositionX();
+    const float scrolled = backgroundLayer->getScroll().x;
     run->fixedUpdate(1.0f / 30.0f);
-    EXPECT_FLOAT_EQ(background2->getPositionX(), x2 - speed * 0.2f / 30.0f);
+    EXPECT_FLOAT_EQ(backgroundLayer->getScroll().x, scrolled + speed * 0.2f / 30.0f);
     EXPECT_NEAR(run->runSpeed, speed + 2 * 0.02f, 1e-4f);
 }
