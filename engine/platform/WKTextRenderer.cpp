@@ -151,8 +151,13 @@ std::string bareName(const std::string& name) {
     return last;
 }
 
+// Names that ask for "the system's face" rather than a font of their own: the
+// generic families, and the phone's system faces the engine's own defaults
+// name (a widget's "Thonburi"). A machine without them is no mistake of the
+// program's, so no line is said for them.
 bool isGenericFamily(const std::string& name) {
-    static const char* const kGeneric[] = {"sans-serif", "sans", "serif", "monospace", "mono", "system-ui"};
+    static const char* const kGeneric[] = {"sans-serif", "sans", "serif", "monospace", "mono", "system-ui",
+                                           "Thonburi"};
     return std::any_of(std::begin(kGeneric), std::end(kGeneric),
                        [&](const char* g) { return strcasecmp(g, name.c_str()) == 0; });
 }
