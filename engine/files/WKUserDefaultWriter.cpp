@@ -307,6 +307,14 @@ void WKUserDefaultWriter::take(Report* report) {
     *report = std::move(m_reportWaiting);
     m_reportWaiting = Report();
     m_bReportPosted = false;
+    if (report->valuesKnown) {
+        // Under the same lock as the report: a save that lands between the
+        // two would bring the report up to its write after this one took
+        // it, and clear what it had in flight, so the values it wrote
+        // would be lost to both.
+        overlay(&report->values, m_inFlight);
+        overlay(&report->values, m_pending);
+    }
 }
 
 void WKUserDefaultWriter::say(const std::string& line) {

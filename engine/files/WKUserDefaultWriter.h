@@ -92,7 +92,8 @@ public:
     // Who holds the lock, as the last busy try found it ("" after a try
     // that was not busy).
     std::string busyHolder() const;
-    // Takes what the saves did since the last take.
+    // Takes what the saves did since the last take; the file's values, when
+    // known, come with what is still to be saved laid over them.
     void take(Report* report);
     // A save has written the file.
     bool saved() const { return m_bSaved.load(); }
