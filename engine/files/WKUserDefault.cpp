@@ -328,12 +328,10 @@ void WKUserDefault::takeReports() {
         WKLog("%s", line.c_str());
     }
     if (report.valuesKnown) {
-        // The file as the thread left it, under what was set since.
+        // The file as the thread left it, under what the thread still has
+        // to save (laid over it by take), under what was set since.
         WKUserDefaultFile::Values fresh;
         fresh.swap(report.values);
-        for (const auto& value : m_pWriter->unsavedValues()) {
-            fresh[value.first] = value.second;
-        }
         for (const auto& value : m_changed) {
             fresh[value.first] = value.second;
         }
