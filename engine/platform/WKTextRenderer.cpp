@@ -153,11 +153,12 @@ std::string bareName(const std::string& name) {
 
 // Names that ask for "the system's face" rather than a font of their own: the
 // generic families, and the phone's system faces the engine's own defaults
-// name (a widget's "Thonburi"). A machine without them is no mistake of the
-// program's, so no line is said for them.
+// name (a widget's "Thonburi", and "微软雅黑", the face an editor file's
+// text takes when the file names none). A machine without them is no
+// mistake of the program's, so no line is said for them.
 bool isGenericFamily(const std::string& name) {
     static const char* const kGeneric[] = {"sans-serif", "sans", "serif", "monospace", "mono", "system-ui",
-                                           "Thonburi"};
+                                           "Thonburi", "微软雅黑"};
     return std::any_of(std::begin(kGeneric), std::end(kGeneric),
                        [&](const char* g) { return strcasecmp(g, name.c_str()) == 0; });
 }

@@ -283,7 +283,7 @@ TEST_F(GUIFileTextCostTest, PastTheBudgetTheRestOfTheFilesTextShowsNothing) {
             EXPECT_STREQ(texts[i]->getString(), "W");
             EXPECT_EQ(texts[i]->getContentSize().width, i < static_cast<size_t>(fitting) ? static_cast<float>(side) : 0.0f);
         }
-        EXPECT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.lines().size(), 1u) << ::testing::PrintToString(log.lines());
         EXPECT_EQ(log.count(std::string("GUI file \"gui/many.") + (binary ? "csb" : "json") +
                             "\": its text is past the budget of"),
                   1u);
