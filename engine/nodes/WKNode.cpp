@@ -614,9 +614,18 @@ void WKNode::visit() {
     // Quads that plain sprites of the tree hold back are drawn by the time
     // the outermost visit returns.
     WKSpriteRun::beginTree();
-    wmGLPushMatrix();
-    WKGridBase* grid = beginGridGrab();
-    transform();
+    WKGridBase* grid = nullptr;
+    if (m_pGrid && m_pGrid->isActive()) {
+        wmGLPushMatrix();
+        grid = beginGridGrab();
+        transform();
+    } else {
+        // The node's matrix pushed as the product, without a copy of the
+        // parent's first: most nodes have no grid.
+        const WKAffineTransform t = nodeToParentTransform();
+        wmGLPushMultAffine(t.a, t.b, t.c, t.d, t.tx, t.ty, m_fVertexZ);
+        locateCamera();
+    }
     // Uniform values are swapped in only where a node or one above it has
     // some: most trees have none, and every node of them is drawn here.
     const auto drawSelf = [this] {
@@ -683,12 +692,12 @@ void WKNode::endGridGrab(WKGridBase* grid) {
 }
 
 void WKNode::transform() {
-    wmMat4 transform4x4;
     const WKAffineTransform t = nodeToParentTransform();
-    WKAffineTransformToGLMatrix(t, transform4x4.mat);
-    transform4x4.mat[14] = m_fVertexZ;
-    wmGLMultMatrix(&transform4x4);
+    wmGLMultAffine(t.a, t.b, t.c, t.d, t.tx, t.ty, m_fVertexZ);
+    locateCamera();
+}
 
+void WKNode::locateCamera() {
     // An active grid applies the camera itself after drawing.
     if (m_pCamera && !(m_pGrid && m_pGrid->isActive())) {
         if (m_obAnchorPointInPoints.x == 0.0f && m_obAnchorPointInPoints.y == 0.0f) {

@@ -184,6 +184,8 @@ public:
     WKPoint convertToWorldSpace(const WKPoint& nodePoint);
     // Multiplies the current model-view matrix by the node's transform and camera.
     void transform();
+    // The camera's part of transform().
+    void locateCamera();
     // Applies the ancestors' transforms from the root down.
     void transformAncestors();
 

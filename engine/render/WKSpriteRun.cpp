@@ -29,46 +29,64 @@ const unsigned int kFirstRingQuads = 1024;
 const unsigned int kMaxRingQuads = 8192;
 static_assert(kFirstRingQuads >= WKSpriteRun::kCapacity, "a run fits in the ring");
 
-// The corner moved by the model-view; its w stays 1 (the matrix is affine).
-inline void toWorld(wkVertex3F& v, const float* m) {
-    const float x = v.x;
-    const float y = v.y;
-    const float z = v.z;
-    v.x = m[0] * x + m[4] * y + m[8] * z + m[12];
-    v.y = m[1] * x + m[5] * y + m[9] * z + m[13];
-    v.z = m[2] * x + m[6] * y + m[10] * z + m[14];
-}
-
-inline void quadToWorld(wkV3F_C4B_T2F_Quad& quad, const float* m) {
-    toWorld(quad.tl.vertices, m);
-    toWorld(quad.bl.vertices, m);
-    toWorld(quad.tr.vertices, m);
-    toWorld(quad.br.vertices, m);
-}
-
 inline bool isAffine(const float* m) {
     return m[3] == 0.0f && m[7] == 0.0f && m[11] == 0.0f && m[15] == 1.0f;
 }
+
+// The two stacks stay where they are for the life of the program (their
+// tops move); a sprite reads them on every draw.
+const wm_mat4_stack& modelViewStack() {
+    static const wm_mat4_stack* s_stack = wmGLGetStack(WM_GL_MODELVIEW);
+    return *s_stack;
+}
+
+const wm_mat4_stack& projectionStack() {
+    static const wm_mat4_stack* s_stack = wmGLGetStack(WM_GL_PROJECTION);
+    return *s_stack;
+}
+
+inline wkFloat4 column(const float* m, int c) {
+    wkFloat4 v;
+    std::memcpy(&v, m + 4 * c, sizeof(v));
+    return v;
+}
+
+inline wkFloat4 splat(float f) { return wkFloat4{f, f, f, f}; }
+
+// A quad's corners (tl, bl, tr, br) moved by the model-view, x y z in the
+// first three lanes. Each lane is the sum m[i] x + m[i+4] y + m[i+8] z +
+// m[i+12] in that order, as the matrix product on its own gives it.
+inline void cornersToWorld(const wkV3F_C4B_T2F_Quad& quad, const float* m, wkFloat4 (&world)[4]) {
+    const wkFloat4 c0 = column(m, 0);
+    const wkFloat4 c1 = column(m, 1);
+    const wkFloat4 c2 = column(m, 2);
+    const wkFloat4 c3 = column(m, 3);
+    const wkVertex3F* local[4] = {&quad.tl.vertices, &quad.bl.vertices, &quad.tr.vertices, &quad.br.vertices};
+    for (int k = 0; k < 4; ++k) {
+        world[k] = c0 * splat(local[k]->x) + c1 * splat(local[k]->y) + c2 * splat(local[k]->z) + c3;
+    }
+}
+
+inline wkVertex3F corner(const wkFloat4& v) { return wkVertex3F{v[0], v[1], v[2]}; }
 
 // How far past an edge of the view, as a share of the view, every corner of
 // a quad must lie to be left out: far more than the difference between this
 // arithmetic and the GPU's, far less than any pixel that could be drawn.
 const float kOutsideMargin = 1.0f / 1024.0f;
 
-// Whether a quad in world space lies wholly beyond one edge of the view (left,
-// right, bottom or top) under this projection. GL clips such a quad away
-// whole, so leaving it out draws the same pixels. A corner at or behind the
-// eye (w <= 0) keeps the quad.
-bool liesOutsideView(const wkV3F_C4B_T2F_Quad& quad, const float* p) {
-    const wkVertex3F* corners[4] = {&quad.tl.vertices, &quad.bl.vertices, &quad.tr.vertices, &quad.br.vertices};
+// Whether a quad's corners in world space lie wholly beyond one edge of the
+// view (left, right, bottom or top) under this projection. GL clips such a
+// quad away whole, so leaving it out draws the same pixels. A corner at or
+// behind the eye (w <= 0) keeps the quad.
+bool liesOutsideView(const wkFloat4 (&world)[4], const float* p) {
     unsigned int left = 0;
     unsigned int right = 0;
     unsigned int below = 0;
     unsigned int above = 0;
-    for (const wkVertex3F* v : corners) {
-        const float x = p[0] * v->x + p[4] * v->y + p[8] * v->z + p[12];
-        const float y = p[1] * v->x + p[5] * v->y + p[9] * v->z + p[13];
-        const float w = p[3] * v->x + p[7] * v->y + p[11] * v->z + p[15];
+    for (const wkFloat4& v : world) {
+        const float x = p[0] * v[0] + p[4] * v[1] + p[8] * v[2] + p[12];
+        const float y = p[1] * v[0] + p[5] * v[1] + p[9] * v[2] + p[13];
+        const float w = p[3] * v[0] + p[7] * v[1] + p[11] * v[2] + p[15];
         if (!(w > 0.0f)) {
             return false;
         }
@@ -79,6 +97,28 @@ bool liesOutsideView(const wkV3F_C4B_T2F_Quad& quad, const float* p) {
         above += y > edge;
     }
     return left == 4 || right == 4 || below == 4 || above == 4;
+}
+
+// Whether a projection maps x and y each on its own, z nowhere, and leaves w
+// at 1 (every 2-D projection the director and render textures set): its
+// clip x and y are then p[0] x + p[12] and p[5] y + p[13], the same floats
+// as the full product gives.
+bool isAxisAlignedOrthographic(const float* p) {
+    return p[1] == 0.0f && p[4] == 0.0f && p[8] == 0.0f && p[9] == 0.0f && p[3] == 0.0f && p[7] == 0.0f &&
+           p[11] == 0.0f && p[15] == 1.0f;
+}
+
+// The six corners of a quad's triangles in this order, at the corners moved
+// to world space.
+inline void writeTriangles(const wkV3F_C4B_T2F_Quad& quad, const wkFloat4 (&world)[4],
+                           const unsigned int (&order)[6], wkV3F_C4B_T2F* out) {
+    wkV3F_C4B_T2F corners[4] = {quad.tl, quad.bl, quad.tr, quad.br};
+    for (int k = 0; k < 4; ++k) {
+        corners[k].vertices = corner(world[k]);
+    }
+    for (int k = 0; k < 6; ++k) {
+        out[k] = corners[order[k]];
+    }
 }
 
 }  // namespace
@@ -105,7 +145,14 @@ WKSpriteRun* WKSpriteRun::sharedSpriteRun() {
 }
 
 WKSpriteRun::WKSpriteRun()
-    : m_count(0), m_capacity(kCapacity), m_program(nullptr), m_texture(0), m_blend(kWKBlendFuncStraightAlpha), m_atlasTriangles(false) {
+    : m_count(0),
+      m_capacity(kCapacity),
+      m_program(nullptr),
+      m_texture(0),
+      m_blend(kWKBlendFuncStraightAlpha),
+      m_projectionVersion(0),
+      m_atlasTriangles(false),
+      m_view() {
     std::memset(&m_projection, 0, sizeof(m_projection));
 }
 
@@ -114,16 +161,28 @@ void WKSpriteRun::setEnabled(bool enabled) {
     s_enabled = enabled;
 }
 
-bool WKSpriteRun::joins(WKGLProgram* program, unsigned int texture, const wkBlendFunc& blend,
-                        const wmMat4& projection, bool atlasTriangles) const {
-    return s_pending && m_count < m_capacity && atlasTriangles == m_atlasTriangles && program == m_program &&
-           texture == m_texture &&
-           blend.src == m_blend.src && blend.dst == m_blend.dst &&
-           std::memcmp(projection.mat, m_projection.mat, sizeof(m_projection.mat)) == 0 &&
-           WKUniformValues::same(WKUniformValues::drawing(), &m_values);
+inline bool WKSpriteRun::joins(WKGLProgram* program, unsigned int texture, const wkBlendFunc& blend,
+                               const wm_mat4_stack& projections, bool atlasTriangles) {
+    if (!(s_pending && program == m_program && texture == m_texture && m_count < m_capacity &&
+          blend.src == m_blend.src && blend.dst == m_blend.dst && atlasTriangles == m_atlasTriangles &&
+          WKUniformValues::same(WKUniformValues::drawing(), &m_values))) {
+        return false;
+    }
+    // The stack's version tells the run's projection from any other without
+    // a look at the matrix; a projection pushed or set again may still be
+    // the same matrix.
+    return projections.version == m_projectionVersion || sameProjectionAgain(projections);
 }
 
-const float* WKSpriteRun::worldTransformFor(WKGLProgram* program) {
+bool WKSpriteRun::sameProjectionAgain(const wm_mat4_stack& projections) {
+    if (std::memcmp(projections.top->mat, m_projection.mat, sizeof(m_projection.mat)) != 0) {
+        return false;
+    }
+    m_projectionVersion = projections.version;
+    return true;
+}
+
+inline const float* WKSpriteRun::worldTransformFor(WKGLProgram* program) {
     // Only the built-in sprite programs are known to read nothing per quad
     // but the matrix; a program of the node's own may read the model-view
     // itself or uniforms set for this one node.
@@ -134,8 +193,36 @@ const float* WKSpriteRun::worldTransformFor(WKGLProgram* program) {
           (program && program->drawsInWorldSpace()))) {
         return nullptr;
     }
-    const float* modelView = wmGLGetStack(WM_GL_MODELVIEW)->top->mat;
+    const float* modelView = modelViewStack().top->mat;
     return isAffine(modelView) ? modelView : nullptr;
+}
+
+inline bool WKSpriteRun::outsideView(const wkFloat4 (&world)[4], const wm_mat4_stack& projections) {
+    if (projections.version != m_view.version) {
+        const float* p = projections.top->mat;
+        m_view.version = projections.version;
+        m_view.axisAligned = isAxisAlignedOrthographic(p);
+        m_view.scaleX = p[0];
+        m_view.offsetX = p[12];
+        m_view.scaleY = p[5];
+        m_view.offsetY = p[13];
+    }
+    if (!m_view.axisAligned) {
+        return liesOutsideView(world, projections.top->mat);
+    }
+    // w is 1: the edges lie at 1 + the margin, and the quad is out when its
+    // corner nearest the view is. Lanes: clip x, clip y.
+    const wkFloat4 scale = {m_view.scaleX, m_view.scaleY, 0.0f, 0.0f};
+    const wkFloat4 offset = {m_view.offsetX, m_view.offsetY, 0.0f, 0.0f};
+    wkFloat4 low = world[0] * scale + offset;
+    wkFloat4 high = low;
+    for (int k = 1; k < 4; ++k) {
+        const wkFloat4 clip = world[k] * scale + offset;
+        low = clip < low ? clip : low;
+        high = clip > high ? clip : high;
+    }
+    const float edge = 1.0f + kOutsideMargin;
+    return high[0] < -edge || low[0] > edge || high[1] < -edge || low[1] > edge;
 }
 
 bool WKSpriteRun::add(const wkV3F_C4B_T2F_Quad& quad, WKGLProgram* program, unsigned int texture,
@@ -144,25 +231,30 @@ bool WKSpriteRun::add(const wkV3F_C4B_T2F_Quad& quad, WKGLProgram* program, unsi
     if (!modelView) {
         return false;
     }
-    const wmMat4* projection = wmGLGetStack(WM_GL_PROJECTION)->top;
-    wkV3F_C4B_T2F_Quad world = quad;
-    quadToWorld(world, modelView);
+    const wm_mat4_stack& projections = projectionStack();
+    wkFloat4 world[4];
+    cornersToWorld(quad, modelView, world);
     // A quad off screen (a pickup still to scroll in, an enemy gone by) would
     // cost a draw call of its own whenever its texture differs from its
     // neighbours', and split their run in two.
-    if (liesOutsideView(world, projection->mat)) {
+    if (outsideView(world, projections)) {
         return true;
     }
     if (!s_enabled) {
         // One by one, but from the same world-space corners a run draws, so
         // that the two ways give the same pixels.
+        wkV3F_C4B_T2F_Quad moved = quad;
+        moved.tl.vertices = corner(world[0]);
+        moved.bl.vertices = corner(world[1]);
+        moved.tr.vertices = corner(world[2]);
+        moved.br.vertices = corner(world[3]);
         program->use();
-        program->setUniformsForWorldSpace(projection->mat);
+        program->setUniformsForWorldSpace(projections.top->mat);
         program->applyUniformValues(WKUniformValues::drawing());
-        drawOnItsOwn(world, texture, blend);
+        drawOnItsOwn(moved, texture, blend);
         return true;
     }
-    take(world, program, texture, blend, plainProgram, plainBlend, *projection, false);
+    take(quad, world, program, texture, blend, plainProgram, plainBlend, projections, false);
     return true;
 }
 
@@ -178,12 +270,12 @@ bool WKSpriteRun::addQuads(const wkV3F_C4B_T2F_Quad* quads, unsigned int count, 
     if (!s_enabled) {
         flush();
     }
-    const wmMat4* projection = wmGLGetStack(WM_GL_PROJECTION)->top;
+    const wm_mat4_stack& projections = projectionStack();
     for (unsigned int i = 0; i < count; ++i) {
-        wkV3F_C4B_T2F_Quad world = quads[i];
-        quadToWorld(world, modelView);
-        if (!liesOutsideView(world, projection->mat)) {
-            take(world, program, texture, blend, plainProgram, plainBlend, *projection, true);
+        wkFloat4 world[4];
+        cornersToWorld(quads[i], modelView, world);
+        if (!outsideView(world, projections)) {
+            take(quads[i], world, program, texture, blend, plainProgram, plainBlend, projections, true);
         }
     }
     if (!s_enabled) {
@@ -192,11 +284,11 @@ bool WKSpriteRun::addQuads(const wkV3F_C4B_T2F_Quad* quads, unsigned int count, 
     return true;
 }
 
-void WKSpriteRun::take(const wkV3F_C4B_T2F_Quad& world, WKGLProgram* program, unsigned int texture,
-                       const wkBlendFunc& blend, WKGLProgram* plainProgram, const wkBlendFunc& plainBlend,
-                       const wmMat4& projection, bool atlasTriangles) {
-    const bool joinsPlainly = plainProgram && joins(plainProgram, texture, plainBlend, projection, atlasTriangles);
-    if (s_pending && !joinsPlainly && !joins(program, texture, blend, projection, atlasTriangles)) {
+inline void WKSpriteRun::take(const wkV3F_C4B_T2F_Quad& quad, const wkFloat4 (&world)[4], WKGLProgram* program,
+                       unsigned int texture, const wkBlendFunc& blend, WKGLProgram* plainProgram,
+                       const wkBlendFunc& plainBlend, const wm_mat4_stack& projections, bool atlasTriangles) {
+    if (s_pending && !joins(program, texture, blend, projections, atlasTriangles) &&
+        !(plainProgram && joins(plainProgram, texture, plainBlend, projections, atlasTriangles))) {
         draw();
     }
     if (!s_pending) {
@@ -206,9 +298,10 @@ void WKSpriteRun::take(const wkV3F_C4B_T2F_Quad& world, WKGLProgram* program, un
         m_program = program;
         m_texture = texture;
         m_blend = blend;
-        m_projection = projection;
+        m_projection = *projections.top;
+        m_projectionVersion = projections.version;
         m_atlasTriangles = atlasTriangles;
-        m_capacity = capacityUnder(projection);
+        m_capacity = capacityUnder(m_projection);
         // Copied: the node may change its values before the run is drawn.
         const WKUniformValues* values = WKUniformValues::drawing();
         if (values) {
@@ -218,7 +311,13 @@ void WKSpriteRun::take(const wkV3F_C4B_T2F_Quad& world, WKGLProgram* program, un
         }
         s_pending = true;
     }
-    wkQuadTriangleVertices(world, !atlasTriangles, &m_vertices[m_count++ * kVerticesPerQuad]);
+    // The triangles' corners written once, where the upload reads them.
+    wkV3F_C4B_T2F* out = &m_vertices[m_count++ * kVerticesPerQuad];
+    if (atlasTriangles) {
+        writeTriangles(quad, world, kWKQuadAtlasCorners, out);
+    } else {
+        writeTriangles(quad, world, kWKQuadStripCorners, out);
+    }
 }
 
 void WKSpriteRun::drawOnItsOwn(const wkV3F_C4B_T2F_Quad& quad, unsigned int texture, const wkBlendFunc& blend) {

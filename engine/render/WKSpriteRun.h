@@ -10,6 +10,10 @@ namespace wick {
 
 class WKGLProgram;
 
+// Four floats worked on together (a corner's x y z w): each lane's
+// arithmetic is that of a float on its own.
+typedef float wkFloat4 __attribute__((vector_size(16)));
+
 // The one owner of the quads that plain sprites hold back to draw together.
 //
 // A sprite that draws with one of the two built-in sprite programs (texture
@@ -141,16 +145,24 @@ private:
     // null when the quad must be drawn by its own matrix.
     static const float* worldTransformFor(WKGLProgram* program);
 
-    // Appends a quad already in world space and in view, drawing the
-    // pending run first when the quad cannot join it.
-    void take(const wkV3F_C4B_T2F_Quad& world, WKGLProgram* program, unsigned int texture, const wkBlendFunc& blend,
-              WKGLProgram* plainProgram, const wkBlendFunc& plainBlend, const wmMat4& projection,
-              bool atlasTriangles);
+    // Appends a quad whose corners, moved to world space, lie in view,
+    // drawing the pending run first when the quad cannot join it.
+    void take(const wkV3F_C4B_T2F_Quad& quad, const wkFloat4 (&world)[4], WKGLProgram* program,
+              unsigned int texture, const wkBlendFunc& blend, WKGLProgram* plainProgram,
+              const wkBlendFunc& plainBlend, const wm_mat4_stack& projections, bool atlasTriangles);
 
-    // Whether a quad of this program, texture and blend function may join
-    // the pending run.
-    bool joins(WKGLProgram* program, unsigned int texture, const wkBlendFunc& blend, const wmMat4& projection,
-               bool atlasTriangles) const;
+    // Whether a quad of this program, texture and blend function, under the
+    // projection on top of the stack, may join the pending run.
+    bool joins(WKGLProgram* program, unsigned int texture, const wkBlendFunc& blend,
+               const wm_mat4_stack& projections, bool atlasTriangles);
+
+    // Whether the projection on top of the stack, of a version the run has
+    // not seen, is the run's; the run then knows the version.
+    bool sameProjectionAgain(const wm_mat4_stack& projections);
+
+    // Whether the corners lie wholly beyond one edge of the view of the
+    // projection on top of the stack (see liesOutsideView).
+    bool outsideView(const wkFloat4 (&world)[4], const wm_mat4_stack& projections);
 
     // The run's triangles, six corners a quad, as they are uploaded.
     wkV3F_C4B_T2F m_vertices[kCapacity * 6];
@@ -161,11 +173,27 @@ private:
     unsigned int m_texture;
     wkBlendFunc m_blend;
     wmMat4 m_projection;
+    // The projection stack's version when m_projection was last found on
+    // its top.
+    unsigned int m_projectionVersion;
     // Whether the run's quads are drawn as a texture atlas draws them (a
     // batch's) rather than as a sprite's strip: runs of the two never join.
     bool m_atlasTriangles;
     // The values by name of the nodes the run's quads came from, all equal.
     WKUniformValues m_values;
+
+    // The view's edges for the projection stack's version last seen: under
+    // an axis-aligned orthographic projection a corner's clip x and y are
+    // scale x coordinate + offset.
+    struct ViewTest {
+        unsigned int version;
+        bool axisAligned;
+        float scaleX;
+        float offsetX;
+        float scaleY;
+        float offsetY;
+    };
+    ViewTest m_view;
 
     WKGLContextSlots<Ring> m_rings;
 

@@ -12,9 +12,8 @@ namespace wick {
 
 namespace {
 
-// The corners of a quad's two triangles (tl 0, bl 1, tr 2, br 3).
-const unsigned int kAtlasOrder[6] = {0, 1, 2, 3, 2, 1};
-const unsigned int kStripOrder[6] = {0, 1, 2, 2, 1, 3};
+const unsigned int (&kAtlasOrder)[6] = kWKQuadAtlasCorners;
+const unsigned int (&kStripOrder)[6] = kWKQuadStripCorners;
 
 // 6 indices per quad: the quad's first vertex index plus each of the
 // pattern's offsets.

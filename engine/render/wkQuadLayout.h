@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <cstring>
+
 #include "engine/base/wkTypes.h"
 #include "engine/platform/WKGL.h"
 
@@ -37,6 +40,11 @@ unsigned int wkQuadsPerDrawForRenderer(const char* renderer);
 // The same for the current context's renderer, asked of GL once for each
 // GL state (see wkGLStateCacheGeneration).
 unsigned int wkQuadsPerDraw();
+
+// The corners (tl 0, bl 1, tr 2, br 3) of a quad's two triangles as a
+// texture atlas draws them, and as a four-vertex strip makes them.
+inline constexpr unsigned int kWKQuadAtlasCorners[6] = {0, 1, 2, 3, 2, 1};
+inline constexpr unsigned int kWKQuadStripCorners[6] = {0, 1, 2, 2, 1, 3};
 
 // The six corners of a quad's two triangles, in the order the index
 // patterns below give them: a texture atlas's (tl, bl, tr, br, tr, bl), or
@@ -80,12 +88,17 @@ void wkBindQuadVertices(GLuint vao, GLuint vertexBuffer, GLuint indexBuffer, GLi
 // Whether all four corners are opaque white, so that tinting a texel by the
 // vertex colour leaves it as it is.
 inline bool wkQuadIsOpaqueWhite(const wkV3F_C4B_T2F_Quad& quad) {
+    // Each colour's four bytes read as one word: all bits set is white at
+    // alpha 255.
+    static_assert(sizeof(wkColor4B) == sizeof(uint32_t), "a colour is four bytes");
     const wkColor4B* corners[] = {&quad.tl.colors, &quad.bl.colors, &quad.tr.colors, &quad.br.colors};
-    unsigned int all = 255;
+    uint32_t all = 0xffffffffu;
     for (const wkColor4B* c : corners) {
-        all &= c->r & c->g & c->b & c->a;
+        uint32_t word;
+        std::memcpy(&word, c, sizeof(word));
+        all &= word;
     }
-    return all == 255;
+    return all == 0xffffffffu;
 }
 
 // Whether the blend function is one of the two a textured node chooses for

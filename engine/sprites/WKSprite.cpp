@@ -676,15 +676,15 @@ void WKSprite::draw() {
         return;
     }
     WKShaderCache* shaders = WKShaderCache::sharedShaderCache();
+    const bool opaqueWhite = wkQuadIsOpaqueWhite(m_sQuad);
     // A faded-out sprite (its children are visited all the same) would cost
     // a draw call and every pixel of its quad for nothing.
-    if (m_bOwnBlendFunc && shaders->writesTexelsTimesColour(m_pShaderProgram) &&
+    if (!opaqueWhite && m_bOwnBlendFunc && shaders->writesTexelsTimesColour(m_pShaderProgram) &&
         wkQuadLeavesDestinationAlone(m_sQuad, m_sBlendFunc)) {
         return;
     }
     // Untinted and unfaded, the texture alone gives the same pixels and
     // spares the per-pixel colour multiply.
-    const bool opaqueWhite = wkQuadIsOpaqueWhite(m_sQuad);
     WKGLProgram* program = opaqueWhite ? shaders->programForOpaqueWhiteQuads(m_pShaderProgram) : m_pShaderProgram;
 
     // Texels that are all opaque, written as sampled, get weight 1 under

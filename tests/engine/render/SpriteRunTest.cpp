@@ -7,6 +7,7 @@
 #include "engine/base/WKDrawCounter.h"
 #include "engine/labels/WKLabelAtlas.h"
 #include "engine/labels/WKLabelTTF.h"
+#include "engine/nodes/WKCamera.h"
 #include "engine/nodes/WKLayerColor.h"
 #include "engine/nodes/WKScene.h"
 #include "engine/nodes/WKTransitionFade.h"
@@ -537,4 +538,104 @@ TEST_F(SpriteRun, AFadeBetweenScenesOfSpritesDrawsTheSamePixels) {
     }
     EXPECT_TRUE(frames[true] == frames[false]) << "the frame changed";
     EXPECT_LT(draws[true], draws[false]);
+}
+
+// What a node keeps from one frame to the next (its transform, the
+// model-view pushed for it, the view's edges and projection a run holds)
+// follows every change made between frames: a tree drawn, changed and drawn
+// again gives the bytes a fresh tree, changed before its first frame, gives.
+TEST_F(SpriteRun, AChangeBetweenFramesDrawsWhatAFreshTreeWithTheChangeDraws) {
+    // A row of sprites under a turned parent sprite, a second parent beside
+    // it; the change acts on the tree through the three nodes named.
+    struct Tree {
+        WKNode* root;
+        WKSprite* parent;
+        WKSprite* other;
+        WKSprite* child;
+    };
+    const auto build = [](const Textures& t) {
+        Tree tree;
+        tree.root = WKNode::create();
+        addPlainRow(tree.root, t.speckled, 30, 0);
+        tree.parent = spriteAt(t.opaque, 90, 100, 3.0f);
+        tree.parent->setRotation(12.0f);
+        tree.child = spriteAt(t.speckled, 4, 6, 0.75f);
+        tree.parent->addChild(tree.child);
+        tree.parent->addChildWithZ(spriteAt(t.speckled, 8, 0, 0.5f), 1);
+        tree.root->addChild(tree.parent);
+        tree.other = spriteAt(t.opaque, 190, 120, 2.0f);
+        tree.root->addChild(tree.other);
+        addPlainRow(tree.root, t.speckled, 150, 2);
+        return tree;
+    };
+    struct ChangeCase {
+        const char* name;
+        void (*change)(const Tree&);
+        wkDirectorProjection projection;
+    };
+    const ChangeCase kCases[] = {
+        {"the parent moved", [](const Tree& t) { t.parent->setPosition(WKPoint(70, 84)); }, kWKDirectorProjection2D},
+        {"the parent moved, 3-D projection", [](const Tree& t) { t.parent->setPosition(WKPoint(70, 84)); },
+         kWKDirectorProjection3D},
+        {"the child's anchor", [](const Tree& t) { t.child->setAnchorPoint(WKPoint(0.0f, 1.0f)); },
+         kWKDirectorProjection2D},
+        {"the parent's scale", [](const Tree& t) { t.parent->setScaleX(2.0f); }, kWKDirectorProjection2D},
+        {"the parent's rotation", [](const Tree& t) { t.parent->setRotation(-40.0f); }, kWKDirectorProjection2D},
+        {"the child's skew", [](const Tree& t) { t.child->setSkewX(25.0f); }, kWKDirectorProjection2D},
+        {"the root's camera", [](const Tree& t) { t.root->getCamera()->setEye(0.2f, -0.1f, 1.0f); },
+         kWKDirectorProjection2D},
+        {"the child moved to the other parent",
+         [](const Tree& t) {
+             t.child->retain();
+             t.child->removeFromParentWithCleanup(false);
+             t.other->addChild(t.child);
+             t.child->release();
+         },
+         kWKDirectorProjection2D},
+        {"the child's texture rect", [](const Tree& t) { t.child->setTextureRect(WKRect(2, 2, 5, 4)); },
+         kWKDirectorProjection2D},
+        {"the root moved far out of view and back in part",
+         [](const Tree& t) { t.root->setPosition(WKPoint(-150.0f, 20.0f)); }, kWKDirectorProjection2D},
+    };
+    for (const ChangeCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        unsigned int draws = 0;
+        // Drawn, changed, drawn again.
+        const Tree drawnFirst = build(makeTextures());
+        const std::vector<uint8_t> before = drawn(drawnFirst.root, c.projection, true, &draws);
+        c.change(drawnFirst);
+        frame();
+        const std::vector<uint8_t> after = host->readPixels(0, 0, host->width(), host->height());
+        // Changed before its first frame.
+        const Tree fresh = build(makeTextures());
+        c.change(fresh);
+        const std::vector<uint8_t> expected = drawn(fresh.root, c.projection, true, &draws);
+        ASSERT_EQ(after.size(), expected.size());
+        EXPECT_NE(after, before) << "the change shows";
+        EXPECT_TRUE(after == expected) << "the frame after the change differs from a fresh tree's";
+    }
+}
+
+// A change of projection between frames (2-D to 3-D and back, as a scene
+// that switches does) moves every sprite of a run by the new projection.
+TEST_F(SpriteRun, AProjectionChangedBetweenFramesDrawsAsAFreshTreeUnderIt) {
+    const auto tree = [] {
+        const Textures t = makeTextures();
+        WKNode* root = WKNode::create();
+        addPlainRow(root, t.speckled, 40, 0);
+        addRow(root, t.speckled, 90, 12, 1);
+        return root;
+    };
+    unsigned int draws = 0;
+    const std::vector<uint8_t> in2d = drawn(tree(), kWKDirectorProjection2D, true, &draws);
+    const std::vector<uint8_t> in3d = drawn(tree(), kWKDirectorProjection3D, true, &draws);
+    ASSERT_NE(in2d, in3d);
+    drawn(tree(), kWKDirectorProjection2D, true, &draws);
+    for (wkDirectorProjection projection : {kWKDirectorProjection3D, kWKDirectorProjection2D}) {
+        director->setProjection(projection);
+        frame();
+        EXPECT_TRUE(host->readPixels(0, 0, host->width(), host->height()) ==
+                    (projection == kWKDirectorProjection2D ? in2d : in3d))
+            << (projection == kWKDirectorProjection2D ? "back in 2-D" : "in 3-D");
+    }
 }

@@ -19,20 +19,30 @@ wmMat4* allocMatrices(int count) {
     }
     return static_cast<wmMat4*>(p);
 }
+unsigned int s_lastVersion = 0;
 }  // namespace
+
+unsigned int wm_mat4_stack_next_version(void) { return ++s_lastVersion; }
 
 void wm_mat4_stack_initialize(wm_mat4_stack* stack) {
     stack->stack = allocMatrices(kInitialStackSize);
     stack->capacity = kInitialStackSize;
     stack->item_count = 0;
     stack->top = nullptr;
+    stack->version = wm_mat4_stack_next_version();
 }
 
 void wm_mat4_stack_push(wm_mat4_stack* stack, const wmMat4* item) {
-    stack->top = &stack->stack[stack->item_count];
     // Callers copy the current top before pushing it (the array may move below).
-    memcpy(stack->top, item, sizeof(wmMat4));
+    memcpy(wm_mat4_stack_next_slot(stack), item, sizeof(wmMat4));
+    wm_mat4_stack_push_next_slot(stack);
+}
+
+void wm_mat4_stack_push_next_slot(wm_mat4_stack* stack) {
+    stack->top = &stack->stack[stack->item_count];
     stack->item_count++;
+    stack->version = wm_mat4_stack_next_version();
+    // Grown as soon as it is full, so that the next slot is always there.
     if (stack->item_count >= stack->capacity) {
         const int oldCapacity = stack->capacity;
         stack->capacity += kStackIncrement;
@@ -50,6 +60,7 @@ void wm_mat4_stack_pop(wm_mat4_stack* stack) {
         return;
     }
     stack->item_count--;
+    stack->version = wm_mat4_stack_next_version();
     stack->top = stack->item_count > 0 ? &stack->stack[stack->item_count - 1] : nullptr;
 }
 
@@ -59,4 +70,5 @@ void wm_mat4_stack_release(wm_mat4_stack* stack) {
     stack->top = nullptr;
     stack->capacity = 0;
     stack->item_count = 0;
+    stack->version = wm_mat4_stack_next_version();
 }

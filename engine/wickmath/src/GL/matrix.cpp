@@ -1,5 +1,7 @@
 #include "engine/wickmath/src/GL/matrix.h"
 
+#include <cstring>
+
 #include "engine/wickmath/src/wmAssert.h"
 
 namespace {
@@ -78,13 +80,54 @@ void wmGLPopMatrix(void) {
 void wmGLLoadIdentity(void) {
     if (wmMat4* top = currentTop()) {
         wmMat4Identity(top);
+        s_currentStack->version = wm_mat4_stack_next_version();
     }
 }
 
 void wmGLMultMatrix(const wmMat4* pIn) {
     if (wmMat4* top = currentTop()) {
         wmMat4Multiply(top, top, pIn);
+        s_currentStack->version = wm_mat4_stack_next_version();
     }
+}
+
+namespace {
+
+// out = in x the affine matrix of wmGLMultAffine (out may be in).
+// wmMat4Multiply's sums in its order, each without its products by the
+// matrix's zeros (and its product by 1 kept as the factor itself): the same
+// floats, at a third of the work. The third column is in's.
+void timesAffine(const float* in, float a, float b, float c, float d, float tx, float ty, float tz, float* out) {
+    float m[16];
+    for (int r = 0; r < 4; ++r) {
+        const float x = in[r];
+        const float y = in[r + 4];
+        const float z = in[r + 8];
+        const float w = in[r + 12];
+        m[r] = x * a + y * b;
+        m[r + 4] = x * c + y * d;
+        m[r + 8] = z;
+        m[r + 12] = x * tx + y * ty + z * tz + w;
+    }
+    memcpy(out, m, sizeof(m));
+}
+
+}  // namespace
+
+void wmGLMultAffine(float a, float b, float c, float d, float tx, float ty, float tz) {
+    if (wmMat4* top = currentTop()) {
+        timesAffine(top->mat, a, b, c, d, tx, ty, tz, top->mat);
+        s_currentStack->version = wm_mat4_stack_next_version();
+    }
+}
+
+void wmGLPushMultAffine(float a, float b, float c, float d, float tx, float ty, float tz) {
+    const wmMat4* top = currentTop();
+    if (!top) {
+        return;
+    }
+    timesAffine(top->mat, a, b, c, d, tx, ty, tz, wm_mat4_stack_next_slot(s_currentStack)->mat);
+    wm_mat4_stack_push_next_slot(s_currentStack);
 }
 
 void wmGLTranslatef(float x, float y, float z) {
@@ -92,6 +135,7 @@ void wmGLTranslatef(float x, float y, float z) {
         wmMat4 translation;
         wmMat4Translation(&translation, x, y, z);
         wmMat4Multiply(top, top, &translation);
+        s_currentStack->version = wm_mat4_stack_next_version();
     }
 }
 

@@ -24,6 +24,12 @@ void wmGLPopMatrix(void);
 void wmGLLoadIdentity(void);
 // Current top = top x pIn.
 void wmGLMultMatrix(const wmMat4* pIn);
+// Current top = top x the 2-D affine transform (a b c d tx ty) with the
+// translation tz along z: the matrix WKNode::transform multiplies by. The
+// same result as wmGLMultMatrix of that matrix.
+void wmGLMultAffine(float a, float b, float c, float d, float tx, float ty, float tz);
+// Pushes top x that matrix: wmGLPushMatrix then wmGLMultAffine, in one step.
+void wmGLPushMultAffine(float a, float b, float c, float d, float tx, float ty, float tz);
 // Current top = top x translation(x, y, z).
 void wmGLTranslatef(float x, float y, float z);
 // Copies the top of the given mode's stack into pOut; an unknown mode leaves
