@@ -34,6 +34,8 @@ SCENES = {"one": ("one texture", []), "four": ("four textures in turn", ["--text
 
 def without_parameters(name):
     """A function's name without its parameter list (which may hold parentheses)."""
+    if name.endswith(" const"):
+        name = name[:-len(" const")]
     if not name.endswith(")"):
         return name
     depth = 0
