@@ -73,14 +73,7 @@ def count(binary, case, sounds, k, warmup):
         # The program's own functions (the engine is linked in statically),
         # exclusive: the engine's part of the frame, without the GL library
         # and the C library, whose thread hand-offs vary from run to run.
-        own = 0
-        exclusive = subprocess.run(["callgrind_annotate", "--threshold=100", main[0]],
-                                   capture_output=True, text=True).stdout
-        suffix = "[" + os.path.realpath(binary) + "]"
-        for line in exclusive.splitlines():
-            m = re.match(r"\s*([\d,]+)\s", line)
-            if m and line.rstrip().endswith(suffix):
-                own += int(m.group(1).replace(",", ""))
+        own = sum(callgrind_file.own_functions(main[0], binary).values())
         # The frame's way into the audio code, and the calls into it from
         # outside it.
         audio = callgrind_file.largest_inclusive(main[0], AUDIO)

@@ -65,15 +65,7 @@ def count(binary, scene, n, k, warmup):
             sys.exit("callgrind wrote no main thread: %s" % " ".join(args))
         total = callgrind_file.total(main[0])
         rasterisers = sum(callgrind_file.total(f) for f in files if f != main[0])
-        annotated = subprocess.run(["callgrind_annotate", "--threshold=100", main[0]],
-                                   capture_output=True, text=True).stdout
-        suffix = "[" + os.path.realpath(binary) + "]"
-        functions = {}
-        for line in annotated.splitlines():
-            m = re.match(r"\s*([\d,]+)\s+\([\s\d.%]+\)\s+\?\?\?:(.*) \[", line)
-            if m and line.rstrip().endswith(suffix):
-                name = re.sub(r" \[clone [^]]*\]('\d+)?$|'\d+$", "", m.group(2))
-                functions[name] = functions.get(name, 0) + int(m.group(1).replace(",", "")) / k
+        functions = {name: cost / k for name, cost in callgrind_file.own_functions(main[0], binary).items()}
         return total / k, rasterisers / k, sum(functions.values()), functions
 
 

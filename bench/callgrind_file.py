@@ -1,4 +1,5 @@
 """Reading one thread's callgrind output file, for the bench scripts."""
+import os
 import re
 import subprocess
 
@@ -10,6 +11,22 @@ def total(path):
             if line.startswith("totals:"):
                 return int(line.split()[1])
     return 0
+
+
+def own_functions(path, binary):
+    """{function: exclusive instruction count} of the functions in the
+    program's own file (the engine is linked in statically), so without the
+    GL and C libraries."""
+    annotated = subprocess.run(["callgrind_annotate", "--threshold=100", path],
+                               capture_output=True, text=True).stdout
+    suffix = "[" + os.path.realpath(binary) + "]"
+    functions = {}
+    for line in annotated.splitlines():
+        m = re.match(r"\s*([\d,]+)\s+\([\s\d.%]+\)\s+(?:\S*?:)?(.*) \[", line)
+        if m and line.rstrip().endswith(suffix):
+            name = re.sub(r" \[clone [^]]*\]('\d+)?$|'\d+$", "", m.group(2))
+            functions[name] = functions.get(name, 0) + int(m.group(1).replace(",", ""))
+    return functions
 
 
 def largest_inclusive(path, pattern):
