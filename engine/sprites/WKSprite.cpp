@@ -287,14 +287,13 @@ void WKSprite::setTextureRectRotated(const WKRect& rect, bool rotated, const WKS
 void WKSprite::setVertexRect(const WKRect& rect) { m_obRect = rect; }
 
 void WKSprite::setTextureCoords(const WKRect& rectInPoints) {
-    const float csf = contentScaleFactor();
-    const WKRect pixelRect(rectInPoints.origin.x * csf, rectInPoints.origin.y * csf,
-                           rectInPoints.size.width * csf, rectInPoints.size.height * csf);
-
     WKTexture2D* tex = m_pobBatchNode ? (m_pobTextureAtlas ? m_pobTextureAtlas->getTexture() : nullptr) : m_pobTexture;
     if (!tex) {
         return;
     }
+    const float csf = contentScaleFactor() * tex->getPixelsPerPoint();
+    const WKRect pixelRect(rectInPoints.origin.x * csf, rectInPoints.origin.y * csf,
+                           rectInPoints.size.width * csf, rectInPoints.size.height * csf);
     float atlasWidth = static_cast<float>(tex->getPixelsWide());
     float atlasHeight = static_cast<float>(tex->getPixelsHigh());
     m_uTexturePlaceStamp = tex->getPlaceStamp();

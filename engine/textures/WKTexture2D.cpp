@@ -335,7 +335,7 @@ void WKTexture2D::releaseGLTexture() {
 }
 
 WKSize WKTexture2D::getContentSize() {
-    const float scale = WKDirector::sharedDirector()->getContentScaleFactor();
+    const float scale = WKDirector::sharedDirector()->getContentScaleFactor() * m_fPixelsPerPoint;
     return WKSize(m_tContentSize.width / scale, m_tContentSize.height / scale);
 }
 

@@ -76,8 +76,17 @@ public:
     virtual void setMaxS(float maxS) { m_fMaxS = maxS; }
     virtual float getMaxT() { return m_fMaxT; }
     virtual void setMaxT(float maxT) { m_fMaxT = maxT; }
-    // In points: the pixel content size divided by the content scale factor.
+    // In points: the pixel content size divided by the content scale factor
+    // and by the texture's own pixels per point.
     virtual WKSize getContentSize();
+    // How many of this texture's pixels make one point, besides the
+    // director's content scale factor: 1 for pictures, the display's
+    // pixels per point for text rendered at a dense display's pixel size
+    // (WKLabelTTF), so it shows at its size in points with one texel to a
+    // pixel. Sprites take their texture coordinates by it. Values not above
+    // 0 are taken as 1.
+    void setPixelsPerPoint(float pixelsPerPoint) { m_fPixelsPerPoint = pixelsPerPoint > 0.0f ? pixelsPerPoint : 1.0f; }
+    float getPixelsPerPoint() const { return m_fPixelsPerPoint; }
     virtual WKGLProgram* getShaderProgram() { return m_pShaderProgram; }
     // Retains the new program, releases the old one.
     virtual void setShaderProgram(WKGLProgram* program);
@@ -213,6 +222,7 @@ protected:
     float m_fMaxS;
     float m_fMaxT;
     WKSize m_tContentSize;
+    float m_fPixelsPerPoint = 1.0f;
     bool m_bHasPremultipliedAlpha;
     bool m_bHasMipmaps;
     bool m_bOnlyOpaqueTexels;
