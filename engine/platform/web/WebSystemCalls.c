@@ -83,7 +83,7 @@ int inotify_add_watch(int fd, const char* path, unsigned int mask) {
 int inotify_rm_watch(int fd, int wd) {
     (void)fd;
     (void)wd;
-    errno = ENOSYS;
+    errno = EINVAL;
     return -1;
 }
 
