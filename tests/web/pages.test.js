@@ -85,6 +85,42 @@ function script(lines) {
   return encodeURIComponent(lines.join('\n'));
 }
 
+// The names of a wasm module's custom sections (where debug information,
+// names and source maps would be).
+function customSections(file) {
+  const b = fs.readFileSync(file);
+  assert.strictEqual(b.readUInt32LE(0), 0x6d736100, `${file} is not a wasm module`);
+  let at = 8;
+  const leb = () => {
+    let value = 0;
+    for (let shift = 0; ; shift += 7) {
+      const byte = b[at++];
+      value += (byte & 0x7f) * 2 ** shift;
+      if (!(byte & 0x80)) return value;
+    }
+  };
+  const names = [];
+  while (at < b.length) {
+    const id = b[at++];
+    const end = leb() + at;
+    if (id === 0) {
+      const length = leb();
+      names.push(b.toString('utf8', at, at + length));
+    }
+    at = end;
+  }
+  assert.strictEqual(at, b.length, `${file}: a section runs past the end`);
+  return names;
+}
+
+test('the shipped pages carry no debug information', () => {
+  for (const page of ['first-program', 'tumblewick']) {
+    const wasm = path.join(WEB, page, `${page}.wasm`);
+    assert.deepStrictEqual(customSections(wasm), [], `${wasm} has custom sections`);
+    assert.ok(!fs.existsSync(`${wasm}.map`), `${wasm}.map shipped`);
+  }
+});
+
 test('first-program in a page draws what its desktop check asks for', async () => {
   const { tab, lines } = await open('first-program', 'size=320x240', 320, 240);
   const shot = path.join(OUT, 'first-program.png');
