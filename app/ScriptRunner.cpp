@@ -121,11 +121,12 @@ bool ScriptRunner::start() {
         return false;
     }
     wick::WKDirectorCaller* driver = wick::WKDirectorCaller::sharedDirectorCaller();
-    // Headless, the launcher's virtual clock is the engine's: it starts
-    // from the same origin in every run. A window's game runs on the real
-    // clock, as a player's does, and so does its script: a clock of the
-    // runner's own there would stand still, and the game's time with it.
-    if (m_launcher->isHeadless()) {
+    // Headless (and in a web page), the launcher's virtual clock is the
+    // engine's: it starts from the same origin in every run and moves a
+    // frame's time each frame. A desktop window's game runs on the real
+    // clock, as a player's does, and so does its script.
+    const bool frameClock = m_launcher->replaysOnFrameClock();
+    if (frameClock) {
         driver->virtualClock()->set(kClockOrigin);
     }
     // The script's events come first, then the host's own (a window's).
@@ -133,7 +134,7 @@ bool ScriptRunner::start() {
     ScriptEventSource& source = m_player.source();
     source.window = m_launcher->isHeadless() ? static_cast<wick::HostEventSource*>(m_launcher->eventQueue())
                                              : dynamic_cast<wick::HostEventSource*>(host);
-    driver->setHost(host, &source, m_launcher->isHeadless());
+    driver->setHost(host, &source, frameClock);
 
     if (m_options.seeded) {
         GameRandom::seed(m_options.seed);

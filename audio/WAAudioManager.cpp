@@ -12,6 +12,7 @@
 #include "audio/WASoundEngine.h"
 #include "engine/platform/host/queues/HostNotificationCenter.h"
 #include "engine/platform/host/queues/HostOperationQueue.h"
+#include "engine/platform/host/queues/HostThreadRules.h"
 #include "engine/platform/host/time/HostSleeper.h"
 
 namespace wick {
@@ -30,7 +31,7 @@ bool s_configured = false;
 std::atomic<int> s_managerState{WAAudioManager::kStateUninitialised};
 
 HostOperationQueue& initQueue() {
-    static HostOperationQueue s_queue;
+    static HostOperationQueue s_queue(HostThreadRules::soundOnMainThread());
     return s_queue;
 }
 

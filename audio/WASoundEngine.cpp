@@ -19,6 +19,7 @@
 #include "engine/base/WKInteger.h"
 #include "engine/platform/host/queues/HostNotificationCenter.h"
 #include "engine/platform/host/queues/HostOperationQueue.h"
+#include "engine/platform/host/queues/HostThreadRules.h"
 
 namespace wick {
 
@@ -334,7 +335,7 @@ void WASoundEngine::loadBuffersAsynchronously(WKArray* loadRequests) {
     WAAsynchBufferLoader* loader = new WAAsynchBufferLoader();
     loader->init(loadRequests, this);
     if (!_loadQueue) {
-        _loadQueue = new HostOperationQueue();
+        _loadQueue = new HostOperationQueue(HostThreadRules::soundOnMainThread());
     }
     _loadQueue->addOperation(loader);
 }

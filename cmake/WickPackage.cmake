@@ -69,7 +69,7 @@ function(wick_package_install)
     ${PROJECT_BINARY_DIR}/TumblewickConfigVersion.cmake
     ${PROJECT_SOURCE_DIR}/cmake/WickWeb.cmake
     DESTINATION ${WICK_INSTALL_CMAKEDIR})
-  install(FILES ${PROJECT_SOURCE_DIR}/cmake/web/shell.html ${PROJECT_SOURCE_DIR}/engine/platform/web/wick_webgl.js
+  install(FILES ${PROJECT_SOURCE_DIR}/cmake/web/shell.html
     DESTINATION ${WICK_INSTALL_CMAKEDIR}/web)
 endfunction()
 

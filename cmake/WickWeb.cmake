@@ -14,11 +14,6 @@ endif()
 add_compile_options(-pthread)
 add_link_options(-pthread)
 set(WICK_WEB_SHELL ${CMAKE_CURRENT_LIST_DIR}/web/shell.html)
-if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/web/wick_webgl.js)
-  set(WICK_WEB_GL_LIBRARY ${CMAKE_CURRENT_LIST_DIR}/web/wick_webgl.js)
-else()
-  set(WICK_WEB_GL_LIBRARY ${CMAKE_CURRENT_LIST_DIR}/../engine/platform/web/wick_webgl.js)
-endif()
 
 function(wick_web_page target)
   cmake_parse_arguments(PAGE "" "RESOURCES;SHELL" "FONTS" ${ARGN})
@@ -45,13 +40,14 @@ function(wick_web_page target)
   target_link_options(${target} PRIVATE
     ${preload}
     "SHELL:--shell-file ${PAGE_SHELL}"
-    "SHELL:--js-library ${WICK_WEB_GL_LIBRARY}"
     # Debian's emcc cannot minify the page; the code itself is.
     -sMINIFY_HTML=0
     -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
     -sPTHREAD_POOL_SIZE=8
-    -sMAX_WEBGL_VERSION=2 -sFULL_ES2=1
+    # Every draw reads its vertices from buffer objects: WebGL as it is,
+    # without the compiler's emulation of client-memory arrays.
+    -sMAX_WEBGL_VERSION=2
     -sFORCE_FILESYSTEM=1 -lidbfs.js
     "SHELL:-s EXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency']"
     -lEGL -lGL -lopenal)

@@ -13,6 +13,7 @@
 #include "audio/host/HostAudioEffects.h"
 #include "audio/host/HostAudioFile.h"
 #include "engine/platform/host/queues/HostMainQueue.h"
+#include "engine/platform/host/queues/HostThreadRules.h"
 
 namespace wick {
 
@@ -74,7 +75,12 @@ HostAudioPlayer* HostAudioPlayer::createWithContentsOfFile(const std::string& pa
         delete player;
         return nullptr;
     }
-    player->m_feeder = std::thread(&HostAudioPlayer::feederMain, player);
+    // Where the platform keeps sound calls on the main thread, the frames
+    // feed the stream (wakeFeederLocked) and no thread is started.
+    player->m_feedsFromFrames = HostThreadRules::soundOnMainThread();
+    if (!player->m_feedsFromFrames) {
+        player->m_feeder = std::thread(&HostAudioPlayer::feederMain, player);
+    }
     HostAudioSession::sharedSession()->addInterruptionListener(player);
     {
         std::lock_guard<std::mutex> list(livePlayersMutex());
@@ -202,7 +208,7 @@ bool HostAudioPlayer::play() {
         return false;
     }
     m_state = kPlaying;
-    m_wake.notify_all();
+    wakeFeederLocked();
     return true;
 }
 
@@ -342,7 +348,7 @@ void HostAudioPlayer::setCurrentTime(double seconds) {
             alSourcePlay(m_source);
             if (alGetError() == AL_NO_ERROR) {
                 m_state = kPlaying;
-                m_wake.notify_all();
+                wakeFeederLocked();
             }
         }
     }
@@ -503,6 +509,32 @@ void HostAudioPlayer::serviceLocked() {
         alSourcePlay(m_source);  // it ran dry before the refill
     }
     alGetError();
+}
+
+void HostAudioPlayer::wakeFeederLocked() {
+    m_wake.notify_all();
+    if (m_feedsFromFrames && !m_frameFeedPosted) {
+        m_frameFeedPosted = true;
+        postFrameFeed();
+    }
+}
+
+void HostAudioPlayer::postFrameFeed() {
+    // Runs at the next frame's drain and posts itself again while playing.
+    std::weak_ptr<int> alive = m_alive;
+    HostMainQueue::post([this, alive] {
+        if (!alive.lock()) {
+            return;
+        }
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_state != kPlaying || m_quit) {
+            m_frameFeedPosted = false;
+            return;
+        }
+        ScopedThreadContext current(m_context);
+        serviceLocked();
+        postFrameFeed();
+    });
 }
 
 void HostAudioPlayer::feederMain() {

@@ -33,7 +33,8 @@ public:
 // context of its own on the process's shared device (HostAudioDevice), so
 // the effects engine's context, its listener gain and its interruptions do
 // not touch it. A feeder thread keeps a few short buffers
-// queued while it plays.
+// queued while it plays; where the platform takes sound calls on the main
+// thread only (HostThreadRules), each frame's drain of the main queue does.
 //
 // Behaves as the platform player does: play continues from the current
 // position; stop halts but keeps the position; numberOfLoops n plays the
@@ -114,6 +115,9 @@ private:
     void clearQueueLocked();
     int64_t positionLocked() const;
     void serviceLocked();
+    // Wakes the feeder thread, or starts feeding from the frames.
+    void wakeFeederLocked();
+    void postFrameFeed();
     void feederMain();
 
     std::string m_path;
@@ -134,6 +138,8 @@ private:
     std::condition_variable m_wake;
     std::thread m_feeder;
     bool m_quit = false;
+    bool m_feedsFromFrames = false;  // no feeder thread: fed once a frame
+    bool m_frameFeedPosted = false;  // a frame's feed is waiting on the main queue
 
     State m_state = kStopped;
     int64_t m_position = 0;     // where play starts when nothing is queued

@@ -15,6 +15,7 @@
 #include "engine/platform/host/files/HostPaths.h"
 #include "engine/platform/host/files/HostQuote.h"
 #include "engine/platform/host/files/HostRunningCopy.h"
+#include "engine/platform/host/queues/HostMainQueue.h"
 
 namespace wick {
 
@@ -73,7 +74,7 @@ void overlay(WKUserDefaultFile::Values* under, const WKUserDefaultFile::Values& 
 
 }  // namespace
 
-WKUserDefaultWriter::WKUserDefaultWriter(const std::string& storePath, std::function<void()> report)
+WKUserDefaultWriter::WKUserDefaultWriter(const std::string& storePath, std::function<void()> report, bool onMainThread)
     : m_strStorePath(storePath),
       m_report(std::move(report)),
       m_nLockFile(-1),
@@ -95,7 +96,9 @@ WKUserDefaultWriter::WKUserDefaultWriter(const std::string& storePath, std::func
       m_bOtherSaver(false),
       m_nBusyTries(0),
       m_bFailed(false),
-      m_bReportPosted(false) {}
+      m_bReportPosted(false),
+      m_bOnMainThread(onMainThread),
+      m_bSavePosted(false) {}
 
 WKUserDefaultWriter::~WKUserDefaultWriter() {
     stop();
@@ -244,7 +247,11 @@ void WKUserDefaultWriter::hand(const WKUserDefaultFile::Values& changes) {
     overlay(&m_pending, changes);
     m_bGo = true;
     m_bFailed = false;
-    if (!m_bStarted && !m_bStop) {
+    if (m_bOnMainThread) {
+        if (!m_bStop) {
+            postSaveHere();
+        }
+    } else if (!m_bStarted && !m_bStop) {
         m_bStarted = true;
         m_thread = std::thread([this] { run(); });
     }
@@ -253,6 +260,10 @@ void WKUserDefaultWriter::hand(const WKUserDefaultFile::Values& changes) {
 
 WKUserDefaultWriter::WaitResult WKUserDefaultWriter::wait(int milliseconds, Through through) {
     std::unique_lock<std::mutex> lock(writersMutex());
+    if (m_bOnMainThread && !m_bStop && saveDue()) {
+        // No thread saves: the wait is the save, made now.
+        saveOnce(&lock);
+    }
     WaitResult result = kTimedOut;
     // Busy only by a try made while this waits: a lock let go since the
     // last busy try is taken by the next.
@@ -271,6 +282,10 @@ WKUserDefaultWriter::WaitResult WKUserDefaultWriter::wait(int milliseconds, Thro
         }
         return true;
     };
+    if (m_bOnMainThread && !settled()) {
+        // Nothing else can change what a wait waits for.
+        milliseconds = 0;
+    }
     if (!m_changed.wait_for(lock, std::chrono::milliseconds(milliseconds), settled)) {
         return m_bOtherSaver ? kOtherSaver : m_bBusy ? kBusy : kTimedOut;
     }
@@ -328,43 +343,77 @@ void WKUserDefaultWriter::say(const std::string& line) {
 
 // The thread.
 
+bool WKUserDefaultWriter::saveDue() const {
+    return m_bGo && (m_bForce || !m_pending.empty());
+}
+
 void WKUserDefaultWriter::run() {
     std::unique_lock<std::mutex> lock(writersMutex());
     for (;;) {
-        m_changed.wait(lock, [this] { return m_bStop || (m_bGo && (m_bForce || !m_pending.empty())); });
+        m_changed.wait(lock, [this] { return m_bStop || saveDue(); });
         if (m_bStop) {
             return;
         }
-        const bool forced = m_bForce;
-        m_bForce = false;
-        m_inFlight.swap(m_pending);
-        m_pending.clear();
-        m_bWorking = true;
-        WKUserDefaultFile::Values changes = m_inFlight;
-        lock.unlock();
-        const SaveResult result = save(&changes);
-        lock.lock();
-        // What was not saved waits under what was handed since.
-        for (const auto& value : changes) {
-            m_pending.insert(value);
-        }
-        m_inFlight.clear();
-        m_bWorking = false;
-        if (result == kFailedSave) {
-            m_bFailed = true;
-            m_bGo = false;
-            m_bForce = m_bForce || forced;
-        }
-        if (result == kSaved || result == kDropped) {
-            m_reportWaiting.saved = m_reportWaiting.saved || result == kSaved;
-        }
-        if (!m_bReportPosted && m_report &&
-            (!m_reportWaiting.lines.empty() || m_reportWaiting.valuesKnown)) {
-            m_bReportPosted = true;
-            m_report();
-        }
-        m_changed.notify_all();
+        saveOnce(&lock);
     }
+}
+
+void WKUserDefaultWriter::postSaveHere() {
+    if (m_bSavePosted) {
+        return;
+    }
+    m_bSavePosted = true;
+    std::weak_ptr<int> alive = m_alive;
+    HostMainQueue::post([this, alive] {
+        if (alive.lock()) {
+            saveHere();
+        }
+    });
+}
+
+void WKUserDefaultWriter::saveHere() {
+    std::unique_lock<std::mutex> lock(writersMutex());
+    m_bSavePosted = false;
+    if (!m_bStop && saveDue()) {
+        saveOnce(&lock);
+        // A lock held by another: the next frame tries again.
+        if (m_bBusy && saveDue()) {
+            postSaveHere();
+        }
+    }
+}
+
+void WKUserDefaultWriter::saveOnce(std::unique_lock<std::mutex>* held) {
+    std::unique_lock<std::mutex>& lock = *held;
+    const bool forced = m_bForce;
+    m_bForce = false;
+    m_inFlight.swap(m_pending);
+    m_pending.clear();
+    m_bWorking = true;
+    WKUserDefaultFile::Values changes = m_inFlight;
+    lock.unlock();
+    const SaveResult result = save(&changes);
+    lock.lock();
+    // What was not saved waits under what was handed since.
+    for (const auto& value : changes) {
+        m_pending.insert(value);
+    }
+    m_inFlight.clear();
+    m_bWorking = false;
+    if (result == kFailedSave) {
+        m_bFailed = true;
+        m_bGo = false;
+        m_bForce = m_bForce || forced;
+    }
+    if (result == kSaved || result == kDropped) {
+        m_reportWaiting.saved = m_reportWaiting.saved || result == kSaved;
+    }
+    if (!m_bReportPosted && m_report &&
+        (!m_reportWaiting.lines.empty() || m_reportWaiting.valuesKnown)) {
+        m_bReportPosted = true;
+        m_report();
+    }
+    m_changed.notify_all();
 }
 
 WKUserDefaultWriter::SaveResult WKUserDefaultWriter::save(WKUserDefaultFile::Values* changes) {
@@ -393,6 +442,11 @@ WKUserDefaultWriter::SaveResult WKUserDefaultWriter::save(WKUserDefaultFile::Val
             }
             m_changed.notify_all();
             noteBusy();
+            if (m_bOnMainThread) {
+                // The main thread never waits out another's lock: what
+                // waits is saved at a later frame.
+                return kBusySave;
+            }
             continue;
         }
         m_nBusySince = 0;

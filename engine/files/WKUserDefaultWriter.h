@@ -3,12 +3,15 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/files/WKUserDefaultFile.h"
 #include "engine/platform/host/files/HostFiles.h"
+#include "engine/platform/host/queues/HostThreadRules.h"
 
 namespace wick {
 
@@ -21,6 +24,10 @@ namespace wick {
 // in) through report, which the main thread collects with take. Nothing
 // the main thread calls here touches the disk or a lock, but load (at the
 // start) and wait (which flush and the end of the process call).
+//
+// Where the platform keeps file work on the main thread (a page, see
+// HostThreadRules) there is no such thread: a hand is saved on the main
+// thread at the next frame, and a wait saves what waits at once.
 //
 // A value handed while a save is at work waits for the next save; values
 // handed while the lock is busy go with the save that gets it; a failed
@@ -58,7 +65,9 @@ public:
 
     // The store's file, and what the thread calls when it has a report
     // (from its own thread: the caller posts it to the main thread).
-    WKUserDefaultWriter(const std::string& storePath, std::function<void()> report);
+    // onMainThread: no thread of its own (the platform's choice by default).
+    WKUserDefaultWriter(const std::string& storePath, std::function<void()> report,
+                        bool onMainThread = HostThreadRules::filesOnMainThread());
     // Stops the thread (after the save at work, or its lock wait) and
     // closes the lock file.
     ~WKUserDefaultWriter();
@@ -121,6 +130,15 @@ private:
     enum SaveResult { kSaved, kBusySave, kDropped, kFailedSave, kStopped };
 
     void run();
+    // Whether values wait to be saved and may be (writers' mutex held).
+    bool saveDue() const;
+    // One save of what waits, with the writers' mutex held (let go while it
+    // writes).
+    void saveOnce(std::unique_lock<std::mutex>* held);
+    // Where files are the main thread's (HostThreadRules), saves are made
+    // there, at the next frame after a hand (postSaveHere) or in a wait.
+    void postSaveHere();
+    void saveHere();
     // One save of the changes (which it may add to while it waits for the
     // lock); lines to m_lines.
     SaveResult save(WKUserDefaultFile::Values* changes);
@@ -204,6 +222,11 @@ private:
     std::string m_strBusyHolder;
     Report m_reportWaiting;
     bool m_bReportPosted;
+    // No thread: saves run on the main thread (see postSaveHere).
+    const bool m_bOnMainThread;
+    bool m_bSavePosted;
+    // Main-queue work checks this to know the writer still lives.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     std::condition_variable m_changed;
 };
 

@@ -5,6 +5,8 @@
 //
 //   first-program [--headless | --window] [--frames N] [--size WxH] [--screenshot FILE]
 
+#include <cstdio>
+
 #include "engine/platform/linux/wick_linux.h"
 #include "extensions/editor/Armature/WKArmature.h"
 #include "extensions/editor/Armature/animation/WKArmatureAnimation.h"
@@ -18,6 +20,38 @@ using namespace wick;
 using namespace wick::extension;
 
 namespace {
+
+// Says where each touch (a click of the left button in a window) begins,
+// in the scene's design points (y up), and takes none: the widgets under it
+// still get it. At any screen density a click at one place in the window
+// lands on the same design point.
+class TouchReporter : public WKLayer {
+public:
+    static TouchReporter* create() {
+        TouchReporter* layer = new TouchReporter();
+        if (!layer->init()) {
+            delete layer;
+            return nullptr;
+        }
+        layer->autorelease();
+        return layer;
+    }
+    bool init() override {
+        if (!WKLayer::init()) {
+            return false;
+        }
+        setTouchMode(kWKTouchesOneByOne);
+        setTouchPriority(-1000);
+        setTouchEnabled(true);
+        return true;
+    }
+    bool touchBegan(WKTouch* touch, WKEvent*) override {
+        const WKPoint at = touch->getLocation();
+        std::printf("first-program: touch at %.1f %.1f\n", at.x, at.y);
+        std::fflush(stdout);
+        return false;
+    }
+};
 
 // The application object: the launcher calls it once the view exists.
 class FirstApp : public WKApplication {
@@ -71,6 +105,10 @@ public:
         red->setPosition(WKPoint(-40, -40));
         window->addNode(red);
         gui->addWidget(window);
+
+        if (TouchReporter* reporter = TouchReporter::create()) {
+            scene->addChild(reporter);
+        }
 
         director->runWithScene(scene);
         return true;

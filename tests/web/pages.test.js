@@ -103,13 +103,28 @@ test('first-program in a page draws what its desktop check asks for', async () =
   await tab.close();
 });
 
+// Plays LINES as a script in the desktop's headless game at 568x320 and
+// seed 2 (extra launcher options in ARGS); its screenshots and dumps go to
+// OUT/NAME/.
+function native(name, lines, args = []) {
+  const program = process.env.WICK_NATIVE_TUMBLEWICK || path.join(ROOT, 'build', 'test', 'app', 'tumblewick');
+  const dir = path.join(OUT, name);
+  fs.mkdirSync(dir, { recursive: true });
+  const scriptFile = path.join(dir, 'script');
+  fs.writeFileSync(scriptFile, lines.join('\n') + '\n');
+  execFileSync(program, ['--headless', '--size', '568x320', '--seed', '2', ...args, '--script', scriptFile,
+    '--screenshot-dir', dir], { stdio: 'inherit', env: { ...process.env, WICK_DATA_DIR: path.join(dir, 'data') } });
+  return dir;
+}
+
+// A dump the desktop wrote, as dumps() reads the page's.
+function nativeDump(dir, name) {
+  return dumps([`dump /dumps/${name}.plist\n${fs.readFileSync(path.join(dir, `${name}.plist`), 'utf8')}`])[name];
+}
+
 test('Tumblewick\'s main menu in a page matches the desktop\'s at 568x320', async () => {
-  const native = process.env.WICK_NATIVE_TUMBLEWICK || path.join(ROOT, 'build', 'test', 'app', 'tumblewick');
   const menu = ['1.0 screenshot menu', '1.0 dump menu'];
-  const scriptFile = path.join(OUT, 'menu.script');
-  fs.writeFileSync(scriptFile, menu.join('\n') + '\n');
-  execFileSync(native, ['--headless', '--size', '568x320', '--seed', '2', '--script', scriptFile,
-    '--screenshot-dir', OUT], { stdio: 'inherit', env: { ...process.env, WICK_DATA_DIR: path.join(OUT, 'native-data') } });
+  const dir = native('menu', menu);
 
   // The page's script goes on past the menu, so the game is still there
   // when the page's picture is taken.
@@ -119,9 +134,9 @@ test('Tumblewick\'s main menu in a page matches the desktop\'s at 568x320', asyn
   await until('the menu dump', lines, async () => dumps(lines).menu);
   const shot = path.join(OUT, 'menu-page.png');
   await tab.screenshot({ path: shot });
-  const [mean, colours] = execFileSync('python3', [path.join(__dirname, 'compare.py'), shot, path.join(OUT, 'menu.png')])
+  const [mean, colours] = execFileSync('python3', [path.join(__dirname, 'compare.py'), shot, path.join(dir, 'menu.png')])
     .toString().match(/mean (\S+) colours (\d+)/).slice(1).map(Number);
-  const nativeMenu = dumps([`dump /dumps/menu.plist\n${fs.readFileSync(path.join(OUT, 'menu.plist'), 'utf8')}`]).menu;
+  const nativeMenu = nativeDump(dir, 'menu');
   assert.ok(nativeMenu.scene, 'the desktop\'s dump names no screen');
   assert.strictEqual(dumps(lines).menu.scene, nativeMenu.scene);
   assert.ok(mean < 10, `mean channel difference ${mean} against the desktop's menu`);
@@ -129,7 +144,10 @@ test('Tumblewick\'s main menu in a page matches the desktop\'s at 568x320', asyn
   await tab.close();
 });
 
-test('a script in the page\'s address plays to a run whose distance grows', async () => {
+// The page's frames come at the browser's pace (far slower than real time
+// under SwiftShader); the script's replay runs on the frame driver's clock
+// as headless does, so the page's dumps are the desktop's, value for value.
+test('a script in the page\'s address plays to a run whose distance grows, as on the desktop', async () => {
   const play = ['1.5 tap 0.422 0.609', '4.2 tap 0.78 0.79', '5.5 tap 0.5 0.5',
     '7.0 dump run1', '8.0 dump run2', '9.0 dump run3'];
   const { tab, lines } = await open('tumblewick', `size=568x320&seed=2&fps=60&script=${script(play)}`, 568, 320);
@@ -140,6 +158,10 @@ test('a script in the page\'s address plays to a run whose distance grows', asyn
   const distances = ['run1', 'run2', 'run3'].map((n) => Number(d[n].distance));
   assert.ok(distances.every((x) => Number.isFinite(x)), `no distance in the dumps: ${JSON.stringify(d)}`);
   assert.ok(distances[0] < distances[1] && distances[1] < distances[2], `distance ${distances}`);
+  const dir = native('run', play, ['--fps', '60']);
+  for (const name of ['run1', 'run2', 'run3']) {
+    assert.deepStrictEqual(d[name], nativeDump(dir, name), `${name}: the page's dump against the desktop's`);
+  }
   await tab.close();
 });
 

@@ -8,11 +8,9 @@
 #include "engine/files/WKUserDefault.h"
 #include "engine/platform/host/gl/GLHost.h"
 #include "engine/platform/host/queues/HostMainQueue.h"
+#include "engine/platform/host/time/HostFramePacing.h"
 #include "engine/platform/linux/EAGLView.h"
 #include "engine/platform/linux/WKApplication.h"
-#ifdef __EMSCRIPTEN__
-#include "engine/platform/web/WebFrameWait.h"
-#endif
 
 namespace wick {
 
@@ -151,15 +149,16 @@ unsigned int WKDirectorCaller::runLoop() {
             break;
         }
         const double period = framePeriod();
+        // Where the host hands out the frames (a page), the thread goes back
+        // to it before every frame, on either clock.
+        const bool hostPaced = HostFramePacing::pacedByHost();
+        if (hostPaced) {
+            HostFramePacing::waitForFrame();
+        }
         if (m_virtualClock) {
             m_clock.advance(period);
             WKAudioClock::frameBegun();
-        } else {
-#ifdef __EMSCRIPTEN__
-            // In a page the browser paces the frames: one at each of the
-            // display's refreshes, the thread given back to it in between.
-            webWaitForDisplayFrame();
-#else
+        } else if (!hostPaced) {
             double now = realNow();
             // A swap that waits for the display has paced this frame
             // already; only one far too early (the swap did not wait) sleeps.
@@ -172,7 +171,6 @@ unsigned int WKDirectorCaller::runLoop() {
             if (now - m_nextDue > kMaxBacklogFrames * period) {
                 m_nextDue = now + period;
             }
-#endif
         }
         doCaller();
         ++frames;

@@ -29,6 +29,7 @@
 #include "engine/platform/host/headless/HeadlessGamepads.h"
 #include "engine/platform/host/headless/HeadlessQuitSignals.h"
 #include "engine/platform/host/sdl/SDLGLHost.h"
+#include "engine/platform/host/time/HostFramePacing.h"
 #include "engine/platform/linux/WKApplication.h"
 #include "engine/platform/linux/WKDirectorCaller.h"
 #include "engine/platform/linux/WKFileUtilsLinux.h"
@@ -738,6 +739,10 @@ void WKLauncher::close() {
     m_headlessHost.reset();
     m_quitSignals.reset();
     m_windowHost.reset();
+}
+
+bool WKLauncher::replaysOnFrameClock() const {
+    return m_headless || HostFramePacing::pacedByHost();
 }
 
 GLHost* WKLauncher::host() const {

@@ -246,6 +246,11 @@ public:
     void close();
 
     bool isHeadless() const { return m_headless; }
+    // Whether a script's replay runs on the frame driver's own clock, a
+    // fixed step a frame, so its dumps are the same on every run: headless,
+    // and in a web page, whose frames come at the browser's pace, often far
+    // slower than real time (a software-drawn page) or stopped (a hidden one).
+    bool replaysOnFrameClock() const;
     // Frames the director has drawn in the last run.
     unsigned int framesRun() const { return m_framesRun; }
     GLHost* host() const;

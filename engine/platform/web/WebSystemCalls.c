@@ -80,6 +80,12 @@ int inotify_add_watch(int fd, const char* path, unsigned int mask) {
     errno = ENOSYS;
     return -1;
 }
+int inotify_rm_watch(int fd, int wd) {
+    (void)fd;
+    (void)wd;
+    errno = EINVAL;
+    return -1;
+}
 
 /* No offscreen surfaces: the headless host fails to start and says so. */
 EGLSurface eglCreatePbufferSurface(EGLDisplay display, EGLConfig config, const EGLint* attributes) {

@@ -88,6 +88,40 @@ TEST(AudioHostOperationQueue, RunsInOrderOnItsOwnThread) {
     }
 }
 
+TEST(AudioHostOperationQueue, OnTheMainThreadRunsOneOperationAFrameThere) {
+    HostMainQueue::drain();
+    std::vector<int> order;
+    std::vector<std::thread::id> threads;
+    auto add = [&](HostOperationQueue& queue, int i) {
+        queue.addOperationWithBlock([&, i] {
+            order.push_back(i);
+            threads.push_back(std::this_thread::get_id());
+        });
+    };
+    {
+        HostOperationQueue queue(true);
+        add(queue, 0);
+        add(queue, 1);
+        EXPECT_TRUE(order.empty()) << "ran before a frame";
+        EXPECT_EQ(2u, queue.operationCount());
+        HostMainQueue::drain();  // a frame: both run, in order
+        EXPECT_EQ((std::vector<int>{0, 1}), order);
+        add(queue, 2);
+        add(queue, 3);
+        queue.waitUntilAllOperationsAreFinished();  // runs what is left now
+        EXPECT_EQ((std::vector<int>{0, 1, 2, 3}), order);
+        EXPECT_EQ(0u, queue.operationCount());
+        add(queue, 4);
+    }  // destruction runs what was added
+    EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4}), order);
+    // The frames' work for a queue already gone finds nothing to run.
+    HostMainQueue::drain();
+    EXPECT_EQ(5u, order.size());
+    for (std::thread::id id : threads) {
+        EXPECT_EQ(std::this_thread::get_id(), id);
+    }
+}
+
 TEST(AudioHostMainQueue, RunsPostedWorkWhenDrained) {
     HostMainQueue::drain();
     std::atomic<int> ran{0};

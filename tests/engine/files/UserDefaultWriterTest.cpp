@@ -18,6 +18,7 @@
 
 #include "engine/files/WKUserDefault.h"
 #include "engine/files/WKUserDefaultFile.h"
+#include "engine/files/WKUserDefaultWriter.h"
 #include "engine/platform/host/files/HostFileFaults.h"
 #include "engine/platform/host/files/HostFileWriter.h"
 #include "engine/platform/host/files/HostFolderLock.h"
@@ -25,6 +26,7 @@
 #include "engine/platform/host/files/HostPaths.h"
 #include "engine/platform/host/files/HostQuote.h"
 #include "engine/platform/host/files/HostRunningCopy.h"
+#include "engine/platform/host/queues/HostMainQueue.h"
 #include "tests/support/FilesTestEnv.h"
 #include "tests/support/LogCapture.h"
 
@@ -159,6 +161,37 @@ TEST_F(UserDefaultWriterTest, FramesMakeNoDiskCallOnTheMainThread) {
     for (int fd : {ready[0], ready[1], go[0], go[1], holderFd}) {
         close(fd);
     }
+}
+
+// Where files are the main thread's (a page), a writer has no thread: what
+// is handed is saved, whole, on the main thread at the next frame's drain
+// of the main queue, and a wait saves what waits at once.
+TEST_F(UserDefaultWriterTest, OnTheMainThreadAHandIsSavedAtTheNextFrame) {
+    HostMainQueue::drain();
+    const std::string folder = m_data + "main-thread/";
+    mkdir(m_data.c_str(), 0700);
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    const std::string path = folder + WKUserDefault::kStoreFileName;
+    WKUserDefaultWriter writer(path, [] {}, true);
+    WKUserDefaultFile::Values values;
+    std::vector<std::string> lines;
+    writer.load(&values, &lines);
+    HostFileFaults::arm(0, 0);
+    writer.hand({{"best", WKUserDefaultValue::makeInteger(5)}});
+    EXPECT_EQ(WKUserDefaultFile::read(path, &values), WKUserDefaultFile::kMissing) << "saved before a frame";
+    HostMainQueue::drain();
+    ASSERT_EQ(WKUserDefaultFile::read(path, &values), WKUserDefaultFile::kWhole);
+    EXPECT_EQ(values["best"].integer, 5);
+    const size_t all = HostFileFaults::calls().size();
+    EXPECT_GT(all, 0u);
+    EXPECT_EQ(HostFileFaults::calls(true).size(), all) << "a save's call made off the main thread";
+    HostFileFaults::disarm();
+    writer.hand({{"best", WKUserDefaultValue::makeInteger(6)}});
+    EXPECT_EQ(writer.wait(0, WKUserDefaultWriter::kThroughAll), WKUserDefaultWriter::kDone);
+    ASSERT_EQ(WKUserDefaultFile::read(path, &values), WKUserDefaultFile::kWhole);
+    EXPECT_EQ(values["best"].integer, 6);
+    EXPECT_FALSE(writer.pending());
+    HostMainQueue::drain();  // the frame's save finds nothing left
 }
 
 // A sets x, B sets x, A sets y, each a save of its own: A's second save

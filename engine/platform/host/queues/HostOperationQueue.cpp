@@ -1,5 +1,7 @@
 #include "engine/platform/host/queues/HostOperationQueue.h"
 
+#include "engine/platform/host/queues/HostMainQueue.h"
+
 namespace wick {
 
 namespace {
@@ -17,9 +19,12 @@ private:
 };
 }  // namespace
 
-HostOperationQueue::HostOperationQueue() {}
+HostOperationQueue::HostOperationQueue(bool onMainThread) : m_onMainThread(onMainThread) {}
 
 HostOperationQueue::~HostOperationQueue() {
+    if (m_onMainThread) {
+        waitUntilAllOperationsAreFinished();
+    }
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stopping = true;
@@ -38,6 +43,19 @@ void HostOperationQueue::addOperation(HostOperation* operation) {
     if (!operation) {
         return;
     }
+    if (m_onMainThread) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_pending.push_back(operation);
+        }
+        std::weak_ptr<int> alive = m_alive;
+        HostMainQueue::post([this, alive] {
+            if (alive.lock()) {
+                runOneHere();
+            }
+        });
+        return;
+    }
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_pending.push_back(operation);
@@ -53,6 +71,11 @@ void HostOperationQueue::addOperationWithBlock(std::function<void()> block) {
 }
 
 void HostOperationQueue::waitUntilAllOperationsAreFinished() {
+    if (m_onMainThread) {
+        while (runOneHere()) {
+        }
+        return;
+    }
     std::unique_lock<std::mutex> lock(m_mutex);
     m_idle.wait(lock, [this] { return m_pending.empty() && m_running == 0; });
 }
@@ -60,6 +83,24 @@ void HostOperationQueue::waitUntilAllOperationsAreFinished() {
 size_t HostOperationQueue::operationCount() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_pending.size() + m_running;
+}
+
+bool HostOperationQueue::runOneHere() {
+    HostOperation* op = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_pending.empty()) {
+            return false;
+        }
+        op = m_pending.front();
+        m_pending.pop_front();
+        ++m_running;
+    }
+    op->main();
+    delete op;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    --m_running;
+    return true;
 }
 
 void HostOperationQueue::run() {

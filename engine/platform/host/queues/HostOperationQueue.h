@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -20,9 +21,15 @@ public:
 // the first operation, runs the operations one at a time in the order they
 // were added, then deletes each on that thread. Destroying the queue waits
 // for every operation already added, so work never outlives its queue.
+//
+// A queue made on the main thread (onMainThread true) has no worker: its
+// operations run in order on the main thread, each at the next drain of
+// HostMainQueue (the next frame), for work a platform allows only there
+// (HostThreadRules). Waiting for them, or destroying the queue, runs what
+// is left at once.
 class HostOperationQueue {
 public:
-    HostOperationQueue();
+    explicit HostOperationQueue(bool onMainThread = false);
     ~HostOperationQueue();
     HostOperationQueue(const HostOperationQueue&) = delete;
     HostOperationQueue& operator=(const HostOperationQueue&) = delete;
@@ -39,6 +46,8 @@ public:
 
 private:
     void run();
+    // Main-thread queue: runs the oldest pending operation, if any.
+    bool runOneHere();
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
@@ -47,6 +56,9 @@ private:
     size_t m_running = 0;
     bool m_stopping = false;
     std::thread m_worker;
+    const bool m_onMainThread;
+    // Main-queue work checks this to know the queue still lives.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 
 }  // namespace wick

@@ -1,6 +1,6 @@
-#include "engine/platform/web/WebFrameWait.h"
-
 #include <emscripten.h>
+
+#include "engine/platform/host/time/HostFramePacing.h"
 
 namespace wick {
 
@@ -18,6 +18,10 @@ EM_ASYNC_JS(void, waitForAnimationFrame, (), {
 
 }  // namespace
 
-void webWaitForDisplayFrame() { waitForAnimationFrame(); }
+// The browser's animation frames pace a page: one frame at each of the
+// display's refreshes, the thread given back to it in between.
+bool HostFramePacing::pacedByHost() { return true; }
+
+void HostFramePacing::waitForFrame() { waitForAnimationFrame(); }
 
 }  // namespace wick
