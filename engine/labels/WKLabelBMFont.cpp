@@ -684,6 +684,7 @@ bool WKLabelBMFont::reloadFontFile(const std::string& fullPath) {
     // A file that does not parse is named by the parser, once.
     WKBMFontConfiguration* configuration = WKBMFontConfiguration::create(fullPath.c_str());
     if (!configuration) {
+        WKResourceWatcher::noteUnreadable();
         return true;
     }
     WKTextureCache* cache = WKTextureCache::sharedTextureCache();
@@ -692,6 +693,7 @@ bool WKLabelBMFont::reloadFontFile(const std::string& fullPath) {
         WKLog("WKLabelBMFont: font %s: cannot load its page image %s: %s; its labels keep the last good font",
               HostQuote::quoted(fullPath, HostQuote::kPathBytes).c_str(),
               HostQuote::quoted(configuration->getAtlasName()).c_str(), cache->lastRefusal().c_str());
+        WKResourceWatcher::noteUnreadable();
         return true;
     }
     replaceFntConfiguration(fullPath, configuration);

@@ -197,6 +197,8 @@ bool WKTextureCache::reloadTexture(const std::string& fullPath) {
     WKTexture2D* fresh = addImage(fullPath.c_str(), false);
     if (fresh) {
         held->takePixelsFrom(fresh);
+    } else {
+        WKResourceWatcher::noteUnreadable();
     }
     m_pTextures->setObject(held, fullPath);
     held->release();
