@@ -32,6 +32,7 @@
 #include "engine/platform/WKEGLViewProtocol.h"
 #include "engine/platform/WKGL.h"
 #include "engine/platform/WKImage.h"
+#include "engine/platform/host/memory/HostMemory.h"
 #include "engine/platform/host/time/HostClock.h"
 #include "engine/render/WKRenderTexture.h"
 #include "engine/render/WKShaderCache.h"
@@ -49,6 +50,9 @@ namespace wick {
 namespace {
 
 WKDisplayLinkDirector* s_SharedDirector = nullptr;
+// Set when a frame changed the running scene: the director's one instance
+// gives the freed memory back after that frame.
+bool s_sceneChanged = false;
 
 const unsigned int kStatsBufferSize = 10;
 // The interval of a paused director: frames keep coming, slowly.
@@ -374,6 +378,11 @@ WKSize WKDirector::getWinSize() {
     return m_obWinSizeInPoints;
 }
 
+float WKDirector::getPixelsPerPoint() {
+    const float pixels = m_pobOpenGLView ? m_pobOpenGLView->pixelsPerPoint() : 1.0f;
+    return pixels > 0.0f ? pixels : 1.0f;
+}
+
 WKSize WKDirector::getWinSizeInPixels() {
     return WKSize(m_obWinSizeInPoints.width * m_fContentScaleFactor,
                   m_obWinSizeInPoints.height * m_fContentScaleFactor);
@@ -543,6 +552,7 @@ void WKDirector::setNextScene() {
     m_pRunningScene = m_pNextScene;
     m_pNextScene->retain();
     m_pNextScene = nullptr;
+    s_sceneChanged = true;
 
     if (!runningIsTransition && m_pRunningScene) {
         m_pRunningScene->onEnter();
@@ -871,6 +881,13 @@ void WKDisplayLinkDirector::mainLoop() {
         WKPoolManager::sharedPoolManager()->pop();
         // The values set during the frame are saved in one write.
         WKUserDefault::frameEnded();
+        if (s_sceneChanged) {
+            // The scene let go is freed by now (the pool drained): what it
+            // held goes back to the system, rather than stay resident in
+            // the heap's holes for the rest of the play.
+            s_sceneChanged = false;
+            HostMemory::giveBackFreed();
+        }
     }
 }
 

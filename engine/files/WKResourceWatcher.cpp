@@ -17,6 +17,7 @@
 namespace wick {
 
 bool WKResourceWatcher::s_watching = false;
+unsigned int WKResourceWatcher::s_unreadable = 0;
 
 namespace {
 
@@ -177,7 +178,14 @@ void WKResourceWatcher::takeChanges() {
     sayGone();
     for (const std::string& path : changed) {
         const bool wasGone = m_gone.erase(path) != 0;
-        if (takeFile(path) && wasGone) {
+        const unsigned int unreadableBefore = s_unreadable;
+        const bool held = takeFile(path);
+        if (s_unreadable != unreadableBefore) {
+            m_unreadable.insert(path);
+            continue;
+        }
+        const bool wasUnreadable = m_unreadable.erase(path) != 0;
+        if (held && (wasGone || wasUnreadable)) {
             WKLog("%s reads again", HostQuote::quoted(path, HostQuote::kPathBytes).c_str());
         }
     }

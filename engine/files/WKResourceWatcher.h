@@ -38,7 +38,8 @@ class WKNode;
 //
 // Nodes are found in the scenes the director holds (forEachNodeInScenes).
 // A file that no longer reads or builds keeps the last good one, with one
-// line naming it (and the line). A file noted here that is deleted or
+// line naming it (and the line); when it is next written whole and good,
+// one line says it reads again. A file noted here that is deleted or
 // replaced by a folder keeps the last good one too, named in one line; when
 // it is written again, one line says it reads again. A folder the system
 // will not watch is named once; the system's limit on watches is said once,
@@ -89,6 +90,11 @@ public:
     static void takeChangesIfWatching();
     // Reads one changed file again; true when anything held it.
     bool takeFile(const std::string& fullPath);
+    // Said by a reader's call (the caches' own and addReader's) that holds
+    // the changed file but cannot take it: it no longer reads or builds, and
+    // the last good one stays. The watcher then says when the file reads
+    // again. Costs an increment; harmless outside a take.
+    static void noteUnreadable() { ++s_unreadable; }
 private:
     WKResourceWatcher();
     virtual ~WKResourceWatcher();
@@ -108,8 +114,11 @@ private:
     std::unordered_set<std::string> m_noted;
     std::unordered_set<std::string> m_refused;
     std::unordered_set<std::string> m_gone;
+    // Noted files whose last take could not read them.
+    std::unordered_set<std::string> m_unreadable;
     bool m_limitSaid;
     static bool s_watching;
+    static unsigned int s_unreadable;
 };
 
 }  // namespace wick

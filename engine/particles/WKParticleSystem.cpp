@@ -369,6 +369,7 @@ bool WKParticleSystem::reloadFile(const std::string& fullPath) {
     if (!dictionary) {
         WKLog("WKParticleSystem: the particle file %s no longer reads (%s); its systems keep their settings",
               shown.c_str(), WKFileUtils::sharedFileUtils()->lastRefusal().c_str());
+        WKResourceWatcher::noteUnreadable();
         return true;
     }
     // Checked once for every system: a file that makes no system changes none.
@@ -379,11 +380,13 @@ bool WKParticleSystem::reloadFile(const std::string& fullPath) {
               "their settings",
               shown.c_str(), maxParticles, emitterType);
         dictionary->release();
+        WKResourceWatcher::noteUnreadable();
         return true;
     }
     systems.front()->logMistakenKeys(dictionary);
     for (WKParticleSystem* system : systems) {
         if (!system->takeSettings(dictionary, static_cast<unsigned int>(maxParticles))) {
+            WKResourceWatcher::noteUnreadable();
             break;  // the texture's line is said; the others would say it again
         }
     }
@@ -451,7 +454,7 @@ bool WKParticleSystem::initTextureFromDictionary(WKDictionary* dictionary, const
 
     WKTextureCache* cache = WKTextureCache::sharedTextureCache();
     if (!key.empty()) {
-        WKTexture2D* texture = cache->addImageQuietly(key.c_str());
+        WKTexture2D* texture = cache->addImageQuietly(key.c_str(), false);
         if (texture) {
             setTexture(texture);
             return true;

@@ -778,6 +778,7 @@ bool WKGLProgram::reloadFiles() {
     WKGLProgram fresh;
     if (!buildFiles(fresh)) {
         m_bLastBuildFailed = true;
+        WKResourceWatcher::noteUnreadable();
         return false;
     }
     // A run queued under the old program is drawn by it.

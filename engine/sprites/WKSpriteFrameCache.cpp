@@ -405,10 +405,12 @@ bool WKSpriteFrameCache::reloadFile(const std::string& fullPath) {
         WKLog("WKSpriteFrameCache: the sprite sheet %s no longer reads (%s); its frames stay as they were",
               HostQuote::quoted(fullPath, HostQuote::kPathBytes).c_str(),
               WKFileUtils::sharedFileUtils()->lastRefusal().c_str());
+        WKResourceWatcher::noteUnreadable();
         return true;
     }
     if (!holdsFrames(dict, fullPath.c_str())) {
         dict->release();
+        WKResourceWatcher::noteUnreadable();
         return true;
     }
     WKTexture2D* texture = nullptr;
@@ -421,6 +423,7 @@ bool WKSpriteFrameCache::reloadFile(const std::string& fullPath) {
                   HostQuote::quoted(fullPath, HostQuote::kPathBytes).c_str(),
                   HostQuote::quoted(texturePath, HostQuote::kPathBytes).c_str(), cache->lastRefusal().c_str());
             dict->release();
+            WKResourceWatcher::noteUnreadable();
             return true;
         }
     } else {

@@ -279,10 +279,13 @@ bool GUIReader::takeChangedFile(const std::string& fullPath) {
     if (reads) {
         file.bytes.assign(text, size);
         file.unreadable = false;
-    } else if (!file.unreadable) {
-        file.unreadable = true;
-        WKLog("GUI file %s no longer reads; until it does, it is read as it last was",
-              HostQuote::quoted(fullPath, HostQuote::kPathBytes).c_str());
+    } else {
+        WKResourceWatcher::noteUnreadable();
+        if (!file.unreadable) {
+            file.unreadable = true;
+            WKLog("GUI file %s no longer reads; until it does, it is read as it last was",
+                  HostQuote::quoted(fullPath, HostQuote::kPathBytes).c_str());
+        }
     }
     return true;
 }

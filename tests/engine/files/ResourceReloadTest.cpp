@@ -188,7 +188,8 @@ std::vector<Kind> kinds() {
 
 // Each kind: a changed file shows in the node made from it, which keeps its
 // place (moved on by its action, not put back by the file) and its action.
-// Then the file broken: the last good one stays, named in one line.
+// Then the file broken: the last good one stays, named in one line; then
+// fixed: one line says it reads again, and the next good save says nothing.
 TEST_P(ResourceReload, AChangedFileShowsInTheNodesMadeFromItWhichKeepTheirState) {
     for (const Kind& kind : kinds()) {
         SCOPED_TRACE(kind.name);
@@ -218,6 +219,16 @@ TEST_P(ResourceReload, AChangedFileShowsInTheNodesMadeFromItWhichKeepTheirState)
         EXPECT_EQ(pixel(40, 40), shown);
         EXPECT_EQ(log.count(kind.file), 1u);
         EXPECT_EQ(log.lines().size(), 1u);
+
+        LogCapture fixed;
+        kind.change(*this);
+        run(kind.settle);
+        kind.change(*this);
+        run(kind.settle);
+        EXPECT_EQ(pixel(40, 40), shown);
+        EXPECT_EQ(fixed.count("reads again"), 1u);
+        EXPECT_EQ(fixed.count(kind.file), 1u);
+        EXPECT_EQ(fixed.lines().size(), 1u);
 
         scene->removeChildWithCleanup(node, true);
     }

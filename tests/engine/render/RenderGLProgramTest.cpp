@@ -289,6 +289,13 @@ TEST(RenderGLProgram, CompileLogsAreCutAndSwappedStagesNamed) {
         manyErrors += "    gl_FragColor = missing" + std::to_string(i) + ";\n";
     }
     manyErrors += "}\n";
+    // More warnings than the line shows, then the error.
+    std::string warningsFirst = "void main() {\n";
+    for (int i = 0; i < 8; ++i) {
+        warningsFirst += "    float a" + std::to_string(i) + ";\n    float b" + std::to_string(i) + " = a" +
+                         std::to_string(i) + ";\n";
+    }
+    warningsFirst += "    gl_FragColor = vec4(b0) * missingTint;\n}\n";
     struct Case {
         const char* name;
         const char* vertex;
@@ -297,6 +304,7 @@ TEST(RenderGLProgram, CompileLogsAreCutAndSwappedStagesNamed) {
     };
     const Case cases[] = {
         {"300 errors", kColorVertex, manyErrors.c_str(), "more lines)"},
+        {"8 warnings, then an error", kColorVertex, warningsFirst.c_str(), "missingTint"},
         {"fragment as vertex", kColorFragment, kColorFragment, "a fragment shader given as the vertex shader"},
         {"vertex as fragment", kColorVertex, kColorVertex, "a vertex shader given as the fragment shader"},
     };

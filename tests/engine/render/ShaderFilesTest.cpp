@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -297,6 +298,49 @@ TEST_F(ShaderFiles, AReloadLeavesNoOldLinkInAnotherContext) {
     ASSERT_TRUE(host->makeCurrent());
 }
 
+// A node whose draw runs the given code, as a node of a program's own would.
+class CodeNode : public WKNode {
+public:
+    static CodeNode* create(std::function<void()> code) {
+        CodeNode* node = new CodeNode();
+        node->m_code = std::move(code);
+        node->autorelease();
+        return node;
+    }
+    void draw() override { m_code(); }
+
+private:
+    std::function<void()> m_code;
+};
+
+// A reload while a run of the program's sprites is still queued (from a
+// node's draw): the queued sprites are drawn by the program they were
+// queued under, the later ones and the next frame by the new one.
+TEST_F(ShaderFiles, AReloadWhileARunIsQueuedDrawsTheQueuedSpritesByTheOldProgram) {
+    WKGLProgram* program = WKGLProgram::createWithFragmentFile("tint.fsh");
+    program->setUniform("u_tint", 1.0f, 0.0f, 0.0f, 1.0f);
+    addSprite(program, 20, 20);
+    int reloads = 0;
+    unsigned int drawnInTheReload = 0;
+    scene->addChild(CodeNode::create([this, program, &reloads, &drawnInTheReload] {
+        if (reloads++ == 0) {
+            writeFile("tint.fsh", kGreenShader);
+            const unsigned int before = g_uNumberOfDraws;
+            EXPECT_TRUE(program->reloadFiles());
+            drawnInTheReload = g_uNumberOfDraws - before;
+        }
+    }));
+    addSprite(program, 40, 20);
+    frame();
+    // The first sprite's run was still queued when the reload began.
+    EXPECT_EQ(drawnInTheReload, 1u);
+    EXPECT_EQ(pixel(20, 20), 0xFF0000FFu);
+    EXPECT_EQ(pixel(40, 20), 0x00FF00FFu);
+    frame();
+    EXPECT_EQ(pixel(20, 20), 0x00FF00FFu);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 // A texture by name goes to a unit of its own.
 TEST_F(ShaderFiles, ATextureByNameIsSampledOnAUnitOfItsOwn) {
     writeFile("mask.fsh",
@@ -386,6 +430,18 @@ TEST_F(ShaderFiles, ChangedFilesAreTakenAgainInPlace) {
     frame();
     EXPECT_EQ(pixel(20, 20), 0x008000FFu);
     EXPECT_EQ(unread.count("white.png"), 1u);
+
+    // Both fixed: each says once that it reads again, and is drawn.
+    LogCapture fixed;
+    writeFile("tint.fsh", kTintShader);
+    writeFile("white.png", png(4, 4, 0xFFFFFFFFu));
+    frame();
+    frame();
+    EXPECT_EQ(pixel(20, 20), 0xFF0000FFu);
+    EXPECT_FALSE(program->lastBuildFailed());
+    EXPECT_EQ(fixed.count("tint.fsh\" reads again"), 1u);
+    EXPECT_EQ(fixed.count("white.png\" reads again"), 1u);
+    EXPECT_EQ(fixed.lines().size(), 2u);
 }
 
 // A fragment stage whose green is `terms` uses of "a" chained by "+".
@@ -423,10 +479,9 @@ TEST_F(ShaderFiles, APictureTakenAgainKeepsItsFilteringAndWrapping) {
     WKResourceWatcher::start();
     WKSprite* sprite = addSprite(WKShaderCache::sharedShaderCache()->programForKey(kWKShader_PositionTextureColor), 20, 20);
     WKTexture2D* texture = sprite->getTexture();
-    texture->setAliasTexParameters();
-    wkGLBindTexture2D(texture->getName());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_MIRRORED_REPEAT);
+    // Repeating takes the picture out of any atlas page: its own texture.
+    texture->setTexParameters(GL_NEAREST, GL_NEAREST, GL_REPEAT, GL_MIRRORED_REPEAT);
+    EXPECT_FALSE(texture->isInAtlasPage());
     frame();
     const unsigned int before = texture->getName();
     writeFile("white.png", png(4, 4, 0x808080FFu));

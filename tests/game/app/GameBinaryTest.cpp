@@ -808,7 +808,7 @@ TEST_F(GameBinaryTest, AFIFOPutAtACapturesPathDuringTheRunIsLeftAndSaid) {
 // --watch beside --script: one line names the resource folder watched (here
 // a copy, named by WICK_RESOURCE_ROOT), and a sheet the menu shows, broken
 // while the script plays, is read again: one line names it and the game
-// plays on with the last good one.
+// plays on with the last good one; put back, one line says it reads again.
 TEST_F(GameBinaryTest, WatchBesideAScriptTakesAChangedResource) {
     using wick::WKLauncher;
     const std::string resources = data.file("Resources");
@@ -835,10 +835,20 @@ TEST_F(GameBinaryTest, WatchBesideAScriptTakesAChangedResource) {
         named = slurp(data.file("game.log")).find("menu_Buttons.plist") != std::string::npos;
         usleep(1000);
     }
+    const std::string good = slurp(std::string(TUMBLEWICK_RESOURCE_DIR) + "/menu_Buttons.plist");
+    ASSERT_FALSE(good.empty());
+    writeScript(sheet + ".part", good);
+    ASSERT_EQ(std::rename((sheet + ".part").c_str(), sheet.c_str()), 0);
+    bool readsAgain = false;
+    for (int waited = 0; waited < 600000 && !readsAgain && !exists(shots + "/never.plist"); ++waited) {
+        readsAgain = slurp(data.file("game.log")).find("menu_Buttons.plist\" reads again") != std::string::npos;
+        usleep(1000);
+    }
     kill(game, SIGTERM);
     waitForGame(game);
     const std::string log = slurp(data.file("game.log"));
     EXPECT_TRUE(named) << log;
+    EXPECT_TRUE(readsAgain) << log;
     const std::string said = "tumblewick: --watch: watching the resource files read from " +
                              WKLauncher::quoted(resources, wick::HostQuote::kPathBytes) +
                              " (WICK_RESOURCE_ROOT names another)\n";

@@ -62,7 +62,8 @@ protected:
 
 // A GUI file is not rebuilt in place (the program holds its widgets); the
 // next read of a changed file reads the new one, and of a file that no
-// longer reads, the last one that did, named in one line when it broke.
+// longer reads, the last one that did, named in one line when it broke and
+// in one when it reads again.
 TEST_F(GUIFileWatch, TheNextReadTakesAChangedFileAndABrokenOneAsItLastRead) {
     WKResourceWatcher::start();
     extension::GUIReader* reader = extension::GUIReader::getInstance();
@@ -93,9 +94,12 @@ TEST_F(GUIFileWatch, TheNextReadTakesAChangedFileAndABrokenOneAsItLastRead) {
         EXPECT_EQ(log.count(name + "\" no longer reads"), 1u);
         EXPECT_EQ(log.count(name), 1u);
 
+        LogCapture fixed;
         save(name, form, "third");
         frame();
         EXPECT_EQ(textOf(load()), "third");
+        EXPECT_EQ(fixed.count(name + "\" reads again"), 1u);
+        EXPECT_EQ(fixed.lines().size(), 1u);
         shown->release();
     }
 }
