@@ -6,11 +6,16 @@
 // saw them, and as the engine's own draw counter counted them) and GL calls.
 //
 //   bench_run_scene [--warmup N] [--frames N] [--seed N] [--calls] [--log]
+//                   [--screen run|menu|modes|store] [--no-pages]
 //
 // --warmup: frames played before measuring (default 2400, 40 s of play);
 // --frames: frames measured (default 3000); --calls: also list the GL calls
 // of a frame by name; --log: keep the game's log (on standard output, before
-// the report; without it the log is dropped). Run it from a Release build with LP_NUM_THREADS=2 for
+// the report; without it the log is dropped); --screen: the screen shown
+// and measured (default run; menu is the main menu, modes the mode
+// selection, store the store, each left untouched); --no-pages: pictures
+// load into textures of their own, none into shared atlas pages
+// (WKTextureCache::setAtlasEnabled(false)), to count the draws without them. Run it from a Release build with LP_NUM_THREADS=2 for
 // figures that compare between machines of one kind. The hero keeps the hat
 // (enemies pass through it) and is put back above the platforms when it
 // falls into a gap, so the run lasts; both count as the script's.
@@ -44,7 +49,11 @@
 #include "engine/platform/linux/WKFileUtilsLinux.h"
 #include "engine/sprites/WKSprite.h"
 #include "game/actors/AEHero.h"
+#include "engine/textures/WKTextureCache.h"
 #include "game/gameplay/GamePlayScene.h"
+#include "game/screens/AEStoreMenu.h"
+#include "game/screens/GameMenu.h"
+#include "game/screens/GameModeSelectionScreen.h"
 
 namespace {
 
@@ -61,6 +70,8 @@ struct Settings {
     uint32_t seed = 2;
     bool calls = false;
     bool log = false;
+    bool noPages = false;
+    std::string screen = "run";
 };
 
 bool parseNumber(const char* text, unsigned long* out) {
@@ -79,6 +90,18 @@ bool parseSettings(int argc, char** argv, Settings* settings) {
         const std::string name = argv[i];
         if (name == "--calls" || name == "--log") {
             (name == "--calls" ? settings->calls : settings->log) = true;
+            continue;
+        }
+        if (name == "--no-pages") {
+            settings->noPages = true;
+            continue;
+        }
+        if (name == "--screen" && i + 1 < argc) {
+            settings->screen = argv[++i];
+            if (settings->screen != "run" && settings->screen != "menu" && settings->screen != "modes" &&
+                settings->screen != "store") {
+                return false;
+            }
             continue;
         }
         unsigned long value = 0;
@@ -189,7 +212,9 @@ double percentile(std::vector<double> values, double p) {
 int main(int argc, char** argv) {
     Settings settings;
     if (!parseSettings(argc, argv, &settings)) {
-        std::fprintf(stderr, "usage: bench_run_scene [--warmup N] [--frames N] [--seed N] [--calls] [--log]\n");
+        std::fprintf(stderr,
+                     "usage: bench_run_scene [--warmup N] [--frames N] [--seed N] [--calls] [--log]\n"
+                     "                       [--screen run|menu|modes|store] [--no-pages]\n");
         return 2;
     }
     // The game logs on standard output; the report goes where it pointed.
@@ -219,21 +244,32 @@ int main(int argc, char** argv) {
     options.height = kHeight;
     options.seeded = true;
     options.seed = settings.seed;
-    options.firstScene = &GamePlayScene::scene;
+    const bool onRun = settings.screen == "run";
+    if (onRun) {
+        options.firstScene = &GamePlayScene::scene;
+    } else if (settings.screen == "menu") {
+        options.firstScene = &GameMenu::scene;
+    } else if (settings.screen == "modes") {
+        options.firstScene = &GameModeSelectionScreen::scene;
+    } else {
+        options.firstScene = &AEStoreMenu::scene;
+    }
+    wick::WKTextureCache::sharedTextureCache()->setAtlasEnabled(!settings.noPages);
     std::unique_ptr<ScriptRunner> runner(new ScriptRunner(options));
     const unsigned int total = settings.warmup + settings.frames;
     std::string error;
-    if (!runner->loadScript(jumpScript(total / 60.0 + 1.0), &error) || !runner->start() || !runner->frame()) {
+    if (!runner->loadScript(onRun ? jumpScript(total / 60.0 + 1.0) : std::string(), &error) || !runner->start() ||
+        !runner->frame()) {
         std::fprintf(stderr, "bench_run_scene: the game cannot start headless %s\n", error.c_str());
         return 1;
     }
-    GamePlayScene* run = ScriptRunner::runningRun();
-    if (!run) {
+    GamePlayScene* run = onRun ? ScriptRunner::runningRun() : nullptr;
+    if (onRun && !run) {
         std::fprintf(stderr, "bench_run_scene: no run\n");
         return 1;
     }
     while (runner->frameCount() < settings.warmup) {
-        keepAlive(run);
+        if (run) keepAlive(run);
         runner->playUntil((runner->frameCount() + 1) / 60.0);
     }
 
@@ -252,7 +288,7 @@ int main(int argc, char** argv) {
     {
         wickbench::GLCallTally tally;
         for (unsigned int i = 0; i < settings.frames; ++i) {
-            keepAlive(run);
+            if (run) keepAlive(run);
             const double before = seconds(CLOCK_THREAD_CPUTIME_ID);
             runner->playUntil((runner->frameCount() + 1) / 60.0);
             mainPerFrame.push_back(seconds(CLOCK_THREAD_CPUTIME_ID) - before);
@@ -264,8 +300,8 @@ int main(int argc, char** argv) {
     }
     const double wall = seconds(CLOCK_MONOTONIC) - wallStart;
     const double raster = threadsCpu("llvmpipe-", &rasterThreads) - rasterStart;
-    const bool running = run->isGameRunning && run->hero->powerUp != kPowerUpDead;
-    const int distance = run->distance;
+    const bool running = !run || (run->isGameRunning && run->hero->powerUp != kPowerUpDead);
+    const int distance = run ? run->distance : 0;
     runner->finish();
 
     const double frames = static_cast<double>(settings.frames);
@@ -273,8 +309,9 @@ int main(int argc, char** argv) {
     for (double t : mainPerFrame) {
         mainTotal += t;
     }
-    std::fprintf(report, "run scene %dx%d, seed %u: %u frames measured after %u warm-up frames, %d m run\n",
-                 kWidth, kHeight, settings.seed, settings.frames, settings.warmup, distance);
+    std::fprintf(report, "%s scene %dx%d, seed %u, atlas pages %s: %u frames measured after %u warm-up frames, %d m run\n",
+                 settings.screen.c_str(), kWidth, kHeight, settings.seed, settings.noPages ? "off" : "on",
+                 settings.frames, settings.warmup, distance);
     std::fprintf(report, "main thread CPU   %7.3f ms/frame (median %.3f, 90th percentile %.3f)\n",
                  mainTotal * 1e3 / frames, percentile(mainPerFrame, 0.5) * 1e3, percentile(mainPerFrame, 0.9) * 1e3);
     std::fprintf(report, "raster CPU        %7.3f ms/frame (%d llvmpipe threads)\n", raster * 1e3 / frames,

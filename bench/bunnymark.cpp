@@ -3,6 +3,7 @@
 //   bunnymark --mode sprite|batch|ceiling --host window|headless --n N [--k K]
 //             [--projection 2d|3d] [--warmup W] [--textures T] [--atlas] [--stencil|--defaults]
 //             [--render-texture] [--own-program | --own-fragment] [--tint] [--watch]
+//             [--files [--no-pages]]
 //
 // The same simulation for every mode: a Park-Miller minimal standard
 // generator (seed 12345) places each bunny's top-left corner and speed, then
@@ -19,6 +20,13 @@
 // neighbour in the draw order has another image (default 1); each image is
 // a texture of its own, or with --atlas all T side by side in one texture
 // (the batch mode needs one texture: more than one image needs --atlas).
+// --files: the T images are PNG files, written to a temporary folder and
+// loaded one by one through the texture cache (WKTextureCache::addImage), as
+// a program loads its pictures: the cache packs them into an atlas page of
+// its own unless --no-pages turns that off (setAtlasEnabled(false)). Not
+// with --atlas. The line out then also gives load_us, the main thread's CPU
+// microseconds for the T loads (reading, decoding, packing and uploading),
+// and pages, the atlas pages that exist after them.
 // --stencil: the view asks for an 8-bit stencil (default: no depth, no
 // stencil). --defaults: the view asks for the buffers a program started by
 // WKLauncher gets when it asks for nothing (WKLaunchOptions::depthFormat).
@@ -30,6 +38,7 @@
 // line out:
 //   engine=wick mode=M projection=P n=N k=K textures=T atlas=0|1
 //   render_texture=0|1 total_s=T mean_ms=F fps=R draws=D orphans=O binds=B units=U
+//   files=0|1 pages=P load_us=L
 // where D is the draw calls a timed frame made: the engine's own draw
 // counter for the engine's modes, the raw program's one draw for ceiling;
 // O is the buffers given fresh storage (glBufferData without data) a timed
@@ -55,6 +64,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -78,6 +88,7 @@
 #include "engine/nodes/WKLayer.h"
 #include "engine/nodes/WKScene.h"
 #include "engine/platform/WKGL.h"
+#include "engine/platform/host/gl/GLHost.h"
 #include "engine/platform/host/headless/HeadlessGLHost.h"
 #include "engine/platform/host/sdl/SDLGLHost.h"
 #include "engine/platform/linux/EAGLView.h"
@@ -87,7 +98,9 @@
 #include "engine/render/WKRenderTexture.h"
 #include "engine/sprites/WKSprite.h"
 #include "engine/sprites/WKSpriteBatchNode.h"
+#include "engine/textures/WKAtlasPage.h"
 #include "engine/textures/WKTexture2D.h"
+#include "engine/textures/WKTextureCache.h"
 
 using namespace wick;
 
@@ -231,6 +244,8 @@ struct Options {
     bool ownFragment = false;
     bool tint = false;
     bool watch = false;
+    bool files = false;
+    bool noPages = false;
 };
 
 bool parse(int argc, char** argv, Options* o) {
@@ -243,7 +258,8 @@ bool parse(int argc, char** argv, Options* o) {
         } switches[] = {{"--atlas", &o->atlas},           {"--defaults", &o->defaults},
                         {"--stencil", &o->stencil},       {"--render-texture", &o->renderTexture},
                         {"--own-program", &o->ownProgram}, {"--own-fragment", &o->ownFragment},
-                        {"--tint", &o->tint},             {"--watch", &o->watch}};
+                        {"--tint", &o->tint},             {"--watch", &o->watch},
+                        {"--files", &o->files},           {"--no-pages", &o->noPages}};
         bool matched = false;
         for (const auto& sw : switches) {
             if (!std::strcmp(a, sw.name)) {
@@ -269,7 +285,8 @@ bool parse(int argc, char** argv, Options* o) {
     return (o->mode == "sprite" || o->mode == "batch" || o->mode == "ceiling") &&
            (o->host == "window" || o->host == "headless") && (o->projection == "2d" || o->projection == "3d") &&
            o->n > 0 && o->k > 0 && o->warmup >= 0 && o->textures > 0 && o->textures <= 64 &&
-           (o->mode != "batch" || o->textures == 1 || o->atlas) && !(o->ownProgram && o->ownFragment);
+           (o->mode != "batch" || o->textures == 1 || o->atlas) && !(o->ownProgram && o->ownFragment) &&
+           !(o->files && o->atlas) && (o->files || !o->noPages);
 }
 
 // The raw GL ES 2.0 program: the starting quads in one static buffer, one
@@ -410,10 +427,13 @@ WKGLProgram* ownProgram(bool fragmentOnly) {
 class EngineScene {
 public:
     void init(const std::vector<Bunny>& bunnies, bool batched, int images, bool atlas, bool renderTexture,
-              WKGLProgram* program, bool tint) {
+              WKGLProgram* program, bool tint, bool files) {
         // One texture of all the images (the atlas), or one of each.
         std::vector<WKTexture2D*> textures;
-        for (int t = 0; t < (atlas ? 1 : images); ++t) {
+        if (files) {
+            textures = loadFiles(images);
+        }
+        for (int t = 0; t < (atlas ? 1 : images) && !files; ++t) {
             const int across = atlas ? images : 1;
             std::vector<uint8_t> pixels = bunnyPixels(across, t);
             WKTexture2D* texture = new WKTexture2D();
@@ -462,8 +482,53 @@ public:
         }
     }
 
+    double loadMicroseconds() const { return m_loadMicroseconds; }
+
 private:
+    // The images as PNG files, loaded one by one through the texture cache.
+    std::vector<WKTexture2D*> loadFiles(int images) {
+        char folder[] = "/tmp/bunnymark-XXXXXX";
+        if (!mkdtemp(folder)) {
+            std::fprintf(stderr, "bunnymark: no temporary folder\n");
+            std::exit(1);
+        }
+        std::vector<std::string> paths;
+        for (int t = 0; t < images; ++t) {
+            const std::vector<uint8_t> pixels = bunnyPixels(1, t);
+            paths.push_back(std::string(folder) + "/bunny" + std::to_string(t) + ".png");
+            if (!wkSavePixelsAsPNG(paths.back(), pixels.data(), kBunnyW, kBunnyH)) {
+                std::fprintf(stderr, "bunnymark: cannot write %s\n", paths.back().c_str());
+                std::exit(1);
+            }
+        }
+        std::vector<WKTexture2D*> textures;
+        const double start = threadSeconds();
+        for (const std::string& path : paths) {
+            WKTexture2D* texture = WKTextureCache::sharedTextureCache()->addImage(path.c_str());
+            if (!texture) {
+                std::fprintf(stderr, "bunnymark: cannot load %s\n", path.c_str());
+                std::exit(1);
+            }
+            texture->setAliasTexParameters();
+            texture->retain();
+            textures.push_back(texture);
+        }
+        m_loadMicroseconds = (threadSeconds() - start) * 1e6;
+        for (const std::string& path : paths) {
+            std::remove(path.c_str());
+        }
+        rmdir(folder);
+        return textures;
+    }
+
+    static double threadSeconds() {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+    }
+
     std::vector<WKSprite*> m_sprites;
+    double m_loadMicroseconds = 0.0;
 };
 
 }  // namespace
@@ -475,6 +540,7 @@ int main(int argc, char** argv) {
                      "usage: bunnymark --mode sprite|batch|ceiling --host window|headless --n N [--k K]\n"
                      "                 [--projection 2d|3d] [--warmup W] [--textures T] [--atlas] [--stencil|--defaults]\n"
                      "                 [--render-texture] [--own-program | --own-fragment] [--tint] [--watch]\n"
+                     "                 [--files [--no-pages]]\n"
                      "(T from 1 to 64; the batch mode with more than one needs --atlas)\n");
         return 2;
     }
@@ -518,8 +584,9 @@ int main(int argc, char** argv) {
         if (o.watch) {
             WKResourceWatcher::start();
         }
+        WKTextureCache::sharedTextureCache()->setAtlasEnabled(!o.noPages);
         scene.init(sim.bunnies(), o.mode == "batch", o.textures, o.atlas, o.renderTexture,
-                   o.ownProgram || o.ownFragment ? ownProgram(o.ownFragment) : nullptr, o.tint);
+                   o.ownProgram || o.ownFragment ? ownProgram(o.ownFragment) : nullptr, o.tint, o.files);
     } else {
         glBindFramebuffer(GL_FRAMEBUFFER, host->defaultFramebuffer());
         if (!ceiling.init(sim.bunnies())) {
@@ -562,11 +629,12 @@ int main(int argc, char** argv) {
     CALLGRIND_STOP_INSTRUMENTATION;
     std::printf(
         "engine=wick mode=%s projection=%s n=%d k=%d textures=%d atlas=%d render_texture=%d total_s=%.4f "
-        "mean_ms=%.4f fps=%.2f draws=%.2f orphans=%.2f binds=%.2f units=%.2f\n",
+        "mean_ms=%.4f fps=%.2f draws=%.2f orphans=%.2f binds=%.2f units=%.2f files=%d pages=%d load_us=%.1f\n",
         o.mode.c_str(), o.mode == "ceiling" ? "2d" : o.projection.c_str(), o.n, o.k, o.textures, o.atlas ? 1 : 0,
         o.renderTexture ? 1 : 0,
         total, total * 1000.0 / o.k, o.k / total, static_cast<double>(draws) / o.k,
-        static_cast<double>(orphans) / o.k, static_cast<double>(binds) / o.k, static_cast<double>(units) / o.k);
+        static_cast<double>(orphans) / o.k, static_cast<double>(binds) / o.k, static_cast<double>(units) / o.k,
+        o.files ? 1 : 0, static_cast<int>(WKAtlasPage::pageCount()), scene.loadMicroseconds());
     std::fflush(stdout);
 
     if (director) {

@@ -71,6 +71,16 @@ function(wick_package_install)
     DESTINATION ${WICK_INSTALL_CMAKEDIR})
   install(FILES ${PROJECT_SOURCE_DIR}/cmake/web/shell.html
     DESTINATION ${WICK_INSTALL_CMAKEDIR}/web)
+  if(EMSCRIPTEN)
+    # A web build installs the toolchain file a program of one's own is
+    # configured with: the compiler's, plus where the engine and the
+    # libraries it was built with are.
+    set(WICK_WEB_COMPILER_TOOLCHAIN ${CMAKE_TOOLCHAIN_FILE})
+    file(RELATIVE_PATH WICK_WEB_UP /${WICK_INSTALL_CMAKEDIR}/web /)
+    configure_file(${PROJECT_SOURCE_DIR}/cmake/web/toolchain.cmake.in ${PROJECT_BINARY_DIR}/web-toolchain.cmake @ONLY)
+    install(FILES ${PROJECT_BINARY_DIR}/web-toolchain.cmake DESTINATION ${WICK_INSTALL_CMAKEDIR}/web
+      RENAME toolchain.cmake)
+  endif()
 endfunction()
 
 #   wick_package_pkgconfig(target...)

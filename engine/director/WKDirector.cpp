@@ -378,6 +378,11 @@ WKSize WKDirector::getWinSize() {
     return m_obWinSizeInPoints;
 }
 
+float WKDirector::getPixelsPerPoint() {
+    const float pixels = m_pobOpenGLView ? m_pobOpenGLView->pixelsPerPoint() : 1.0f;
+    return pixels > 0.0f ? pixels : 1.0f;
+}
+
 WKSize WKDirector::getWinSizeInPixels() {
     return WKSize(m_obWinSizeInPoints.width * m_fContentScaleFactor,
                   m_obWinSizeInPoints.height * m_fContentScaleFactor);

@@ -133,6 +133,10 @@ public:
     // The window size the view's design resolution dictates.
     void setWinSize(const WKSize& size) { m_obWinSizeInPoints = size; }
     float getContentScaleFactor() { return m_fContentScaleFactor; }
+    // The view's pixels to a point of the window (2 on a display of twice
+    // the density; 1 with no view): text and curves are made for that many
+    // pixels, so they stay sharp and round on a dense display.
+    float getPixelsPerPoint();
 
     // A point with y growing downwards from the top of the design area to
     // GL coordinates through the current projection and model-view.

@@ -16,7 +16,7 @@ WKLabelAtlas::~WKLabelAtlas() {}
 
 bool WKLabelAtlas::initWithString(const char* string, const char* charMapFile, unsigned int itemWidth,
                                   unsigned int itemHeight, unsigned int startCharMap) {
-    WKTexture2D* texture = WKTextureCache::sharedTextureCache()->addImage(charMapFile);
+    WKTexture2D* texture = WKTextureCache::sharedTextureCache()->addImage(charMapFile, false);
     return initWithStringTexture(string, texture, itemWidth, itemHeight, startCharMap);
 }
 

@@ -157,7 +157,7 @@ bool WKLabelBMFont::initWithString(const char* str, const char* fntFile, float w
         // Glyph sprites on anything but the page would be refused by the
         // batch, so a font without its image is no font.
         WKTextureCache* cache = WKTextureCache::sharedTextureCache();
-        texture = cache->addImageQuietly(configuration->getAtlasName());
+        texture = cache->addImageQuietly(configuration->getAtlasName(), false);
         if (!texture) {
             WKLog("WKLabelBMFont: font %s: cannot load its page image %s: %s", HostQuote::quoted(fntFile).c_str(),
                   HostQuote::quoted(configuration->getAtlasName()).c_str(), cache->lastRefusal().c_str());
@@ -688,7 +688,7 @@ bool WKLabelBMFont::reloadFontFile(const std::string& fullPath) {
         return true;
     }
     WKTextureCache* cache = WKTextureCache::sharedTextureCache();
-    WKTexture2D* page = cache->addImageQuietly(configuration->getAtlasName());
+    WKTexture2D* page = cache->addImageQuietly(configuration->getAtlasName(), false);
     if (!page) {
         WKLog("WKLabelBMFont: font %s: cannot load its page image %s: %s; its labels keep the last good font",
               HostQuote::quoted(fullPath, HostQuote::kPathBytes).c_str(),

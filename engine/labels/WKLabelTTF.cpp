@@ -286,8 +286,9 @@ void WKLabelTTF::updateTextureIfShowing() {
     }
 }
 
-_wkFontDefinition WKLabelTTF::prepareTextDefinition(bool adjustForResolution) {
-    const float scale = adjustForResolution ? WKDirector::sharedDirector()->getContentScaleFactor() : 1.0f;
+_wkFontDefinition WKLabelTTF::prepareTextDefinition(bool adjustForResolution, float pixelsPerPoint) {
+    const float scale =
+        (adjustForResolution ? WKDirector::sharedDirector()->getContentScaleFactor() : 1.0f) * pixelsPerPoint;
     _wkFontDefinition d;
     d.m_fontSize = pixelFontSize(m_fFontSize, scale);
     d.m_fontName = m_fontName;
@@ -309,12 +310,24 @@ _wkFontDefinition WKLabelTTF::prepareTextDefinition(bool adjustForResolution) {
     return d;
 }
 
+void WKLabelTTF::followPixelsPerPoint() {
+    WKTexture2D* texture = getTexture();
+    if (texture && texture->getPixelsPerPoint() != WKDirector::sharedDirector()->getPixelsPerPoint()) {
+        updateTextureIfShowing();
+    }
+}
+
 bool WKLabelTTF::updateTexture() {
     WKTexture2D* texture = new WKTexture2D();
+    // On a dense display the text is rendered at the pixels' size and shown
+    // at its size in points: one texel to a pixel, sharp, not a 1x bitmap
+    // stretched.
+    texture->setPixelsPerPoint(WKDirector::sharedDirector()->getPixelsPerPoint());
+    const _wkFontDefinition definition = prepareTextDefinition(true, texture->getPixelsPerPoint());
     // A failed rendering leaves the texture empty (no GL texture, zero
     // size); it is installed all the same so the old text disappears.
     WKTexture2D::TextRefusal refusal;
-    const bool rendered = texture->initWithString(m_string.c_str(), prepareTextDefinition(true), &refusal);
+    const bool rendered = texture->initWithString(m_string.c_str(), definition, &refusal);
     if (refusal.tooLarge && !m_textTooLarge) {
         // Every setter re-renders: one line for the text, not one per setter.
         const std::string name = m_logName ? m_logName() : std::string();

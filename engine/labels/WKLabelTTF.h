@@ -62,6 +62,10 @@ public:
     // The text shown (UTF-8); NULL is the empty text.
     void setString(const char* string) override;
     const char* getString() override;
+    // Renders the text again when it was rendered for another density than
+    // the view's now (the window moved to a display of another density);
+    // nothing otherwise.
+    void followPixelsPerPoint();
 
     int getHorizontalAlignment() const { return m_hAlignment; }
     void setHorizontalAlignment(int alignment);
@@ -107,8 +111,9 @@ protected:
     // a text that cannot be rendered leaves an empty texture installed.
     bool updateTexture();
     // The definition handed to the texture; with adjustForResolution the
-    // sizes are multiplied by the content scale factor (pixels).
-    _wkFontDefinition prepareTextDefinition(bool adjustForResolution);
+    // sizes are multiplied by the content scale factor (pixels); all of them
+    // also by pixelsPerPoint (the view's, for a dense display).
+    _wkFontDefinition prepareTextDefinition(bool adjustForResolution, float pixelsPerPoint = 1.0f);
     // Stores a definition in points; true when anything changed.
     bool applyTextDefinition(const _wkFontDefinition& textDefinition);
     // Re-renders after a layout change unless the text is empty.

@@ -454,7 +454,7 @@ bool WKParticleSystem::initTextureFromDictionary(WKDictionary* dictionary, const
 
     WKTextureCache* cache = WKTextureCache::sharedTextureCache();
     if (!key.empty()) {
-        WKTexture2D* texture = cache->addImageQuietly(key.c_str());
+        WKTexture2D* texture = cache->addImageQuietly(key.c_str(), false);
         if (texture) {
             setTexture(texture);
             return true;

@@ -71,6 +71,10 @@ public:
     // The platform view that holds edit boxes' text entries; null (the
     // default) where the platform has none.
     virtual WKTextEntryHost* getTextEntryHost() { return nullptr; }
+    // Pixels of the frame to a point of the window: 2 on a display of twice
+    // the density, 1 (the default) where the platform has no such display.
+    // Text is rendered at its size in points times this (WKLabelTTF).
+    virtual float pixelsPerPoint() const { return 1.0f; }
 
     virtual const WKSize& getFrameSize() const;
     // Sets the frame size and, with it, the design resolution size.

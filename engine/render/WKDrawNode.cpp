@@ -376,7 +376,9 @@ void WKDrawNode::drawEllipse(const WKPoint& center, float radiusX, float radiusY
     const float inset = outline ? 0.0f : 0.5f;
     const float rx = std::fmax(radiusX - inset, radiusX / 2);
     const float ry = std::fmax(radiusY - inset, radiusY / 2);
-    const float pixels = std::fmax(radiusX, radiusY) * WKDirector::sharedDirector()->getContentScaleFactor();
+    WKDirector* director = WKDirector::sharedDirector();
+    const float pixels =
+        std::fmax(radiusX, radiusY) * director->getContentScaleFactor() * director->getPixelsPerPoint();
     const unsigned int sides = segmentsForRadius(pixels);
     std::vector<WKPoint> points(sides);
     for (unsigned int i = 0; i < sides; ++i) {

@@ -21,6 +21,7 @@
 #include "engine/sprites/WKSpriteBatchNode.h"
 #include "engine/sprites/WKSpriteFrame.h"
 #include "engine/sprites/WKSpriteFrameCache.h"
+#include "engine/textures/WKAtlasPage.h"
 #include "engine/textures/WKTexture2D.h"
 #include "engine/textures/WKTextureAtlas.h"
 #include "engine/textures/WKTextureCache.h"
@@ -286,16 +287,26 @@ void WKSprite::setTextureRectRotated(const WKRect& rect, bool rotated, const WKS
 void WKSprite::setVertexRect(const WKRect& rect) { m_obRect = rect; }
 
 void WKSprite::setTextureCoords(const WKRect& rectInPoints) {
-    const float csf = contentScaleFactor();
-    const WKRect rect(rectInPoints.origin.x * csf, rectInPoints.origin.y * csf, rectInPoints.size.width * csf,
-                      rectInPoints.size.height * csf);
-
     WKTexture2D* tex = m_pobBatchNode ? (m_pobTextureAtlas ? m_pobTextureAtlas->getTexture() : nullptr) : m_pobTexture;
     if (!tex) {
         return;
     }
-    const float atlasWidth = static_cast<float>(tex->getPixelsWide());
-    const float atlasHeight = static_cast<float>(tex->getPixelsHigh());
+    const float csf = contentScaleFactor() * tex->getPixelsPerPoint();
+    const WKRect pixelRect(rectInPoints.origin.x * csf, rectInPoints.origin.y * csf,
+                           rectInPoints.size.width * csf, rectInPoints.size.height * csf);
+    float atlasWidth = static_cast<float>(tex->getPixelsWide());
+    float atlasHeight = static_cast<float>(tex->getPixelsHigh());
+    m_uTexturePlaceStamp = tex->getPlaceStamp();
+    // Drawn alone, a sprite samples the atlas page its picture lies in; a
+    // batch node, or any texture atlas a sprite's quad is drawn from, binds
+    // the picture's own texture.
+    WKRect rect = pixelRect;
+    if (!m_pobBatchNode && !m_pobTextureAtlas && tex->isInAtlasPage()) {
+        rect.origin.x += static_cast<float>(tex->getPageX());
+        rect.origin.y += static_cast<float>(tex->getPageY());
+        atlasWidth = static_cast<float>(WKAtlasPage::kSide);
+        atlasHeight = static_cast<float>(WKAtlasPage::kSide);
+    }
 
     float left, right, top, bottom;
     if (m_bRectRotated) {
@@ -365,8 +376,8 @@ bool WKSprite::isFrameDisplayed(WKSpriteFrame* frame) {
         return false;
     }
     WKTexture2D* frameTexture = frame->getTexture();
-    const unsigned int frameName = frameTexture ? frameTexture->getName() : 0;
-    const unsigned int ownName = m_pobTexture ? m_pobTexture->getName() : 0;
+    const unsigned int frameName = frameTexture ? frameTexture->getDrawName() : 0;
+    const unsigned int ownName = m_pobTexture ? m_pobTexture->getDrawName() : 0;
     return frame->getRect().equals(m_obRect) && frameName == ownName &&
            frame->getOffset().equals(m_obUnflippedOffsetPositionFromCenter);
 }
@@ -415,6 +426,12 @@ void WKSprite::setBatchNode(WKSpriteBatchNode* spriteBatchNode) {
     } else {
         m_transformToBatch = WKAffineTransformIdentity;
         m_pobTextureAtlas = m_pobBatchNode->getTextureAtlas();
+    }
+    // Alone a sprite samples its picture's atlas page, in a batch the
+    // picture's own texture: the coordinates differ.
+    WKTexture2D* texture = m_pobTextureAtlas ? m_pobTextureAtlas->getTexture() : m_pobTexture;
+    if (texture && texture->isInAtlasPage()) {
+        setTextureCoords(m_obRect);
     }
 }
 
@@ -694,7 +711,11 @@ void WKSprite::draw() {
     const bool covers = m_bOwnBlendFunc && wkBlendIsAlphaOver(m_sBlendFunc) && opaqueWhite && shaders->writesTexelsAsSampled(program) && m_pobTexture &&
                         m_pobTexture->hasOnlyOpaqueTexels();
     const wkBlendFunc blend = covers ? wkBlendFunc{GL_ONE, GL_ZERO} : m_sBlendFunc;
-    const unsigned int texture = m_pobTexture ? m_pobTexture->getName() : 0;
+    if (m_pobTexture && m_pobTexture->getPlaceStamp() != m_uTexturePlaceStamp) {
+        // The picture moved into, between or out of atlas pages.
+        setTextureCoords(m_obRect);
+    }
+    const unsigned int texture = m_pobTexture ? m_pobTexture->getDrawName() : 0;
 
     // A draw call after a change of the matrix costs the driver a fresh
     // validation of its state, many times the cost of the draw: the quad

@@ -192,6 +192,8 @@ protected:
     wkBlendFunc m_sBlendFunc;
     bool m_bOwnBlendFunc;
     WKTexture2D* m_pobTexture;
+    // The texture's place stamp the texture coordinates were taken for.
+    unsigned int m_uTexturePlaceStamp = 0;
     WKRect m_obRect;
     bool m_bRectRotated;
     WKPoint m_obOffsetPosition;

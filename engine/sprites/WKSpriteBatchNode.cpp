@@ -73,7 +73,7 @@ WKSpriteBatchNode* WKSpriteBatchNode::createWithTexture(WKTexture2D* texture, un
 }
 
 WKSpriteBatchNode* WKSpriteBatchNode::createWithFile(const char* fileImage, unsigned int capacity) {
-    WKTexture2D* texture = fileImage ? WKTextureCache::sharedTextureCache()->addImage(fileImage) : nullptr;
+    WKTexture2D* texture = fileImage ? WKTextureCache::sharedTextureCache()->addImage(fileImage, false) : nullptr;
     if (!texture) {
         return nullptr;
     }

@@ -15,9 +15,11 @@
 #include "engine/render/WKShaderCache.h"
 #include "engine/render/WKSpriteRun.h"
 #include "engine/render/wkGLStateCache.h"
+#include "engine/textures/WKAtlasPage.h"
 #include "engine/textures/WKTextBudget.h"
 #include "engine/textures/WKTextureETC.h"
 #include "engine/textures/WKTexturePVR.h"
+#include "engine/textures/wkGLErrors.h"
 
 namespace wick {
 
@@ -58,10 +60,14 @@ unsigned int maxTextureSize() {
     return value > 0 ? static_cast<unsigned int>(value) : 0;
 }
 
-void drainGLErrors() {
-    for (int i = 0; i < 64 && glGetError() != GL_NO_ERROR; ++i) {
-    }
+// Each place a picture takes in a page gets a stamp no other place ever
+// had: coordinates taken for one picture's place never pass for another's.
+// A texture of its own has stamp 0 (its coordinates run 0 to 1).
+unsigned int nextPlaceStamp() {
+    static unsigned int s_lastStamp = 0;
+    return ++s_lastStamp;
 }
+
 
 // Grey level of an RGB pixel, weights summing to 256 so white stays 255.
 inline unsigned char luminance(const unsigned char* p) {
@@ -178,15 +184,147 @@ WKTexture2D::WKTexture2D()
       m_bHasPremultipliedAlpha(false),
       m_bHasMipmaps(false),
       m_bOnlyOpaqueTexels(false),
-      m_pShaderProgram(nullptr) {}
+      m_pShaderProgram(nullptr),
+      m_pPage(nullptr),
+      m_uPageX(0),
+      m_uPageY(0),
+      m_uPlaceStamp(0),
+      m_bNearest(false) {}
 
 WKTexture2D::~WKTexture2D() {
     WK_SAFE_RELEASE(m_pShaderProgram);
+    WK_SAFE_RELEASE(m_pPage);
     releaseGLTexture();
 }
 
 unsigned int WKTexture2D::getName() {
-    return m_uNameGeneration == wkGLStateCacheGeneration() ? m_uName : 0;
+    const bool current = m_uNameGeneration == wkGLStateCacheGeneration();
+    if (m_pPage && (m_uName == 0 || !current)) {
+        // Asked for by code that samples the whole texture: a copy of the
+        // picture alone, made once.
+        const unsigned int copy = m_pPage->copyOut(m_uPageX, m_uPageY, m_uPixelsWide, m_uPixelsHigh);
+        if (copy == 0) {
+            return 0;
+        }
+        m_uName = copy;
+        m_uNameGeneration = wkGLStateCacheGeneration();
+        if (m_bNearest) {
+            setOwnFilter(true);
+        }
+        return m_uName;
+    }
+    return current ? m_uName : 0;
+}
+
+unsigned int WKTexture2D::getDrawName() {
+    return m_pPage ? m_pPage->getName() : getName();
+}
+
+void WKTexture2D::setOwnFilter(bool nearest) {
+    if (m_uName == 0 || m_uNameGeneration != wkGLStateCacheGeneration()) {
+        return;
+    }
+    wkGLBindTexture2D(m_uName);
+    const GLint minFilter = m_bHasMipmaps ? (nearest ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_NEAREST)
+                                          : (nearest ? GL_NEAREST : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, nearest ? GL_NEAREST : GL_LINEAR);
+}
+
+bool WKTexture2D::initInAtlasPage(WKImage* image) {
+    if (!image || !image->getData()) {
+        return false;
+    }
+    const unsigned int width = image->getWidth();
+    const unsigned int height = image->getHeight();
+    // A page holds RGBA8888 texels: an image converted to anything else
+    // (a 16-bit default alpha format) keeps its own texture in that format.
+    WKTexture2DPixelFormat pixelFormat = kWKTexture2DPixelFormat_RGB888;
+    if (image->hasAlpha()) {
+        pixelFormat = s_defaultAlphaPixelFormat;
+    } else if (image->getBitsPerComponent() < 8) {
+        pixelFormat = kWKTexture2DPixelFormat_RGB565;
+    }
+    if (pixelFormat != kWKTexture2DPixelFormat_RGBA8888 && pixelFormat != kWKTexture2DPixelFormat_RGB888) {
+        return false;
+    }
+    unsigned int x = 0;
+    unsigned int y = 0;
+    WKAtlasPage* page = WKAtlasPage::reserve(width, height, false, &x, &y);
+    if (!page) {
+        return false;
+    }
+    // Every image holds 4 bytes a pixel (alpha 255 without alpha), as the page.
+    if (!page->write(x, y, width, height, image->getData())) {
+        page->release();
+        return false;
+    }
+    releaseGLTexture();
+    WK_SAFE_RELEASE(m_pPage);
+    m_pPage = page;
+    m_uPageX = x;
+    m_uPageY = y;
+    m_uPlaceStamp = nextPlaceStamp();
+    m_bNearest = false;
+    m_tContentSize = WKSize(static_cast<float>(width), static_cast<float>(height));
+    m_uPixelsWide = width;
+    m_uPixelsHigh = height;
+    m_ePixelFormat = pixelFormat;
+    m_fMaxS = 1.0f;
+    m_fMaxT = 1.0f;
+    m_bHasPremultipliedAlpha = image->isPremultipliedAlpha();
+    m_bHasMipmaps = false;
+    m_bOnlyOpaqueTexels = imageIsOpaque(image);
+    setShaderProgram(WKShaderCache::sharedShaderCache()->programForKey(kWKShader_PositionTexture));
+    return true;
+}
+
+bool WKTexture2D::rewriteInPage(WKImage* image) {
+    if (!m_pPage || !image || !image->getData() || image->getWidth() != m_uPixelsWide ||
+        image->getHeight() != m_uPixelsHigh) {
+        return false;
+    }
+    if (!m_pPage->write(m_uPageX, m_uPageY, m_uPixelsWide, m_uPixelsHigh, image->getData())) {
+        return false;
+    }
+    if (m_uName != 0 && m_uNameGeneration == wkGLStateCacheGeneration()) {
+        // The copy keeps whatever parameters its users gave it.
+        wkGLBindTexture2D(m_uName);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(m_uPixelsWide),
+                        static_cast<GLsizei>(m_uPixelsHigh), GL_RGBA, GL_UNSIGNED_BYTE, image->getData());
+    }
+    m_bHasPremultipliedAlpha = image->isPremultipliedAlpha();
+    m_bOnlyOpaqueTexels = imageIsOpaque(image);
+    return true;
+}
+
+void WKTexture2D::leaveAtlasPage() {
+    if (!m_pPage) {
+        return;
+    }
+    getName();
+    WK_SAFE_RELEASE_NULL(m_pPage);
+    m_uPlaceStamp = 0;
+}
+
+bool WKTexture2D::moveToPage(bool nearest) {
+    unsigned int x = 0;
+    unsigned int y = 0;
+    WKAtlasPage* page = WKAtlasPage::reserve(m_uPixelsWide, m_uPixelsHigh, nearest, &x, &y);
+    if (!page) {
+        return false;
+    }
+    if (!page->copyCell(m_pPage, m_uPageX, m_uPageY, x, y, m_uPixelsWide, m_uPixelsHigh)) {
+        page->release();
+        return false;
+    }
+    m_pPage->release();
+    m_pPage = page;
+    m_uPageX = x;
+    m_uPageY = y;
+    m_uPlaceStamp = nextPlaceStamp();
+    return true;
 }
 
 void WKTexture2D::releaseGLTexture() {
@@ -197,7 +335,7 @@ void WKTexture2D::releaseGLTexture() {
 }
 
 WKSize WKTexture2D::getContentSize() {
-    const float scale = WKDirector::sharedDirector()->getContentScaleFactor();
+    const float scale = WKDirector::sharedDirector()->getContentScaleFactor() * m_fPixelsPerPoint;
     return WKSize(m_tContentSize.width / scale, m_tContentSize.height / scale);
 }
 
@@ -290,7 +428,11 @@ bool WKTexture2D::initWithData(const void* data, WKTexture2DPixelFormat pixelFor
     }
 
     releaseGLTexture();
-    drainGLErrors();
+    if (m_pPage) {
+        WK_SAFE_RELEASE_NULL(m_pPage);
+        m_uPlaceStamp = 0;
+    }
+    wkDrainGLErrors();
     glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
     GLuint name = 0;
     glGenTextures(1, &name);
@@ -316,6 +458,7 @@ bool WKTexture2D::initWithData(const void* data, WKTexture2DPixelFormat pixelFor
     m_fMaxT = contentSize.height / static_cast<float>(pixelsHigh);
     m_bHasPremultipliedAlpha = false;
     m_bHasMipmaps = false;
+    m_bNearest = false;
     m_bOnlyOpaqueTexels = formatIsOpaque(pixelFormat);
     setShaderProgram(WKShaderCache::sharedShaderCache()->programForKey(kWKShader_PositionTexture));
     return true;
@@ -327,6 +470,9 @@ void WKTexture2D::takePixelsFrom(WKTexture2D* other) {
     }
     // A run queued with the old texture's name draws before it goes.
     WKSpriteRun::flush();
+    // New pixels of another size or kind come as a texture of their own.
+    leaveAtlasPage();
+    other->leaveAtlasPage();
     // The filtering and wrapping this texture was given (a tile set's
     // nearest pixels, a background's repeat) and its mipmaps stay with it:
     // only the pixels are new. Read from GL, which holds them per texture;
@@ -546,23 +692,54 @@ bool WKTexture2D::adoptETC(WKTextureETC* etc, bool loaded) {
 }
 
 void WKTexture2D::setAliasTexParameters() {
-    const unsigned int name = getName();
-    if (name == 0) {
-        return;
-    }
-    wkGLBindTexture2D(name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, m_bHasMipmaps ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    setFiltering(true);
 }
 
 void WKTexture2D::setAntiAliasTexParameters() {
+    setFiltering(false);
+}
+
+void WKTexture2D::setFiltering(bool nearest) {
+    if (m_pPage && m_pPage->isNearest() != nearest && !moveToPage(nearest)) {
+        // No page of that filtering takes it: its own texture filters so.
+        leaveAtlasPage();
+    }
+    m_bNearest = nearest;
+    setOwnFilter(nearest);
+}
+
+void WKTexture2D::setTexParameters(unsigned int minFilter, unsigned int magFilter, unsigned int wrapS,
+                                   unsigned int wrapT) {
+    const bool plainMin = minFilter == GL_LINEAR || minFilter == GL_NEAREST;
+    if (m_pPage && (!plainMin || wrapS != GL_CLAMP_TO_EDGE || wrapT != GL_CLAMP_TO_EDGE)) {
+        leaveAtlasPage();
+    }
+    if (m_pPage) {
+        setFiltering(magFilter == GL_NEAREST);
+        return;
+    }
+    m_bNearest = magFilter == GL_NEAREST;
     const unsigned int name = getName();
     if (name == 0) {
         return;
     }
     wkGLBindTexture2D(name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, m_bHasMipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(minFilter));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(magFilter));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(wrapS));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(wrapT));
+}
+
+void WKTexture2D::generateMipmap() {
+    leaveAtlasPage();
+    const unsigned int name = getName();
+    if (name == 0) {
+        return;
+    }
+    WKSpriteRun::flush();
+    wkGLBindTexture2D(name);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    m_bHasMipmaps = true;
 }
 
 void WKTexture2D::setDefaultAlphaPixelFormat(WKTexture2DPixelFormat format) {

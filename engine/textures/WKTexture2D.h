@@ -6,6 +6,7 @@
 
 namespace wick {
 
+class WKAtlasPage;
 class WKGLProgram;
 class WKImage;
 class WKTextureETC;
@@ -34,6 +35,15 @@ typedef enum {
 // the process-wide default format), raw pixels, rendered text, or a PVR
 // file; the GL texture belongs to this object and dies with it.
 //
+// A small picture may instead live in a shared atlas page (WKAtlasPage,
+// made by the texture cache through initInAtlasPage): then its pixel size,
+// content size and flags are still the picture's own, and a drawer that
+// knows pages (a plain sprite) samples the page through getDrawName() at the
+// picture's place (getPageX, getPageY). Anything else asking for getName()
+// gets a texture of the picture's own, copied from the page the first time
+// it is asked for, so code that binds the name and samples 0..1, or sets its
+// own GL parameters, sees the picture alone.
+//
 // Every init fails quietly (false, no GL texture left behind): too large an
 // image, a format that cannot be uploaded, a GL upload error, text that
 // cannot be rendered, an unreadable PVR file, and every ETC file.
@@ -47,14 +57,36 @@ public:
     virtual unsigned int getPixelsWide() { return m_uPixelsWide; }
     virtual unsigned int getPixelsHigh() { return m_uPixelsHigh; }
     // The GL texture, or 0 in a context other than the one that made it
-    // (whose name for it may mean another texture there).
+    // (whose name for it may mean another texture there). For a picture in
+    // an atlas page, a texture of its own (see above).
     virtual unsigned int getName();
+    // The GL texture a drawer that knows pages samples: the page's for a
+    // picture in one (where the picture lies at getPageX, getPageY of a
+    // WKAtlasPage::kSide square), else getName().
+    unsigned int getDrawName();
+    bool isInAtlasPage() const { return m_pPage != nullptr; }
+    unsigned int getPageX() const { return m_uPageX; }
+    unsigned int getPageY() const { return m_uPageY; }
+    // Names the picture's place: a stamp no other place ever had while it
+    // lies in a page, 0 for a texture of its own. A drawer that keeps
+    // texture coordinates takes them again when it differs from the stamp
+    // they were taken for (the picture moved, or the drawer's texture changed).
+    unsigned int getPlaceStamp() const { return m_uPlaceStamp; }
     virtual float getMaxS() { return m_fMaxS; }
     virtual void setMaxS(float maxS) { m_fMaxS = maxS; }
     virtual float getMaxT() { return m_fMaxT; }
     virtual void setMaxT(float maxT) { m_fMaxT = maxT; }
-    // In points: the pixel content size divided by the content scale factor.
+    // In points: the pixel content size divided by the content scale factor
+    // and by the texture's own pixels per point.
     virtual WKSize getContentSize();
+    // How many of this texture's pixels make one point, besides the
+    // director's content scale factor: 1 for pictures, the display's
+    // pixels per point for text rendered at a dense display's pixel size
+    // (WKLabelTTF), so it shows at its size in points with one texel to a
+    // pixel. Sprites take their texture coordinates by it. Values not above
+    // 0 are taken as 1.
+    void setPixelsPerPoint(float pixelsPerPoint) { m_fPixelsPerPoint = pixelsPerPoint > 0.0f ? pixelsPerPoint : 1.0f; }
+    float getPixelsPerPoint() const { return m_fPixelsPerPoint; }
     virtual WKGLProgram* getShaderProgram() { return m_pShaderProgram; }
     // Retains the new program, releases the old one.
     virtual void setShaderProgram(WKGLProgram* program);
@@ -82,6 +114,19 @@ public:
     // its own size (no padding, so max S and max T are 1). False for a null
     // image, one without pixels, or one larger than the maximum texture size.
     bool initWithImage(WKImage* uiImage);
+    // Puts the image in an atlas page when it can go in one: at most
+    // WKAtlasPage::kLargestPicture on each side and of a format a page holds
+    // (RGBA8888 or RGB888 under the default alpha format). False, nothing
+    // changed, otherwise; initWithImage then makes its own texture.
+    bool initInAtlasPage(WKImage* image);
+    // Writes an image of the picture's own size into its place in the page
+    // (and its own texture, when it has one); false when it is not in a page
+    // or the size differs.
+    bool rewriteInPage(WKImage* image);
+    // Takes the picture out of its page into a texture of its own (a no-op
+    // for one in no page). Every holder keeps it; drawers take their
+    // coordinates again (getPlaceStamp).
+    void leaveAtlasPage();
     // Takes the other texture's GL texture and everything that describes
     // it (size, format, flags); the other gets this one's. A file read
     // again reaches every holder of its texture this way.
@@ -131,10 +176,22 @@ public:
     // no buffer, a size of 0 or less, or one GL cannot make.
     static WKTexture2D* createWithPixels(const unsigned char* rgba, int width, int height);
 
-    // Nearest-neighbour filtering, for pixel-exact tiles.
+    // Nearest-neighbour filtering, for pixel-exact tiles. A picture in an
+    // atlas page moves to a page that filters so.
     void setAliasTexParameters();
-    // Linear filtering (the filtering every texture starts with).
+    // Linear filtering (the filtering every texture starts with); moves a
+    // picture in a nearest page back to a linear one.
     void setAntiAliasTexParameters();
+
+    // GL's filtering and wrapping (GL_LINEAR, GL_NEAREST or a mipmap
+    // filter; GL_CLAMP_TO_EDGE, GL_REPEAT or GL_MIRRORED_REPEAT). A picture
+    // in an atlas page keeps its place for clamped, plain filtering (moving
+    // to a page of the filtering asked); wrapping that repeats or a mipmap
+    // filter first takes it out of the page, since a page can neither
+    // repeat one picture nor hold its mipmaps.
+    void setTexParameters(unsigned int minFilter, unsigned int magFilter, unsigned int wrapS, unsigned int wrapT);
+    // Makes the mipmaps of the texture, out of any atlas page first.
+    void generateMipmap();
 
     // The format images with alpha are converted to; RGBA8888 until changed.
     static void setDefaultAlphaPixelFormat(WKTexture2DPixelFormat format);
@@ -165,12 +222,27 @@ protected:
     float m_fMaxS;
     float m_fMaxT;
     WKSize m_tContentSize;
+    float m_fPixelsPerPoint = 1.0f;
     bool m_bHasPremultipliedAlpha;
     bool m_bHasMipmaps;
     bool m_bOnlyOpaqueTexels;
     WKGLProgram* m_pShaderProgram;
+    // The page holding the picture (retained) and its place there; null for
+    // a texture of its own.
+    WKAtlasPage* m_pPage;
+    unsigned int m_uPageX;
+    unsigned int m_uPageY;
+    unsigned int m_uPlaceStamp;
+    // The filtering asked for, applied to the page chosen and to a texture
+    // of the picture's own copied later.
+    bool m_bNearest;
 
 private:
+    // Moves the picture to a page of the filtering; false (it stays) when
+    // no page takes it.
+    bool moveToPage(bool nearest);
+    void setOwnFilter(bool nearest);
+    void setFiltering(bool nearest);
     // Takes over a GL texture a file loader made, drawn whole at its size.
     void adoptLoadedTexture(unsigned int name, unsigned int width, unsigned int height, bool premultiplied);
     // Take over what a loader made, when it loaded (a PVR loader that failed

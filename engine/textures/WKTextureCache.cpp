@@ -47,7 +47,7 @@ void removeWhere(WKDictionary* textures, Test test) {
 
 }  // namespace
 
-WKTextureCache::WKTextureCache() : m_pTextures(nullptr) {}
+WKTextureCache::WKTextureCache() : m_pTextures(nullptr), m_bAtlasEnabled(true) {}
 
 WKTextureCache::~WKTextureCache() {
     WK_SAFE_RELEASE(m_pTextures);
@@ -88,7 +88,7 @@ WKTexture2D* WKTextureCache::storedAt(const std::string& key) {
     return static_cast<WKTexture2D*>(m_pTextures->objectForKey(key));
 }
 
-WKTexture2D* WKTextureCache::addImage(const char* path) {
+WKTexture2D* WKTextureCache::addImage(const char* path, bool mayShareAtlas) {
     const std::string key = fullPathOf(path);
     if (key.empty()) {
         if (path) {
@@ -97,6 +97,9 @@ WKTexture2D* WKTextureCache::addImage(const char* path) {
         return nullptr;
     }
     if (WKTexture2D* texture = storedAt(key)) {
+        if (!mayShareAtlas) {
+            texture->leaveAtlasPage();
+        }
         return texture;
     }
 
@@ -109,6 +112,28 @@ WKTexture2D* WKTextureCache::addImage(const char* path) {
     if (WKFileUtils::nameEndsWith(key, ".pkm")) {
         return addETCImage(key.c_str());
     }
+    WKImage* image = decodeImage(path, key);
+    if (!image) {
+        return nullptr;
+    }
+    WKTexture2D* result = nullptr;
+    WKTexture2D* texture = new WKTexture2D();
+    if ((mayShareAtlas && m_bAtlasEnabled && WKLaunchCheck::hasGLContext() && texture->initInAtlasPage(image)) || texture->initWithImage(image)) {
+        result = store(texture, key);
+    } else if (!WKLaunchCheck::hasGLContext()) {
+        // The file is fine: the program loads before its launcher.
+        WKLaunchCheck::logBeforeLauncher("a texture is made");
+        refuse(path, "there is no GL context yet");
+        texture->release();
+    } else {
+        refuse(path, "no texture can be made of it");
+        texture->release();
+    }
+    image->release();
+    return result;
+}
+
+WKImage* WKTextureCache::decodeImage(const char* path, const std::string& key) {
     WKImage::WKImageFormat type = WKImage::kFmtUnknown;
     if (WKFileUtils::nameEndsWith(key, ".png")) {
         type = WKImage::kFmtPng;
@@ -123,9 +148,9 @@ WKTexture2D* WKTextureCache::addImage(const char* path) {
     // The file is read once, here, and decoded from the bytes.
     unsigned long size = 0;
     unsigned char* bytes = WKFileUtils::sharedFileUtils()->getFileData(key.c_str(), "rb", &size);
-    WKTexture2D* result = nullptr;
     WKImage* image = new WKImage();
     WKImageDecoder::ReasonScope decoding;
+    bool decoded = false;
     if (!bytes) {
         refuse(path, unreadReason(path, key));
     } else if (size == 0) {
@@ -136,22 +161,14 @@ WKTexture2D* WKTextureCache::addImage(const char* path) {
         refuse(path, decoding.reason().empty() ? "not a PNG, JPEG, TIFF or WebP picture, or a damaged one"
                                                     : decoding.reason());
     } else {
-        WKTexture2D* texture = new WKTexture2D();
-        if (texture->initWithImage(image)) {
-            result = store(texture, key);
-        } else if (!WKLaunchCheck::hasGLContext()) {
-            // The file is fine: the program loads before its launcher.
-            WKLaunchCheck::logBeforeLauncher("a texture is made");
-            refuse(path, "there is no GL context yet");
-            texture->release();
-        } else {
-            refuse(path, "no texture can be made of it");
-            texture->release();
-        }
+        decoded = true;
     }
-    image->release();
     delete[] bytes;
-    return result;
+    if (!decoded) {
+        image->release();
+        return nullptr;
+    }
+    return image;
 }
 
 bool WKTextureCache::reloadTexture(const std::string& fullPath) {
@@ -159,11 +176,25 @@ bool WKTextureCache::reloadTexture(const std::string& fullPath) {
     if (!held) {
         return false;
     }
-    // Read as a new entry under the same key; the texture that nodes hold
-    // then takes its pixels and goes back under the key.
+    if (held->isInAtlasPage()) {
+        // A picture of the same size is written over its place in the page:
+        // every sprite showing it keeps its coordinates.
+        WKImage* image = decodeImage(fullPath.c_str(), fullPath);
+        if (!image) {
+            return false;
+        }
+        const bool rewritten = held->rewriteInPage(image);
+        image->release();
+        if (rewritten) {
+            return true;
+        }
+    }
+    // Read as a new entry under the same key, a texture of its own; the
+    // texture that nodes hold then takes its pixels and goes back under the
+    // key.
     held->retain();
     m_pTextures->removeObjectForKey(fullPath);
-    WKTexture2D* fresh = addImage(fullPath.c_str());
+    WKTexture2D* fresh = addImage(fullPath.c_str(), false);
     if (fresh) {
         held->takePixelsFrom(fresh);
     } else {
@@ -174,10 +205,12 @@ bool WKTextureCache::reloadTexture(const std::string& fullPath) {
     return fresh != nullptr;
 }
 
-WKTexture2D* WKTextureCache::addImageQuietly(const char* path) {
+WKTexture2D* WKTextureCache::addImageQuietly(const char* path, bool mayShareAtlas) {
     WKFileUtils::QuietNotices quiet;
-    return addImage(path);
+    return addImage(path, mayShareAtlas);
 }
+
+void WKTextureCache::setAtlasEnabled(bool enabled) { m_bAtlasEnabled = enabled; }
 
 WKTexture2D* WKTextureCache::addPVRImage(const char* path) {
     return addFileImage(path, &WKTexture2D::initWithPVRFileData);

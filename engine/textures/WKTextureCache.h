@@ -36,10 +36,22 @@ public:
     // texture size, and any ".pkm" file. A file that cannot be loaded is
     // logged in one line with the reason, unless the file utilities'
     // notices are off (WKFileUtils::setPopupNotify).
-    WKTexture2D* addImage(const char* path);
+    //
+    // A picture of at most WKAtlasPage::kLargestPicture pixels a side goes
+    // into a shared atlas page (see WKTexture2D), so sprites of different
+    // pictures draw together, unless atlases are off (setAtlasEnabled) or
+    // the call says mayShareAtlas = false; such a call also takes an
+    // already loaded picture out of its page. A picture that does not fit
+    // a page, or converts to a format other than RGBA8888 or RGB888, keeps
+    // a texture of its own; so do PVR files and images given with a key.
+    WKTexture2D* addImage(const char* path, bool mayShareAtlas = true);
     // addImage without the log line, for a caller that names the file in
     // its own line with lastRefusal.
-    WKTexture2D* addImageQuietly(const char* path);
+    WKTexture2D* addImageQuietly(const char* path, bool mayShareAtlas = true);
+    // Whether pictures loaded from now on may go into atlas pages (on until
+    // changed); pictures already in pages stay there.
+    void setAtlasEnabled(bool enabled);
+    bool isAtlasEnabled() const { return m_bAtlasEnabled; }
     // The PVR and ETC branches of addImage.
     WKTexture2D* addPVRImage(const char* path);
     WKTexture2D* addETCImage(const char* path);
@@ -62,7 +74,8 @@ public:
     void removeTexture(WKTexture2D* texture);
     // Reads the file of the texture stored under `fullPath` again, and
     // gives the texture the new pixels in place, so that everything that
-    // shows it shows them. False when no texture comes from the file, or
+    // shows it shows them (a picture in an atlas page, at its place there
+    // when its size is unchanged). False when no texture comes from the file, or
     // when it no longer reads (one line names it; the old pixels stay).
     bool reloadTexture(const std::string& fullPath);
 
@@ -82,11 +95,15 @@ private:
     // The PVR and ETC loads: the file read once, cached under the full path,
     // made by the given initialiser from the bytes.
     WKTexture2D* addFileImage(const char* path, FileDataInitialiser initWithFileData);
+    // Reads and decodes an image file (not PVR or ETC); null, refused with
+    // the reason, when it cannot.
+    WKImage* decodeImage(const char* path, const std::string& key);
     // Keeps the reason and logs the one line for a file that cannot be loaded.
     void refuse(const char* name, const std::string& reason);
 
     WKDictionary* m_pTextures;
     std::string m_sLastRefusal;
+    bool m_bAtlasEnabled;
 };
 
 }  // namespace wick

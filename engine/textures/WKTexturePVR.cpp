@@ -11,6 +11,7 @@
 #include "engine/platform/WKGL.h"
 #include "engine/render/wkGLStateCache.h"
 #include "engine/support/ZipUtils.h"
+#include "engine/textures/wkGLErrors.h"
 
 namespace wick {
 
@@ -171,11 +172,6 @@ uint64_t takeLevel(const wkPVRTexturePixelFormatInfo* info, const unsigned char*
     return length;
 }
 
-void drainGLErrors() {
-    for (int i = 0; i < 64 && glGetError() != GL_NO_ERROR; ++i) {
-    }
-}
-
 }  // namespace
 
 WKTexturePVR::WKTexturePVR()
@@ -296,7 +292,7 @@ bool WKTexturePVR::createGLTexture() {
         wkGLDeleteTexture(m_uName);
         m_uName = 0;
     }
-    drainGLErrors();
+    wkDrainGLErrors();
 
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     GLuint name = 0;

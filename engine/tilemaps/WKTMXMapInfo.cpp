@@ -685,7 +685,7 @@ WKTexture2D* WKTMXMapInfo::tilesetImage(const std::string& path, std::string* re
         return nullptr;
     }
     WKTextureCache* cache = WKTextureCache::sharedTextureCache();
-    WKTexture2D* texture = cache->addImageQuietly(path.c_str());
+    WKTexture2D* texture = cache->addImageQuietly(path.c_str(), false);
     if (!texture) {
         // A map may name one image in a thousand tilesets; reading a large
         // file that is no image a thousand times costs, finding nothing.

@@ -51,8 +51,14 @@ public:
 
     wick::GLHost* host() const { return m_host; }
 
+    // A display of another density: what the view answers for its pixels
+    // to a point (1 unless set).
+    float pixelsPerPoint() const override { return m_pixelsPerPoint; }
+    void setPixelsPerPoint(float pixelsPerPoint) { m_pixelsPerPoint = pixelsPerPoint; }
+
 private:
     wick::GLHost* m_host = nullptr;
+    float m_pixelsPerPoint = 1.0f;
 };
 
 }  // namespace wktest

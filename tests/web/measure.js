@@ -24,10 +24,19 @@ const puppeteer = require('puppeteer-core');
       await tab.setViewport({ width: 568, height: 320 });
       let bytes = 0;
       tab.on('response', async (r) => { bytes += Number(r.headers()['content-length'] || 0); });
+      const crashed = new Promise((resolve, reject) => tab.on('pageerror', reject));
+      crashed.catch(() => {});
       await tab.goto(`${base}${page}/index.html?size=568x320`);
-      await tab.waitForFunction(() => window.Module && Module.wickFirstFrameMs, { timeout: 300000, polling: 200 });
-      const ms = await tab.evaluate(() => Module.wickFirstFrameMs);
-      console.log(`${page}: ${(bytes / 1e6).toFixed(2)} MB downloaded, first frame at ${Math.round(ms)} ms`);
+      try {
+        await Promise.race([crashed,
+          tab.waitForFunction(() => window.Module && Module.wickFirstFrameMs, { timeout: 300000, polling: 200 })]);
+        const ms = await tab.evaluate(() => Module.wickFirstFrameMs);
+        console.log(`${page}: ${(bytes / 1e6).toFixed(2)} MB downloaded, first frame at ${Math.round(ms)} ms`);
+      } catch (e) {
+        // One page that never draws does not hide the other's numbers.
+        console.log(`${page}: ${(bytes / 1e6).toFixed(2)} MB downloaded, no first frame (${e.message})`);
+        process.exitCode = 1;
+      }
       await tab.close();
     }
   } finally {

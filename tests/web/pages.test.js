@@ -85,6 +85,42 @@ function script(lines) {
   return encodeURIComponent(lines.join('\n'));
 }
 
+// The names of a wasm module's custom sections (where debug information,
+// names and source maps would be).
+function customSections(file) {
+  const b = fs.readFileSync(file);
+  assert.strictEqual(b.readUInt32LE(0), 0x6d736100, `${file} is not a wasm module`);
+  let at = 8;
+  const leb = () => {
+    let value = 0;
+    for (let shift = 0; ; shift += 7) {
+      const byte = b[at++];
+      value += (byte & 0x7f) * 2 ** shift;
+      if (!(byte & 0x80)) return value;
+    }
+  };
+  const names = [];
+  while (at < b.length) {
+    const id = b[at++];
+    const end = leb() + at;
+    if (id === 0) {
+      const length = leb();
+      names.push(b.toString('utf8', at, at + length));
+    }
+    at = end;
+  }
+  assert.strictEqual(at, b.length, `${file}: a section runs past the end`);
+  return names;
+}
+
+test('the shipped pages carry no debug information', () => {
+  for (const page of ['first-program', 'tumblewick']) {
+    const wasm = path.join(WEB, page, `${page}.wasm`);
+    assert.deepStrictEqual(customSections(wasm), [], `${wasm} has custom sections`);
+    assert.ok(!fs.existsSync(`${wasm}.map`), `${wasm}.map shipped`);
+  }
+});
+
 test('first-program in a page draws what its desktop check asks for', async () => {
   const { tab, lines } = await open('first-program', 'size=320x240', 320, 240);
   const shot = path.join(OUT, 'first-program.png');
@@ -209,4 +245,44 @@ test('saved progress survives a reload of the page', async () => {
   assert.strictEqual(start.CollectedShells, played.CollectedShells);
   await again.tab.close();
   await context.close();
+});
+
+// Without a size the canvas is the window's and follows it, at the device's
+// pixels: at a device pixel ratio of 2 its backing store is twice its size
+// and the frame has hard edges inside a point (a frame drawn at one pixel a
+// point and scaled up has none); made smaller, the game's picture keeps its
+// design's aspect (show-all) with bars above and below.
+test('the canvas follows the window at a device pixel ratio of 2, sharp', async () => {
+  const tab = await browser.newPage();
+  await tab.setViewport({ width: 568, height: 320, deviceScaleFactor: 2, hasTouch: true });
+  const lines = [];
+  tab.on('console', (m) => lines.push(m.text()));
+  await tab.goto(`${base}tumblewick/index.html?seed=2&script=${script(['1.0 dump menu', '60.0 dump end'])}`);
+  await until('the menu dump', lines, async () => dumps(lines).menu);
+  const canvas = () => tab.evaluate(() => {
+    const c = document.querySelector('canvas');
+    return [c.width, c.height, c.clientWidth, c.clientHeight];
+  });
+  assert.deepStrictEqual(await canvas(), [1136, 640, 568, 320]);
+  const picture = async (name) => {
+    const shot = path.join(OUT, name);
+    await tab.screenshot({ path: shot });
+    const [inside, between, top, bottom] = execFileSync('python3', [path.join(__dirname, 'sharpness.py'), shot])
+      .toString().match(/inside (\d+) between (\d+) top (\d+) bottom (\d+)/).slice(1).map(Number);
+    return { inside, between, top, bottom };
+  };
+  const full = await picture('dpr2.png');
+  assert.ok(full.inside > 1000 && full.inside > full.between / 2, `hard edges ${JSON.stringify(full)}`);
+  assert.strictEqual(full.top + full.bottom, 0, `bars on a page of the design's aspect: ${JSON.stringify(full)}`);
+
+  await tab.setViewport({ width: 400, height: 300, deviceScaleFactor: 2, hasTouch: true });
+  await until('the canvas at the new size', lines, async () => (await canvas()).join() === '800,600,400,300');
+  // 800 x 600 at the design's aspect (568:320) leaves 600 - 450 rows, half
+  // above and half below; the frame after the resize is waited for.
+  const small = await until('the letterboxed frame', lines, async () => {
+    const p = await picture('dpr2-small.png');
+    return Math.abs(p.top - 75) <= 2 && Math.abs(p.bottom - 75) <= 2 ? p : null;
+  });
+  assert.ok(small.inside > 500, `hard edges after the resize ${JSON.stringify(small)}`);
+  await tab.close();
 });

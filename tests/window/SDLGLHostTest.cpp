@@ -433,6 +433,20 @@ TEST_F(SDLGLHostTest, FocusAndMinimiseBecomeLifecycleEvents) {
     }
 }
 
+// The window moved to another display (where the density may differ):
+// the host reports its drawable's size in pixels, as after a resize, so the
+// view lays out again and follows the new pixels to a point.
+TEST_F(SDLGLHostTest, MovingToAnotherDisplayReportsTheSurface) {
+    windowEvent(SDL_WINDOWEVENT_DISPLAY_CHANGED);
+    HostEventRecorder rec;
+    s_host->pumpEvents(&rec);
+    takeMouseEvents(&rec.events);
+    ASSERT_EQ(rec.events.size(), 1u);
+    EXPECT_EQ(rec.events[0].type, HostEvent::kSurfaceResized);
+    EXPECT_EQ(rec.events[0].width, s_host->width());
+    EXPECT_EQ(rec.events[0].height, s_host->height());
+}
+
 // A window made with depth and stencil has them. Its own window, after the
 // suite's is gone: a second window takes the focus from the first.
 TEST(SDLGLHostDepth, WindowHasTheDepthAndStencilAskedFor) {

@@ -15,7 +15,10 @@
 #include "engine/input/WKTextInputDispatcher.h"
 #include "engine/platform/WKGL.h"
 #include "engine/platform/WKTextEntry.h"
+#include "engine/labels/WKLabelTTF.h"
+#include "engine/nodes/WKScene.h"
 #include "engine/platform/host/gl/GLHost.h"
+#include "engine/platform/host/queues/HostNotificationCenter.h"
 #include "engine/platform/linux/WKApplication.h"
 #include "engine/platform/linux/WKEGLView.h"
 #include "engine/platform/linux/WKES2Renderer.h"
@@ -89,7 +92,12 @@ EAGLView::EAGLView(GLHost* host, HostEventSource* events)
       m_hasKeyboardShowInfo(false),
       m_keyboardShowInfo{WKRectZero, WKRectZero, 0.0f},
       m_keyboardMoveDistance(0.0f),
-      m_keyboardMoveDuration(0.0f) {}
+      m_keyboardMoveDuration(0.0f) {
+    // The density the view starts at is no change.
+    if (m_host && m_host->contentScale() > 0.0f) {
+        m_pixelsPerPoint = m_host->contentScale();
+    }
+}
 
 EAGLView::~EAGLView() {
     if (s_sharedView == this) {
@@ -155,6 +163,25 @@ bool EAGLView::makeContextCurrent() {
     return true;
 }
 
+namespace {
+
+// Every label under the node renders its text again if the density changed.
+void followDensity(WKNode* node) {
+    if (!node) {
+        return;
+    }
+    if (WKLabelTTF* label = dynamic_cast<WKLabelTTF*>(node)) {
+        label->followPixelsPerPoint();
+    }
+    if (WKArray* children = node->getChildren()) {
+        for (unsigned int i = 0; i < children->count(); ++i) {
+            followDensity(dynamic_cast<WKNode*>(children->objectAtIndex(i)));
+        }
+    }
+}
+
+}  // namespace
+
 void EAGLView::layoutSubviews() {
     m_needsLayout = false;
     if (m_resizePending) {
@@ -176,6 +203,17 @@ void EAGLView::layoutSubviews() {
         if (WKApplication* application = WKApplication::sharedApplicationIfAny()) {
             application->applicationScreenSizeChanged(static_cast<int>(m_size.width), static_cast<int>(m_size.height));
         }
+    }
+    const float density = m_host ? m_host->contentScale() : 1.0f;
+    if (s_sharedView == this && density > 0.0f && density != m_pixelsPerPoint) {
+        m_pixelsPerPoint = density;
+        if (director->getOpenGLView()) {
+            followDensity(director->getRunningScene());
+        }
+        if (WKApplication* application = WKApplication::sharedApplicationIfAny()) {
+            application->applicationScreenScaleChanged(density);
+        }
+        HostNotificationCenter::defaultCenter()->postNotification(kScreenScaleChangedNotification, this);
     }
     if (director->getOpenGLView()) {
         director->drawScene();

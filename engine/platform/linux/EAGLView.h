@@ -114,7 +114,12 @@ public:
     // When the size changed, the engine's view fits its design resolution
     // into the new frame by its policy (WKEGLViewProtocol::frameSizeChanged)
     // before that frame, and the application hears the new size in pixels
-    // (WKApplication::applicationScreenSizeChanged).
+    // (WKApplication::applicationScreenSizeChanged). When the host's pixels
+    // to a point changed since the last layout (the window moved to a
+    // display of another density, or the display's scale changed), the
+    // labels of the running scene are rendered again at the new density and
+    // the program hears it: WKApplication::applicationScreenScaleChanged and
+    // the notification kScreenScaleChangedNotification.
     void layoutSubviews();
     // The surface's size, asked in pixels, and full screen: through the
     // host, where it can (false where it cannot); the layout follows before
@@ -237,6 +242,8 @@ private:
     std::vector<int> m_followed;
     std::vector<WKTextEntry*> m_textEntries;
     float m_contentScaleFactor;
+    // The host's pixels to a point at the last layout.
+    float m_pixelsPerPoint = 1.0f;
     bool m_hasKeyboardShowInfo;
     WKIMEKeyboardNotificationInfo m_keyboardShowInfo;
     float m_keyboardMoveDistance;

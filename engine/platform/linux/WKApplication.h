@@ -36,6 +36,12 @@ public:
         (void)height;
     }
 
+    // The window's pixels to a point changed (it moved to a display of
+    // another density, or the display's scale changed), after the labels
+    // were rendered again for it. Does nothing unless overridden; the
+    // notification kScreenScaleChangedNotification says the same to anyone.
+    virtual void applicationScreenScaleChanged(float pixelsPerPoint) { (void)pixelsPerPoint; }
+
     // Hands the director's interval to the frame driver.
     void setAnimationInterval(double interval) override;
     // From the preferred language in the environment.

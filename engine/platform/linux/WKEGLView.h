@@ -4,6 +4,13 @@
 
 namespace wick {
 
+// Posted (HostNotificationCenter::defaultCenter, the object the platform
+// view) when the window's pixels to a point changed: the window moved to a
+// display of another density, or the display's scale changed. Labels have
+// been rendered again at the new density by then; WKEGLView::pixelsPerPoint
+// gives it.
+constexpr const char kScreenScaleChangedNotification[] = "WKScreenScaleChanged";
+
 // The engine's view on this platform: one process-wide object that hands
 // presentation, keyboard and teardown requests to the shared platform view
 // (EAGLView). With no platform view those requests do nothing.
@@ -59,7 +66,7 @@ public:
     // (2 on a display of twice the density, 1 offscreen or with no view).
     // Asked of the window each time: it follows the window to another
     // display.
-    float pixelsPerPoint() const;
+    float pixelsPerPoint() const override;
     WKSize getWindowSizeInPoints() const;
 
     // Both scales = factor, then the platform view lays itself out. Only

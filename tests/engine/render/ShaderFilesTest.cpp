@@ -465,10 +465,9 @@ TEST_F(ShaderFiles, APictureTakenAgainKeepsItsFilteringAndWrapping) {
     WKResourceWatcher::start();
     WKSprite* sprite = addSprite(WKShaderCache::sharedShaderCache()->programForKey(kWKShader_PositionTextureColor), 20, 20);
     WKTexture2D* texture = sprite->getTexture();
-    texture->setAliasTexParameters();
-    wkGLBindTexture2D(texture->getName());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_MIRRORED_REPEAT);
+    // Repeating takes the picture out of any atlas page: its own texture.
+    texture->setTexParameters(GL_NEAREST, GL_NEAREST, GL_REPEAT, GL_MIRRORED_REPEAT);
+    EXPECT_FALSE(texture->isInAtlasPage());
     frame();
     const unsigned int before = texture->getName();
     writeFile("white.png", png(4, 4, 0x808080FFu));

@@ -35,7 +35,8 @@ public:
         getShaderProgram()->use();
         getShaderProgram()->setUniformsForBuiltins();
         wkGLBlendFunc(getBlendFunc().src, getBlendFunc().dst);
-        wkGLBindTexture2D(getTexture()->getName());
+        // The quad's coordinates are those of the texture the sprite draws.
+        wkGLBindTexture2D(getTexture()->getDrawName());
         wkGLEnableVertexAttribs(kWKVertexAttribFlag_PosColorTex);
         wkStreamVertices(&getQuad(), sizeof(getQuad()));
         wkSetQuadVertexAttribPointers(nullptr, 3);

@@ -1397,7 +1397,13 @@ TEST_F(CoreCallsDoc, ScreenDensity) {
     float scale = view->pixelsPerPoint();            // 2 on a 2x display, 1 offscreen
     WKSize points = view->getWindowSizeInPoints();   // the window's size as the desktop gives it
     WKSize pixels = view->getFrameSize();            // points x scale: what is drawn
+    HostNotificationCenter::defaultCenter()->addObserver(view, kScreenScaleChangedNotification,
+        [](const std::string&, void*) {
+            WKLog("now %g pixels to the point", WKEGLView::sharedOpenGLView()->pixelsPerPoint());
+        });
     // README: end
+    EXPECT_EQ(HostNotificationCenter::defaultCenter()->observerCount(kScreenScaleChangedNotification), 1u);
+    HostNotificationCenter::defaultCenter()->removeObserver(view);
     EXPECT_EQ(scale, 1.0f);
     EXPECT_GT(pixels.width, 0.0f);
     EXPECT_EQ(points.width * scale, pixels.width);

@@ -46,6 +46,10 @@ public:
     bool setFullscreen(bool fullscreen) override;
     bool isFullscreen() const override { return m_fullscreen; }
     void setDesktopSize(int width, int height);
+    // The pixels to a point of a notional display (1 unless set; values not
+    // above 0 are taken as 1): what a dense display's window would answer.
+    float contentScale() const override { return m_contentScale; }
+    void setContentScale(float scale) { m_contentScale = scale > 0.0f ? scale : 1.0f; }
     // No window to show them: the title, the icon's size and vertical sync
     // are kept as asked, for a test to read.
     bool setTitle(const char* title) override;
@@ -110,6 +114,7 @@ private:
     // Where the last presented frame is, when the presenter named it.
     bool m_framebufferNamed;
     unsigned int m_presentedFramebuffer;
+    float m_contentScale = 1.0f;
 };
 
 }  // namespace wick

@@ -939,6 +939,10 @@ void SDLGLHost::handleEvent(const SDL_Event& event, HostEventListener* listener)
                         }
                     }
                     break;
+                // On another display the drawable may have another size for
+                // the same points: the view lays out again and follows the
+                // new density.
+                case SDL_WINDOWEVENT_DISPLAY_CHANGED:
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     if (listener) listener->handle(HostEvent::resized(width(), height()));
                     break;

@@ -58,6 +58,9 @@ void WKSkin::setAtlas(WKTextureAtlas* atlas) {
     WK_SAFE_RETAIN(atlas);
     WK_SAFE_RELEASE(m_pobTextureAtlas);
     m_pobTextureAtlas = atlas;
+    // Drawn from the atlas, which binds the picture's own texture rather
+    // than an atlas page it may lie in.
+    setTextureCoords(m_obRect);
 }
 
 void WKSkin::setBone(WKBone* bone) {

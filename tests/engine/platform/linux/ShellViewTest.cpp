@@ -15,12 +15,14 @@
 #include "engine/input/WKTouch.h"
 #include "engine/input/WKTouchDelegate.h"
 #include "engine/input/WKTouchDispatcher.h"
+#include "engine/labels/WKLabelTTF.h"
 #include "engine/nodes/WKMenu.h"
 #include "engine/nodes/WKMenuItem.h"
 #include "engine/platform/WKGL.h"
 #include "engine/platform/host/time/HostClock.h"
 #include "engine/platform/host/events/HostEvents.h"
 #include "engine/platform/host/headless/HeadlessGLHost.h"
+#include "engine/platform/host/queues/HostNotificationCenter.h"
 #include "engine/platform/linux/EAGLView.h"
 #include "engine/platform/linux/WKDirectorCaller.h"
 #include "engine/platform/linux/WKEGLView.h"
@@ -32,6 +34,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/TapMenuApp.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestFonts.h"
 
 using namespace wick;
 
@@ -809,3 +812,52 @@ TEST_F(ShellView, TheTitleIconAndVsyncChangeWhileRunning) {
     EXPECT_EQ(log.count("WKEGLView::setIcon"), 1u);
 }
 
+
+namespace {
+
+// Hears the density through the application, beside the notification.
+class ScaleHearingApp : public wktest::TapMenuApp {
+public:
+    explicit ScaleHearingApp(wktest::Taps* taps) : TapMenuApp(256, 256, kResolutionExactFit, taps) {}
+    void applicationScreenScaleChanged(float pixelsPerPoint) override { heard.push_back(pixelsPerPoint); }
+    std::vector<float> heard;
+};
+
+}  // namespace
+
+// The window goes to a display of twice the density (the host's pixels to
+// a point change, and it reports its surface): before the next frame the
+// running scene's labels are rendered again at the new density, at the
+// same size in points, and the program hears the new scale, once, through
+// the application and the notification; a layout at the same density says
+// nothing.
+TEST_F(ShellView, AScaleChangeIsHeardAndLabelsFollowIt) {
+    ScaleHearingApp app(taps);
+    driver->setFrameLimit(2);
+    app.run();
+    std::vector<float> notified;
+    HostNotificationCenter::defaultCenter()->addObserver(this, kScreenScaleChangedNotification,
+                                                        [&](const std::string&, void*) {
+                                                            notified.push_back(
+                                                                WKEGLView::sharedOpenGLView()->pixelsPerPoint());
+                                                        });
+    WKLabelTTF* label = WKLabelTTF::create("Wick", wktest::kDejaVuSansFile, 20);
+    WKDirector::sharedDirector()->getRunningScene()->addChild(label);
+    frames(1);
+    const unsigned int pixelsAt1 = label->getTexture()->getPixelsWide();
+    const WKSize pointsAt1 = label->getContentSize();
+
+    host->setContentScale(2);
+    queue.push(HostEvent::resized(256, 256));
+    frames(1);
+    queue.push(HostEvent::resized(256, 256));
+    frames(1);
+    host->setContentScale(1);
+    HostNotificationCenter::defaultCenter()->removeObserver(this);
+
+    EXPECT_EQ(app.heard, std::vector<float>{2.0f});
+    EXPECT_EQ(notified, std::vector<float>{2.0f});
+    EXPECT_NEAR(label->getTexture()->getPixelsWide(), 2 * pixelsAt1, 3u);
+    EXPECT_EQ(label->getTexture()->getPixelsPerPoint(), 2.0f);
+    EXPECT_NEAR(label->getContentSize().width, pointsAt1.width, 1.5f);
+}

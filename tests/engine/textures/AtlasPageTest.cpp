@@ -1,0 +1,298 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/base/WKDrawCounter.h"
+#include "engine/render/WKSpriteRun.h"
+#include "engine/render/wkGLStateCache.h"
+#include "engine/sprites/WKSpriteBatchNode.h"
+#include "engine/textures/WKAtlasPage.h"
+#include "tests/support/SpriteTestEnv.h"
+
+using namespace wick;
+using texturetest::hex;
+
+namespace {
+
+const int kSide = 7;
+const int kPictures = 4;
+
+// Picture p: every texel its own colour, so a texel read from the wrong
+// place (another picture, another row) shows.
+std::vector<uint32_t> pictureTexels(int p, int w = kSide, int h = kSide) {
+    std::vector<uint32_t> texels;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const uint32_t r = static_cast<uint32_t>(40 * p + 20 * x) & 0xFF;
+            const uint32_t g = static_cast<uint32_t>(255 - 30 * y) & 0xFF;
+            const uint32_t b = static_cast<uint32_t>(60 * p + 9 * x * y) & 0xFF;
+            texels.push_back(r << 24 | g << 16 | b << 8 | 0xFF);
+        }
+    }
+    return texels;
+}
+
+class AtlasPages : public SpriteGLTest {
+protected:
+    void TearDown() override {
+        WKTextureCache::sharedTextureCache()->setAtlasEnabled(true);
+        SpriteGLTest::TearDown();
+    }
+
+    static WKTextureCache* cache() { return WKTextureCache::sharedTextureCache(); }
+
+    // The region's pixels, rows from the bottom.
+    std::vector<uint32_t> region(int x0, int y0, int w, int h) const {
+        std::vector<uint32_t> out;
+        for (int y = y0; y < y0 + h; ++y) {
+            for (int x = x0; x < x0 + w; ++x) {
+                out.push_back(pixel(x, y));
+            }
+        }
+        return out;
+    }
+
+    // Sixteen sprites of the four pictures in turn, each neighbour another
+    // picture, some scaled (linear filtering between texels), one turned
+    // and one mirrored; the draw calls they took.
+    unsigned int drawInterleaved() {
+        clear();
+        WKNode* layer = WKNode::create();
+        for (int i = 0; i < 16; ++i) {
+            const std::string name = "p" + std::to_string(i % kPictures) + ".png";
+            WKSprite* sprite = WKSprite::createWithFile(name.c_str());
+            sprite->setAnchorPoint(WKPointZero);
+            sprite->setPosition(WKPoint(static_cast<float>(10 + (i % 4) * 60), static_cast<float>(10 + (i / 4) * 60)));
+            sprite->setScale(i % 3 == 0 ? 1.0f : 6.3f);
+            if (i == 5) {
+                sprite->setRotation(30.0f);
+            }
+            if (i == 6) {
+                sprite->setFlipX(true);
+            }
+            layer->addChild(sprite);
+        }
+        WKSpriteRun::flush();
+        const unsigned int draws = g_uNumberOfDraws;
+        layer->visit();
+        WKSpriteRun::flush();
+        return g_uNumberOfDraws - draws;
+    }
+
+    void putPictures() {
+        for (int p = 0; p < kPictures; ++p) {
+            putPNG("p" + std::to_string(p) + ".png", kSide, kSide, pictureTexels(p));
+        }
+    }
+};
+
+}  // namespace
+
+// Four pictures loaded one by one share a page; sixteen sprites of them in
+// turn draw in one call, and the frame is the one their own textures give
+// (same texels, same filtering at every scale, mirrored and turned).
+TEST_F(AtlasPages, PicturesDrawnInTurnShowWhatTheirOwnTexturesShowInOneDraw) {
+    putPictures();
+    const unsigned int pagesBefore = WKAtlasPage::pageCount();
+    for (int p = 0; p < kPictures; ++p) {
+        WKTexture2D* texture = cache()->addImage(("p" + std::to_string(p) + ".png").c_str());
+        ASSERT_NE(texture, nullptr);
+        EXPECT_TRUE(texture->isInAtlasPage());
+        EXPECT_EQ(texture->getPixelsWide(), static_cast<unsigned int>(kSide));
+    }
+    EXPECT_EQ(WKAtlasPage::pageCount(), pagesBefore + 1);
+    const unsigned int pagedDraws = drawInterleaved();
+    const std::vector<uint32_t> paged = region(0, 0, 250, 250);
+
+    purgeCaches();
+    WKPoolManager::sharedPoolManager()->pop();
+    EXPECT_EQ(WKAtlasPage::pageCount(), pagesBefore) << "the page outlived its pictures";
+    cache()->setAtlasEnabled(false);
+    const unsigned int ownDraws = drawInterleaved();
+    const std::vector<uint32_t> own = region(0, 0, 250, 250);
+
+    EXPECT_EQ(pagedDraws, 1u);
+    EXPECT_EQ(ownDraws, 16u);
+    int differing = 0;
+    for (size_t i = 0; i < own.size(); ++i) {
+        if (!texturetest::nearColour(paged[i], own[i], 2) && differing++ < 5) {
+            ADD_FAILURE() << "pixel " << i % 250 << "," << i / 250 << ": page " << hex(paged[i]) << ", own "
+                          << hex(own[i]);
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_NE(own[static_cast<size_t>(12 * 250 + 12)], kClear) << "nothing was drawn";
+}
+
+// Two pictures side by side in a page, one all red and one all green: the
+// red one scaled up and down under linear filtering never shows green.
+TEST_F(AtlasPages, LinearFilteringNeverReadsANeighbourInThePage) {
+    putPNG("red.png", 5, 4, std::vector<uint32_t>(20, 0xFF0000FFu));
+    putPNG("green.png", 5, 4, std::vector<uint32_t>(20, 0x00FF00FFu));
+    WKTexture2D* red = cache()->addImage("red.png");
+    WKTexture2D* green = cache()->addImage("green.png");
+    ASSERT_TRUE(red && green && red->isInAtlasPage() && green->isInAtlasPage());
+    ASSERT_EQ(red->getDrawName(), green->getDrawName());
+    ASSERT_EQ(red->getPageY(), green->getPageY()) << "the fixture needs them on one shelf";
+    ASSERT_EQ(green->getPageX(), red->getPageX() + 5 + 2 * WKAtlasPage::kBorder);
+
+    for (float scale : {0.37f, 1.5f, 13.7f}) {
+        clear();
+        WKSprite* sprite = WKSprite::createWithTexture(red);
+        sprite->setAnchorPoint(WKPointZero);
+        sprite->setPosition(WKPoint(3.3f, 2.6f));
+        sprite->setScale(scale);
+        sprite->visit();
+        WKSpriteRun::flush();
+        int drawn = 0;
+        for (uint32_t p : region(0, 0, 80, 80)) {
+            EXPECT_EQ(p & 0x00FF0000u, 0u) << "green bled in at scale " << scale << ": " << hex(p);
+            drawn += (p >> 24) > 0x80 ? 1 : 0;
+            if ((p & 0x00FF0000u) != 0u) {
+                break;
+            }
+        }
+        EXPECT_GT(drawn, 0) << "scale " << scale;
+    }
+}
+
+// What stays out of pages, and the opt-outs: each case a picture and how
+// it was loaded.
+TEST_F(AtlasPages, PicturesThatKeepTheirOwnTexture) {
+    struct Case {
+        const char* what;
+        int w, h;
+        bool allAtlases;
+        bool mayShare;
+        WKTexture2DPixelFormat format;
+        bool inPage;
+    };
+    const Case kCases[] = {
+        {"the largest that goes in", 256, 256, true, true, kWKTexture2DPixelFormat_RGBA8888, true},
+        {"a side over 256", 257, 8, true, true, kWKTexture2DPixelFormat_RGBA8888, false},
+        {"opted out for this load", 8, 8, true, false, kWKTexture2DPixelFormat_RGBA8888, false},
+        {"atlases off for all", 8, 8, false, true, kWKTexture2DPixelFormat_RGBA8888, false},
+        {"a 16-bit default format", 8, 8, true, true, kWKTexture2DPixelFormat_RGBA4444, false},
+    };
+    int n = 0;
+    for (const Case& c : kCases) {
+        const std::string name = "case" + std::to_string(n++) + ".png";
+        putPNG(name, c.w, c.h, std::vector<uint32_t>(static_cast<size_t>(c.w * c.h), 0x2040A0C0u));
+        cache()->setAtlasEnabled(c.allAtlases);
+        WKTexture2D::setDefaultAlphaPixelFormat(c.format);
+        WKTexture2D* texture = cache()->addImage(name.c_str(), c.mayShare);
+        WKTexture2D::setDefaultAlphaPixelFormat(kWKTexture2DPixelFormat_RGBA8888);
+        ASSERT_NE(texture, nullptr) << c.what;
+        EXPECT_EQ(texture->isInAtlasPage(), c.inPage) << c.what;
+        EXPECT_EQ(texture->getPixelFormat(), c.format) << c.what;
+        EXPECT_EQ(texture->getPixelsWide(), static_cast<unsigned int>(c.w)) << c.what;
+    }
+    // A later load that opts out takes a paged picture out of its page;
+    // a sprite made before shows it all the same.
+    cache()->setAtlasEnabled(true);
+    putPNG("later.png", 2, 1, {0xFF0000FFu, 0x0000FFFFu});
+    WKSprite* sprite = WKSprite::createWithFile("later.png");
+    ASSERT_TRUE(sprite->getTexture()->isInAtlasPage());
+    WKTexture2D* own = cache()->addImage("later.png", false);
+    EXPECT_EQ(own, sprite->getTexture());
+    EXPECT_FALSE(own->isInAtlasPage());
+    clear();
+    sprite->setAnchorPoint(WKPointZero);
+    sprite->setScale(10.0f);
+    sprite->visit();
+    WKSpriteRun::flush();
+    EXPECT_EQ(pixel(2, 5), 0xFF0000FFu);
+    EXPECT_EQ(pixel(17, 5), 0x0000FFFFu);
+}
+
+// Code that binds the texture's name and samples all of it (a batch node)
+// gets the picture alone; nearest filtering moves the picture to a page
+// that filters so, and sprites made before follow it, as does a sprite
+// given the picture in place of another.
+TEST_F(AtlasPages, WholeTextureUsersAndNearestFilteringSeeThePictureAlone) {
+    putPictures();
+    WKTexture2D* first = cache()->addImage("p0.png");
+    WKTexture2D* second = cache()->addImage("p1.png");
+    ASSERT_TRUE(first->isInAtlasPage() && second->isInAtlasPage());
+    const std::vector<uint32_t> texels = pictureTexels(1);
+
+    // Made with another picture of the page and given this one after.
+    WKSprite* alone = WKSprite::createWithTexture(first);
+    alone->setTexture(second);
+    alone->setAnchorPoint(WKPointZero);
+    alone->setScale(4.0f);
+    const unsigned int linearPage = second->getDrawName();
+    second->setAliasTexParameters();
+    EXPECT_TRUE(second->isInAtlasPage());
+    EXPECT_NE(second->getDrawName(), linearPage);
+    EXPECT_EQ(first->getDrawName(), linearPage);
+
+    WKSpriteBatchNode* batch = WKSpriteBatchNode::createWithTexture(second, 4);
+    WKSprite* batched = WKSprite::createWithTexture(second);
+    batched->setAnchorPoint(WKPointZero);
+    batched->setPosition(WKPoint(100.0f, 0.0f));
+    batched->setScale(4.0f);
+    batch->addChild(batched);
+
+    clear();
+    alone->visit();
+    batch->visit();
+    WKSpriteRun::flush();
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            const uint32_t want = texels[static_cast<size_t>((kSide - 1 - y) * kSide + x)];
+            // The corners of each 4 x 4 block: nearest filtering fills them whole.
+            for (int corner : {0, 3}) {
+                EXPECT_EQ(pixel(4 * x + corner, 4 * y + corner), want) << "alone, texel " << x << "," << y;
+                EXPECT_EQ(pixel(100 + 4 * x + corner, 4 * y + corner), want) << "batched, texel " << x << "," << y;
+            }
+        }
+    }
+}
+
+// A page goes when its last picture goes, and a picture read again at its
+// size is written into its place: sprites showing it show the new pixels.
+TEST_F(AtlasPages, AReloadIsWrittenIntoThePageAndThePageGoesWithItsPictures) {
+    const unsigned int pagesBefore = WKAtlasPage::pageCount();
+    putPNG("a.png", 3, 2, std::vector<uint32_t>(6, 0xFF0000FFu));
+    putPNG("b.png", 3, 2, std::vector<uint32_t>(6, 0x00FF00FFu));
+    WKTexture2D* a = cache()->addImage("a.png");
+    WKTexture2D* b = cache()->addImage("b.png");
+    ASSERT_TRUE(a->isInAtlasPage() && b->isInAtlasPage());
+    EXPECT_EQ(WKAtlasPage::pageCount(), pagesBefore + 1);
+    WKSprite* sprite = WKSprite::createWithTexture(a);
+    sprite->retain();
+    sprite->setAnchorPoint(WKPointZero);
+    sprite->setScale(5.0f);
+
+    const unsigned int x = a->getPageX();
+    const unsigned int y = a->getPageY();
+    putPNG("a.png", 3, 2, {0x0000FFFFu, 0x0000FFFFu, 0x0000FFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu});
+    ASSERT_TRUE(cache()->reloadTexture(m_root + "a.png"));
+    EXPECT_TRUE(a->isInAtlasPage());
+    EXPECT_EQ(a->getPageX(), x);
+    EXPECT_EQ(a->getPageY(), y);
+    clear();
+    sprite->visit();
+    WKSpriteRun::flush();
+    EXPECT_EQ(pixel(7, 7), 0x0000FFFFu) << "top row";
+    EXPECT_EQ(pixel(7, 2), 0xFFFFFFFFu) << "bottom row";
+
+    // Read again at another size: a texture of its own, the sprite follows.
+    putPNG("a.png", 1, 1, {0xFFFF00FFu});
+    ASSERT_TRUE(cache()->reloadTexture(m_root + "a.png"));
+    EXPECT_FALSE(a->isInAtlasPage());
+    sprite->setTextureRect(WKRect(0.0f, 0.0f, 1.0f, 1.0f));
+    clear();
+    sprite->visit();
+    WKSpriteRun::flush();
+    EXPECT_EQ(pixel(2, 2), 0xFFFF00FFu);
+
+    sprite->release();
+    WKPoolManager::sharedPoolManager()->pop();
+    EXPECT_EQ(WKAtlasPage::pageCount(), pagesBefore + 1) << "b still holds the page";
+    cache()->removeTexture(b);
+    EXPECT_EQ(WKAtlasPage::pageCount(), pagesBefore);
+}
