@@ -181,6 +181,7 @@ bool WKTextureCache::reloadTexture(const std::string& fullPath) {
         // every sprite showing it keeps its coordinates.
         WKImage* image = decodeImage(fullPath.c_str(), fullPath);
         if (!image) {
+            WKResourceWatcher::noteUnreadable();
             return false;
         }
         const bool rewritten = held->rewriteInPage(image);

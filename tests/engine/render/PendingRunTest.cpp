@@ -15,6 +15,7 @@
 #include "engine/render/wkGLStateCache.h"
 #include "engine/sprites/WKSprite.h"
 #include "engine/textures/WKTexture2D.h"
+#include "tests/support/CodeNode.h"
 #include "tests/support/DirectorTestEnv.h"
 #include "tests/support/GLTestDraw.h"
 
@@ -52,21 +53,6 @@ WKSprite* spriteOf(WKTexture2D* texture, float x, float y, float scale) {
 WKSprite* squareAt(uint32_t rgba, float x, float y) {
     return spriteOf(textureOf([rgba](int) { return rgba; }), x, y, 4.0f);
 }
-
-// A node whose draw runs the given code, as a node of a program's own would.
-class CodeNode : public WKNode {
-public:
-    static CodeNode* create(std::function<void()> code) {
-        CodeNode* node = new CodeNode();
-        node->m_code = std::move(code);
-        node->autorelease();
-        return node;
-    }
-    void draw() override { m_code(); }
-
-private:
-    std::function<void()> m_code;
-};
 
 // A node clipping its children to a box of the view, in the usual shape of
 // a program's own: scissor test on, the box, the children, test off.

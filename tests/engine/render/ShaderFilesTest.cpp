@@ -29,6 +29,7 @@
 #include "engine/textures/WKTexture2D.h"
 #include "engine/textures/WKTextureCache.h"
 #include "engine/wickmath/wickmath.h"
+#include "tests/support/CodeNode.h"
 #include "tests/support/DirectorTestEnv.h"
 #include "tests/support/FileWatchTestEnv.h"
 #include "tests/support/GLTestDraw.h"
@@ -297,21 +298,6 @@ TEST_F(ShaderFiles, AReloadLeavesNoOldLinkInAnotherContext) {
     EXPECT_EQ(aliveHere, std::vector<int>(4, aliveHere[0]));
     ASSERT_TRUE(host->makeCurrent());
 }
-
-// A node whose draw runs the given code, as a node of a program's own would.
-class CodeNode : public WKNode {
-public:
-    static CodeNode* create(std::function<void()> code) {
-        CodeNode* node = new CodeNode();
-        node->m_code = std::move(code);
-        node->autorelease();
-        return node;
-    }
-    void draw() override { m_code(); }
-
-private:
-    std::function<void()> m_code;
-};
 
 // A reload while a run of the program's sprites is still queued (from a
 // node's draw): the queued sprites are drawn by the program they were
