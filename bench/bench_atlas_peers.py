@@ -25,29 +25,15 @@ cost the bunnymark prints (load_us). Needs valgrind for --callgrind.
 import argparse
 import glob
 import os
-import re
 import statistics
-import subprocess
 import sys
 import tempfile
+
+from bench_sprite_runs import field, run
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCENES = {"one": [], "files": ["--textures", "4", "--files"], "atlas": ["--textures", "4", "--atlas"]}
 PEER_SCENES = {"one": [], "files": ["--textures", "4"], "atlas": ["--textures", "4", "--atlas"]}
-
-
-def run(cmd, timeout=3600):
-    out = subprocess.run(cmd, capture_output=True, text=True, timeout=timeout)
-    if out.returncode != 0:
-        sys.exit("failed: %s\n%s%s" % (" ".join(cmd), out.stdout, out.stderr))
-    return out.stdout
-
-
-def field(text, name):
-    m = re.search(r"\b%s=([0-9.]+)" % name, text)
-    if not m:
-        sys.exit("no %s in: %s" % (name, text))
-    return float(m.group(1))
 
 
 def engine_cmd(a, scene, host, extra=()):

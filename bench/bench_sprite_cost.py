@@ -81,8 +81,8 @@ def main():
     p.add_argument("--functions", type=int, default=0, help="list the F costliest own functions per sprite")
     o = p.parse_args()
     bins = []
-    for spec in o.bin or ["after=" + os.path.join(here, "..", "build", "rel", "bench", "bunnymark")]:
-        label, _, path = spec.rpartition("=")
+    for given in o.bin or ["after=" + os.path.join(here, "..", "build", "rel", "bench", "bunnymark")]:
+        label, _, path = given.rpartition("=")
         bins.append((label or os.path.basename(path), path))
     rows = []
     for scene in o.scenes.split(","):
