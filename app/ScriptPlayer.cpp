@@ -115,13 +115,15 @@ bool ScriptPlayer::betweenSteps(unsigned int ran, bool last) {
     return played;
 }
 
-void ScriptPlayer::beforeFrame(unsigned int coming) {
-    pushDue(&m_fingerLifts, coming);
-    pushDue(&m_keyLifts, coming);
+void ScriptPlayer::beforeFrame(unsigned int coming, long long shown) {
+    pushDue(&m_fingerLifts, coming, shown);
+    pushDue(&m_keyLifts, coming, shown);
 }
 
-void ScriptPlayer::pushDue(std::deque<Lift>* lifts, unsigned int frame) {
-    while (!lifts->empty() && lifts->front().frame <= frame) {
+void ScriptPlayer::pushDue(std::deque<Lift>* lifts, unsigned int coming, long long shown) {
+    // Lifts queue in the order of both their frames: the lines are played
+    // in the order of time, and the frames drawn only grow.
+    while (!lifts->empty() && lifts->front().frame <= coming && lifts->front().clockFrame <= shown) {
         const Lift lift = lifts->front();
         lifts->pop_front();
         push(lift);
@@ -149,19 +151,22 @@ wick::HostEvent ScriptPlayer::touch(wick::HostTouchPhase phase, int id, const Sc
     return wick::HostEvent::touch(phase, id, where.x, where.y);
 }
 
-unsigned int ScriptPlayer::liftFrame() const {
-    // A step of the world after the press as well, so that the world sees
-    // the key or finger held for one step at any rate: at 144 frames a
-    // second the next frame may come before the world's next step.
+ScriptPlayer::Lift ScriptPlayer::liftAt(bool key, int code, int modifiers, float x, float y) const {
+    // The next frame drawn, and a step of the world after the press as
+    // well, so that the world sees the key or finger held for one step at
+    // any rate: at 144 frames a second the next frame may come before the
+    // world's next step. The step is the clock's, the next frame a count
+    // of frames drawn: after a stall in a window the clock is far ahead of
+    // that count, and the lift comes with the next frame, not as many
+    // frames later as the stall was long.
     const long long stepLater = m_steps.step > 0.0 ? frameAt(m_playing + m_steps.step, m_rate) : 0;
-    const long long next = static_cast<long long>(m_coming) + 1;
-    const long long frame = stepLater > next ? stepLater : next;
-    return frame < static_cast<long long>(UINT_MAX) ? static_cast<unsigned int>(frame) : UINT_MAX;
+    const unsigned int next = m_coming < UINT_MAX ? m_coming + 1 : UINT_MAX;
+    return Lift{next, stepLater, key, code, modifiers, x, y};
 }
 
 void ScriptPlayer::liftNextFrame(int id, const ScriptEvent& at) {
     const Pixels where = pixels(at);
-    m_fingerLifts.push_back(Lift{liftFrame(), false, id, 0, where.x, where.y});
+    m_fingerLifts.push_back(liftAt(false, id, 0, where.x, where.y));
 }
 
 int ScriptPlayer::freeFinger() const {
@@ -193,7 +198,7 @@ void ScriptPlayer::pressModifiers(int modifiers, bool down) {
 }
 
 void ScriptPlayer::releaseKeyNextFrame(int code, int modifiers) {
-    m_keyLifts.push_back(Lift{liftFrame(), true, code, modifiers, 0.0f, 0.0f});
+    m_keyLifts.push_back(liftAt(true, code, modifiers, 0.0f, 0.0f));
 }
 
 void ScriptPlayer::releasePendingKey(int code) {

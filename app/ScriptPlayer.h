@@ -75,8 +75,11 @@ public:
     // ran steps of it (all of them when last); true when any was played.
     bool betweenSteps(unsigned int ran, bool last);
     bool holdsInput() const { return !m_heldInputs.empty(); }
-    // Pushes the lifts due by the frame about to be drawn (counted from 1).
-    void beforeFrame(unsigned int coming);
+    // Pushes the lifts due by the frame about to be drawn: coming counts
+    // the frames drawn (from 1), shown is the frame of the clock it shows.
+    // The two are one on the frames' clock; on the real clock (a window) a
+    // late frame leaves the drawn count behind the clock's for good.
+    void beforeFrame(unsigned int coming, long long shown);
     // Nothing pushed waits to be pumped, and no lift to be pushed.
     bool settled() const {
         return m_heldInputs.empty() && m_fingerLifts.empty() && m_keyLifts.empty() && m_source.pendingCount() == 0;
@@ -124,9 +127,12 @@ private:
     static const int kFingers = 10;
 
     // A tap's finger or a pressed key, let go in a later frame (pixels, y
-    // down).
+    // down): the next frame drawn after the press's (frame, a count of
+    // frames drawn) that shows a step of the world after it (clockFrame,
+    // a frame of the clock).
     struct Lift {
         unsigned int frame;
+        long long clockFrame;
         bool key;
         int code;
         int modifiers;
@@ -135,12 +141,12 @@ private:
     };
 
     void push(const Lift& lift);
-    // The frame a tap or key played now lets go.
-    unsigned int liftFrame() const;
+    // When a tap or key played now lets go.
+    Lift liftAt(bool key, int code, int modifiers, float x, float y) const;
     // Asks the window for the size of the last resize played, if any.
     void askWindowSize();
-    // Pushes the lifts of the queue due by the frame.
-    void pushDue(std::deque<Lift>* lifts, unsigned int frame);
+    // Pushes the lifts of the queue due by the frame (drawn and shown).
+    void pushDue(std::deque<Lift>* lifts, unsigned int coming, long long shown);
 
     Stage* m_stage;
     std::vector<ScriptEvent> m_events;

@@ -227,7 +227,9 @@ bool ScriptRunner::frame() {
     if (!m_started) {
         return false;
     }
-    m_player.beforeFrame(m_frames + 1);
+    // The frame drawn next, and the frame of the clock it shows: the two
+    // part on the real clock once a frame is late.
+    m_player.beforeFrame(m_frames + 1, shownFrame() + 1);
     wick::WKDirectorCaller* driver = wick::WKDirectorCaller::sharedDirectorCaller();
     wick::WKScheduler* scheduler = wick::WKDirector::sharedDirector()->getScheduler();
     // Input held for a step inside this frame arrives there, through the

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <typeinfo>
 
@@ -65,6 +66,20 @@ std::string className(const WKObject* object) {
 }
 
 }  // namespace
+
+void WKObject::fixedUpdate(float) {
+    // Only the scheduler calls this for an object that took fixed steps
+    // without a fixedUpdate of its own (an override does not call it):
+    // most often a misspelt or misdeclared override, so the world never
+    // moves. Said once per class; the object steps on doing nothing.
+    static std::set<std::string> s_named;
+    const std::string name = className(this);
+    if (s_named.insert(name).second) {
+        WKLog("WARNING: scheduleFixedUpdate: %s (object %u) takes fixed steps, but %s has no fixedUpdate(float "
+              "step) of its own: its steps do nothing (override fixedUpdate, or do not schedule it)",
+              name.c_str(), m_uID, name.c_str());
+    }
+}
 
 void WKObject::releasedTooOften(const WKObject* holder, const char* role) const {
     const std::string name = className(this);

@@ -48,8 +48,11 @@ public:
     virtual void acceptVisitor(WKDataVisitor& visitor);
     virtual void update(float /*dt*/) {}
     // One fixed step of the world, step seconds long (see
-    // WKScheduler::scheduleFixedUpdateForTarget).
-    virtual void fixedUpdate(float /*step*/) {}
+    // WKScheduler::scheduleFixedUpdateForTarget). A class scheduled for
+    // fixed steps overrides it, without calling this one: this one does
+    // nothing but say, once per class, that such a target's steps do
+    // nothing (scheduled for them, it has no fixedUpdate of its own).
+    virtual void fixedUpdate(float step);
 
     unsigned int m_uID;
     int m_nLuaID;

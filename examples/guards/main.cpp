@@ -12,7 +12,9 @@
 //   - a 640 x 480 pixel-perfect design on the 320 x 240 frame;
 //   - a render texture begun and never ended;
 //   - a pixel-perfect design too large for any texture (said once, though
-//     every frame after it draws).
+//     every frame after it draws);
+//   - a node scheduled for fixed steps with no fixedUpdate of its own (said
+//     once, though it takes a step every frame).
 // It prints what each call answered and "guards: done" at the end; the
 // engine's lines ("Wick: ...") say the rest.
 
@@ -86,6 +88,11 @@ public:
             return false;
         }
         scene->addChild(layer);
+        // A plain node has no fixedUpdate: its steps do nothing.
+        WKNode* still = WKNode::create();
+        scene->addChild(still);
+        still->scheduleFixedUpdate();
+        std::printf("guards: a node without a fixedUpdate scheduled for fixed steps\n");
         director->runWithScene(scene);
         std::fflush(stdout);
         return true;

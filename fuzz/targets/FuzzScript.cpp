@@ -139,7 +139,7 @@ void play(const std::vector<ScriptEvent>& events, double rate, bool headless) {
         for (long long shown = std::max(last + 1, due - 1); shown <= due + 1; ++shown) {
             const unsigned int coming = static_cast<unsigned int>(shown + 1);
             player.dispatchDue(shown, rate, coming);
-            player.beforeFrame(coming);
+            player.beforeFrame(coming, shown + 1);
             wick::HostEventRecorder recorder;
             player.source().pumpEvents(&recorder);
             for (const wick::HostEvent& e : recorder.events) {
@@ -155,7 +155,7 @@ void play(const std::vector<ScriptEvent>& events, double rate, bool headless) {
         }
     }
     player.dispatchDue(last + 1, rate, static_cast<unsigned int>(last + 2));
-    player.beforeFrame(static_cast<unsigned int>(last + 2));
+    player.beforeFrame(static_cast<unsigned int>(last + 2), last + 2);
     player.source().pumpEvents(nullptr);
 }
 

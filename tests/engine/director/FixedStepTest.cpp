@@ -207,6 +207,46 @@ TEST(FixedStepTest, AFixedUpdateMadeAfterTheFramesStepsIsOwedThem) {
     }
 }
 
+namespace {
+
+// Schedules fixed steps, its fixedUpdate misspelt: it has none of its own.
+class NoStepNode : public WKNode {
+public:
+    void fixedupdate(float /*step*/) {}
+};
+
+}  // namespace
+
+// A target scheduled for fixed steps with no fixedUpdate of its own is
+// named once per class, whatever its steps and objects: a plain node and a
+// class whose fixedUpdate is misspelt, one line each; a class with its own
+// fixedUpdate, none.
+TEST(FixedStepTest, AFixedStepOnATargetWithoutAFixedUpdateIsNamedOncePerClass) {
+    SchedulerHolder holder;
+    std::string log;
+    WKNode* plain = new WKNode();
+    WKNode* plainToo = new WKNode();
+    NoStepNode* misspelt = new NoStepNode();
+    StepProbe* probe = new StepProbe('A', &log);
+    LogCapture capture;
+    for (WKObject* target : std::vector<WKObject*>{plain, misspelt, probe}) {
+        holder.s->scheduleFixedUpdateForTarget(target, 0, false);
+    }
+    holder.s->update(1.0f / 30.0f);
+    holder.s->scheduleFixedUpdateForTarget(plainToo, 0, false);
+    holder.s->update(5.0f / 60.0f);
+    EXPECT_EQ(probe->steps, 7);
+    EXPECT_EQ(capture.count("has no fixedUpdate"), 2u);
+    EXPECT_EQ(capture.count("WKNode (object " + std::to_string(plain->m_uID) + ") takes fixed steps, but WKNode has no "
+                            "fixedUpdate"),
+              1u);
+    EXPECT_EQ(capture.count("NoStepNode (object " + std::to_string(misspelt->m_uID) + ") takes fixed steps"), 1u);
+    for (WKObject* target : std::vector<WKObject*>{plain, plainToo, misspelt, probe}) {
+        holder.s->unscheduleAllForTarget(target);
+        target->release();
+    }
+}
+
 using DirectorFixedStepTest = DirectorTestEnv;
 
 // Through the director and a node: a node scheduled before it runs starts

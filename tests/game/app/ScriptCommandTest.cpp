@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/ScriptCommand.h"
@@ -86,7 +87,7 @@ std::vector<std::string> played(const std::string& script, StubStage* stage, int
     std::vector<std::string> said;
     for (int frame = 1; frame <= frames; ++frame) {
         player.dispatchDue(frame - 1, 60.0, static_cast<unsigned int>(frame));
-        player.beforeFrame(static_cast<unsigned int>(frame));
+        player.beforeFrame(static_cast<unsigned int>(frame), frame);
         wick::HostEventRecorder recorder;
         player.source().pumpEvents(&recorder);
         for (const wick::HostEvent& event : recorder.events) {
@@ -179,6 +180,71 @@ TEST(ScriptCommandTest, ALinesTimeIsItsFrameAtEveryRate) {
         }
         EXPECT_EQ(pressed, r.keyFrame);
         EXPECT_EQ(dumped, r.dumpFrame);
+    }
+}
+
+// In a window the script runs on the real clock, and a late frame leaves
+// the count of frames drawn behind the clock's frames for good. Counted
+// here, not timed: frames on time (one clock frame each) until a stall of
+// a second at the first second, then frames that take the given clock
+// frames each. A tap and a key after the stall are let go the first frame
+// drawn after the press that shows a step of the world after it, not once
+// as many frames are drawn as the stall left behind (a second of frames,
+// six seconds on a machine drawing ten a second).
+TEST(ScriptCommandTest, AStallOnTheRealClockDoesNotHoldBackLaterLifts) {
+    const struct {
+        double rate;
+        long long clockFramesAFrame;
+        const char* script;
+        unsigned int liftAfter;
+    } cases[] = {
+        {60.0, 6, "2 tap 0.5 0.5\n2 key x\n", 1},   // a machine drawing ten frames a second
+        {144.0, 1, "3 tap 0.5 0.5\n3 key x\n", 2},  // on time: the next step is two frames on
+        {30.0, 1, "3 tap 0.5 0.5\n3 key x\n", 1},   // held for a step of the frame, then played
+    };
+    const double step = 1.0 / 60.0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rate);
+        std::vector<ScriptEvent> events;
+        ASSERT_TRUE(ScriptParser::parse(c.script, &events, nullptr));
+        StubStage stage;
+        ScriptPlayer player(&stage);
+        player.load(std::move(events));
+        const long long stallAt = static_cast<long long>(c.rate);
+        long long shown = 0;
+        unsigned int drawn = 0;
+        // The drawn frame that first had each event.
+        std::vector<std::pair<std::string, unsigned int>> seen;
+        while (drawn < 2000 && seen.size() < 4) {
+            // As the runner does: the world's next step is a step after
+            // the clock's frame; what a step of the frame held comes with
+            // it.
+            const ScriptPlayer::Steps steps{static_cast<double>(shown) / c.rate + step, step};
+            player.dispatchDue(shown, c.rate, drawn + 1, &steps);
+            player.beforeFrame(drawn + 1, shown + 1);
+            player.betweenSteps(0, true);
+            ++drawn;
+            shown += drawn <= stallAt ? 1 : c.clockFramesAFrame;
+            if (drawn == stallAt) {
+                shown += stallAt;
+            }
+            wick::HostEventRecorder recorder;
+            player.source().pumpEvents(&recorder);
+            for (const wick::HostEvent& event : recorder.events) {
+                if (event.type != wick::HostEvent::kModifiers) {
+                    seen.emplace_back(described(event), drawn);
+                }
+            }
+        }
+        ASSERT_EQ(seen.size(), 4u);
+        EXPECT_EQ(seen[0].first, "touch began 0 100,50");
+        EXPECT_EQ(seen[1].first, "key down x");
+        EXPECT_EQ(seen[2].first, "touch ended 0 100,50");
+        EXPECT_EQ(seen[3].first, "key up x");
+        EXPECT_GT(seen[0].second, static_cast<unsigned int>(stallAt));
+        EXPECT_EQ(seen[1].second, seen[0].second);
+        EXPECT_EQ(seen[2].second, seen[0].second + c.liftAfter);
+        EXPECT_EQ(seen[3].second, seen[0].second + c.liftAfter);
     }
 }
 
