@@ -2,7 +2,10 @@
 
 #include <AL/al.h>
 
+#include <strings.h>
+
 #include <cmath>
+#include <cstring>
 #include <set>
 #include <string>
 #include <typeinfo>
@@ -12,6 +15,7 @@
 #include "audio/WAMixRecorder.h"
 #include "audio/WAMixer.h"
 #include "audio/WASoundEngine.h"
+#include "audio/host/HostAudioFile.h"
 #include "engine/base/TypeInfo.h"
 #include "engine/base/WKLog.h"
 #include "engine/files/WKFileUtils.h"
@@ -21,8 +25,20 @@ namespace WickAudio {
 
 namespace {
 
+// The file a sound's name plays from. Where the decoder reads no MP3 (the
+// web build's), the game's MP3 names are played from the WAV files of the
+// same names that its resources hold instead.
 std::string fullPath(const char* path) {
-    return wick::WKFileUtils::sharedFileUtils()->fullPathForFilename(path);
+    wick::WKFileUtils* files = wick::WKFileUtils::sharedFileUtils();
+    const size_t length = path ? std::strlen(path) : 0;
+    if (length > 4 && strcasecmp(path + length - 4, ".mp3") == 0 && !wick::HostAudioFile::readsMp3()) {
+        const std::string wav = std::string(path, length - 4) + ".wav";
+        const std::string found = files->fullPathForFilename(wav.c_str());
+        if (files->isFileExist(found)) {
+            return found;
+        }
+    }
+    return files->fullPathForFilename(path);
 }
 
 // A value held to its range; the first one outside for each kind of value

@@ -52,4 +52,10 @@ function(wick_web_page target)
     "SHELL:-s EXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency']"
     -lEGL -lGL -lopenal)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${PAGE_SHELL})
+  # The .data file is made by the link: a changed resource links the page
+  # again, so it never ships the files of an earlier build.
+  if(PAGE_RESOURCES)
+    file(GLOB_RECURSE page_files CONFIGURE_DEPENDS ${PAGE_RESOURCES}/*)
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${page_files})
+  endif()
 endfunction()

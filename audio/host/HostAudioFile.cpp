@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/platform/host/files/HostFiles.h"
@@ -26,6 +28,33 @@ bool soundChunkCutShort(const char* log) {
         line = end ? end + 1 : nullptr;
     }
     return false;
+}
+
+// The value of the first line of the decoder's log after the line opening
+// with `section` that holds `field`, as in
+//   fact : 4
+//     frames  : 1234
+// -1 when there is none.
+int64_t logValue(const char* log, const char* section, const char* field) {
+    const char* at = log ? std::strstr(log, section) : nullptr;
+    if (!at || (at != log && at[-1] != '\n')) {
+        return -1;
+    }
+    for (const char* line = std::strchr(at, '\n'); line && *line; line = std::strchr(line + 1, '\n')) {
+        const char* end = std::strchr(line + 1, '\n');
+        const std::string text(line + 1, end ? static_cast<size_t>(end - line - 1) : std::strlen(line + 1));
+        if (text.empty() || text[0] != ' ') {
+            return -1;  // the section ended
+        }
+        const size_t name = text.find(field);
+        const size_t colon = text.find(':');
+        if (name != std::string::npos && colon != std::string::npos && name < colon) {
+            char* stop = nullptr;
+            const long long value = std::strtoll(text.c_str() + colon + 1, &stop, 10);
+            return stop != text.c_str() + colon + 1 && value >= 0 ? static_cast<int64_t>(value) : -1;
+        }
+    }
+    return -1;
 }
 
 // What is at a path that opened but is not a regular file, as the clause
@@ -103,7 +132,35 @@ HostAudioFile* HostAudioFile::open(const std::string& path, std::string* error) 
     char log[4096] = {};
     sf_command(file, SFC_GET_LOG_INFO, log, sizeof(log) - 1);
     result->m_cutShort = soundChunkCutShort(log);
+    // ADPCM is stored in whole blocks, and the decoder gives the padding of
+    // the last one as sound: a looped sound would pause at every turn. The
+    // "fact" chunk holds the true length; a value outside the last block is
+    // some writer's other number and is not trusted.
+    const int64_t perBlock = logValue(log, "fmt  : ", "Samples/Block");
+    const int64_t factFrames = logValue(log, "fact : ", "frames");
+    if (result->m_kind == kSampleOther && perBlock > 0 && factFrames > result->m_frames - perBlock &&
+        factFrames < result->m_frames) {
+        result->m_frames = factFrames;
+        result->m_padded = true;
+    }
     return result;
+}
+
+bool HostAudioFile::readsMp3() {
+    static const bool reads = [] {
+        int count = 0;
+        sf_command(nullptr, SFC_GET_FORMAT_MAJOR_COUNT, &count, sizeof(count));
+        for (int i = 0; i < count; ++i) {
+            SF_FORMAT_INFO info = {};
+            info.format = i;
+            if (sf_command(nullptr, SFC_GET_FORMAT_MAJOR, &info, sizeof(info)) == 0 &&
+                (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG) {
+                return true;
+            }
+        }
+        return false;
+    }();
+    return reads;
 }
 
 HostAudioFile::~HostAudioFile() {
@@ -136,15 +193,30 @@ int64_t HostAudioFile::readFrames16(int16_t* dst, int64_t frames) {
     if (!dst || frames <= 0) {
         return 0;
     }
+    if (m_padded) {
+        frames = std::min(frames, m_frames - m_position);
+        if (frames <= 0) {
+            return 0;
+        }
+    }
     sf_count_t got = sf_readf_short(static_cast<SNDFILE*>(m_file), dst, static_cast<sf_count_t>(frames));
-    return got > 0 ? static_cast<int64_t>(got) : 0;
+    if (got <= 0) {
+        return 0;
+    }
+    m_position += static_cast<int64_t>(got);
+    return static_cast<int64_t>(got);
 }
 
 bool HostAudioFile::seekToFrame(int64_t frame) {
     if (frame < 0) {
         return false;
     }
-    return sf_seek(static_cast<SNDFILE*>(m_file), static_cast<sf_count_t>(frame), SEEK_SET) >= 0;
+    const sf_count_t at = sf_seek(static_cast<SNDFILE*>(m_file), static_cast<sf_count_t>(frame), SEEK_SET);
+    if (at < 0) {
+        return false;
+    }
+    m_position = static_cast<int64_t>(at);
+    return true;
 }
 
 }  // namespace wick

@@ -26,6 +26,9 @@ public:
     // decoder's, or what the path is when it is no file ("it is a folder,
     // not a regular file").
     static HostAudioFile* open(const std::string& path, std::string* error = nullptr);
+    // Whether the decoder was built with MP3 (the desktop's is; the web
+    // build's is not, and its resources hold WAV files instead).
+    static bool readsMp3();
     ~HostAudioFile();
     HostAudioFile(const HostAudioFile&) = delete;
     HostAudioFile& operator=(const HostAudioFile&) = delete;
@@ -33,7 +36,8 @@ public:
     int channels() const { return m_channels; }
     int sampleRate() const { return m_sampleRate; }
     // Length in frames as the file declares it (compressed formats may
-    // deliver fewer).
+    // deliver fewer). For ADPCM WAV, the length its "fact" chunk gives:
+    // the padding of the last block is neither counted nor read.
     int64_t frames() const { return m_frames; }
     SampleKind sampleKind() const { return m_kind; }
     // Bytes of one sample as stored (1 or 2 for linear PCM, 0 otherwise).
@@ -69,6 +73,8 @@ private:
     SampleKind m_kind = kSampleOther;
     bool m_bigEndian = false;
     bool m_cutShort = false;
+    bool m_padded = false;    // the decoder would give frames past m_frames
+    int64_t m_position = 0;   // the next frame readFrames16 gives
 };
 
 }  // namespace wick

@@ -6,7 +6,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
+
+#include <unistd.h>
 
 #include "audio/AudioEngine.h"
 #include "audio/WAAudioManager.h"
@@ -15,9 +18,11 @@
 #include "audio/WickAudioEngine.h"
 #include "engine/base/WKPoolManager.h"
 #include "engine/files/WKFileUtils.h"
+#include "audio/host/HostAudioFile.h"
 #include "audio/host/HostAudioSession.h"
 #include "engine/platform/host/queues/HostMainQueue.h"
 #include "tests/assets/AssetTable.h"
+#include "tests/support/TempDir.h"
 
 using namespace wick;
 
@@ -49,12 +54,13 @@ struct Decoded {
     }
 };
 
-// Decodes through the engine's own reader, as a preload does.
-Decoded decode(const std::string& path) {
+// Decodes through the engine's own reader, as a preload does (or another of
+// its readers: the music player decodes whatever the decoder reads).
+Decoded decode(const std::string& path, decltype(&WAReadAudioFile) reader = &WAReadAudioFile) {
     Decoded out;
     ALsizei size = 0, rate = 0;
     ALenum format = 0;
-    void* block = WAReadAudioFile(path, &size, &format, &rate);
+    void* block = reader(path, &size, &format, &rate, nullptr);
     if (!block) {
         return out;
     }
@@ -136,26 +142,80 @@ TEST_F(AssetSounds, SoundsDecodeToTheirLengthAndLevel) {
 
 // A loop's last and first 10 ms continue each other: the step across the
 // seam is no bigger than the steps the music itself takes there.
+namespace {
+void expectSeamless(const Decoded& d) {
+    ASSERT_EQ(d.channels, 2);
+    const long n = d.frames(), window = 441;
+    ASSERT_GT(n, 2 * window);
+    for (int c = 0; c < 2; ++c) {
+        auto at = [&](long f) { return static_cast<int>(d.samples[static_cast<size_t>(f * 2 + c)]); };
+        int largest = 0;
+        long energy = 0;
+        for (long f = n - window; f < n - 1; ++f) {
+            largest = std::max(largest, std::abs(at(f + 1) - at(f)));
+        }
+        for (long f = 0; f < window - 1; ++f) {
+            largest = std::max(largest, std::abs(at(f + 1) - at(f)));
+            energy += std::abs(at(f));
+        }
+        EXPECT_GT(energy, 0) << "the loop should not start silent";
+        EXPECT_LE(std::abs(at(0) - at(n - 1)), std::max(64, largest * 3 / 2)) << "channel " << c;
+    }
+}
+}  // namespace
+
 TEST_F(AssetSounds, MusicLoopsWithoutAJump) {
     for (const char* name : {"Gameplay theme.mp3", "Main Menu Theme.mp3"}) {
         SCOPED_TRACE(name);
-        const Decoded d = decode(m_root + name);
-        ASSERT_EQ(d.channels, 2);
-        const long n = d.frames(), window = 441;
-        ASSERT_GT(n, 2 * window);
-        for (int c = 0; c < 2; ++c) {
-            auto at = [&](long f) { return static_cast<int>(d.samples[static_cast<size_t>(f * 2 + c)]); };
-            int largest = 0;
-            long energy = 0;
-            for (long f = n - window; f < n - 1; ++f) {
-                largest = std::max(largest, std::abs(at(f + 1) - at(f)));
+        expectSeamless(decode(m_root + name));
+    }
+}
+
+// The web build's sounds (assetgen --wav-sounds): each MP3 as a WAV of its
+// name, the effects in 16-bit PCM (what the effect reader takes from a .wav),
+// the music in IMA ADPCM (decoded by the player), decoding through the
+// engine to the MP3's channels, rate and exact length (the padding of the
+// last ADPCM block is not played) and to the same waveform within the
+// codings' noise; the music loops as seamlessly, also when streamed in
+// pieces and started over.
+TEST_F(AssetSounds, WavSoundsForTheWebMatchTheirMp3s) {
+    TempDir tmp;
+    const std::string out = tmp.file("wav");
+    const std::string command = std::string("'") + TUMBLEWICK_ASSETGEN + "' --wav-sounds '" + out + "' > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    for (const assettable::Sound& s : assettable::sounds()) {
+        SCOPED_TRACE(s.name);
+        const std::string wav = out + "/" + s.name.substr(0, s.name.size() - 4) + ".wav";
+        EXPECT_NE(access((out + "/" + s.name).c_str(), F_OK), 0) << "no MP3 beside the WAV files";
+        const Decoded w = decode(wav, s.seconds > 0 ? &WAReadAudioFile : &WAReadConvertedFile);
+        const Decoded m = decode(m_root + s.name);
+        ASSERT_GT(w.frames(), 0);
+        ASSERT_EQ(w.channels, m.channels);
+        EXPECT_EQ(w.rate, m.rate);
+        ASSERT_EQ(w.frames(), m.frames());
+        double signal = 0, noise = 0;
+        for (size_t i = 0; i < w.samples.size(); ++i) {
+            const double a = m.samples[i], d = w.samples[i] - a;
+            signal += a * a;
+            noise += d * d;
+        }
+        // Most of the difference is the MP3's own loss (9 to 25 dB here); a
+        // wrong coding or a shift of a few samples falls to 0 dB or below.
+        EXPECT_GT(10 * std::log10(signal / std::max(noise, 1.0)), 6.0) << "signal to noise against the MP3";
+        if (s.seconds > 0) {
+            continue;
+        }
+        expectSeamless(w);
+        std::unique_ptr<HostAudioFile> file(HostAudioFile::open(wav));
+        ASSERT_TRUE(file);
+        std::vector<int16_t> piece(4096 * 2);
+        for (int pass = 0; pass < 2; ++pass) {
+            int64_t total = 0, got = 0;
+            while ((got = file->readFrames16(piece.data(), 4096)) > 0) {
+                total += got;
             }
-            for (long f = 0; f < window - 1; ++f) {
-                largest = std::max(largest, std::abs(at(f + 1) - at(f)));
-                energy += std::abs(at(f));
-            }
-            EXPECT_GT(energy, 0) << "the loop should not start silent";
-            EXPECT_LE(std::abs(at(0) - at(n - 1)), std::max(64, largest * 3 / 2)) << "channel " << c;
+            EXPECT_EQ(total, w.frames()) << "pass " << pass;
+            ASSERT_TRUE(file->seekToFrame(0));
         }
     }
 }

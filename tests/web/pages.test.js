@@ -1,8 +1,8 @@
 // The web pages in Debian's headless chromium (SwiftShader's WebGL, no GPU):
 // first-program's picture by pixel, Tumblewick's main menu against the
 // desktop's headless frame, a script in the page's address playing to a
-// run, taps, clicks and keys reaching it, and saved progress surviving a
-// reload. Needs build/web (bash scripts/web) and, for the menu, the desktop
+// run, taps, clicks and keys reaching it, saved progress surviving a
+// reload, and music and an effect playing. Needs build/web (bash scripts/web) and, for the menu, the desktop
 // game (WICK_NATIVE_TUMBLEWICK, else build/test/app/tumblewick).
 'use strict';
 const test = require('node:test');
@@ -284,5 +284,70 @@ test('the canvas follows the window at a device pixel ratio of 2, sharp', async 
     return Math.abs(p.top - 75) <= 2 && Math.abs(p.bottom - 75) <= 2 ? p : null;
   });
   assert.ok(small.inside > 500, `hard edges after the resize ${JSON.stringify(small)}`);
+  await tab.close();
+});
+
+// The page's sounds are WAV files its decoder reads (it has no MP3 codec).
+// Read from the page's OpenAL (emscripten's, over WebAudio): the menu's
+// music in the mix that reaches the output (an analyser on the context's
+// output node) with its stream's source playing, and the click's effect
+// started with its sound in its buffer. A silent page fails all three.
+test('music and an effect play in the page', async () => {
+  const watch = Array.from({ length: 40 }, (_, i) => `${(0.5 + i / 2).toFixed(1)} dump w${i}`);
+  const { tab, lines } = await open('tumblewick', `size=568x320&seed=2&script=${script(watch)}`, 568, 320);
+  await until('the menu', lines, async () => dumps(lines).w1);
+  await until('the page\'s OpenAL context', lines, () => tab.evaluate(
+    () => typeof AL !== 'undefined' && Object.keys(AL.contexts).length > 0));
+  await tab.evaluate(() => {
+    const peak = (buffers) => Math.max(0, ...buffers.map((b) => {
+      let p = 0;
+      for (let c = 0; c < b.numberOfChannels; ++c) for (const v of b.getChannelData(c)) p = Math.max(p, Math.abs(v));
+      return p;
+    }));
+    window.wickPeak = peak;
+    // Every source started from now on, with what its buffers hold.
+    window.wickStarts = [];
+    const setState = AL.setSourceState;
+    AL.setSourceState = function (src, state) {
+      if (state === 0x1012 /* AL_PLAYING */) {
+        const buffers = src.bufQueue.map((q) => q.audioBuf).filter(Boolean);
+        window.wickStarts.push({ buffers: buffers.length, seconds: buffers.reduce((t, b) => t + b.duration, 0),
+          peak: peak(buffers) });
+      }
+      return setState.apply(this, arguments);
+    };
+    window.wickOutputs = Object.values(AL.contexts).map((ctx) => {
+      const analyser = ctx.audioCtx.createAnalyser();
+      analyser.fftSize = 2048;
+      ctx.gain.connect(analyser);
+      return analyser;
+    });
+  });
+  // The loudest sample that reached the output over about two seconds.
+  const output = await tab.evaluate(async () => {
+    let loudest = 0;
+    const samples = new Float32Array(2048);
+    for (let i = 0; i < 40; ++i) {
+      for (const a of window.wickOutputs) {
+        a.getFloatTimeDomainData(samples);
+        for (const v of samples) loudest = Math.max(loudest, Math.abs(v));
+      }
+      await new Promise((r) => setTimeout(r, 50));
+    }
+    return loudest;
+  });
+  const music = await tab.evaluate(() => Object.values(AL.contexts).flatMap((ctx) => Object.values(ctx.sources))
+    .filter((s) => s && s.state === 0x1012 && s.bufQueue.length > 1)
+    .map((s) => ({ state: s.context.audioCtx.state, peak: window.wickPeak(s.bufQueue.map((q) => q.audioBuf).filter(Boolean)) })));
+  assert.ok(music.length >= 1 && music[0].peak > 0.01, `the music's stream: ${JSON.stringify(music)}`);
+  assert.strictEqual(music[0].state, 'running');
+  assert.ok(output > 0.005, `the loudest sample the page put out: ${output}`);
+
+  // The play button's click effect ("MainMenuselect", 0.1 s).
+  await tab.mouse.click(240, 195);
+  const effect = await until('the click\'s effect started', lines, () => tab.evaluate(
+    () => window.wickStarts.find((s) => s.buffers === 1 && s.seconds > 0.05 && s.seconds < 0.2)))
+    .catch(async (e) => { throw new Error(`${e.message}\nsources started: ${JSON.stringify(await tab.evaluate(() => window.wickStarts))}`); });
+  assert.ok(effect.peak > 0.05, `the effect's buffer: ${JSON.stringify(effect)}`);
   await tab.close();
 });

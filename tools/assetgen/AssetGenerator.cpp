@@ -21,6 +21,7 @@
 #include "tools/assetgen/ScreenArt.h"
 #include "tools/assetgen/SoundEffects.h"
 #include "tools/assetgen/TextFile.h"
+#include "tools/assetgen/WavWriter.h"
 
 namespace assetgen {
 
@@ -42,7 +43,8 @@ std::vector<NamedPicture> join(std::vector<NamedPicture> a, std::vector<NamedPic
 
 }  // namespace
 
-AssetGenerator::AssetGenerator(const std::string& outputDir) : m_dir(outputDir) {
+AssetGenerator::AssetGenerator(const std::string& outputDir, bool wavSounds)
+    : m_dir(outputDir), m_wavSounds(wavSounds) {
     if (!m_dir.empty() && m_dir.back() != '/') {
         m_dir += '/';
     }
@@ -128,11 +130,18 @@ void AssetGenerator::fonts() {
 }
 
 void AssetGenerator::sounds() {
+    auto write = [this](const NamedSound& s, int kbps, WavWriter::Coding coding) {
+        if (m_wavSounds) {
+            WavWriter::write(s.sound, coding, path(WavWriter::wavName(s.name)));
+        } else {
+            Mp3Writer::write(s.sound, kbps, path(s.name));
+        }
+    };
     for (const NamedSound& s : SoundEffects::effects()) {
-        Mp3Writer::write(s.sound, 96, path(s.name));
+        write(s, 96, WavWriter::kPcm16);
     }
     for (const NamedSound& s : MusicComposer::music()) {
-        Mp3Writer::write(s.sound, 128, path(s.name));
+        write(s, 128, WavWriter::kImaAdpcm);
     }
 }
 

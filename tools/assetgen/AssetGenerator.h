@@ -10,12 +10,16 @@ namespace assetgen {
 
 // Makes the game's whole resource folder: sprite sheets (texture and
 // property list), image files, the two bitmap fonts, the animation table,
-// the sound effects and the music. Everything is computed from fixed
-// numbers, so two runs write byte-identical files.
+// the sound effects and the music (MP3, or WAV for the web build).
+// Everything is computed from fixed numbers, so two runs write
+// byte-identical files.
 class AssetGenerator {
 public:
-    // Writes into outputDir, which is created when missing.
-    explicit AssetGenerator(const std::string& outputDir);
+    // Writes into outputDir, which is created when missing. With wavSounds
+    // every sound is written as a WAV file of its name (NAME.wav for
+    // NAME.mp3) instead of an MP3, effects as 16-bit PCM and music as IMA
+    // ADPCM, for a build whose decoder reads no MP3 (the web build).
+    explicit AssetGenerator(const std::string& outputDir, bool wavSounds = false);
     // Throws AssetError on the first thing that cannot be made or written.
     void run();
     // The files written, in the order written.
@@ -30,6 +34,7 @@ private:
     std::string path(const std::string& name);
 
     std::string m_dir;
+    bool m_wavSounds;
     std::vector<std::string> m_written;
 };
 

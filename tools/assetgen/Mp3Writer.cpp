@@ -3,7 +3,6 @@
 #include <lame/lame.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -32,17 +31,13 @@ void Mp3Writer::write(const SoundBuffer& sound, int kbps, const std::string& pat
         throw AssetError("the MP3 encoder refused its settings for " + path);
     }
 
-    // 16-bit input with rounding and clipping, the way the decoder will give
-    // the samples back.
     const long frames = sound.frames();
     const int channels = sound.channels();
+    const std::vector<int16_t> pcm = sound.pcm16();
     std::vector<short> left(static_cast<size_t>(frames)), right(static_cast<size_t>(frames));
-    const std::vector<float>& s = sound.samples();
     for (long f = 0; f < frames; ++f) {
         for (int c = 0; c < channels; ++c) {
-            const double v = std::clamp(static_cast<double>(s[static_cast<size_t>(f * channels + c)]), -1.0, 1.0);
-            const short q = static_cast<short>(std::lround(v * 32767));
-            (c == 0 ? left : right)[static_cast<size_t>(f)] = q;
+            (c == 0 ? left : right)[static_cast<size_t>(f)] = pcm[static_cast<size_t>(f * channels + c)];
         }
     }
     std::string bytes;

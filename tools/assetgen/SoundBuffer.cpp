@@ -9,6 +9,15 @@ SoundBuffer::SoundBuffer(long frames, int channels, bool looping)
     : m_frames(frames), m_channels(channels), m_looping(looping),
       m_samples(static_cast<size_t>(frames) * static_cast<size_t>(channels), 0.0f) {}
 
+std::vector<int16_t> SoundBuffer::pcm16() const {
+    std::vector<int16_t> out(m_samples.size());
+    for (size_t i = 0; i < m_samples.size(); ++i) {
+        const double v = std::clamp(static_cast<double>(m_samples[i]), -1.0, 1.0);
+        out[i] = static_cast<int16_t>(std::lround(v * 32767));
+    }
+    return out;
+}
+
 SoundBuffer SoundBuffer::ofSeconds(double seconds, int channels, bool looping) {
     return SoundBuffer(std::lround(seconds * kRate), channels, looping);
 }

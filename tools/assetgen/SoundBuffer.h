@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 namespace assetgen {
@@ -19,6 +20,9 @@ public:
     int channels() const { return m_channels; }
     bool looping() const { return m_looping; }
     const std::vector<float>& samples() const { return m_samples; }
+    // The samples as interleaved 16-bit values, rounded and clipped the way
+    // a decoder gives them back: what the encoders are given.
+    std::vector<int16_t> pcm16() const;
 
     // Adds to one frame; pan -1 (left) to 1 (right) for stereo buffers.
     // Frames outside the buffer are dropped, or wrapped when looping.

@@ -1,26 +1,32 @@
 // assetgen: draws, bakes and synthesises every picture, font, table and
 // sound of the game into one folder.
 //
-//   assetgen OUTPUT_DIR
+//   assetgen [--wav-sounds] OUTPUT_DIR
+//
+// --wav-sounds writes the sounds as WAV files (NAME.wav for each NAME.mp3;
+// effects as 16-bit PCM, music as IMA ADPCM), for the web build, whose decoder has no MP3 codec.
 //
 // Exits 0 with every file written, or 1 with a line naming what was missing
 // (a font, a library, a folder that cannot be written).
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 #include "tools/assetgen/AssetError.h"
 #include "tools/assetgen/AssetGenerator.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: assetgen OUTPUT_DIR\n");
+    const bool wavSounds = argc == 3 && std::strcmp(argv[1], "--wav-sounds") == 0;
+    if (argc != 2 + (wavSounds ? 1 : 0) || argv[argc - 1][0] == '-') {
+        std::fprintf(stderr, "usage: assetgen [--wav-sounds] OUTPUT_DIR\n");
         return 2;
     }
+    const char* out = argv[argc - 1];
     try {
-        assetgen::AssetGenerator generator(argv[1]);
+        assetgen::AssetGenerator generator(out, wavSounds);
         generator.run();
-        std::printf("assetgen: %zu files in %s\n", generator.written().size(), argv[1]);
+        std::printf("assetgen: %zu files in %s\n", generator.written().size(), out);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "assetgen: %s\n", e.what());
         return 1;
