@@ -100,7 +100,7 @@ public:
     // in. Moving it takes it one user-perceived character right (step > 0)
     // or left (step < 0) as seen; at an end it stays.
     size_t getCaretOffset() const { return m_caret; }
-    void moveCaret(int step);
+    void moveCaret(int step) override;
     // Where the caret is drawn: x in points from the field's left edge.
     float getCaretX();
 

@@ -13,7 +13,10 @@
 //    line starting with the full stop, its ink inside the width;
 //  - a Hindi word draws no missing-glyph box in a Latin font: its letters
 //    come from a face the machine has for the script;
-//  - the labels, unchanged over 20 frames, shape and render nothing again.
+//  - the labels, unchanged over 20 frames, shape and render nothing again;
+//  - a text field's caret, stepped through "salam abc" as it is seen, is
+//    drawn where it stands: past the space from the end of "abc", then at
+//    the left end, before "a".
 //
 // The fonts are those scripts/setup installs: Nimbus Sans (fonts-urw-base35),
 // DejaVu Sans, Lohit Devanagari and WenQuanYi Micro Hei.
@@ -35,7 +38,7 @@ const int kHigh = 360;
 WKLauncher* s_launcher = nullptr;
 int s_failures = 0;
 int s_reported = 0;
-const int kChecks = 6;
+const int kChecks = 8;
 
 void report(bool ok, const std::string& what) {
     std::printf("%s: %s\n", ok ? "ok" : "FAILED", what.c_str());
@@ -72,6 +75,7 @@ const std::u32string kSalam = U"سلام";
 // "The weather is fine today. Let's take a walk in the park."
 const std::u32string kJapanese = U"今日はいい天気です。公園へ散歩に行きましょう。";
 const std::u32string kHindi = U"हिन्दी";
+const std::u32string kMixed = U"سلام abc";
 
 // The glyphs a text draws in a font at a size, as a label lays them out.
 std::vector<WKTextGlyph> glyphsOf(const char* font, int size, const std::u32string& text, double width = 0) {
@@ -121,6 +125,21 @@ WKLabelTTF* place(WKNode* parent, const std::u32string& text, const char* font, 
 const float kAvatarX = 10, kAvatarY = 235;
 const float kJapaneseX = 10, kJapaneseY = 20, kJapaneseWidth = 170;
 const float kHindiX = 300, kHindiY = 40;
+const float kFieldX = 440, kFieldY = 150;
+
+// The caret's line: the most bright pixels in one column near x, over the
+// field's rows, against the rows there are.
+bool caretDrawnAt(float x, float height) {
+    int most = 0;
+    for (int column = static_cast<int>(x) - 2; column <= static_cast<int>(x) + 1; ++column) {
+        int bright = 0;
+        for (int y = static_cast<int>(kFieldY); y < static_cast<int>(kFieldY + height); ++y) {
+            bright += (s_launcher->lastFramePixel(column, y) >> 24) > 128 ? 1 : 0;
+        }
+        most = std::max(most, bright);
+    }
+    return most >= static_cast<int>(height * 0.8f);
+}
 
 class Checks : public WKLayer {
 public:
@@ -156,6 +175,18 @@ public:
                        m_pJapanese->getTexture() == m_pJapaneseTexture,
                    "frames 10 to 30: the unchanged labels shaped " + std::to_string(shaped) +
                        " texts and kept their textures");
+            m_pField = WKTextFieldTTF::create("", "DejaVu Sans", 24);
+            m_pField->setAnchorPoint(WKPointZero);
+            m_pField->setPosition(WKPoint(kFieldX, kFieldY));
+            addChild(m_pField);
+            m_pField->attachWithIME();
+            m_pField->setString(utf8(kMixed).c_str());
+            m_pField->moveCaret(1);  // from the end, after "c", past the space
+        } else if (m_nFrames == 34) {
+            checkCaret("one step right from the end of abc", 8);
+            for (int i = 0; i < 4; ++i) m_pField->moveCaret(-1);
+        } else if (m_nFrames == 38) {
+            checkCaret("four steps left, to the left end", 9);
         }
     }
 
@@ -227,7 +258,17 @@ private:
                "the Hindi word draws " + std::to_string(glyphs.size()) + " glyphs, no missing-glyph box, from " + face);
     }
 
+    void checkCaret(const char* how, size_t offset) {
+        const float x = kFieldX + m_pField->getCaretX();
+        const float height = m_pField->getContentSize().height;
+        char line[200];
+        std::snprintf(line, sizeof line, "the caret in \"salam abc\", %s: at byte %zu, drawn at x %.0f", how,
+                      m_pField->getCaretOffset(), x);
+        report(m_pField->getCaretOffset() == offset && height > 10 && caretDrawnAt(x, height), line);
+    }
+
     int m_nFrames = 0;
+    WKTextFieldTTF* m_pField = nullptr;
     WKLabelTTF* m_pAvatar = nullptr;
     WKLabelTTF* m_pJapanese = nullptr;
     size_t m_nShaped = 0;
@@ -272,7 +313,7 @@ int main(int argc, char** argv) {
     ShapedTextApp app;
     const int status = launcher.run(app);
     if (status == 0 && s_reported != kChecks) {
-        std::printf("FAILED: %d of the %d checks ran (fewer than 30 frames?)\n", s_reported, kChecks);
+        std::printf("FAILED: %d of the %d checks ran (fewer than 38 frames?)\n", s_reported, kChecks);
         return 1;
     }
     return status != 0 ? status : (s_failures > 0 ? 1 : 0);

@@ -574,3 +574,30 @@ TEST_F(TextFieldTTF, TheCaretIsDrawnWhereItStands) {
     int left = 0, right = 0;
     EXPECT_EQ(caretColumns(&left, &right), 0);  // detached, no caret
 }
+
+// While the field has the keyboard the arrow keys move its caret, held
+// ones too.
+TEST_F(TextFieldKeyboard, TheArrowKeysMoveTheCaret) {
+    WKTextFieldTTF* field = WKTextFieldTTF::create("Name", "DejaVu Sans", 20);
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(field->attachWithIME());
+    view->insertText("e\xcc\x81x", 4);
+    auto press = [this](int code, bool repeat) {
+        HostEvent key;
+        key.type = HostEvent::kKeyDown;
+        key.code = code;
+        key.repeat = repeat;
+        view->handle(key);
+    };
+    press(kWKKeyLeft, false);
+    EXPECT_EQ(field->getCaretOffset(), 3u);
+    press(kWKKeyLeft, true);  // over the e and its accent at once
+    EXPECT_EQ(field->getCaretOffset(), 0u);
+    press(kWKKeyRight, false);
+    EXPECT_EQ(field->getCaretOffset(), 3u);
+    view->insertText("y", 1);
+    EXPECT_STREQ(field->getString(), "e\xcc\x81yx");
+    field->detachWithIME();
+    press(kWKKeyRight, false);  // detached: a key like the others
+    EXPECT_EQ(field->getCaretOffset(), 4u);
+}
