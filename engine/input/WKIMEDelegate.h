@@ -39,6 +39,9 @@ public:
     // text is UTF-8, len its length in bytes (at least 1).
     virtual void insertText(const char* /*text*/, int /*len*/) {}
     virtual void deleteBackward() {}
+    // The caret one character right (step > 0) or left (step < 0) as seen:
+    // the arrow keys while the keyboard is open.
+    virtual void moveCaret(int /*step*/) {}
     // The text being edited, or NULL.
     virtual const char* getContentText() { return nullptr; }
 

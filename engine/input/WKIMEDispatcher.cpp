@@ -109,6 +109,12 @@ void WKIMEDispatcher::dispatchDeleteBackward() {
     }
 }
 
+void WKIMEDispatcher::dispatchMoveCaret(int step) {
+    if (m_pImpl && m_pImpl->attached) {
+        m_pImpl->attached->moveCaret(step);
+    }
+}
+
 void WKIMEDispatcher::dispatchKeyboard(KeyboardHandler handler, WKIMEKeyboardNotificationInfo& info) {
     if (!m_pImpl) {
         return;

@@ -33,6 +33,7 @@ public:
     // Dropped when text is NULL, len < 1 or no delegate is attached.
     void dispatchInsertText(const char* pText, int nLen);
     void dispatchDeleteBackward();
+    void dispatchMoveCaret(int step);
 
     void dispatchKeyboardWillShow(WKIMEKeyboardNotificationInfo& info);
     void dispatchKeyboardDidShow(WKIMEKeyboardNotificationInfo& info);

@@ -1,11 +1,14 @@
 #include "engine/labels/WKTextFieldTTF.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/director/WKDirector.h"
 #include "engine/input/WKIMEDispatcher.h"
 #include "engine/platform/WKEGLViewProtocol.h"
+#include "engine/platform/WKTextRenderer.h"
 #include "engine/platform/WKTextShaper.h"
+#include "engine/render/WKDrawNode.h"
 
 namespace wick {
 
@@ -81,6 +84,13 @@ bool WKTextFieldTTF::attachWithIME() {
     const bool attached = WKIMEDelegate::attachWithIME();
     if (attached) {
         setKeyboardOpen(true);
+        // The caret shows while the field is attached.
+        if (!m_pCaret) {
+            m_pCaret = WKDrawNode::create();
+            addChild(m_pCaret);
+        }
+        m_pCaret->setVisible(true);
+        placeCaret();
     }
     return attached;
 }
@@ -89,6 +99,9 @@ bool WKTextFieldTTF::detachWithIME() {
     const bool detached = WKIMEDelegate::detachWithIME();
     if (detached) {
         setKeyboardOpen(false);
+        if (m_pCaret) {
+            m_pCaret->setVisible(false);
+        }
     }
     return detached;
 }
@@ -116,7 +129,10 @@ void WKTextFieldTTF::insertText(const char* text, int len) {
         if (m_pDelegate && m_pDelegate->onTextFieldInsertText(this, piece.c_str(), static_cast<int>(piece.size()))) {
             return;
         }
-        setString((m_inputText + piece).c_str());
+        const size_t caret = std::min(m_caret, m_inputText.size());
+        setString((m_inputText.substr(0, caret) + piece + m_inputText.substr(caret)).c_str());
+        m_caret = m_bSecureTextEntry ? m_inputText.size() : caret + piece.size();
+        placeCaret();
     }
 
     if (!endsInput) {
@@ -129,15 +145,15 @@ void WKTextFieldTTF::insertText(const char* text, int len) {
 }
 
 void WKTextFieldTTF::deleteBackward() {
-    const size_t length = m_inputText.size();
-    if (length == 0) {
+    const size_t caret = std::min(m_caret, m_inputText.size());
+    if (caret == 0) {
         return;
     }
     RetainScope alive(this);
     // One character as a reader sees it: a letter with its marks, a
     // Devanagari syllable's signs, an emoji sequence.
-    const size_t start = WKTextShaper::lastGraphemeStart(m_inputText);
-    const size_t deleteLength = length - start;
+    const size_t start = WKTextShaper::lastGraphemeStart(m_inputText.substr(0, caret));
+    const size_t deleteLength = caret - start;
 
     if (m_pDelegate &&
         m_pDelegate->onTextFieldDeleteBackward(this, m_inputText.c_str() + start, static_cast<int>(deleteLength))) {
@@ -147,10 +163,75 @@ void WKTextFieldTTF::deleteBackward() {
     if (deleteLength >= m_inputText.size()) {
         m_inputText.clear();
         m_nCharCount = 0;
+        m_caret = 0;
         WKLabelTTF::setString(m_placeHolder.c_str());
+        placeCaret();
         return;
     }
-    setString(m_inputText.substr(0, m_inputText.size() - deleteLength).c_str());
+    setString((m_inputText.substr(0, start) + m_inputText.substr(caret)).c_str());
+    m_caret = start;
+    placeCaret();
+}
+
+std::vector<WKCaretStop> WKTextFieldTTF::caretStops() {
+    // Set as the label renders it, at its pixel size, then in points.
+    const _wkFontDefinition d = prepareTextDefinition(true, WKDirector::sharedDirector()->getPixelsPerPoint());
+    WKTextRenderer renderer;
+    if (m_inputText.empty() || m_fFontSize <= 0.0f || !renderer.init(d.m_fontName.c_str(), d.m_fontSize)) {
+        return {WKCaretStop{m_inputText.size(), 0.0f}};
+    }
+    // Shown as bullets or another mask, the text has one stop: its end.
+    const char* shown = WKLabelTTF::getString();
+    std::vector<WKCaretStop> stops = renderer.caretStops(shown);
+    if (m_inputText != shown) {
+        float end = 0.0f;
+        for (const WKCaretStop& stop : stops) end = std::max(end, stop.x);
+        stops.assign(1, WKCaretStop{m_inputText.size(), end});
+    }
+    const float scale = static_cast<float>(d.m_fontSize) / m_fFontSize;
+    float line = 0.0f;
+    for (const WKCaretStop& stop : stops) line = std::max(line, stop.x / scale);
+    // In a box the line stands where its alignment puts it; a paragraph
+    // that reads right to left starts at the right.
+    const float room = std::max(0.0f, getContentSize().width - line);
+    const bool rightToLeft = !stops.empty() && stops.front().x > stops.back().x;
+    const float left = m_hAlignment == 2 ? room : m_hAlignment == 3 ? room / 2 : rightToLeft ? room : 0.0f;
+    for (WKCaretStop& stop : stops) stop.x = left + stop.x / scale;
+    return stops;
+}
+
+void WKTextFieldTTF::moveCaret(int step) {
+    const size_t moved = WKTextShaper::caretMoved(caretStops(), std::min(m_caret, m_inputText.size()), step);
+    if (moved != m_caret) {
+        m_caret = moved;
+        placeCaret();
+    }
+}
+
+float WKTextFieldTTF::getCaretX() {
+    const size_t caret = std::min(m_caret, m_inputText.size());
+    for (const WKCaretStop& stop : caretStops()) {
+        if (stop.offset == caret) return stop.x;
+    }
+    return 0.0f;
+}
+
+void WKTextFieldTTF::placeCaret() { m_bCaretMoved = true; }
+
+void WKTextFieldTTF::drawCaret() {
+    if (!m_bCaretMoved || !m_pCaret || !m_pCaret->isVisible()) {
+        return;
+    }
+    m_bCaretMoved = false;
+    m_pCaret->clear();
+    const float x = getCaretX();
+    const wkColor3B c = getColor();
+    const wkColor4F colour = {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1.0f};
+    const float height = std::max(getContentSize().height, m_fFontSize);
+    // A line a point wide, square-ended, on the caret's place.
+    const WKPoint corners[] = {WKPoint(x - 0.5f, 0), WKPoint(x + 0.5f, 0), WKPoint(x + 0.5f, height),
+                               WKPoint(x - 0.5f, height)};
+    m_pCaret->drawPolygon(corners, 4, colour, 0, colour);
 }
 
 const char* WKTextFieldTTF::getContentText() { return m_inputText.c_str(); }
@@ -160,6 +241,8 @@ void WKTextFieldTTF::setString(const char* text) {
     std::string input = text ? text : "";
     m_inputText.swap(input);
     m_nCharCount = utf8CharCount(m_inputText);
+    m_caret = m_inputText.size();
+    placeCaret();
 
     if (m_inputText.empty()) {
         WKLabelTTF::setString(m_placeHolder.c_str());
@@ -196,6 +279,9 @@ void WKTextFieldTTF::setSecureTextEntry(bool value) {
 // ---- drawing -------------------------------------------------------------
 
 void WKTextFieldTTF::draw() {
+    // The caret's line made again only when it moved: a field left alone
+    // sets no text per frame.
+    drawCaret();
     if (m_pDelegate && m_pDelegate->onDraw(this)) {
         return;
     }

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/input/WKIMEDelegate.h"
 #include "engine/labels/WKLabelTTF.h"
+#include "engine/platform/WKTextShaper.h"
 
 namespace wick {
 
+class WKDrawNode;
 class WKTextFieldTTF;
 
 // What a text field asks before it acts. Every answer of the base is false;
@@ -43,6 +46,13 @@ public:
 // Attaching opens the keyboard and detaching closes it, through the
 // director's GL view when there is one. A field destroyed while attached
 // closes the keyboard too.
+//
+// Text goes in, and deletion takes the character before it, at the caret:
+// a place between two user-perceived characters (a letter with its marks,
+// a Devanagari syllable, an emoji sequence), moved left and right as the
+// text is seen, so through mixed-direction text too; it is drawn, a line
+// the field's height, while the field is attached. Setting the text puts it
+// at the end. With secure entry it stays at the end.
 //
 // The optional delegate (not retained) may refuse attaching, detaching and
 // each insertion and deletion, and may draw the field itself.
@@ -86,7 +96,25 @@ public:
     virtual void setSecureTextEntry(bool value);
     virtual bool isSecureTextEntry() { return m_bSecureTextEntry; }
 
+    // The caret: the byte offset in the input text where typed text goes
+    // in. Moving it takes it one user-perceived character right (step > 0)
+    // or left (step < 0) as seen; at an end it stays.
+    size_t getCaretOffset() const { return m_caret; }
+    void moveCaret(int step) override;
+    // Where the caret is drawn: x in points from the field's left edge.
+    float getCaretX();
+
 protected:
+    // The caret's stops in the input text as shown, x in points from the
+    // field's left edge.
+    std::vector<WKCaretStop> caretStops();
+    // The caret's line is made again at the next draw.
+    void placeCaret();
+    void drawCaret();
+    size_t m_caret = 0;
+    bool m_bCaretMoved = true;
+    WKDrawNode* m_pCaret = nullptr;
+
     WKTextFieldDelegate* m_pDelegate;
     int m_nCharCount;
     std::string m_inputText;

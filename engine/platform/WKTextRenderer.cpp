@@ -603,6 +603,12 @@ std::vector<WKTextGlyph> WKTextRenderer::layOut(const char* text, double boxWidt
     return glyphs;
 }
 
+std::vector<WKCaretStop> WKTextRenderer::caretStops(const char* text) const {
+    FT_Face face = static_cast<FT_Face>(m_face);
+    if (!face) return {WKCaretStop{0, 0.0f}};
+    return WKTextShaper::caretStops(text ? text : "", face, m_pixelSize, &fallbackFace);
+}
+
 bool WKTextRenderer::drawText(const char* text, unsigned char* rgba, int width, int height, const WKRect& rect,
                               int hAlign, const WKTextStyle& style, WKTextMarkCost* marks) const {
     FT_Face face = static_cast<FT_Face>(m_face);

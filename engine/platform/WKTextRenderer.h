@@ -88,6 +88,10 @@ public:
     // for no limit) as drawText wraps it.
     std::vector<WKTextGlyph> layOut(const char* text, double boxWidth) const;
 
+    // Where a caret may stand in the UTF-8 text set on one line: see
+    // WKTextShaper::caretStops (x in pixels from the line's left end).
+    std::vector<WKCaretStop> caretStops(const char* text) const;
+
     // Draws the text into a premultiplied RGBA buffer (rows from the top, row
     // stride width x 4), laid out in the rectangle (pixels from the top-left
     // corner): wrapped at words within its width, as many lines as fit in its

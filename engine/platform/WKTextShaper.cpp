@@ -199,6 +199,33 @@ bool isIdeograph(uint32_t cp) {
            (cp >= 0xFF00 && cp <= 0xFFEF) || (cp >= 0x20000 && cp <= 0x3FFFF);
 }
 
+// A glyph's hinted advance at the face's size (16.16 pixels). Hinting runs
+// the font's own program for the glyph, most of what setting text costs,
+// so each glyph's advance is found once per face and size.
+FT_Fixed hintedAdvance(FT_Face face, FT_UInt index) {
+    struct Key {
+        FT_Face face;
+        FT_UShort size;
+        FT_UInt index;
+        bool operator==(const Key& o) const { return face == o.face && size == o.size && index == o.index; }
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const {
+            return std::hash<const void*>()(k.face) ^ (static_cast<size_t>(k.size) << 20) ^ k.index;
+        }
+    };
+    static std::unordered_map<Key, FT_Fixed, KeyHash> advances;
+    const Key key{face, face->size->metrics.y_ppem, index};
+    auto found = advances.find(key);
+    if (found != advances.end()) return found->second;
+    // A bound on what is kept: a few sizes of a few fonts' used glyphs.
+    if (advances.size() >= 16384) advances.clear();
+    FT_Fixed adv = 0;
+    FT_Get_Advance(face, index, FT_LOAD_DEFAULT, &adv);
+    advances.emplace(key, adv);
+    return adv;
+}
+
 // One glyph per code point, with the face's kerning pairs.
 void setParagraph(WKShapedParagraph* p, FT_Face face, int pixelSize, WKTextShaper::Fallback fallback) {
     const std::vector<uint32_t>& text = p->text;
@@ -210,8 +237,7 @@ void setParagraph(WKShapedParagraph* p, FT_Face face, int pixelSize, WKTextShape
         FT_Face f = faceFor(face, cp, fallback);
         setSize(f, pixelSize);
         const FT_UInt index = cp < 0x20 ? 0 : FT_Get_Char_Index(f, cp);
-        FT_Fixed adv = 0;
-        if (cp >= 0x20) FT_Get_Advance(f, index, FT_LOAD_DEFAULT, &adv);
+        const FT_Fixed adv = cp >= 0x20 ? hintedAdvance(f, index) : 0;
         float kern = 0.0f;
         if (previous && f == previousFace && FT_HAS_KERNING(f)) {
             FT_Vector k = {0, 0};
@@ -235,8 +261,11 @@ void setParagraph(WKShapedParagraph* p, FT_Face face, int pixelSize, WKTextShape
 
 bool leaveOutMark(FT_Face face, uint32_t cp) {
     if (cp < 0x20) return false;
+    // Unscaled, the advance is read from the font's metrics table without
+    // loading (and hinting) the glyph: zero is zero at any size, and the
+    // text is not set twice over.
     FT_Fixed adv = 0;
-    FT_Get_Advance(face, FT_Get_Char_Index(face, cp), FT_LOAD_DEFAULT, &adv);
+    FT_Get_Advance(face, FT_Get_Char_Index(face, cp), FT_LOAD_NO_SCALE, &adv);
     return adv == 0;
 }
 
@@ -303,10 +332,14 @@ std::vector<size_t> WKTextShaper::graphemeStarts(const std::vector<uint32_t>& te
     return starts;
 }
 
-size_t WKTextShaper::lastGraphemeStart(const std::string& utf8) {
-    // The code points of the text and where each starts.
-    std::vector<uint32_t> text;
-    std::vector<size_t> offsets;
+namespace {
+
+// The code points of UTF-8 text and the byte offset each starts at. A lead
+// byte not followed as UTF-8 wants is a character of its own (U+FFFD), a
+// stray continuation byte part of the one before it.
+void decodeWithOffsets(const std::string& utf8, std::vector<uint32_t>* codePoints, std::vector<size_t>* starts) {
+    std::vector<uint32_t>& text = *codePoints;
+    std::vector<size_t>& offsets = *starts;
     size_t i = 0;
     while (i < utf8.size()) {
         const unsigned char c = static_cast<unsigned char>(utf8[i]);
@@ -329,8 +362,149 @@ size_t WKTextShaper::lastGraphemeStart(const std::string& utf8) {
         offsets.push_back(i);
         i += k;
     }
+}
+
+}  // namespace
+
+size_t WKTextShaper::lastGraphemeStart(const std::string& utf8) {
+    std::vector<uint32_t> text;
+    std::vector<size_t> offsets;
+    decodeWithOffsets(utf8, &text, &offsets);
     const std::vector<size_t> starts = graphemeStarts(text);
     return starts.size() < 2 ? 0 : offsets[starts[starts.size() - 2]];
+}
+
+std::vector<WKCaretStop> WKTextShaper::caretStops(const std::string& utf8, FT_FaceRec_* face, int pixelSize,
+                                                  Fallback fallback) {
+    std::vector<uint32_t> text;
+    std::vector<size_t> offsets;
+    decodeWithOffsets(utf8, &text, &offsets);
+    const std::shared_ptr<const WKShapedParagraph> p = shape(text, face, pixelSize, fallback);
+    if (p->text.size() != text.size()) {
+        // Marks past the bound were left out: only the end is a stop.
+        float width = 0.0f;
+        for (const WKShapedGlyph& g : p->glyphs) width += g.advance;
+        return {WKCaretStop{utf8.size(), width}};
+    }
+    offsets.push_back(utf8.size());
+    const size_t n = text.size();
+    const std::vector<size_t> starts = graphemeStarts(text);
+    const size_t count = starts.size() - 1;  // user-perceived characters
+    if (count == 0) return {WKCaretStop{utf8.size(), 0.0f}};
+    std::vector<size_t> characterOf(n);
+    for (size_t c = 0; c < count; ++c) {
+        for (size_t i = starts[c]; i < starts[c + 1]; ++i) characterOf[i] = c;
+    }
+    // Each character's width and level: a glyph's advance shared by the
+    // characters of its cluster (a ligature's by the letters it joins).
+    std::vector<float> widths(count, 0.0f);
+    std::vector<uint8_t> levels(count, p->rightToLeft ? 1 : 0);
+    const std::vector<WKShapedGlyph>& glyphs = p->glyphs;
+    for (size_t g = 0; g < glyphs.size(); ++g) {
+        const size_t first = glyphs[g].cluster;
+        size_t end = n;
+        for (size_t h = g + 1; h < glyphs.size(); ++h) {
+            if (glyphs[h].cluster > first) {
+                end = glyphs[h].cluster;
+                break;
+            }
+        }
+        if (first >= n) continue;
+        const size_t from = characterOf[first];
+        const size_t to = characterOf[std::max(first, std::min(end, n) - 1)];
+        for (size_t c = from; c <= to; ++c) {
+            widths[c] += glyphs[g].advance / static_cast<float>(to - from + 1);
+            levels[c] = glyphs[g].level;
+        }
+    }
+    // The characters as seen, reordered as a line's glyphs are: each stretch
+    // at a level or above reversed, from the highest level to the lowest odd.
+    std::vector<size_t> seen(count);
+    for (size_t c = 0; c < count; ++c) seen[c] = c;
+    uint8_t highest = 0, lowestOdd = 255;
+    for (uint8_t level : levels) {
+        highest = std::max(highest, level);
+        if (level & 1) lowestOdd = std::min(lowestOdd, level);
+    }
+    for (int level = highest; level >= lowestOdd && level > 0; --level) {
+        for (size_t i = 0; i < count;) {
+            if (levels[seen[i]] < level) {
+                ++i;
+                continue;
+            }
+            size_t j = i;
+            while (j < count && levels[seen[j]] >= level) ++j;
+            std::reverse(seen.begin() + static_cast<std::ptrdiff_t>(i), seen.begin() + static_cast<std::ptrdiff_t>(j));
+            i = j;
+        }
+    }
+    // A stop at each boundary as seen, left to right. Where two characters
+    // of different directions meet, the boundary is the end of one and the
+    // start of the other in the text's order: the offset not standing
+    // elsewhere is taken, so each offset has one place.
+    const bool rtlParagraph = p->rightToLeft;
+    const size_t none = static_cast<size_t>(-1);
+    std::vector<size_t> rightEdgeOf(count + 1, none), leftEdgeOf(count + 1, none);  // per boundary seen
+    std::vector<float> xs(count + 1, 0.0f);
+    float x = 0.0f;
+    for (size_t k = 0; k <= count; ++k) {
+        xs[k] = x;
+        if (k > 0) {  // the right edge of the character to the left
+            const size_t c = seen[k - 1];
+            rightEdgeOf[k] = (levels[c] & 1) ? c : c + 1;
+        }
+        if (k < count) {  // the left edge of the character to the right
+            const size_t c = seen[k];
+            leftEdgeOf[k] = (levels[c] & 1) ? c + 1 : c;
+            x += widths[c];
+        }
+    }
+    std::vector<size_t> chosen(count + 1, none);
+    std::vector<bool> taken(count + 1, false);
+    for (size_t k = 0; k <= count; ++k) {
+        if (rightEdgeOf[k] == none || leftEdgeOf[k] == none || rightEdgeOf[k] == leftEdgeOf[k]) {
+            chosen[k] = rightEdgeOf[k] != none ? rightEdgeOf[k] : leftEdgeOf[k];
+            taken[chosen[k]] = true;
+        }
+    }
+    for (size_t k = 0; k <= count; ++k) {
+        if (chosen[k] != none) continue;
+        const size_t a = rightEdgeOf[k], b = leftEdgeOf[k];
+        // The one not standing elsewhere; else the one the paragraph's
+        // direction reads into the boundary from.
+        chosen[k] = taken[a] != taken[b] ? (taken[a] ? b : a) : (rtlParagraph ? b : a);
+        taken[chosen[k]] = true;
+    }
+    std::vector<WKCaretStop> stops;
+    stops.reserve(count + 1);
+    for (size_t k = 0; k <= count; ++k) stops.push_back(WKCaretStop{offsets[starts[chosen[k]]], xs[k]});
+    std::stable_sort(stops.begin(), stops.end(),
+                     [](const WKCaretStop& a, const WKCaretStop& b) { return a.offset < b.offset; });
+    return stops;
+}
+
+size_t WKTextShaper::caretMoved(const std::vector<WKCaretStop>& stops, size_t offset, int step) {
+    auto distance = [offset](const WKCaretStop& s) { return s.offset > offset ? s.offset - offset : offset - s.offset; };
+    // The offset's stop, or the nearest in the text's order.
+    const WKCaretStop* here = nullptr;
+    for (const WKCaretStop& s : stops) {
+        if (!here || distance(s) < distance(*here)) here = &s;
+    }
+    if (!here || step == 0) return offset;
+    const WKCaretStop* next = nullptr;
+    // Within a hundredth of a pixel is the same place (a ligature's shares
+    // add up in another order on either side).
+    const float same = 0.01f;
+    for (const WKCaretStop& s : stops) {
+        const float ahead = step > 0 ? s.x - here->x : here->x - s.x;
+        if (ahead <= same) continue;
+        const float nextAhead = next ? (step > 0 ? next->x - here->x : here->x - next->x) : 0.0f;
+        if (!next || ahead < nextAhead - same ||
+            (ahead <= nextAhead + same && distance(s) < distance(*next))) {
+            next = &s;
+        }
+    }
+    return next ? next->offset : offset;
 }
 
 void WKTextShaper::forget() {

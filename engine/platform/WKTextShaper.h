@@ -33,6 +33,15 @@ struct WKShapedParagraph {
     size_t cutMarks = 0;                // marks past the bound left out
 };
 
+// Where a caret may stand in a one-line text: a boundary between two
+// user-perceived characters (or an end), as the UTF-8 byte offset where
+// typed text goes in, and the x (pixels from the line's left end) a caret
+// there is drawn at.
+struct WKCaretStop {
+    size_t offset;
+    float x;
+};
+
 // Sets paragraphs of text: splits them into runs by direction, script and
 // face, shapes each run (kerning, ligatures, marks placed as the font says),
 // and finds the break opportunities by the Unicode line-breaking rules.
@@ -71,6 +80,20 @@ public:
     // character of its own, a stray continuation byte part of the one
     // before it.
     static size_t lastGraphemeStart(const std::string& utf8);
+
+    // The caret stops of UTF-8 text set on one line in the face at the
+    // pixel size, one per boundary of its user-perceived characters, in the
+    // text's order (offset 0 first, the text's length last). Each boundary
+    // seen between two characters is one stop; where characters of two
+    // directions meet it is the end of one and the start of the other, and
+    // it takes the offset that has no other place. A ligature's width is
+    // shared by the characters it draws.
+    static std::vector<WKCaretStop> caretStops(const std::string& utf8, FT_FaceRec_* face, int pixelSize,
+                                               Fallback fallback);
+    // The offset of the stop next to the one at offset as seen: the nearest
+    // to its right (step > 0) or left (step < 0); of stops drawn at the same
+    // x, the nearest in the text's order. offset itself at the line's end.
+    static size_t caretMoved(const std::vector<WKCaretStop>& stops, size_t offset, int step);
 
     // Forgets the remembered paragraphs (fonts opened again, tests).
     static void forget();

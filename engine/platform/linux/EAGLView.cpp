@@ -601,7 +601,12 @@ void EAGLView::handle(const HostEvent& event) {
 }
 
 void EAGLView::keyDown(int keyCode, bool repeat) {
-    // While a text field has the keyboard, typing is text for it.
+    // While a text field has the keyboard, typing is text for it, and the
+    // left and right arrows (held, too) move its caret.
+    if (m_inWindow && m_isKeyboardShown && (keyCode == kWKKeyLeft || keyCode == kWKKeyRight)) {
+        WKIMEDispatcher::sharedDispatcher()->dispatchMoveCaret(keyCode == kWKKeyLeft ? -1 : 1);
+        return;
+    }
     if (!m_inWindow || m_isKeyboardShown || !isKeyCode(keyCode)) {
         return;
     }

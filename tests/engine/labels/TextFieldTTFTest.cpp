@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -486,4 +488,116 @@ TEST_F(TextFieldKeyboard, DestroyingTheAttachedFieldClosesTheKeyboard) {
     EXPECT_EQ(dispatcher()->getAttachedDelegate(), nullptr);
     EXPECT_FALSE(view->isKeyboardShown());
     view->insertText("x", 1);  // nobody to receive it: dropped
+}
+
+// Typing goes in and deleting takes the character before the caret, a
+// letter with its mark as one.
+TEST_F(TextFieldTTF, TypesAndDeletesAtTheCaret) {
+    WKTextFieldTTF* field = WKTextFieldTTF::create("Name", "DejaVu Sans", 24);
+    ASSERT_NE(field, nullptr);
+    field->setString("e\xcc\x81x");  // e, combining acute, x
+    EXPECT_EQ(field->getCaretOffset(), 4u);
+    field->moveCaret(-1);
+    EXPECT_EQ(field->getCaretOffset(), 3u);
+    field->insertText("y", 1);
+    EXPECT_STREQ(field->getString(), "e\xcc\x81yx");
+    EXPECT_EQ(field->getCaretOffset(), 4u);
+    field->moveCaret(-1);
+    field->deleteBackward();  // the e with its accent
+    EXPECT_STREQ(field->getString(), "yx");
+    EXPECT_EQ(field->getCaretOffset(), 0u);
+    field->deleteBackward();  // nothing before the caret
+    EXPECT_STREQ(field->getString(), "yx");
+    field->moveCaret(-1);  // at the left end it stays
+    EXPECT_EQ(field->getCaretOffset(), 0u);
+}
+
+// Attached, the field draws its caret, a line at the caret's place, and
+// moving it right through a right-to-left paragraph moves the line right.
+TEST_F(TextFieldTTF, TheCaretIsDrawnWhereItStands) {
+    WKTextFieldTTF* field = WKTextFieldTTF::create("", "DejaVu Sans", 24);
+    ASSERT_NE(field, nullptr);
+    field->setString("\xd8\xb3\xd9\x84\xd8\xa7\xd9\x85 abc");  // seen: "abc", a space, the Arabic word
+    field->setAnchorPoint(WKPointZero);
+    field->setPosition(WKPoint(20, 100));
+    const int w = host->width(), h = host->height();
+    auto frame = [&]() {
+        clear();
+        field->visit();
+        std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        return px;
+    };
+    const std::vector<uint8_t> without = frame();
+    ASSERT_TRUE(field->attachWithIME());
+    // The columns the caret changed, left and right, and how many pixels.
+    auto caretColumns = [&](int* left, int* right) {
+        const std::vector<uint8_t> with = frame();
+        *left = w;
+        *right = -1;
+        int changed = 0;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const size_t i = (static_cast<size_t>(y) * w + x) * 4;
+                if (std::abs(with[i] - without[i]) > 100) {
+                    *left = std::min(*left, x);
+                    *right = std::max(*right, x);
+                    ++changed;
+                }
+            }
+        }
+        return changed;
+    };
+    float lastX = -1;
+    // From the text's end (after "c") one step right, past the space, then
+    // to the left end, before "a".
+    const int steps[] = {0, 1, -1, -1, -1, -1};
+    for (int step : steps) {
+        field->moveCaret(step);
+        const float x = 20 + field->getCaretX();
+        int left = 0, right = 0;
+        const int changed = caretColumns(&left, &right);
+        SCOPED_TRACE("caret at offset " + std::to_string(field->getCaretOffset()) + ", x " + std::to_string(x));
+        EXPECT_GE(changed, 12);
+        EXPECT_GE(left, static_cast<int>(x) - 2);
+        EXPECT_LE(right, static_cast<int>(x) + 1);
+        if (step > 0) {
+            EXPECT_GT(x, lastX + 3);
+        } else if (step < 0) {
+            EXPECT_LT(x, lastX);
+        }
+        lastX = x;
+    }
+    EXPECT_EQ(field->getCaretOffset(), 9u);  // before "a", at the left end
+    EXPECT_NEAR(field->getCaretX(), 0.0f, 0.5f);
+    field->detachWithIME();
+    int left = 0, right = 0;
+    EXPECT_EQ(caretColumns(&left, &right), 0);  // detached, no caret
+}
+
+// While the field has the keyboard the arrow keys move its caret, held
+// ones too.
+TEST_F(TextFieldKeyboard, TheArrowKeysMoveTheCaret) {
+    WKTextFieldTTF* field = WKTextFieldTTF::create("Name", "DejaVu Sans", 20);
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(field->attachWithIME());
+    view->insertText("e\xcc\x81x", 4);
+    auto press = [this](int code, bool repeat) {
+        HostEvent key;
+        key.type = HostEvent::kKeyDown;
+        key.code = code;
+        key.repeat = repeat;
+        view->handle(key);
+    };
+    press(kWKKeyLeft, false);
+    EXPECT_EQ(field->getCaretOffset(), 3u);
+    press(kWKKeyLeft, true);  // over the e and its accent at once
+    EXPECT_EQ(field->getCaretOffset(), 0u);
+    press(kWKKeyRight, false);
+    EXPECT_EQ(field->getCaretOffset(), 3u);
+    view->insertText("y", 1);
+    EXPECT_STREQ(field->getString(), "e\xcc\x81yx");
+    field->detachWithIME();
+    press(kWKKeyRight, false);  // detached: a key like the others
+    EXPECT_EQ(field->getCaretOffset(), 4u);
 }

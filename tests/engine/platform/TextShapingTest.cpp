@@ -196,3 +196,56 @@ TEST(TextShaping, GraphemeClusters) {
         EXPECT_EQ(WKTextShaper::graphemeStarts(c.text), c.starts);
     }
 }
+
+// A caret walks a text by what a reader sees as one character, in the order
+// the characters are seen: through a right-to-left word and a left-to-right
+// one in either paragraph direction, over a letter with its mark as one.
+TEST(TextShaping, CaretMovesByClustersAsSeen) {
+    struct Case {
+        const char* what;
+        const char* text;
+        std::vector<size_t> right;  // byte offsets, walking right from the left end
+        std::vector<size_t> left;   // walking left from where the walk right ended
+    };
+    const Case cases[] = {
+        {"a letter with a combining mark is one step", "e\xcc\x81x", {0, 3, 4}, {4, 3, 0}},
+        // seen: "abc", the space, then meem, alef, lam, seen at the right end
+        {"a right-to-left paragraph with a Latin word", "\xd8\xb3\xd9\x84\xd8\xa7\xd9\x85 abc",
+         {9, 10, 11, 12, 8, 6, 4, 2, 0},
+         {0, 2, 4, 6, 8, 12, 11, 10, 9}},
+        // the text's end (12) stands where the space meets the Arabic word's
+        // last letter, the Arabic word's start (4) at the right end
+        {"a left-to-right paragraph ending in Arabic", "abc \xd8\xb3\xd9\x84\xd8\xa7\xd9\x85",
+         {0, 1, 2, 3, 12, 10, 8, 6, 4},
+         {4, 6, 8, 10, 12, 3, 2, 1, 0}},
+    };
+    WKTextRenderer r;
+    ASSERT_TRUE(r.init(wktest::kDejaVuSansFile, 24));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<WKCaretStop> stops = r.caretStops(c.text);
+        ASSERT_FALSE(stops.empty());
+        auto xOf = [&stops](size_t offset) {
+            for (const WKCaretStop& s : stops) {
+                if (s.offset == offset) return s.x;
+            }
+            return -1.0f;
+        };
+        const size_t leftEnd =
+            std::min_element(stops.begin(), stops.end(), [](const WKCaretStop& a, const WKCaretStop& b) {
+                return a.x < b.x;
+            })->offset;
+        auto walk = [&stops](size_t from, int step) {
+            std::vector<size_t> seen{from};
+            for (size_t next = WKTextShaper::caretMoved(stops, from, step); next != seen.back();
+                 next = WKTextShaper::caretMoved(stops, next, step)) {
+                seen.push_back(next);
+            }
+            return seen;
+        };
+        const std::vector<size_t> right = walk(leftEnd, 1);
+        EXPECT_EQ(right, c.right);
+        for (size_t i = 1; i < right.size(); ++i) EXPECT_GT(xOf(right[i]), xOf(right[i - 1])) << right[i];
+        EXPECT_EQ(walk(right.back(), -1), c.left);
+    }
+}

@@ -1381,6 +1381,11 @@ TEST_F(CoreCallsDoc, Text) {
     WKTextRenderer renderer;
     renderer.init("Nimbus Sans", 100);
     std::vector<WKTextGlyph> glyphs = renderer.layOut("AVATAR", 0);  // kerned: 368 pixels wide, not 401
+    WKTextFieldTTF* name = WKTextFieldTTF::create("Name", "sans-serif", 20);
+    scene->addChild(name);
+    name->attachWithIME();                                      // its caret shows; Left and Right move it
+    name->insertText("abc \u0633\u0644\u0627\u0645", 12);
+    name->moveCaret(-1);                                        // one character left as seen: after "c"
     // README: end
     frame();
     EXPECT_GT(mixed->getContentSize().width, 0.0f);
@@ -1388,6 +1393,10 @@ TEST_F(CoreCallsDoc, Text) {
     EXPECT_GT(haiku->getContentSize().height, 40.0f);  // more than two lines of 16
     ASSERT_EQ(glyphs.size(), 6u);
     EXPECT_NEAR(renderer.calculateStringSize("AVATAR", 0, 0).width, 368.0f, 2.0f);
+    // The text's end is drawn where the space meets the Arabic word: one
+    // step left of it stands after "c".
+    EXPECT_EQ(name->getCaretOffset(), 3u);
+    name->detachWithIME();
 }
 
 // Headless, a point is a pixel.

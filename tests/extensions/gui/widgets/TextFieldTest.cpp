@@ -203,25 +203,30 @@ TEST_F(TextFieldTest, PasswordModeMasksWhatIsShownNotTheText) {
 // more ink once the maximum is reached.
 TEST_F(TextFieldTest, TypedTextIsDrawnMaskedAndStopsAtTheMaximum) {
     TextField* field = placed();
-    field->getTextFieldRenderer()->attachWithIME();
+    UIWKTextField* renderer = field->getTextFieldRenderer();
+    // The text's own ink: detached, the field draws no caret.
+    auto textInk = [&]() {
+        renderer->detachWithIME();
+        frame();
+        frame();
+        const WKRect box = inkBox();
+        renderer->attachWithIME();
+        return box;
+    };
+    renderer->attachWithIME();
     type("HHHH");
-    frame();
-    frame();
-    const WKRect letters = inkBox();
+    const WKRect letters = textInk();
     ASSERT_GT(letters.size.width, 20);
     EXPECT_NEAR(letters.origin.x + letters.size.width / 2, 128, 3);
 
     field->setMaxLengthEnabled(true);
     field->setMaxLength(4);
     type("HHH");
-    frame();
-    frame();
-    const WKRect capped = inkBox();
+    const WKRect capped = textInk();
     EXPECT_FLOAT_EQ(capped.size.width, letters.size.width);
 
     field->setPasswordEnabled(true);
-    frame();
-    const WKRect masked = inkBox();
+    const WKRect masked = textInk();
     ASSERT_GT(masked.size.width, 10);
     EXPECT_LT(masked.size.height, letters.size.height);
     field->onDeselected();
