@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/WKAffineTransform.h"
 #include "engine/base/wkTypes.h"
 #include "engine/render/WKGLContextSlots.h"
 #include "engine/render/WKUniformValues.h"
@@ -61,7 +62,8 @@ public:
     // The quads a run drawn under this projection holds.
     static unsigned int capacityUnder(const wmMat4& projection);
 
-    static WKSpriteRun* sharedSpriteRun();
+    // Inline: every plain sprite asks for it at each draw.
+    static WKSpriteRun* sharedSpriteRun() { return &s_shared; }
 
     // On by default. Turning it off draws what is pending first.
     static void setEnabled(bool enabled);
@@ -82,6 +84,16 @@ public:
     // the quad then also joins a pending run drawn that way.
     bool add(const wkV3F_C4B_T2F_Quad& quad, WKGLProgram* program, unsigned int texture, const wkBlendFunc& blend,
              WKGLProgram* plainProgram = nullptr, const wkBlendFunc& plainBlend = wkBlendFunc{0, 0});
+
+    // add() for a quad under the model-view in force times `local` (with z
+    // translation `z`), as a node's visit would push it, without the push:
+    // a sprite with nothing under it needs its model-view only here. The
+    // corners are those add() gives under the pushed matrix. False, with
+    // nothing drawn or taken, when the quad must be drawn by its own matrix:
+    // the caller then pushes it.
+    bool addUnder(const WKAffineTransform& local, float z, const wkV3F_C4B_T2F_Quad& quad, WKGLProgram* program,
+                  unsigned int texture, const wkBlendFunc& blend, WKGLProgram* plainProgram = nullptr,
+                  const wkBlendFunc& plainBlend = wkBlendFunc{0, 0});
 
     // Takes a batch's quads, in their order, each as add() takes one (the
     // pending run drawn when one cannot join it, a quad wholly outside the
@@ -141,9 +153,17 @@ private:
     // to GL_ARRAY_BUFFER.
     unsigned int reserve(Ring& ring, unsigned int count);
 
+    // Whether the program draws a quad moved to world space as it would the
+    // quad under its matrix.
+    static bool drawsWorldSpaceQuads(WKGLProgram* program);
+
     // The model-view that moves a quad of this program to world space, or
     // null when the quad must be drawn by its own matrix.
     static const float* worldTransformFor(WKGLProgram* program);
+
+    // add() with the quad's model-view known (affine).
+    void addMoved(const float* modelView, const wkV3F_C4B_T2F_Quad& quad, WKGLProgram* program, unsigned int texture,
+                  const wkBlendFunc& blend, WKGLProgram* plainProgram, const wkBlendFunc& plainBlend);
 
     // Appends a quad whose corners, moved to world space, lie in view,
     // drawing the pending run first when the quad cannot join it.
@@ -197,6 +217,7 @@ private:
 
     WKGLContextSlots<Ring> m_rings;
 
+    static WKSpriteRun s_shared;
     static bool s_enabled;
     static bool s_pending;
     static int s_treeDepth;
