@@ -10,6 +10,7 @@
 #include "engine/render/WKShaderCache.h"
 #include "engine/render/wkGLStateCache.h"
 #include "engine/render/wkQuadLayout.h"
+#include "engine/textures/WKTexture2D.h"
 
 namespace wick {
 
@@ -143,6 +144,8 @@ WKSpriteRun WKSpriteRun::s_shared;
 
 WKSpriteRun::WKSpriteRun()
     : m_count(0),
+      m_lastTexture(nullptr),
+      m_lastTextureName(0),
       m_capacity(kCapacity),
       m_program(nullptr),
       m_texture(0),
@@ -151,6 +154,17 @@ WKSpriteRun::WKSpriteRun()
       m_atlasTriangles(false),
       m_view() {
     std::memset(&m_projection, 0, sizeof(m_projection));
+}
+
+unsigned int WKSpriteRun::drawNameOf(WKTexture2D* texture) {
+    if (!texture) {
+        return 0;
+    }
+    if (!(s_pending && texture == m_lastTexture)) {
+        m_lastTexture = texture;
+        m_lastTextureName = texture->getDrawName();
+    }
+    return m_lastTextureName;
 }
 
 void WKSpriteRun::setEnabled(bool enabled) {

@@ -10,6 +10,7 @@
 namespace wick {
 
 class WKGLProgram;
+class WKTexture2D;
 
 // Four floats worked on together (a corner's x y z w): each lane's
 // arithmetic is that of a float on its own.
@@ -114,6 +115,12 @@ public:
     // program and matrices already current.
     static void drawOnItsOwn(const wkV3F_C4B_T2F_Quad& quad, unsigned int texture, const wkBlendFunc& blend);
 
+    // The name the texture draws by (WKTexture2D::getDrawName; 0 for none).
+    // While a run is pending no GL call has come between its sprites (every
+    // one draws the run first), so a texture's name cannot have changed: the
+    // texture asked for last is answered without asking it again.
+    unsigned int drawNameOf(WKTexture2D* texture);
+
     // Draws the pending run, if there is one.
     static void flush() {
         if (s_pending) {
@@ -187,6 +194,9 @@ private:
     // The run's triangles, six corners a quad, as they are uploaded.
     wkV3F_C4B_T2F m_vertices[kCapacity * 6];
     unsigned int m_count;
+    // The texture drawNameOf asked last, and its answer.
+    WKTexture2D* m_lastTexture;
+    unsigned int m_lastTextureName;
     // The quads this run may hold (capacityUnder its projection).
     unsigned int m_capacity;
     WKGLProgram* m_program;

@@ -738,7 +738,8 @@ bool WKSprite::drawQuad(const WKAffineTransform* local) {
         // The picture moved into, between or out of atlas pages.
         setTextureCoords(m_obRect);
     }
-    const unsigned int texture = m_pobTexture ? m_pobTexture->getDrawName() : 0;
+    WKSpriteRun* run = WKSpriteRun::sharedSpriteRun();
+    const unsigned int texture = run->drawNameOf(m_pobTexture);
 
     // A draw call after a change of the matrix costs the driver a fresh
     // validation of its state, many times the cost of the draw: the quad
@@ -746,7 +747,6 @@ bool WKSprite::drawQuad(const WKAffineTransform* local) {
     // tinted neighbours drawn by the sprite's own program and blend function,
     // which give an untinted quad the same pixels.
     WKGLProgram* plainProgram = (program != m_pShaderProgram || covers) ? m_pShaderProgram : nullptr;
-    WKSpriteRun* run = WKSpriteRun::sharedSpriteRun();
     if (local) {
         return run->addUnder(*local, m_fVertexZ, m_sQuad, program, texture, blend, plainProgram, m_sBlendFunc);
     }
