@@ -140,7 +140,13 @@ bool WKSpriteRun::s_enabled = true;
 bool WKSpriteRun::s_pending = false;
 int WKSpriteRun::s_treeDepth = 0;
 
-WKSpriteRun WKSpriteRun::s_shared;
+WKSpriteRun* WKSpriteRun::s_shared = nullptr;
+
+WKSpriteRun* WKSpriteRun::makeShared() {
+    static WKSpriteRun s_run;
+    s_shared = &s_run;
+    return s_shared;
+}
 
 WKSpriteRun::WKSpriteRun()
     : m_count(0),

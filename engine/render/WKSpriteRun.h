@@ -63,8 +63,9 @@ public:
     // The quads a run drawn under this projection holds.
     static unsigned int capacityUnder(const wmMat4& projection);
 
-    // Inline: every plain sprite asks for it at each draw.
-    static WKSpriteRun* sharedSpriteRun() { return &s_shared; }
+    // Inline: every plain sprite asks for it at each draw. Made at the first
+    // call and gone at exit as a function's static is, before what it uses.
+    static WKSpriteRun* sharedSpriteRun() { return s_shared ? s_shared : makeShared(); }
 
     // On by default. Turning it off draws what is pending first.
     static void setEnabled(bool enabled);
@@ -227,7 +228,8 @@ private:
 
     WKGLContextSlots<Ring> m_rings;
 
-    static WKSpriteRun s_shared;
+    static WKSpriteRun* makeShared();
+    static WKSpriteRun* s_shared;
     static bool s_enabled;
     static bool s_pending;
     static int s_treeDepth;
