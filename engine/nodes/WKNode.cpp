@@ -767,8 +767,8 @@ WKAffineTransform WKNode::nodeToParentTransform() {
         y += -sy * ax * m_fScaleX - cx * ay * m_fScaleY;
     }
 
-    m_sTransform = WKAffineTransformMake(cy * m_fScaleX, sy * m_fScaleX, -sx * m_fScaleY,
-                                         cx * m_fScaleY, x, y);
+    // Built in place: a moving node comes here at every frame.
+    m_sTransform = WKAffineTransform{cy * m_fScaleX, sy * m_fScaleX, -sx * m_fScaleY, cx * m_fScaleY, x, y};
 
     if (needsSkewMatrix) {
         const WKAffineTransform skewMatrix = WKAffineTransformMake(

@@ -10,6 +10,7 @@
 #include "engine/render/WKShaderCache.h"
 #include "engine/render/wkGLStateCache.h"
 #include "engine/render/wkQuadLayout.h"
+#include "engine/textures/WKTexture2D.h"
 
 namespace wick {
 
@@ -139,13 +140,18 @@ bool WKSpriteRun::s_enabled = true;
 bool WKSpriteRun::s_pending = false;
 int WKSpriteRun::s_treeDepth = 0;
 
-WKSpriteRun* WKSpriteRun::sharedSpriteRun() {
+WKSpriteRun* WKSpriteRun::s_shared = nullptr;
+
+WKSpriteRun* WKSpriteRun::makeShared() {
     static WKSpriteRun s_run;
-    return &s_run;
+    s_shared = &s_run;
+    return s_shared;
 }
 
 WKSpriteRun::WKSpriteRun()
     : m_count(0),
+      m_lastTexture(nullptr),
+      m_lastTextureName(0),
       m_capacity(kCapacity),
       m_program(nullptr),
       m_texture(0),
@@ -154,6 +160,17 @@ WKSpriteRun::WKSpriteRun()
       m_atlasTriangles(false),
       m_view() {
     std::memset(&m_projection, 0, sizeof(m_projection));
+}
+
+unsigned int WKSpriteRun::drawNameOf(WKTexture2D* texture) {
+    if (!texture) {
+        return 0;
+    }
+    if (!(s_pending && texture == m_lastTexture)) {
+        m_lastTexture = texture;
+        m_lastTextureName = texture->getDrawName();
+    }
+    return m_lastTextureName;
 }
 
 void WKSpriteRun::setEnabled(bool enabled) {
@@ -182,15 +199,19 @@ bool WKSpriteRun::sameProjectionAgain(const wm_mat4_stack& projections) {
     return true;
 }
 
-inline const float* WKSpriteRun::worldTransformFor(WKGLProgram* program) {
+inline bool WKSpriteRun::drawsWorldSpaceQuads(WKGLProgram* program) {
     // Only the built-in sprite programs are known to read nothing per quad
     // but the matrix; a program of the node's own may read the model-view
     // itself or uniforms set for this one node.
     // A program of one's own that draws in world space reads its uniforms
     // from the values a run is drawn under.
     WKShaderCache* shaders = WKShaderCache::sharedShaderCache();
-    if (!(shaders->writesTexelsTimesColour(program) || shaders->writesTexelsAsSampled(program) ||
-          (program && program->drawsInWorldSpace()))) {
+    return shaders->writesTexelsTimesColour(program) || shaders->writesTexelsAsSampled(program) ||
+           (program && program->drawsInWorldSpace());
+}
+
+inline const float* WKSpriteRun::worldTransformFor(WKGLProgram* program) {
+    if (!drawsWorldSpaceQuads(program)) {
         return nullptr;
     }
     const float* modelView = modelViewStack().top->mat;
@@ -231,6 +252,38 @@ bool WKSpriteRun::add(const wkV3F_C4B_T2F_Quad& quad, WKGLProgram* program, unsi
     if (!modelView) {
         return false;
     }
+    addMoved(modelView, quad, program, texture, blend, plainProgram, plainBlend);
+    return true;
+}
+
+bool WKSpriteRun::addUnder(const WKAffineTransform& local, float z, const wkV3F_C4B_T2F_Quad& quad,
+                           WKGLProgram* program, unsigned int texture, const wkBlendFunc& blend,
+                           WKGLProgram* plainProgram, const wkBlendFunc& plainBlend) {
+    if (!drawsWorldSpaceQuads(program)) {
+        return false;
+    }
+    // The columns of the product the push would leave on the stack, each
+    // lane the sum wmGLPushMultAffine makes, in its order: the same floats,
+    // four lanes at a time, without the matrix written out and read back.
+    const float* parent = modelViewStack().top->mat;
+    const wkFloat4 p0 = column(parent, 0);
+    const wkFloat4 p1 = column(parent, 1);
+    const wkFloat4 p2 = column(parent, 2);
+    const wkFloat4 p3 = column(parent, 3);
+    const wkFloat4 columns[4] = {p0 * splat(local.a) + p1 * splat(local.b), p0 * splat(local.c) + p1 * splat(local.d),
+                                 p2, p0 * splat(local.tx) + p1 * splat(local.ty) + p2 * splat(z) + p3};
+    if (!(columns[0][3] == 0.0f && columns[1][3] == 0.0f && columns[2][3] == 0.0f && columns[3][3] == 1.0f)) {
+        return false;
+    }
+    float modelView[16];
+    std::memcpy(modelView, columns, sizeof(modelView));
+    addMoved(modelView, quad, program, texture, blend, plainProgram, plainBlend);
+    return true;
+}
+
+inline void WKSpriteRun::addMoved(const float* modelView, const wkV3F_C4B_T2F_Quad& quad, WKGLProgram* program,
+                                  unsigned int texture, const wkBlendFunc& blend, WKGLProgram* plainProgram,
+                                  const wkBlendFunc& plainBlend) {
     const wm_mat4_stack& projections = projectionStack();
     wkFloat4 world[4];
     cornersToWorld(quad, modelView, world);
@@ -238,7 +291,7 @@ bool WKSpriteRun::add(const wkV3F_C4B_T2F_Quad& quad, WKGLProgram* program, unsi
     // cost a draw call of its own whenever its texture differs from its
     // neighbours', and split their run in two.
     if (outsideView(world, projections)) {
-        return true;
+        return;
     }
     if (!s_enabled) {
         // One by one, but from the same world-space corners a run draws, so
@@ -252,10 +305,9 @@ bool WKSpriteRun::add(const wkV3F_C4B_T2F_Quad& quad, WKGLProgram* program, unsi
         program->setUniformsForWorldSpace(projections.top->mat);
         program->applyUniformValues(WKUniformValues::drawing());
         drawOnItsOwn(moved, texture, blend);
-        return true;
+        return;
     }
     take(quad, world, program, texture, blend, plainProgram, plainBlend, projections, false);
-    return true;
 }
 
 bool WKSpriteRun::addQuads(const wkV3F_C4B_T2F_Quad* quads, unsigned int count, WKGLProgram* program,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/WKAffineTransform.h"
 #include "engine/base/wkTypes.h"
 #include "engine/render/WKGLContextSlots.h"
 #include "engine/render/WKUniformValues.h"
@@ -9,6 +10,7 @@
 namespace wick {
 
 class WKGLProgram;
+class WKTexture2D;
 
 // Four floats worked on together (a corner's x y z w): each lane's
 // arithmetic is that of a float on its own.
@@ -61,7 +63,9 @@ public:
     // The quads a run drawn under this projection holds.
     static unsigned int capacityUnder(const wmMat4& projection);
 
-    static WKSpriteRun* sharedSpriteRun();
+    // Inline: every plain sprite asks for it at each draw. Made at the first
+    // call and gone at exit as a function's static is, before what it uses.
+    static WKSpriteRun* sharedSpriteRun() { return s_shared ? s_shared : makeShared(); }
 
     // On by default. Turning it off draws what is pending first.
     static void setEnabled(bool enabled);
@@ -83,6 +87,16 @@ public:
     bool add(const wkV3F_C4B_T2F_Quad& quad, WKGLProgram* program, unsigned int texture, const wkBlendFunc& blend,
              WKGLProgram* plainProgram = nullptr, const wkBlendFunc& plainBlend = wkBlendFunc{0, 0});
 
+    // add() for a quad under the model-view in force times `local` (with z
+    // translation `z`), as a node's visit would push it, without the push:
+    // a sprite with nothing under it needs its model-view only here. The
+    // corners are those add() gives under the pushed matrix. False, with
+    // nothing drawn or taken, when the quad must be drawn by its own matrix:
+    // the caller then pushes it.
+    bool addUnder(const WKAffineTransform& local, float z, const wkV3F_C4B_T2F_Quad& quad, WKGLProgram* program,
+                  unsigned int texture, const wkBlendFunc& blend, WKGLProgram* plainProgram = nullptr,
+                  const wkBlendFunc& plainBlend = wkBlendFunc{0, 0});
+
     // Takes a batch's quads, in their order, each as add() takes one (the
     // pending run drawn when one cannot join it, a quad wholly outside the
     // view left out). A batch small enough to draw as part of a run costs
@@ -101,6 +115,12 @@ public:
     // One quad in one draw call from the run's vertex ring, under the
     // program and matrices already current.
     static void drawOnItsOwn(const wkV3F_C4B_T2F_Quad& quad, unsigned int texture, const wkBlendFunc& blend);
+
+    // The name the texture draws by (WKTexture2D::getDrawName; 0 for none).
+    // While a run is pending no GL call has come between its sprites (every
+    // one draws the run first), so a texture's name cannot have changed: the
+    // texture asked for last is answered without asking it again.
+    unsigned int drawNameOf(WKTexture2D* texture);
 
     // Draws the pending run, if there is one.
     static void flush() {
@@ -141,9 +161,17 @@ private:
     // to GL_ARRAY_BUFFER.
     unsigned int reserve(Ring& ring, unsigned int count);
 
+    // Whether the program draws a quad moved to world space as it would the
+    // quad under its matrix.
+    static bool drawsWorldSpaceQuads(WKGLProgram* program);
+
     // The model-view that moves a quad of this program to world space, or
     // null when the quad must be drawn by its own matrix.
     static const float* worldTransformFor(WKGLProgram* program);
+
+    // add() with the quad's model-view known (affine).
+    void addMoved(const float* modelView, const wkV3F_C4B_T2F_Quad& quad, WKGLProgram* program, unsigned int texture,
+                  const wkBlendFunc& blend, WKGLProgram* plainProgram, const wkBlendFunc& plainBlend);
 
     // Appends a quad whose corners, moved to world space, lie in view,
     // drawing the pending run first when the quad cannot join it.
@@ -167,6 +195,9 @@ private:
     // The run's triangles, six corners a quad, as they are uploaded.
     wkV3F_C4B_T2F m_vertices[kCapacity * 6];
     unsigned int m_count;
+    // The texture drawNameOf asked last, and its answer.
+    WKTexture2D* m_lastTexture;
+    unsigned int m_lastTextureName;
     // The quads this run may hold (capacityUnder its projection).
     unsigned int m_capacity;
     WKGLProgram* m_program;
@@ -197,6 +228,8 @@ private:
 
     WKGLContextSlots<Ring> m_rings;
 
+    static WKSpriteRun* makeShared();
+    static WKSpriteRun* s_shared;
     static bool s_enabled;
     static bool s_pending;
     static int s_treeDepth;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <typeinfo>
 #include <utility>
 
 #include "engine/base/WKArray.h"
@@ -688,9 +689,31 @@ void WKSprite::updateTransform() {
     WKNodeRGBA::updateTransform();
 }
 
-void WKSprite::draw() {
-    if (m_pobBatchNode || !m_pShaderProgram) {
+void WKSprite::visit() {
+    const bool leaf = !(m_pChildren && m_pChildren->data->num > 0);
+    if (!(m_bVisible && leaf && !m_pGrid && !m_pCamera && !m_pUniformValues && !WKUniformValues::drawing() &&
+          typeid(*this) == typeid(WKSprite))) {
+        WKNodeRGBA::visit();
         return;
+    }
+    // A quad held back is drawn by the time the outermost visit returns.
+    WKSpriteRun::beginTree();
+    const WKAffineTransform t = nodeToParentTransform();
+    if (!drawQuad(&t)) {
+        wmGLPushMultAffine(t.a, t.b, t.c, t.d, t.tx, t.ty, m_fVertexZ);
+        draw();
+        wmGLPopMatrix();
+    }
+    // Siblings of one z order keep their array order at the next sort.
+    m_uOrderOfArrival = 0;
+    WKSpriteRun::endTree();
+}
+
+void WKSprite::draw() { drawQuad(nullptr); }
+
+bool WKSprite::drawQuad(const WKAffineTransform* local) {
+    if (m_pobBatchNode || !m_pShaderProgram) {
+        return true;
     }
     WKShaderCache* shaders = WKShaderCache::sharedShaderCache();
     const bool opaqueWhite = wkQuadIsOpaqueWhite(m_sQuad);
@@ -698,7 +721,7 @@ void WKSprite::draw() {
     // a draw call and every pixel of its quad for nothing.
     if (!opaqueWhite && m_bOwnBlendFunc && shaders->writesTexelsTimesColour(m_pShaderProgram) &&
         wkQuadLeavesDestinationAlone(m_sQuad, m_sBlendFunc)) {
-        return;
+        return true;
     }
     // Untinted and unfaded, the texture alone gives the same pixels and
     // spares the per-pixel colour multiply.
@@ -715,7 +738,8 @@ void WKSprite::draw() {
         // The picture moved into, between or out of atlas pages.
         setTextureCoords(m_obRect);
     }
-    const unsigned int texture = m_pobTexture ? m_pobTexture->getDrawName() : 0;
+    WKSpriteRun* run = WKSpriteRun::sharedSpriteRun();
+    const unsigned int texture = run->drawNameOf(m_pobTexture);
 
     // A draw call after a change of the matrix costs the driver a fresh
     // validation of its state, many times the cost of the draw: the quad
@@ -723,12 +747,16 @@ void WKSprite::draw() {
     // tinted neighbours drawn by the sprite's own program and blend function,
     // which give an untinted quad the same pixels.
     WKGLProgram* plainProgram = (program != m_pShaderProgram || covers) ? m_pShaderProgram : nullptr;
-    if (WKSpriteRun::sharedSpriteRun()->add(m_sQuad, program, texture, blend, plainProgram, m_sBlendFunc)) {
-        return;
+    if (local) {
+        return run->addUnder(*local, m_fVertexZ, m_sQuad, program, texture, blend, plainProgram, m_sBlendFunc);
+    }
+    if (run->add(m_sQuad, program, texture, blend, plainProgram, m_sBlendFunc)) {
+        return true;
     }
     program->use();
     program->setUniformsForBuiltins();
     WKSpriteRun::drawOnItsOwn(m_sQuad, texture, blend);
+    return true;
 }
 
 // ---- colour -------------------------------------------------------------

@@ -141,6 +141,12 @@ public:
     // unfaded quad of a texture without translucent texels would cover what
     // is below anyway. Batched: nothing.
     void draw() override;
+    // A plain sprite with nothing under it (no children, grid, camera or
+    // uniform values; this class, not one that may draw otherwise) whose
+    // quad a run takes is drawn without pushing its matrix: the run moves
+    // its corners by the parent's model-view times the node's transform,
+    // the same floats the push gives. Anything else visits as any node.
+    void visit() override;
     // Batched: a dirty sprite recomputes its quad in batch space and writes
     // it to the atlas; then the children, dirty or not.
     void updateTransform() override;
@@ -175,6 +181,10 @@ public:
     static WKTexture2D* whiteTexture();
 
 protected:
+    // draw() for a quad under the model-view times `local` (not pushed) when
+    // `local` is given. False, with nothing drawn, when such a quad must be
+    // drawn by its pushed matrix.
+    bool drawQuad(const WKAffineTransform* local);
     // What every transform setter does after the node's own work.
     void markTransformChangedInBatch();
     // Whether `child` may be added here: the checks of the node's add, done

@@ -616,6 +616,51 @@ TEST_F(SpriteRun, AChangeBetweenFramesDrawsWhatAFreshTreeWithTheChangeDraws) {
     }
 }
 
+// A sprite with nothing under it is drawn without a push of its matrix; its
+// corners are the ones the pushed matrix gives: the same tree with a hidden
+// child under every such sprite (which makes each visit push) draws the same
+// bytes, in 2-D and 3-D, turned, skewed, raised along z, under a moved and
+// scaled parent.
+TEST_F(SpriteRun, SpritesWithNothingUnderThemDrawAsThoughTheirMatrixWerePushed) {
+    const auto tree = [](bool hiddenChildren) {
+        const Textures t = makeTextures();
+        WKNode* root = WKNode::create();
+        addRow(root, t.speckled, 40, 12, 0);
+        WKNode* moved = WKNode::create();
+        moved->setPosition(WKPoint(31.5f, 17.25f));
+        moved->setScale(1.3f);
+        moved->setRotation(7.0f);
+        addRow(moved, t.speckled, 90, 10, 1);
+        WKSprite* skewed = spriteAt(t.opaque, 60, 20, 2.5f);
+        skewed->setSkewX(20.0f);
+        skewed->setVertexZ(12.0f);
+        moved->addChild(skewed);
+        root->addChild(moved);
+        if (hiddenChildren) {
+            for (WKNode* parent : {root, moved}) {
+                for (unsigned int i = 0; i < parent->getChildrenCount(); ++i) {
+                    WKNode* child = static_cast<WKNode*>(parent->getChildren()->objectAtIndex(i));
+                    if (child != moved) {
+                        WKNode* hidden = WKNode::create();
+                        hidden->setVisible(false);
+                        child->addChild(hidden);
+                    }
+                }
+            }
+        }
+        return root;
+    };
+    for (wkDirectorProjection projection : {kWKDirectorProjection2D, kWKDirectorProjection3D}) {
+        SCOPED_TRACE(projection == kWKDirectorProjection2D ? "2-D" : "3-D");
+        unsigned int draws = 0;
+        const std::vector<uint8_t> leaves = drawn(tree(false), projection, true, &draws);
+        const std::vector<uint8_t> pushed = drawn(tree(true), projection, true, &draws);
+        ASSERT_EQ(leaves.size(), pushed.size());
+        EXPECT_NE(leaves, std::vector<uint8_t>(leaves.size(), leaves[0])) << "not a blank frame";
+        EXPECT_TRUE(leaves == pushed) << "the leaves' corners differ from the pushed matrix's";
+    }
+}
+
 // A change of projection between frames (2-D to 3-D and back, as a scene
 // that switches does) moves every sprite of a run by the new projection.
 TEST_F(SpriteRun, AProjectionChangedBetweenFramesDrawsAsAFreshTreeUnderIt) {
