@@ -1,6 +1,7 @@
 #include "app/AppController.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "app/RootViewController.h"
 #include "app/framework/FrameworkAlertView.h"
@@ -52,27 +53,30 @@ AppController::~AppController() {
 }
 
 bool AppController::applicationDidFinishLaunching() {
+    launchThen([this](int status) { m_nExitStatus = status; });
+    return true;
+}
+
+void AppController::launchThen(std::function<void(int)> done) {
     if (!m_pLauncher) {
-        m_nExitStatus = 1;
-        return true;
+        done(1);
+        return;
     }
     // 2: the GL view, made with the window's host.
     wick::WKLaunchOptions& options = m_pLauncher->options();
     options.pixelFormat = kEAGLColorFormatRGB565;
     options.depthFormat = kViewDepthFormat;
     if (!m_pLauncher->open() || !prepareWindow()) {
-        m_nExitStatus = 1;
-        return true;
+        done(1);
+        return;
     }
     // Links leave the game only when a player sits at the window, unless
     // the run's setting says otherwise.
     if (!m_pLauncher->isHeadless() && !std::getenv("WICK_OPEN_URLS")) {
         HostURLOpener::setOpeningAllowed(true);
     }
-    // 6: runs the frames until the loop ends.
-    m_nExitStatus = m_pLauncher->run(*wick::WKApplication::sharedApplication());
-    // 9
-    return true;
+    // 6: runs the frames until the loop ends, at the host's pace; 9 follows.
+    m_pLauncher->runThen(*wick::WKApplication::sharedApplication(), std::move(done));
 }
 
 bool AppController::launchOnView() {

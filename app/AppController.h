@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "app/framework/FrameworkAlertViewDelegate.h"
@@ -53,6 +54,9 @@ public:
     // controller, the engine run until the frame loop ends. Always true; the
     // run's own result is exitStatus().
     bool applicationDidFinishLaunching();
+    // The same at the host's pace (WKLauncher::runThen): done gets the
+    // status exitStatus() would say, after the last frame.
+    void launchThen(std::function<void(int)> done);
     // The same start-up on a host and view made elsewhere, up to the
     // engine's start-up; the caller then runs the frames. False when there
     // is no GL view.

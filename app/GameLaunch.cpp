@@ -23,6 +23,7 @@
 #include "engine/platform/host/files/HostQuote.h"
 #include "engine/platform/host/files/HostPaths.h"
 #include "engine/platform/host/sdl/SDLGLHost.h"
+#include "engine/platform/host/time/HostFramePacing.h"
 #include "engine/platform/linux/WKLauncher.h"
 #include "game/core/GameRandom.h"
 
@@ -131,6 +132,9 @@ GameLaunch::GameLaunch()
 }
 
 GameLaunch::~GameLaunch() {
+    // The runner closes the launcher if its game still runs.
+    m_runner.reset();
+    m_controller.reset();
     delete m_pLauncher;
 }
 
@@ -320,42 +324,61 @@ std::string GameLaunch::playingHelp(bool askLayout) {
 }
 
 int GameLaunch::main(int argc, char** argv) {
-    GameLaunch launch;
-    if (!launch.parse(argc, argv)) {
+    // On the heap: in a page the game's frames come from the browser after
+    // main has handed them over, and the launch lives on while they run.
+    std::unique_ptr<GameLaunch> launch(new GameLaunch());
+    if (!launch->parse(argc, argv)) {
         // After --help's usage: how to play, and what a script says.
-        if (launch.parseStatus() == 0 &&
-            (std::fputs(playingHelp(!launch.isHeadless()).c_str(), stdout) < 0 || std::fflush(stdout) != 0)) {
+        if (launch->parseStatus() == 0 &&
+            (std::fputs(playingHelp(!launch->isHeadless()).c_str(), stdout) < 0 || std::fflush(stdout) != 0)) {
             std::fprintf(stderr, "tumblewick: cannot print the usage on standard output: %s\n",
                          std::strerror(errno != 0 ? errno : EIO));
             return 1;
         }
-        return launch.parseStatus();
+        return launch->parseStatus();
     }
-    return launch.run();
-}
-
-int GameLaunch::run() {
-    if (m_bSeeded) {
-        GameRandom::seed(m_nSeed);
-    }
-    const int status = m_bHasScript ? runScript() : runApplication();
-    // The music streams and the sound library mixes on threads of their
-    // own: they stop here, before the process's exit tears the library
-    // down under them.
-    wick::AudioEngine::end();
+    // On the desktop the game has run when runThen returns. In a page its
+    // first frames leave this frame standing and never return here
+    // (HostFramePacing::runFrames): the status goes to the page instead.
+    int status = 1;
+    launch->runThen([&status](int result) {
+        status = result;
+        wick::HostFramePacing::programDone(result);
+    });
     return status;
 }
 
-int GameLaunch::runApplication() {
+int GameLaunch::run() {
+    int status = 1;
+    runThen([&status](int result) { status = result; });
+    return status;
+}
+
+void GameLaunch::runThen(std::function<void(int)> done) {
+    if (m_bSeeded) {
+        GameRandom::seed(m_nSeed);
+    }
+    auto ended = [done](int status) {
+        // The music streams and the sound library mixes on threads of their
+        // own: they stop here, before the process's exit tears the library
+        // down under them.
+        wick::AudioEngine::end();
+        done(status);
+    };
+    if (m_bHasScript) {
+        runScriptThen(ended);
+    } else {
+        runApplicationThen(ended);
+    }
+}
+
+void GameLaunch::runApplicationThen(std::function<void(int)> done) {
     wick::WKLaunchOptions& options = m_pLauncher->options();
     if (isHeadless() && options.frames == 0) {
         options.frames = kDefaultHeadlessFrames;
     }
-    int status = 0;
-    {
-        AppController controller(m_pLauncher);
-        controller.applicationDidFinishLaunching();
-        status = controller.exitStatus();
+    m_controller.reset(new AppController(m_pLauncher));
+    m_controller->launchThen([this, done](int status) {
         if (status == 0 && !m_dumpFile.empty()) {
             // A runner that never starts reads the state of the game as it
             // stands.
@@ -364,17 +387,18 @@ int GameLaunch::runApplication() {
                 status = 1;
             }
         }
-    }
-    m_pLauncher->close();
-    return status;
+        m_controller.reset();
+        m_pLauncher->close();
+        done(status);
+    });
 }
 
-int GameLaunch::runScript() {
+void GameLaunch::runScriptThen(std::function<void(int)> done) {
     const wick::WKLaunchOptions& launchOptions = m_pLauncher->options();
     // The controller goes before the runner ends the game: its window and
     // alerts leave a scene that still exists.
-    std::unique_ptr<AppController> controller(new AppController());
-    AppController* application = controller.get();
+    m_controller.reset(new AppController());
+    AppController* application = m_controller.get();
     ScriptRunner::Options options;
     options.headless = isHeadless();
     options.width = launchOptions.width;
@@ -388,38 +412,42 @@ int GameLaunch::runScript() {
     options.seed = m_nSeed;
     options.outputDir = m_screenshotDir;
     options.startUp = [application] { return application->launchOnView(); };
-    ScriptRunner runner(options);
-    runner.loadEvents(std::move(m_scriptEvents));
+    m_runner.reset(new ScriptRunner(options));
+    m_runner->loadEvents(std::move(m_scriptEvents));
     m_pLauncher->startWatching();
-    if (!runner.start()) {
+    if (!m_runner->start()) {
         std::fprintf(stderr, "tumblewick: the game cannot start\n");
-        controller.reset();
-        return 1;
+        m_controller.reset();
+        m_runner.reset();
+        done(1);
+        return;
     }
+    auto played = [this, done](unsigned int) {
+        const wick::WKLaunchOptions& ran = m_pLauncher->options();
+        // A capture the script asked for could not be written (said on
+        // standard error with its line): the run stopped there.
+        int status = m_runner->captureFailed() ? 1 : 0;
+        if (!m_dumpFile.empty() && !writeDump(m_runner->dumpNow("final"), m_dumpFile)) {
+            status = 1;
+        }
+        errno = 0;
+        if (!ran.screenshot.empty() && !m_runner->saveScreenshot(ran.screenshot)) {
+            const int reason = errno;
+            std::fprintf(stderr, "tumblewick: cannot save %s: %s\n", wick::WKLauncher::quoted(ran.screenshot).c_str(),
+                         reason != 0 ? wick::HostFileWriter::failureReason(reason).c_str() : "no frame was drawn");
+            status = 1;
+        }
+        m_controller.reset();
+        m_runner->finish();
+        wick::WKResourceWatcher::stop();
+        done(status);
+    };
     if (launchOptions.frames > 0) {
         // The frames at the rate they run at: a script's times are seconds.
-        runner.playUntil(launchOptions.frames / runner.frameRate());
+        m_runner->playUntilThen(launchOptions.frames / m_runner->frameRate(), played);
     } else {
-        runner.play();
+        m_runner->playThen(played);
     }
-    // A capture the script asked for could not be written (said on standard
-    // error with its line): the run stopped there.
-    int status = runner.captureFailed() ? 1 : 0;
-    if (!m_dumpFile.empty() && !writeDump(runner.dumpNow("final"), m_dumpFile)) {
-        status = 1;
-    }
-    errno = 0;
-    if (!launchOptions.screenshot.empty() && !runner.saveScreenshot(launchOptions.screenshot)) {
-        const int reason = errno;
-        std::fprintf(stderr, "tumblewick: cannot save %s: %s\n",
-                     wick::WKLauncher::quoted(launchOptions.screenshot).c_str(),
-                     reason != 0 ? wick::HostFileWriter::failureReason(reason).c_str() : "no frame was drawn");
-        status = 1;
-    }
-    controller.reset();
-    runner.finish();
-    wick::WKResourceWatcher::stop();
-    return status;
 }
 
 bool GameLaunch::writeDump(const ScriptDump& dump, const std::string& path) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,8 @@
 namespace wick {
 class WKLauncher;
 }  // namespace wick
+
+class AppController;
 
 // The game's command line and the run it asks for:
 //
@@ -68,6 +72,11 @@ public:
     // exit status: 0, or 1 when the game could not start or a capture could
     // not be written.
     int run();
+    // run at the host's pace: done gets the exit status after the last
+    // frame. On the desktop done has run when this returns; in a page the
+    // frames come from the browser (HostFramePacing::runFrames), so the
+    // launch must outlive the call.
+    void runThen(std::function<void(int)> done);
 
     // parse, then run; 2 for a bad command line, 0 after --help.
     static int main(int argc, char** argv);
@@ -97,8 +106,8 @@ private:
     bool scriptCaptures(std::vector<Capture>* captures);
     // Every file the run writes, checked now: false once one is refused.
     bool checkOutputs(const std::vector<Capture>& captures);
-    int runScript();
-    int runApplication();
+    void runScriptThen(std::function<void(int)> done);
+    void runApplicationThen(std::function<void(int)> done);
     // The state now, written as a property list; false when it cannot be.
     static bool writeDump(const ScriptDump& dump, const std::string& path);
     // Why an output of the run cannot be written: HostOutputCheck::outputPathProblem,
@@ -116,4 +125,7 @@ private:
     std::string m_screenshotDir;
     std::string m_dumpFile;
     int m_nParseStatus;
+    // The game's run, kept while its frames come.
+    std::unique_ptr<AppController> m_controller;
+    std::unique_ptr<ScriptRunner> m_runner;
 };

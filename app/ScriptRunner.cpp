@@ -13,6 +13,7 @@
 #include "engine/nodes/WKScene.h"
 #include "engine/platform/host/gl/GLHost.h"
 #include "engine/platform/host/time/HostClock.h"
+#include "engine/platform/host/time/HostFramePacing.h"
 #include "engine/platform/host/files/HostFileWriter.h"
 #include "engine/platform/linux/WKDirectorCaller.h"
 #include "engine/platform/linux/WKEGLView.h"
@@ -279,23 +280,40 @@ unsigned int ScriptRunner::play() {
 }
 
 unsigned int ScriptRunner::playUntil(double seconds) {
-    const unsigned int before = m_frames;
-    const bool bounded = seconds >= 0.0;
+    // On the desktop the frames have run when playUntilThen returns.
+    unsigned int ran = 0;
+    playUntilThen(seconds, [&ran](unsigned int frames) { ran = frames; });
+    return ran;
+}
+
+void ScriptRunner::playThen(std::function<void(unsigned int)> done) {
+    playUntilThen(-1.0, std::move(done));
+}
+
+bool ScriptRunner::wantsFrame(double seconds) {
+    if (!m_started) {
+        return false;
+    }
+    const bool more = dispatchDue();
     // A capture that could not be written ends the run: what follows would
     // be checked against files that are not there.
-    while (m_started) {
-        const bool more = dispatchDue();
-        if (m_player.captureFailed()) {
-            break;
-        }
-        if (bounded ? shownFrame() >= ScriptPlayer::frameAt(seconds, frameRate()) : !more && m_player.settled()) {
-            break;
-        }
-        if (!frame()) {
-            break;
-        }
+    if (m_player.captureFailed()) {
+        return false;
     }
-    return m_frames - before;
+    return seconds >= 0.0 ? shownFrame() < ScriptPlayer::frameAt(seconds, frameRate()) : more || !m_player.settled();
+}
+
+void ScriptRunner::playUntilThen(double seconds, std::function<void(unsigned int)> done) {
+    const unsigned int before = m_frames;
+    auto finished = [this, before, done] { done(m_frames - before); };
+    if (!wantsFrame(seconds)) {
+        finished();
+        return;
+    }
+    // Each pass draws a frame, then plays what is due before the next: the
+    // frames come at the host's pace, one at each of a page's animation
+    // frames.
+    wick::HostFramePacing::runFrames([this, seconds] { return frame() && wantsFrame(seconds); }, finished);
 }
 
 // ---- input and captures ---------------------------------------------------------

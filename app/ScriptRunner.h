@@ -108,6 +108,12 @@ public:
     // start: the frame that shows it is drawn), the captures due by then
     // included.
     unsigned int playUntil(double seconds);
+    // play and playUntil at the host's pace (HostFramePacing::runFrames):
+    // done gets the frames run, after the last. On the desktop done has
+    // run when these return; in a page the frames come from the browser,
+    // so the runner must outlive the call.
+    void playThen(std::function<void(unsigned int)> done);
+    void playUntilThen(double seconds, std::function<void(unsigned int)> done);
     // One frame; false once the frame loop has ended (a quit).
     bool frame();
     // Frames until the clock shows the given time, the script left where it
@@ -156,6 +162,10 @@ private:
     // The player's dispatchDue for the coming frame, told when the world's
     // steps in it end.
     bool dispatchDue();
+    // The part of a pass of playUntil before its frame: plays what is due
+    // (the coming frame's input, the captures) and says whether the frame
+    // is wanted (seconds below 0: until the script has played out).
+    bool wantsFrame(double seconds);
     // The frame the clock shows: its seconds since the start at the frame
     // rate, rounded.
     long long shownFrame() const;

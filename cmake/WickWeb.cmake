@@ -42,7 +42,6 @@ function(wick_web_page target)
     "SHELL:--shell-file ${PAGE_SHELL}"
     # Debian's emcc cannot minify the page; the code itself is.
     -sMINIFY_HTML=0
-    -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
     -sPTHREAD_POOL_SIZE=8
     # Every draw reads its vertices from buffer objects: WebGL as it is,

@@ -2,7 +2,8 @@
 // first-program's picture by pixel, Tumblewick's main menu against the
 // desktop's headless frame, a script in the page's address playing to a
 // run, taps, clicks and keys reaching it, saved progress surviving a
-// reload, and music and an effect playing. Needs build/web (bash scripts/web) and, for the menu, the desktop
+// reload, music and an effect playing, and the frame loop being the
+// browser's. Needs build/web (bash scripts/web) and, for the menu, the desktop
 // game (WICK_NATIVE_TUMBLEWICK, else build/test/app/tumblewick).
 'use strict';
 const test = require('node:test');
@@ -349,5 +350,58 @@ test('music and an effect play in the page', async () => {
     () => window.wickStarts.find((s) => s.buffers === 1 && s.seconds > 0.05 && s.seconds < 0.2)))
     .catch(async (e) => { throw new Error(`${e.message}\nsources started: ${JSON.stringify(await tab.evaluate(() => window.wickStarts))}`); });
   assert.ok(effect.peak > 0.05, `the effect's buffer: ${JSON.stringify(effect)}`);
+  await tab.close();
+});
+
+// The page's frame loop is the browser's: emscripten's main loop calls one
+// frame at each animation frame and the thread goes back to the browser in
+// between, with no Asyncify (a blocking loop that awaits the animation
+// frames needs it, and its instrumentation of the whole module). Counted in
+// the page: the animation-frame callbacks between two dumps 2 s apart on the
+// script's frame clock at 60 frames a second, one frame each; and a timer
+// set in each callback has run before the next.
+test('the page\'s frames are the browser\'s animation frames, the thread free between them', async () => {
+  const js = fs.readFileSync(path.join(WEB, 'tumblewick', 'tumblewick.js'), 'utf8');
+  assert.ok(!/Asyncify/.test(js), 'the page\'s JS carries Asyncify');
+  const exports = WebAssembly.Module.exports(
+    new WebAssembly.Module(fs.readFileSync(path.join(WEB, 'tumblewick', 'tumblewick.wasm'))));
+  const asyncify = exports.map((e) => e.name).filter((n) => /asyncify/i.test(n));
+  assert.deepStrictEqual(asyncify, [], 'the wasm module is instrumented for Asyncify');
+
+  const tab = await browser.newPage();
+  await tab.setViewport({ width: 568, height: 320, deviceScaleFactor: 1 });
+  await tab.evaluateOnNewDocument(() => {
+    const loop = { callbacks: 0, timersLate: 0, timerDue: false, atDump: {} };
+    window.wickLoop = loop;
+    const request = window.requestAnimationFrame.bind(window);
+    window.requestAnimationFrame = (callback) => request((time) => {
+      ++loop.callbacks;
+      if (loop.timerDue) ++loop.timersLate;
+      loop.timerDue = true;
+      setTimeout(() => { loop.timerDue = false; }, 0);
+      return callback(time);
+    });
+    // A dump is printed from inside the frame that takes it.
+    const log = console.log.bind(console);
+    console.log = (text, ...rest) => {
+      const m = /^dump \/dumps\/(\w+)\.plist/.exec(String(text));
+      if (m) loop.atDump[m[1]] = { callbacks: loop.callbacks, timersLate: loop.timersLate };
+      return log(text, ...rest);
+    };
+  });
+  const lines = [];
+  tab.on('console', (m) => lines.push(m.text()));
+  tab.on('pageerror', (e) => lines.push(`pageerror: ${e.message}`));
+  await tab.goto(`${base}tumblewick/index.html?size=568x320&seed=2&fps=60&script=${script(['2.0 dump a', '4.0 dump b'])}`);
+  // The script played out: what follows its last frame ran, from the last
+  // callback.
+  const status = await until('the end of the script', lines,
+    () => tab.evaluate(() => (window.Module && Module.wickExitStatus !== undefined ? { s: Module.wickExitStatus } : null)));
+  assert.strictEqual(status.s, 0);
+  assert.ok(dumps(lines).final, 'no final dump after the last frame');
+  const { a, b } = await tab.evaluate(() => window.wickLoop.atDump);
+  assert.strictEqual(b.callbacks - a.callbacks, 120, `animation frames from 2 s to 4 s: ${JSON.stringify({ a, b })}`);
+  assert.strictEqual(b.timersLate - a.timersLate, 0, `frames that came before the timer set in the one before: ${JSON.stringify({ a, b })}`);
+  assert.strictEqual(await tab.evaluate(() => typeof Asyncify), 'undefined');
   await tab.close();
 });

@@ -32,13 +32,18 @@ WKApplication* WKApplication::sharedApplication() {
 }
 
 int WKApplication::run() {
-    m_bLaunched = applicationDidFinishLaunching();
-    if (m_bLaunched) {
-        WKDirectorCaller* driver = WKDirectorCaller::sharedDirectorCaller();
-        driver->startMainLoop();
-        driver->runLoop();
+    if (launch()) {
+        WKDirectorCaller::sharedDirectorCaller()->runLoop();
     }
     return 0;
+}
+
+bool WKApplication::launch() {
+    m_bLaunched = applicationDidFinishLaunching();
+    if (m_bLaunched) {
+        WKDirectorCaller::sharedDirectorCaller()->startMainLoop();
+    }
+    return m_bLaunched;
 }
 
 void WKApplication::setAnimationInterval(double interval) {

@@ -23,6 +23,11 @@ public:
     static WKApplication* sharedApplicationIfAny() { return sm_pSharedApplication; }
 
     int run();
+    // run's start-up alone: applicationDidFinishLaunching, then, when it
+    // succeeds, the frame driver's display link started; whoever calls it
+    // runs the frames (WKLauncher::run at the host's pace). Its result, as
+    // launched() says after.
+    bool launch();
     // Whether the last run's start-up (applicationDidFinishLaunching)
     // succeeded; false before any run.
     bool launched() const { return m_bLaunched; }

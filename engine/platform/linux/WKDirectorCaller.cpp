@@ -59,7 +59,7 @@ void WKDirectorCaller::destroy() {
 WKDirectorCaller::WKDirectorCaller()
     : m_host(nullptr), m_events(nullptr), m_viewListener(nullptr), m_router(this), m_virtualClock(false),
       m_previousClock(nullptr), m_interval(1), m_refreshRate(kIntervalRefreshesPerSecond), m_swapPaces(false),
-      m_linkActive(false), m_nextDue(0.0), m_frameLimit(0),
+      m_linkActive(false), m_nextDue(0.0), m_frameLimit(0), m_loopFrames(0),
       m_stopRequested(false), m_running(false), m_destroyRequested(false) {}
 
 WKDirectorCaller::~WKDirectorCaller() {
@@ -134,52 +134,84 @@ void WKDirectorCaller::doCaller() {
     WKDirector::sharedDirector()->mainLoop();
 }
 
-unsigned int WKDirectorCaller::runLoop() {
+bool WKDirectorCaller::frameWanted() const {
+    return !m_stopRequested && m_linkActive && (m_frameLimit == 0 || m_loopFrames < m_frameLimit);
+}
+
+bool WKDirectorCaller::beginLoop() {
     if (m_running) {
-        return 0;
+        return false;
     }
     m_running = true;
     m_stopRequested = false;
-    unsigned int frames = 0;
-    while (!m_stopRequested && m_linkActive && (m_frameLimit == 0 || frames < m_frameLimit)) {
-        if (m_events) {
-            m_events->pumpEvents(&m_router);
-        }
-        if (m_stopRequested || !m_linkActive) {
-            break;
-        }
-        const double period = framePeriod();
-        // Where the host hands out the frames (a page), the thread goes back
-        // to it before every frame, on either clock.
-        const bool hostPaced = HostFramePacing::pacedByHost();
-        if (hostPaced) {
-            HostFramePacing::waitForFrame();
-        }
-        if (m_virtualClock) {
-            m_clock.advance(period);
-            WKAudioClock::frameBegun();
-        } else if (!hostPaced) {
-            double now = realNow();
-            // A swap that waits for the display has paced this frame
-            // already; only one far too early (the swap did not wait) sleeps.
-            const double wakeAt = m_swapPaces ? m_nextDue - period / 2.0 : m_nextDue;
-            if (now < wakeAt) {
-                std::this_thread::sleep_for(std::chrono::duration<double>(wakeAt - now));
-                now = realNow();
-            }
-            m_nextDue += period;
-            if (now - m_nextDue > kMaxBacklogFrames * period) {
-                m_nextDue = now + period;
-            }
-        }
-        doCaller();
-        ++frames;
+    m_loopFrames = 0;
+    return true;
+}
+
+bool WKDirectorCaller::runOneFrame() {
+    if (!frameWanted()) {
+        return false;
     }
+    if (m_events) {
+        m_events->pumpEvents(&m_router);
+    }
+    if (m_stopRequested || !m_linkActive) {
+        return false;
+    }
+    const double period = framePeriod();
+    if (m_virtualClock) {
+        m_clock.advance(period);
+        WKAudioClock::frameBegun();
+    } else if (!HostFramePacing::pacedByHost()) {
+        // Where the host hands out the frames (a page), it has paced this
+        // one already.
+        double now = realNow();
+        // A swap that waits for the display has paced this frame
+        // already; only one far too early (the swap did not wait) sleeps.
+        const double wakeAt = m_swapPaces ? m_nextDue - period / 2.0 : m_nextDue;
+        if (now < wakeAt) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(wakeAt - now));
+            now = realNow();
+        }
+        m_nextDue += period;
+        if (now - m_nextDue > kMaxBacklogFrames * period) {
+            m_nextDue = now + period;
+        }
+    }
+    doCaller();
+    ++m_loopFrames;
+    return frameWanted();
+}
+
+unsigned int WKDirectorCaller::endLoop() {
+    const unsigned int frames = m_loopFrames;
     m_running = false;
     if (m_destroyRequested) {
         delete this;
     }
     return frames;
+}
+
+unsigned int WKDirectorCaller::runLoop() {
+    if (!beginLoop()) {
+        return 0;
+    }
+    while (runOneFrame()) {
+    }
+    return endLoop();
+}
+
+void WKDirectorCaller::runLoopThen(std::function<void(unsigned int)> done) {
+    if (!beginLoop()) {
+        done(0);
+        return;
+    }
+    HostFramePacing::runFrames([this] { return runOneFrame(); },
+                               [this, done] {
+                                   // endLoop may delete the driver (destroyed during a frame).
+                                   const unsigned int frames = endLoop();
+                                   done(frames);
+                               });
 }
 
 void WKDirectorCaller::pumpEventsNow() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "engine/platform/host/time/HostClock.h"
 #include "engine/platform/host/events/HostEventForwarder.h"
 #include "engine/platform/host/events/HostEvents.h"
@@ -73,9 +75,26 @@ public:
     double refreshRate() const { return m_refreshRate; }
 
     // Runs frames until a quit request, stop(), destroy(), or the frame limit
-    // (0: none). Returns at once when no display link was started. Returns
-    // the number of frames run.
+    // (0: none), here and now, one after another. Returns at once when no
+    // display link was started. Returns the number of frames run. In a page
+    // only for a bounded number of frames: the page draws none of them
+    // until it returns (see runLoopThen).
     unsigned int runLoop();
+    // The same frames at the host's pace (HostFramePacing::runFrames): on the
+    // desktop here and now, as runLoop; in a page one at each of the
+    // browser's animation frames. done gets the number of frames run,
+    // after the last (at once with 0 while a loop already runs).
+    void runLoopThen(std::function<void(unsigned int)> done);
+    // The loop's parts, for a host that calls the passes itself: beginLoop
+    // (false while a loop already runs), then runOneFrame until it returns
+    // false, then endLoop, which returns the frames run and may delete the
+    // driver (destroy() during the loop): fetch it afresh after.
+    // runOneFrame is one pass: the host's events, the wait for the frame's
+    // time (the desktop's real clock), the frame; false when the loop has
+    // ended before the frame (no frame drawn) or wants no frame after it.
+    bool beginLoop();
+    bool runOneFrame();
+    unsigned int endLoop();
     void setFrameLimit(unsigned int frames) { m_frameLimit = frames; }
     // Delivers the events the source holds now, inside a frame: input that
     // belongs between two fixed steps of it.
@@ -105,6 +124,8 @@ private:
     };
 
     void installLink();
+    // The loop goes on: no stop, a display link, the frame limit not reached.
+    bool frameWanted() const;
 
     GLHost* m_host;
     HostEventSource* m_events;
@@ -119,6 +140,8 @@ private:
     bool m_linkActive;
     double m_nextDue;
     unsigned int m_frameLimit;
+    // Frames run by the running loop.
+    unsigned int m_loopFrames;
     bool m_stopRequested;
     bool m_running;
     bool m_destroyRequested;

@@ -631,9 +631,23 @@ void WKLauncher::deliverTap(const WKPoint& tap) {
 }
 
 int WKLauncher::run(WKApplication& app) {
+    // On the desktop the frames have run when runThen returns. In a page
+    // they come from the browser, after runThen's first stretch of frames
+    // has left this frame standing (HostFramePacing::runFrames): status
+    // stays valid, and the status goes to the page from the last frame.
+    int status = 1;
+    runThen(app, [&status](int result) {
+        status = result;
+        HostFramePacing::programDone(result);
+    });
+    return status;
+}
+
+void WKLauncher::runThen(WKApplication& app, std::function<void(int)> done) {
     m_framesRun = 0;
     if (!open()) {
-        return 1;
+        done(1);
+        return;
     }
     // The driver is fetched afresh after every stretch of frames: the
     // application may end the director from a frame (a quit key), and the
@@ -644,54 +658,69 @@ int WKLauncher::run(WKApplication& app) {
     const bool tapsFirst = !m_options.taps.empty() && (frames == 0 || frames > before);
     WKDirectorCaller::sharedDirectorCaller()->setFrameLimit(tapsFirst ? before : frames);
     startWatching();
-    app.run();
-    if (!app.launched()) {
+    if (!app.launch()) {
         // The application has said why, or should have: this line is sure.
         std::fprintf(stderr, "%s: the application did not start (its applicationDidFinishLaunching returned false)\n",
                      m_shownName.c_str());
-        return 1;
+        done(1);
+        return;
     }
-    // The application's launch made the director (a fresh one counts from 0).
-    unsigned int drawn = WKDirector::sharedDirector()->getTotalFrames();
-    // The loop ends before its limit only when the user quit, the
-    // application stopped it or its launch failed: then nothing more runs.
-    bool stillRunning = WKDirectorCaller::sharedDirectorCaller()->hasDisplayLink() && drawn == before;
-    if (tapsFirst && stillRunning) {
-        // Each tap a fixed time after the one before, so a tap that opens a
-        // screen is followed by one on that screen; a tap due after the last
-        // frame never lands.
-        // kFramesBetweenTaps at 60 frames a second: the same second at any rate.
-        const unsigned long long between =
-            std::max(1LL, std::llround(kFramesBetweenTaps * m_frameRate / 60.0));
-        for (size_t i = 0; i < m_options.taps.size() && stillRunning; ++i) {
-            const unsigned long long due = before + static_cast<unsigned long long>(i) * between;
-            if (frames != 0 && due >= frames) {
-                break;
-            }
-            if (drawn < due) {
-                WKDirectorCaller::sharedDirectorCaller()->setFrameLimit(static_cast<unsigned int>(due - drawn));
-                WKDirectorCaller::sharedDirectorCaller()->runLoop();
-                drawn = WKDirector::sharedDirector()->getTotalFrames();
-                stillRunning = WKDirectorCaller::sharedDirectorCaller()->hasDisplayLink() && drawn == due;
-                if (!stillRunning) {
-                    break;
+    WKDirectorCaller::sharedDirectorCaller()->runLoopThen([this, done, frames, before, tapsFirst](unsigned int) {
+        // The application's launch made the director (a fresh one counts from 0).
+        const unsigned int drawn = WKDirector::sharedDirector()->getTotalFrames();
+        // The loop ends before its limit only when the user quit, the
+        // application stopped it or its launch failed: then nothing more runs.
+        const bool stillRunning = WKDirectorCaller::sharedDirectorCaller()->hasDisplayLink() && drawn == before;
+        if (tapsFirst && stillRunning) {
+            TapPlan plan;
+            plan.frames = frames;
+            plan.before = before;
+            // kFramesBetweenTaps at 60 frames a second: the same second at any rate.
+            plan.between = std::max(1LL, std::llround(kFramesBetweenTaps * m_frameRate / 60.0));
+            tapFrom(plan, 0, drawn, done);
+        } else {
+            endRun(drawn, done);
+        }
+    });
+}
+
+void WKLauncher::tapFrom(const TapPlan& plan, size_t first, unsigned int drawn, const std::function<void(int)>& done) {
+    // Each tap a fixed time after the one before, so a tap that opens a
+    // screen is followed by one on that screen; a tap due after the last
+    // frame never lands.
+    for (size_t i = first; i < m_options.taps.size(); ++i) {
+        const unsigned long long due = plan.before + static_cast<unsigned long long>(i) * plan.between;
+        if (plan.frames != 0 && due >= plan.frames) {
+            break;
+        }
+        if (drawn < due) {
+            WKDirectorCaller::sharedDirectorCaller()->setFrameLimit(static_cast<unsigned int>(due - drawn));
+            WKDirectorCaller::sharedDirectorCaller()->runLoopThen([this, plan, i, due, done](unsigned int) {
+                const unsigned int now = WKDirector::sharedDirector()->getTotalFrames();
+                if (!WKDirectorCaller::sharedDirectorCaller()->hasDisplayLink() || now != due) {
+                    endRun(now, done);
+                    return;
                 }
-            }
-            deliverTap(m_options.taps[i]);
+                deliverTap(m_options.taps[i]);
+                tapFrom(plan, i + 1, now, done);
+            });
+            return;
         }
-        if (stillRunning) {
-            WKDirectorCaller* driver = WKDirectorCaller::sharedDirectorCaller();
-            driver->setFrameLimit(frames == 0 ? 0 : frames - drawn);
-            driver->runLoop();
-            drawn = WKDirector::sharedDirector()->getTotalFrames();
-        }
+        deliverTap(m_options.taps[i]);
     }
+    WKDirectorCaller* driver = WKDirectorCaller::sharedDirectorCaller();
+    driver->setFrameLimit(plan.frames == 0 ? 0 : plan.frames - drawn);
+    driver->runLoopThen([this, done](unsigned int) { endRun(WKDirector::sharedDirector()->getTotalFrames(), done); });
+}
+
+void WKLauncher::endRun(unsigned int drawn, const std::function<void(int)>& done) {
     m_framesRun = drawn;
     // The mix up to the last frame's end goes into its file now.
     WKAudioClock::finish();
 
     if (m_options.screenshot.empty()) {
-        return 0;
+        done(0);
+        return;
     }
     errno = 0;
     const bool saved = m_headless ? m_headlessHost->saveLastFrame(m_options.screenshot)
@@ -700,9 +729,10 @@ int WKLauncher::run(WKApplication& app) {
         const int reason = errno;
         std::fprintf(stderr, "%s: cannot save %s: %s\n", m_shownName.c_str(), quoted(m_options.screenshot).c_str(),
                      reason != 0 ? HostFileWriter::failureReason(reason).c_str() : "no frame was drawn");
-        return 1;
+        done(1);
+        return;
     }
-    return 0;
+    done(0);
 }
 
 void WKLauncher::startWatching() {

@@ -235,6 +235,14 @@ public:
     // returned false: one line says so) or the screenshot could not be
     // saved.
     int run(WKApplication& app);
+    // run at the host's pace: the same, with done given the status after
+    // the last frame. On the desktop done has run when this returns; in a
+    // page the frames come from the browser (HostFramePacing::runFrames),
+    // so the launcher and the application must outlive the call, and what
+    // follows the frames belongs in done. run itself serves a program's
+    // main on both: in a page it does not return, and its main's stack,
+    // with the launcher and the application on it, stays.
+    void runThen(WKApplication& app, std::function<void(int)> done);
     // With --watch: says on standard error which resource folder is
     // watched (the one WICK_RESOURCE_ROOT names, else "Resources" beside
     // the executable), then starts the resource watcher. run() calls it; a
@@ -292,6 +300,19 @@ private:
     // ask (the window host just made).
     void dressWindow();
     void deliverTap(const WKPoint& tap);
+    // The frames of a run with taps: the frames asked for (0: no limit), the
+    // frames before the first tap, the frames from one tap to the next.
+    struct TapPlan {
+        unsigned int frames = 0;
+        unsigned int before = 0;
+        unsigned long long between = 1;
+    };
+    // Delivers the taps from the first one given, each once the frames
+    // before it have run, then runs the rest of the frames.
+    void tapFrom(const TapPlan& plan, size_t first, unsigned int drawn, const std::function<void(int)>& done);
+    // After the last frame: the sound mix's end, the screenshot; done gets
+    // the status.
+    void endRun(unsigned int drawn, const std::function<void(int)>& done);
 
     std::string m_programName;
     // The name as the lines show it.

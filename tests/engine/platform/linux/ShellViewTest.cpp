@@ -487,6 +487,47 @@ TEST_F(ShellView, DirectorTakesTheViewAndItsEndStopsTheDriver) {
     EXPECT_EQ(fresh->viewListener(), nullptr);
 }
 
+// The loop's passes one at a time, as a page's animation frames call them:
+// each draws one frame and says whether another is wanted, so the pass of
+// the last frame is the last; a quit that a pass delivers ends the loop
+// before its frame; runLoopThen hands over the count after the frames.
+TEST_F(ShellView, TheLoopRunsOnePassAFrameAndSaysWhenItIsOver) {
+    wktest::TapMenuApp app(128, 64, kResolutionShowAll, taps);
+    driver->setFrameLimit(2);
+    app.run();
+    WKDirector* director = WKDirector::sharedDirector();
+    const unsigned int start = director->getTotalFrames();
+
+    driver->setFrameLimit(3);
+    ASSERT_TRUE(driver->beginLoop());
+    EXPECT_FALSE(driver->beginLoop());
+    std::vector<bool> more;
+    for (int i = 0; i < 3; ++i) {
+        more.push_back(driver->runOneFrame());
+    }
+    EXPECT_EQ(more, (std::vector<bool>{true, true, false}));
+    EXPECT_EQ(driver->endLoop(), 3u);
+    EXPECT_EQ(director->getTotalFrames(), start + 3);
+
+    driver->setFrameLimit(0);
+    ASSERT_TRUE(driver->beginLoop());
+    EXPECT_TRUE(driver->runOneFrame());
+    queue.push(HostEvent::simple(HostEvent::kQuitRequested));
+    EXPECT_FALSE(driver->runOneFrame());
+    EXPECT_EQ(driver->endLoop(), 1u);
+    EXPECT_EQ(director->getTotalFrames(), start + 4);
+
+    unsigned int ran = 0;
+    unsigned int drawnBefore = 0;
+    driver->setFrameLimit(5);
+    driver->runLoopThen([&](unsigned int frames) {
+        ran = frames;
+        drawnBefore = director->getTotalFrames();
+    });
+    EXPECT_EQ(ran, 5u);
+    EXPECT_EQ(drawnBefore, start + 9);
+}
+
 TEST_F(ShellView, SurfaceSizeFormatsAndTheSharedView) {
     EXPECT_EQ(EAGLView::sharedEGLView(), view.get());
     EXPECT_EQ(view->getWidth(), 256);
