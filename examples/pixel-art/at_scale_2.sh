@@ -28,26 +28,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
-exec 3>"$runtime/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$runtime/display" ] && break; sleep 0.1; done
-display=":$(head -n1 "$runtime/display")"
-
-XDG_RUNTIME_DIR=$runtime DISPLAY=$display weston --backend=x11-backend.so --use-pixman --shell=kiosk-shell.so \
-  --width=480 --height=270 --scale=2 --socket=wl-scale2 --idle-time=0 >"$work/weston.log" 2>&1 &
-weston_pid=$!
-for _ in $(seq 300); do [ -S "$runtime/wl-scale2" ] && break; sleep 0.1; done
-if [ ! -S "$runtime/wl-scale2" ]; then
-  cat "$work/weston.log"
-  echo "failed: weston did not open its socket" >&2
-  exit 1
-fi
+# shellcheck source=../first-program/nested_weston.sh
+. "$here/../first-program/nested_weston.sh"
+start_xvfb
+start_weston_at_scale_2 480 270
 
 shot="$work/pixel-art-2x.png"
-if ! (cd "$program_dir" && env -u DISPLAY XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=wl-scale2 \
-      SDL_VIDEODRIVER=wayland ALSOFT_DRIVERS=null \
-      ./pixel-art --window --frames 30 --size 480x270 --screenshot "$shot") >"$work/run.out" 2>&1; then
+if ! (exec_on_weston "$program_dir" ./pixel-art --window --frames 30 --size 480x270 --screenshot "$shot") \
+    >"$work/run.out" 2>&1; then
   cat "$work/run.out"
   echo "failed: pixel-art in a window at scale 2" >&2
   exit 1

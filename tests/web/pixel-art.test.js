@@ -10,64 +10,35 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
-const { spawn, execFileSync } = require('node:child_process');
+const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const puppeteer = require('puppeteer-core');
+const { ROOT, serveAndLaunch, until } = require('./serving');
 
-const ROOT = path.resolve(__dirname, '..', '..');
-const WEB = path.join(ROOT, 'build', 'web');
 const OUT = fs.mkdtempSync(path.join(os.tmpdir(), 'wick-pixel-art-'));
 const CHECK = path.join(ROOT, 'examples', 'pixel-art', 'check_screenshot.py');
-// A hang guard only: a page that never gets there fails instead of waiting.
-const GUARD_MS = 180000;
 
-let server;
-let base;
-let browser;
+let pages;
 
 test.before(async () => {
-  server = spawn('python3', [path.join(__dirname, 'serve.py'), WEB, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
-  base = await new Promise((resolve, reject) => {
-    server.stdout.once('data', (d) => resolve(String(d).trim()));
-    server.once('exit', (code) => reject(new Error(`serve.py ended (${code})`)));
-  });
-  browser = await puppeteer.launch({
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    userDataDir: fs.mkdtempSync(path.join(OUT, 'profile-')),
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync',
-      '--enable-unsafe-swiftshader'],
-  });
+  pages = await serveAndLaunch(OUT);
 });
 
 test.after(async () => {
-  if (browser) await browser.close();
-  if (server) server.kill();
+  if (pages) await pages.stop();
 });
-
-async function until(what, lines, check) {
-  const end = Date.now() + GUARD_MS;
-  for (;;) {
-    const found = await check();
-    if (found) return found;
-    if (Date.now() > end) throw new Error(`${what}: not seen; the page said:\n${lines.slice(-30).join('\n')}`);
-    await new Promise((r) => setTimeout(r, 250));
-  }
-}
 
 // The page in a window of WxH CSS pixels at RATIO device pixels to one;
 // returns the tab, its console lines and the line the program said its
 // picture's factor in.
 async function open(width, height, ratio, query = '') {
-  const tab = await browser.newPage();
+  const tab = await pages.browser.newPage();
   await tab.setViewport({ width, height, deviceScaleFactor: ratio, hasTouch: true });
   const lines = [];
   tab.on('console', (m) => lines.push(m.text()));
   tab.on('pageerror', (e) => lines.push(`pageerror: ${e.message}`));
-  await tab.goto(`${base}pixel-art/index.html?${query}`);
+  await tab.goto(`${pages.base}pixel-art/index.html?${query}`);
   const shown = await until('the picture\'s factor', lines, async () => lines.find((l) => / shown /.test(l)));
   const canvas = await tab.evaluate(() => {
     const c = document.querySelector('canvas');
