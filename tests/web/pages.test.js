@@ -88,7 +88,7 @@ function customSections(file) {
 }
 
 test('the shipped pages carry no debug information', () => {
-  for (const page of ['first-program', 'tumblewick']) {
+  for (const page of ['first-program', 'pixel-art', 'tumblewick']) {
     const wasm = path.join(WEB, page, `${page}.wasm`);
     assert.deepStrictEqual(customSections(wasm), [], `${wasm} has custom sections`);
     assert.ok(!fs.existsSync(`${wasm}.map`), `${wasm}.map shipped`);
