@@ -376,15 +376,15 @@ void WKLabelBMFont::visit() {
     WKEGLViewProtocol* view = WKDirector::sharedDirector()->getOpenGLView();
     const bool pixelPerfect = view && view->getResolutionPolicy() == kResolutionPixelPerfect;
     WKTexture2D* page = getTexture();
-    if (page && pixelPerfect != m_bNearestForPixelPerfect) {
-        // Before the glyphs are drawn: a picture moved to an atlas page of
-        // the other filtering gets its coordinates there at this draw.
-        if (pixelPerfect) {
-            page->setAliasTexParameters();
-        } else {
-            page->setAntiAliasTexParameters();
-        }
-        m_bNearestForPixelPerfect = pixelPerfect;
+    // Before the glyphs are drawn: a picture moved to an atlas page of the
+    // other filtering gets its coordinates there at this draw. A page its
+    // owner made nearest stays so.
+    if (page && pixelPerfect && !page->isNearest()) {
+        page->setAliasTexParameters();
+        m_bNearestForPixelPerfect = true;
+    } else if (page && !pixelPerfect && m_bNearestForPixelPerfect) {
+        page->setAntiAliasTexParameters();
+        m_bNearestForPixelPerfect = false;
     }
     WKSpriteBatchNode::visit();
 }

@@ -102,7 +102,8 @@ public:
     // Under the pixel-perfect design policy a bitmap font is pixel art: its
     // page is sampled nearest while the policy holds, so every glyph texel
     // is a whole design pixel (no colour blended between two texels, at any
-    // place or scale), and linear again after the policy changes.
+    // place or scale), and linear again after the policy changes (unless it
+    // was nearest before).
     void visit() override;
 
     // Takes the font file at the full path again: parsed once, it replaces
@@ -142,7 +143,7 @@ protected:
     WKBMFontConfiguration* m_pConfiguration;
     bool m_bLineBreakWithoutSpaces;
     WKPoint m_tImageOffset;
-    // The page made nearest for the pixel-perfect policy (visit).
+    // This label made its page nearest for the pixel-perfect policy (visit).
     bool m_bNearestForPixelPerfect = false;
     uint8_t m_cDisplayedOpacity;
     uint8_t m_cRealOpacity;

@@ -921,7 +921,7 @@ public:
         sprite->setAnchorPoint(WKPointZero);
         sprite->setPosition(WKPoint(3, 4));
         scene->addChild(sprite);
-        WKLabelBMFont* label = WKLabelBMFont::createWithString("AB", m_font.c_str());
+        label = WKLabelBMFont::createWithString("AB", m_font.c_str());
         if (label) {
             label->setPosition(WKPoint(kArtDesignW / 2.0f, kArtDesignH / 2.0f));
             scene->addChild(label);
@@ -931,6 +931,8 @@ public:
     }
     void applicationDidEnterBackground() override {}
     void applicationWillEnterForeground() override {}
+
+    WKLabelBMFont* label = nullptr;
 
 private:
     std::string m_font;
@@ -1064,4 +1066,10 @@ TEST_F(ShellView, PixelArtAndABitmapFontAreWholeBlocksOfTheirPixelsAtAnyDensity)
             EXPECT_EQ(design, reference) << "the design picture differs from the one at 1 pixel to the point";
         }
     }
+    // Under another policy the font's page is linear again.
+    ASSERT_NE(app.label, nullptr);
+    EXPECT_TRUE(app.label->getTexture()->isNearest());
+    WKEGLView::sharedOpenGLView()->setDesignResolutionSize(kArtDesignW, kArtDesignH, kResolutionShowAll);
+    frames(1);
+    EXPECT_FALSE(app.label->getTexture()->isNearest());
 }
