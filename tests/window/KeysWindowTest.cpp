@@ -10,6 +10,8 @@
 
 #include "engine/director/WKDirector.h"
 #include "engine/input/WKKeyboardDispatcher.h"
+#include "engine/labels/WKTextFieldTTF.h"
+#include "engine/nodes/WKScene.h"
 #include "engine/platform/host/sdl/SDLGLHost.h"
 #include "engine/platform/linux/WKDirectorCaller.h"
 #include "engine/platform/linux/WKLauncher.h"
@@ -80,6 +82,57 @@ TEST(KeysWindow, KeysFromTheXServerReachADelegateAndTheMenu) {
 
     launcher.close();
     keys->release();
+    taps->release();
+    wkTestGLHost();
+}
+
+// In a window, keys from the X server edit the text field that has the
+// keyboard: typed letters go in, Shift with Left selects by characters
+// through the SDL host's modifiers, and a typed letter replaces the
+// selection.
+TEST(KeysWindow, ShiftWithTheArrowKeysSelectsInATextField) {
+    if (!std::getenv("DISPLAY")) {
+        GTEST_SKIP() << "no X display (run under xvfb-run)";
+    }
+    if (!hasXdotool()) {
+        GTEST_SKIP() << "no xdotool";
+    }
+    WKLauncher launcher("wick text field keys test");
+    SDLGLHost* window = wktest::openTestWindow(launcher, 160, 120, 3);
+    ASSERT_NE(window, nullptr);
+    wktest::Taps* taps = new wktest::Taps();
+    wktest::TapMenuApp app(160, 120, kResolutionExactFit, taps);
+    EXPECT_EQ(launcher.run(app), 0);
+    WKTextFieldTTF* field = WKTextFieldTTF::create("", "DejaVu Sans", 20);
+    ASSERT_NE(field, nullptr);
+    WKDirector::sharedDirector()->getRunningScene()->addChild(field);
+    ASSERT_TRUE(field->attachWithIME());
+
+    WKDirectorCaller* driver = WKDirectorCaller::sharedDirectorCaller();
+    driver->setFrameLimit(1);
+    // Frames until the field shows what is wanted; the bound only guards a
+    // hang.
+    auto runUntil = [&](const std::string& text) {
+        for (int i = 0; i < 500 && field->getString() != text; ++i) {
+            driver->runLoop();
+            SDL_Delay(10);
+        }
+        return std::string(field->getString());
+    };
+    ASSERT_TRUE(typeIntoWindow(window->window(), "a b c"));
+    EXPECT_EQ(runUntil("abc"), "abc");
+    ASSERT_TRUE(typeIntoWindow(window->window(), "shift+Left shift+Left"));
+    for (int i = 0; i < 500 && field->getSelectedText() != "bc"; ++i) {
+        driver->runLoop();
+        SDL_Delay(10);
+    }
+    EXPECT_EQ(field->getSelectedText(), "bc");
+    ASSERT_TRUE(typeIntoWindow(window->window(), "x"));
+    EXPECT_EQ(runUntil("ax"), "ax");
+    EXPECT_EQ(field->getCaretOffset(), 2u);
+
+    field->detachWithIME();
+    launcher.close();
     taps->release();
     wkTestGLHost();
 }

@@ -392,5 +392,13 @@ TEST_F(TextFieldTest, TheCaretAndSelectionShowWhereTypedTextGoes) {
     EXPECT_STREQ(field->getText(), "HHxH");
     columns(&tallest, &blue);
     EXPECT_EQ(std::count(blue.begin(), blue.end(), true), 0);
+
+    // Full at its maximum, the field takes as much as the selection frees
+    // (setting the maximum put the caret at the end).
+    field->setMaxLengthEnabled(true);
+    field->setMaxLength(4);
+    press(kWKModifierShift, kWKKeyLeft);
+    type("yz");
+    EXPECT_STREQ(field->getText(), "HHxy");
     field->onDeselected();
 }
