@@ -642,6 +642,14 @@ TEST_F(TextFieldTTF, TheSelectionIsReplacedDeletedAndCollapsedAsSeen) {
         EXPECT_EQ(field->getCaretOffset(), c.caret) << c.step;
         EXPECT_EQ(field->getSelectedText(), "");
     }
+
+    // Shown as bullets, the text is selected whole or not at all.
+    field->setSecureTextEntry(true);
+    field->setSelection(1, 9);
+    EXPECT_EQ(field->getSelectedText(), "");
+    field->setSelection(0, 12);
+    field->insertText("pw", 2);
+    EXPECT_STREQ(field->getString(), "pw");
 }
 
 // Attached, the field draws its selection behind the text, over the
