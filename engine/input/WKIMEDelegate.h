@@ -42,6 +42,9 @@ public:
     // The caret one character right (step > 0) or left (step < 0) as seen:
     // the arrow keys while the keyboard is open.
     virtual void moveCaret(int /*step*/) {}
+    // The caret moved so, the selection stretched or shrunk with it: the
+    // arrow keys with Shift held.
+    virtual void extendSelection(int /*step*/) {}
     // The text being edited, or NULL.
     virtual const char* getContentText() { return nullptr; }
 

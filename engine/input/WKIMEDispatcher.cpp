@@ -115,6 +115,12 @@ void WKIMEDispatcher::dispatchMoveCaret(int step) {
     }
 }
 
+void WKIMEDispatcher::dispatchExtendSelection(int step) {
+    if (m_pImpl && m_pImpl->attached) {
+        m_pImpl->attached->extendSelection(step);
+    }
+}
+
 void WKIMEDispatcher::dispatchKeyboard(KeyboardHandler handler, WKIMEKeyboardNotificationInfo& info) {
     if (!m_pImpl) {
         return;

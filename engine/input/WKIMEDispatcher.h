@@ -34,6 +34,7 @@ public:
     void dispatchInsertText(const char* pText, int nLen);
     void dispatchDeleteBackward();
     void dispatchMoveCaret(int step);
+    void dispatchExtendSelection(int step);
 
     void dispatchKeyboardWillShow(WKIMEKeyboardNotificationInfo& info);
     void dispatchKeyboardDidShow(WKIMEKeyboardNotificationInfo& info);

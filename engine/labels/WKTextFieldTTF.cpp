@@ -1,6 +1,7 @@
 #include "engine/labels/WKTextFieldTTF.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/director/WKDirector.h"
@@ -88,8 +89,12 @@ bool WKTextFieldTTF::attachWithIME() {
         if (!m_pCaret) {
             m_pCaret = WKDrawNode::create();
             addChild(m_pCaret);
+            // Behind the text.
+            m_pSelection = WKDrawNode::create();
+            addChild(m_pSelection, -1);
         }
         m_pCaret->setVisible(true);
+        m_pSelection->setVisible(true);
         placeCaret();
     }
     return attached;
@@ -101,6 +106,7 @@ bool WKTextFieldTTF::detachWithIME() {
         setKeyboardOpen(false);
         if (m_pCaret) {
             m_pCaret->setVisible(false);
+            m_pSelection->setVisible(false);
         }
     }
     return detached;
@@ -129,10 +135,7 @@ void WKTextFieldTTF::insertText(const char* text, int len) {
         if (m_pDelegate && m_pDelegate->onTextFieldInsertText(this, piece.c_str(), static_cast<int>(piece.size()))) {
             return;
         }
-        const size_t caret = std::min(m_caret, m_inputText.size());
-        setString((m_inputText.substr(0, caret) + piece + m_inputText.substr(caret)).c_str());
-        m_caret = m_bSecureTextEntry ? m_inputText.size() : caret + piece.size();
-        placeCaret();
+        replaceSelection(piece);
     }
 
     if (!endsInput) {
@@ -145,14 +148,16 @@ void WKTextFieldTTF::insertText(const char* text, int len) {
 }
 
 void WKTextFieldTTF::deleteBackward() {
-    const size_t caret = std::min(m_caret, m_inputText.size());
+    // The selection, or else one character as a reader sees it before the
+    // caret: a letter with its marks, a Devanagari syllable's signs, an
+    // emoji sequence.
+    const size_t caret = std::min(getSelectionEnd(), m_inputText.size());
+    const size_t selected = std::min(getSelectionStart(), caret);
     if (caret == 0) {
         return;
     }
     RetainScope alive(this);
-    // One character as a reader sees it: a letter with its marks, a
-    // Devanagari syllable's signs, an emoji sequence.
-    const size_t start = WKTextShaper::lastGraphemeStart(m_inputText.substr(0, caret));
+    const size_t start = selected < caret ? selected : WKTextShaper::lastGraphemeStart(m_inputText.substr(0, caret));
     const size_t deleteLength = caret - start;
 
     if (m_pDelegate &&
@@ -163,18 +168,31 @@ void WKTextFieldTTF::deleteBackward() {
     if (deleteLength >= m_inputText.size()) {
         m_inputText.clear();
         m_nCharCount = 0;
-        m_caret = 0;
+        m_caret = m_anchor = 0;
         WKLabelTTF::setString(m_placeHolder.c_str());
         placeCaret();
         return;
     }
     setString((m_inputText.substr(0, start) + m_inputText.substr(caret)).c_str());
-    m_caret = start;
+    m_caret = m_anchor = start;
+    placeCaret();
+}
+
+void WKTextFieldTTF::replaceSelection(const std::string& piece) {
+    const size_t end = std::min(getSelectionEnd(), m_inputText.size());
+    const size_t start = std::min(getSelectionStart(), end);
+    setString((m_inputText.substr(0, start) + piece + m_inputText.substr(end)).c_str());
+    m_caret = m_anchor = m_bSecureTextEntry ? m_inputText.size() : start + piece.size();
     placeCaret();
 }
 
 std::vector<WKCaretStop> WKTextFieldTTF::caretStops() {
-    // Set as the label renders it, at its pixel size, then in points.
+    std::vector<WKSelectionSpan> unused;
+    return lineStops(0, 0, &unused);
+}
+
+std::vector<WKCaretStop> WKTextFieldTTF::lineStops(size_t start, size_t end, std::vector<WKSelectionSpan>* spans) {
+    spans->clear();
     const _wkFontDefinition d = prepareTextDefinition(true, WKDirector::sharedDirector()->getPixelsPerPoint());
     WKTextRenderer renderer;
     if (m_inputText.empty() || m_fFontSize <= 0.0f || !renderer.init(d.m_fontName.c_str(), d.m_fontSize)) {
@@ -183,29 +201,92 @@ std::vector<WKCaretStop> WKTextFieldTTF::caretStops() {
     // Shown as bullets or another mask, the text has one stop: its end.
     const char* shown = WKLabelTTF::getString();
     std::vector<WKCaretStop> stops = renderer.caretStops(shown);
-    if (m_inputText != shown) {
-        float end = 0.0f;
-        for (const WKCaretStop& stop : stops) end = std::max(end, stop.x);
-        stops.assign(1, WKCaretStop{m_inputText.size(), end});
+    const bool masked = m_inputText != shown;
+    float width = 0.0f;
+    for (const WKCaretStop& stop : stops) width = std::max(width, stop.x);
+    if (masked) {
+        stops.assign(1, WKCaretStop{m_inputText.size(), width});
     }
-    const float scale = static_cast<float>(d.m_fontSize) / m_fFontSize;
-    float line = 0.0f;
-    for (const WKCaretStop& stop : stops) line = std::max(line, stop.x / scale);
+    if (start < end) {
+        // A masked text's selection is all of it.
+        *spans = masked ? std::vector<WKSelectionSpan>{WKSelectionSpan{0.0f, width}}
+                        : renderer.selectionSpans(shown, start, end);
+    }
     // In a box the line stands where its alignment puts it; a paragraph
     // that reads right to left starts at the right.
-    const float room = std::max(0.0f, getContentSize().width - line);
+    const float scale = static_cast<float>(d.m_fontSize) / m_fFontSize;
+    const float room = std::max(0.0f, getContentSize().width - width / scale);
     const bool rightToLeft = !stops.empty() && stops.front().x > stops.back().x;
     const float left = m_hAlignment == 2 ? room : m_hAlignment == 3 ? room / 2 : rightToLeft ? room : 0.0f;
     for (WKCaretStop& stop : stops) stop.x = left + stop.x / scale;
+    for (WKSelectionSpan& span : *spans) {
+        span.left = left + span.left / scale;
+        span.right = left + span.right / scale;
+    }
     return stops;
 }
 
 void WKTextFieldTTF::moveCaret(int step) {
+    if (step == 0) {
+        return;
+    }
+    const std::vector<WKCaretStop> stops = caretStops();
+    size_t moved = WKTextShaper::caretMoved(stops, std::min(m_caret, m_inputText.size()), step);
+    if (getSelectionStart() != getSelectionEnd()) {
+        // The selection's edge on that side as seen.
+        float startX = 0.0f, endX = 0.0f;
+        for (const WKCaretStop& stop : stops) {
+            if (stop.offset == getSelectionStart()) startX = stop.x;
+            if (stop.offset == getSelectionEnd()) endX = stop.x;
+        }
+        moved = (step < 0) == (startX <= endX) ? getSelectionStart() : getSelectionEnd();
+    }
+    if (moved != m_caret || m_anchor != moved) {
+        m_caret = m_anchor = moved;
+        placeCaret();
+    }
+}
+
+void WKTextFieldTTF::extendSelection(int step) {
     const size_t moved = WKTextShaper::caretMoved(caretStops(), std::min(m_caret, m_inputText.size()), step);
     if (moved != m_caret) {
         m_caret = moved;
         placeCaret();
     }
+}
+
+std::string WKTextFieldTTF::getSelectedText() const {
+    const size_t end = std::min(getSelectionEnd(), m_inputText.size());
+    return m_inputText.substr(std::min(getSelectionStart(), end), end - std::min(getSelectionStart(), end));
+}
+
+void WKTextFieldTTF::setSelection(size_t anchor, size_t caret) {
+    // Each offset back to the nearest place a caret may stand at or before
+    // it; 0 always is one.
+    const std::vector<WKCaretStop> stops = caretStops();
+    auto place = [&stops](size_t offset) {
+        size_t best = 0;
+        for (const WKCaretStop& stop : stops) {
+            if (stop.offset <= offset) best = std::max(best, stop.offset);
+        }
+        return best;
+    };
+    m_anchor = place(anchor);
+    m_caret = place(caret);
+    placeCaret();
+}
+
+std::vector<WKSelectionSpan> WKTextFieldTTF::getSelectionSpans() {
+    std::vector<WKSelectionSpan> spans;
+    if (getSelectionStart() < getSelectionEnd()) {
+        lineStops(getSelectionStart(), getSelectionEnd(), &spans);
+    }
+    return spans;
+}
+
+void WKTextFieldTTF::setSelectionColor(const wkColor4F& color) {
+    m_selectionColor = color;
+    placeCaret();
 }
 
 float WKTextFieldTTF::getCaretX() {
@@ -216,6 +297,8 @@ float WKTextFieldTTF::getCaretX() {
     return 0.0f;
 }
 
+// The caret's line and the selection made again only when they moved: a
+// field left alone sets no text per frame.
 void WKTextFieldTTF::placeCaret() { m_bCaretMoved = true; }
 
 void WKTextFieldTTF::drawCaret() {
@@ -232,6 +315,29 @@ void WKTextFieldTTF::drawCaret() {
     const WKPoint corners[] = {WKPoint(x - 0.5f, 0), WKPoint(x + 0.5f, 0), WKPoint(x + 0.5f, height),
                                WKPoint(x - 0.5f, height)};
     m_pCaret->drawPolygon(corners, 4, colour, 0, colour);
+    // The selection's pieces, the field's height; pieces that touch are
+    // one rectangle, with no seam where two runs meet.
+    m_pSelection->clear();
+    std::vector<WKSelectionSpan> pieces;
+    for (const WKSelectionSpan& span : getSelectionSpans()) {
+        if (!pieces.empty() && std::fabs(pieces.back().right - span.left) < 0.01f) {
+            pieces.back().right = span.right;
+        } else {
+            pieces.push_back(span);
+        }
+    }
+    for (const WKSelectionSpan& span : pieces) {
+        const WKPoint piece[] = {WKPoint(span.left, 0), WKPoint(span.right, 0), WKPoint(span.right, height),
+                                 WKPoint(span.left, height)};
+        m_pSelection->drawPolygon(piece, 4, m_selectionColor, 0, m_selectionColor);
+    }
+}
+
+void WKTextFieldTTF::visit() {
+    // Before the children are visited: the selection is one, behind the
+    // text.
+    drawCaret();
+    WKLabelTTF::visit();
 }
 
 const char* WKTextFieldTTF::getContentText() { return m_inputText.c_str(); }
@@ -241,7 +347,7 @@ void WKTextFieldTTF::setString(const char* text) {
     std::string input = text ? text : "";
     m_inputText.swap(input);
     m_nCharCount = utf8CharCount(m_inputText);
-    m_caret = m_inputText.size();
+    m_caret = m_anchor = m_inputText.size();
     placeCaret();
 
     if (m_inputText.empty()) {
@@ -279,9 +385,6 @@ void WKTextFieldTTF::setSecureTextEntry(bool value) {
 // ---- drawing -------------------------------------------------------------
 
 void WKTextFieldTTF::draw() {
-    // The caret's line made again only when it moved: a field left alone
-    // sets no text per frame.
-    drawCaret();
     if (m_pDelegate && m_pDelegate->onDraw(this)) {
         return;
     }

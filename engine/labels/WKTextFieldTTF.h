@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -100,20 +101,60 @@ public:
     // in. Moving it takes it one user-perceived character right (step > 0)
     // or left (step < 0) as seen; at an end it stays.
     size_t getCaretOffset() const { return m_caret; }
+    // With text selected, a move puts the caret on the selection's edge on
+    // that side as seen, and nothing stays selected.
     void moveCaret(int step) override;
     // Where the caret is drawn: x in points from the field's left edge.
     float getCaretX();
+
+    // The selection: the text between its anchor and the caret. Extending
+    // it moves the caret one user-perceived character right (step > 0) or
+    // left (step < 0) as seen and leaves the anchor (Shift with the arrow
+    // keys); typed text replaces it and deleting takes it. While the field
+    // is attached it is drawn behind the text over the stretches of the
+    // line its characters stand on, one per direction run (runs that touch
+    // drawn as one): a range across a change of direction may show as
+    // separate pieces. Setting the text selects nothing.
+    void extendSelection(int step) override;
+    // Byte offsets in the input text, start <= end; equal when nothing is
+    // selected.
+    size_t getSelectionStart() const { return std::min(m_anchor, m_caret); }
+    size_t getSelectionEnd() const { return std::max(m_anchor, m_caret); }
+    std::string getSelectedText() const;
+    // Selects from anchor to caret, the caret left where it ends; each
+    // offset is taken back to the boundary of the user-perceived character
+    // it falls in (a masked text's only places are its ends). Equal offsets
+    // select nothing.
+    void setSelection(size_t anchor, size_t caret);
+    // Where the selection is drawn: spans from the field's left edge, in
+    // points, from the left; none when nothing is selected.
+    std::vector<WKSelectionSpan> getSelectionSpans();
+    // The selection's colour (not premultiplied), drawn under the text.
+    const wkColor4F& getSelectionColor() const { return m_selectionColor; }
+    void setSelectionColor(const wkColor4F& color);
+
+    // The caret and selection are drawn again first when they moved.
+    void visit() override;
 
 protected:
     // The caret's stops in the input text as shown, x in points from the
     // field's left edge.
     std::vector<WKCaretStop> caretStops();
+    // The same, and in spans where the bytes [start, end) are drawn, in
+    // points from the field's left edge.
+    std::vector<WKCaretStop> lineStops(size_t start, size_t end, std::vector<WKSelectionSpan>* spans);
     // The caret's line is made again at the next draw.
     void placeCaret();
     void drawCaret();
+    // Text replacing the selection, the caret after it (at the end of a
+    // masked text).
+    void replaceSelection(const std::string& piece);
     size_t m_caret = 0;
+    size_t m_anchor = 0;
     bool m_bCaretMoved = true;
     WKDrawNode* m_pCaret = nullptr;
+    WKDrawNode* m_pSelection = nullptr;
+    wkColor4F m_selectionColor = {0.26f, 0.52f, 0.96f, 0.5f};
 
     WKTextFieldDelegate* m_pDelegate;
     int m_nCharCount;

@@ -609,6 +609,12 @@ std::vector<WKCaretStop> WKTextRenderer::caretStops(const char* text) const {
     return WKTextShaper::caretStops(text ? text : "", face, m_pixelSize, &fallbackFace);
 }
 
+std::vector<WKSelectionSpan> WKTextRenderer::selectionSpans(const char* text, size_t start, size_t end) const {
+    FT_Face face = static_cast<FT_Face>(m_face);
+    if (!face) return {};
+    return WKTextShaper::selectionSpans(text ? text : "", face, m_pixelSize, &fallbackFace, start, end);
+}
+
 bool WKTextRenderer::drawText(const char* text, unsigned char* rgba, int width, int height, const WKRect& rect,
                               int hAlign, const WKTextStyle& style, WKTextMarkCost* marks) const {
     FT_Face face = static_cast<FT_Face>(m_face);

@@ -91,6 +91,9 @@ public:
     // Where a caret may stand in the UTF-8 text set on one line: see
     // WKTextShaper::caretStops (x in pixels from the line's left end).
     std::vector<WKCaretStop> caretStops(const char* text) const;
+    // Where the bytes [start, end) of the text set on one line are drawn:
+    // see WKTextShaper::selectionSpans.
+    std::vector<WKSelectionSpan> selectionSpans(const char* text, size_t start, size_t end) const;
 
     // Draws the text into a premultiplied RGBA buffer (rows from the top, row
     // stride width x 4), laid out in the rectangle (pixels from the top-left

@@ -374,31 +374,47 @@ size_t WKTextShaper::lastGraphemeStart(const std::string& utf8) {
     return starts.size() < 2 ? 0 : offsets[starts[starts.size() - 2]];
 }
 
-std::vector<WKCaretStop> WKTextShaper::caretStops(const std::string& utf8, FT_FaceRec_* face, int pixelSize,
-                                                  Fallback fallback) {
+namespace {
+
+// A one-line text's user-perceived characters as seen: each one's byte
+// range, width and bidirectional level, and the order they are drawn in
+// from the left.
+struct SeenLine {
+    std::vector<size_t> bytes;   // per character its first byte, the text's length last
+    std::vector<float> widths;   // per character, pixels
+    std::vector<uint8_t> levels; // per character: odd reads right to left
+    std::vector<size_t> seen;    // the characters from the left
+    bool rightToLeft = false;    // the paragraph's own direction
+    bool whole = true;           // false: marks past the bound were left out
+    float width = 0.0f;          // the line's, pixels
+};
+
+SeenLine seenLine(const std::string& utf8, FT_FaceRec_* face, int pixelSize, WKTextShaper::Fallback fallback) {
+    SeenLine line;
     std::vector<uint32_t> text;
     std::vector<size_t> offsets;
     decodeWithOffsets(utf8, &text, &offsets);
-    const std::shared_ptr<const WKShapedParagraph> p = shape(text, face, pixelSize, fallback);
+    const std::shared_ptr<const WKShapedParagraph> p = WKTextShaper::shape(text, face, pixelSize, fallback);
+    line.rightToLeft = p->rightToLeft;
+    for (const WKShapedGlyph& g : p->glyphs) line.width += g.advance;
     if (p->text.size() != text.size()) {
-        // Marks past the bound were left out: only the end is a stop.
-        float width = 0.0f;
-        for (const WKShapedGlyph& g : p->glyphs) width += g.advance;
-        return {WKCaretStop{utf8.size(), width}};
+        line.whole = false;
+        return line;
     }
     offsets.push_back(utf8.size());
     const size_t n = text.size();
-    const std::vector<size_t> starts = graphemeStarts(text);
-    const size_t count = starts.size() - 1;  // user-perceived characters
-    if (count == 0) return {WKCaretStop{utf8.size(), 0.0f}};
+    const std::vector<size_t> starts = WKTextShaper::graphemeStarts(text);
+    const size_t count = starts.size() - 1;
+    for (size_t start : starts) line.bytes.push_back(offsets[start]);
+    if (count == 0) return line;
     std::vector<size_t> characterOf(n);
     for (size_t c = 0; c < count; ++c) {
         for (size_t i = starts[c]; i < starts[c + 1]; ++i) characterOf[i] = c;
     }
     // Each character's width and level: a glyph's advance shared by the
     // characters of its cluster (a ligature's by the letters it joins).
-    std::vector<float> widths(count, 0.0f);
-    std::vector<uint8_t> levels(count, p->rightToLeft ? 1 : 0);
+    line.widths.assign(count, 0.0f);
+    line.levels.assign(count, p->rightToLeft ? 1 : 0);
     const std::vector<WKShapedGlyph>& glyphs = p->glyphs;
     for (size_t g = 0; g < glyphs.size(); ++g) {
         const size_t first = glyphs[g].cluster;
@@ -413,36 +429,51 @@ std::vector<WKCaretStop> WKTextShaper::caretStops(const std::string& utf8, FT_Fa
         const size_t from = characterOf[first];
         const size_t to = characterOf[std::max(first, std::min(end, n) - 1)];
         for (size_t c = from; c <= to; ++c) {
-            widths[c] += glyphs[g].advance / static_cast<float>(to - from + 1);
-            levels[c] = glyphs[g].level;
+            line.widths[c] += glyphs[g].advance / static_cast<float>(to - from + 1);
+            line.levels[c] = glyphs[g].level;
         }
     }
     // The characters as seen, reordered as a line's glyphs are: each stretch
     // at a level or above reversed, from the highest level to the lowest odd.
-    std::vector<size_t> seen(count);
+    std::vector<size_t>& seen = line.seen;
+    seen.resize(count);
     for (size_t c = 0; c < count; ++c) seen[c] = c;
     uint8_t highest = 0, lowestOdd = 255;
-    for (uint8_t level : levels) {
+    for (uint8_t level : line.levels) {
         highest = std::max(highest, level);
         if (level & 1) lowestOdd = std::min(lowestOdd, level);
     }
     for (int level = highest; level >= lowestOdd && level > 0; --level) {
         for (size_t i = 0; i < count;) {
-            if (levels[seen[i]] < level) {
+            if (line.levels[seen[i]] < level) {
                 ++i;
                 continue;
             }
             size_t j = i;
-            while (j < count && levels[seen[j]] >= level) ++j;
+            while (j < count && line.levels[seen[j]] >= level) ++j;
             std::reverse(seen.begin() + static_cast<std::ptrdiff_t>(i), seen.begin() + static_cast<std::ptrdiff_t>(j));
             i = j;
         }
     }
+    return line;
+}
+
+}  // namespace
+
+std::vector<WKCaretStop> WKTextShaper::caretStops(const std::string& utf8, FT_FaceRec_* face, int pixelSize,
+                                                  Fallback fallback) {
+    const SeenLine line = seenLine(utf8, face, pixelSize, fallback);
+    // Marks past the bound were left out: only the end is a stop.
+    if (!line.whole) return {WKCaretStop{utf8.size(), line.width}};
+    const size_t count = line.seen.size();
+    if (count == 0) return {WKCaretStop{utf8.size(), 0.0f}};
+    const std::vector<size_t>& seen = line.seen;
+    const std::vector<uint8_t>& levels = line.levels;
     // A stop at each boundary as seen, left to right. Where two characters
     // of different directions meet, the boundary is the end of one and the
     // start of the other in the text's order: the offset not standing
     // elsewhere is taken, so each offset has one place.
-    const bool rtlParagraph = p->rightToLeft;
+    const bool rtlParagraph = line.rightToLeft;
     const size_t none = static_cast<size_t>(-1);
     std::vector<size_t> rightEdgeOf(count + 1, none), leftEdgeOf(count + 1, none);  // per boundary seen
     std::vector<float> xs(count + 1, 0.0f);
@@ -456,7 +487,7 @@ std::vector<WKCaretStop> WKTextShaper::caretStops(const std::string& utf8, FT_Fa
         if (k < count) {  // the left edge of the character to the right
             const size_t c = seen[k];
             leftEdgeOf[k] = (levels[c] & 1) ? c + 1 : c;
-            x += widths[c];
+            x += line.widths[c];
         }
     }
     std::vector<size_t> chosen(count + 1, none);
@@ -477,10 +508,39 @@ std::vector<WKCaretStop> WKTextShaper::caretStops(const std::string& utf8, FT_Fa
     }
     std::vector<WKCaretStop> stops;
     stops.reserve(count + 1);
-    for (size_t k = 0; k <= count; ++k) stops.push_back(WKCaretStop{offsets[starts[chosen[k]]], xs[k]});
+    for (size_t k = 0; k <= count; ++k) stops.push_back(WKCaretStop{line.bytes[chosen[k]], xs[k]});
     std::stable_sort(stops.begin(), stops.end(),
                      [](const WKCaretStop& a, const WKCaretStop& b) { return a.offset < b.offset; });
     return stops;
+}
+
+std::vector<WKSelectionSpan> WKTextShaper::selectionSpans(const std::string& utf8, FT_FaceRec_* face, int pixelSize,
+                                                          Fallback fallback, size_t start, size_t end) {
+    std::vector<WKSelectionSpan> spans;
+    if (start >= end) return spans;
+    const SeenLine line = seenLine(utf8, face, pixelSize, fallback);
+    if (!line.whole) {
+        // Only the ends are places in such a text: all of it or nothing.
+        if (start == 0 && end >= utf8.size()) spans.push_back(WKSelectionSpan{0.0f, line.width});
+        return spans;
+    }
+    // Characters drawn side by side, both selected and of one direction
+    // run, make one span.
+    float x = 0.0f;
+    bool open = false;
+    uint8_t level = 0;
+    for (size_t c : line.seen) {
+        const bool selected = line.bytes[c] >= start && line.bytes[c + 1] <= end;
+        if (selected && open && line.levels[c] == level) {
+            spans.back().right = x + line.widths[c];
+        } else if (selected) {
+            spans.push_back(WKSelectionSpan{x, x + line.widths[c]});
+        }
+        open = selected;
+        level = line.levels[c];
+        x += line.widths[c];
+    }
+    return spans;
 }
 
 size_t WKTextShaper::caretMoved(const std::vector<WKCaretStop>& stops, size_t offset, int step) {

@@ -42,6 +42,13 @@ struct WKCaretStop {
     float x;
 };
 
+// A stretch of a one-line text drawn as selected, from its left to its
+// right edge (pixels from the line's left end).
+struct WKSelectionSpan {
+    float left;
+    float right;
+};
+
 // Sets paragraphs of text: splits them into runs by direction, script and
 // face, shapes each run (kerning, ligatures, marks placed as the font says),
 // and finds the break opportunities by the Unicode line-breaking rules.
@@ -94,6 +101,13 @@ public:
     // to its right (step > 0) or left (step < 0); of stops drawn at the same
     // x, the nearest in the text's order. offset itself at the line's end.
     static size_t caretMoved(const std::vector<WKCaretStop>& stops, size_t offset, int step);
+    // Where the bytes [start, end) of UTF-8 text set on one line are drawn:
+    // the user-perceived characters wholly inside, as seen from the left, a
+    // span for each stretch of them that stands side by side in one
+    // direction run. A range that crosses a change of direction shows as
+    // separate pieces.
+    static std::vector<WKSelectionSpan> selectionSpans(const std::string& utf8, FT_FaceRec_* face, int pixelSize,
+                                                       Fallback fallback, size_t start, size_t end);
 
     // Forgets the remembered paragraphs (fonts opened again, tests).
     static void forget();

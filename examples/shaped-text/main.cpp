@@ -16,15 +16,20 @@
 //  - the labels, unchanged over 20 frames, shape and render nothing again;
 //  - a text field's caret, stepped through "salam abc" as it is seen, is
 //    drawn where it stands: past the space from the end of "abc", then at
-//    the left end, before "a".
+//    the left end, before "a";
+//  - its selection, stretched two characters right from there ("ab"), is
+//    drawn in one piece behind them; set over alef, meem, the space and
+//    "a", it shows in two pieces, "a" standing apart at the left.
 //
 // The fonts are those scripts/setup installs: Nimbus Sans (fonts-urw-base35),
 // DejaVu Sans, Lohit Devanagari and WenQuanYi Micro Hei.
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/platform/linux/wick_linux.h"
@@ -38,7 +43,7 @@ const int kHigh = 360;
 WKLauncher* s_launcher = nullptr;
 int s_failures = 0;
 int s_reported = 0;
-const int kChecks = 8;
+const int kChecks = 10;
 
 void report(bool ok, const std::string& what) {
     std::printf("%s: %s\n", ok ? "ok" : "FAILED", what.c_str());
@@ -141,6 +146,24 @@ bool caretDrawnAt(float x, float height) {
     return most >= static_cast<int>(height * 0.8f);
 }
 
+// The stretches of columns, left to right, where the field's rows show the
+// selection's blue.
+std::vector<std::pair<int, int>> blueRuns(float height) {
+    std::vector<std::pair<int, int>> runs;
+    bool open = false;
+    for (int x = 0; x < kWide; ++x) {
+        bool blue = false;
+        for (int y = static_cast<int>(kFieldY); y < static_cast<int>(kFieldY + height) && !blue; ++y) {
+            const uint32_t p = s_launcher->lastFramePixel(x, y);
+            blue = ((p >> 8) & 0xFF) > 100 && (p >> 24) < 60 && ((p >> 16) & 0xFF) < 100;
+        }
+        if (blue && !open) runs.emplace_back(x, x);
+        if (blue) runs.back().second = x;
+        open = blue;
+    }
+    return runs;
+}
+
 class Checks : public WKLayer {
 public:
     WK_CREATE_FUNC(Checks);
@@ -187,6 +210,13 @@ public:
             for (int i = 0; i < 4; ++i) m_pField->moveCaret(-1);
         } else if (m_nFrames == 38) {
             checkCaret("four steps left, to the left end", 9);
+            m_pField->extendSelection(1);  // Shift+Right twice
+            m_pField->extendSelection(1);
+        } else if (m_nFrames == 42) {
+            checkSelection("two steps right from the left end", "ab", 1);
+            m_pField->setSelection(10, 4);
+        } else if (m_nFrames == 46) {
+            checkSelection("set from after a to after lam", "\xd8\xa7\xd9\x85 a", 2);
         }
     }
 
@@ -267,6 +297,26 @@ private:
         report(m_pField->getCaretOffset() == offset && height > 10 && caretDrawnAt(x, height), line);
     }
 
+    // The selection holds the text and shows behind it in as many pieces,
+    // each where the field says.
+    void checkSelection(const char* how, const std::string& text, size_t pieces) {
+        const std::vector<WKSelectionSpan> spans = m_pField->getSelectionSpans();
+        const std::vector<std::pair<int, int>> runs = blueRuns(m_pField->getContentSize().height);
+        bool placed = runs.size() == pieces && !spans.empty();
+        std::string seen;
+        for (size_t i = 0; i < runs.size(); ++i) {
+            seen += " " + std::to_string(runs[i].first) + "-" + std::to_string(runs[i].second);
+            // The caret's line may cover a column at either end.
+            const float left = kFieldX + spans.front().left, right = kFieldX + spans.back().right;
+            placed = placed && runs[i].first >= left - 1 && runs[i].second <= right + 1;
+        }
+        placed = placed && !runs.empty() && std::fabs(runs.front().first - (kFieldX + spans.front().left)) <= 2 &&
+                 std::fabs(runs.back().second + 1 - (kFieldX + spans.back().right)) <= 2;
+        report(m_pField->getSelectedText() == text && placed,
+               std::string("the selection in \"salam abc\", ") + how + ": " + std::to_string(runs.size()) +
+                   " pieces drawn at" + seen);
+    }
+
     int m_nFrames = 0;
     WKTextFieldTTF* m_pField = nullptr;
     WKLabelTTF* m_pAvatar = nullptr;
@@ -313,7 +363,7 @@ int main(int argc, char** argv) {
     ShapedTextApp app;
     const int status = launcher.run(app);
     if (status == 0 && s_reported != kChecks) {
-        std::printf("FAILED: %d of the %d checks ran (fewer than 38 frames?)\n", s_reported, kChecks);
+        std::printf("FAILED: %d of the %d checks ran (fewer than 46 frames?)\n", s_reported, kChecks);
         return 1;
     }
     return status != 0 ? status : (s_failures > 0 ? 1 : 0);

@@ -5,11 +5,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/director/WKDirector.h"
 #include "engine/input/WKKeyboardDispatcher.h"
+#include "engine/labels/WKTextFieldTTF.h"
+#include "engine/nodes/WKScene.h"
 #include "engine/platform/host/sdl/SDLGLHost.h"
 #include "engine/platform/linux/WKDirectorCaller.h"
 #include "engine/platform/linux/WKLauncher.h"
@@ -46,40 +49,86 @@ bool typeIntoWindow(SDL_Window* window, const char* keys) {
     return std::system(command) == 0;
 }
 
+// A window of 160 x 120 at 3 pixels to the point, running a menu
+// application, driven frame by frame.
+class KeysWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) {
+            GTEST_SKIP() << "no X display (run under xvfb-run)";
+        }
+        if (!hasXdotool()) {
+            GTEST_SKIP() << "no xdotool";
+        }
+        window = wktest::openTestWindow(launcher, 160, 120, 3);
+        ASSERT_NE(window, nullptr);
+        taps = new wktest::Taps();
+        app.reset(new wktest::TapMenuApp(160, 120, kResolutionExactFit, taps));
+        ASSERT_EQ(launcher.run(*app), 0);
+        WKDirectorCaller::sharedDirectorCaller()->setFrameLimit(1);
+    }
+    void TearDown() override {
+        if (!window) {
+            return;
+        }
+        launcher.close();
+        if (taps) {
+            taps->release();
+        }
+        // The headless context current again for the tests after.
+        wkTestGLHost();
+    }
+    // Frames until done() holds; the bound only guards a hang.
+    template <typename Done>
+    void runUntil(Done done) {
+        for (int i = 0; i < 500 && !done(); ++i) {
+            WKDirectorCaller::sharedDirectorCaller()->runLoop();
+            SDL_Delay(10);
+        }
+    }
+
+    WKLauncher launcher{"wick keys test"};
+    std::unique_ptr<wktest::TapMenuApp> app;
+    SDLGLHost* window = nullptr;
+    wktest::Taps* taps = nullptr;
+};
+
 }  // namespace
 
 // Keys pressed on the X server's keyboard reach a key delegate through the
 // SDL host, the frame driver, the view and the director's dispatcher; Return
 // walks into the application's menu and fires its item.
-TEST(KeysWindow, KeysFromTheXServerReachADelegateAndTheMenu) {
-    if (!std::getenv("DISPLAY")) {
-        GTEST_SKIP() << "no X display (run under xvfb-run)";
-    }
-    if (!hasXdotool()) {
-        GTEST_SKIP() << "no xdotool";
-    }
-    WKLauncher launcher("wick keys test");
-    SDLGLHost* window = wktest::openTestWindow(launcher, 160, 120, 3);
-    ASSERT_NE(window, nullptr);
-    wktest::Taps* taps = new wktest::Taps();
-    wktest::TapMenuApp app(160, 120, kResolutionExactFit, taps);
-    EXPECT_EQ(launcher.run(app), 0);
+TEST_F(KeysWindow, KeysFromTheXServerReachADelegateAndTheMenu) {
     KeyLog* keys = new KeyLog();
     WKDirector::sharedDirector()->getKeyboardDispatcher()->addDelegate(keys);
 
     ASSERT_TRUE(typeIntoWindow(window->window(), "w x Return"));
-    // Frames until the keys are in; the bound only guards a hang.
-    WKDirectorCaller* driver = WKDirectorCaller::sharedDirectorCaller();
-    driver->setFrameLimit(1);
-    for (int i = 0; i < 500 && (keys->log.size() < 4 || taps->count < 1); ++i) {
-        driver->runLoop();
-        SDL_Delay(10);
-    }
+    runUntil([&] { return keys->log.size() >= 4 && taps->count >= 1; });
     EXPECT_EQ(keys->log, (std::vector<std::string>{"+w", "-w", "+x", "-x"}));
     EXPECT_EQ(taps->count, 1);
-
-    launcher.close();
+    WKDirector::sharedDirector()->getKeyboardDispatcher()->removeDelegate(keys);
     keys->release();
-    taps->release();
-    wkTestGLHost();
+}
+
+// In a window, keys from the X server edit the text field that has the
+// keyboard: typed letters go in, Shift with Left selects by characters
+// through the SDL host's modifiers, and a typed letter replaces the
+// selection.
+TEST_F(KeysWindow, ShiftWithTheArrowKeysSelectsInATextField) {
+    WKTextFieldTTF* field = WKTextFieldTTF::create("", "DejaVu Sans", 20);
+    ASSERT_NE(field, nullptr);
+    WKDirector::sharedDirector()->getRunningScene()->addChild(field);
+    ASSERT_TRUE(field->attachWithIME());
+
+    ASSERT_TRUE(typeIntoWindow(window->window(), "a b c"));
+    runUntil([&] { return std::string(field->getString()) == "abc"; });
+    EXPECT_STREQ(field->getString(), "abc");
+    ASSERT_TRUE(typeIntoWindow(window->window(), "shift+Left shift+Left"));
+    runUntil([&] { return field->getSelectedText() == "bc"; });
+    EXPECT_EQ(field->getSelectedText(), "bc");
+    ASSERT_TRUE(typeIntoWindow(window->window(), "x"));
+    runUntil([&] { return std::string(field->getString()) == "ax"; });
+    EXPECT_STREQ(field->getString(), "ax");
+    EXPECT_EQ(field->getCaretOffset(), 2u);
+    field->detachWithIME();
 }

@@ -602,9 +602,16 @@ void EAGLView::handle(const HostEvent& event) {
 
 void EAGLView::keyDown(int keyCode, bool repeat) {
     // While a text field has the keyboard, typing is text for it, and the
-    // left and right arrows (held, too) move its caret.
+    // left and right arrows (held, too) move its caret, with Shift
+    // stretching its selection.
     if (m_inWindow && m_isKeyboardShown && (keyCode == kWKKeyLeft || keyCode == kWKKeyRight)) {
-        WKIMEDispatcher::sharedDispatcher()->dispatchMoveCaret(keyCode == kWKKeyLeft ? -1 : 1);
+        const int step = keyCode == kWKKeyLeft ? -1 : 1;
+        WKIMEDispatcher* ime = WKIMEDispatcher::sharedDispatcher();
+        if (WKDirector::sharedDirector()->getKeyboardDispatcher()->modifiers() & kWKModifierShift) {
+            ime->dispatchExtendSelection(step);
+        } else {
+            ime->dispatchMoveCaret(step);
+        }
         return;
     }
     if (!m_inWindow || m_isKeyboardShown || !isKeyCode(keyCode)) {

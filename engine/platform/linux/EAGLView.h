@@ -40,7 +40,8 @@ class WKES2Renderer;
 // Keys and pads go to the director's keyboard and gamepad dispatchers. The
 // keyboard's auto-repeat goes as a repeat (the dispatcher delivers it only
 // when asked to), and while a text field has the keyboard no key press
-// reaches the dispatcher: the keys are the field's. The modifiers the host
+// reaches the dispatcher: the keys are the field's (Left and Right move its
+// caret, with Shift held stretch its selection). The modifiers the host
 // reports go to the keyboard dispatcher before the event they come with.
 //
 // The mouse goes to the director's mouse dispatcher, its pixels turned into

@@ -78,7 +78,8 @@ void UIWKTextField::insertText(const char* text, int len) {
     // Never read past the caller's terminator, whatever length it claims.
     std::string input(text, strnlen(text, static_cast<size_t>(len)));
     if (input != "\n" && m_bMaxLengthEnabled) {
-        const int current = countUtf8Characters(getString());
+        // Typed text replaces the selection: its characters make room.
+        const int current = countUtf8Characters(getString()) - countUtf8Characters(getSelectedText().c_str());
         if (current >= m_nMaxLength) {
             if (m_bPasswordEnabled) {
                 showMaskedText(getString());
@@ -141,7 +142,8 @@ bool UIWKTextField::onTextFieldInsertText(WKTextFieldTTF* sender, const char* te
         return false;
     }
     setInsertText(true);
-    return m_bMaxLengthEnabled && getCharCount() >= m_nMaxLength;
+    return m_bMaxLengthEnabled &&
+           getCharCount() - countUtf8Characters(getSelectedText().c_str()) >= m_nMaxLength;
 }
 
 bool UIWKTextField::onTextFieldDeleteBackward(WKTextFieldTTF* sender, const char* delText, int len) {

@@ -12,7 +12,7 @@ namespace ui {
 //
 // On top of the engine's field it adds a maximum length in UTF-8 characters
 // (typed or pasted text beyond it is cut after whole characters, or refused
-// once the field is full), a password mode that shows one style character
+// once the field is full; a selection it replaces makes room), a password mode that shows one style character
 // per character while the input text stays the real text, and four flags
 // that record keyboard activity (attach, detach, insert, delete) for the
 // widget to report once per frame. A lone line feed from the keyboard ends

@@ -11,6 +11,8 @@
 #include "engine/director/WKDirector.h"
 #include "tests/support/SpriteTestEnv.h"
 #include "engine/input/WKIMEDispatcher.h"
+#include "engine/input/WKKeyCode.h"
+#include "engine/input/WKModifiers.h"
 #include "engine/labels/WKTextFieldTTF.h"
 #include "engine/platform/WKGL.h"
 #include "engine/platform/linux/EAGLView.h"
@@ -600,4 +602,160 @@ TEST_F(TextFieldKeyboard, TheArrowKeysMoveTheCaret) {
     field->detachWithIME();
     press(kWKKeyRight, false);  // detached: a key like the others
     EXPECT_EQ(field->getCaretOffset(), 4u);
+}
+
+// Typing replaces the selection and deleting takes it; a plain move puts the
+// caret on the selection's edge on that side as seen, which in a
+// right-to-left paragraph is its logical start on the right; offsets set
+// inside a character are taken back to its start.
+TEST_F(TextFieldTTF, TheSelectionIsReplacedDeletedAndCollapsedAsSeen) {
+    WKTextFieldTTF* field = WKTextFieldTTF::create("", "DejaVu Sans", 24);
+    ASSERT_NE(field, nullptr);
+    field->setString("ab e\xcc\x81x");
+    field->setSelection(1, 5);  // 5 is inside the e with its accent
+    EXPECT_EQ(field->getSelectionStart(), 1u);
+    EXPECT_EQ(field->getSelectionEnd(), 3u);
+    EXPECT_EQ(field->getSelectedText(), "b ");
+    field->insertText("ZZ", 2);
+    EXPECT_STREQ(field->getString(), "aZZe\xcc\x81x");
+    EXPECT_EQ(field->getCaretOffset(), 3u);
+    EXPECT_EQ(field->getSelectionStart(), field->getSelectionEnd());
+
+    field->extendSelection(1);  // the e and its accent at once
+    field->extendSelection(1);
+    EXPECT_EQ(field->getSelectedText(), "e\xcc\x81x");
+    field->deleteBackward();
+    EXPECT_STREQ(field->getString(), "aZZ");
+    EXPECT_EQ(field->getCaretOffset(), 3u);
+
+    field->setString("\xd8\xb3\xd9\x84\xd8\xa7\xd9\x85 abc");  // seen: abc, a space, the Arabic word
+    EXPECT_EQ(field->getSelectionStart(), field->getSelectionEnd());  // setting the text selects nothing
+    struct Case {
+        int step;
+        size_t caret;
+    };
+    // Seen and lam, drawn at the right end: their start, offset 0, is their
+    // right edge.
+    for (const Case& c : {Case{1, 0}, Case{-1, 4}}) {
+        field->setSelection(0, 4);
+        field->moveCaret(c.step);
+        EXPECT_EQ(field->getCaretOffset(), c.caret) << c.step;
+        EXPECT_EQ(field->getSelectedText(), "");
+    }
+
+    // Shown as bullets, the text is selected whole or not at all.
+    field->setSecureTextEntry(true);
+    field->setSelection(1, 9);
+    EXPECT_EQ(field->getSelectedText(), "");
+    field->setSelection(0, 12);
+    field->insertText("pw", 2);
+    EXPECT_STREQ(field->getString(), "pw");
+}
+
+// Attached, the field draws its selection behind the text, over the
+// stretches of the line its characters stand on: a range across a change
+// of direction in separate pieces. Detached, none is drawn.
+TEST_F(TextFieldTTF, TheSelectionIsDrawnBehindTheTextWhereItsCharactersStand) {
+    struct Case {
+        const char* what;
+        const char* text;
+        size_t anchor, caret;
+        size_t pieces;  // apart on the screen
+    };
+    const char* const ltr = "abc \xd8\xb3\xd9\x84\xd8\xa7\xd9\x85";
+    const char* const rtl = "\xd8\xb3\xd9\x84\xd8\xa7\xd9\x85 abc";
+    const Case cases[] = {
+        {"one Latin word", ltr, 0, 3, 1},
+        {"c, the space and the Arabic seen at the right end", ltr, 2, 6, 2},
+        {"all of it, the caret at the start", ltr, 12, 0, 1},
+        {"alef, meem, the space and a", rtl, 10, 4, 2},
+    };
+    WKTextFieldTTF* field = WKTextFieldTTF::create("", "DejaVu Sans", 24);
+    ASSERT_NE(field, nullptr);
+    field->setAnchorPoint(WKPointZero);
+    field->setPosition(WKPoint(20, 100));
+    ASSERT_TRUE(field->attachWithIME());
+    const int w = host->width(), h = host->height();
+    const int row0 = 100;
+    // Per column of the field's band: is any pixel the selection's blue (no
+    // ink over it), and is any the text's white (ink drawn over it).
+    auto columns = [&](std::vector<bool>* blue, std::vector<bool>* white) {
+        clear();
+        field->visit();
+        std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        const int rows = static_cast<int>(field->getContentSize().height);
+        blue->assign(static_cast<size_t>(w), false);
+        white->assign(static_cast<size_t>(w), false);
+        for (int y = row0; y < row0 + rows && y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+                if (p[2] > 100 && p[0] < 60 && p[1] < 100) (*blue)[x] = true;
+                if (p[0] > 230 && p[1] > 230 && p[2] > 230) (*white)[x] = true;
+            }
+        }
+    };
+    std::vector<bool> blue, white;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        field->setString(c.text);
+        field->setSelection(c.anchor, c.caret);
+        const std::vector<WKSelectionSpan> spans = field->getSelectionSpans();
+        ASSERT_FALSE(spans.empty());
+        columns(&blue, &white);
+        // Every column is blue inside a span and not outside one, but for
+        // a pixel at each edge and the caret's line.
+        const float caretX = 20 + field->getCaretX();
+        int wrong = 0, selected = 0, whiteInside = 0;
+        for (int x = 0; x < w; ++x) {
+            const float centre = static_cast<float>(x) + 0.5f;
+            bool inside = false, edge = std::abs(centre - caretX) < 2.0f;
+            for (const WKSelectionSpan& s : spans) {
+                inside = inside || (centre > 20 + s.left && centre < 20 + s.right);
+                edge = edge || std::abs(centre - 20 - s.left) < 1.5f || std::abs(centre - 20 - s.right) < 1.5f;
+            }
+            if (edge) continue;
+            wrong += blue[x] != inside ? 1 : 0;
+            selected += inside ? 1 : 0;
+            whiteInside += inside && white[x] ? 1 : 0;
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_GT(selected, 10);
+        EXPECT_GT(whiteInside, 3);  // the text over the selection, not under it
+        // The blue stretches apart on the screen.
+        size_t pieces = 0;
+        for (int x = 0; x < w; ++x) pieces += blue[x] && (x == 0 || !blue[x - 1]) ? 1 : 0;
+        EXPECT_EQ(pieces, c.pieces);
+    }
+    field->detachWithIME();
+    columns(&blue, &white);
+    EXPECT_EQ(std::count(blue.begin(), blue.end(), true), 0);
+}
+
+// Shift with the arrow keys stretches the selection from the caret, through
+// the view as the window delivers keys; without Shift they collapse it.
+TEST_F(TextFieldKeyboard, ShiftWithTheArrowKeysSelects) {
+    WKTextFieldTTF* field = WKTextFieldTTF::create("Name", "DejaVu Sans", 20);
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(field->attachWithIME());
+    view->insertText("abe\xcc\x81", 5);
+    auto press = [this](int modifiers, int code) {
+        view->handle(HostEvent::modifiers(modifiers));
+        view->handle(HostEvent::keyDown(code));
+    };
+    press(kWKModifierShift, kWKKeyLeft);  // over the e and its accent at once
+    EXPECT_EQ(field->getSelectedText(), "e\xcc\x81");
+    press(kWKModifierShift, kWKKeyLeft);
+    EXPECT_EQ(field->getSelectedText(), "be\xcc\x81");
+    EXPECT_EQ(field->getCaretOffset(), 1u);
+    press(0, kWKKeyRight);  // to the selection's right edge
+    EXPECT_EQ(field->getCaretOffset(), 5u);
+    EXPECT_EQ(field->getSelectedText(), "");
+    press(kWKModifierShift, kWKKeyLeft);
+    view->deleteBackward();
+    EXPECT_STREQ(field->getString(), "ab");
+    press(kWKModifierShift | kWKModifierControl, kWKKeyLeft);
+    view->insertText("X", 1);
+    EXPECT_STREQ(field->getString(), "aX");
+    field->detachWithIME();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/platform/WKImage.h"
@@ -247,5 +248,47 @@ TEST(TextShaping, CaretMovesByClustersAsSeen) {
         EXPECT_EQ(right, c.right);
         for (size_t i = 1; i < right.size(); ++i) EXPECT_GT(xOf(right[i]), xOf(right[i - 1])) << right[i];
         EXPECT_EQ(walk(right.back(), -1), c.left);
+    }
+}
+
+// A selected range is drawn as the pieces of its characters seen side by
+// side in one direction run: a range across a change of direction shows as
+// separate pieces, each edge where a caret stop stands.
+TEST(TextShaping, SelectionSpansFollowTheRunsAsSeen) {
+    const char* const ltr = "abc \xd8\xb3\xd9\x84\xd8\xa7\xd9\x85";  // seen: abc, a space, meem alef lam seen
+    const char* const rtl = "\xd8\xb3\xd9\x84\xd8\xa7\xd9\x85 abc";  // seen: abc, a space, the Arabic word
+    struct Case {
+        const char* what;
+        const char* text;
+        size_t start, end;
+        std::vector<std::pair<size_t, size_t>> edges;  // per span, the stops at its left and right
+    };
+    const Case cases[] = {
+        {"one Latin word", ltr, 0, 3, {{0, 3}}},
+        {"c, the space and seen: the Arabic letter stands at the right end", ltr, 2, 6, {{2, 12}, {6, 4}}},
+        {"the whole line: one piece per run", ltr, 0, 12, {{0, 12}, {12, 4}}},
+        {"two Arabic letters at the right of a right-to-left paragraph", rtl, 0, 4, {{4, 0}}},
+        {"alef, meem, the space and a: a stands apart at the left", rtl, 4, 10, {{9, 10}, {12, 4}}},
+        {"nothing selected", ltr, 3, 3, {}},
+        {"half a character is none of it", "e\xcc\x81x", 0, 2, {}},
+    };
+    WKTextRenderer r;
+    ASSERT_TRUE(r.init(wktest::kDejaVuSansFile, 24));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<WKCaretStop> stops = r.caretStops(c.text);
+        auto xOf = [&stops](size_t offset) {
+            for (const WKCaretStop& s : stops) {
+                if (s.offset == offset) return s.x;
+            }
+            return -1.0f;
+        };
+        const std::vector<WKSelectionSpan> spans = r.selectionSpans(c.text, c.start, c.end);
+        ASSERT_EQ(spans.size(), c.edges.size());
+        for (size_t i = 0; i < spans.size(); ++i) {
+            EXPECT_NEAR(spans[i].left, xOf(c.edges[i].first), 0.01f) << i;
+            EXPECT_NEAR(spans[i].right, xOf(c.edges[i].second), 0.01f) << i;
+            EXPECT_GT(spans[i].right, spans[i].left + 3) << i;
+        }
     }
 }

@@ -1386,6 +1386,10 @@ TEST_F(CoreCallsDoc, Text) {
     name->attachWithIME();                                      // its caret shows; Left and Right move it
     name->insertText("abc \u0633\u0644\u0627\u0645", 12);
     name->moveCaret(-1);                                        // one character left as seen: after "c"
+    name->extendSelection(-1);                                  // Shift+Left: "c" selected, drawn behind it
+    std::string picked = name->getSelectedText();               // "c"
+    name->insertText("C", 1);                                   // typing replaces it, Backspace would delete it
+    name->setSelection(0, 2);                                   // "ab" selected, the caret after it
     // README: end
     frame();
     EXPECT_GT(mixed->getContentSize().width, 0.0f);
@@ -1395,7 +1399,10 @@ TEST_F(CoreCallsDoc, Text) {
     EXPECT_NEAR(renderer.calculateStringSize("AVATAR", 0, 0).width, 368.0f, 2.0f);
     // The text's end is drawn where the space meets the Arabic word: one
     // step left of it stands after "c".
-    EXPECT_EQ(name->getCaretOffset(), 3u);
+    EXPECT_EQ(picked, "c");
+    EXPECT_STREQ(name->getString(), "abC \u0633\u0644\u0627\u0645");
+    EXPECT_EQ(name->getSelectedText(), "ab");
+    EXPECT_EQ(name->getCaretOffset(), 2u);
     name->detachWithIME();
 }
 

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "engine/input/WKIMEDispatcher.h"
+#include "engine/input/WKKeyCode.h"
+#include "engine/input/WKModifiers.h"
 #include "engine/platform/linux/EAGLView.h"
 #include "extensions/gui/widgets/Label.h"
 #include "extensions/gui/widgets/TextField.h"
@@ -310,4 +313,92 @@ TEST_F(TextFieldTest, ASizePastTheBitmapBoundLaysTheTextOutInABoxHeldToIt) {
     EXPECT_EQ(renderer->getTexture()->getPixelsWide(), static_cast<unsigned int>(Label::kMaxTextSide));
     EXPECT_FLOAT_EQ(renderer->getScaleX(), 8000.0f / Label::kMaxTextSide);
     EXPECT_FLOAT_EQ(renderer->getScaleY(), 1.0f);
+}
+
+// The widget's field draws a caret where typed text goes, and the arrow
+// keys from the window move it and, with Shift, select: the selection drawn
+// behind the letter it takes, which typing then replaces.
+TEST_F(TextFieldTest, TheCaretAndSelectionShowWhereTypedTextGoes) {
+    TextField* field = placed();
+    UIWKTextField* renderer = field->getTextFieldRenderer();
+    renderer->attachWithIME();
+    type("HHHH");
+    auto press = [](int modifiers, int code) {
+        EAGLView::sharedEGLView()->handle(HostEvent::modifiers(modifiers));
+        EAGLView::sharedEGLView()->handle(HostEvent::keyDown(code));
+    };
+    const float left = renderer->convertToWorldSpace(WKPointZero).x;
+    const int bottom = static_cast<int>(renderer->convertToWorldSpace(WKPointZero).y);
+    const int height = static_cast<int>(renderer->getContentSize().height);
+    // Columns of the field's band: the tallest stretch of white in each,
+    // and whether any pixel is the selection's blue.
+    auto columns = [&](std::vector<int>* tallest, std::vector<bool>* blue) {
+        frame();
+        frame();
+        tallest->assign(kSize, 0);
+        blue->assign(kSize, false);
+        for (int x = 0; x < kSize; ++x) {
+            int run = 0;
+            for (int y = std::max(0, bottom); y < std::min(kSize, bottom + height); ++y) {
+                const uint32_t p = pixel(x, y);
+                const int r = static_cast<int>(p >> 24), g = static_cast<int>((p >> 16) & 0xFF),
+                          b = static_cast<int>((p >> 8) & 0xFF);
+                run = r > 100 && g > 100 && b > 100 ? run + 1 : 0;
+                (*tallest)[x] = std::max((*tallest)[x], run);
+                if (b > 100 && r < 60 && g < 100) (*blue)[x] = true;
+            }
+        }
+    };
+    // The caret is the one column white for (nearly) the field's height: an
+    // H's stems stop at the capitals' height.
+    auto caretColumn = [&](const std::vector<int>& tallest) {
+        int at = -1, count = 0;
+        for (int x = 0; x < kSize; ++x) {
+            if (tallest[x] >= height - 2) {
+                at = at < 0 ? x : at;
+                ++count;
+            }
+        }
+        return count > 0 && count <= 2 ? at : -1;
+    };
+    std::vector<int> tallest;
+    std::vector<bool> blue;
+    columns(&tallest, &blue);
+    const int end = caretColumn(tallest);
+    EXPECT_NEAR(end, left + renderer->getCaretX(), 1.5f);
+    EXPECT_GT(end, left + renderer->getContentSize().width - 4);  // after the last H
+
+    press(0, kWKKeyLeft);
+    columns(&tallest, &blue);
+    const int before = caretColumn(tallest);
+    EXPECT_NEAR(before, left + renderer->getCaretX(), 1.5f);
+    EXPECT_LT(before, end - 10);  // one H to the left
+    EXPECT_EQ(std::count(blue.begin(), blue.end(), true), 0);
+
+    press(kWKModifierShift, kWKKeyLeft);
+    columns(&tallest, &blue);
+    const int selected = caretColumn(tallest);
+    EXPECT_LT(selected, before - 10);
+    // Blue from the caret to where it was: the third H, and nothing else.
+    int inside = 0, outside = 0;
+    for (int x = 0; x < kSize; ++x) {
+        if (!blue[x]) continue;
+        (x > selected && x < before + 2 ? inside : outside) += 1;
+    }
+    EXPECT_GT(inside, before - selected - 4);
+    EXPECT_EQ(outside, 0);
+
+    type("x");
+    EXPECT_STREQ(field->getText(), "HHxH");
+    columns(&tallest, &blue);
+    EXPECT_EQ(std::count(blue.begin(), blue.end(), true), 0);
+
+    // Full at its maximum, the field takes as much as the selection frees
+    // (setting the maximum put the caret at the end).
+    field->setMaxLengthEnabled(true);
+    field->setMaxLength(4);
+    press(kWKModifierShift, kWKKeyLeft);
+    type("yz");
+    EXPECT_STREQ(field->getText(), "HHxy");
+    field->onDeselected();
 }
