@@ -136,6 +136,24 @@ inline void writeTriangles(const wkV3F_C4B_T2F_Quad& quad, const wkFloat4 (&worl
     }
 }
 
+// The same for a flat run: each corner's x and y lanes, its texture
+// coordinates in the other two, stored whole.
+template <typename Vertex>
+inline void writeFlatTriangles(const wkV3F_C4B_T2F_Quad& quad, const wkFloat4 (&world)[4],
+                               const unsigned int (&order)[6], Vertex* out) {
+    static_assert(sizeof(Vertex) == sizeof(wkFloat4), "a flat corner is four floats");
+    const wkTex2F* uv[4] = {&quad.tl.texCoords, &quad.bl.texCoords, &quad.tr.texCoords, &quad.br.texCoords};
+    wkFloat4 corners[4];
+    for (int k = 0; k < 4; ++k) {
+        corners[k] = world[k];
+        corners[k][2] = uv[k]->u;
+        corners[k][3] = uv[k]->v;
+    }
+    for (int k = 0; k < 6; ++k) {
+        std::memcpy(&out[k], &corners[order[k]], sizeof(Vertex));
+    }
+}
+
 }  // namespace
 
 unsigned int WKSpriteRun::capacityUnder(const wmMat4& projection) {
@@ -177,14 +195,12 @@ WKSpriteRun::WKSpriteRun()
     std::memset(&m_projection, 0, sizeof(m_projection));
 }
 
-unsigned int WKSpriteRun::drawNameOf(WKTexture2D* texture) {
+unsigned int WKSpriteRun::askNameOf(WKTexture2D* texture) {
     if (!texture) {
         return 0;
     }
-    if (!(s_pending && texture == m_lastTexture)) {
-        m_lastTexture = texture;
-        m_lastTextureName = texture->getDrawName();
-    }
+    m_lastTexture = texture;
+    m_lastTextureName = texture->getDrawName();
     return m_lastTextureName;
 }
 
@@ -355,7 +371,9 @@ bool WKSpriteRun::addQuads(const wkV3F_C4B_T2F_Quad* quads, unsigned int count, 
 inline void WKSpriteRun::take(const wkV3F_C4B_T2F_Quad& quad, const wkFloat4 (&world)[4], WKGLProgram* program,
                        unsigned int texture, const wkBlendFunc& blend, WKGLProgram* plainProgram,
                        const wkBlendFunc& plainBlend, const wm_mat4_stack& projections, bool atlasTriangles) {
-    const bool atZero = world[0][2] == 0.0f && world[1][2] == 0.0f && world[2][2] == 0.0f && world[3][2] == 0.0f;
+    // Tested without a branch a corner: almost every quad of a 2-D scene
+    // passes.
+    const bool atZero = (world[0][2] == 0.0f) & (world[1][2] == 0.0f) & (world[2][2] == 0.0f) & (world[3][2] == 0.0f);
     if (s_pending && !joins(program, texture, blend, projections, atlasTriangles, atZero) &&
         !(plainProgram && joins(plainProgram, texture, plainBlend, projections, atlasTriangles, atZero))) {
         draw();
@@ -383,12 +401,11 @@ inline void WKSpriteRun::take(const wkV3F_C4B_T2F_Quad& quad, const wkFloat4 (&w
     }
     // The triangles' corners written once, where the upload reads them.
     if (m_flat) {
-        const unsigned int(&order)[6] = atlasTriangles ? kWKQuadAtlasCorners : kWKQuadStripCorners;
-        const wkTex2F* uv[4] = {&quad.tl.texCoords, &quad.bl.texCoords, &quad.tr.texCoords, &quad.br.texCoords};
         FlatVertex* out = &m_flatVertices[m_count++ * kVerticesPerQuad];
-        for (int k = 0; k < 6; ++k) {
-            const unsigned int c = order[k];
-            out[k] = FlatVertex{world[c][0], world[c][1], uv[c]->u, uv[c]->v};
+        if (atlasTriangles) {
+            writeFlatTriangles(quad, world, kWKQuadAtlasCorners, out);
+        } else {
+            writeFlatTriangles(quad, world, kWKQuadStripCorners, out);
         }
         return;
     }

@@ -122,7 +122,10 @@ public:
     // While a run is pending no GL call has come between its sprites (every
     // one draws the run first), so a texture's name cannot have changed: the
     // texture asked for last is answered without asking it again.
-    unsigned int drawNameOf(WKTexture2D* texture);
+    // Inline: every plain sprite asks at each draw.
+    unsigned int drawNameOf(WKTexture2D* texture) {
+        return s_pending && texture && texture == m_lastTexture ? m_lastTextureName : askNameOf(texture);
+    }
 
     // Draws the pending run, if there is one.
     static void flush() {
@@ -166,6 +169,8 @@ private:
 
     WKSpriteRun();
     void draw();
+    // drawNameOf, the texture asked.
+    unsigned int askNameOf(WKTexture2D* texture);
     // The ring of the current context, made when it has none; null when
     // GL makes no objects.
     Ring* ring();

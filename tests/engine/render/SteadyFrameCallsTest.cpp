@@ -227,6 +227,33 @@ TEST_F(SteadyFrame, PlainSpritesOfOneTextureDrawInFullRuns) {
     EXPECT_LE(calls.count("glUniformMatrix4fv"), 1) << calls.list();
 }
 
+// Once each buffer of the vertex ring has held a frame, frames of 4,500
+// sprites write into the storage the buffers have: none is given fresh
+// storage (which the driver would zero first), and each run is one upload.
+TEST_F(SteadyFrame, PlainSpritesWriteIntoTheRingsStorageOnceEachBufferHeldAFrame) {
+    director->setProjection(kWKDirectorProjection2D);
+    const int kSprites = 4500;
+    WKTexture2D* texture = whiteTexture();
+    WKNode* layer = WKNode::create();
+    for (int i = 0; i < kSprites; ++i) {
+        WKSprite* s = WKSprite::createWithTexture(texture);
+        s->setPosition(WKPoint(static_cast<float>(i % 61) * 4, static_cast<float>(i / 61) * 3));
+        layer->addChild(s);
+    }
+    wktest::GLCallCounter calls;
+    countSteadyFrame(layer, calls);
+    frame();
+    calls.reset();
+    const int kFrames = 6;
+    for (int i = 0; i < kFrames; ++i) {
+        frame();
+    }
+    const int runs = (kSprites + static_cast<int>(WKSpriteRun::kCapacity) - 1) / static_cast<int>(WKSpriteRun::kCapacity);
+    EXPECT_EQ(calls.count("glBufferData"), 0) << calls.list();
+    EXPECT_EQ(calls.count("glBufferSubData"), kFrames * runs) << calls.list();
+    EXPECT_EQ(calls.count("glVertexAttribPointer"), 0) << calls.list();
+}
+
 // Sprites of two textures in turn, so that each is a run of its own: the
 // ring's buffer stays bound from one draw to the next and unit 0 stays
 // active, in runs and one by one; only the texture changes at each draw.
