@@ -749,19 +749,6 @@ WKAffineTransform WKNode::nodeToParentTransform() {
         y += ay;
     }
 
-    const bool needsSkewMatrix = m_fSkewX != 0.0f || m_fSkewY != 0.0f;
-    if (m_fRotationX == 0.0f && m_fRotationY == 0.0f && !needsSkewMatrix && !m_bAdditionalTransformDirty) {
-        // Moved and scaled only (most sprites, moved at every frame): the
-        // sums below with the turn's sines 0 and cosines 1, the same floats.
-        if (!anchorIsZero) {
-            x += 0.0f * ay * m_fScaleY - ax * m_fScaleX;
-            y += -0.0f * ax * m_fScaleX - ay * m_fScaleY;
-        }
-        m_sTransform = WKAffineTransform{m_fScaleX, 0.0f * m_fScaleX, -0.0f * m_fScaleY, m_fScaleY, x, y};
-        m_bTransformDirty = false;
-        return m_sTransform;
-    }
-
     float cx = 1.0f, sx = 0.0f, cy = 1.0f, sy = 0.0f;
     if (m_fRotationX != 0.0f || m_fRotationY != 0.0f) {
         const float radiansX = -m_fRotationX * kDegToRad;
@@ -771,6 +758,8 @@ WKAffineTransform WKNode::nodeToParentTransform() {
         cy = cosf(radiansY);
         sy = sinf(radiansY);
     }
+
+    const bool needsSkewMatrix = m_fSkewX != 0.0f || m_fSkewY != 0.0f;
 
     // Without skew the anchor offset folds into the translation.
     if (!needsSkewMatrix && !anchorIsZero) {
