@@ -48,10 +48,11 @@ typedef float wkFloat4 __attribute__((vector_size(16)));
 // that no upload lands in storage a queued draw still reads (or waits for
 // it), a frame pays for no fresh storage once each buffer holds a frame,
 // and a frame of many short runs costs no more storage than one of a few
-// long ones. A run is
-// its quads' triangles, six vertices each, drawn without indices (see
-// kWKQuadsPerArrayDraw). Each GL context gets a ring of its own (see
-// WKGLContextSlots).
+// long ones. A run is its quads' triangles, six vertices each, drawn
+// without indices (see kWKQuadsPerArrayDraw): indices would spare two
+// vertices a quad of the driver's vertex work, but cost it as much again
+// in sorting them out, in draws of 170 quads at most. Each GL context gets
+// a ring of its own (see WKGLContextSlots).
 //
 // Main thread only, with the GL context current.
 class WKSpriteRun {
