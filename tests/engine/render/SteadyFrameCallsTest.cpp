@@ -40,6 +40,22 @@ protected:
         return texture;
     }
 
+    // A layer of `count` sprites of one white texture on a grid 61 across,
+    // each turned a few degrees when `turned`.
+    WKNode* layerOfSprites(int count, bool turned) {
+        WKTexture2D* texture = whiteTexture();
+        WKNode* layer = WKNode::create();
+        for (int i = 0; i < count; ++i) {
+            WKSprite* s = WKSprite::createWithTexture(texture);
+            s->setPosition(WKPoint(static_cast<float>(i % 61) * 4, static_cast<float>(i / 61) * 3));
+            if (turned) {
+                s->setRotation(static_cast<float>(i % 13));
+            }
+            layer->addChild(s);
+        }
+        return layer;
+    }
+
     // GL calls of the third frame, once the scene has entered and settled.
     void countSteadyFrame(WKNode* content, wktest::GLCallCounter& calls) {
         WKScene* scene = WKScene::create();
@@ -203,16 +219,8 @@ TEST_F(SteadyFrame, FadedOutSpriteMakesNoDrawCallUnlessItsBlendCouldShowIt) {
 TEST_F(SteadyFrame, PlainSpritesOfOneTextureDrawInFullRuns) {
     director->setProjection(kWKDirectorProjection2D);
     const int kSprites = 4500;
-    WKTexture2D* texture = whiteTexture();
-    WKNode* layer = WKNode::create();
-    for (int i = 0; i < kSprites; ++i) {
-        WKSprite* s = WKSprite::createWithTexture(texture);
-        s->setPosition(WKPoint(static_cast<float>(i % 61) * 4, static_cast<float>(i / 61) * 3));
-        s->setRotation(static_cast<float>(i % 13));
-        layer->addChild(s);
-    }
     wktest::GLCallCounter calls;
-    countSteadyFrame(layer, calls);
+    countSteadyFrame(layerOfSprites(kSprites, true), calls);
     const int runs = (kSprites + static_cast<int>(WKSpriteRun::kCapacity) - 1) / static_cast<int>(WKSpriteRun::kCapacity);
     EXPECT_LE(runs, 45);
     EXPECT_EQ(calls.count("glDrawArrays"), runs) << calls.list();
@@ -233,15 +241,8 @@ TEST_F(SteadyFrame, PlainSpritesOfOneTextureDrawInFullRuns) {
 TEST_F(SteadyFrame, PlainSpritesWriteIntoTheRingsStorageOnceEachBufferHeldAFrame) {
     director->setProjection(kWKDirectorProjection2D);
     const int kSprites = 4500;
-    WKTexture2D* texture = whiteTexture();
-    WKNode* layer = WKNode::create();
-    for (int i = 0; i < kSprites; ++i) {
-        WKSprite* s = WKSprite::createWithTexture(texture);
-        s->setPosition(WKPoint(static_cast<float>(i % 61) * 4, static_cast<float>(i / 61) * 3));
-        layer->addChild(s);
-    }
     wktest::GLCallCounter calls;
-    countSteadyFrame(layer, calls);
+    countSteadyFrame(layerOfSprites(kSprites, false), calls);
     frame();
     calls.reset();
     const int kFrames = 6;
