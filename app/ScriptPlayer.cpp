@@ -1,5 +1,6 @@
 #include "app/ScriptPlayer.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <utility>
@@ -80,14 +81,24 @@ bool ScriptPlayer::dispatchDue(long long shown, double rate, unsigned int coming
     m_coming = coming;
     m_rate = rate;
     m_steps = steps ? *steps : Steps{0.0, 0.0};
+    // The frame of the earliest input this pass hands to the coming frame.
+    long long inputDue = LLONG_MAX;
     while (m_next < m_events.size() && !m_captureFailed) {
         const ScriptEvent& event = m_events[m_next];
         const long long due = event.isCapture() ? captureFrameAt(event.time, rate) : frameAt(event.time, rate);
-        if (event.isCapture() ? due > shown : due > shown + 1) {
+        // A capture waits for a frame to take the input due before it: after
+        // a stall on the real clock both come due at once, and a capture
+        // taken now would show the world without the tap the script gave
+        // first. On the frames' clock an input handed over now is due after
+        // any capture due now, so nothing waits there.
+        if (event.isCapture() ? due > shown || inputDue <= due : due > shown + 1) {
             askWindowSize();
             return true;
         }
         ++m_next;
+        if (!event.isCapture()) {
+            inputDue = std::min(inputDue, due);
+        }
         // Once one input is held, every later one is, so the order stays
         // the script's.
         if (!event.isCapture() && steps && due == shown + 1 &&

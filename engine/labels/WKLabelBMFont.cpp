@@ -14,6 +14,7 @@
 #include "engine/files/WKFileUtils.h"
 #include "engine/files/WKResourceWatcher.h"
 #include "engine/labels/WKBMFontConfiguration.h"
+#include "engine/platform/WKEGLViewProtocol.h"
 #include "engine/sprites/WKSprite.h"
 #include "engine/support/wkUTF8.h"
 #include "engine/textures/WKTextBudget.h"
@@ -182,6 +183,7 @@ bool WKLabelBMFont::initWithString(const char* str, const char* fntFile, float w
         capacity = kWKMaxSpriteBatchCapacity;
     }
     initWithTexture(texture, static_cast<unsigned int>(capacity));
+    m_bNearestForPixelPerfect = false;  // a new page: its filtering set at the next visit
 
     m_fWidth = width;
     m_nAlignment = alignment;
@@ -368,6 +370,23 @@ void WKLabelBMFont::createFontChars() {
         width = static_cast<float>(longestLine) + lastDef->rect.size.width - lastDef->xAdvance;
     }
     setContentSize(WKSize(width / f, static_cast<float>(totalHeight) / f));
+}
+
+void WKLabelBMFont::visit() {
+    WKEGLViewProtocol* view = WKDirector::sharedDirector()->getOpenGLView();
+    const bool pixelPerfect = view && view->getResolutionPolicy() == kResolutionPixelPerfect;
+    WKTexture2D* page = getTexture();
+    // Before the glyphs are drawn: a picture moved to an atlas page of the
+    // other filtering gets its coordinates there at this draw. A page its
+    // owner made nearest stays so.
+    if (page && pixelPerfect && !page->isNearest()) {
+        page->setAliasTexParameters();
+        m_bNearestForPixelPerfect = true;
+    } else if (page && !pixelPerfect && m_bNearestForPixelPerfect) {
+        page->setAntiAliasTexParameters();
+        m_bNearestForPixelPerfect = false;
+    }
+    WKSpriteBatchNode::visit();
 }
 
 void WKLabelBMFont::updateLabel() {
@@ -714,6 +733,7 @@ void WKLabelBMFont::takeFont(WKBMFontConfiguration* configuration, WKTexture2D* 
         // The glyph sprites draw the batch's texture: they follow it.
         setTexture(page);
         m_bIsOpacityModifyRGB = page->hasPremultipliedAlpha();
+        m_bNearestForPixelPerfect = false;
     }
     updateLabel();
 }

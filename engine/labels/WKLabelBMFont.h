@@ -99,6 +99,13 @@ public:
     // Empties the shared cache of font configurations.
     static void purgeCachedData();
 
+    // Under the pixel-perfect design policy a bitmap font is pixel art: its
+    // page is sampled nearest while the policy holds, so every glyph texel
+    // is a whole design pixel (no colour blended between two texels, at any
+    // place or scale), and linear again after the policy changes (unless it
+    // was nearest before).
+    void visit() override;
+
     // Takes the font file at the full path again: parsed once, it replaces
     // the cached configuration, and every label in the director's scenes on
     // it lays its text out again with the new glyphs (takeFont), keeping
@@ -136,6 +143,8 @@ protected:
     WKBMFontConfiguration* m_pConfiguration;
     bool m_bLineBreakWithoutSpaces;
     WKPoint m_tImageOffset;
+    // This label made its page nearest for the pixel-perfect policy (visit).
+    bool m_bNearestForPixelPerfect = false;
     uint8_t m_cDisplayedOpacity;
     uint8_t m_cRealOpacity;
     wkColor3B m_tDisplayedColor;

@@ -182,6 +182,9 @@ public:
     // Linear filtering (the filtering every texture starts with); moves a
     // picture in a nearest page back to a linear one.
     void setAntiAliasTexParameters();
+    // Whether the picture is sampled nearest (setAliasTexParameters, or a
+    // nearest magnification filter given to setTexParameters).
+    bool isNearest() const { return m_bNearest; }
 
     // GL's filtering and wrapping (GL_LINEAR, GL_NEAREST or a mipmap
     // filter; GL_CLAMP_TO_EDGE, GL_REPEAT or GL_MIRRORED_REPEAT). A picture

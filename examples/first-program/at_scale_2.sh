@@ -39,13 +39,9 @@ trap cleanup EXIT
 clicks=("160 60" "1 1" "319 239")
 expected=$'first-program: touch at 160.0 180.0\nfirst-program: touch at 1.0 239.0\nfirst-program: touch at 319.0 1.0'
 
-# -noreset: weston's connection (or the program's) is the server's only
-# client.
-exec 3>"$runtime/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$runtime/display" ] && break; sleep 0.1; done
-display=":$(head -n1 "$runtime/display")"
+# shellcheck source=nested_weston.sh
+. "$here/nested_weston.sh"
+start_xvfb
 
 # Waits (a hang guard of two minutes, not a time the test relies on) for
 # COUNT touch lines in OUT while the program runs.
@@ -125,31 +121,19 @@ if [ -z "$window" ]; then
 fi
 click_and_check "$window" 1 "$work/click-1x.out"
 
-XDG_RUNTIME_DIR=$runtime DISPLAY=$display weston --backend=x11-backend.so --use-pixman --shell=kiosk-shell.so \
-  --width=320 --height=240 --scale=2 --socket=wl-scale2 --idle-time=0 >"$work/weston.log" 2>&1 &
-weston_pid=$!
-for _ in $(seq 300); do [ -S "$runtime/wl-scale2" ] && break; sleep 0.1; done
-weston_window=$(sed -n 's/.*x11 output [0-9]*x[0-9]*, window id \([0-9]*\).*/\1/p' "$work/weston.log" | head -n 1)
-if [ ! -S "$runtime/wl-scale2" ] || [ -z "$weston_window" ]; then
-  cat "$work/weston.log"
-  echo "failed: weston did not open its socket and window" >&2
-  exit 1
-fi
+start_weston_at_scale_2 320 240
 
 shot="$work/first-program-2x.png"
-if ! (cd "$program_dir" && env -u DISPLAY XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=wl-scale2 \
-      SDL_VIDEODRIVER=wayland ALSOFT_DRIVERS=null \
-      ./first-program --window --frames 30 --size 320x240 --screenshot "$shot") >"$work/run.out" 2>&1; then
+if ! (exec_on_weston "$program_dir" ./first-program --window --frames 30 --size 320x240 --screenshot "$shot") \
+    >"$work/run.out" 2>&1; then
   cat "$work/run.out"
   echo "failed: first-program in a window at scale 2" >&2
   exit 1
 fi
 python3 "$here/check_screenshot.py" "$shot" --scale 2
 
-# exec: the process id is the program's, which the quit request goes to.
-(cd "$program_dir" && exec env -u DISPLAY XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=wl-scale2 \
-  SDL_VIDEODRIVER=wayland ALSOFT_DRIVERS=null ./first-program --window --size 320x240 --frames 36000) \
-  >"$work/click-2x.out" 2>&1 &
+# The process id is the program's, which the quit request goes to.
+exec_on_weston "$program_dir" ./first-program --window --size 320x240 --frames 36000 >"$work/click-2x.out" 2>&1 &
 program_pid=$!
 for _ in $(seq 600); do
   grep -q 'surface size: 640x480' "$work/click-2x.out" && break

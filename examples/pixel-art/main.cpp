@@ -8,6 +8,7 @@
 // launcher, headless or in a window:
 //
 //   pixel-art --headless --frames 90 --screenshot shot.png [--size 800x500] [--snapshot NAME] [--watch] [--pan]
+//             [--show-all]
 //
 // The level is three screens wide: a camera follows the hero with a dead
 // zone and smoothing, over two layers that move slower than the world (a
@@ -45,6 +46,9 @@ const WKSize kDesign(320, 180);
 // --snapshot's file name; empty when none is asked for.
 std::string s_snapshot;
 bool s_pan = false;
+// --show-all: the picture fitted to the window at any factor (bars on two
+// sides), for comparing with the pixel-perfect picture.
+bool s_showAll = false;
 // The level: three screens wide.
 const float kLevelWidth = 960;
 
@@ -257,11 +261,17 @@ public:
         WKEGLView* view = WKEGLView::sharedOpenGLView();
         director->setOpenGLView(view);
         // The one call the crisp picture needs.
-        view->setDesignResolutionSize(kDesign.width, kDesign.height, kResolutionPixelPerfect);
+        view->setDesignResolutionSize(kDesign.width, kDesign.height,
+                                      s_showAll ? kResolutionShowAll : kResolutionPixelPerfect);
         director->setAnimationInterval(1.0 / 60);
         const WKSize frame = view->getFrameSize();
-        std::printf("pixel-art: %.0f x %.0f shown at %dx in %.0f x %.0f\n", kDesign.width, kDesign.height,
-                    view->getPixelPerfectFactor(), frame.width, frame.height);
+        if (s_showAll) {
+            std::printf("pixel-art: %.0f x %.0f shown all at %.3gx in %.0f x %.0f\n", kDesign.width, kDesign.height,
+                        static_cast<double>(view->getScaleX()), frame.width, frame.height);
+        } else {
+            std::printf("pixel-art: %.0f x %.0f shown at %dx in %.0f x %.0f\n", kDesign.width, kDesign.height,
+                        view->getPixelPerfectFactor(), frame.width, frame.height);
+        }
         std::fflush(stdout);
 
         Meadow* meadow = Meadow::create();
@@ -290,6 +300,11 @@ int main(int argc, char** argv) {
     launcher.addOption("--pan", nullptr, "start the hero where the camera follows it at once, walking faster",
                        [](const char*, std::string*) {
                            s_pan = true;
+                           return true;
+                       });
+    launcher.addOption("--show-all", nullptr, "fit the picture to the window at any factor instead of a whole one",
+                       [](const char*, std::string*) {
+                           s_showAll = true;
                            return true;
                        });
     launcher.addOption("--snapshot", "NAME", "save the scene at the 30th frame as NAME in the data folder",

@@ -7,41 +7,25 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
-const { spawn, execFileSync } = require('node:child_process');
+const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const puppeteer = require('puppeteer-core');
+const { ROOT, WEB, serveAndLaunch, until } = require('./serving');
 
-const ROOT = path.resolve(__dirname, '..', '..');
-const WEB = path.join(ROOT, 'build', 'web');
 const OUT = fs.mkdtempSync(path.join(os.tmpdir(), 'wick-web-'));
-// Hang guards only: a page that never gets there fails instead of waiting.
-const GUARD_MS = 180000;
 
-let server;
+let pages;
 let base;
 let browser;
 
 test.before(async () => {
-  server = spawn('python3', [path.join(__dirname, 'serve.py'), WEB, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
-  base = await new Promise((resolve, reject) => {
-    server.stdout.once('data', (d) => resolve(String(d).trim()));
-    server.once('exit', (code) => reject(new Error(`serve.py ended (${code})`)));
-  });
-  browser = await puppeteer.launch({
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    userDataDir: fs.mkdtempSync(path.join(OUT, 'profile-')),
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync',
-      '--enable-unsafe-swiftshader', '--autoplay-policy=no-user-gesture-required'],
-  });
+  pages = await serveAndLaunch(OUT, ['--autoplay-policy=no-user-gesture-required']);
+  ({ base, browser } = pages);
 });
 
 test.after(async () => {
-  if (browser) await browser.close();
-  if (server) server.kill();
+  if (pages) await pages.stop();
 });
 
 // Opens PAGE (below build/web) at WxH; returns the page and its console lines.
@@ -56,16 +40,6 @@ async function open(page, query, width, height, context) {
   // has no focus.
   await tab.focus('canvas');
   return { tab, lines };
-}
-
-async function until(what, lines, check) {
-  const end = Date.now() + GUARD_MS;
-  for (;;) {
-    const found = await check();
-    if (found) return found;
-    if (Date.now() > end) throw new Error(`${what}: not seen; the page said:\n${lines.slice(-30).join('\n')}`);
-    await new Promise((r) => setTimeout(r, 250));
-  }
 }
 
 // The dumps a script printed (see the page's shell): name -> { key: value }.
@@ -114,7 +88,7 @@ function customSections(file) {
 }
 
 test('the shipped pages carry no debug information', () => {
-  for (const page of ['first-program', 'tumblewick']) {
+  for (const page of ['first-program', 'pixel-art', 'tumblewick']) {
     const wasm = path.join(WEB, page, `${page}.wasm`);
     assert.deepStrictEqual(customSections(wasm), [], `${wasm} has custom sections`);
     assert.ok(!fs.existsSync(`${wasm}.map`), `${wasm}.map shipped`);

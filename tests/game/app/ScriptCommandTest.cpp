@@ -248,4 +248,58 @@ TEST(ScriptCommandTest, AStallOnTheRealClockDoesNotHoldBackLaterLifts) {
     }
 }
 
+// A tap and a dump after it come due in one pass when a frame stalls on the
+// real clock: the dump waits for the frame that takes the tap, so it shows
+// the tap's effect. On the frames' clock (no stall) each capture is taken
+// when its time is shown, as before.
+TEST(ScriptCommandTest, ACaptureDueWithAnEarlierInputAfterAStallWaitsForItsFrame) {
+    const struct {
+        double rate;
+        long long stall;  // clock frames the second frame drawn takes
+        unsigned int captureAfter;  // frames drawn when the capture is taken, with no stall
+    } cases[] = {
+        {60.0, 60, 0},
+        {60.0, 0, 36},
+        {144.0, 0, 87},
+        {30.0, 0, 18},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rate << " " << c.stall);
+        std::vector<ScriptEvent> events;
+        ASSERT_TRUE(ScriptParser::parse("0.3 tap 0.5 0.5\n0.6 dump jumped\n", &events, nullptr));
+        StubStage stage;
+        ScriptPlayer player(&stage);
+        player.load(std::move(events));
+        long long shown = 0;
+        unsigned int drawn = 0;
+        unsigned int tappedAt = 0;
+        unsigned int capturedAt = 0;
+        while (drawn < 400 && capturedAt == 0) {
+            player.dispatchDue(shown, c.rate, drawn + 1, nullptr);
+            if (!stage.said.empty()) {
+                capturedAt = drawn;
+                break;
+            }
+            player.beforeFrame(drawn + 1, shown + 1);
+            ++drawn;
+            shown += drawn == 2 ? 1 + c.stall : 1;
+            wick::HostEventRecorder recorder;
+            player.source().pumpEvents(&recorder);
+            for (const wick::HostEvent& event : recorder.events) {
+                if (tappedAt == 0 && described(event) == "touch began 0 100,50") {
+                    tappedAt = drawn;
+                }
+            }
+        }
+        ASSERT_NE(tappedAt, 0u);
+        ASSERT_NE(capturedAt, 0u);
+        EXPECT_GE(capturedAt, tappedAt);
+        if (c.stall == 0) {
+            EXPECT_EQ(capturedAt, c.captureAfter);
+        } else {
+            EXPECT_EQ(tappedAt, 3u);
+        }
+    }
+}
+
 }  // namespace

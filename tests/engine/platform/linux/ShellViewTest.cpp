@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/WKLog.h"
@@ -15,6 +18,7 @@
 #include "engine/input/WKTouch.h"
 #include "engine/input/WKTouchDelegate.h"
 #include "engine/input/WKTouchDispatcher.h"
+#include "engine/labels/WKLabelBMFont.h"
 #include "engine/labels/WKLabelTTF.h"
 #include "engine/nodes/WKMenu.h"
 #include "engine/nodes/WKMenuItem.h"
@@ -27,6 +31,8 @@
 #include "engine/platform/linux/WKDirectorCaller.h"
 #include "engine/platform/linux/WKEGLView.h"
 #include "engine/platform/linux/WKES2Renderer.h"
+#include "engine/sprites/WKSprite.h"
+#include "engine/textures/WKTexture2D.h"
 #include "engine/wickmath/wickmath.h"
 #include "tests/support/DirectorTestEnv.h"
 #include "tests/support/GLTestDraw.h"
@@ -860,4 +866,210 @@ TEST_F(ShellView, AScaleChangeIsHeardAndLabelsFollowIt) {
     EXPECT_NEAR(label->getTexture()->getPixelsWide(), 2 * pixelsAt1, 3u);
     EXPECT_EQ(label->getTexture()->getPixelsPerPoint(), 2.0f);
     EXPECT_NEAR(label->getContentSize().width, pointsAt1.width, 1.5f);
+}
+
+namespace {
+
+// Pixel art on a dense display under the pixel-perfect policy: a 40 x 30
+// design holding a sprite of a 6 x 5 picture (nearest-sampled) with its
+// corner at design pixel (3, 4), and a bitmap-font label "AB" of 5 x 7
+// checkered glyphs centred at (20, 15) (its width odd: the centre falls
+// between two pixels), over a grey ground.
+const int kArtDesignW = 40;
+const int kArtDesignH = 30;
+const uint32_t kArtGround = 0x202020FFu;
+const uint32_t kArtSprite[5][6] = {
+    // Top row first.
+    {0xFF0000FFu, 0x00FF00FFu, 0x0000FFFFu, 0xFFFF00FFu, 0xFF00FFFFu, 0x00FFFFFFu},
+    {0xFFFFFFFFu, 0x800000FFu, 0x008000FFu, 0x000080FFu, 0x808000FFu, 0x800080FFu},
+    {0x008080FFu, 0xC04000FFu, 0x40C000FFu, 0x0040C0FFu, 0xC000C0FFu, 0x00C0C0FFu},
+    {0xFF8080FFu, 0x80FF80FFu, 0x8080FFFFu, 0xFFFF80FFu, 0xFF80FFFFu, 0x80FFFFFFu},
+    {0x400000FFu, 0x004000FFu, 0x000040FFu, 0x404000FFu, 0x400040FFu, 0x004040FFu},
+};
+// The glyphs' two colours each, in a checker, on a 16 x 8 page.
+const uint32_t kGlyphA[2] = {0xE02020FFu, 0xF0D020FFu};
+const uint32_t kGlyphB[2] = {0x2040E0FFu, 0xF0F0F0FFu};
+
+uint32_t packed(const uint8_t* rgba) {
+    return (static_cast<uint32_t>(rgba[0]) << 24) | (static_cast<uint32_t>(rgba[1]) << 16) |
+           (static_cast<uint32_t>(rgba[2]) << 8) | 0xFFu;
+}
+
+class PixelArtApp : public WKApplication {
+public:
+    explicit PixelArtApp(std::string font) : m_font(std::move(font)) {}
+    bool applicationDidFinishLaunching() override {
+        WKDirector* director = WKDirector::sharedDirector();
+        WKEGLView* glView = WKEGLView::sharedOpenGLView();
+        director->setOpenGLView(glView);
+        glView->setDesignResolutionSize(kArtDesignW, kArtDesignH, kResolutionPixelPerfect);
+        director->setAnimationInterval(1.0 / 60);
+        WKScene* scene = WKScene::create();
+        scene->addChild(WKLayerColor::createWithColor(wkc4(0x20, 0x20, 0x20, 255)));
+        std::vector<uint8_t> texels;
+        for (const auto& row : kArtSprite) {
+            for (uint32_t c : row) {
+                texels.insert(texels.end(), {static_cast<uint8_t>(c >> 24), static_cast<uint8_t>(c >> 16),
+                                             static_cast<uint8_t>(c >> 8), 255});
+            }
+        }
+        WKTexture2D* texture = new WKTexture2D();
+        texture->initWithData(texels.data(), kWKTexture2DPixelFormat_RGBA8888, 6, 5, WKSize(6, 5));
+        texture->setAliasTexParameters();
+        texture->autorelease();
+        WKSprite* sprite = WKSprite::createWithTexture(texture);
+        sprite->setAnchorPoint(WKPointZero);
+        sprite->setPosition(WKPoint(3, 4));
+        scene->addChild(sprite);
+        label = WKLabelBMFont::createWithString("AB", m_font.c_str());
+        if (label) {
+            label->setPosition(WKPoint(kArtDesignW / 2.0f, kArtDesignH / 2.0f));
+            scene->addChild(label);
+        }
+        director->runWithScene(scene);
+        return true;
+    }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+
+    WKLabelBMFont* label = nullptr;
+
+private:
+    std::string m_font;
+};
+
+// The shared host made a window of POINTS at SCALE pixels to the point for
+// a test, and put back as it was after.
+class DenseHost {
+public:
+    explicit DenseHost(HeadlessGLHost* host) : m_host(host), m_w(host->width()), m_h(host->height()) {}
+    ~DenseHost() {
+        m_host->setContentScale(1);
+        m_host->resizeSurface(m_w, m_h);
+    }
+
+private:
+    HeadlessGLHost* m_host;
+    int m_w, m_h;
+};
+
+}  // namespace
+
+// A window of 100 x 70 points at 1, 2 and 3 pixels to the point: the
+// drawable is 100 x 70, 200 x 140 and 300 x 210 pixels, and the pixel-perfect
+// factor the largest whole one that fits the 40 x 30 design into the
+// drawable (2, 4 and 7: at 3x not 3 x 2, whatever the points would say).
+// Every design pixel is a solid factor x factor block of the frame, the
+// design picture read from the blocks is the same at every density (the
+// sprite and the label at the same design place), and it holds no colour
+// but the art's: no edge blended between two texels, also where the label's
+// centre puts its glyphs between two pixels.
+TEST_F(ShellView, PixelArtAndABitmapFontAreWholeBlocksOfTheirPixelsAtAnyDensity) {
+    TempDir dir;
+    // The font's page: A at (0, 0), B at (6, 0) from its top left, each
+    // 5 x 7, checkered (the rows given bottom first, as the saver takes
+    // them).
+    std::vector<uint8_t> page(16 * 8 * 4, 0);
+    for (int y = 0; y < 7; ++y) {
+        for (int x = 0; x < 5; ++x) {
+            for (int g = 0; g < 2; ++g) {
+                const uint32_t* colours = g ? kGlyphB : kGlyphA;
+                const uint32_t c = colours[(x + y) & 1];
+                uint8_t* p = &page[static_cast<size_t>(((7 - y) * 16 + x + 6 * g) * 4)];
+                p[0] = static_cast<uint8_t>(c >> 24);
+                p[1] = static_cast<uint8_t>(c >> 16);
+                p[2] = static_cast<uint8_t>(c >> 8);
+                p[3] = 255;
+            }
+        }
+    }
+    ASSERT_TRUE(wkSavePixelsAsPNG(dir.file("page.png"), page.data(), 16, 8));
+    {
+        std::FILE* f = std::fopen(dir.file("pixel.fnt").c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("info face=\"Pixel\" size=8 padding=0,0,0,0 spacing=1,1\n"
+                   "common lineHeight=8 base=7 scaleW=16 scaleH=8 pages=1 packed=0\n"
+                   "page id=0 file=\"page.png\"\n"
+                   "chars count=2\n"
+                   "char id=65 x=0 y=0 width=5 height=7 xoffset=0 yoffset=1 xadvance=6 page=0 chnl=15\n"
+                   "char id=66 x=6 y=0 width=5 height=7 xoffset=0 yoffset=1 xadvance=6 page=0 chnl=15\n",
+                   f);
+        std::fclose(f);
+    }
+
+    PixelArtApp app(dir.file("pixel.fnt"));
+    driver->setFrameLimit(2);
+    app.run();
+    DenseHost restore(host);
+
+    struct Case {
+        float scale;
+        int factor;
+    };
+    // The design picture (bottom row first) read at the first density.
+    std::vector<uint32_t> reference;
+    for (const Case& c : {Case{1, 2}, Case{2, 4}, Case{3, 7}}) {
+        SCOPED_TRACE(testing::Message() << c.scale << " pixels to the point");
+        const int w = static_cast<int>(100 * c.scale), h = static_cast<int>(70 * c.scale);
+        host->setContentScale(c.scale);
+        queue.push(HostEvent::resized(w, h));
+        frames(2);
+        ASSERT_EQ(host->width(), w);
+        ASSERT_EQ(WKEGLView::sharedOpenGLView()->pixelsPerPoint(), c.scale);
+        ASSERT_EQ(WKEGLView::sharedOpenGLView()->getPixelPerfectFactor(), c.factor);
+        const int k = c.factor;
+        const int left = (w - kArtDesignW * k) / 2, bottom = (h - kArtDesignH * k) / 2;
+        const std::vector<uint8_t>& shot = host->lastFrame();
+        ASSERT_EQ(shot.size(), static_cast<size_t>(w * h * 4));
+        const auto at = [&](int x, int y) { return packed(&shot[static_cast<size_t>((y * w + x) * 4)]); };
+
+        std::vector<uint32_t> design;
+        int torn = 0, foreign = 0;
+        std::vector<uint32_t> art = {kArtGround, kGlyphA[0], kGlyphA[1], kGlyphB[0], kGlyphB[1]};
+        for (const auto& row : kArtSprite) art.insert(art.end(), std::begin(row), std::end(row));
+        for (int y = 0; y < kArtDesignH; ++y) {
+            for (int x = 0; x < kArtDesignW; ++x) {
+                const uint32_t colour = at(left + x * k, bottom + y * k);
+                design.push_back(colour);
+                for (int j = 0; j < k; ++j) {
+                    for (int i = 0; i < k; ++i) {
+                        torn += at(left + x * k + i, bottom + y * k + j) != colour;
+                    }
+                }
+                foreign += std::find(art.begin(), art.end(), colour) == art.end();
+            }
+        }
+        EXPECT_EQ(torn, 0) << "frame pixels off their design pixel's colour";
+        EXPECT_EQ(foreign, 0) << "design pixels of a colour the art does not have (blended)";
+        // The bars are black (none above and below at 3x: the picture
+        // fills the drawable's height).
+        EXPECT_EQ(at(left - 1, bottom), 0x000000FFu);
+        if (bottom > 0) {
+            EXPECT_EQ(at(left, bottom - 1), 0x000000FFu);
+        }
+        // The sprite, texel for texel, with its corner at design (3, 4).
+        for (int y = 0; y < 5; ++y) {
+            for (int x = 0; x < 6; ++x) {
+                EXPECT_EQ(design[static_cast<size_t>((4 + y) * kArtDesignW + 3 + x)], kArtSprite[4 - y][x])
+                    << "sprite texel " << x << ", " << 4 - y;
+            }
+        }
+        // Both glyphs drawn: 35 pixels each of the two checkers.
+        for (const uint32_t* glyph : {kGlyphA, kGlyphB}) {
+            EXPECT_EQ(std::count(design.begin(), design.end(), glyph[0]) +
+                          std::count(design.begin(), design.end(), glyph[1]),
+                      35);
+        }
+        if (reference.empty()) {
+            reference = design;
+        } else {
+            EXPECT_EQ(design, reference) << "the design picture differs from the one at 1 pixel to the point";
+        }
+    }
+    // Under another policy the font's page is linear again.
+    ASSERT_NE(app.label, nullptr);
+    EXPECT_TRUE(app.label->getTexture()->isNearest());
+    WKEGLView::sharedOpenGLView()->setDesignResolutionSize(kArtDesignW, kArtDesignH, kResolutionShowAll);
+    frames(1);
+    EXPECT_FALSE(app.label->getTexture()->isNearest());
 }
