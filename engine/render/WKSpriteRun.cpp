@@ -20,15 +20,29 @@ namespace {
 // sprite drawn on its own uses the first four, as a strip).
 const unsigned int kVerticesPerQuad = 6;
 const unsigned int kQuadBytes = kVerticesPerQuad * sizeof(wkV3F_C4B_T2F);
+// A flat run's corners, sixteen bytes each, are written from the start of a
+// quad's place; a whole number of them fills a place.
+const unsigned int kFlatVertexBytes = 4 * sizeof(float);
+const unsigned int kFlatVerticesPerPlace = kQuadBytes / kFlatVertexBytes;
+static_assert(kQuadBytes % kFlatVertexBytes == 0, "a quad's place holds whole flat corners");
 
-// The ring starts small (one left behind on a finished context costs
-// little), but holds a full run, and doubles, up to the limit, when it fills
-// within two frames: a ring that holds a couple of frames keeps its size,
-// and takes fresh storage at most every other frame. The limit holds 4,500
-// sprites a frame with one orphaning in about two frames.
+// Points the position and texture-coordinate attributes at flat corners
+// from the start of the bound array buffer.
+void pointFlatAttributes() {
+    glVertexAttribPointer(kWKVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, kFlatVertexBytes, nullptr);
+    glVertexAttribPointer(kWKVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, kFlatVertexBytes,
+                          reinterpret_cast<const void*>(2 * sizeof(float)));
+}
+
+// Each buffer of the ring starts small (one left behind on a finished
+// context costs little), but holds a full run, and grows, in steps of the
+// first size up to the limit, to hold what a frame writes: a buffer that
+// holds a frame keeps its storage. The limit holds 8,192 sprites (1.2 MB);
+// a frame of more gives its buffer fresh storage each time it fills it, as
+// a queued draw may still read what it holds.
 const unsigned int kFirstRingQuads = 1024;
 const unsigned int kMaxRingQuads = 8192;
-static_assert(kFirstRingQuads >= WKSpriteRun::kCapacity, "a run fits in the ring");
+static_assert(kFirstRingQuads >= WKSpriteRun::kCapacity, "a run fits in a buffer of the ring");
 
 inline bool isAffine(const float* m) {
     return m[3] == 0.0f && m[7] == 0.0f && m[11] == 0.0f && m[15] == 1.0f;
@@ -122,6 +136,24 @@ inline void writeTriangles(const wkV3F_C4B_T2F_Quad& quad, const wkFloat4 (&worl
     }
 }
 
+// The same for a flat run: each corner's x and y lanes, its texture
+// coordinates in the other two, stored whole.
+template <typename Vertex>
+inline void writeFlatTriangles(const wkV3F_C4B_T2F_Quad& quad, const wkFloat4 (&world)[4],
+                               const unsigned int (&order)[6], Vertex* out) {
+    static_assert(sizeof(Vertex) == sizeof(wkFloat4), "a flat corner is four floats");
+    const wkTex2F* uv[4] = {&quad.tl.texCoords, &quad.bl.texCoords, &quad.tr.texCoords, &quad.br.texCoords};
+    wkFloat4 corners[4];
+    for (int k = 0; k < 4; ++k) {
+        corners[k] = world[k];
+        corners[k][2] = uv[k]->u;
+        corners[k][3] = uv[k]->v;
+    }
+    for (int k = 0; k < 6; ++k) {
+        std::memcpy(&out[k], &corners[order[k]], sizeof(Vertex));
+    }
+}
+
 }  // namespace
 
 unsigned int WKSpriteRun::capacityUnder(const wmMat4& projection) {
@@ -149,7 +181,8 @@ WKSpriteRun* WKSpriteRun::makeShared() {
 }
 
 WKSpriteRun::WKSpriteRun()
-    : m_count(0),
+    : m_flat(false),
+      m_count(0),
       m_lastTexture(nullptr),
       m_lastTextureName(0),
       m_capacity(kCapacity),
@@ -162,14 +195,12 @@ WKSpriteRun::WKSpriteRun()
     std::memset(&m_projection, 0, sizeof(m_projection));
 }
 
-unsigned int WKSpriteRun::drawNameOf(WKTexture2D* texture) {
+unsigned int WKSpriteRun::askNameOf(WKTexture2D* texture) {
     if (!texture) {
         return 0;
     }
-    if (!(s_pending && texture == m_lastTexture)) {
-        m_lastTexture = texture;
-        m_lastTextureName = texture->getDrawName();
-    }
+    m_lastTexture = texture;
+    m_lastTextureName = texture->getDrawName();
     return m_lastTextureName;
 }
 
@@ -179,8 +210,9 @@ void WKSpriteRun::setEnabled(bool enabled) {
 }
 
 inline bool WKSpriteRun::joins(WKGLProgram* program, unsigned int texture, const wkBlendFunc& blend,
-                               const wm_mat4_stack& projections, bool atlasTriangles) {
+                               const wm_mat4_stack& projections, bool atlasTriangles, bool atZero) {
     if (!(s_pending && program == m_program && texture == m_texture && m_count < m_capacity &&
+          (atZero || !m_flat) &&
           blend.src == m_blend.src && blend.dst == m_blend.dst && atlasTriangles == m_atlasTriangles &&
           WKUniformValues::same(WKUniformValues::drawing(), &m_values))) {
         return false;
@@ -339,8 +371,11 @@ bool WKSpriteRun::addQuads(const wkV3F_C4B_T2F_Quad* quads, unsigned int count, 
 inline void WKSpriteRun::take(const wkV3F_C4B_T2F_Quad& quad, const wkFloat4 (&world)[4], WKGLProgram* program,
                        unsigned int texture, const wkBlendFunc& blend, WKGLProgram* plainProgram,
                        const wkBlendFunc& plainBlend, const wm_mat4_stack& projections, bool atlasTriangles) {
-    if (s_pending && !joins(program, texture, blend, projections, atlasTriangles) &&
-        !(plainProgram && joins(plainProgram, texture, plainBlend, projections, atlasTriangles))) {
+    // Tested without a branch a corner: almost every quad of a 2-D scene
+    // passes.
+    const bool atZero = (world[0][2] == 0.0f) & (world[1][2] == 0.0f) & (world[2][2] == 0.0f) & (world[3][2] == 0.0f);
+    if (s_pending && !joins(program, texture, blend, projections, atlasTriangles, atZero) &&
+        !(plainProgram && joins(plainProgram, texture, plainBlend, projections, atlasTriangles, atZero))) {
         draw();
     }
     if (!s_pending) {
@@ -353,6 +388,7 @@ inline void WKSpriteRun::take(const wkV3F_C4B_T2F_Quad& quad, const wkFloat4 (&w
         m_projection = *projections.top;
         m_projectionVersion = projections.version;
         m_atlasTriangles = atlasTriangles;
+        m_flat = atZero && WKShaderCache::sharedShaderCache()->writesTexelsAsSampled(program);
         m_capacity = capacityUnder(m_projection);
         // Copied: the node may change its values before the run is drawn.
         const WKUniformValues* values = WKUniformValues::drawing();
@@ -364,6 +400,15 @@ inline void WKSpriteRun::take(const wkV3F_C4B_T2F_Quad& quad, const wkFloat4 (&w
         s_pending = true;
     }
     // The triangles' corners written once, where the upload reads them.
+    if (m_flat) {
+        FlatVertex* out = &m_flatVertices[m_count++ * kVerticesPerQuad];
+        if (atlasTriangles) {
+            writeFlatTriangles(quad, world, kWKQuadAtlasCorners, out);
+        } else {
+            writeFlatTriangles(quad, world, kWKQuadStripCorners, out);
+        }
+        return;
+    }
     wkV3F_C4B_T2F* out = &m_vertices[m_count++ * kVerticesPerQuad];
     if (atlasTriangles) {
         writeTriangles(quad, world, kWKQuadAtlasCorners, out);
@@ -390,56 +435,92 @@ void WKSpriteRun::drawOnItsOwn(const wkV3F_C4B_T2F_Quad& quad, unsigned int text
 }
 
 WKSpriteRun::Ring* WKSpriteRun::ring() {
-    Ring* made = m_rings.current();
-    if (made && made->vertexBuffer) {
-        return made;
+    Ring* current = m_rings.current();
+    if (current && current->vertexBuffers[0]) {
+        return current;
     }
     Ring& ring = m_rings.makeCurrent();
-    GLuint vao = 0;
-    GLuint buffer = 0;
     const bool arrayObjects = wkglHasVertexArrays();
     if (arrayObjects) {
-        glGenVertexArraysOES(1, &vao);
+        glGenVertexArraysOES(kRingBuffers, ring.vaos);
+        glGenVertexArraysOES(kRingBuffers, ring.flatVaos);
     }
-    glGenBuffers(1, &buffer);
-    if ((arrayObjects && !vao) || !buffer) {
-        // Made again at the next draw; a name that was made is forgotten.
-        ring = Ring();
-        return nullptr;
+    glGenBuffers(kRingBuffers, ring.vertexBuffers);
+    for (unsigned int i = 0; i < kRingBuffers; ++i) {
+        if ((arrayObjects && !(ring.vaos[i] && ring.flatVaos[i])) || !ring.vertexBuffers[i]) {
+            // Made again at the next draw; a name that was made is forgotten.
+            ring = Ring();
+            return nullptr;
+        }
     }
-    ring.vao = vao;
-    ring.vertexBuffer = buffer;
-    ring.capacity = kFirstRingQuads;
+    for (unsigned int i = 0; i < kRingBuffers; ++i) {
+        ring.capacity[i] = kFirstRingQuads;
+        wkGLBindVAO(ring.vaos[i]);
+        wkGLBindArrayBuffer(ring.vertexBuffers[i]);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ring.capacity[i] * kQuadBytes), nullptr,
+                     GL_STREAM_DRAW);
+        // Without an array object the attributes are pointed at each draw.
+        if (ring.vaos[i]) {
+            wkEnableQuadVertexAttribs(3);
+            wkGLBindVAO(ring.flatVaos[i]);
+            glEnableVertexAttribArray(kWKVertexAttrib_Position);
+            glEnableVertexAttribArray(kWKVertexAttrib_TexCoords);
+            pointFlatAttributes();
+        }
+    }
+    ring.current = 0;
     ring.next = 0;
-    ring.filledFrom = WKDirector::sharedDirector()->getTotalFrames();
-    wkGLBindVAO(ring.vao);
-    wkGLBindArrayBuffer(ring.vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ring.capacity * kQuadBytes), nullptr, GL_STREAM_DRAW);
-    // Without an array object the attributes are pointed at each draw.
-    if (ring.vao) {
-        wkEnableQuadVertexAttribs(3);
-    }
+    ring.frameQuads = 0;
+    ring.frame = WKDirector::sharedDirector()->getTotalFrames();
     return &ring;
 }
 
-unsigned int WKSpriteRun::reserve(Ring& ring, unsigned int count) {
-    wkBindQuadVertices(ring.vao, ring.vertexBuffer, 0, 3);
+unsigned int WKSpriteRun::reserve(Ring& ring, unsigned int count, bool flat) {
+    // Each frame fills the next buffer from its start: the frames that last
+    // drew from it are over, their draws handed on, so the driver has
+    // nothing to wait for before it writes. A buffer too small for what the
+    // frame before wrote is given storage for it first.
+    const unsigned int frame = WKDirector::sharedDirector()->getTotalFrames();
+    unsigned int wanted = 0;
+    if (frame != ring.frame) {
+        ring.frame = frame;
+        ring.current = (ring.current + 1) % kRingBuffers;
+        ring.next = 0;
+        wanted = ring.frameQuads;
+        ring.frameQuads = 0;
+    }
+    // A frame that fills its buffer goes on in fresh storage (a queued draw
+    // may still read the old), large enough for all the frame has written.
+    if (ring.next + count > ring.capacity[ring.current]) {
+        wanted = ring.frameQuads + count;
+    }
+    const unsigned int buffer = ring.vertexBuffers[ring.current];
+    if (!flat) {
+        wkBindQuadVertices(ring.vaos[ring.current], buffer, 0, 3);
+    } else if (ring.flatVaos[ring.current]) {
+        wkGLBindVAO(ring.flatVaos[ring.current]);
+    } else {
+        wkGLEnableVertexAttribs(kWKVertexAttribFlag_Position | kWKVertexAttribFlag_TexCoords);
+        wkGLBindArrayBuffer(buffer);
+        pointFlatAttributes();
+    }
     // Left bound after the draw (see wkGLBindArrayBuffer): the next draw of
     // the run binds nothing.
-    wkGLBindArrayBuffer(ring.vertexBuffer);
-    if (ring.next + count > ring.capacity) {
-        // Only frames that fill the ring quickly grow it, so that wrapping
-        // now and then does not grow it to the limit.
-        const unsigned int frame = WKDirector::sharedDirector()->getTotalFrames();
-        if (frame - ring.filledFrom <= 1 && ring.capacity < kMaxRingQuads) {
-            ring.capacity *= 2;
-        }
-        ring.filledFrom = frame;
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ring.capacity * kQuadBytes), nullptr, GL_STREAM_DRAW);
+    wkGLBindArrayBuffer(buffer);
+    unsigned int& capacity = ring.capacity[ring.current];
+    if (wanted > capacity) {
+        const unsigned int rounded = (wanted + kFirstRingQuads - 1) / kFirstRingQuads * kFirstRingQuads;
+        capacity = rounded < kMaxRingQuads ? rounded : kMaxRingQuads;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity * kQuadBytes), nullptr, GL_STREAM_DRAW);
+        ring.next = 0;
+    } else if (ring.next + count > capacity) {
+        // Past the limit: fresh storage of the same size.
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity * kQuadBytes), nullptr, GL_STREAM_DRAW);
         ring.next = 0;
     }
     const unsigned int first = ring.next;
     ring.next += count;
+    ring.frameQuads += count;
     return first;
 }
 
@@ -457,11 +538,21 @@ void WKSpriteRun::draw() {
         program->applyUniformValues(&m_values);
         wkGLBlendFunc(m_blend.src, m_blend.dst);
         wkGLBindTexture2D(m_texture);
-        const unsigned int first = reserve(*ring, count);
-        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(first * kQuadBytes),
-                        static_cast<GLsizeiptr>(count * kQuadBytes), m_vertices);
-        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first * kVerticesPerQuad),
-                     static_cast<GLsizei>(count * kVerticesPerQuad));
+        const unsigned int vertices = count * kVerticesPerQuad;
+        if (m_flat) {
+            // Flat corners fill the places from the run's first on.
+            const unsigned int places = (vertices + kFlatVerticesPerPlace - 1) / kFlatVerticesPerPlace;
+            const unsigned int first = reserve(*ring, places, true);
+            glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(first * kQuadBytes),
+                            static_cast<GLsizeiptr>(vertices * kFlatVertexBytes), m_flatVertices);
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first * kFlatVerticesPerPlace),
+                         static_cast<GLsizei>(vertices));
+        } else {
+            const unsigned int first = reserve(*ring, count);
+            glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(first * kQuadBytes),
+                            static_cast<GLsizeiptr>(count * kQuadBytes), m_vertices);
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first * kVerticesPerQuad), static_cast<GLsizei>(vertices));
+        }
         WK_INCREMENT_GL_DRAWS(1);
     }
     program->release();

@@ -43,13 +43,16 @@ typedef float wkFloat4 __attribute__((vector_size(16)));
 // (WKUniformValues::drawing), and a quad whose values differ starts a run
 // of its own. Any other program draws on its own, by its own matrix.
 //
-// Runs and the sprites drawn on their own share one vertex ring, filled
-// quad by quad and given fresh storage only when it is full, so that no
-// upload lands in storage a queued draw still reads and a frame of many
-// short runs costs no more storage than one of a few long ones. A run is
-// its quads' triangles, six vertices each, drawn without indices (see
-// kWKQuadsPerArrayDraw). Each GL context gets a ring of its own (see
-// WKGLContextSlots).
+// Runs and the sprites drawn on their own share one vertex ring of a few
+// buffers, one a frame, filled quad by quad and each keeping its storage, so
+// that no upload lands in storage a queued draw still reads (or waits for
+// it), a frame pays for no fresh storage once each buffer holds a frame,
+// and a frame of many short runs costs no more storage than one of a few
+// long ones. A run is its quads' triangles, six vertices each, drawn
+// without indices (see kWKQuadsPerArrayDraw): indices would spare two
+// vertices a quad of the driver's vertex work, but cost it as much again
+// in sorting them out, in draws of 170 quads at most. Each GL context gets
+// a ring of its own (see WKGLContextSlots).
 //
 // Main thread only, with the GL context current.
 class WKSpriteRun {
@@ -120,7 +123,10 @@ public:
     // While a run is pending no GL call has come between its sprites (every
     // one draws the run first), so a texture's name cannot have changed: the
     // texture asked for last is answered without asking it again.
-    unsigned int drawNameOf(WKTexture2D* texture);
+    // Inline: every plain sprite asks at each draw.
+    unsigned int drawNameOf(WKTexture2D* texture) {
+        return s_pending && texture && texture == m_lastTexture ? m_lastTextureName : askNameOf(texture);
+    }
 
     // Draws the pending run, if there is one.
     static void flush() {
@@ -139,27 +145,40 @@ public:
     }
 
 private:
-    // The GL objects of one context: a vertex ring that runs and sprites
+    // Vertex buffers a ring of one context goes through, one a frame (see
+    // reserve): each keeps its storage, and is written again only when the
+    // two frames after the one that filled it have begun.
+    static constexpr unsigned int kRingBuffers = 3;
+
+    // The GL objects of one context: vertex buffers that runs and sprites
     // drawn on their own fill quad by quad, six vertices a quad.
     struct Ring {
-        unsigned int vao;
-        unsigned int vertexBuffer;
-        // Quads the vertex buffer holds, and the first one not yet written.
-        unsigned int capacity;
+        // Over each buffer, an array object for each layout (flatVaos for
+        // flat runs'; 0 where the context has none).
+        unsigned int vaos[kRingBuffers];
+        unsigned int flatVaos[kRingBuffers];
+        unsigned int vertexBuffers[kRingBuffers];
+        // Quads each buffer holds.
+        unsigned int capacity[kRingBuffers];
+        // The buffer of the frame `frame`, its first quad not yet written,
+        // and the quads the frame has written (in fresh storage too).
+        unsigned int current;
         unsigned int next;
-        // The frame in which filling last started again at quad 0.
-        unsigned int filledFrom;
+        unsigned int frameQuads;
+        unsigned int frame;
     };
 
     WKSpriteRun();
     void draw();
+    // drawNameOf, the texture asked.
+    unsigned int askNameOf(WKTexture2D* texture);
     // The ring of the current context, made when it has none; null when
     // GL makes no objects.
     Ring* ring();
     // Room in the ring for `count` more quads, written next at the returned
-    // quad, with the ring's array object bound and its vertex buffer bound
-    // to GL_ARRAY_BUFFER.
-    unsigned int reserve(Ring& ring, unsigned int count);
+    // quad of the current buffer, with its array object for the layout
+    // (flat or not) bound and it bound to GL_ARRAY_BUFFER.
+    unsigned int reserve(Ring& ring, unsigned int count, bool flat = false);
 
     // Whether the program draws a quad moved to world space as it would the
     // quad under its matrix.
@@ -180,9 +199,10 @@ private:
               const wkBlendFunc& plainBlend, const wm_mat4_stack& projections, bool atlasTriangles);
 
     // Whether a quad of this program, texture and blend function, under the
-    // projection on top of the stack, may join the pending run.
+    // projection on top of the stack, may join the pending run (a flat run
+    // only when the quad lies at z 0).
     bool joins(WKGLProgram* program, unsigned int texture, const wkBlendFunc& blend,
-               const wm_mat4_stack& projections, bool atlasTriangles);
+               const wm_mat4_stack& projections, bool atlasTriangles, bool atZero);
 
     // Whether the projection on top of the stack, of a version the run has
     // not seen, is the run's; the run then knows the version.
@@ -192,8 +212,24 @@ private:
     // projection on top of the stack (see liesOutsideView).
     bool outsideView(const wkFloat4 (&world)[4], const wm_mat4_stack& projections);
 
-    // The run's triangles, six corners a quad, as they are uploaded.
+    // A corner of a flat run: x and y in world space (z is 0), and the
+    // texture's coordinates.
+    struct FlatVertex {
+        float x;
+        float y;
+        float u;
+        float v;
+    };
+
+    // The run's triangles, six corners a quad, as they are uploaded: those
+    // of a flat run in m_flatVertices, of any other in m_vertices.
     wkV3F_C4B_T2F m_vertices[kCapacity * 6];
+    FlatVertex m_flatVertices[kCapacity * 6];
+    // Whether the run is flat: drawn by the program that writes texels as
+    // sampled (no vertex colour read) from quads that all lie at z 0 in
+    // world space, so that each corner needs only its x, y and texture
+    // coordinates, two thirds of the bytes to write and upload.
+    bool m_flat;
     unsigned int m_count;
     // The texture drawNameOf asked last, and its answer.
     WKTexture2D* m_lastTexture;

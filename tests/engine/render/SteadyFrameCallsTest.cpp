@@ -40,6 +40,22 @@ protected:
         return texture;
     }
 
+    // A layer of `count` sprites of one white texture on a grid 61 across,
+    // each turned a few degrees when `turned`.
+    WKNode* layerOfSprites(int count, bool turned) {
+        WKTexture2D* texture = whiteTexture();
+        WKNode* layer = WKNode::create();
+        for (int i = 0; i < count; ++i) {
+            WKSprite* s = WKSprite::createWithTexture(texture);
+            s->setPosition(WKPoint(static_cast<float>(i % 61) * 4, static_cast<float>(i / 61) * 3));
+            if (turned) {
+                s->setRotation(static_cast<float>(i % 13));
+            }
+            layer->addChild(s);
+        }
+        return layer;
+    }
+
     // GL calls of the third frame, once the scene has entered and settled.
     void countSteadyFrame(WKNode* content, wktest::GLCallCounter& calls) {
         WKScene* scene = WKScene::create();
@@ -203,16 +219,8 @@ TEST_F(SteadyFrame, FadedOutSpriteMakesNoDrawCallUnlessItsBlendCouldShowIt) {
 TEST_F(SteadyFrame, PlainSpritesOfOneTextureDrawInFullRuns) {
     director->setProjection(kWKDirectorProjection2D);
     const int kSprites = 4500;
-    WKTexture2D* texture = whiteTexture();
-    WKNode* layer = WKNode::create();
-    for (int i = 0; i < kSprites; ++i) {
-        WKSprite* s = WKSprite::createWithTexture(texture);
-        s->setPosition(WKPoint(static_cast<float>(i % 61) * 4, static_cast<float>(i / 61) * 3));
-        s->setRotation(static_cast<float>(i % 13));
-        layer->addChild(s);
-    }
     wktest::GLCallCounter calls;
-    countSteadyFrame(layer, calls);
+    countSteadyFrame(layerOfSprites(kSprites, true), calls);
     const int runs = (kSprites + static_cast<int>(WKSpriteRun::kCapacity) - 1) / static_cast<int>(WKSpriteRun::kCapacity);
     EXPECT_LE(runs, 45);
     EXPECT_EQ(calls.count("glDrawArrays"), runs) << calls.list();
@@ -225,6 +233,26 @@ TEST_F(SteadyFrame, PlainSpritesOfOneTextureDrawInFullRuns) {
     frame();
     EXPECT_EQ(calls.count("glDrawArrays"), kSprites) << calls.list();
     EXPECT_LE(calls.count("glUniformMatrix4fv"), 1) << calls.list();
+}
+
+// Once each buffer of the vertex ring has held a frame, frames of 4,500
+// sprites write into the storage the buffers have: none is given fresh
+// storage (which the driver would zero first), and each run is one upload.
+TEST_F(SteadyFrame, PlainSpritesWriteIntoTheRingsStorageOnceEachBufferHeldAFrame) {
+    director->setProjection(kWKDirectorProjection2D);
+    const int kSprites = 4500;
+    wktest::GLCallCounter calls;
+    countSteadyFrame(layerOfSprites(kSprites, false), calls);
+    frame();
+    calls.reset();
+    const int kFrames = 6;
+    for (int i = 0; i < kFrames; ++i) {
+        frame();
+    }
+    const int runs = (kSprites + static_cast<int>(WKSpriteRun::kCapacity) - 1) / static_cast<int>(WKSpriteRun::kCapacity);
+    EXPECT_EQ(calls.count("glBufferData"), 0) << calls.list();
+    EXPECT_EQ(calls.count("glBufferSubData"), kFrames * runs) << calls.list();
+    EXPECT_EQ(calls.count("glVertexAttribPointer"), 0) << calls.list();
 }
 
 // Sprites of two textures in turn, so that each is a run of its own: the
