@@ -20,6 +20,7 @@
 #include "tests/support/GLTestHost.h"
 #include "tests/support/TapMenuApp.h"
 #include "tests/support/WindowLaunch.h"
+#include "tests/support/XDriven.h"
 
 using namespace wick;
 
@@ -32,8 +33,6 @@ public:
     void keyReleased(WKKeyCode code) override { log.push_back(std::string("-") + wkKeyCodeName(code)); }
     std::vector<std::string> log;
 };
-
-bool hasXdotool() { return std::system("command -v xdotool >/dev/null 2>&1") == 0; }
 
 // Focuses the X window and types the keys through the X server (XTEST), as a
 // person at the keyboard would.
@@ -54,11 +53,8 @@ bool typeIntoWindow(SDL_Window* window, const char* keys) {
 class KeysWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) {
-            GTEST_SKIP() << "no X display (run under xvfb-run)";
-        }
-        if (!hasXdotool()) {
-            GTEST_SKIP() << "no xdotool";
+        if (const char* why = wktest::whyNoXDriver()) {
+            GTEST_SKIP() << why;
         }
         window = wktest::openTestWindow(launcher, 160, 120, 3);
         ASSERT_NE(window, nullptr);

@@ -18,6 +18,7 @@
 #include "tests/support/GLTestDraw.h"
 #include "tests/support/TapMenuApp.h"
 #include "tests/support/WindowLaunch.h"
+#include "tests/support/XDriven.h"
 
 using namespace wick;
 
@@ -82,8 +83,7 @@ unsigned long x11Window(SDL_Window* window) {
 // xdotool, then put full screen and back: the program hears each size, and
 // the picture keeps the design's aspect between bars at every one.
 TEST(WindowResize, AWindowResizedFromOutsideAndPutFullScreenKeepsItsAspect) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
-    if (!succeeds("command -v xdotool >/dev/null 2>&1")) GTEST_SKIP() << "no xdotool";
+    if (const char* why = wktest::whyNoXDriver()) GTEST_SKIP() << why;
     WindowManager manager;
     if (!manager.running()) GTEST_SKIP() << "no window manager (openbox, installed by scripts/setup)";
     WKLauncher launcher("wick resize test");

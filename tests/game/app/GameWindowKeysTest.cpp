@@ -21,6 +21,7 @@
 #include "tests/game/support/GameBinary.h"
 #include "tests/game/support/GameDump.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/XDriven.h"
 
 #ifdef TUMBLEWICK_RESOURCE_DIR
 
@@ -30,8 +31,6 @@ bool exists(const std::string& path) {
     struct stat info;
     return stat(path.c_str(), &info) == 0;
 }
-
-bool hasXdotool() { return std::system("command -v xdotool >/dev/null 2>&1") == 0; }
 
 // A script of dumps every quarter second, d0004 (at 1 s) to the end, with a
 // tap at each of the times given (in order, the first after 1 s) at the
@@ -65,11 +64,8 @@ std::string dumpingScript(const std::string& path, const std::vector<Tap>& taps,
 class GameWindowKeys : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) {
-            GTEST_SKIP() << "no X display (run under xvfb-run)";
-        }
-        if (!hasXdotool()) {
-            GTEST_SKIP() << "no xdotool";
+        if (const char* why = wktest::whyNoXDriver()) {
+            GTEST_SKIP() << why;
         }
         if (!exists(gameBinary())) {
             GTEST_SKIP() << "the game is not built: " << gameBinary();
