@@ -49,8 +49,11 @@ WKShaderCache* s_sharedShaderCache = nullptr;
 WKShaderCache::WKShaderCache()
     : m_pPrograms(nullptr), m_pTextureColorProgram(nullptr), m_pTextureProgram(nullptr) {}
 
+unsigned int WKShaderCache::s_uProgramsGeneration = 0;
+
 WKShaderCache::~WKShaderCache() {
     WK_SAFE_RELEASE(m_pPrograms);
+    ++s_uProgramsGeneration;
 }
 
 WKShaderCache* WKShaderCache::sharedShaderCache() {
@@ -90,6 +93,7 @@ void WKShaderCache::loadDefaultPrograms() {
     }
     m_pTextureColorProgram = programForKey(kWKShader_PositionTextureColor);
     m_pTextureProgram = programForKey(kWKShader_PositionTexture);
+    ++s_uProgramsGeneration;
 }
 
 bool WKShaderCache::loadDefaultProgram(WKGLProgram* program, int type) {

@@ -73,6 +73,11 @@ public:
         return program && program == m_pTextureColorProgram;
     }
 
+    // Changes whenever the answers above may: the built-in programs loaded
+    // again, or the shared cache gone. A node that keeps what it chose from
+    // them keeps it while this is the same.
+    static unsigned int programsGeneration() { return s_uProgramsGeneration; }
+
 private:
     bool init();
 
@@ -81,6 +86,8 @@ private:
     // holds them (not retained here).
     WKGLProgram* m_pTextureColorProgram;
     WKGLProgram* m_pTextureProgram;
+
+    static unsigned int s_uProgramsGeneration;
 };
 
 }  // namespace wick

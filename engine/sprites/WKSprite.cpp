@@ -163,6 +163,7 @@ bool WKSprite::initWithTextureRectRotated(WKTexture2D* texture, const WKRect& re
     std::memset(&m_sQuad, 0, sizeof(m_sQuad));
     const wkColor4B white = {255, 255, 255, 255};
     m_sQuad.bl.colors = m_sQuad.br.colors = m_sQuad.tl.colors = m_sQuad.tr.colors = white;
+    m_bDrawChoiceKept = false;
 
     setShaderProgram(WKShaderCache::sharedShaderCache()->programForKey(kWKShader_PositionTextureColor));
 
@@ -231,6 +232,7 @@ void WKSprite::setTexture(WKTexture2D* texture) {
         texture = whiteTexture();
     }
     if (texture != m_pobTexture) {
+        m_bDrawChoiceKept = false;
         WK_SAFE_RETAIN(texture);
         WK_SAFE_RELEASE(m_pobTexture);
         m_pobTexture = texture;
@@ -239,7 +241,14 @@ void WKSprite::setTexture(WKTexture2D* texture) {
 }
 
 WKTexture2D* WKSprite::getTexture() { return m_pobTexture; }
+
+void WKSprite::setShaderProgram(WKGLProgram* program) {
+    WKNodeRGBA::setShaderProgram(program);
+    m_bDrawChoiceKept = false;
+}
+
 void WKSprite::setBlendFunc(wkBlendFunc blendFunc) {
+    m_bDrawChoiceKept = false;
     m_sBlendFunc = blendFunc;
     m_bOwnBlendFunc = false;
 }
@@ -247,6 +256,7 @@ void WKSprite::setBlendFunc(wkBlendFunc blendFunc) {
 wkBlendFunc WKSprite::getBlendFunc() { return m_sBlendFunc; }
 
 void WKSprite::updateBlendFunc() {
+    m_bDrawChoiceKept = false;
     m_bOwnBlendFunc = true;
     if (!m_pobTexture || !m_pobTexture->hasPremultipliedAlpha()) {
         m_sBlendFunc = kWKBlendFuncStraightAlpha;
@@ -262,6 +272,8 @@ void WKSprite::updateBlendFunc() {
 void WKSprite::setTextureRect(const WKRect& rect) { setTextureRectRotated(rect, false, rect.size); }
 
 void WKSprite::setTextureRectRotated(const WKRect& rect, bool rotated, const WKSize& untrimmedSize) {
+    // Flips and frames come here.
+    m_bDrawChoiceKept = false;
     m_bRectRotated = rotated;
     setContentSize(untrimmedSize);
     setVertexRect(rect);
@@ -711,28 +723,38 @@ void WKSprite::visit() {
 
 void WKSprite::draw() { drawQuad(nullptr); }
 
-bool WKSprite::drawQuad(const WKAffineTransform* local) {
-    if (m_pobBatchNode || !m_pShaderProgram) {
-        return true;
-    }
+void WKSprite::chooseDraw() {
     WKShaderCache* shaders = WKShaderCache::sharedShaderCache();
+    m_bDrawChoiceKept = true;
+    m_uDrawChoiceGeneration = WKShaderCache::programsGeneration();
     const bool opaqueWhite = wkQuadIsOpaqueWhite(m_sQuad);
     // A faded-out sprite (its children are visited all the same) would cost
     // a draw call and every pixel of its quad for nothing.
-    if (!opaqueWhite && m_bOwnBlendFunc && shaders->writesTexelsTimesColour(m_pShaderProgram) &&
-        wkQuadLeavesDestinationAlone(m_sQuad, m_sBlendFunc)) {
-        return true;
-    }
+    m_bDrawLeavesAlone = !opaqueWhite && m_bOwnBlendFunc && shaders->writesTexelsTimesColour(m_pShaderProgram) &&
+                         wkQuadLeavesDestinationAlone(m_sQuad, m_sBlendFunc);
     // Untinted and unfaded, the texture alone gives the same pixels and
     // spares the per-pixel colour multiply.
-    WKGLProgram* program = opaqueWhite ? shaders->programForOpaqueWhiteQuads(m_pShaderProgram) : m_pShaderProgram;
-
+    m_pDrawProgram = opaqueWhite ? shaders->programForOpaqueWhiteQuads(m_pShaderProgram) : m_pShaderProgram;
     // Texels that are all opaque, written as sampled, get weight 1 under
     // either blend function a sprite chooses and leave the destination
     // weight 0: blending would write the same pixels, at a read and a
     // multiply per pixel that a software rasteriser pays in full.
-    const bool covers = m_bOwnBlendFunc && wkBlendIsAlphaOver(m_sBlendFunc) && opaqueWhite && shaders->writesTexelsAsSampled(program) && m_pobTexture &&
-                        m_pobTexture->hasOnlyOpaqueTexels();
+    m_bDrawCoversIfOpaque = m_bOwnBlendFunc && wkBlendIsAlphaOver(m_sBlendFunc) && opaqueWhite &&
+                            shaders->writesTexelsAsSampled(m_pDrawProgram) && m_pobTexture != nullptr;
+}
+
+bool WKSprite::drawQuad(const WKAffineTransform* local) {
+    if (m_pobBatchNode || !m_pShaderProgram) {
+        return true;
+    }
+    if (!m_bDrawChoiceKept || m_uDrawChoiceGeneration != WKShaderCache::programsGeneration()) {
+        chooseDraw();
+    }
+    if (m_bDrawLeavesAlone) {
+        return true;
+    }
+    WKGLProgram* program = m_pDrawProgram;
+    const bool covers = m_bDrawCoversIfOpaque && m_pobTexture->hasOnlyOpaqueTexels();
     const wkBlendFunc blend = covers ? wkBlendFunc{GL_ONE, GL_ZERO} : m_sBlendFunc;
     if (m_pobTexture && m_pobTexture->getPlaceStamp() != m_uTexturePlaceStamp) {
         // The picture moved into, between or out of atlas pages.
@@ -762,6 +784,7 @@ bool WKSprite::drawQuad(const WKAffineTransform* local) {
 // ---- colour -------------------------------------------------------------
 
 void WKSprite::updateColor() {
+    m_bDrawChoiceKept = false;
     wkColor4B colour = {_displayedColor.r, _displayedColor.g, _displayedColor.b, _displayedOpacity};
     if (m_bOpacityModifyRGB) {
         const float f = _displayedOpacity / 255.0f;

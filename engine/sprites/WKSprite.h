@@ -151,6 +151,9 @@ public:
     // it to the atlas; then the children, dirty or not.
     void updateTransform() override;
 
+    // The program chosen again at the next draw.
+    void setShaderProgram(WKGLProgram* program) override;
+
     void setOpacity(uint8_t opacity) override;
     void updateDisplayedOpacity(uint8_t parentOpacity) override;
     void setColor(const wkColor3B& color) override;
@@ -185,6 +188,13 @@ protected:
     // `local` is given. False, with nothing drawn, when such a quad must be
     // drawn by its pushed matrix.
     bool drawQuad(const WKAffineTransform* local);
+    // Chooses how the quad is drawn from its colour, the blend function,
+    // the program and the texture, and keeps the choice: a sprite drawn
+    // every frame seldom changes any of them. Each setter of one of them
+    // drops the choice (m_bDrawChoiceKept), and so do the built-in programs
+    // loaded again (WKShaderCache::programsGeneration); the texture's
+    // opacity, which a reload may change, is read at every draw.
+    void chooseDraw();
     // What every transform setter does after the node's own work.
     void markTransformChangedInBatch();
     // Whether `child` may be added here: the checks of the node's add, done
@@ -212,6 +222,14 @@ protected:
     bool m_bOpacityModifyRGB;
     bool m_bFlipX;
     bool m_bFlipY;
+    // What chooseDraw chose: nothing to draw (the quad cannot change a
+    // pixel), or the program to draw with and whether blending is left out
+    // when the texture's texels are all opaque.
+    bool m_bDrawChoiceKept = false;
+    bool m_bDrawLeavesAlone = false;
+    bool m_bDrawCoversIfOpaque = false;
+    WKGLProgram* m_pDrawProgram = nullptr;
+    unsigned int m_uDrawChoiceGeneration = 0;
 };
 
 }  // namespace wick

@@ -616,6 +616,86 @@ TEST_F(SpriteRun, AChangeBetweenFramesDrawsWhatAFreshTreeWithTheChangeDraws) {
     }
 }
 
+// What a sprite chose for its draw (its program, its blending, whether it
+// draws at all) is kept from one frame to the next; every setter that can
+// change the choice drops it: a tree drawn, changed and drawn again gives the
+// bytes a fresh tree, changed before its first frame, gives.
+TEST_F(SpriteRun, ADrawChoiceChangedBetweenFramesDrawsWhatAFreshTreeDraws) {
+    // Sprites with nothing under them (drawn without a push) and a parent
+    // sprite (drawn by its pushed matrix), each of one kind of choice: an
+    // opaque texture drawn without blending, a tinted sprite, a faded-out
+    // one; all over a row of sprites, so that blending shows.
+    struct Tree {
+        Textures t;
+        WKNode* root;
+        WKSprite* opaque;
+        WKSprite* tinted;
+        WKSprite* faded;
+        WKSprite* parent;
+    };
+    const auto build = [](const Textures& t) {
+        Tree tree{t, WKNode::create(), nullptr, nullptr, nullptr, nullptr};
+        addPlainRow(tree.root, t.speckled, 30, 0);
+        tree.opaque = spriteAt(t.opaque, 60, 40, 4.0f);
+        tree.root->addChild(tree.opaque);
+        tree.tinted = spriteAt(t.speckled, 110, 40, 4.0f);
+        tree.tinted->setColor(wkColor3B{200, 90, 40});
+        tree.root->addChild(tree.tinted);
+        tree.faded = spriteAt(t.opaque, 160, 40, 4.0f);
+        tree.faded->setOpacity(0);
+        tree.root->addChild(tree.faded);
+        tree.parent = spriteAt(t.opaque, 210, 40, 4.0f);
+        tree.parent->addChild(spriteAt(t.speckled, 2, 2, 0.5f));
+        tree.root->addChild(tree.parent);
+        addPlainRow(tree.root, t.opaque, 130, 1);
+        return tree;
+    };
+    struct ChoiceCase {
+        const char* name;
+        void (*change)(const Tree&);
+    };
+    const ChoiceCase kCases[] = {
+        {"an opaque sprite tinted", [](const Tree& t) { t.opaque->setColor(wkColor3B{90, 200, 120}); }},
+        {"an opaque sprite half faded", [](const Tree& t) { t.opaque->setOpacity(128); }},
+        {"an opaque sprite faded out", [](const Tree& t) { t.opaque->setOpacity(0); }},
+        {"an opaque sprite blended by a function set", [](const Tree& t) { t.opaque->setBlendFunc(kAdditive); }},
+        {"an opaque sprite given a translucent texture", [](const Tree& t) { t.opaque->setTexture(t.t.speckled); }},
+        {"an opaque sprite given another program",
+         [](const Tree& t) {
+             t.opaque->setShaderProgram(
+                 WKShaderCache::sharedShaderCache()->programForKey(kWKShader_PositionTextureA8Color));
+         }},
+        {"an opaque sprite flipped", [](const Tree& t) { t.opaque->setFlipX(true); }},
+        {"a tinted sprite white again", [](const Tree& t) { t.tinted->setColor(wkColor3B{255, 255, 255}); }},
+        {"a tinted sprite given an opaque texture", [](const Tree& t) { t.tinted->setTexture(t.t.opaque); }},
+        {"a faded-out sprite shown", [](const Tree& t) { t.faded->setOpacity(255); }},
+        {"a faded-out sprite blended by a function set",
+         [](const Tree& t) { t.faded->setBlendFunc(wkBlendFunc{GL_ONE, GL_ZERO}); }},
+        {"a faded-out sprite's opacity leaving its colour",
+         [](const Tree& t) {
+             t.faded->setOpacityModifyRGB(false);
+             t.faded->setBlendFunc(wkBlendFunc{GL_ONE, GL_ONE_MINUS_SRC_ALPHA});
+         }},
+        {"a parent sprite tinted", [](const Tree& t) { t.parent->setColor(wkColor3B{60, 60, 250}); }},
+        {"a parent sprite given a translucent texture", [](const Tree& t) { t.parent->setTexture(t.t.speckled); }},
+    };
+    for (const ChoiceCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        unsigned int draws = 0;
+        const Tree drawnFirst = build(makeTextures());
+        const std::vector<uint8_t> before = drawn(drawnFirst.root, kWKDirectorProjection2D, true, &draws);
+        c.change(drawnFirst);
+        frame();
+        const std::vector<uint8_t> after = host->readPixels(0, 0, host->width(), host->height());
+        const Tree fresh = build(makeTextures());
+        c.change(fresh);
+        const std::vector<uint8_t> expected = drawn(fresh.root, kWKDirectorProjection2D, true, &draws);
+        ASSERT_EQ(after.size(), expected.size());
+        EXPECT_NE(after, before) << "the change shows";
+        EXPECT_TRUE(after == expected) << "the frame after the change differs from a fresh tree's";
+    }
+}
+
 // A sprite with nothing under it is drawn without a push of its matrix; its
 // corners are the ones the pushed matrix gives: the same tree with a hidden
 // child under every such sprite (which makes each visit push) draws the same
