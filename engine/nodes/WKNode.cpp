@@ -1,6 +1,7 @@
 #include "engine/nodes/WKNode.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <string>
 #include <typeinfo>
@@ -740,7 +741,9 @@ WKAffineTransform WKNode::nodeToParentTransform() {
     }
     const float ax = m_obAnchorPointInPoints.x;
     const float ay = m_obAnchorPointInPoints.y;
-    const bool anchorIsZero = m_obAnchorPointInPoints.equals(WKPointZero);
+    // WKPoint::equals(WKPointZero), its tolerance tested in place: a moving
+    // node comes here at every frame.
+    const bool anchorIsZero = std::fabs(ax) < FLT_EPSILON && std::fabs(ay) < FLT_EPSILON;
 
     float x = m_obPosition.x;
     float y = m_obPosition.y;

@@ -42,8 +42,6 @@ const BuiltinProgram kBuiltins[kWKShaderType_MAX] = {
      {kWKAttributeNamePosition, kWKAttributeNameColor, kWKAttributeNameTexCoord}},
 };
 
-WKShaderCache* s_sharedShaderCache = nullptr;
-
 }  // namespace
 
 WKShaderCache::WKShaderCache()
@@ -56,11 +54,11 @@ WKShaderCache::~WKShaderCache() {
     ++s_uProgramsGeneration;
 }
 
-WKShaderCache* WKShaderCache::sharedShaderCache() {
-    if (!s_sharedShaderCache) {
-        s_sharedShaderCache = new WKShaderCache();
-        s_sharedShaderCache->init();
-    }
+WKShaderCache* WKShaderCache::s_sharedShaderCache = nullptr;
+
+WKShaderCache* WKShaderCache::makeShared() {
+    s_sharedShaderCache = new WKShaderCache();
+    s_sharedShaderCache->init();
     return s_sharedShaderCache;
 }
 

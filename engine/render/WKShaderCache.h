@@ -41,7 +41,8 @@ public:
     WKShaderCache();
     virtual ~WKShaderCache();
 
-    static WKShaderCache* sharedShaderCache();
+    // Inline: a sprite's draw asks for it.
+    static WKShaderCache* sharedShaderCache() { return s_sharedShaderCache ? s_sharedShaderCache : makeShared(); }
     // Releases the cache and its hold on the programs; holders that retained
     // a program keep it alive.
     static void purgeSharedShaderCache();
@@ -80,6 +81,7 @@ public:
 
 private:
     bool init();
+    static WKShaderCache* makeShared();
 
     WKDictionary* m_pPrograms;
     // The two programs programForOpaqueWhiteQuads pairs, as the dictionary
@@ -87,6 +89,7 @@ private:
     WKGLProgram* m_pTextureColorProgram;
     WKGLProgram* m_pTextureProgram;
 
+    static WKShaderCache* s_sharedShaderCache;
     static unsigned int s_uProgramsGeneration;
 };
 
