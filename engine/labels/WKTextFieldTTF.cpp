@@ -289,9 +289,11 @@ void WKTextFieldTTF::setSelectionColor(const wkColor4F& color) {
     placeCaret();
 }
 
-float WKTextFieldTTF::getCaretX() {
+float WKTextFieldTTF::getCaretX() { return caretXAmong(caretStops()); }
+
+float WKTextFieldTTF::caretXAmong(const std::vector<WKCaretStop>& stops) const {
     const size_t caret = std::min(m_caret, m_inputText.size());
-    for (const WKCaretStop& stop : caretStops()) {
+    for (const WKCaretStop& stop : stops) {
         if (stop.offset == caret) return stop.x;
     }
     return 0.0f;
@@ -307,7 +309,10 @@ void WKTextFieldTTF::drawCaret() {
     }
     m_bCaretMoved = false;
     m_pCaret->clear();
-    const float x = getCaretX();
+    // One layout of the line gives both the caret's place and the
+    // selection's pieces.
+    std::vector<WKSelectionSpan> spans;
+    const float x = caretXAmong(lineStops(getSelectionStart(), getSelectionEnd(), &spans));
     const wkColor3B c = getColor();
     const wkColor4F colour = {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1.0f};
     const float height = std::max(getContentSize().height, m_fFontSize);
@@ -319,7 +324,7 @@ void WKTextFieldTTF::drawCaret() {
     // one rectangle, with no seam where two runs meet.
     m_pSelection->clear();
     std::vector<WKSelectionSpan> pieces;
-    for (const WKSelectionSpan& span : getSelectionSpans()) {
+    for (const WKSelectionSpan& span : spans) {
         if (!pieces.empty() && std::fabs(pieces.back().right - span.left) < 0.01f) {
             pieces.back().right = span.right;
         } else {

@@ -143,6 +143,8 @@ protected:
     // The same, and in spans where the bytes [start, end) are drawn, in
     // points from the field's left edge.
     std::vector<WKCaretStop> lineStops(size_t start, size_t end, std::vector<WKSelectionSpan>* spans);
+    // The caret's x among the given stops (0 when none is its offset).
+    float caretXAmong(const std::vector<WKCaretStop>& stops) const;
     // The caret's line is made again at the next draw.
     void placeCaret();
     void drawCaret();

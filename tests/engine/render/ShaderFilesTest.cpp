@@ -484,6 +484,29 @@ TEST_F(ShaderFiles, APictureTakenAgainKeepsItsFilteringAndWrapping) {
     }
 }
 
+// A picture with mipmaps taken again has them made again from its new
+// pixels: under a mipmap filter a texture with its first level alone is
+// incomplete and samples black.
+TEST_F(ShaderFiles, APictureTakenAgainKeepsItsMipmaps) {
+    WKResourceWatcher::start();
+    WKSprite* sprite = addSprite(WKShaderCache::sharedShaderCache()->programForKey(kWKShader_PositionTextureColor), 20, 20);
+    WKTexture2D* texture = sprite->getTexture();
+    texture->generateMipmap();
+    texture->setTexParameters(GL_LINEAR_MIPMAP_NEAREST, GL_NEAREST, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE);
+    frame();
+    EXPECT_EQ(pixel(20, 20), 0xFFFFFFFFu);
+    const unsigned int before = texture->getName();
+    writeFile("white.png", png(4, 4, 0x808080FFu));
+    frame();
+    ASSERT_NE(texture->getName(), before);
+    EXPECT_TRUE(texture->hasMipmaps());
+    EXPECT_EQ(pixel(20, 20), 0x808080FFu);
+    wkGLBindTexture2D(texture->getName());
+    GLint minFilter = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+    EXPECT_EQ(minFilter, GL_LINEAR_MIPMAP_NEAREST);
+}
+
 bool holdsFileWatcher() {
     for (int fd = 0; fd < 1024; ++fd) {
         char target[64] = {};
