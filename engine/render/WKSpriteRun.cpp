@@ -123,6 +123,19 @@ bool isAxisAlignedOrthographic(const float* p) {
            p[11] == 0.0f && p[15] == 1.0f;
 }
 
+// Whether a model-view is 2-D: affine, its third row and column those of
+// the identity, so that a point at z 0 moved by it stays at z 0 and its x
+// and y come from its x and y alone.
+bool is2D(const float* m) {
+    return isAffine(m) && m[2] == 0.0f && m[6] == 0.0f && m[8] == 0.0f && m[9] == 0.0f && m[10] == 1.0f &&
+           m[14] == 0.0f;
+}
+
+// Lanes 0 and 1 of a, then lanes 0 and 1 of b (high false), or the lanes 2
+// and 3 of each (high true).
+inline wkFloat4 lowHalves(const wkFloat4& a, const wkFloat4& b) { return __builtin_shufflevector(a, b, 0, 1, 4, 5); }
+inline wkFloat4 highHalves(const wkFloat4& a, const wkFloat4& b) { return __builtin_shufflevector(a, b, 2, 3, 6, 7); }
+
 // The six corners of a quad's triangles in this order, at the corners moved
 // to world space.
 inline void writeTriangles(const wkV3F_C4B_T2F_Quad& quad, const wkFloat4 (&world)[4],
@@ -191,7 +204,9 @@ WKSpriteRun::WKSpriteRun()
       m_blend(kWKBlendFuncStraightAlpha),
       m_projectionVersion(0),
       m_atlasTriangles(false),
-      m_view() {
+      m_joinsPlainQuads(false),
+      m_view(),
+      m_parent() {
     std::memset(&m_projection, 0, sizeof(m_projection));
 }
 
@@ -250,15 +265,21 @@ inline const float* WKSpriteRun::worldTransformFor(WKGLProgram* program) {
     return isAffine(modelView) ? modelView : nullptr;
 }
 
+void WKSpriteRun::knowView(const wm_mat4_stack& projections) {
+    const float* p = projections.top->mat;
+    m_view.version = projections.version;
+    m_view.axisAligned = isAxisAlignedOrthographic(p);
+    m_view.scaleX = p[0];
+    m_view.offsetX = p[12];
+    m_view.scaleY = p[5];
+    m_view.offsetY = p[13];
+    m_view.scale2 = wkFloat4{p[0], p[5], p[0], p[5]};
+    m_view.offset2 = wkFloat4{p[12], p[13], p[12], p[13]};
+}
+
 inline bool WKSpriteRun::outsideView(const wkFloat4 (&world)[4], const wm_mat4_stack& projections) {
     if (projections.version != m_view.version) {
-        const float* p = projections.top->mat;
-        m_view.version = projections.version;
-        m_view.axisAligned = isAxisAlignedOrthographic(p);
-        m_view.scaleX = p[0];
-        m_view.offsetX = p[12];
-        m_view.scaleY = p[5];
-        m_view.offsetY = p[13];
+        knowView(projections);
     }
     if (!m_view.axisAligned) {
         return liesOutsideView(world, projections.top->mat);
@@ -294,6 +315,25 @@ bool WKSpriteRun::addUnder(const WKAffineTransform& local, float z, const wkV3F_
     if (!drawsWorldSpaceQuads(program)) {
         return false;
     }
+    const wm_mat4_stack& views = modelViewStack();
+    if (views.version != m_parent.version) {
+        const float* m = views.top->mat;
+        m_parent.version = views.version;
+        m_parent.flat = is2D(m);
+        m_parent.x = wkFloat4{m[0], m[1], m[0], m[1]};
+        m_parent.y = wkFloat4{m[4], m[5], m[4], m[5]};
+        m_parent.offset = wkFloat4{m[12], m[13], m[12], m[13]};
+    }
+    if (m_parent.flat && z == 0.0f && s_enabled) {
+        const wm_mat4_stack& projections = projectionStack();
+        if (projections.version != m_view.version) {
+            knowView(projections);
+        }
+        if (m_view.axisAligned) {
+            addRect2D(local, quad, program, texture, blend, plainProgram, plainBlend, projections);
+            return true;
+        }
+    }
     // The columns of the product the push would leave on the stack, each
     // lane the sum wmGLPushMultAffine makes, in its order: the same floats,
     // four lanes at a time, without the matrix written out and read back.
@@ -311,6 +351,78 @@ bool WKSpriteRun::addUnder(const WKAffineTransform& local, float z, const wkV3F_
     std::memcpy(modelView, columns, sizeof(modelView));
     addMoved(modelView, quad, program, texture, blend, plainProgram, plainBlend);
     return true;
+}
+
+inline void WKSpriteRun::addRect2D(const WKAffineTransform& local, const wkV3F_C4B_T2F_Quad& quad,
+                                   WKGLProgram* program, unsigned int texture, const wkBlendFunc& blend,
+                                   WKGLProgram* plainProgram, const wkBlendFunc& plainBlend,
+                                   const wm_mat4_stack& projections) {
+    // The product's x and y terms, each the sum the push makes in its order
+    // (less the products of the parent's zero z terms); a corner's x and y
+    // then the sums cornersToWorld makes (less the product by its z of 0).
+    const wkFloat4 ab = m_parent.x * splat(local.a) + m_parent.y * splat(local.b);
+    const wkFloat4 cd = m_parent.x * splat(local.c) + m_parent.y * splat(local.d);
+    const wkFloat4 t = m_parent.x * splat(local.tx) + m_parent.y * splat(local.ty) + m_parent.offset;
+    const float x1 = quad.bl.vertices.x;
+    const float y1 = quad.bl.vertices.y;
+    const float x2 = quad.tr.vertices.x;
+    const float y2 = quad.tr.vertices.y;
+    const wkFloat4 across = ab * wkFloat4{x1, x1, x2, x2};
+    // x y of tl and tr; of bl and br.
+    const wkFloat4 top = across + cd * splat(y2) + t;
+    const wkFloat4 bottom = across + cd * splat(y1) + t;
+
+    // The view test of outsideView, two corners to a vector: the quad is out
+    // when its corner nearest the view is.
+    const wkFloat4 clipTop = top * m_view.scale2 + m_view.offset2;
+    const wkFloat4 clipBottom = bottom * m_view.scale2 + m_view.offset2;
+    wkFloat4 low = clipBottom < clipTop ? clipBottom : clipTop;
+    wkFloat4 high = clipBottom > clipTop ? clipBottom : clipTop;
+    const wkFloat4 lowOther = __builtin_shufflevector(low, low, 2, 3, 0, 1);
+    const wkFloat4 highOther = __builtin_shufflevector(high, high, 2, 3, 0, 1);
+    low = lowOther < low ? lowOther : low;
+    high = highOther > high ? highOther : high;
+    const float edge = 1.0f + kOutsideMargin;
+    if (high[0] < -edge || low[0] > edge || high[1] < -edge || low[1] > edge) {
+        return;
+    }
+
+    // The quad joins a run of a sprite's strips under no values by name on
+    // the few things that may differ between two sprites; anything else
+    // asks what take() asks.
+    if (!(s_pending && m_joinsPlainQuads && program == m_program && texture == m_texture &&
+          blend.src == m_blend.src && blend.dst == m_blend.dst && m_count < m_capacity &&
+          projections.version == m_projectionVersion && !WKUniformValues::drawing())) {
+        if (s_pending && !joins(program, texture, blend, projections, false, true) &&
+            !(plainProgram && joins(plainProgram, texture, plainBlend, projections, false, true))) {
+            draw();
+        }
+        if (!s_pending) {
+            begin(program, texture, blend, projections, false, true);
+        }
+    }
+    if (m_flat) {
+        const wkFloat4 uvTop = {quad.tl.texCoords.u, quad.tl.texCoords.v, quad.tr.texCoords.u, quad.tr.texCoords.v};
+        const wkFloat4 uvBottom = {quad.bl.texCoords.u, quad.bl.texCoords.v, quad.br.texCoords.u,
+                                   quad.br.texCoords.v};
+        const wkFloat4 tl = lowHalves(top, uvTop);
+        const wkFloat4 tr = highHalves(top, uvTop);
+        const wkFloat4 bl = lowHalves(bottom, uvBottom);
+        const wkFloat4 br = highHalves(bottom, uvBottom);
+        // The strip's triangles: tl bl tr, tr bl br.
+        FlatVertex* out = &m_flatVertices[m_count++ * kVerticesPerQuad];
+        std::memcpy(&out[0], &tl, sizeof(FlatVertex));
+        std::memcpy(&out[1], &bl, sizeof(FlatVertex));
+        std::memcpy(&out[2], &tr, sizeof(FlatVertex));
+        std::memcpy(&out[3], &tr, sizeof(FlatVertex));
+        std::memcpy(&out[4], &bl, sizeof(FlatVertex));
+        std::memcpy(&out[5], &br, sizeof(FlatVertex));
+        return;
+    }
+    const wkFloat4 zero = {0.0f, 0.0f, 0.0f, 0.0f};
+    const wkFloat4 world[4] = {lowHalves(top, zero), lowHalves(bottom, zero), highHalves(top, zero),
+                               highHalves(bottom, zero)};
+    writeTriangles(quad, world, kWKQuadStripCorners, &m_vertices[m_count++ * kVerticesPerQuad]);
 }
 
 inline void WKSpriteRun::addMoved(const float* modelView, const wkV3F_C4B_T2F_Quad& quad, WKGLProgram* program,
@@ -379,25 +491,7 @@ inline void WKSpriteRun::take(const wkV3F_C4B_T2F_Quad& quad, const wkFloat4 (&w
         draw();
     }
     if (!s_pending) {
-        // Held while pending: a program released meanwhile stays valid
-        // until the run is drawn.
-        program->retain();
-        m_program = program;
-        m_texture = texture;
-        m_blend = blend;
-        m_projection = *projections.top;
-        m_projectionVersion = projections.version;
-        m_atlasTriangles = atlasTriangles;
-        m_flat = atZero && WKShaderCache::sharedShaderCache()->writesTexelsAsSampled(program);
-        m_capacity = capacityUnder(m_projection);
-        // Copied: the node may change its values before the run is drawn.
-        const WKUniformValues* values = WKUniformValues::drawing();
-        if (values) {
-            m_values = *values;
-        } else if (!m_values.empty()) {
-            m_values.clear();
-        }
-        s_pending = true;
+        begin(program, texture, blend, projections, atlasTriangles, atZero);
     }
     // The triangles' corners written once, where the upload reads them.
     if (m_flat) {
@@ -415,6 +509,30 @@ inline void WKSpriteRun::take(const wkV3F_C4B_T2F_Quad& quad, const wkFloat4 (&w
     } else {
         writeTriangles(quad, world, kWKQuadStripCorners, out);
     }
+}
+
+void WKSpriteRun::begin(WKGLProgram* program, unsigned int texture, const wkBlendFunc& blend,
+                        const wm_mat4_stack& projections, bool atlasTriangles, bool atZero) {
+    // Held while pending: a program released meanwhile stays valid until
+    // the run is drawn.
+    program->retain();
+    m_program = program;
+    m_texture = texture;
+    m_blend = blend;
+    m_projection = *projections.top;
+    m_projectionVersion = projections.version;
+    m_atlasTriangles = atlasTriangles;
+    m_flat = atZero && WKShaderCache::sharedShaderCache()->writesTexelsAsSampled(program);
+    m_capacity = capacityUnder(m_projection);
+    // Copied: the node may change its values before the run is drawn.
+    const WKUniformValues* values = WKUniformValues::drawing();
+    if (values) {
+        m_values = *values;
+    } else if (!m_values.empty()) {
+        m_values.clear();
+    }
+    m_joinsPlainQuads = !atlasTriangles && m_values.empty();
+    s_pending = true;
 }
 
 void WKSpriteRun::drawOnItsOwn(const wkV3F_C4B_T2F_Quad& quad, unsigned int texture, const wkBlendFunc& blend) {

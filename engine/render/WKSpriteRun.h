@@ -93,9 +93,12 @@ public:
     // add() for a quad under the model-view in force times `local` (with z
     // translation `z`), as a node's visit would push it, without the push:
     // a sprite with nothing under it needs its model-view only here. The
-    // corners are those add() gives under the pushed matrix. False, with
-    // nothing drawn or taken, when the quad must be drawn by its own matrix:
-    // the caller then pushes it.
+    // quad is a rect at z 0, as a sprite keeps its own: tl (x1, y2), bl
+    // (x1, y1), tr (x2, y2), br (x2, y1). The corners are those add() gives
+    // under the pushed matrix (under a 2-D model-view without the products
+    // of its zero terms, which change no value but a zero's sign). False,
+    // with nothing drawn or taken, when the quad must be drawn by its own
+    // matrix: the caller then pushes it.
     bool addUnder(const WKAffineTransform& local, float z, const wkV3F_C4B_T2F_Quad& quad, WKGLProgram* program,
                   unsigned int texture, const wkBlendFunc& blend, WKGLProgram* plainProgram = nullptr,
                   const wkBlendFunc& plainBlend = wkBlendFunc{0, 0});
@@ -192,11 +195,24 @@ private:
     void addMoved(const float* modelView, const wkV3F_C4B_T2F_Quad& quad, WKGLProgram* program, unsigned int texture,
                   const wkBlendFunc& blend, WKGLProgram* plainProgram, const wkBlendFunc& plainBlend);
 
+    // addUnder() for a model-view and projection of the 2-D path (see
+    // Parent2D): the corners moved and tested two to a vector, the run
+    // joined on a few compares, the triangles written from the vectors.
+    void addRect2D(const WKAffineTransform& local, const wkV3F_C4B_T2F_Quad& quad, WKGLProgram* program,
+                   unsigned int texture, const wkBlendFunc& blend, WKGLProgram* plainProgram,
+                   const wkBlendFunc& plainBlend, const wm_mat4_stack& projections);
+
     // Appends a quad whose corners, moved to world space, lie in view,
     // drawing the pending run first when the quad cannot join it.
     void take(const wkV3F_C4B_T2F_Quad& quad, const wkFloat4 (&world)[4], WKGLProgram* program,
               unsigned int texture, const wkBlendFunc& blend, WKGLProgram* plainProgram,
               const wkBlendFunc& plainBlend, const wm_mat4_stack& projections, bool atlasTriangles);
+
+    // Starts a run of the quad's program, texture, blend function and
+    // triangles under the projection on top of the stack, and the values by
+    // name being drawn.
+    void begin(WKGLProgram* program, unsigned int texture, const wkBlendFunc& blend, const wm_mat4_stack& projections,
+               bool atlasTriangles, bool atZero);
 
     // Whether a quad of this program, texture and blend function, under the
     // projection on top of the stack, may join the pending run (a flat run
@@ -207,6 +223,9 @@ private:
     // Whether the projection on top of the stack, of a version the run has
     // not seen, is the run's; the run then knows the version.
     bool sameProjectionAgain(const wm_mat4_stack& projections);
+
+    // m_view for the projection on top of the stack.
+    void knowView(const wm_mat4_stack& projections);
 
     // Whether the corners lie wholly beyond one edge of the view of the
     // projection on top of the stack (see liesOutsideView).
@@ -246,6 +265,10 @@ private:
     // Whether the run's quads are drawn as a texture atlas draws them (a
     // batch's) rather than as a sprite's strip: runs of the two never join.
     bool m_atlasTriangles;
+    // Whether a quad of the 2-D path joins the run on its program, texture,
+    // blend function, the run's room and projection alone: a sprite's strip,
+    // under no values by name.
+    bool m_joinsPlainQuads;
     // The values by name of the nodes the run's quads came from, all equal.
     WKUniformValues m_values;
 
@@ -259,8 +282,25 @@ private:
         float offsetX;
         float scaleY;
         float offsetY;
+        // The same, x y x y, for two corners to a vector.
+        wkFloat4 scale2;
+        wkFloat4 offset2;
     };
     ViewTest m_view;
+
+    // The model-view for the stack's version last seen, and whether it is
+    // 2-D: affine, z neither read nor written (its third row and column
+    // those of the identity). A quad at z 0 under it, moved by a node's
+    // transform without z, needs only six of its terms, each lane pair of
+    // a vector holding one corner's x and y.
+    struct Parent2D {
+        unsigned int version;
+        bool flat;
+        wkFloat4 x;       // m[0] m[1], twice
+        wkFloat4 y;       // m[4] m[5], twice
+        wkFloat4 offset;  // m[12] m[13], twice
+    };
+    Parent2D m_parent;
 
     WKGLContextSlots<Ring> m_rings;
 
