@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <typeinfo>
 
@@ -735,6 +737,18 @@ void WKNode::updateTransform() {
 
 // ---- transforms ---------------------------------------------------------
 
+namespace {
+
+inline uint32_t floatBits(float f) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof(bits));
+    return bits;
+}
+
+const uint32_t kOneBits = 0x3f800000u;
+
+}  // namespace
+
 WKAffineTransform WKNode::nodeToParentTransform() {
     if (!m_bTransformDirty) {
         return m_sTransform;
@@ -750,6 +764,21 @@ WKAffineTransform WKNode::nodeToParentTransform() {
     if (m_bIgnoreAnchorPointForPosition) {
         x += ax;
         y += ay;
+    }
+
+    // A node that is only moved (no turn or skew, either sign of zero; a
+    // scale of 1; nothing added): the floats below with the turn's cosines
+    // of 1, sines of 0 and the scales of 1 put in, tested on the bits.
+    if ((((floatBits(m_fRotationX) | floatBits(m_fRotationY) | floatBits(m_fSkewX) | floatBits(m_fSkewY)) << 1) |
+         (floatBits(m_fScaleX) ^ kOneBits) | (floatBits(m_fScaleY) ^ kOneBits)) == 0 &&
+        !m_bAdditionalTransformDirty) {
+        if (!anchorIsZero) {
+            x += 0.0f * ay - ax;
+            y += -0.0f * ax - ay;
+        }
+        m_sTransform = WKAffineTransform{1.0f, 0.0f, -0.0f, 1.0f, x, y};
+        m_bTransformDirty = false;
+        return m_sTransform;
     }
 
     float cx = 1.0f, sx = 0.0f, cy = 1.0f, sy = 0.0f;
