@@ -743,7 +743,9 @@ void WKSprite::chooseDraw() {
                             shaders->writesTexelsAsSampled(m_pDrawProgram) && m_pobTexture != nullptr;
 }
 
-bool WKSprite::drawQuad(const WKAffineTransform* local) {
+// Inline in its two callers: a plain sprite's visit comes here for every
+// sprite of a frame, and the call's own cost is a large part of its work.
+inline __attribute__((always_inline)) bool WKSprite::drawQuad(const WKAffineTransform* local) {
     if (m_pobBatchNode || !m_pShaderProgram) {
         return true;
     }
