@@ -781,42 +781,48 @@ WKAffineTransform WKNode::nodeToParentTransform() {
         return m_sTransform;
     }
 
-    float cx = 1.0f, sx = 0.0f, cy = 1.0f, sy = 0.0f;
-    if (m_fRotationX != 0.0f || m_fRotationY != 0.0f) {
-        const float radiansX = -m_fRotationX * kDegToRad;
-        const float radiansY = -m_fRotationY * kDegToRad;
-        cx = cosf(radiansX);
-        sx = sinf(radiansX);
-        cy = cosf(radiansY);
-        sy = sinf(radiansY);
-    }
-
-    const bool needsSkewMatrix = m_fSkewX != 0.0f || m_fSkewY != 0.0f;
-
-    // Without skew the anchor offset folds into the translation.
-    if (!needsSkewMatrix && !anchorIsZero) {
-        x += sx * ay * m_fScaleY - cy * ax * m_fScaleX;
-        y += -sy * ax * m_fScaleX - cx * ay * m_fScaleY;
-    }
-
-    // Built in place: a moving node comes here at every frame.
-    m_sTransform = WKAffineTransform{cy * m_fScaleX, sy * m_fScaleX, -sx * m_fScaleY, cx * m_fScaleY, x, y};
-
-    if (needsSkewMatrix) {
-        const WKAffineTransform skewMatrix = WKAffineTransformMake(
-            1.0f, tanf(m_fSkewY * kDegToRad), tanf(m_fSkewX * kDegToRad), 1.0f, 0.0f, 0.0f);
-        m_sTransform = WKAffineTransformConcat(skewMatrix, m_sTransform);
-        if (!anchorIsZero) {
-            m_sTransform = WKAffineTransformTranslate(m_sTransform, -ax, -ay);
+    // Any other node's, out of line: the moved node's path above, which a
+    // moving sprite takes at every frame, then saves and restores none of
+    // the registers this one needs.
+    const auto turnedScaledOrSkewed = [this, ax, ay, anchorIsZero](float x, float y) __attribute__((noinline)) {
+        float cx = 1.0f, sx = 0.0f, cy = 1.0f, sy = 0.0f;
+        if (m_fRotationX != 0.0f || m_fRotationY != 0.0f) {
+            const float radiansX = -m_fRotationX * kDegToRad;
+            const float radiansY = -m_fRotationY * kDegToRad;
+            cx = cosf(radiansX);
+            sx = sinf(radiansX);
+            cy = cosf(radiansY);
+            sy = sinf(radiansY);
         }
-    }
 
-    if (m_bAdditionalTransformDirty) {
-        m_sTransform = WKAffineTransformConcat(m_sTransform, m_sAdditionalTransform);
-    }
+        const bool needsSkewMatrix = m_fSkewX != 0.0f || m_fSkewY != 0.0f;
 
-    m_bTransformDirty = false;
-    return m_sTransform;
+        // Without skew the anchor offset folds into the translation.
+        if (!needsSkewMatrix && !anchorIsZero) {
+            x += sx * ay * m_fScaleY - cy * ax * m_fScaleX;
+            y += -sy * ax * m_fScaleX - cx * ay * m_fScaleY;
+        }
+
+        // Built in place: a moving node comes here at every frame.
+        m_sTransform = WKAffineTransform{cy * m_fScaleX, sy * m_fScaleX, -sx * m_fScaleY, cx * m_fScaleY, x, y};
+
+        if (needsSkewMatrix) {
+            const WKAffineTransform skewMatrix = WKAffineTransformMake(
+                1.0f, tanf(m_fSkewY * kDegToRad), tanf(m_fSkewX * kDegToRad), 1.0f, 0.0f, 0.0f);
+            m_sTransform = WKAffineTransformConcat(skewMatrix, m_sTransform);
+            if (!anchorIsZero) {
+                m_sTransform = WKAffineTransformTranslate(m_sTransform, -ax, -ay);
+            }
+        }
+
+        if (m_bAdditionalTransformDirty) {
+            m_sTransform = WKAffineTransformConcat(m_sTransform, m_sAdditionalTransform);
+        }
+
+        m_bTransformDirty = false;
+        return m_sTransform;
+    };
+    return turnedScaledOrSkewed(x, y);
 }
 
 void WKNode::setAdditionalTransform(const WKAffineTransform& additionalTransform) {
