@@ -393,13 +393,7 @@ inline void WKSpriteRun::addRect2D(const WKAffineTransform& local, const wkV3F_C
     if (!(s_pending && m_joinsPlainQuads && program == m_program && texture == m_texture &&
           blend.src == m_blend.src && blend.dst == m_blend.dst && m_count < m_capacity &&
           projections.version == m_projectionVersion && !WKUniformValues::drawing())) {
-        if (s_pending && !joins(program, texture, blend, projections, false, true) &&
-            !(plainProgram && joins(plainProgram, texture, plainBlend, projections, false, true))) {
-            draw();
-        }
-        if (!s_pending) {
-            begin(program, texture, blend, projections, false, true);
-        }
+        joinOrBegin(program, texture, blend, plainProgram, plainBlend, projections, false, true);
     }
     if (m_flat) {
         const wkFloat4 uvTop = {quad.tl.texCoords.u, quad.tl.texCoords.v, quad.tr.texCoords.u, quad.tr.texCoords.v};
@@ -480,12 +474,9 @@ bool WKSpriteRun::addQuads(const wkV3F_C4B_T2F_Quad* quads, unsigned int count, 
     return true;
 }
 
-inline void WKSpriteRun::take(const wkV3F_C4B_T2F_Quad& quad, const wkFloat4 (&world)[4], WKGLProgram* program,
-                       unsigned int texture, const wkBlendFunc& blend, WKGLProgram* plainProgram,
-                       const wkBlendFunc& plainBlend, const wm_mat4_stack& projections, bool atlasTriangles) {
-    // Tested without a branch a corner: almost every quad of a 2-D scene
-    // passes.
-    const bool atZero = (world[0][2] == 0.0f) & (world[1][2] == 0.0f) & (world[2][2] == 0.0f) & (world[3][2] == 0.0f);
+inline void WKSpriteRun::joinOrBegin(WKGLProgram* program, unsigned int texture, const wkBlendFunc& blend,
+                                      WKGLProgram* plainProgram, const wkBlendFunc& plainBlend,
+                                      const wm_mat4_stack& projections, bool atlasTriangles, bool atZero) {
     if (s_pending && !joins(program, texture, blend, projections, atlasTriangles, atZero) &&
         !(plainProgram && joins(plainProgram, texture, plainBlend, projections, atlasTriangles, atZero))) {
         draw();
@@ -493,6 +484,15 @@ inline void WKSpriteRun::take(const wkV3F_C4B_T2F_Quad& quad, const wkFloat4 (&w
     if (!s_pending) {
         begin(program, texture, blend, projections, atlasTriangles, atZero);
     }
+}
+
+inline void WKSpriteRun::take(const wkV3F_C4B_T2F_Quad& quad, const wkFloat4 (&world)[4], WKGLProgram* program,
+                       unsigned int texture, const wkBlendFunc& blend, WKGLProgram* plainProgram,
+                       const wkBlendFunc& plainBlend, const wm_mat4_stack& projections, bool atlasTriangles) {
+    // Tested without a branch a corner: almost every quad of a 2-D scene
+    // passes.
+    const bool atZero = (world[0][2] == 0.0f) & (world[1][2] == 0.0f) & (world[2][2] == 0.0f) & (world[3][2] == 0.0f);
+    joinOrBegin(program, texture, blend, plainProgram, plainBlend, projections, atlasTriangles, atZero);
     // The triangles' corners written once, where the upload reads them.
     if (m_flat) {
         FlatVertex* out = &m_flatVertices[m_count++ * kVerticesPerQuad];

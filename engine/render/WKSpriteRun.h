@@ -208,6 +208,13 @@ private:
               unsigned int texture, const wkBlendFunc& blend, WKGLProgram* plainProgram,
               const wkBlendFunc& plainBlend, const wm_mat4_stack& projections, bool atlasTriangles);
 
+    // Draws the pending run when a quad of this program, texture, blend
+    // function and triangles (or of the plain pair, see add) cannot join
+    // it, and begins a run for the quad when none is pending.
+    void joinOrBegin(WKGLProgram* program, unsigned int texture, const wkBlendFunc& blend, WKGLProgram* plainProgram,
+                     const wkBlendFunc& plainBlend, const wm_mat4_stack& projections, bool atlasTriangles,
+                     bool atZero);
+
     // Starts a run of the quad's program, texture, blend function and
     // triangles under the projection on top of the stack, and the values by
     // name being drawn.
