@@ -68,6 +68,19 @@ bool wkglLoadExtensions(void* (*getProcAddress)(const char* name)) {
             g_wkglExtensions.unmapBuffer = nullptr;
         }
     }
+    // Its storage is given back by glUnmapBufferOES, which this extension
+    // names too.
+    if (contextLists("GL_EXT_map_buffer_range")) {
+        g_wkglExtensions.mapBufferRange =
+            reinterpret_cast<PFNGLMAPBUFFERRANGEEXTPROC>(getProcAddress("glMapBufferRangeEXT"));
+        if (!g_wkglExtensions.unmapBuffer) {
+            g_wkglExtensions.unmapBuffer =
+                reinterpret_cast<PFNGLUNMAPBUFFEROESPROC>(getProcAddress("glUnmapBufferOES"));
+        }
+        if (!wkglHasMapBufferRange()) {
+            g_wkglExtensions.mapBufferRange = nullptr;
+        }
+    }
     return wkglHasVertexArrays() && wkglHasMapBuffer();
 }
 
@@ -78,6 +91,10 @@ bool wkglHasVertexArrays() {
 
 bool wkglHasMapBuffer() {
     return g_wkglExtensions.mapBuffer && g_wkglExtensions.unmapBuffer;
+}
+
+bool wkglHasMapBufferRange() {
+    return g_wkglExtensions.mapBufferRange && g_wkglExtensions.unmapBuffer;
 }
 
 }  // namespace wick

@@ -1,6 +1,6 @@
 #pragma once
 
-// The engine's one way to reach OpenGL ES 2.0 and the two extensions it uses.
+// The engine's one way to reach OpenGL ES 2.0 and the extensions it uses.
 // The extension entry points are loaded at run time by the host (see
 // wkglLoadExtensions); engine code calls them by their usual names.
 #include <GLES2/gl2.h>
@@ -15,6 +15,7 @@ struct WKGLExtensionEntryPoints {
     PFNGLISVERTEXARRAYOESPROC isVertexArray;
     PFNGLMAPBUFFEROESPROC mapBuffer;
     PFNGLUNMAPBUFFEROESPROC unmapBuffer;
+    PFNGLMAPBUFFERRANGEEXTPROC mapBufferRange;
 };
 
 extern WKGLExtensionEntryPoints g_wkglExtensions;
@@ -47,3 +48,4 @@ void wkGLFlushPendingDraws();
 #define glIsVertexArrayOES ::wick::g_wkglExtensions.isVertexArray
 #define glMapBufferOES ::wick::g_wkglExtensions.mapBuffer
 #define glUnmapBufferOES ::wick::g_wkglExtensions.unmapBuffer
+#define glMapBufferRangeEXT ::wick::g_wkglExtensions.mapBufferRange

@@ -13,5 +13,10 @@ bool wkglHasVertexArrays();
 // Buffer mapping (GL_OES_mapbuffer; WebGL has none). Without it, vertices
 // go up through glBufferData.
 bool wkglHasMapBuffer();
+// A range of a buffer mapped, unsynchronised (GL_EXT_map_buffer_range; WebGL
+// has none): the long sprite runs write their corners straight into the
+// ring's storage, which no queued draw reads. Without it, they go up
+// through glBufferSubData.
+bool wkglHasMapBufferRange();
 
 }  // namespace wick

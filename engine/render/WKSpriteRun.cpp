@@ -41,6 +41,10 @@ void pointFlatAttributes() {
 // a frame of more gives its buffer fresh storage each time it fills it, as
 // a queued draw may still read what it holds.
 const unsigned int kFirstRingQuads = 1024;
+// Quads a flat run holds in its own array before it maps the ring's buffer
+// and goes on writing there: mapping costs more than copying a short run
+// across at its draw, and less than copying a long one.
+const unsigned int kMapFlatRunAt = 32;
 const unsigned int kMaxRingQuads = 8192;
 static_assert(kFirstRingQuads >= WKSpriteRun::kCapacity, "a run fits in a buffer of the ring");
 
@@ -194,7 +198,11 @@ WKSpriteRun* WKSpriteRun::makeShared() {
 }
 
 WKSpriteRun::WKSpriteRun()
-    : m_flat(false),
+    : m_flatOut(m_flatVertices),
+      m_mappedRing(nullptr),
+      m_mappedFirst(0),
+      m_mappedPlaces(0),
+      m_flat(false),
       m_count(0),
       m_lastTexture(nullptr),
       m_lastTextureName(0),
@@ -404,7 +412,10 @@ inline void WKSpriteRun::addRect2D(const WKAffineTransform& local, const wkV3F_C
         const wkFloat4 bl = lowHalves(bottom, uvBottom);
         const wkFloat4 br = highHalves(bottom, uvBottom);
         // The strip's triangles: tl bl tr, tr bl br.
-        FlatVertex* out = &m_flatVertices[m_count++ * kVerticesPerQuad];
+        if (m_count == kMapFlatRunAt && !m_mappedRing && wkglHasMapBufferRange()) {
+            mapFlatRun();
+        }
+        FlatVertex* out = &m_flatOut[m_count++ * kVerticesPerQuad];
         std::memcpy(&out[0], &tl, sizeof(FlatVertex));
         std::memcpy(&out[1], &bl, sizeof(FlatVertex));
         std::memcpy(&out[2], &tr, sizeof(FlatVertex));
@@ -495,7 +506,10 @@ inline void WKSpriteRun::take(const wkV3F_C4B_T2F_Quad& quad, const wkFloat4 (&w
     joinOrBegin(program, texture, blend, plainProgram, plainBlend, projections, atlasTriangles, atZero);
     // The triangles' corners written once, where the upload reads them.
     if (m_flat) {
-        FlatVertex* out = &m_flatVertices[m_count++ * kVerticesPerQuad];
+        if (m_count == kMapFlatRunAt && !m_mappedRing && wkglHasMapBufferRange()) {
+            mapFlatRun();
+        }
+        FlatVertex* out = &m_flatOut[m_count++ * kVerticesPerQuad];
         if (atlasTriangles) {
             writeFlatTriangles(quad, world, kWKQuadAtlasCorners, out);
         } else {
@@ -533,6 +547,50 @@ void WKSpriteRun::begin(WKGLProgram* program, unsigned int texture, const wkBlen
     }
     m_joinsPlainQuads = !atlasTriangles && m_values.empty();
     s_pending = true;
+}
+
+void WKSpriteRun::mapFlatRun() {
+    // Not pending meanwhile: the state cache's calls below would otherwise
+    // draw the run.
+    s_pending = false;
+    Ring* ring = this->ring();
+    if (ring) {
+        // Room for the longest run: a buffer short of it is given storage
+        // for the frame's quads and the run's first, once for each buffer
+        // of the ring, and the places the run leaves go back at its draw.
+        const unsigned int places =
+            (m_capacity * kVerticesPerQuad + kFlatVerticesPerPlace - 1) / kFlatVerticesPerPlace;
+        const unsigned int first = reserve(*ring, places, true);
+        // Unsynchronised: the places are this frame's, fresh, and no draw
+        // queued before reads them (see reserve).
+        void* storage = glMapBufferRangeEXT(
+            GL_ARRAY_BUFFER, static_cast<GLintptr>(first) * kQuadBytes, static_cast<GLsizeiptr>(places) * kQuadBytes,
+            GL_MAP_WRITE_BIT_EXT | GL_MAP_INVALIDATE_RANGE_BIT_EXT | GL_MAP_UNSYNCHRONIZED_BIT_EXT);
+        if (storage) {
+            FlatVertex* out = static_cast<FlatVertex*>(storage);
+            std::memcpy(out, m_flatVertices, m_count * kVerticesPerQuad * sizeof(FlatVertex));
+            m_flatOut = out;
+            m_mappedRing = ring;
+            m_mappedFirst = first;
+            m_mappedPlaces = places;
+        } else {
+            ring->next -= places;
+            ring->frameQuads -= places;
+        }
+    }
+    s_pending = true;
+}
+
+bool WKSpriteRun::unmapFlatRun() {
+    Ring& ring = *m_mappedRing;
+    m_mappedRing = nullptr;
+    m_flatOut = m_flatVertices;
+    // The places the run did not fill go back to the frame.
+    const unsigned int used = (m_count * kVerticesPerQuad + kFlatVerticesPerPlace - 1) / kFlatVerticesPerPlace;
+    ring.next = m_mappedFirst + used;
+    ring.frameQuads -= m_mappedPlaces - used;
+    // Still bound: nothing reaches GL between a run's start and its draw.
+    return glUnmapBufferOES(GL_ARRAY_BUFFER) == GL_TRUE;
 }
 
 void WKSpriteRun::drawOnItsOwn(const wkV3F_C4B_T2F_Quad& quad, unsigned int texture, const wkBlendFunc& blend) {
@@ -657,7 +715,13 @@ void WKSpriteRun::draw() {
         wkGLBlendFunc(m_blend.src, m_blend.dst);
         wkGLBindTexture2D(m_texture);
         const unsigned int vertices = count * kVerticesPerQuad;
-        if (m_flat) {
+        if (m_mappedRing) {
+            // Written in place: GL has them once its storage is given back.
+            if (unmapFlatRun()) {
+                glDrawArrays(GL_TRIANGLES, static_cast<GLint>(m_mappedFirst * kFlatVerticesPerPlace),
+                             static_cast<GLsizei>(vertices));
+            }
+        } else if (m_flat) {
             // Flat corners fill the places from the run's first on.
             const unsigned int places = (vertices + kFlatVerticesPerPlace - 1) / kFlatVerticesPerPlace;
             const unsigned int first = reserve(*ring, places, true);

@@ -182,6 +182,12 @@ private:
     // quad of the current buffer, with its array object for the layout
     // (flat or not) bound and it bound to GL_ARRAY_BUFFER.
     unsigned int reserve(Ring& ring, unsigned int count, bool flat = false);
+    // Where GL can lend its storage, a flat run's corners are written
+    // straight into the ring's buffer, mapped from the run's start to its
+    // draw, rather than into m_flatVertices and copied across at the draw.
+    void mapFlatRun();
+    // Gives the storage back to GL; false when its contents were lost.
+    bool unmapFlatRun();
 
     // Whether the program draws a quad moved to world space as it would the
     // quad under its matrix.
@@ -251,6 +257,13 @@ private:
     // of a flat run in m_flatVertices, of any other in m_vertices.
     wkV3F_C4B_T2F m_vertices[kCapacity * 6];
     FlatVertex m_flatVertices[kCapacity * 6];
+    // Where a flat run's corners go: m_flatVertices, or the mapped buffer
+    // (m_mappedRing not null) from the place m_mappedFirst on, m_mappedPlaces
+    // of them reserved.
+    FlatVertex* m_flatOut;
+    Ring* m_mappedRing;
+    unsigned int m_mappedFirst;
+    unsigned int m_mappedPlaces;
     // Whether the run is flat: drawn by the program that writes texels as
     // sampled (no vertex colour read) from quads that all lie at z 0 in
     // world space, so that each corner needs only its x, y and texture

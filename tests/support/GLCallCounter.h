@@ -31,6 +31,11 @@ public:
         s_realUnmap = m_unmap;
         wick::g_wkglExtensions.mapBuffer = &GLCallCounter::countedMap;
         wick::g_wkglExtensions.unmapBuffer = &GLCallCounter::countedUnmap;
+        m_mapRange = wick::g_wkglExtensions.mapBufferRange;
+        s_realMapRange = m_mapRange;
+        if (m_mapRange) {
+            wick::g_wkglExtensions.mapBufferRange = &GLCallCounter::countedMapRange;
+        }
     }
     ~GLCallCounter() {
         s_active = nullptr;
@@ -38,6 +43,7 @@ public:
         wick::wkGLSetCallObserver(nullptr, nullptr);
         wick::g_wkglExtensions.mapBuffer = m_map;
         wick::g_wkglExtensions.unmapBuffer = m_unmap;
+        wick::g_wkglExtensions.mapBufferRange = m_mapRange;
     }
 
     void reset() { m_calls.clear(); }
@@ -76,6 +82,10 @@ private:
         note("glMapBufferOES");
         return s_realMap(target, access);
     }
+    static void* GL_APIENTRY countedMapRange(GLenum target, GLintptr offset, GLsizeiptr length, GLbitfield access) {
+        note("glMapBufferRangeEXT");
+        return s_realMapRange(target, offset, length, access);
+    }
     static GLboolean GL_APIENTRY countedUnmap(GLenum target) {
         note("glUnmapBufferOES");
         return s_realUnmap(target);
@@ -84,9 +94,11 @@ private:
     std::map<std::string, int> m_calls;
     PFNGLMAPBUFFEROESPROC m_map;
     PFNGLUNMAPBUFFEROESPROC m_unmap;
+    PFNGLMAPBUFFERRANGEEXTPROC m_mapRange;
     static inline GLCallCounter* s_active = nullptr;
     static inline PFNGLMAPBUFFEROESPROC s_realMap = nullptr;
     static inline PFNGLUNMAPBUFFEROESPROC s_realUnmap = nullptr;
+    static inline PFNGLMAPBUFFERRANGEEXTPROC s_realMapRange = nullptr;
 };
 
 }  // namespace wktest

@@ -25,6 +25,7 @@ public:
         if (mapping) {
             wick::g_wkglExtensions.mapBuffer = nullptr;
             wick::g_wkglExtensions.unmapBuffer = nullptr;
+            wick::g_wkglExtensions.mapBufferRange = nullptr;
         }
         wick::wkGLInvalidateStateCache();
     }

@@ -112,6 +112,17 @@ WKNode* spritesOfOneTexture(const Textures& t) {
     return root;
 }
 
+// Runs long enough to be written in place in the ring's buffer (where GL
+// lends a range of it): 1,500 untinted sprites of one texture, overlapping.
+WKNode* longRunsOfPlainSprites(const Textures& t) {
+    WKNode* root = WKNode::create();
+    for (int i = 0; i < 1500; ++i) {
+        root->addChild(spriteAt(t.speckled, static_cast<float>(i * 37 % 251) + 3.0f,
+                                static_cast<float>(i * 53 % 233) + 3.0f, 1.0f + 0.5f * static_cast<float>(i % 3)));
+    }
+    return root;
+}
+
 WKNode* texturesAndBlends(const Textures& t) {
     WKNode* root = WKNode::create();
     for (int i = 0; i < 30; ++i) {
@@ -238,6 +249,7 @@ const SceneCase kScenes[] = {
     {"sprites of one texture: flips, turns, colours, opacities, z orders", spritesOfOneTexture,
      kWKDirectorProjection3D},
     {"the same in the 2-D projection", spritesOfOneTexture, kWKDirectorProjection2D},
+    {"long runs of untinted sprites", longRunsOfPlainSprites, kWKDirectorProjection2D},
     {"two textures, blending on and off, an additive blend", texturesAndBlends, kWKDirectorProjection3D},
     {"an atlas label and a text label over and under sprites", labelsOverAndUnderSprites, kWKDirectorProjection3D},
     {"a colour layer between sprites", layerBetweenSprites, kWKDirectorProjection2D},

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/nodes/WKScene.h"
+#include "engine/platform/WKGLFeatures.h"
 #include "engine/render/WKRenderTexture.h"
 #include "engine/render/WKSpriteRun.h"
 #include "engine/platform/WKImage.h"
@@ -251,7 +252,15 @@ TEST_F(SteadyFrame, PlainSpritesWriteIntoTheRingsStorageOnceEachBufferHeldAFrame
     }
     const int runs = (kSprites + static_cast<int>(WKSpriteRun::kCapacity) - 1) / static_cast<int>(WKSpriteRun::kCapacity);
     EXPECT_EQ(calls.count("glBufferData"), 0) << calls.list();
-    EXPECT_EQ(calls.count("glBufferSubData"), kFrames * runs) << calls.list();
+    // Each run's corners go into the ring once: written in place where a
+    // range of it can be mapped, uploaded in one copy where not.
+    if (wkglHasMapBufferRange()) {
+        EXPECT_EQ(calls.count("glMapBufferRangeEXT"), kFrames * runs) << calls.list();
+        EXPECT_EQ(calls.count("glUnmapBufferOES"), kFrames * runs) << calls.list();
+        EXPECT_EQ(calls.count("glBufferSubData"), 0) << calls.list();
+    } else {
+        EXPECT_EQ(calls.count("glBufferSubData"), kFrames * runs) << calls.list();
+    }
     EXPECT_EQ(calls.count("glVertexAttribPointer"), 0) << calls.list();
 }
 
