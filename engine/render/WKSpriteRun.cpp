@@ -41,12 +41,18 @@ void pointFlatAttributes() {
 // a frame of more gives its buffer fresh storage each time it fills it, as
 // a queued draw may still read what it holds.
 const unsigned int kFirstRingQuads = 1024;
+const unsigned int kMaxRingQuads = 8192;
+static_assert(kFirstRingQuads >= WKSpriteRun::kCapacity, "a run fits in a buffer of the ring");
+
 // Quads a flat run holds in its own array before it maps the ring's buffer
 // and goes on writing there: mapping costs more than copying a short run
 // across at its draw, and less than copying a long one.
 const unsigned int kMapFlatRunAt = 32;
-const unsigned int kMaxRingQuads = 8192;
-static_assert(kFirstRingQuads >= WKSpriteRun::kCapacity, "a run fits in a buffer of the ring");
+
+// The ring's places (a quad's bytes each) that a flat run of `quads` fills.
+inline unsigned int flatPlacesOf(unsigned int quads) {
+    return (quads * kVerticesPerQuad + kFlatVerticesPerPlace - 1) / kFlatVerticesPerPlace;
+}
 
 inline bool isAffine(const float* m) {
     return m[3] == 0.0f && m[7] == 0.0f && m[11] == 0.0f && m[15] == 1.0f;
@@ -361,6 +367,13 @@ bool WKSpriteRun::addUnder(const WKAffineTransform& local, float z, const wkV3F_
     return true;
 }
 
+inline WKSpriteRun::FlatVertex* WKSpriteRun::nextFlatQuad() {
+    if (m_count == kMapFlatRunAt && !m_mappedRing && wkglHasMapBufferRange()) {
+        mapFlatRun();
+    }
+    return &m_flatOut[m_count++ * kVerticesPerQuad];
+}
+
 inline void WKSpriteRun::addRect2D(const WKAffineTransform& local, const wkV3F_C4B_T2F_Quad& quad,
                                    WKGLProgram* program, unsigned int texture, const wkBlendFunc& blend,
                                    WKGLProgram* plainProgram, const wkBlendFunc& plainBlend,
@@ -412,10 +425,7 @@ inline void WKSpriteRun::addRect2D(const WKAffineTransform& local, const wkV3F_C
         const wkFloat4 bl = lowHalves(bottom, uvBottom);
         const wkFloat4 br = highHalves(bottom, uvBottom);
         // The strip's triangles: tl bl tr, tr bl br.
-        if (m_count == kMapFlatRunAt && !m_mappedRing && wkglHasMapBufferRange()) {
-            mapFlatRun();
-        }
-        FlatVertex* out = &m_flatOut[m_count++ * kVerticesPerQuad];
+        FlatVertex* out = nextFlatQuad();
         std::memcpy(&out[0], &tl, sizeof(FlatVertex));
         std::memcpy(&out[1], &bl, sizeof(FlatVertex));
         std::memcpy(&out[2], &tr, sizeof(FlatVertex));
@@ -506,10 +516,7 @@ inline void WKSpriteRun::take(const wkV3F_C4B_T2F_Quad& quad, const wkFloat4 (&w
     joinOrBegin(program, texture, blend, plainProgram, plainBlend, projections, atlasTriangles, atZero);
     // The triangles' corners written once, where the upload reads them.
     if (m_flat) {
-        if (m_count == kMapFlatRunAt && !m_mappedRing && wkglHasMapBufferRange()) {
-            mapFlatRun();
-        }
-        FlatVertex* out = &m_flatOut[m_count++ * kVerticesPerQuad];
+        FlatVertex* out = nextFlatQuad();
         if (atlasTriangles) {
             writeFlatTriangles(quad, world, kWKQuadAtlasCorners, out);
         } else {
@@ -558,8 +565,7 @@ void WKSpriteRun::mapFlatRun() {
         // Room for the longest run: a buffer short of it is given storage
         // for the frame's quads and the run's first, once for each buffer
         // of the ring, and the places the run leaves go back at its draw.
-        const unsigned int places =
-            (m_capacity * kVerticesPerQuad + kFlatVerticesPerPlace - 1) / kFlatVerticesPerPlace;
+        const unsigned int places = flatPlacesOf(m_capacity);
         const unsigned int first = reserve(*ring, places, true);
         // Unsynchronised: the places are this frame's, fresh, and no draw
         // queued before reads them (see reserve).
@@ -586,7 +592,7 @@ bool WKSpriteRun::unmapFlatRun() {
     m_mappedRing = nullptr;
     m_flatOut = m_flatVertices;
     // The places the run did not fill go back to the frame.
-    const unsigned int used = (m_count * kVerticesPerQuad + kFlatVerticesPerPlace - 1) / kFlatVerticesPerPlace;
+    const unsigned int used = flatPlacesOf(m_count);
     ring.next = m_mappedFirst + used;
     ring.frameQuads -= m_mappedPlaces - used;
     // Still bound: nothing reaches GL between a run's start and its draw.
@@ -723,8 +729,7 @@ void WKSpriteRun::draw() {
             }
         } else if (m_flat) {
             // Flat corners fill the places from the run's first on.
-            const unsigned int places = (vertices + kFlatVerticesPerPlace - 1) / kFlatVerticesPerPlace;
-            const unsigned int first = reserve(*ring, places, true);
+            const unsigned int first = reserve(*ring, flatPlacesOf(count), true);
             glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(first * kQuadBytes),
                             static_cast<GLsizeiptr>(vertices * kFlatVertexBytes), m_flatVertices);
             glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first * kFlatVerticesPerPlace),

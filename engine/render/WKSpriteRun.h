@@ -253,6 +253,11 @@ private:
         float v;
     };
 
+    // Where the next quad of a flat run writes its six corners (the run's
+    // count taken up by it): a run that reaches 32 quads first goes on in
+    // the ring's buffer, where GL lends a range of it (mapFlatRun).
+    FlatVertex* nextFlatQuad();
+
     // The run's triangles, six corners a quad, as they are uploaded: those
     // of a flat run in m_flatVertices, of any other in m_vertices.
     wkV3F_C4B_T2F m_vertices[kCapacity * 6];
