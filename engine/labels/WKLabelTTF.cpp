@@ -317,7 +317,25 @@ void WKLabelTTF::followPixelsPerPoint() {
     }
 }
 
+void WKLabelTTF::visit() {
+    if (isVisible()) {
+        followPixelsPerPoint();
+    }
+    WKSprite::visit();
+}
+
 bool WKLabelTTF::updateTexture() {
+    // A size that is not a positive number draws nothing: said once, until
+    // the label is given a size again.
+    const bool badSize = !(m_fFontSize > 0.0f);
+    if (badSize && !m_string.empty() && !m_badSizeSaid) {
+        const std::string name = m_logName ? m_logName() : std::string();
+        WKLog("%s: font size %g is not a size above 0; the text is not shown",
+              name.empty() ? describeText(m_string).c_str() : name.c_str(), static_cast<double>(m_fFontSize));
+        m_badSizeSaid = true;
+    } else if (!badSize) {
+        m_badSizeSaid = false;
+    }
     WKTexture2D* texture = new WKTexture2D();
     // On a dense display the text is rendered at the pixels' size and shown
     // at its size in points: one texel to a pixel, sharp, not a 1x bitmap

@@ -30,6 +30,9 @@ namespace wick {
 // Alignment codes: horizontal 0 left, 1 centre, 2 right; vertical 0 top,
 // 1 centre, 2 bottom. Other codes are refused (logged).
 //
+// A font size that is not a number above 0 shows nothing and is named in
+// one log line, until a size above 0 is set.
+//
 // When the text cannot be rendered (no font, a size below one pixel, a
 // bitmap with a side past WKTexture2D::maxTextSide(), or an open
 // WKTextBudget spent) the label installs an empty texture and shows
@@ -64,8 +67,11 @@ public:
     const char* getString() override;
     // Renders the text again when it was rendered for another density than
     // the view's now (the window moved to a display of another density);
-    // nothing otherwise.
+    // nothing otherwise. Each visit asks it first, so a label follows the
+    // density wherever it stands: in the running scene, in a scene pushed
+    // under it once that comes back, off any scene until it is shown.
     void followPixelsPerPoint();
+    void visit() override;
 
     int getHorizontalAlignment() const { return m_hAlignment; }
     void setHorizontalAlignment(int alignment);
@@ -140,6 +146,7 @@ protected:
     std::function<std::string()> m_logName;
     bool m_textTooLarge;
     bool m_textHeldBack;
+    bool m_badSizeSaid = false;  // the size's log line is written
 };
 
 }  // namespace wick

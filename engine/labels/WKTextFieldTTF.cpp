@@ -10,6 +10,7 @@
 #include "engine/platform/WKTextRenderer.h"
 #include "engine/platform/WKTextShaper.h"
 #include "engine/render/WKDrawNode.h"
+#include "engine/support/wkUTF8.h"
 
 namespace wick {
 
@@ -17,17 +18,12 @@ namespace {
 
 const char kBullet[] = "\xE2\x80\xA2";  // U+2022
 
-inline bool isContinuationByte(unsigned char c) { return (c & 0xC0) == 0x80; }
-
-// Characters of UTF-8 text: the bytes that do not continue a sequence.
+// Characters of UTF-8 text: its code points as the glyphs read them, an
+// ill-formed stretch one per maximal subpart.
 int utf8CharCount(const std::string& text) {
-    int count = 0;
-    for (unsigned char c : text) {
-        if (!isContinuationByte(c)) {
-            ++count;
-        }
-    }
-    return count;
+    std::vector<UTF32> codePoints;
+    wkDecodeUTF8Shown(text.data(), text.size(), &codePoints);
+    return static_cast<int>(codePoints.size());
 }
 
 void setKeyboardOpen(bool open) {

@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
+#include <list>
 #include <deque>
 #include <memory>
 #include <map>
@@ -24,6 +26,7 @@
 #include "engine/files/WKFileUtils.h"
 #include "engine/platform/WKTextShaper.h"
 #include "engine/platform/host/text/HostFontMatch.h"
+#include "engine/support/wkUTF8.h"
 
 namespace wick {
 
@@ -235,34 +238,6 @@ std::string lookUpFontFile(const std::string& name) {
     return std::string();
 }
 
-// Lenient UTF-8: ill-formed bytes become U+FFFD one byte at a time.
-void decodeUTF8(const char* s, std::vector<uint32_t>* out) {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(s);
-    while (*p) {
-        unsigned char c = *p;
-        int len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-        uint32_t cp = 0xFFFD;
-        if (len == 1) {
-            cp = c;
-        } else if (len > 1) {
-            cp = c & (0x7F >> len);
-            int i = 1;
-            for (; i < len && (p[i] & 0xC0) == 0x80; ++i) {
-                cp = (cp << 6) | (p[i] & 0x3F);
-            }
-            static const uint32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
-            if (i != len || cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-                cp = 0xFFFD;
-                len = 1;
-            }
-        } else {
-            len = 1;
-        }
-        out->push_back(cp);
-        p += len;
-    }
-}
-
 struct PlacedGlyph {
     FT_Face face;
     FT_UInt index;
@@ -379,7 +354,8 @@ public:
 
     void text(const char* s, float maxWidth, std::vector<std::vector<Line>>* paragraphs) {
         std::vector<uint32_t> cps;
-        decodeUTF8(s, &cps);
+        // The caret's stops read the text through the same decoder.
+        wkDecodeUTF8Shown(s, std::strlen(s), &cps);
         std::vector<uint32_t> current;
         for (size_t k = 0; k <= cps.size(); ++k) {
             if (k == cps.size() || cps[k] == '\n') {
@@ -420,6 +396,122 @@ private:
     size_t m_cutMarks = 0;
 };
 
+// A glyph as rendered: 8-bit coverage, rows from the top, no padding, and
+// where it stands from the pen (left) and the baseline (top, upwards).
+// The outline's metrics tell what a mark costs before it is rendered.
+struct GlyphBitmap {
+    std::vector<uint8_t> pixels;
+    int width = 0, rows = 0;
+    int left = 0, top = 0;
+};
+
+size_t s_glyphRenders = 0;
+
+// Glyphs kept once rendered, per face, pixel size (a density's sizes are
+// sizes of their own), glyph and outline width (0: the glyph's own fill):
+// a text changed by a character renders that character's glyph, not the
+// text's. The most recently used first out of kKeptBytes.
+class GlyphCache {
+public:
+    static constexpr size_t kKeptBytes = size_t(4) << 20;
+
+    struct Key {
+        FT_Face face;
+        int size;
+        unsigned index;
+        long stroke;  // 0: the fill; else the outline's radius in 1/64 pixel, plus one
+        bool operator==(const Key& o) const {
+            return face == o.face && size == o.size && index == o.index && stroke == o.stroke;
+        }
+    };
+
+    // The glyph rendered (from the cache, or by FreeType now), or null when
+    // the font cannot give it. Before a glyph is rendered anew, admit is
+    // asked with its outline's metrics (what rendering it will cost); false
+    // renders nothing.
+    template <class Admit>
+    const GlyphBitmap* get(const Key& key, FT_Stroker stroker, Admit admit) {
+        auto found = m_index.find(key);
+        if (found != m_index.end()) {
+            m_byUse.splice(m_byUse.begin(), m_byUse, found->second);
+            if (!admit(found->second->second.metricsWidth, found->second->second.metricsHeight)) return nullptr;
+            return &found->second->second.bitmap;
+        }
+        FT_Face face = key.face;
+        if (face->size->metrics.y_ppem != static_cast<FT_UShort>(key.size)) {
+            FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(key.size));
+        }
+        if (FT_Load_Glyph(face, key.index, FT_LOAD_DEFAULT) != 0) return nullptr;
+        Kept kept;
+        kept.metricsWidth = face->glyph->metrics.width;
+        kept.metricsHeight = face->glyph->metrics.height;
+        if (!admit(kept.metricsWidth, kept.metricsHeight)) return nullptr;
+        if (key.stroke > 0) {
+            if (!stroker || face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return nullptr;
+            FT_Glyph glyph = nullptr;
+            if (FT_Get_Glyph(face->glyph, &glyph) != 0) return nullptr;
+            if (FT_Glyph_Stroke(&glyph, stroker, 1) == 0 &&
+                FT_Glyph_To_Bitmap(&glyph, FT_RENDER_MODE_NORMAL, nullptr, 1) == 0) {
+                FT_BitmapGlyph bg = reinterpret_cast<FT_BitmapGlyph>(glyph);
+                keep(bg->bitmap, bg->left, bg->top, &kept.bitmap);
+            }
+            FT_Done_Glyph(glyph);
+        } else if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0) {
+            keep(face->glyph->bitmap, face->glyph->bitmap_left, face->glyph->bitmap_top, &kept.bitmap);
+        }
+        ++s_glyphRenders;
+        const size_t bytes = kept.bitmap.pixels.size() + sizeof(Kept) + 64;
+        while (!m_byUse.empty() && m_bytes + bytes > kKeptBytes) {
+            m_bytes -= m_byUse.back().second.bytes;
+            m_index.erase(m_byUse.back().first);
+            m_byUse.pop_back();
+        }
+        kept.bytes = bytes;
+        m_bytes += bytes;
+        m_byUse.emplace_front(key, std::move(kept));
+        m_index.emplace(key, m_byUse.begin());
+        return &m_byUse.front().second.bitmap;
+    }
+
+private:
+    struct Kept {
+        GlyphBitmap bitmap;
+        FT_Pos metricsWidth = 0, metricsHeight = 0;
+        size_t bytes = 0;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const {
+            return std::hash<const void*>()(k.face) ^ (static_cast<size_t>(k.size) << 20) ^
+                   (static_cast<size_t>(k.index) * 2654435761u) ^ (static_cast<size_t>(k.stroke) << 40);
+        }
+    };
+
+    // A grey bitmap copied row by row (either pitch); other modes keep none.
+    static void keep(const FT_Bitmap& bm, int left, int top, GlyphBitmap* out) {
+        out->left = left;
+        out->top = top;
+        if (bm.pixel_mode != FT_PIXEL_MODE_GRAY || bm.rows == 0 || bm.width == 0) return;
+        out->width = static_cast<int>(bm.width);
+        out->rows = static_cast<int>(bm.rows);
+        out->pixels.resize(static_cast<size_t>(bm.width) * bm.rows);
+        for (unsigned int row = 0; row < bm.rows; ++row) {
+            const unsigned char* src =
+                bm.pitch >= 0 ? bm.buffer + row * static_cast<unsigned int>(bm.pitch)
+                              : bm.buffer + (bm.rows - 1 - row) * static_cast<unsigned int>(-bm.pitch);
+            std::copy(src, src + bm.width, out->pixels.begin() + static_cast<std::ptrdiff_t>(row * bm.width));
+        }
+    }
+
+    std::list<std::pair<Key, Kept>> m_byUse;  // most recently used first
+    std::unordered_map<Key, std::list<std::pair<Key, Kept>>::iterator, KeyHash> m_index;
+    size_t m_bytes = 0;
+};
+
+GlyphCache& glyphCache() {
+    static GlyphCache cache;
+    return cache;
+}
+
 // Coverage of 8-bit glyph bitmaps, kept as the maximum where glyphs overlap.
 // The rectangle that any glyph reached is kept too: a bitmap is mostly
 // empty around its text (a label's box, a widget's size), and only that
@@ -433,13 +525,14 @@ struct Mask {
 
     uint8_t at(size_t i) const { return a.empty() ? 0 : a[i]; }
 
-    void blit(const FT_Bitmap& bm, int left, int top) {
-        if (bm.pixel_mode != FT_PIXEL_MODE_GRAY || bm.rows == 0 || bm.width == 0) {
+    void blit(const GlyphBitmap& bm, int left, int top) {
+        const int bmWidth = bm.width, bmRows = bm.rows;
+        if (bmRows == 0 || bmWidth == 0) {
             return;
         }
         const int x0 = std::max(0, left), y0 = std::max(0, top);
-        const int x1 = std::min(width, left + static_cast<int>(bm.width));
-        const int y1 = std::min(height, top + static_cast<int>(bm.rows));
+        const int x1 = std::min(width, left + bmWidth);
+        const int y1 = std::min(height, top + bmRows);
         if (x0 >= x1 || y0 >= y1) {
             return;
         }
@@ -447,17 +540,11 @@ struct Mask {
         minY = std::min(minY, y0);
         endX = std::max(endX, x1);
         endY = std::max(endY, y1);
-        for (unsigned int row = 0; row < bm.rows; ++row) {
-            int y = top + static_cast<int>(row);
-            if (y < 0 || y >= height) continue;
-            const unsigned char* src =
-                bm.pitch >= 0 ? bm.buffer + row * static_cast<unsigned int>(bm.pitch)
-                              : bm.buffer + (bm.rows - 1 - row) * static_cast<unsigned int>(-bm.pitch);
-            for (unsigned int col = 0; col < bm.width; ++col) {
-                int x = left + static_cast<int>(col);
-                if (x < 0 || x >= width) continue;
-                uint8_t& d = a[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
-                d = std::max(d, static_cast<uint8_t>(src[col]));
+        for (int y = y0; y < y1; ++y) {
+            const uint8_t* src = bm.pixels.data() + static_cast<size_t>(y - top) * static_cast<size_t>(bmWidth);
+            uint8_t* dst = &a[static_cast<size_t>(y) * static_cast<size_t>(width)];
+            for (int x = x0; x < x1; ++x) {
+                dst[x] = std::max(dst[x], src[x - left]);
             }
         }
     }
@@ -603,6 +690,8 @@ std::vector<WKTextGlyph> WKTextRenderer::layOut(const char* text, double boxWidt
     return glyphs;
 }
 
+size_t WKTextRenderer::glyphsRendered() { return s_glyphRenders; }
+
 std::vector<WKCaretStop> WKTextRenderer::caretStops(const char* text) const {
     FT_Face face = static_cast<FT_Face>(m_face);
     if (!face) return {WKCaretStop{0, 0.0f}};
@@ -644,6 +733,10 @@ bool WKTextRenderer::drawText(const char* text, unsigned char* rgba, int width, 
     markCost.overLimit = false;
     // The rows and columns a stroke adds around a glyph's own.
     const long long strokeRoom = stroker ? 2 * static_cast<long long>(std::ceil(style.strokeSize)) : 0;
+    // An outline is kept by its stroker's radius (1/64 pixel), plus one so
+    // that no outline shares the fill's 0.
+    const long strokeKey = stroker ? static_cast<long>(static_cast<FT_Fixed>(style.strokeSize * 0.5f * 64.0f)) + 1 : 0;
+    GlyphCache& cache = glyphCache();
     size_t drawn = 0;
     for (const std::vector<Line>& lines : paragraphs) {
         for (const Line& line : lines) {
@@ -662,37 +755,30 @@ bool WKTextRenderer::drawText(const char* text, unsigned char* rgba, int width, 
             for (const PlacedGlyph& g : line.glyphs) {
                 const int penX = static_cast<int>(std::lround(lineX + g.x));
                 const int glyphBaseline = baseline - static_cast<int>(std::lround(g.y));
-                // Fallback faces are shared with renderers of other sizes.
-                FT_Face gf = g.face;
-                if (gf->size->metrics.y_ppem != static_cast<FT_UShort>(m_pixelSize)) {
-                    FT_Set_Pixel_Sizes(gf, 0, static_cast<FT_UInt>(m_pixelSize));
-                }
-                if (FT_Load_Glyph(gf, g.index, FT_LOAD_DEFAULT) != 0) continue;
-                if (g.mark) {
-                    // Charged by the area it rasterises, known from its
-                    // outline before any pixel is.
-                    const FT_Glyph_Metrics& m = gf->glyph->metrics;
-                    markCost.pixels += (m.width / 64 + 2 + strokeRoom) * (m.height / 64 + 2 + strokeRoom);
-                    if (markCost.limit >= 0 && markCost.pixels > markCost.limit) {
-                        markCost.overLimit = true;
-                        break;
-                    }
-                }
-                if (stroker && gf->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
-                    FT_Glyph glyph = nullptr;
-                    if (FT_Get_Glyph(gf->glyph, &glyph) == 0) {
-                        if (FT_Glyph_Stroke(&glyph, stroker, 1) == 0 &&
-                            FT_Glyph_To_Bitmap(&glyph, FT_RENDER_MODE_NORMAL, nullptr, 1) == 0) {
-                            FT_BitmapGlyph bg = reinterpret_cast<FT_BitmapGlyph>(glyph);
-                            outline.blit(bg->bitmap, penX + bg->left, glyphBaseline - bg->top);
+                // Charged by the area it rasterises, known from its
+                // outline before any pixel is; a mark kept rendered is
+                // charged all the same, as what it adds to the text.
+                auto admit = [&](FT_Pos w, FT_Pos h) {
+                    if (g.mark) {
+                        markCost.pixels += (w / 64 + 2 + strokeRoom) * (h / 64 + 2 + strokeRoom);
+                        if (markCost.limit >= 0 && markCost.pixels > markCost.limit) {
+                            markCost.overLimit = true;
+                            return false;
                         }
-                        FT_Done_Glyph(glyph);
+                    }
+                    return true;
+                };
+                auto always = [](FT_Pos, FT_Pos) { return true; };
+                const GlyphBitmap* own = cache.get(GlyphCache::Key{g.face, m_pixelSize, g.index, 0}, nullptr, admit);
+                if (markCost.overLimit) break;
+                if (!own) continue;
+                if (stroker) {
+                    if (const GlyphBitmap* edge =
+                            cache.get(GlyphCache::Key{g.face, m_pixelSize, g.index, strokeKey}, stroker, always)) {
+                        outline.blit(*edge, penX + edge->left, glyphBaseline - edge->top);
                     }
                 }
-                if (FT_Render_Glyph(gf->glyph, FT_RENDER_MODE_NORMAL) == 0) {
-                    fill.blit(gf->glyph->bitmap, penX + gf->glyph->bitmap_left,
-                              glyphBaseline - gf->glyph->bitmap_top);
-                }
+                fill.blit(*own, penX + own->left, glyphBaseline - own->top);
             }
             ++drawn;
         }

@@ -104,6 +104,12 @@ public:
     bool drawText(const char* text, unsigned char* rgba, int width, int height, const WKRect& rect, int hAlign,
                   const WKTextStyle& style, WKTextMarkCost* marks = nullptr) const;
 
+    // Glyphs FreeType has rendered (filled or outlined) since the process
+    // started. A glyph once rendered is kept, per face, pixel size and
+    // outline, within a few megabytes, the least recently used let go
+    // first: a text changed by one character renders that one's glyph.
+    static size_t glyphsRendered();
+
 private:
     WKTextRenderer(const WKTextRenderer&) = delete;
     WKTextRenderer& operator=(const WKTextRenderer&) = delete;

@@ -12,10 +12,13 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <list>
 #include <string>
 #include <unordered_map>
 #include <utility>
+
+#include "engine/support/wkUTF8.h"
 
 namespace wick {
 
@@ -39,9 +42,10 @@ void setSize(FT_Face face, int pixelSize) {
     }
 }
 
-// Remembered paragraphs, the most recently used last.
+// Remembered paragraphs, the most recently used last, bounded by the bytes
+// they hold (WKTextShaper::kRememberedBytes); the most recent paragraph too
+// large to share that room is kept on its own.
 struct ShapeCache {
-    static constexpr size_t kRemembered = 512;
     struct Key {
         std::u32string text;
         FT_Face face;
@@ -54,10 +58,24 @@ struct ShapeCache {
                    static_cast<size_t>(k.size);
         }
     };
-    using Entry = std::pair<Key, std::shared_ptr<const WKShapedParagraph>>;
+    struct Entry {
+        Key key;
+        std::shared_ptr<const WKShapedParagraph> paragraph;
+        size_t bytes;
+    };
     std::list<Entry> byUse;
     std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index;
+    size_t bytes = 0;
+    Entry large{Key{std::u32string(), nullptr, 0}, nullptr, 0};
     size_t shaped = 0;
+
+    // What an entry holds: its key's text, the paragraph's code points,
+    // glyphs and breaks, and the list's and the index's nodes.
+    static size_t bytesOf(const Key& key, const WKShapedParagraph& p) {
+        return sizeof(Entry) + sizeof(WKShapedParagraph) + 96 + key.text.capacity() * sizeof(char32_t) +
+               p.text.capacity() * sizeof(uint32_t) + p.glyphs.capacity() * sizeof(WKShapedGlyph) +
+               p.breaks.capacity();
+    }
 };
 
 ShapeCache& shapeCache() {
@@ -100,6 +118,39 @@ hb_font_t* fontFor(FT_Face face) {
         it->second.second = face->size->metrics.y_ppem;
     }
     return it->second.first;
+}
+
+bool isRegionalIndicator(uint32_t cp) { return cp >= 0x1F1E6 && cp <= 0x1F1FF; }
+
+// The text as the line breaker is given it. The system's libunibreak (1.1)
+// aborts the process, failing its own assertion, on the code points its
+// tables do not classify: the regional indicators (flags) and U+FFFF. Each
+// is handed over as a code point of the class the line-breaking rules treat
+// it like: a regional indicator as an ideograph (a break before and after
+// it, none before closing punctuation), U+FFFF (unassigned, so alphabetic
+// by the rules) as a letter. Every other code point passes as it is.
+std::vector<uint32_t> classifiedForBreaks(const std::vector<uint32_t>& text) {
+    std::vector<uint32_t> out(text);
+    for (uint32_t& cp : out) {
+        if (isRegionalIndicator(cp)) {
+            cp = 0x4E00;
+        } else if (cp == 0xFFFF) {
+            cp = 'A';
+        }
+    }
+    return out;
+}
+
+// Regional indicators stand for a flag two at a time: a line never ends
+// between the two of a pair, counted from the start of each run of them.
+void keepFlagsWhole(const std::vector<uint32_t>& text, std::vector<char>* breaks) {
+    size_t inRun = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        inRun = isRegionalIndicator(text[i]) ? inRun + 1 : 0;
+        if (inRun % 2 == 1 && i + 1 < text.size() && isRegionalIndicator(text[i + 1])) {
+            (*breaks)[i] = LINEBREAK_NOBREAK;
+        }
+    }
 }
 
 void setParagraph(WKShapedParagraph* p, FT_Face face, int pixelSize, WKTextShaper::Fallback fallback) {
@@ -182,7 +233,9 @@ void setParagraph(WKShapedParagraph* p, FT_Face face, int pixelSize, WKTextShape
         breaksReady = true;
     }
     std::vector<char> breaks(n);
-    set_linebreaks_utf32(reinterpret_cast<const utf32_t*>(text.data()), n, nullptr, breaks.data());
+    const std::vector<uint32_t> classified = classifiedForBreaks(text);
+    set_linebreaks_utf32(reinterpret_cast<const utf32_t*>(classified.data()), n, nullptr, breaks.data());
+    keepFlagsWhole(text, &breaks);
     for (size_t i = 0; i < n; ++i) {
         p->breaks[i] = breaks[i] == LINEBREAK_MUSTBREAK  ? WKShapedParagraph::kMustBreak
                        : breaks[i] == LINEBREAK_ALLOWBREAK ? WKShapedParagraph::kMayBreak
@@ -282,7 +335,10 @@ std::shared_ptr<const WKShapedParagraph> WKTextShaper::shape(const std::vector<u
     auto found = cache.index.find(key);
     if (found != cache.index.end()) {
         cache.byUse.splice(cache.byUse.end(), cache.byUse, found->second);
-        return found->second->second;
+        return found->second->paragraph;
+    }
+    if (cache.large.paragraph && cache.large.key == key) {
+        return cache.large.paragraph;
     }
     auto p = std::make_shared<WKShapedParagraph>();
     setSize(face, pixelSize);
@@ -301,12 +357,22 @@ std::shared_ptr<const WKShapedParagraph> WKTextShaper::shape(const std::vector<u
     p->breaks.assign(p->text.size(), WKShapedParagraph::kNoBreak);
     setParagraph(p.get(), face, pixelSize, fallback);
     ++cache.shaped;
-    if (cache.byUse.size() >= ShapeCache::kRemembered) {
-        cache.index.erase(cache.byUse.front().first);
+    const size_t bytes = ShapeCache::bytesOf(key, *p);
+    if (bytes > kLargestRemembered) {
+        // A long text (a field typed into holds a new one at each key):
+        // measured and drawn once each, shaped once, and never pushing out
+        // the many short ones.
+        cache.large = ShapeCache::Entry{std::move(key), p, bytes};
+        return p;
+    }
+    while (!cache.byUse.empty() && cache.bytes + bytes > kRememberedBytes) {
+        cache.bytes -= cache.byUse.front().bytes;
+        cache.index.erase(cache.byUse.front().key);
         cache.byUse.pop_front();
     }
-    cache.byUse.emplace_back(std::move(key), p);
-    cache.index.emplace(cache.byUse.back().first, std::prev(cache.byUse.end()));
+    cache.byUse.push_back(ShapeCache::Entry{std::move(key), p, bytes});
+    cache.bytes += bytes;
+    cache.index.emplace(cache.byUse.back().key, std::prev(cache.byUse.end()));
     return p;
 }
 
@@ -318,9 +384,13 @@ std::vector<size_t> WKTextShaper::graphemeStarts(const std::vector<uint32_t>& te
     // A mark, a joiner or a variation selector stays with the character
     // before it, as does anything after a zero-width joiner (emoji
     // sequences).
+    // Two regional indicators in a row are one flag.
     hb_unicode_funcs_t* funcs = hb_unicode_funcs_get_default();
+    size_t flagRun = n > 0 && isRegionalIndicator(text[0]) ? 1 : 0;
     for (size_t i = 1; i < n; ++i) {
-        if (!joinsPrevious(funcs, text[i]) && text[i - 1] != 0x200D) starts.push_back(i);
+        flagRun = isRegionalIndicator(text[i]) ? flagRun + 1 : 0;
+        const bool secondOfFlag = flagRun > 0 && flagRun % 2 == 0;
+        if (!joinsPrevious(funcs, text[i]) && text[i - 1] != 0x200D && !secondOfFlag) starts.push_back(i);
     }
 #else
     // Combining marks (U+0300 to U+036F) stay on their character.
@@ -332,44 +402,10 @@ std::vector<size_t> WKTextShaper::graphemeStarts(const std::vector<uint32_t>& te
     return starts;
 }
 
-namespace {
-
-// The code points of UTF-8 text and the byte offset each starts at. A lead
-// byte not followed as UTF-8 wants is a character of its own (U+FFFD), a
-// stray continuation byte part of the one before it.
-void decodeWithOffsets(const std::string& utf8, std::vector<uint32_t>* codePoints, std::vector<size_t>* starts) {
-    std::vector<uint32_t>& text = *codePoints;
-    std::vector<size_t>& offsets = *starts;
-    size_t i = 0;
-    while (i < utf8.size()) {
-        const unsigned char c = static_cast<unsigned char>(utf8[i]);
-        // A stray continuation byte goes with the character before it.
-        if ((c & 0xC0) == 0x80 && !text.empty()) {
-            ++i;
-            continue;
-        }
-        const size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-        uint32_t cp = len == 1 ? c : len == 0 ? 0xFFFD : (c & (0x7Fu >> len));
-        size_t k = 1;
-        for (; k < len && i + k < utf8.size() && (static_cast<unsigned char>(utf8[i + k]) & 0xC0) == 0x80; ++k) {
-            cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-        }
-        if (len == 0 || k != len) {
-            cp = 0xFFFD;
-            k = 1;
-        }
-        text.push_back(cp);
-        offsets.push_back(i);
-        i += k;
-    }
-}
-
-}  // namespace
-
 size_t WKTextShaper::lastGraphemeStart(const std::string& utf8) {
     std::vector<uint32_t> text;
     std::vector<size_t> offsets;
-    decodeWithOffsets(utf8, &text, &offsets);
+    wkDecodeUTF8Shown(utf8.data(), utf8.size(), &text, &offsets);
     const std::vector<size_t> starts = graphemeStarts(text);
     return starts.size() < 2 ? 0 : offsets[starts[starts.size() - 2]];
 }
@@ -393,7 +429,7 @@ SeenLine seenLine(const std::string& utf8, FT_FaceRec_* face, int pixelSize, WKT
     SeenLine line;
     std::vector<uint32_t> text;
     std::vector<size_t> offsets;
-    decodeWithOffsets(utf8, &text, &offsets);
+    wkDecodeUTF8Shown(utf8.data(), utf8.size(), &text, &offsets);
     const std::shared_ptr<const WKShapedParagraph> p = WKTextShaper::shape(text, face, pixelSize, fallback);
     line.rightToLeft = p->rightToLeft;
     for (const WKShapedGlyph& g : p->glyphs) line.width += g.advance;
@@ -460,6 +496,96 @@ SeenLine seenLine(const std::string& utf8, FT_FaceRec_* face, int pixelSize, WKT
 
 }  // namespace
 
+namespace {
+
+// Gives each boundary seen one of its (one or two) candidate offsets so
+// that every offset stands at exactly one boundary. Each offset is a
+// candidate of at most two boundaries and each boundary has at most two,
+// so they form chains and rings: a boundary or an offset left with one
+// choice takes it, and that settles its neighbours in turn; a ring with
+// no such end is opened where the paragraph's direction reads in (the
+// right edge's offset left to right, the left edge's right to left).
+std::vector<size_t> matchedOffsets(const std::vector<size_t>& rightEdgeOf, const std::vector<size_t>& leftEdgeOf,
+                                   bool rightToLeft) {
+    const size_t none = static_cast<size_t>(-1);
+    const size_t boundaries = rightEdgeOf.size();
+    std::vector<std::array<size_t, 2>> candidates(boundaries, {none, none});
+    std::vector<std::array<size_t, 2>> usersOf(boundaries, {none, none});  // per offset, its boundaries
+    std::vector<int> boundaryChoices(boundaries, 0), offsetChoices(boundaries, 0);
+    for (size_t k = 0; k < boundaries; ++k) {
+        const size_t preferred = rightToLeft ? leftEdgeOf[k] : rightEdgeOf[k];
+        const size_t other = rightToLeft ? rightEdgeOf[k] : leftEdgeOf[k];
+        for (size_t o : {preferred, other}) {
+            if (o == none || o >= boundaries || o == candidates[k][0]) continue;
+            candidates[k][boundaryChoices[k]++] = o;
+            if (offsetChoices[o] < 2) usersOf[o][offsetChoices[o]++] = k;
+        }
+    }
+    std::vector<size_t> chosen(boundaries, none);
+    std::vector<bool> taken(boundaries, false);
+    // Nodes left with one choice: boundaries as k, offsets as k + boundaries.
+    std::vector<size_t> single;
+    for (size_t k = 0; k < boundaries; ++k) {
+        if (boundaryChoices[k] == 1) single.push_back(k);
+        if (offsetChoices[k] == 1) single.push_back(k + boundaries);
+    }
+    auto assign = [&](size_t k, size_t o) {
+        chosen[k] = o;
+        taken[o] = true;
+        for (size_t other : candidates[k]) {
+            if (other != none && other != o && !taken[other] && --offsetChoices[other] == 1) {
+                single.push_back(other + boundaries);
+            }
+        }
+        for (size_t user : usersOf[o]) {
+            if (user != none && user != k && chosen[user] == none && --boundaryChoices[user] == 1) {
+                single.push_back(user);
+            }
+        }
+    };
+    size_t ring = 0;
+    for (;;) {
+        while (!single.empty()) {
+            const size_t node = single.back();
+            single.pop_back();
+            if (node < boundaries) {
+                if (chosen[node] != none) continue;
+                for (size_t o : candidates[node]) {
+                    if (o != none && !taken[o]) {
+                        assign(node, o);
+                        break;
+                    }
+                }
+            } else {
+                const size_t o = node - boundaries;
+                if (taken[o]) continue;
+                for (size_t user : usersOf[o]) {
+                    if (user != none && chosen[user] == none) {
+                        assign(user, o);
+                        break;
+                    }
+                }
+            }
+        }
+        while (ring < boundaries && chosen[ring] != none) ++ring;
+        if (ring == boundaries) break;
+        // A ring (or a boundary whose offsets stand elsewhere): its
+        // preferred free offset, else its preferred one.
+        size_t pick = candidates[ring][0];
+        if (pick != none && taken[pick] && candidates[ring][1] != none && !taken[candidates[ring][1]]) {
+            pick = candidates[ring][1];
+        }
+        if (pick == none || taken[pick]) {
+            chosen[ring] = pick == none ? 0 : pick;
+            continue;
+        }
+        assign(ring, pick);
+    }
+    return chosen;
+}
+
+}  // namespace
+
 std::vector<WKCaretStop> WKTextShaper::caretStops(const std::string& utf8, FT_FaceRec_* face, int pixelSize,
                                                   Fallback fallback) {
     const SeenLine line = seenLine(utf8, face, pixelSize, fallback);
@@ -490,22 +616,7 @@ std::vector<WKCaretStop> WKTextShaper::caretStops(const std::string& utf8, FT_Fa
             x += line.widths[c];
         }
     }
-    std::vector<size_t> chosen(count + 1, none);
-    std::vector<bool> taken(count + 1, false);
-    for (size_t k = 0; k <= count; ++k) {
-        if (rightEdgeOf[k] == none || leftEdgeOf[k] == none || rightEdgeOf[k] == leftEdgeOf[k]) {
-            chosen[k] = rightEdgeOf[k] != none ? rightEdgeOf[k] : leftEdgeOf[k];
-            taken[chosen[k]] = true;
-        }
-    }
-    for (size_t k = 0; k <= count; ++k) {
-        if (chosen[k] != none) continue;
-        const size_t a = rightEdgeOf[k], b = leftEdgeOf[k];
-        // The one not standing elsewhere; else the one the paragraph's
-        // direction reads into the boundary from.
-        chosen[k] = taken[a] != taken[b] ? (taken[a] ? b : a) : (rtlParagraph ? b : a);
-        taken[chosen[k]] = true;
-    }
+    const std::vector<size_t> chosen = matchedOffsets(rightEdgeOf, leftEdgeOf, rtlParagraph);
     std::vector<WKCaretStop> stops;
     stops.reserve(count + 1);
     for (size_t k = 0; k <= count; ++k) stops.push_back(WKCaretStop{line.bytes[chosen[k]], xs[k]});
@@ -571,8 +682,15 @@ void WKTextShaper::forget() {
     ShapeCache& cache = shapeCache();
     cache.index.clear();
     cache.byUse.clear();
+    cache.bytes = 0;
+    cache.large = ShapeCache::Entry{ShapeCache::Key{std::u32string(), nullptr, 0}, nullptr, 0};
 }
 
 size_t WKTextShaper::shapedCount() { return shapeCache().shaped; }
+
+size_t WKTextShaper::rememberedBytes() {
+    const ShapeCache& cache = shapeCache();
+    return cache.bytes + cache.large.bytes;
+}
 
 }  // namespace wick

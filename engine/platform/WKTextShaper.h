@@ -57,9 +57,11 @@ struct WKSelectionSpan {
 // point with the font's kerning pairs and breaks at spaces and between
 // ideographs.
 //
-// Shaped paragraphs are remembered per text, face and size (the most recent
-// few hundred): a label measured and then drawn, or drawn again unchanged,
-// is shaped once. Main thread only.
+// Shaped paragraphs are remembered per text, face and size, the most
+// recently used within kRememberedBytes, and the most recent one too large
+// for a share of that (a long text, kept on its own): a label measured and
+// then drawn, or drawn again unchanged, is shaped once, and what is kept
+// stays bounded whatever the texts' sizes. Main thread only.
 class WKTextShaper {
 public:
     // A face holding the code point, or null for none.
@@ -83,9 +85,8 @@ public:
 
     // The byte offset in UTF-8 text where its last user-perceived character
     // starts (0 for empty text): what deleting one character backwards
-    // removes from there on. A lead byte not followed as UTF-8 wants is a
-    // character of its own, a stray continuation byte part of the one
-    // before it.
+    // removes from there on. Ill-formed bytes are read as the glyphs draw
+    // them (wkDecodeUTF8Shown): each maximal subpart one character.
     static size_t lastGraphemeStart(const std::string& utf8);
 
     // The caret stops of UTF-8 text set on one line in the face at the
@@ -109,10 +110,18 @@ public:
     static std::vector<WKSelectionSpan> selectionSpans(const std::string& utf8, FT_FaceRec_* face, int pixelSize,
                                                        Fallback fallback, size_t start, size_t end);
 
+    // The bytes the remembered paragraphs hold together, and the most one
+    // of them may hold to share that room (about 20,000 characters).
+    static constexpr size_t kRememberedBytes = size_t(8) << 20;
+    static constexpr size_t kLargestRemembered = kRememberedBytes / 8;
+
     // Forgets the remembered paragraphs (fonts opened again, tests).
     static void forget();
     // Paragraphs shaped since the process started (not those remembered).
     static size_t shapedCount();
+    // What the remembered paragraphs hold, in bytes: at most
+    // kRememberedBytes, and the long text kept on its own.
+    static size_t rememberedBytes();
 };
 
 }  // namespace wick

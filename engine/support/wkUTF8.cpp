@@ -236,6 +236,50 @@ bool ConvertUTF8toWide(unsigned WideCharWidth, const std::string& Source, char*&
     return result == conversionOK;
 }
 
+void wkDecodeUTF8Shown(const char* text, size_t length, std::vector<UTF32>* codePoints, std::vector<size_t>* offsets) {
+    const unsigned char* s = reinterpret_cast<const unsigned char*>(text);
+    size_t i = 0;
+    while (i < length && s[i] != 0) {
+        const unsigned char c = s[i];
+        // The sequence's length and the range its second byte must lie in
+        // (overlong forms, surrogates and code points past U+10FFFF fail
+        // there); every later byte is 80..BF.
+        size_t len = 0;
+        unsigned char low = 0x80, high = 0xBF;
+        if (c < 0x80) {
+            len = 1;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            len = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            len = 3;
+            if (c == 0xE0) low = 0xA0;
+            if (c == 0xED) high = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            len = 4;
+            if (c == 0xF0) low = 0x90;
+            if (c == 0xF4) high = 0x8F;
+        }
+        UTF32 cp = kReplacementChar;
+        size_t used = 1;
+        if (len == 1) {
+            cp = c;
+        } else if (len > 1) {
+            UTF32 value = c & (0x7Fu >> len);
+            size_t k = 1;
+            for (; k < len && i + k < length; ++k) {
+                const unsigned char b = s[i + k];
+                if (b < (k == 1 ? low : 0x80) || b > (k == 1 ? high : 0xBF)) break;
+                value = (value << 6) | (b & 0x3Fu);
+            }
+            used = k;
+            if (k == len) cp = value;
+        }
+        codePoints->push_back(cp);
+        if (offsets) offsets->push_back(i);
+        i += used;
+    }
+}
+
 unsigned short* wkUTF8ToUTF16(const char* str_old, int* outUTF16CharacterLength) {
     if (str_old == nullptr) {
         return nullptr;

@@ -49,6 +49,15 @@ ConversionResult ConvertUTF8toUTF32(const UTF8** sourceStart, const UTF8* source
 bool ConvertUTF8toWide(unsigned WideCharWidth, const std::string& Source, char*& ResultPtr,
                        const UTF8*& ErrorPtr);
 
+// The code points UTF-8 text shows, as drawn glyphs and caret stops both
+// read it: each well-formed sequence its code point, and each ill-formed
+// stretch U+FFFD once per maximal subpart (a lead byte with the
+// continuation bytes it may take before the sequence goes wrong, or else
+// one byte alone). With offsets, each code point's first byte there.
+// Stops at a zero byte.
+void wkDecodeUTF8Shown(const char* text, size_t length, std::vector<UTF32>* codePoints,
+                       std::vector<size_t>* offsets = nullptr);
+
 // A new zero-terminated UTF-16 copy of a UTF-8 C string, or null for null or
 // ill-formed input. The caller owns the array and frees it with delete[].
 // When outUTF16CharacterLength is given and the conversion succeeds it

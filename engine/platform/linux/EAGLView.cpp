@@ -15,8 +15,6 @@
 #include "engine/input/WKTextInputDispatcher.h"
 #include "engine/platform/WKGL.h"
 #include "engine/platform/WKTextEntry.h"
-#include "engine/labels/WKLabelTTF.h"
-#include "engine/nodes/WKScene.h"
 #include "engine/platform/host/gl/GLHost.h"
 #include "engine/platform/host/queues/HostNotificationCenter.h"
 #include "engine/platform/linux/WKApplication.h"
@@ -163,25 +161,6 @@ bool EAGLView::makeContextCurrent() {
     return true;
 }
 
-namespace {
-
-// Every label under the node renders its text again if the density changed.
-void followDensity(WKNode* node) {
-    if (!node) {
-        return;
-    }
-    if (WKLabelTTF* label = dynamic_cast<WKLabelTTF*>(node)) {
-        label->followPixelsPerPoint();
-    }
-    if (WKArray* children = node->getChildren()) {
-        for (unsigned int i = 0; i < children->count(); ++i) {
-            followDensity(dynamic_cast<WKNode*>(children->objectAtIndex(i)));
-        }
-    }
-}
-
-}  // namespace
-
 void EAGLView::layoutSubviews() {
     m_needsLayout = false;
     if (m_resizePending) {
@@ -206,10 +185,9 @@ void EAGLView::layoutSubviews() {
     }
     const float density = m_host ? m_host->contentScale() : 1.0f;
     if (s_sharedView == this && density > 0.0f && density != m_pixelsPerPoint) {
+        // Each label renders its text again at its next visit (it compares
+        // the density it was rendered at).
         m_pixelsPerPoint = density;
-        if (director->getOpenGLView()) {
-            followDensity(director->getRunningScene());
-        }
         if (WKApplication* application = WKApplication::sharedApplicationIfAny()) {
             application->applicationScreenScaleChanged(density);
         }

@@ -517,3 +517,69 @@ TEST_F(LabelTTFGL, AFontNameTheMachineLacksIsNamedOnce) {
         EXPECT_EQ(log.count(std::string("no font named \"") + known), 0u) << known;
     }
 }
+
+namespace {
+
+void appendUTF8(uint32_t cp, std::string* out) {
+    if (cp < 0x80) {
+        out->push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out->push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out->push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out->push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        out->push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+}  // namespace
+
+// Every code point of Unicode a label can take (all but U+0000, which ends
+// a C string) laid out, one at a time (each a word of its own between
+// spaces, a block of them a text) and all together (one line): a flag's
+// regional indicators and U+FFFF once ended the process in the line
+// breaker. Surrogates go in as their three UTF-8 bytes, as a text holding
+// them would (each byte a replacement character). The long texts are too
+// wide to show; each is laid out and measured all the same. The code
+// points that ended it, each the whole text of a label, are drawn.
+TEST_F(LabelTTFGL, EveryCodePointOfUnicodeIsLaidOutAndTheProcessLives) {
+    const uint32_t kLast = 0x10FFFF, kBlock = 0x10000;
+    std::string all;
+    all.reserve(4 * (kLast + 1));
+    WKTextRenderer renderer;
+    ASSERT_TRUE(renderer.init("DejaVu Sans", 8));
+    for (uint32_t first = 1; first <= kLast; first += kBlock) {
+        std::string words;
+        for (uint32_t cp = first; cp <= kLast && cp < first + kBlock; ++cp) {
+            appendUTF8(cp, &words);
+            words.push_back(' ');
+            appendUTF8(cp, &all);
+        }
+        EXPECT_GT(renderer.calculateStringSize(words.c_str(), 0, 0).height, 0.0f) << std::hex << first;
+    }
+    WKLabelTTF* label = WKLabelTTF::create(all.c_str(), "DejaVu Sans", 8);
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->isTextTooLarge());
+    label->setPosition(WKPoint(128, 128));
+    std::vector<uint32_t> once{0xFFFF, 0xFFFE, 0x10FFFF, 0xFFFD};
+    for (uint32_t cp = 0x1F1E6; cp <= 0x1F1FF; ++cp) once.push_back(cp);
+    for (uint32_t cp : once) {
+        std::string text;
+        appendUTF8(cp, &text);
+        label->setString(text.c_str());
+        EXPECT_GT(label->getContentSize().width, 0.0f) << std::hex << cp;
+    }
+    // Flags (two indicators each, and one alone) and U+FFFF among letters:
+    // drawn, with ink.
+    label->setString("A\xf0\x9f\x87\xab\xf0\x9f\x87\xb7 \xef\xbf\xbf \xf0\x9f\x87\xaf\xf0\x9f\x87\xb5\xf0\x9f\x87\xa9 B");
+    EXPECT_FALSE(label->isTextTooLarge());
+    EXPECT_GT(label->getContentSize().width, 20.0f);
+    label->visit();
+    EXPECT_TRUE(inkOf(host, anyInk).any());
+}

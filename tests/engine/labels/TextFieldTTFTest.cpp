@@ -220,9 +220,12 @@ TEST_F(TextFieldTTF, TypesAndDeletesWholeUTF8Characters) {
     field->deleteBackward();  // nothing left to delete
     EXPECT_EQ(field->renders, renders);
 
-    // Stray continuation bytes: deletion stops at the start of the text.
+    // Stray continuation bytes: each is one character, as its replacement
+    // glyph is drawn; deletion takes one at a time and stops at the start.
     field->setString("\x80\x80");
-    EXPECT_EQ(field->getCharCount(), 0);
+    EXPECT_EQ(field->getCharCount(), 2);
+    field->deleteBackward();
+    EXPECT_STREQ(field->getString(), "\x80");
     field->deleteBackward();
     EXPECT_STREQ(field->getString(), "");
 

@@ -47,8 +47,43 @@ bool hostMatchFont(const char* family, const char* style, HostFontMatch* out, co
     return ok;
 }
 
+namespace {
+
+// Every code point some scalable face of the system has, gathered once: a
+// code point none has (most of Unicode's) is answered without sorting all
+// the fonts for it, so a text of many such costs no more than its length.
+const FcCharSet* everyFontsChars() {
+    static FcCharSet* all = [] {
+        FcCharSet* chars = FcCharSetCreate();
+        FcPattern* pattern = FcPatternCreate();
+        FcObjectSet* objects = FcObjectSetBuild(FC_CHARSET, static_cast<char*>(nullptr));
+        if (chars && pattern && objects) {
+            FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+            if (FcFontSet* fonts = FcFontList(nullptr, pattern, objects)) {
+                for (int i = 0; i < fonts->nfont; ++i) {
+                    FcCharSet* has = nullptr;
+                    if (FcPatternGetCharSet(fonts->fonts[i], FC_CHARSET, 0, &has) == FcResultMatch) {
+                        FcCharSetMerge(chars, has, nullptr);
+                    }
+                }
+                FcFontSetDestroy(fonts);
+            }
+        }
+        if (objects) FcObjectSetDestroy(objects);
+        if (pattern) FcPatternDestroy(pattern);
+        return chars;
+    }();
+    return all;
+}
+
+}  // namespace
+
 void hostFontFilesForChar(uint32_t cp, std::vector<std::string>* files, int most) {
     if (!FcInit()) {
+        return;
+    }
+    const FcCharSet* all = everyFontsChars();
+    if (all && !FcCharSetHasChar(all, cp)) {
         return;
     }
     FcPattern* pattern = FcPatternCreate();
