@@ -337,6 +337,29 @@ TEST_F(LabelTTFGL, UnrenderableTextShowsNothing) {
     EXPECT_TRUE(inkOf(host, anyInk).any());
 }
 
+// A font size that is not a number above 0 shows nothing and is named in
+// one line, however many setters render the text again; a size above 0
+// clears it, and a bad size after that is named anew.
+TEST_F(LabelTTFGL, AFontSizeOfZeroOrBelowIsNamedOnce) {
+    LogCapture log;
+    WKLabelTTF* label = WKLabelTTF::create("Lives", "DejaVu Sans", 0);
+    ASSERT_NE(label, nullptr);
+    label->setFontSize(-3);
+    label->setFontSize(std::numeric_limits<float>::quiet_NaN());
+    label->setString("Lives: 3");
+    label->setPosition(WKPoint(128, 128));
+    label->visit();
+    EXPECT_FALSE(inkOf(host, anyInk).any());
+    EXPECT_TRUE(label->getContentSize().equals(WKSizeZero));
+    label->setFontSize(16);
+    EXPECT_GT(label->getContentSize().width, 0.0f);
+    label->setFontSize(0);
+    const std::vector<std::string>& lines = log.lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "Wick: WKLabelTTF \"Lives\": font size 0 is not a size above 0; the text is not shown");
+    EXPECT_EQ(lines[1], "Wick: WKLabelTTF \"Lives: 3\": font size 0 is not a size above 0; the text is not shown");
+}
+
 // Text whose bitmap would pass the side limit shows nothing, whatever asked
 // for it (its own size, a box, a stroke), and is logged once for all the
 // setters that render it again, with the name its owner gives.

@@ -292,3 +292,121 @@ TEST(TextShaping, SelectionSpansFollowTheRunsAsSeen) {
         }
     }
 }
+
+namespace {
+
+// The byte offsets of a well-formed UTF-8 text's code points, its length last.
+std::vector<size_t> codePointBoundaries(const std::string& text) {
+    std::vector<size_t> offsets;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) offsets.push_back(i);
+    }
+    offsets.push_back(text.size());
+    return offsets;
+}
+
+}  // namespace
+
+// In a line of both directions every boundary between characters is one
+// caret stop, wherever the runs meet: no offset stands twice, none is left
+// out, and no two stops share a place.
+TEST(TextShaping, EveryBoundaryOfAMixedLineIsOneCaretStop) {
+    const char* const texts[] = {
+        // abc salam 123 def shalom: the digits after the Arabic word read
+        // with it, three directions meet
+        "abc \xd8\xb3\xd9\x84\xd8\xa7\xd9\x85 123 def \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d",
+        // the same read right to left
+        "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d abc \xd8\xb3\xd9\x84\xd8\xa7\xd9\x85 123 def",
+        "12 \xd8\xb3\xd9\x84 34 ab 56",
+        "\xd8\xb3\xd9\x84\xd8\xa7\xd9\x85 (x) 7.5 \xd7\xa9\xd7\x9c",
+    };
+    WKTextRenderer r;
+    ASSERT_TRUE(r.init(wktest::kDejaVuSansFile, 24));
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        const std::vector<WKCaretStop> stops = r.caretStops(text);
+        std::vector<size_t> offsets;
+        std::vector<float> xs;
+        for (const WKCaretStop& s : stops) {
+            offsets.push_back(s.offset);
+            xs.push_back(s.x);
+        }
+        EXPECT_EQ(offsets, codePointBoundaries(text));
+        std::sort(xs.begin(), xs.end());
+        for (size_t i = 1; i < xs.size(); ++i) EXPECT_GT(xs[i], xs[i - 1] + 0.5f) << i;
+    }
+}
+
+// Ill-formed UTF-8 reads the same for the glyphs drawn and the caret: each
+// maximal ill-formed piece is one replacement character, one glyph and one
+// step, and deleting backwards takes one such piece.
+TEST(TextShaping, GlyphsAndCaretReadIllFormedTextAlike) {
+    // a, two stray continuation bytes, b, a cut-off euro sign, c, an
+    // encoded surrogate (three pieces), a cut-off four-byte sequence
+    const std::string text = "a\x80\x80" "b\xe2\x82" "c\xed\xa0\x80" "d\xf0\x9f\x98";
+    const std::vector<size_t> boundaries = {0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 14};
+    WKTextRenderer r;
+    ASSERT_TRUE(r.init(wktest::kDejaVuSansFile, 24));
+    std::vector<size_t> offsets;
+    for (const WKCaretStop& s : r.caretStops(text.c_str())) offsets.push_back(s.offset);
+    EXPECT_EQ(offsets, boundaries);
+    const std::vector<WKTextGlyph> glyphs = r.layOut(text.c_str(), 0);
+    ASSERT_EQ(glyphs.size(), boundaries.size() - 1);
+    for (size_t i = 0; i < glyphs.size(); ++i) EXPECT_EQ(glyphs[i].cluster, i);
+    EXPECT_EQ(WKTextShaper::lastGraphemeStart(text), 11u);
+    EXPECT_EQ(WKTextShaper::lastGraphemeStart(text.substr(0, 10)), 9u);
+    EXPECT_EQ(WKTextShaper::lastGraphemeStart(text.substr(0, 6)), 4u);
+}
+
+// The shaper's memory is bounded by the bytes it keeps, not by a count of
+// texts: long texts (a field typed into holds a new one at each key) keep
+// no more than the bound and the latest of them; a short text shaped
+// before them is still remembered.
+TEST(TextShaping, RememberedParagraphsAreBoundedByTheirSize) {
+    WKTextShaper::forget();
+    WKTextRenderer r;
+    ASSERT_TRUE(r.init(wktest::kDejaVuSansFile, 18));
+    r.calculateStringSize("a short score", 0, 0);
+    const size_t afterShort = WKTextShaper::shapedCount();
+    for (int i = 0; i < 24; ++i) {
+        const std::string mid(5000, static_cast<char>('a' + i));  // under a share of the bound
+        r.calculateStringSize(mid.c_str(), 0, 0);
+        EXPECT_LE(WKTextShaper::rememberedBytes(), WKTextShaper::kRememberedBytes) << i;
+    }
+    size_t largest = 0;
+    for (int i = 0; i < 6; ++i) {
+        const std::string longText(60000, static_cast<char>('a' + i));
+        r.calculateStringSize(longText.c_str(), 0, 0);
+        const size_t shaped = WKTextShaper::shapedCount();
+        r.calculateStringSize(longText.c_str(), 0, 0);  // measured again: kept
+        EXPECT_EQ(WKTextShaper::shapedCount(), shaped);
+        largest = std::max(largest, WKTextShaper::rememberedBytes());
+    }
+    EXPECT_LE(largest, WKTextShaper::kRememberedBytes + 60000 * 64);
+    r.calculateStringSize("a short score", 0, 0);
+    EXPECT_EQ(WKTextShaper::shapedCount(), afterShort + 24 + 6);
+}
+
+// A glyph is rendered once per face and size: a text changed by one
+// character renders that character's glyph only, and one changed back
+// renders nothing.
+TEST(TextShaping, AChangedTextRendersOnlyItsNewGlyphs) {
+    const int size = 37;  // a size no other test draws at
+    WKTextRenderer r;
+    ASSERT_TRUE(r.init(wktest::kDejaVuSansFile, size));
+    std::vector<unsigned char> rgba(1024 * 64 * 4);
+    auto draw = [&](const std::string& text) {
+        const size_t before = WKTextRenderer::glyphsRendered();
+        EXPECT_TRUE(r.drawText(text.c_str(), rgba.data(), 1024, 64, WKRect(0, 0, 1024, 64), 1, WKTextStyle()));
+        return WKTextRenderer::glyphsRendered() - before;
+    };
+    EXPECT_EQ(draw("Score: 12340"), 12u);  // each glyph once, the space (of no pixels) too
+    EXPECT_EQ(draw("Score: 12345"), 1u);  // 5
+    EXPECT_EQ(draw("Score: 12340"), 0u);
+    WKTextStyle outlined;
+    outlined.stroke = true;
+    outlined.strokeSize = 2.0f;
+    const size_t before = WKTextRenderer::glyphsRendered();
+    EXPECT_TRUE(r.drawText("00", rgba.data(), 1024, 64, WKRect(0, 0, 1024, 64), 1, outlined));
+    EXPECT_EQ(WKTextRenderer::glyphsRendered() - before, 1u);  // the outline of 0; its fill is kept
+}

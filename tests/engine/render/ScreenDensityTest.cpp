@@ -165,3 +165,36 @@ TEST_F(ScreenDensity, CirclesOnADenseDisplayHaveTheSidesOfTheirPixels) {
 }
 
 }  // namespace
+
+// A label follows the density at its own visit, wherever it stands: one in
+// a scene kept aside (replaced, held by the program) while the density
+// changed renders again, sharp at the new density, once its scene runs
+// again; while it is not drawn it renders nothing.
+TEST_F(ScreenDensity, ALabelOfASceneKeptAsideFollowsTheDensityWhenItComesBack) {
+    setDensity(1, kSide);
+    WKScene* first = WKScene::create();
+    WKLabelTTF* label = WKLabelTTF::create("Wick", wktest::kDejaVuSansFile, 24);
+    first->addChild(label);
+    if (director->getRunningScene()) {
+        director->replaceScene(first);
+    } else {
+        director->runWithScene(first);
+    }
+    frame();
+    frame();
+    const unsigned int pixelsAt1 = label->getTexture()->getPixelsWide();
+    const WKSize pointsAt1 = label->getContentSize();
+    first->retain();
+    director->replaceScene(WKScene::create());
+    frame();
+    setDensity(2, kSide / 2);
+    frame();
+    EXPECT_EQ(label->getTexture()->getPixelsPerPoint(), 1.0f);  // not shown: not rendered
+    director->replaceScene(first);
+    first->release();
+    frame();
+    frame();
+    EXPECT_EQ(label->getTexture()->getPixelsPerPoint(), 2.0f);
+    EXPECT_NEAR(label->getTexture()->getPixelsWide(), 2 * pixelsAt1, 3u);
+    EXPECT_NEAR(label->getContentSize().width, pointsAt1.width, 1.5f);
+}

@@ -309,3 +309,35 @@ TEST(UTF16Helpers, TrimAndFindLastNot) {
     EXPECT_EQ(wkUTF16FindLastNotChar({}, 10), -1);
     EXPECT_EQ(wkUTF16FindLastNotChar({1, 2, 3}, 10), 2);
 }
+
+// Text as it is shown: each well-formed sequence its code point, each
+// maximal ill-formed piece one U+FFFD, with the byte each starts at; a zero
+// byte ends the text.
+TEST(UTF8Shown, EachMaximalIllFormedPieceIsOneReplacementCharacter) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<UTF32> codePoints;
+        std::vector<size_t> offsets;
+    };
+    const UTF32 r = 0xFFFD;
+    const Case cases[] = {
+        {"well-formed of every length", "a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", {'a', 0xE9, 0x20AC, 0x1F600}, {0, 1, 3, 6}},
+        {"stray continuation bytes one each", "\x80\xbf" "a", {r, r, 'a'}, {0, 1, 2}},
+        {"a cut-off sequence is one", "\xe2\x82" "a\xf0\x9f\x98", {r, 'a', r}, {0, 2, 3}},
+        {"overlong forms: the lead alone", "\xc0\xaf\xe0\x80\x80", {r, r, r, r, r}, {0, 1, 2, 3, 4}},
+        {"an encoded surrogate is three", "\xed\xa0\x80", {r, r, r}, {0, 1, 2}},
+        {"past U+10FFFF is four", "\xf4\x90\x80\x80", {r, r, r, r}, {0, 1, 2, 3}},
+        {"leads that are never UTF-8", "\xf5\xff" "b", {r, r, 'b'}, {0, 1, 2}},
+        {"the largest code point", "\xf4\x8f\xbf\xbf", {0x10FFFF}, {0}},
+        {"a zero byte ends it", std::string("a\0b", 3), {'a'}, {0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<UTF32> codePoints;
+        std::vector<size_t> offsets;
+        wkDecodeUTF8Shown(c.bytes.data(), c.bytes.size(), &codePoints, &offsets);
+        EXPECT_EQ(codePoints, c.codePoints);
+        EXPECT_EQ(offsets, c.offsets);
+    }
+}
