@@ -512,6 +512,22 @@ void textSeeds() {
     save("text", "point", text("{ 3 , 4 }"));
 }
 
+// Text set and laid out: size, box and style bytes, then the text.
+void shapingSeeds() {
+    save("shaping", "latin-kerned", text(std::string("\x17\x00\x00") + "AVATAR office Wave"));
+    save("shaping", "wrapped-words", text(std::string("\x0b\x50\x02") + "a wonderful day in the park"));
+    save("shaping", "mixed-directions",
+         text(std::string("\x17\x00\x00") + "abc \xd8\xb3\xd9\x84\xd8\xa7\xd9\x85 123 def \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d"));
+    save("shaping", "japanese-wrapped",
+         text(std::string("\x13\x60\x00") +
+              "\xe4\xbb\x8a\xe6\x97\xa5\xe3\x81\xaf\xe3\x81\x84\xe3\x81\x84\xe5\xa4\xa9\xe6\xb0\x97\xe3\x81\xa7\xe3\x81\x99\xe3\x80\x82"));
+    save("shaping", "devanagari-fallback", text(std::string("\x1f\x00\x01") + "\xe0\xa4\x95\xe0\xa4\xbf\xe0\xa4\x82"));
+    save("shaping", "marks-outline-shadow", text(std::string("\x1f\x00\x6c") + "e\xcc\x81\xcc\x82\xcc\x83x\nline two"));
+    save("shaping", "flags-and-noncharacters",
+         text(std::string("\x10\x00\x00") + "\xf0\x9f\x87\xab\xf0\x9f\x87\xb7\xef\xbf\xbf\xf0\x9f\x87\xaf\xf4\x8f\xbf\xbf"));
+    save("shaping", "ill-formed", text(std::string("\x10\x20\x00") + "a\x80\x80" "b\xe2\x82" "c\xed\xa0\x80" "d\xf0\x9f\x98"));
+}
+
 void userDefaultSeeds() {
     // The first byte: bit 0 the rest is the store file, bit 1 the legacy XML.
     wick::WKUserDefaultFile::Values values;
@@ -781,5 +797,6 @@ int main(int argc, char** argv) {
     editorBinarySeeds();
     jsonHelperSeeds();
     scriptSeeds();
+    shapingSeeds();
     return 0;
 }

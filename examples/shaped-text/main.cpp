@@ -19,7 +19,10 @@
 //    the left end, before "a";
 //  - its selection, stretched two characters right from there ("ab"), is
 //    drawn in one piece behind them; set over alef, meem, the space and
-//    "a", it shows in two pieces, "a" standing apart at the left.
+//    "a", it shows in two pieces, "a" standing apart at the left;
+//  - two flags and U+FFFF pasted into the field show (a flag's regional
+//    indicators once ended the program), and deleting backwards takes a
+//    flag whole.
 //
 // The fonts are those scripts/setup installs: Nimbus Sans (fonts-urw-base35),
 // DejaVu Sans, Lohit Devanagari and WenQuanYi Micro Hei.
@@ -43,7 +46,7 @@ const int kHigh = 360;
 WKLauncher* s_launcher = nullptr;
 int s_failures = 0;
 int s_reported = 0;
-const int kChecks = 10;
+const int kChecks = 11;
 
 void report(bool ok, const std::string& what) {
     std::printf("%s: %s\n", ok ? "ok" : "FAILED", what.c_str());
@@ -131,6 +134,8 @@ const float kAvatarX = 10, kAvatarY = 235;
 const float kJapaneseX = 10, kJapaneseY = 20, kJapaneseWidth = 170;
 const float kHindiX = 300, kHindiY = 40;
 const float kFieldX = 440, kFieldY = 150;
+// The flags of France and Japan around U+FFFF, pasted into the field.
+const char kPasted[] = "\xf0\x9f\x87\xab\xf0\x9f\x87\xb7 \xef\xbf\xbf \xf0\x9f\x87\xaf\xf0\x9f\x87\xb5";
 
 // The caret's line: the most bright pixels in one column near x, over the
 // field's rows, against the rows there are.
@@ -217,6 +222,10 @@ public:
             m_pField->setSelection(10, 4);
         } else if (m_nFrames == 46) {
             checkSelection("set from after a to after lam", "\xd8\xa7\xd9\x85 a", 2);
+            m_pField->setString("");
+            m_pField->insertText(kPasted, static_cast<int>(sizeof kPasted - 1));
+        } else if (m_nFrames == 50) {
+            checkPasted();
         }
     }
 
@@ -286,6 +295,19 @@ private:
         const Ink ink = inkIn(static_cast<int>(kHindiX) - 5, 0, 420, 200);
         report(!boxes && ink.any() && face.find("DejaVu") == std::string::npos,
                "the Hindi word draws " + std::to_string(glyphs.size()) + " glyphs, no missing-glyph box, from " + face);
+    }
+
+    // The flags and U+FFFF pasted: shown, and one step of deletion takes
+    // the last flag's two indicators.
+    void checkPasted() {
+        const bool whole = std::string(m_pField->getString()) == kPasted;
+        const Ink ink = inkIn(static_cast<int>(kFieldX), static_cast<int>(kFieldY), kWide,
+                              static_cast<int>(kFieldY + m_pField->getContentSize().height));
+        m_pField->deleteBackward();
+        const std::string left = m_pField->getString();
+        report(whole && ink.any() && left == std::string(kPasted, sizeof kPasted - 1 - 8),
+               "two flags and U+FFFF pasted into the field show, and a deletion takes the last flag whole (" +
+                   std::to_string(sizeof kPasted - 1 - left.size()) + " bytes)");
     }
 
     void checkCaret(const char* how, size_t offset) {
@@ -363,7 +385,7 @@ int main(int argc, char** argv) {
     ShapedTextApp app;
     const int status = launcher.run(app);
     if (status == 0 && s_reported != kChecks) {
-        std::printf("FAILED: %d of the %d checks ran (fewer than 46 frames?)\n", s_reported, kChecks);
+        std::printf("FAILED: %d of the %d checks ran (fewer than 50 frames?)\n", s_reported, kChecks);
         return 1;
     }
     return status != 0 ? status : (s_failures > 0 ? 1 : 0);
