@@ -190,6 +190,7 @@ TEST(TextShaping, GraphemeClusters) {
         {"Latin with a combining mark", {'e', 0x301, 'x'}, {0, 2, 3}},
         {"Devanagari ki with anusvara", {0x915, 0x93F, 0x902}, {0, 3}},
         {"plain", {'a', 'b'}, {0, 1, 2}},
+        {"two flags and half of one", {0x1F1EB, 0x1F1F7, 0x1F1EF, 0x1F1F5, 0x1F1E9}, {0, 2, 4, 5}},
         {"empty", {}, {0}},
     };
     for (const Case& c : cases) {
@@ -409,4 +410,20 @@ TEST(TextShaping, AChangedTextRendersOnlyItsNewGlyphs) {
     const size_t before = WKTextRenderer::glyphsRendered();
     EXPECT_TRUE(r.drawText("00", rgba.data(), 1024, 64, WKRect(0, 0, 1024, 64), 1, outlined));
     EXPECT_EQ(WKTextRenderer::glyphsRendered() - before, 1u);  // the outline of 0; its fill is kept
+}
+
+// A line wraps between flags, never inside one: a flag is two regional
+// indicators, paired from the start of their run.
+TEST(TextShaping, ALineWrapsBetweenFlagsNeverInsideOne) {
+    // France, Japan, Germany, Italy
+    const char* flags = "\xf0\x9f\x87\xab\xf0\x9f\x87\xb7\xf0\x9f\x87\xaf\xf0\x9f\x87\xb5"
+                        "\xf0\x9f\x87\xa9\xf0\x9f\x87\xaa\xf0\x9f\x87\xae\xf0\x9f\x87\xb9";
+    WKTextRenderer r;
+    ASSERT_TRUE(r.init(wktest::kDejaVuSansFile, 20));
+    // Narrower than any flag: a line for each, whether the font draws a
+    // flag as one glyph or as its two letters.
+    const std::vector<WKTextGlyph> glyphs = r.layOut(flags, 1);
+    ASSERT_GE(glyphs.size(), 4u);
+    for (const WKTextGlyph& g : glyphs) EXPECT_EQ(g.line, g.cluster / 2) << g.cluster;
+    EXPECT_EQ(glyphs.back().line, 3u);
 }
