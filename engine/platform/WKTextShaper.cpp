@@ -127,8 +127,10 @@ bool isRegionalIndicator(uint32_t cp) { return cp >= 0x1F1E6 && cp <= 0x1F1FF; }
 // tables do not classify: the regional indicators (flags) and U+FFFF. Each
 // is handed over as a code point of the class the line-breaking rules treat
 // it like: a regional indicator as an ideograph (a break before and after
-// it, none before closing punctuation), U+FFFF (unassigned, so alphabetic
-// by the rules) as a letter. Every other code point passes as it is.
+// it, none before closing punctuation; the two of a flag are one cluster
+// to HarfBuzz, and a line ends only between clusters), U+FFFF (unassigned,
+// so alphabetic by the rules) as a letter. Every other code point passes
+// as it is.
 std::vector<uint32_t> classifiedForBreaks(const std::vector<uint32_t>& text) {
     std::vector<uint32_t> out(text);
     for (uint32_t& cp : out) {
@@ -139,18 +141,6 @@ std::vector<uint32_t> classifiedForBreaks(const std::vector<uint32_t>& text) {
         }
     }
     return out;
-}
-
-// Regional indicators stand for a flag two at a time: a line never ends
-// between the two of a pair, counted from the start of each run of them.
-void keepFlagsWhole(const std::vector<uint32_t>& text, std::vector<char>* breaks) {
-    size_t inRun = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        inRun = isRegionalIndicator(text[i]) ? inRun + 1 : 0;
-        if (inRun % 2 == 1 && i + 1 < text.size() && isRegionalIndicator(text[i + 1])) {
-            (*breaks)[i] = LINEBREAK_NOBREAK;
-        }
-    }
 }
 
 void setParagraph(WKShapedParagraph* p, FT_Face face, int pixelSize, WKTextShaper::Fallback fallback) {
@@ -235,7 +225,6 @@ void setParagraph(WKShapedParagraph* p, FT_Face face, int pixelSize, WKTextShape
     std::vector<char> breaks(n);
     const std::vector<uint32_t> classified = classifiedForBreaks(text);
     set_linebreaks_utf32(reinterpret_cast<const utf32_t*>(classified.data()), n, nullptr, breaks.data());
-    keepFlagsWhole(text, &breaks);
     for (size_t i = 0; i < n; ++i) {
         p->breaks[i] = breaks[i] == LINEBREAK_MUSTBREAK  ? WKShapedParagraph::kMustBreak
                        : breaks[i] == LINEBREAK_ALLOWBREAK ? WKShapedParagraph::kMayBreak

@@ -336,6 +336,25 @@ TEST(TextShaping, EveryBoundaryOfAMixedLineIsOneCaretStop) {
         std::sort(xs.begin(), xs.end());
         for (size_t i = 1; i < xs.size(); ++i) EXPECT_GT(xs[i], xs[i - 1] + 0.5f) << i;
     }
+    // In the first, where "abc " meets what follows as seen (the digits),
+    // the caret stands for the Arabic word's start (4): what typing after
+    // "abc " continues, as the paragraph reads left to right.
+    const std::vector<WKCaretStop> stops = r.caretStops(texts[0]);
+    auto xOf = [&stops](size_t offset) {
+        for (const WKCaretStop& s : stops) {
+            if (s.offset == offset) return s.x;
+        }
+        return -1.0f;
+    };
+    float nextAfterSpace = 1e9f;
+    size_t next = 0;
+    for (const WKCaretStop& s : stops) {
+        if (s.x > xOf(3) + 0.5f && s.x < nextAfterSpace) {
+            nextAfterSpace = s.x;
+            next = s.offset;
+        }
+    }
+    EXPECT_EQ(next, 4u);
 }
 
 // Ill-formed UTF-8 reads the same for the glyphs drawn and the caret: each
