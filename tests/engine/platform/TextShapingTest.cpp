@@ -379,32 +379,33 @@ TEST(TextShaping, GlyphsAndCaretReadIllFormedTextAlike) {
 }
 
 // The shaper's memory is bounded by the bytes it keeps, not by a count of
-// texts: long texts (a field typed into holds a new one at each key) keep
-// no more than the bound and the latest of them; a short text shaped
-// before them is still remembered.
+// texts: texts past the bound push out the least recently used; long
+// texts (a field typed into holds a new one at each key) keep no more than
+// the latest of them beside it, and push out none of the short ones.
 TEST(TextShaping, RememberedParagraphsAreBoundedByTheirSize) {
     WKTextShaper::forget();
     WKTextRenderer r;
     ASSERT_TRUE(r.init(wktest::kDejaVuSansFile, 18));
+    size_t most = 0;
+    for (int i = 0; i < 60; ++i) {
+        const std::string mid(5000 + i, 'm');  // each under a share of the bound
+        r.calculateStringSize(mid.c_str(), 0, 0);
+        most = std::max(most, WKTextShaper::rememberedBytes());
+    }
+    EXPECT_LE(most, WKTextShaper::kRememberedBytes);
+    EXPECT_GT(most, WKTextShaper::kRememberedBytes / 2);
     r.calculateStringSize("a short score", 0, 0);
     const size_t afterShort = WKTextShaper::shapedCount();
-    for (int i = 0; i < 24; ++i) {
-        const std::string mid(5000, static_cast<char>('a' + i));  // under a share of the bound
-        r.calculateStringSize(mid.c_str(), 0, 0);
-        EXPECT_LE(WKTextShaper::rememberedBytes(), WKTextShaper::kRememberedBytes) << i;
-    }
-    size_t largest = 0;
     for (int i = 0; i < 6; ++i) {
         const std::string longText(60000, static_cast<char>('a' + i));
         r.calculateStringSize(longText.c_str(), 0, 0);
         const size_t shaped = WKTextShaper::shapedCount();
         r.calculateStringSize(longText.c_str(), 0, 0);  // measured again: kept
         EXPECT_EQ(WKTextShaper::shapedCount(), shaped);
-        largest = std::max(largest, WKTextShaper::rememberedBytes());
+        EXPECT_LE(WKTextShaper::rememberedBytes(), WKTextShaper::kRememberedBytes + 60000 * 64);
     }
-    EXPECT_LE(largest, WKTextShaper::kRememberedBytes + 60000 * 64);
     r.calculateStringSize("a short score", 0, 0);
-    EXPECT_EQ(WKTextShaper::shapedCount(), afterShort + 24 + 6);
+    EXPECT_EQ(WKTextShaper::shapedCount(), afterShort + 6);
 }
 
 // A glyph is rendered once per face and size: a text changed by one
