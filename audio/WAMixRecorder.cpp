@@ -105,7 +105,7 @@ void WAMixRecorder::finish() {
     if (!r.file.isOpen()) {
         return;
     }
-    renderTo(WKAudioClock::frameEndInSamples(HostAudioDevice::kLoopbackRate));
+    renderTo(WKAudioClock::nowInSamples(HostAudioDevice::kLoopbackRate));
     r.finished = true;
     std::string error;
     if (!r.file.close(&error)) {

@@ -24,7 +24,8 @@ public:
     static bool active();
     // Renders up to the present moment.
     static void sync();
-    // Renders up to the end of the last frame and closes the file, saying in
+    // Renders up to the world's last moment (its last fixed step: the same
+    // length at any frame rate) and closes the file, saying in
     // a line when it could not be written. A second call does nothing.
     static void finish();
     // Samples rendered so far.

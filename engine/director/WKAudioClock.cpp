@@ -17,6 +17,10 @@ unsigned int s_framesPerSecond = 60;
 uint64_t s_frames = 0;
 void (*s_finisher)() = nullptr;
 bool s_finished = false;
+// The world's moment outside fixed steps: lag seconds before the end of the
+// frame counted then.
+uint64_t s_worldFrames = 0;
+double s_worldLag = 0.0;
 
 }  // namespace
 
@@ -24,6 +28,8 @@ void WKAudioClock::setOutput(const std::string& path, unsigned int framesPerSeco
     pathStore() = path;
     s_framesPerSecond = framesPerSecond > 0 ? framesPerSecond : 60;
     s_frames = 0;
+    s_worldFrames = 0;
+    s_worldLag = 0.0;
     s_finished = false;
 }
 
@@ -43,16 +49,15 @@ uint64_t WKAudioClock::framesBegun() {
     return s_frames;
 }
 
-int64_t WKAudioClock::frameEndInSamples(int sampleRate) {
-    // Frames times rate is a whole number; the division rounds once, so a
-    // frame of 1/144 s ends on the nearest sample and no error builds up.
-    const double samples = static_cast<double>(s_frames) * sampleRate / s_framesPerSecond;
-    return static_cast<int64_t>(std::llround(samples));
+void WKAudioClock::markWorldMoment(double lagSeconds) {
+    s_worldFrames = s_frames;
+    s_worldLag = lagSeconds > 0.0 ? lagSeconds : 0.0;
 }
 
 int64_t WKAudioClock::nowInSamples(int sampleRate) {
-    const double frameEnd = static_cast<double>(s_frames) * sampleRate / s_framesPerSecond;
-    const double lag = WKScheduler::runningFixedStepLag();
+    const bool inStep = WKScheduler::isRunningFixedStep();
+    const double frameEnd = static_cast<double>(inStep ? s_frames : s_worldFrames) * sampleRate / s_framesPerSecond;
+    const double lag = inStep ? WKScheduler::runningFixedStepLag() : s_worldLag;
     const int64_t now = static_cast<int64_t>(std::llround(frameEnd - lag * sampleRate));
     return now > 0 ? now : 0;
 }

@@ -123,6 +123,7 @@ public:
     // The same of whichever scheduler is running a fixed step now; 0 when
     // none is.
     static double runningFixedStepLag();
+    static bool isRunningFixedStep();
 
     // Unknown targets and selectors are ignored.
     void unscheduleSelector(SEL_SCHEDULE pfnSelector, WKObject* pTarget);
@@ -161,7 +162,11 @@ private:
     // Adds dt to the time not yet stepped and runs the steps due.
     void runFixedSteps(float dt);
     // The steps owed to fixed updates registered late in the last frame.
-    void payOwedSteps();
+    // steps: this frame's, about to run.
+    void payOwedSteps(unsigned int steps, double scale);
+    // The fixed step about to run lies lag seconds of the clock before the
+    // frame's end.
+    void setRunningStepLag(double lag);
     // The set's entries neither paused nor being removed, in order: update
     // (fixed: fixedUpdate) with dt.
     static void callSet(UpdateSet& set, float dt, bool fixed);

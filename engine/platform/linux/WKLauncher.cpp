@@ -775,6 +775,13 @@ bool WKLauncher::replaysOnFrameClock() const {
     return m_headless || HostFramePacing::pacedByHost();
 }
 
+HostEventSource* WKLauncher::headlessEvents() const {
+    if (!m_headless) {
+        return nullptr;
+    }
+    return m_quitSignals ? static_cast<HostEventSource*>(m_quitSignals.get()) : m_queue.get();
+}
+
 GLHost* WKLauncher::host() const {
     return m_headless ? static_cast<GLHost*>(m_headlessHost.get()) : static_cast<GLHost*>(m_windowHost.get());
 }
