@@ -15,8 +15,13 @@ std::string& pathStore() {
 
 unsigned int s_framesPerSecond = 60;
 uint64_t s_frames = 0;
-void (*s_finisher)() = nullptr;
+bool (*s_finisher)(std::string*) = nullptr;
+void (*s_frameHook)() = nullptr;
 bool s_finished = false;
+std::string& problemStore() {
+    static std::string* s_problem = new std::string();
+    return *s_problem;
+}
 // The world's moment outside fixed steps: lag seconds before the end of the
 // frame counted then.
 uint64_t s_worldFrames = 0;
@@ -31,6 +36,7 @@ void WKAudioClock::setOutput(const std::string& path, unsigned int framesPerSeco
     s_worldFrames = 0;
     s_worldLag = 0.0;
     s_finished = false;
+    problemStore().clear();
 }
 
 const std::string& WKAudioClock::outputPath() {
@@ -42,7 +48,14 @@ unsigned int WKAudioClock::framesPerSecond() {
 }
 
 void WKAudioClock::frameBegun() {
+    if (s_frameHook) {
+        s_frameHook();
+    }
     ++s_frames;
+}
+
+void WKAudioClock::setFrameHook(void (*hook)()) {
+    s_frameHook = hook;
 }
 
 uint64_t WKAudioClock::framesBegun() {
@@ -62,18 +75,21 @@ int64_t WKAudioClock::nowInSamples(int sampleRate) {
     return now > 0 ? now : 0;
 }
 
-void WKAudioClock::setFinisher(void (*finisher)()) {
+void WKAudioClock::setFinisher(bool (*finisher)(std::string* problem)) {
     s_finisher = finisher;
 }
 
-void WKAudioClock::finish() {
-    if (s_finished) {
-        return;
+bool WKAudioClock::finish(std::string* problem) {
+    if (!s_finished) {
+        s_finished = true;
+        if (s_finisher && !s_finisher(&problemStore()) && problemStore().empty()) {
+            problemStore() = "the mix could not be written";
+        }
     }
-    s_finished = true;
-    if (s_finisher) {
-        s_finisher();
+    if (problem) {
+        *problem = problemStore();
     }
+    return problemStore().empty();
 }
 
 }  // namespace wick

@@ -24,8 +24,10 @@ public:
     static bool writesToFile() { return !outputPath().empty(); }
     static unsigned int framesPerSecond();
 
-    // The frame driver begins one virtual frame.
+    // The frame driver begins one virtual frame; the frame hook (the audio
+    // side's) runs first, with the world where the last frame left it.
     static void frameBegun();
+    static void setFrameHook(void (*hook)());
     static uint64_t framesBegun();
 
     // The world's moment outside fixed steps lies lagSeconds before the end
@@ -38,10 +40,12 @@ public:
     // summed.
     static int64_t nowInSamples(int sampleRate);
 
-    // The audio side gives the call that completes the file; the launcher
-    // calls finish() once after the run (a second call does nothing).
-    static void setFinisher(void (*finisher)());
-    static void finish();
+    // The audio side gives the call that completes the file (false, with
+    // the reason, when the file could not be written whole); the launcher
+    // calls finish() after the run: false, with the reason in *problem,
+    // when the mix could not be written (a second call gives the same).
+    static void setFinisher(bool (*finisher)(std::string* problem));
+    static bool finish(std::string* problem = nullptr);
 
 private:
     WKAudioClock() = delete;

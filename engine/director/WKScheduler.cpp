@@ -31,6 +31,9 @@ struct wkSchedulerListEntry {
     // A fixed update made after this frame's steps: the steps it missed,
     // run before the next frame's own.
     unsigned int owedSteps;
+    // Not paused since it was made: a fixed update made paused (a node made
+    // before it enters) that is resumed after a frame's steps is owed them.
+    bool started;
 };
 
 // Finds a target's update entry; retains the target.
@@ -198,6 +201,7 @@ void WKScheduler::scheduleIn(UpdateSet& set, WKObject* pTarget, int nPriority, b
     pListElement->priority = nPriority;
     pListElement->paused = bPaused;
     pListElement->markedForDeletion = false;
+    pListElement->started = !bPaused;
     // Made by what the frame's events or updates did (a scene that entered,
     // a node that came), after the frame's steps had run: those steps
     // belong to it as much as to the rest of the world. Made during a step,
@@ -373,12 +377,18 @@ void WKScheduler::setTargetPaused(WKObject* pTarget, bool bPaused) {
     if (m_fixedUpdates.hash) {
         HASH_FIND_PTR(m_fixedUpdates.hash, &pTarget, pUpdate);
         if (pUpdate) {
-            pUpdate->entry->paused = bPaused;
             // The steps it was owed ran while it was not paused; paused
-            // now, it misses them as it misses the steps to come.
+            // now, it misses them as it misses the steps to come. Made
+            // paused and started after the frame's steps (a node made before
+            // its scene entered, which enters after them), it is owed them
+            // as a fixed update registered then would be.
             if (bPaused) {
                 pUpdate->entry->owedSteps = 0;
+            } else if (!pUpdate->entry->started && !m_bInFixedSteps) {
+                pUpdate->entry->owedSteps = m_uStepsThisFrame;
             }
+            pUpdate->entry->started = pUpdate->entry->started || !bPaused;
+            pUpdate->entry->paused = bPaused;
         }
     }
 }

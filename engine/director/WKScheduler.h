@@ -84,7 +84,9 @@ public:
     // entered, an event before frameEnded), the target is owed those steps:
     // they run for it first in the next frame, so a world that starts in a
     // frame has run the same steps by that frame's end whatever its length.
-    // Registered during a step, it takes part from that step on.
+    // Registered during a step, it takes part from that step on. A target
+    // resumed after the frame's steps (a node made before its scene
+    // entered) is owed them the same way, unless it ran before.
     void scheduleFixedUpdateForTarget(WKObject* pTarget, int nPriority, bool bPaused);
     // The frame is over (the director calls it after drawing): a fixed
     // update registered from now on owes nothing, as its steps are still

@@ -1024,10 +1024,12 @@ TEST_F(GameBinaryTest, HelpListsEveryOptionAndEndsWithStatusZero) {
 
 // A write the file system refuses during the run (here a bound on the file
 // size, as a full disk would) ends the run with status 1 and a line naming
-// the file and the system's reason (and the script's line for a capture).
+// the file and the system's reason (and the script's line for a capture):
+// a capture, the last frame, the mix with and without a script.
 TEST_F(GameBinaryTest, AWriteRefusedDuringTheRunEndsWithStatusOneAndTheReason) {
     using wick::WKLauncher;
     const std::string script = writeScript(data.file("shot.script"), "# one shot\n0.5 screenshot menu\n");
+    const std::string tapOnly = writeScript(data.file("tap.script"), "0.2 tap 0.5 0.5\n");
     const std::string shots = data.file("screenshots");
     mkdir(shots.c_str(), 0755);
     const std::string tooLarge = strerror(EFBIG);
@@ -1040,6 +1042,10 @@ TEST_F(GameBinaryTest, AWriteRefusedDuringTheRunEndsWithStatusOneAndTheReason) {
              " cannot be written: " + tooLarge},
         {{"--headless", "--seed", "2", "--frames", "30", "--screenshot", shots + "/last.png"},
          "tumblewick: cannot save " + WKLauncher::quoted(shots + "/last.png") + ": " + tooLarge},
+        {{"--headless", "--seed", "2", "--frames", "30", "--audio-out", data.file("mix.wav")},
+         "tumblewick: cannot write the mix to " + WKLauncher::quoted(data.file("mix.wav")) + ": " + tooLarge},
+        {{"--headless", "--seed", "2", "--script", tapOnly, "--frames", "30", "--audio-out", data.file("mix.wav")},
+         "tumblewick: cannot write the mix to " + WKLauncher::quoted(data.file("mix.wav")) + ": " + tooLarge},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.says);
@@ -1557,4 +1563,38 @@ TEST_F(GameBinaryTest, ASignalEndsAScriptedRunAtItsNextFrame) {
                   wick::WKUserDefaultFile::kWhole);
         EXPECT_EQ(saved["LotPrice0"].integer, 250);
     }
+}
+
+// A run killed (SIGKILL: nothing of the program runs after it) leaves a mix
+// that reads as what was mixed up to then: the header counts the samples
+// the file holds, not 0 before them.
+TEST_F(GameBinaryTest, AKilledRunLeavesAReadableMix) {
+    const std::string shots = data.file("shots");
+    mkdir(shots.c_str(), 0755);
+    const std::string script = writeScript(data.file("long.script"), "2.0 dump two\n600 dump never\n");
+    const std::string mixFile = data.file("mix.wav");
+    const pid_t game = startGame({"--headless", "--seed", "2", "--script", script, "--screenshot-dir", shots,
+                                  "--audio-out", mixFile},
+                                 data);
+    ASSERT_GT(game, 0);
+    // The bound only keeps a run that never gets there from hanging the suite.
+    for (int waited = 0; waited < 600000 && !exists(shots + "/two.plist"); ++waited) {
+        usleep(1000);
+    }
+    ASSERT_EQ(kill(game, SIGKILL), 0);
+    waitForGame(game);
+    const std::string bytes = slurp(mixFile);
+    ASSERT_GE(bytes.size(), 44u);
+    uint32_t riff = 0, counted = 0;
+    std::memcpy(&riff, bytes.data() + 4, 4);
+    std::memcpy(&counted, bytes.data() + 40, 4);
+    // The two seconds before the dump less the block being mixed at its
+    // frame's start (whole blocks of 1024 samples reach the file as the frames
+    // begin), in whole frames of 4 bytes.
+    EXPECT_GE(counted, 19u * 4800u * 4u);
+    EXPECT_EQ(counted % 4u, 0u);
+    EXPECT_LE(counted, bytes.size() - 44u);
+    // Samples past the header's count are at most one frame's sync behind.
+    EXPECT_LE(bytes.size() - 44u - counted, 48000u * 4u / 10u);
+    EXPECT_EQ(riff, counted + 36u);
 }
