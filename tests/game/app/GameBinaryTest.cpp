@@ -1522,7 +1522,8 @@ TEST_F(GameBinaryTest, TheDemosMixIsTheSameBytesAtAnyFrameRate) {
 }
 
 // SIGTERM or SIGINT about 4 s into the scripted demo ends the run at its
-// next frame: status 0, the final dump written, the saved data whole, and
+// next frame: status 0, the final dump written, the saved data whole (the
+// store's items, saved at its first visit with no save said to fail), and
 // the mix (whose length is the world's time at the end) stops within a
 // second of the moment the signal came, where the script goes on to 17.8 s.
 TEST_F(GameBinaryTest, ASignalEndsAScriptedRunAtItsNextFrame) {
@@ -1562,6 +1563,9 @@ TEST_F(GameBinaryTest, ASignalEndsAScriptedRunAtItsNextFrame) {
         ASSERT_EQ(wick::WKUserDefaultFile::read(run.file("saved/UserDefault.kv"), &saved),
                   wick::WKUserDefaultFile::kWhole);
         EXPECT_EQ(saved["LotPrice0"].integer, 250);
+        // The store's first visit saved its items, and says no save failed.
+        const std::string log = slurp(run.file("game.log"));
+        EXPECT_EQ(log.find("did not save the user defaults"), std::string::npos) << log;
     }
 }
 
