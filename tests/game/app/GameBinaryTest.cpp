@@ -1497,14 +1497,15 @@ TEST_F(GameBinaryTest, TheMusicIsLowPassedWhileTheGameIsPaused) {
 
 // The demo's mix rendered at four frame rates is the same file, byte for
 // byte: sounds start on the world's time, not on the frames'. The four run
-// side by side, each with saved data of its own.
+// side by side, each with saved data of its own, in a small window (the
+// taps are fractions of it) to keep the drawing cheap.
 TEST_F(GameBinaryTest, TheDemosMixIsTheSameBytesAtAnyFrameRate) {
     const std::vector<int> rates = {60, 30, 144, 240};
     std::vector<std::unique_ptr<TempDir>> folders;
     std::vector<pid_t> runs;
     for (const int fps : rates) {
         folders.emplace_back(new TempDir());
-        runs.push_back(startGame({"--headless", "--size", "1136x640", "--seed", "2", "--fps", std::to_string(fps),
+        runs.push_back(startGame({"--headless", "--size", "568x320", "--seed", "2", "--fps", std::to_string(fps),
                                   "--script", repositoryRoot() + "scripts/demo.script", "--audio-out",
                                   folders.back()->file("mix.wav")},
                                  *folders.back()));
