@@ -439,6 +439,9 @@ void GameLaunch::runScriptThen(std::function<void(int)> done) {
         }
         m_controller.reset();
         m_runner->finish();
+        if (m_pLauncher->finishMix() != 0) {
+            status = 1;
+        }
         wick::WKResourceWatcher::stop();
         done(status);
     };

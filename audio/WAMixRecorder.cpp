@@ -23,6 +23,8 @@ struct Recorder {
     int64_t rendered = 0;
     std::vector<int16_t> block = std::vector<int16_t>(static_cast<size_t>(WAMixRecorder::kBlock * kChannels));
     void (*hook)(int64_t) = nullptr;
+    // Why the file is not whole; empty while it is.
+    std::string problem;
     bool syncing = false;
 };
 
@@ -53,6 +55,8 @@ void renderTo(int64_t target) {
         r.file.write(r.block.data(), frames);
         r.rendered = end;
     }
+    // What was mixed stays readable however the run ends.
+    r.file.commit();
     r.syncing = false;
 }
 
@@ -70,7 +74,8 @@ bool WAMixRecorder::prepare() {
     }
     HostAudioDevice::useLoopback(true);
     r.prepared = true;
-    WKAudioClock::setFinisher(&WAMixRecorder::finish);
+    WKAudioClock::setFinisher(&WAMixRecorder::finishWith);
+    WKAudioClock::setFrameHook(&WAMixRecorder::syncWholeBlocks);
     return true;
 }
 
@@ -84,6 +89,7 @@ void WAMixRecorder::start() {
         WKLog("WickAudio: cannot write the mix to %s: %s",
               HostQuote::quoted(WKAudioClock::outputPath(), HostQuote::kPathBytes).c_str(), error.c_str());
         r.finished = true;
+        r.problem = error;
         return;
     }
     r.rendered = 0;
@@ -100,18 +106,33 @@ void WAMixRecorder::sync() {
     }
 }
 
+void WAMixRecorder::syncWholeBlocks() {
+    Recorder& r = recorder();
+    if (r.file.isOpen()) {
+        const int64_t now = WKAudioClock::nowInSamples(HostAudioDevice::kLoopbackRate);
+        renderTo(now / kBlock * kBlock);
+    }
+}
+
 void WAMixRecorder::finish() {
     Recorder& r = recorder();
     if (!r.file.isOpen()) {
         return;
     }
-    renderTo(WKAudioClock::frameEndInSamples(HostAudioDevice::kLoopbackRate));
+    renderTo(WKAudioClock::nowInSamples(HostAudioDevice::kLoopbackRate));
     r.finished = true;
     std::string error;
     if (!r.file.close(&error)) {
+        r.problem = error;
         WKLog("WickAudio: cannot write the mix to %s: %s",
               HostQuote::quoted(WKAudioClock::outputPath(), HostQuote::kPathBytes).c_str(), error.c_str());
     }
+}
+
+bool WAMixRecorder::finishWith(std::string* problem) {
+    finish();
+    *problem = recorder().problem;
+    return recorder().problem.empty();
 }
 
 int64_t WAMixRecorder::rendered() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace wick {
 
@@ -24,9 +25,17 @@ public:
     static bool active();
     // Renders up to the present moment.
     static void sync();
-    // Renders up to the end of the last frame and closes the file, saying in
+    // Renders the whole blocks up to the present moment (the frame hook):
+    // a file that grows with the run, cut only where blocks meet, so the
+    // bytes stay the same at any frame rate.
+    static void syncWholeBlocks();
+    // Renders up to the world's last moment (its last fixed step: the same
+    // length at any frame rate) and closes the file, saying in
     // a line when it could not be written. A second call does nothing.
     static void finish();
+    // finish(), then false with the reason in *problem when the file could
+    // not be opened or written whole (the engine's finisher).
+    static bool finishWith(std::string* problem);
     // Samples rendered so far.
     static int64_t rendered();
     // Called at the start of every block with its first sample.

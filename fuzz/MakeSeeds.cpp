@@ -545,6 +545,9 @@ void audioSeeds() {
     save("audio", "pcm8-stereo.wav", sound(SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 2, 40));
     save("audio", "vorbis.ogg", sound(SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, 800));
     save("audio", "flac.flac", sound(SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, 100));
+    // IMA ADPCM in whole blocks, one block and a part, and less than one.
+    save("audio", "adpcm-stereo.wav", sound(SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 2, 1200));
+    save("audio", "adpcm-mono-short.wav", sound(SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 1, 40));
 }
 
 

@@ -1,5 +1,7 @@
 #include "audio/host/HostWaveFile.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -33,8 +35,13 @@ bool HostWaveFile::open(const std::string& path, int channels, int sampleRate, s
     m_channels = channels;
     m_sampleRate = sampleRate;
     m_frames = 0;
+    m_committed = 0;
     m_error = 0;
-    if (!writeHeader()) {
+    // The samples follow the header.
+    if (!writeHeader() || std::fseek(m_file, 44, SEEK_SET) != 0) {
+        if (m_error == 0) {
+            m_error = errno != 0 ? errno : EIO;
+        }
         *error = std::strerror(m_error);
         std::fclose(m_file);
         m_file = nullptr;
@@ -60,11 +67,26 @@ bool HostWaveFile::writeHeader() {
     put16(header + 34, 16u);
     std::memcpy(header + 36, "data", 4);
     put32(header + 40, data);
-    if (std::fseek(m_file, 0, SEEK_SET) != 0 || std::fwrite(header, 1, sizeof header, m_file) != sizeof header ||
-        std::fseek(m_file, 0, SEEK_END) != 0) {
+    // Written where it stands, past the stream's buffer: the samples before
+    // it were flushed first.
+    if (std::fflush(m_file) != 0 || pwrite(fileno(m_file), header, sizeof header, 0) != static_cast<ssize_t>(sizeof header)) {
         m_error = errno != 0 ? errno : EIO;
         return false;
     }
+    return true;
+}
+
+bool HostWaveFile::commit() {
+    if (!m_file || m_error != 0) {
+        return false;
+    }
+    if (m_committed == m_frames) {
+        return true;
+    }
+    if (!writeHeader()) {
+        return false;
+    }
+    m_committed = m_frames;
     return true;
 }
 

@@ -15,8 +15,17 @@ std::string& pathStore() {
 
 unsigned int s_framesPerSecond = 60;
 uint64_t s_frames = 0;
-void (*s_finisher)() = nullptr;
+bool (*s_finisher)(std::string*) = nullptr;
+void (*s_frameHook)() = nullptr;
 bool s_finished = false;
+std::string& problemStore() {
+    static std::string* s_problem = new std::string();
+    return *s_problem;
+}
+// The world's moment outside fixed steps: lag seconds before the end of the
+// frame counted then.
+uint64_t s_worldFrames = 0;
+double s_worldLag = 0.0;
 
 }  // namespace
 
@@ -24,7 +33,10 @@ void WKAudioClock::setOutput(const std::string& path, unsigned int framesPerSeco
     pathStore() = path;
     s_framesPerSecond = framesPerSecond > 0 ? framesPerSecond : 60;
     s_frames = 0;
+    s_worldFrames = 0;
+    s_worldLag = 0.0;
     s_finished = false;
+    problemStore().clear();
 }
 
 const std::string& WKAudioClock::outputPath() {
@@ -36,39 +48,48 @@ unsigned int WKAudioClock::framesPerSecond() {
 }
 
 void WKAudioClock::frameBegun() {
+    if (s_frameHook) {
+        s_frameHook();
+    }
     ++s_frames;
+}
+
+void WKAudioClock::setFrameHook(void (*hook)()) {
+    s_frameHook = hook;
 }
 
 uint64_t WKAudioClock::framesBegun() {
     return s_frames;
 }
 
-int64_t WKAudioClock::frameEndInSamples(int sampleRate) {
-    // Frames times rate is a whole number; the division rounds once, so a
-    // frame of 1/144 s ends on the nearest sample and no error builds up.
-    const double samples = static_cast<double>(s_frames) * sampleRate / s_framesPerSecond;
-    return static_cast<int64_t>(std::llround(samples));
+void WKAudioClock::markWorldMoment(double lagSeconds) {
+    s_worldFrames = s_frames;
+    s_worldLag = lagSeconds > 0.0 ? lagSeconds : 0.0;
 }
 
 int64_t WKAudioClock::nowInSamples(int sampleRate) {
-    const double frameEnd = static_cast<double>(s_frames) * sampleRate / s_framesPerSecond;
-    const double lag = WKScheduler::runningFixedStepLag();
+    const bool inStep = WKScheduler::isRunningFixedStep();
+    const double frameEnd = static_cast<double>(inStep ? s_frames : s_worldFrames) * sampleRate / s_framesPerSecond;
+    const double lag = inStep ? WKScheduler::runningFixedStepLag() : s_worldLag;
     const int64_t now = static_cast<int64_t>(std::llround(frameEnd - lag * sampleRate));
     return now > 0 ? now : 0;
 }
 
-void WKAudioClock::setFinisher(void (*finisher)()) {
+void WKAudioClock::setFinisher(bool (*finisher)(std::string* problem)) {
     s_finisher = finisher;
 }
 
-void WKAudioClock::finish() {
-    if (s_finished) {
-        return;
+bool WKAudioClock::finish(std::string* problem) {
+    if (!s_finished) {
+        s_finished = true;
+        if (s_finisher && !s_finisher(&problemStore()) && problemStore().empty()) {
+            problemStore() = "the mix could not be written";
+        }
     }
-    s_finished = true;
-    if (s_finisher) {
-        s_finisher();
+    if (problem) {
+        *problem = problemStore();
     }
+    return problemStore().empty();
 }
 
 }  // namespace wick

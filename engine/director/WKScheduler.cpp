@@ -6,6 +6,7 @@
 
 #include "engine/base/WKLog.h"
 #include "engine/base/wkObjectArray.h"
+#include "engine/director/WKAudioClock.h"
 
 // The tables and lists are plain C records: have uthash stop the process
 // with a log line when it cannot allocate.
@@ -30,6 +31,9 @@ struct wkSchedulerListEntry {
     // A fixed update made after this frame's steps: the steps it missed,
     // run before the next frame's own.
     unsigned int owedSteps;
+    // Not paused since it was made: a fixed update made paused (a node made
+    // before it enters) that is resumed after a frame's steps is owed them.
+    bool started;
 };
 
 // Finds a target's update entry; retains the target.
@@ -55,8 +59,10 @@ struct wkSchedulerTimerElement {
 
 namespace {
 
-// The lag of the fixed step being run, by whichever scheduler runs it.
+// The lag of the fixed step being run, by whichever scheduler runs it, and
+// whether one runs (a step's lag may be 0).
 double s_runningStepLag = 0.0;
+bool s_runningStep = false;
 
 template <typename T>
 T* callocRecord() {
@@ -195,6 +201,7 @@ void WKScheduler::scheduleIn(UpdateSet& set, WKObject* pTarget, int nPriority, b
     pListElement->priority = nPriority;
     pListElement->paused = bPaused;
     pListElement->markedForDeletion = false;
+    pListElement->started = !bPaused;
     // Made by what the frame's events or updates did (a scene that entered,
     // a node that came), after the frame's steps had run: those steps
     // belong to it as much as to the rest of the world. Made during a step,
@@ -370,12 +377,18 @@ void WKScheduler::setTargetPaused(WKObject* pTarget, bool bPaused) {
     if (m_fixedUpdates.hash) {
         HASH_FIND_PTR(m_fixedUpdates.hash, &pTarget, pUpdate);
         if (pUpdate) {
-            pUpdate->entry->paused = bPaused;
             // The steps it was owed ran while it was not paused; paused
-            // now, it misses them as it misses the steps to come.
+            // now, it misses them as it misses the steps to come. Made
+            // paused and started after the frame's steps (a node made before
+            // its scene entered, which enters after them), it is owed them
+            // as a fixed update registered then would be.
             if (bPaused) {
                 pUpdate->entry->owedSteps = 0;
+            } else if (!pUpdate->entry->started && !m_bInFixedSteps) {
+                pUpdate->entry->owedSteps = m_uStepsThisFrame;
             }
+            pUpdate->entry->started = pUpdate->entry->started || !bPaused;
+            pUpdate->entry->paused = bPaused;
         }
     }
 }
@@ -445,6 +458,16 @@ double WKScheduler::runningFixedStepLag() {
     return s_runningStepLag;
 }
 
+bool WKScheduler::isRunningFixedStep() {
+    return s_runningStep;
+}
+
+void WKScheduler::setRunningStepLag(double lag) {
+    m_dStepLag = lag;
+    s_runningStepLag = lag;
+    s_runningStep = true;
+}
+
 void WKScheduler::runFixedSteps(float dt) {
     const double step = static_cast<double>(m_fFixedStep);
     m_dFixedPending += dt > 0.0f ? static_cast<double>(dt) : 0.0;
@@ -477,9 +500,9 @@ void WKScheduler::runFixedSteps(float dt) {
         m_dFixedPending = 0.0;
     }
     m_bInFixedSteps = true;
-    payOwedSteps();
-    m_uStepsThisFrame = 0;
     const double scale = m_fTimeScale > 0.0f ? static_cast<double>(m_fTimeScale) : 1.0;
+    payOwedSteps(steps, scale);
+    m_uStepsThisFrame = 0;
     for (unsigned int i = 0; i < steps; ++i) {
         // Input that came between two steps of a long frame arrives there;
         // a world it starts owes only the steps after it.
@@ -489,8 +512,7 @@ void WKScheduler::runFixedSteps(float dt) {
         ++m_uFixedSteps;
         // The steps after this one and the fraction left over lie between
         // its moment and the frame's end.
-        m_dStepLag = (static_cast<double>(steps - 1 - i) * step + m_dFixedPending) / scale;
-        s_runningStepLag = m_dStepLag;
+        setRunningStepLag((static_cast<double>(steps - 1 - i) * step + m_dFixedPending) / scale);
         callSet(m_fixedUpdates, m_fFixedStep, true);
         ++m_uStepsThisFrame;
     }
@@ -499,7 +521,12 @@ void WKScheduler::runFixedSteps(float dt) {
     }
     m_dStepLag = 0.0;
     s_runningStepLag = 0.0;
+    s_runningStep = false;
     m_bInFixedSteps = false;
+    // Until the frame ends, what the world starts (a scene that entered, a
+    // sound played by an update) starts where a fixed update registered now
+    // would: before the steps it is owed.
+    WKAudioClock::markWorldMoment((static_cast<double>(m_uStepsThisFrame) * step + m_dFixedPending) / scale);
 }
 
 double WKScheduler::secondsToNextStep() const {
@@ -508,13 +535,17 @@ double WKScheduler::secondsToNextStep() const {
     return scale > 0.0 ? (left > 0.0 ? left : 0.0) / scale : HUGE_VAL;
 }
 
-void WKScheduler::payOwedSteps() {
+void WKScheduler::payOwedSteps(unsigned int steps, double scale) {
     wkSchedulerListEntry* pEntry = nullptr;
     wkSchedulerListEntry* pTmp = nullptr;
+    const double step = static_cast<double>(m_fFixedStep);
     for (wkSchedulerListEntry*& list : m_fixedUpdates.lists) {
         DL_FOREACH_SAFE(list, pEntry, pTmp) {
             while (pEntry->owedSteps > 0) {
                 pEntry->owedSteps -= 1;
+                // The steps owed are the last frame's last ones: each runs
+                // at its own moment, before this frame's steps.
+                setRunningStepLag((static_cast<double>(steps + pEntry->owedSteps) * step + m_dFixedPending) / scale);
                 // A paused target misses its steps, as it misses the rest.
                 if (!pEntry->paused && !pEntry->markedForDeletion) {
                     pEntry->target->fixedUpdate(m_fFixedStep);
@@ -526,6 +557,10 @@ void WKScheduler::payOwedSteps() {
 
 void WKScheduler::frameEnded() {
     m_uStepsThisFrame = 0;
+    // The frame's steps are behind the world: what starts from here on
+    // starts at the last one.
+    const double scale = m_fTimeScale > 0.0f ? static_cast<double>(m_fTimeScale) : 1.0;
+    WKAudioClock::markWorldMoment(m_dFixedPending / scale);
 }
 
 void WKScheduler::update(float dt) {

@@ -84,7 +84,9 @@ public:
     // entered, an event before frameEnded), the target is owed those steps:
     // they run for it first in the next frame, so a world that starts in a
     // frame has run the same steps by that frame's end whatever its length.
-    // Registered during a step, it takes part from that step on.
+    // Registered during a step, it takes part from that step on. A target
+    // resumed after the frame's steps (a node made before its scene
+    // entered) is owed them the same way, unless it ran before.
     void scheduleFixedUpdateForTarget(WKObject* pTarget, int nPriority, bool bPaused);
     // The frame is over (the director calls it after drawing): a fixed
     // update registered from now on owes nothing, as its steps are still
@@ -123,6 +125,7 @@ public:
     // The same of whichever scheduler is running a fixed step now; 0 when
     // none is.
     static double runningFixedStepLag();
+    static bool isRunningFixedStep();
 
     // Unknown targets and selectors are ignored.
     void unscheduleSelector(SEL_SCHEDULE pfnSelector, WKObject* pTarget);
@@ -161,7 +164,11 @@ private:
     // Adds dt to the time not yet stepped and runs the steps due.
     void runFixedSteps(float dt);
     // The steps owed to fixed updates registered late in the last frame.
-    void payOwedSteps();
+    // steps: this frame's, about to run.
+    void payOwedSteps(unsigned int steps, double scale);
+    // The fixed step about to run lies lag seconds of the clock before the
+    // frame's end.
+    void setRunningStepLag(double lag);
     // The set's entries neither paused nor being removed, in order: update
     // (fixed: fixedUpdate) with dt.
     static void callSet(UpdateSet& set, float dt, bool fixed);

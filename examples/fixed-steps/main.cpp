@@ -5,11 +5,12 @@
 // a fast display too. At the end it says how many steps and frames ran and
 // how far the square went:
 //
-//   fixed-steps --headless --fps 30 --frames 301
-//   fixed-steps --headless --fps 144 --frames 1441
+//   fixed-steps --headless --fps 30 --frames 300
+//   fixed-steps --headless --fps 144 --frames 1440
 //
-// both print "600 fixed steps in 10.000 s" (the first frame enters the
-// scene; the ten seconds after it are 600 steps of 1/60 s).
+// both print "600 fixed steps in 10.000 s" (the scene enters in the first
+// frame, after that frame's steps ran, and is owed them: its world starts
+// with the clock).
 
 #include <cstdio>
 
@@ -36,6 +37,13 @@ public:
         scheduleFixedUpdate();  // fixedUpdate(step) once per step of the world
         scheduleUpdate();       // update(dt) once a frame
         return true;
+    }
+
+    void onEnter() override {
+        WKLayer::onEnter();
+        // The frame it enters in is its first; update runs from the next.
+        frames = 1;
+        seconds = WKDirector::sharedDirector()->getDeltaTime();
     }
 
     void fixedUpdate(float step) override {

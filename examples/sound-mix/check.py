@@ -4,7 +4,9 @@
   check.py make RESOURCES_DIR
   check.py measure MIX.wav [MIX.wav ...]
 
-measure reads the first file's half-second slots (see main.cpp) and checks
+measure finds each file's first sound at 1/60 s (sample 800, where the
+scene's own first fixed step starts a click, plus the mixer's start), and reads the first file's
+half-second slots (see main.cpp) and checks
 what a listener would hear: the click at the left edge 12 dB or more louder
 on the left; the effects bus at 0.5 taking 6.0 +- 0.5 dB off the click and
 nothing off the music; a 1 kHz low-pass taking 20 dB or more off the noise
@@ -99,6 +101,14 @@ def measure(paths):
         failures.append("the low-pass takes less than 20 dB off the highs")
     if rms(slot(left, 0)) > 1:
         failures.append("the first slot is not silent")
+    for path in paths:
+        channel = read(path)[0]
+        # The mix holds a dither of a unit or two; OpenAL's mixer starts a
+        # source about a millisecond after it is asked to.
+        start = next((i for i, v in enumerate(channel) if abs(v) >= 3), None)
+        print(f"{path}: the first sound at sample {start}")
+        if start is None or not 800 <= start < 900:
+            failures.append(f"{path}: the first sound is not at 1/60 s (sample 800) but at {start}")
     first = open(paths[0], "rb").read()
     for other in paths[1:]:
         if open(other, "rb").read() != first:

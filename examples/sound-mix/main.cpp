@@ -6,7 +6,10 @@
 //   click.wav  a mono 1 kHz burst          noise.wav  mono white noise
 //   music.wav  a mono 440 Hz tone, streamed as music
 //
-// Half-second slots of the world's clock, each starting on a whole step:
+// The scene's own first fixed step (1/60 s, at any frame rate, though the
+// scene enters after the first frame's steps and is owed them) starts the
+// click, its second stops it: the mix's first sound is at sample 800.
+// Then half-second slots of the world's clock, each starting on a whole step:
 //   1: the click at the screen's left edge   2: the click in the middle
 //   3: the same with the effects bus at 0.5  4: music alone
 //   5: music, the effects bus at 0.5         6: noise, dry
@@ -38,6 +41,15 @@ public:
     }
 
     void fixedUpdate(float /*step*/) override {
+        ++m_ownSteps;
+        if (m_ownSteps <= 2) {
+            WickAudio::AudioEngine* audio = WickAudio::AudioEngine::sharedEngine();
+            if (m_ownSteps == 1) {
+                m_first = audio->play("click.wav");
+            } else {
+                m_first.stop();
+            }
+        }
         // The world's own step count: step n is at n/60 s of the world's
         // clock at any frame rate (the scene itself enters at the end of the
         // first frame, which is a different step at each rate).
@@ -85,6 +97,8 @@ public:
 
 private:
     WickAudio::Sound m_current;
+    WickAudio::Sound m_first;
+    int m_ownSteps = 0;
 };
 
 class MixApp : public WKApplication {

@@ -141,9 +141,13 @@ int32_t AEGameManager::getShells() {
 
 void AEGameManager::saveLot(SaleLot* lot) {
     defaults()->beginUpdates();
-    storeLotKeys(defaults(), lot);
+    setLot(lot);
     defaults()->endUpdates();
     save();
+}
+
+void AEGameManager::setLot(SaleLot* lot) {
+    storeLotKeys(defaults(), lot);
 }
 
 void AEGameManager::addShellsAndSaveLot(int32_t delta, SaleLot* lot) {

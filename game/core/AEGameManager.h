@@ -48,6 +48,10 @@ public:
 
     // Stores the item's six keys, then flushes once.
     void saveLot(SaleLot* lot);
+    // The lot's values set without a save of their own: for a caller that
+    // sets several between beginUpdates and endUpdates and saves once after
+    // (a flush inside the pair would save nothing and say so).
+    void setLot(SaleLot* lot);
     // A purchase: the balance changed by the delta and the item's six keys,
     // stored together in one write.
     void addShellsAndSaveLot(int32_t delta, SaleLot* lot);

@@ -452,10 +452,11 @@ void AEStoreMenu::createDefaultPowerUpLots() {
         lot->name = new wick::WKString(entry.name);
         lot->icoName = new wick::WKString(entry.icoName);
         lot->id = entry.id;
-        manager->saveLot(lot);
+        manager->setLot(lot);
         lot->release();
     }
     defaults->endUpdates();
+    manager->save();
 
     WK_SAFE_RELEASE(upgradeLots);
     upgradeLots = manager->getUpgradeLots();

@@ -10,10 +10,12 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "tests/audio/AudioTestSupport.h"
 #include "audio/WAReadAudioFile.h"
 #include "audio/WAUtilities.h"
+#include "audio/host/HostAudioFile.h"
 #include "tests/support/TempDir.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -262,4 +264,55 @@ TEST_F(AudioDecode, RelativePathsResolveInsideTheResourceFolder) {
     // A folder is a resource too: its reader says it is none.
     EXPECT_EQ(root + "sfx", WAUtilities::fullPathFromRelativePath("sfx"));
     unsetenv("WICK_RESOURCE_ROOT");
+}
+
+namespace {
+
+// The file's bytes with its "fact" chunk holding the true length, and its
+// "data" chunk cut to its first keep bytes (the RIFF and chunk sizes made
+// to match), as a writer that stores a last block no longer than its
+// samples leaves it (keep 0: the data left whole).
+std::string withLengthAndDataCutTo(const std::string& bytes, uint32_t frames, uint32_t keep) {
+    std::string out = bytes;
+    for (size_t at = 12; at + 8 <= out.size();) {
+        uint32_t size = 0;
+        std::memcpy(&size, out.data() + at + 4, 4);
+        if (out.compare(at, 4, "fact") == 0) {
+            std::memcpy(&out[at + 8], &frames, 4);
+        }
+        if (out.compare(at, 4, "data") == 0 && keep > 0) {
+            out.resize(at + 8 + keep);
+            std::memcpy(&out[at + 4], &keep, 4);
+            const uint32_t riff = static_cast<uint32_t>(out.size() - 8);
+            std::memcpy(&out[4], &riff, 4);
+            return out;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return out;
+}
+
+}  // namespace
+
+// An IMA ADPCM file shorter than one block (the encoder's 4-byte block
+// header and 50 bytes of nibbles: 101 samples) is a sound, not "no sound",
+// whether the block is padded to its full length or stored as it is.
+TEST(AudioDecodeAdpcm, AFileShorterThanOneBlockIsASound) {
+    TempDir dir;
+    const std::string whole = dir.file("whole.wav");
+    ASSERT_TRUE(audiotest::writeSound(whole, SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 1, 8000, 101));
+    const std::string bytes = audiotest::readBytes(whole);
+    const std::string padded = dir.file("padded.wav");
+    ASSERT_TRUE(audiotest::writeBytes(padded, withLengthAndDataCutTo(bytes, 101, 0)));
+    const std::string shortFile = dir.file("short.wav");
+    ASSERT_TRUE(audiotest::writeBytes(shortFile, withLengthAndDataCutTo(bytes, 101, 54)));
+    for (const std::string& path : {padded, shortFile}) {
+        SCOPED_TRACE(path);
+        std::string why;
+        std::unique_ptr<wick::HostAudioFile> file(wick::HostAudioFile::open(path, &why));
+        ASSERT_NE(file, nullptr) << why;
+        EXPECT_EQ(file->frames(), 101);
+        std::vector<int16_t> samples(200);
+        EXPECT_EQ(file->readFrames16(samples.data(), 200), 101);
+    }
 }

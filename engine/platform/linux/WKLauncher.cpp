@@ -715,11 +715,10 @@ void WKLauncher::tapFrom(const TapPlan& plan, size_t first, unsigned int drawn, 
 
 void WKLauncher::endRun(unsigned int drawn, const std::function<void(int)>& done) {
     m_framesRun = drawn;
-    // The mix up to the last frame's end goes into its file now.
-    WKAudioClock::finish();
-
+    // The mix up to the world's last moment goes into its file now.
+    const int mixStatus = finishMix();
     if (m_options.screenshot.empty()) {
-        done(0);
+        done(mixStatus);
         return;
     }
     errno = 0;
@@ -732,7 +731,17 @@ void WKLauncher::endRun(unsigned int drawn, const std::function<void(int)>& done
         done(1);
         return;
     }
-    done(0);
+    done(mixStatus);
+}
+
+int WKLauncher::finishMix() const {
+    std::string problem;
+    if (WKAudioClock::finish(&problem)) {
+        return 0;
+    }
+    std::fprintf(stderr, "%s: cannot write the mix to %s: %s\n", m_shownName.c_str(),
+                 quoted(WKAudioClock::outputPath()).c_str(), problem.c_str());
+    return 1;
 }
 
 void WKLauncher::startWatching() {
@@ -773,6 +782,13 @@ void WKLauncher::close() {
 
 bool WKLauncher::replaysOnFrameClock() const {
     return m_headless || HostFramePacing::pacedByHost();
+}
+
+HostEventSource* WKLauncher::headlessEvents() const {
+    if (!m_headless) {
+        return nullptr;
+    }
+    return m_quitSignals ? static_cast<HostEventSource*>(m_quitSignals.get()) : m_queue.get();
 }
 
 GLHost* WKLauncher::host() const {

@@ -266,6 +266,15 @@ public:
     // The headless host's event queue (NULL in a window): what is pushed is
     // delivered before the next frame.
     HostEventQueue* eventQueue() const { return m_headless ? m_queue.get() : nullptr; }
+    // The headless run's event source: the queue, with SIGTERM and SIGINT
+    // heard as a quit request (NULL in a window). A caller that pumps the
+    // events itself pumps this one, or no signal ends its run.
+    HostEventSource* headlessEvents() const;
+    // Completes the --audio-out file: 0, or 1 with a line on standard error
+    // naming the file and the system's reason when the mix could not be
+    // written whole. The end of run() calls it; a caller that runs the
+    // frames itself calls it once at its end.
+    int finishMix() const;
 
     // The last frame presented, RGBA with the bottom row first; empty when
     // none was kept. Headless, it is read back on the first ask after a

@@ -250,9 +250,9 @@ TEST(FixedStepTest, AFixedStepOnATargetWithoutAFixedUpdateIsNamedOncePerClass) {
 using DirectorFixedStepTest = DirectorTestEnv;
 
 // Through the director and a node: a node scheduled before it runs starts
-// paused and steps once it enters; the paused director steps nothing, and
-// the frame after resume is measured from the resume; cleanup ends the
-// steps.
+// paused and steps once it enters, owed the step of the frame it entered
+// in; the paused director steps nothing, and the frame after resume is
+// measured from the resume; cleanup ends the steps.
 TEST_F(DirectorFixedStepTest, ANodeStepsWhileItRunsAndTheDirectorDoes) {
     std::string log;
     StepProbe* probe = new StepProbe('A', &log);
@@ -264,21 +264,21 @@ TEST_F(DirectorFixedStepTest, ANodeStepsWhileItRunsAndTheDirectorDoes) {
     director->runWithScene(scene);
     frame();  // the scene enters after this frame's updates
     frame(1.0 / 30);
-    EXPECT_EQ(probe->steps, 2);
-    frame(1.5 / 60);
     EXPECT_EQ(probe->steps, 3);
+    frame(1.5 / 60);
+    EXPECT_EQ(probe->steps, 4);
     EXPECT_NEAR(director->getFixedStepAlpha(), 0.5f, 1e-3f);
 
     director->pause();
     frame(1.0);
-    EXPECT_EQ(probe->steps, 3);
+    EXPECT_EQ(probe->steps, 4);
     director->resume();
     frame(0.5 / 60);
-    EXPECT_EQ(probe->steps, 4);
+    EXPECT_EQ(probe->steps, 5);
 
     probe->cleanup();
     frame(1.0 / 30);
-    EXPECT_EQ(probe->steps, 4);
+    EXPECT_EQ(probe->steps, 5);
 }
 
 // Input placed between the two steps of a frame at 30 a second comes after
@@ -442,4 +442,67 @@ TEST_F(DirectorFixedStepTest, RunWithSceneWhileASceneRunsIsNamedAndReplacesIt) {
     EXPECT_FALSE(scene->isRunning());
     EXPECT_TRUE(second->isRunning());
     scene->release();
+}
+
+namespace {
+
+// At its first frame's update, makes a probe (its fixed update scheduled
+// while it is not running, so paused) and adds it to its own running
+// parent, as a game makes an enemy.
+class Spawner : public WKNode {
+public:
+    explicit Spawner(std::string* log) : m_log(log) {}
+    void update(float) override {
+        if (!spawned) {
+            spawned = new StepProbe('S', m_log);
+            spawned->scheduleFixedUpdate();
+            addChild(spawned);
+            spawned->release();
+        }
+    }
+    StepProbe* spawned = nullptr;
+
+private:
+    std::string* m_log;
+};
+
+}  // namespace
+
+// The world starts with the clock, and a node that enters late in a frame
+// has all of that frame's steps, at 30 frames a second as at 144: one made
+// before its scene entered and one spawned by an update (both scheduled
+// paused, then resumed as they enter) have run the world's steps since
+// their frame began, one second of frames later.
+TEST_F(DirectorFixedStepTest, ANodeThatEntersLateInAFrameHasAllOfItsSteps) {
+    for (const int fps : {30, 144}) {
+        SCOPED_TRACE(fps);
+        std::string log;
+        StepProbe* early = new StepProbe('A', &log);
+        early->scheduleFixedUpdate();
+        Spawner* spawner = new Spawner(&log);
+        spawner->scheduleUpdate();
+        WKScene* scene = WKScene::create();
+        scene->addChild(early);
+        scene->addChild(spawner);
+        early->release();
+        spawner->release();
+        if (director->getRunningScene()) {
+            director->replaceScene(scene);
+        } else {
+            director->runWithScene(scene);
+        }
+        const unsigned long long start = director->getScheduler()->getFixedStepCount();
+        frame(1.0 / fps);  // the scene enters, after the frame's steps
+        frame(1.0 / fps);  // the spawner's first update makes its probe
+        const unsigned long long spawnedAt = director->getScheduler()->getFixedStepCount();
+        const unsigned long long beforeSpawnFrame = spawnedAt - (fps == 30 ? 2 : 0);
+        for (int i = 2; i < fps; ++i) {
+            frame(1.0 / fps);
+        }
+        const unsigned long long now = director->getScheduler()->getFixedStepCount();
+        EXPECT_EQ(now - start, 60u);
+        EXPECT_EQ(static_cast<unsigned long long>(early->steps), now - start);
+        ASSERT_NE(spawner->spawned, nullptr);
+        EXPECT_EQ(static_cast<unsigned long long>(spawner->spawned->steps), now - beforeSpawnFrame);
+    }
 }

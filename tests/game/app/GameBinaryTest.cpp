@@ -25,6 +25,7 @@
 #include <memory>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -1023,10 +1024,12 @@ TEST_F(GameBinaryTest, HelpListsEveryOptionAndEndsWithStatusZero) {
 
 // A write the file system refuses during the run (here a bound on the file
 // size, as a full disk would) ends the run with status 1 and a line naming
-// the file and the system's reason (and the script's line for a capture).
+// the file and the system's reason (and the script's line for a capture):
+// a capture, the last frame, the mix with and without a script.
 TEST_F(GameBinaryTest, AWriteRefusedDuringTheRunEndsWithStatusOneAndTheReason) {
     using wick::WKLauncher;
     const std::string script = writeScript(data.file("shot.script"), "# one shot\n0.5 screenshot menu\n");
+    const std::string tapOnly = writeScript(data.file("tap.script"), "0.2 tap 0.5 0.5\n");
     const std::string shots = data.file("screenshots");
     mkdir(shots.c_str(), 0755);
     const std::string tooLarge = strerror(EFBIG);
@@ -1039,6 +1042,10 @@ TEST_F(GameBinaryTest, AWriteRefusedDuringTheRunEndsWithStatusOneAndTheReason) {
              " cannot be written: " + tooLarge},
         {{"--headless", "--seed", "2", "--frames", "30", "--screenshot", shots + "/last.png"},
          "tumblewick: cannot save " + WKLauncher::quoted(shots + "/last.png") + ": " + tooLarge},
+        {{"--headless", "--seed", "2", "--frames", "30", "--audio-out", data.file("mix.wav")},
+         "tumblewick: cannot write the mix to " + WKLauncher::quoted(data.file("mix.wav")) + ": " + tooLarge},
+        {{"--headless", "--seed", "2", "--script", tapOnly, "--frames", "30", "--audio-out", data.file("mix.wav")},
+         "tumblewick: cannot write the mix to " + WKLauncher::quoted(data.file("mix.wav")) + ": " + tooLarge},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.says);
@@ -1486,4 +1493,113 @@ TEST_F(GameBinaryTest, TheMusicIsLowPassedWhileTheGameIsPaused) {
     const double paused = energyAbove(mix, 11.0, 13.9, 2000);
     EXPECT_GE(20 * std::log10(running / paused), 12.0) << running << " then " << paused;
     EXPECT_GT(energyAbove(mix, 11.0, 13.9, 20), 300.0);  // the tune is still heard
+}
+
+// The demo's mix rendered at four frame rates is the same file, byte for
+// byte: sounds start on the world's time, not on the frames'. The four run
+// side by side, each with saved data of its own, in a small window (the
+// taps are fractions of it) to keep the drawing cheap.
+TEST_F(GameBinaryTest, TheDemosMixIsTheSameBytesAtAnyFrameRate) {
+    const std::vector<int> rates = {60, 30, 144, 240};
+    std::vector<std::unique_ptr<TempDir>> folders;
+    std::vector<pid_t> runs;
+    for (const int fps : rates) {
+        folders.emplace_back(new TempDir());
+        runs.push_back(startGame({"--headless", "--size", "568x320", "--seed", "2", "--fps", std::to_string(fps),
+                                  "--script", repositoryRoot() + "scripts/demo.script", "--audio-out",
+                                  folders.back()->file("mix.wav")},
+                                 *folders.back()));
+    }
+    for (size_t i = 0; i < rates.size(); ++i) {
+        EXPECT_EQ(waitForGame(runs[i]), 0) << "--fps " << rates[i] << ": see " << folders[i]->file("game.log");
+    }
+    const std::string sixty = slurp(folders[0]->file("mix.wav"));
+    ASSERT_GT(mixOf(folders[0]->file("mix.wav")).size(), 17u * 48000u);
+    for (size_t i = 1; i < rates.size(); ++i) {
+        const std::string other = slurp(folders[i]->file("mix.wav"));
+        EXPECT_EQ(other.size(), sixty.size()) << "--fps " << rates[i];
+        EXPECT_TRUE(other == sixty) << "--fps " << rates[i] << ": the mix differs from 60's";
+    }
+}
+
+// SIGTERM or SIGINT about 4 s into the scripted demo ends the run at its
+// next frame: status 0, the final dump written, the saved data whole (the
+// store's items, saved at its first visit with no save said to fail), and
+// the mix (whose length is the world's time at the end) stops within a
+// second of the moment the signal came, where the script goes on to 17.8 s.
+TEST_F(GameBinaryTest, ASignalEndsAScriptedRunAtItsNextFrame) {
+    // The demo with a dump at 4 s, which tells the test the moment came.
+    std::string lines;
+    bool marked = false;
+    std::istringstream demo(slurp(repositoryRoot() + "scripts/demo.script"));
+    for (std::string line; std::getline(demo, line);) {
+        if (!marked && !line.empty() && line[0] != '#' && std::atof(line.c_str()) > 4.0) {
+            lines += "4.0 dump four\n";
+            marked = true;
+        }
+        lines += line + "\n";
+    }
+    for (const int signo : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signo == SIGTERM ? "SIGTERM" : "SIGINT");
+        TempDir run;
+        const std::string script = writeScript(run.file("demo.script"), lines);
+        const std::string shots = run.file("shots");
+        mkdir(shots.c_str(), 0755);
+        const pid_t game = startGame({"--headless", "--size", "1136x640", "--seed", "2", "--script", script,
+                                      "--screenshot-dir", shots, "--dump", run.file("final.plist"), "--audio-out",
+                                      run.file("mix.wav")},
+                                     run);
+        ASSERT_GT(game, 0);
+        // The bound only keeps a run that never gets there from hanging the suite.
+        for (int waited = 0; waited < 600000 && !exists(shots + "/four.plist"); ++waited) {
+            usleep(1000);
+        }
+        ASSERT_EQ(kill(game, signo), 0);
+        EXPECT_EQ(waitForGame(game), 0) << "see " << run.file("game.log");
+        EXPECT_EQ(dumpValue(run.file("final.plist"), "scene"), dumpValue(shots + "/four.plist", "scene"));
+        const double seconds = static_cast<double>(mixOf(run.file("mix.wav")).size()) / 48000.0;
+        EXPECT_GE(seconds, 4.0);
+        EXPECT_LT(seconds, 5.0);
+        wick::WKUserDefaultFile::Values saved;
+        ASSERT_EQ(wick::WKUserDefaultFile::read(run.file("saved/UserDefault.kv"), &saved),
+                  wick::WKUserDefaultFile::kWhole);
+        EXPECT_EQ(saved["LotPrice0"].integer, 250);
+        // The store's first visit saved its items, and says no save failed.
+        const std::string log = slurp(run.file("game.log"));
+        EXPECT_EQ(log.find("did not save the user defaults"), std::string::npos) << log;
+    }
+}
+
+// A run killed (SIGKILL: nothing of the program runs after it) leaves a mix
+// that reads as what was mixed up to then: the header counts the samples
+// the file holds, not 0 before them.
+TEST_F(GameBinaryTest, AKilledRunLeavesAReadableMix) {
+    const std::string shots = data.file("shots");
+    mkdir(shots.c_str(), 0755);
+    const std::string script = writeScript(data.file("long.script"), "2.0 dump two\n600 dump never\n");
+    const std::string mixFile = data.file("mix.wav");
+    const pid_t game = startGame({"--headless", "--seed", "2", "--script", script, "--screenshot-dir", shots,
+                                  "--audio-out", mixFile},
+                                 data);
+    ASSERT_GT(game, 0);
+    // The bound only keeps a run that never gets there from hanging the suite.
+    for (int waited = 0; waited < 600000 && !exists(shots + "/two.plist"); ++waited) {
+        usleep(1000);
+    }
+    ASSERT_EQ(kill(game, SIGKILL), 0);
+    waitForGame(game);
+    const std::string bytes = slurp(mixFile);
+    ASSERT_GE(bytes.size(), 44u);
+    uint32_t riff = 0, counted = 0;
+    std::memcpy(&riff, bytes.data() + 4, 4);
+    std::memcpy(&counted, bytes.data() + 40, 4);
+    // The two seconds before the dump less the block being mixed at its
+    // frame's start (whole blocks of 1024 samples reach the file as the frames
+    // begin), in whole frames of 4 bytes.
+    EXPECT_GE(counted, 19u * 4800u * 4u);
+    EXPECT_EQ(counted % 4u, 0u);
+    EXPECT_LE(counted, bytes.size() - 44u);
+    // Samples past the header's count are at most one frame's sync behind.
+    EXPECT_LE(bytes.size() - 44u - counted, 48000u * 4u / 10u);
+    EXPECT_EQ(riff, counted + 36u);
 }

@@ -12,10 +12,15 @@ volatile sig_atomic_t s_pending = 0;
 
 void heard(int signo) {
     // Only a flag: the quit itself runs on the main thread, between frames.
-    // The handler was installed to reset itself, so a second signal ends
-    // the process as it would have; a program that never reaches its next
-    // frame (a hang a supervisor's SIGTERM is meant to end) is ended by the
-    // alarm.
+    // Both signals go back to their default, so a second one of either
+    // kind ends the process as it would have (the one heard was reset on
+    // its way in); a program that never reaches its next frame (a hang a
+    // supervisor's SIGTERM is meant to end) is ended by the alarm.
+    struct sigaction fallback;
+    std::memset(&fallback, 0, sizeof(fallback));
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(signo == SIGTERM ? SIGINT : SIGTERM, &fallback, nullptr);
     s_pending = signo;
     alarm(HeadlessQuitSignals::kQuitSeconds);
 }

@@ -14,7 +14,7 @@ namespace wick {
 // flushed and the run ends the usual way, atexit handlers and the store's
 // thread included) instead of ending the process where it stands. It is
 // the headless run's event source: it passes every other event through
-// from the source it wraps. A second signal ends the process as the signal
+// from the source it wraps. A second signal of either kind ends the process as it
 // would have, and so does SIGALRM kQuitSeconds after the first when the
 // run has not ended by then (a program stuck before its next frame, which
 // a supervisor's SIGTERM is meant to end, still ends). The previous

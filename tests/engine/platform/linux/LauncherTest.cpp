@@ -970,6 +970,57 @@ TEST_F(LauncherRun, ASignalStillEndsAHungHeadlessRun) {
                                 : "status " + std::to_string(WEXITSTATUS(status)));
 }
 
+// Whether the process still catches the signal (its handler is set).
+bool catches(pid_t pid, int signo) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.compare(0, 7, "SigCgt:") == 0) {
+            const unsigned long long mask = std::strtoull(line.c_str() + 7, nullptr, 16);
+            return (mask >> (signo - 1)) & 1ull;
+        }
+    }
+    return false;
+}
+
+// After one SIGTERM or SIGINT, a second of either kind ends the run at once
+// (here a hung one, which the first could not end before its alarm).
+TEST_F(LauncherRun, ASecondSignalOfEitherKindEndsTheRunAtOnce) {
+    for (const int first : {SIGTERM, SIGINT}) {
+        const int second = first == SIGTERM ? SIGINT : SIGTERM;
+        SCOPED_TRACE(first == SIGTERM ? "SIGTERM, then SIGINT" : "SIGINT, then SIGTERM");
+        TempDir dir;
+        FoldersUnder folders(dir);
+        int told[2];
+        ASSERT_EQ(pipe(told), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(told[0]);
+            setenv(kSignalRunFd, std::to_string(told[1]).c_str(), 1);
+            setenv("WICK_TEST_SIGNAL_RUN_HANGS", "1", 1);
+            execl("/proc/self/exe", "wick_engine_tests", "--gtest_filter=LauncherRun.DISABLED_SignalledRun",
+                  "--gtest_also_run_disabled_tests", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(told[1]);
+        char byte = 0;
+        ASSERT_EQ(read(told[0], &byte, 1), 1);
+        close(told[0]);
+        ASSERT_EQ(kill(child, first), 0);
+        // Once the first was heard (its handler gone), the second is sent;
+        // the bound only guards against a hang of the test itself.
+        for (int waited = 0; waited < 100000 && catches(child, first); ++waited) {
+            usleep(100);
+        }
+        ASSERT_EQ(kill(child, second), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == second)
+            << (WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status))
+                                    : "status " + std::to_string(WEXITSTATUS(status)));
+    }
+}
+
 // Each --tap after the first lands a second (kFramesBetweenTaps frames at
 // 60 a second) after the one before, so a second tap meets what the first
 // one opened; a tap due after the last frame does not land. At --fps N a
