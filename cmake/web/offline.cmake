@@ -25,7 +25,8 @@ file(WRITE "${DIR}/${TARGET}.webmanifest" "${manifest}\n")
 
 file(READ "${DIR}/${TARGET}.html" page)
 if(NOT page MATCHES "<link rel=\"manifest\"")
-  string(REPLACE "</head>" "<link rel=\"manifest\" href=\"${TARGET}.webmanifest\">\n</head>" page "${page}")
+  string(REPLACE "</head>"
+    "<link rel=\"manifest\" href=\"${TARGET}.webmanifest\" data-orientation=\"${ORIENTATION}\">\n</head>" page "${page}")
   file(WRITE "${DIR}/${TARGET}.html" "${page}")
 endif()
 

@@ -111,11 +111,12 @@ test('as a phone: silent until the first touch, the music heard after it, and th
 
   // A touch on the bar below the game's picture, where nothing is.
   await tab.touchscreen.tap(195, 820);
-  const after = await until('the sound running after the touch', lines, async () => {
+  // The music's stream refills once a frame: it is seen playing within a
+  // few.
+  await until('the sound running after the touch, with the music', lines, async () => {
     const now = await audio();
-    return /^running(,running)*$/.test(now.states) && now.time > 0.2 ? now : null;
+    return /^running(,running)*$/.test(now.states) && now.time > 0.2 && now.music >= 1 ? now : null;
   });
-  assert.ok(after.music >= 1, `the music after the touch: ${JSON.stringify(after)}`);
   const loudest = await ask(`(async () => {
     const analysers = Object.values(AL.contexts).map((c) => {
       const a = c.audioCtx.createAnalyser();
@@ -196,6 +197,21 @@ test('as a phone: turned to landscape the menu is the desktop\'s, touches reach 
   await touch('the mode screen after a touch', 0.78, 0.79);
   const run = await touch('the run after a touch', 0.5, 0.5);
   assert.ok(run.distance !== undefined, `not a run: ${JSON.stringify(run)}`);
+
+  // Full screen asked from a touch (as the program's call does) locks the
+  // screen to the manifest's landscape; headless Chromium refuses the lock,
+  // which the page names and survives.
+  await ask(`document.addEventListener('touchend', () => {
+    window.wickLocks = [];
+    const lock = screen.orientation.lock.bind(screen.orientation);
+    screen.orientation.lock = (o) => { window.wickLocks.push(o); return lock(o); };
+    document.documentElement.requestFullscreen();
+  }, { once: true })`);
+  await tab.touchscreen.tap(10, 10);
+  await until('the lock asked in full screen', lines, async () => (await ask('String(window.wickLocks)')) === 'landscape');
+  assert.ok(await ask('document.fullscreenElement !== null'), 'not in full screen');
+  await until('the refusal named', lines, async () => lines.some((l) => /^the screen turns as the player holds it/.test(l)));
+  await ask('document.exitFullscreen()');
 
   await tab.setViewport(PORTRAIT);
   await until('the canvas turned back', lines, async () => (await canvas()) === '1170,2532,390,844');
