@@ -69,7 +69,8 @@ function(wick_package_install)
     ${PROJECT_BINARY_DIR}/TumblewickConfigVersion.cmake
     ${PROJECT_SOURCE_DIR}/cmake/WickWeb.cmake
     DESTINATION ${WICK_INSTALL_CMAKEDIR})
-  install(FILES ${PROJECT_SOURCE_DIR}/cmake/web/shell.html
+  install(FILES ${PROJECT_SOURCE_DIR}/cmake/web/shell.html ${PROJECT_SOURCE_DIR}/cmake/web/offline.cmake
+    ${PROJECT_SOURCE_DIR}/cmake/web/offline.js.in
     DESTINATION ${WICK_INSTALL_CMAKEDIR}/web)
   if(EMSCRIPTEN)
     # A web build installs the toolchain file a program of one's own is

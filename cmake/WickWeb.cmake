@@ -1,22 +1,36 @@
 # The browser build (emcmake cmake, or Emscripten's toolchain file): what the
 # engine and every program on it are compiled and linked with there, and
-#   wick_web_page(target RESOURCES dir [FONTS file...] [SHELL file])
+#   wick_web_page(target RESOURCES dir [FONTS file...] [SHELL file] [THREADS]
+#                 [NAME text ICON png [ORIENTATION landscape|portrait|any]])
 # which makes the target a page: TARGET.html (the page), .js, .wasm and .data
 # (the resource folder, preloaded as /Resources, and the font files at their
-# own paths). Installed with the engine, so a program of one's own calls it
+# own paths). With a NAME and an ICON (a 512 x 512 PNG, made by the build or
+# not) the page can be installed and starts offline: TARGET.webmanifest,
+# TARGET.icon.png and TARGET.offline.js (a service worker keeping the page's
+# files) are made beside it. Installed with the engine, so a program of one's own calls it
 # after find_package(Tumblewick).
 if(NOT EMSCRIPTEN)
   return()
 endif()
 
-# Threads are the engine's (loading, saving, music): pages need to be
-# served cross-origin isolated (COOP and COEP headers).
+# Every object is compiled for threads, so one build of the engine and its
+# libraries links either kind of page. A page is linked without threads
+# unless asked: the engine's own threaded work (saves, loading, music
+# streaming) runs on the page's main thread between frames anyway, and a
+# page without threads starts from any static host, where a threaded one
+# needs the two cross-origin isolation headers (COOP and COEP) from its
+# server. THREADS (or WICK_WEB_THREADS=ON for every page) links a page with
+# threads, for a program that starts threads of its own.
 add_compile_options(-pthread)
-add_link_options(-pthread)
+option(WICK_WEB_THREADS "Link the web pages with threads (they then need a cross-origin isolated server)" OFF)
 set(WICK_WEB_SHELL ${CMAKE_CURRENT_LIST_DIR}/web/shell.html)
+set(WICK_WEB_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 function(wick_web_page target)
-  cmake_parse_arguments(PAGE "" "RESOURCES;SHELL" "FONTS" ${ARGN})
+  cmake_parse_arguments(PAGE "THREADS" "RESOURCES;SHELL;NAME;ICON;ORIENTATION" "FONTS" ${ARGN})
+  if(PAGE_THREADS OR WICK_WEB_THREADS)
+    target_link_options(${target} PRIVATE -pthread -sPTHREAD_POOL_SIZE=8)
+  endif()
   if(NOT PAGE_SHELL)
     set(PAGE_SHELL ${WICK_WEB_SHELL})
   endif()
@@ -43,7 +57,6 @@ function(wick_web_page target)
     # Debian's emcc cannot minify the page; the code itself is.
     -sMINIFY_HTML=0
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
-    -sPTHREAD_POOL_SIZE=8
     # Every draw reads its vertices from buffer objects: WebGL as it is,
     # without the compiler's emulation of client-memory arrays.
     -sMAX_WEBGL_VERSION=2
@@ -51,6 +64,20 @@ function(wick_web_page target)
     "SHELL:-s EXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency']"
     -lEGL -lGL -lopenal)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${PAGE_SHELL})
+  if(PAGE_NAME AND PAGE_ICON)
+    if(NOT PAGE_ORIENTATION)
+      set(PAGE_ORIENTATION any)
+    endif()
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -DDIR=$<TARGET_FILE_DIR:${target}> -DTARGET=${target} "-DNAME=${PAGE_NAME}"
+        -DICON=${PAGE_ICON} -DORIENTATION=${PAGE_ORIENTATION}
+        -DTEMPLATE=${WICK_WEB_CMAKE_DIR}/web/offline.js.in -P ${WICK_WEB_CMAKE_DIR}/web/offline.cmake
+      VERBATIM)
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${PAGE_ICON}
+      ${WICK_WEB_CMAKE_DIR}/web/offline.js.in ${WICK_WEB_CMAKE_DIR}/web/offline.cmake)
+  elseif(PAGE_NAME OR PAGE_ICON)
+    message(FATAL_ERROR "wick_web_page(${target}): NAME and ICON go together (an installable page needs both)")
+  endif()
   # The .data file is made by the link: a changed resource links the page
   # again, so it never ships the files of an earlier build.
   if(PAGE_RESOURCES)

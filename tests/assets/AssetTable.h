@@ -147,6 +147,8 @@ inline std::vector<Image> images() {
         {"STORE_BG_Ipad.png", 1024, 768, 0, 0},
         {"STORE_BG.png", 640, 420, 0, 0},
         {"Fuel Can.png", 75, 90, 0, 0},
+        // The game's icon (an installed page's, a window's).
+        {"Icon.png", 512, 512, 0, 0},
         {"btn_twitter_1.png", 79, 78, 0, 0},
         {"btn_twitter_2.png", 79, 78, 0, 0},
         {"Jetpack Fuel.png", 258, 119, 0, 0},

@@ -12,9 +12,11 @@ const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { ROOT, WEB, serveAndLaunch, until } = require('./serving');
+const { ROOT, WEB, serveAndLaunch, until, dumps, script, native: nativeIn, nativeDump } = require('./serving');
 
 const OUT = fs.mkdtempSync(path.join(os.tmpdir(), 'wick-web-'));
+
+const native = (...a) => nativeIn(OUT, ...a);
 
 let pages;
 let base;
@@ -41,23 +43,6 @@ async function open(page, query, width, height, context) {
   // has no focus.
   await tab.focus('canvas');
   return { tab, lines };
-}
-
-// The dumps a script printed (see the page's shell): name -> { key: value }.
-function dumps(lines) {
-  const out = {};
-  for (const line of lines) {
-    const m = /^dump \/dumps\/(.+)\.plist\n([\s\S]*)$/.exec(line);
-    if (!m) continue;
-    const values = {};
-    for (const kv of m[2].matchAll(/<key>([^<]*)<\/key>\s*<string>([^<]*)<\/string>/g)) values[kv[1]] = kv[2];
-    out[m[1]] = values;
-  }
-  return out;
-}
-
-function script(lines) {
-  return encodeURIComponent(lines.join('\n'));
 }
 
 // The names of a wasm module's custom sections (where debug information,
@@ -113,25 +98,6 @@ test('first-program in a page draws what its desktop check asks for', async () =
   assert.strictEqual(await tab.evaluate(() => self.crossOriginIsolated), true);
   await tab.close();
 });
-
-// Plays LINES as a script in the desktop's headless game at 568x320 and
-// seed 2 (extra launcher options in ARGS); its screenshots and dumps go to
-// OUT/NAME/.
-function native(name, lines, args = []) {
-  const program = process.env.WICK_NATIVE_TUMBLEWICK || path.join(ROOT, 'build', 'test', 'app', 'tumblewick');
-  const dir = path.join(OUT, name);
-  fs.mkdirSync(dir, { recursive: true });
-  const scriptFile = path.join(dir, 'script');
-  fs.writeFileSync(scriptFile, lines.join('\n') + '\n');
-  execFileSync(program, ['--headless', '--size', '568x320', '--seed', '2', ...args, '--script', scriptFile,
-    '--screenshot-dir', dir], { stdio: 'inherit', env: { ...process.env, WICK_DATA_DIR: path.join(dir, 'data') } });
-  return dir;
-}
-
-// A dump the desktop wrote, as dumps() reads the page's.
-function nativeDump(dir, name) {
-  return dumps([`dump /dumps/${name}.plist\n${fs.readFileSync(path.join(dir, `${name}.plist`), 'utf8')}`])[name];
-}
 
 test('Tumblewick\'s main menu in a page matches the desktop\'s at 568x320', async () => {
   const menu = ['1.0 screenshot menu', '1.0 dump menu'];

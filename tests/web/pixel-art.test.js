@@ -87,3 +87,14 @@ test('pixel-art\'s page under show-all at a device pixel ratio of 3 letterboxes'
   assert.ok(Math.abs(bars.top - 135) <= 1 && Math.abs(bars.bottom - 135) <= 1, `bars ${JSON.stringify(bars)}`);
   await tab.close();
 });
+
+// A page address gives a program's own option its value, as one argument
+// however it reads (a space, an equals sign), and names what it leaves out.
+test('pixel-art\'s page takes an option\'s value from its address', async () => {
+  const { tab, lines } = await open(480, 360, 1,
+    `option=snapshot=${encodeURIComponent('my shot=1.png')}&option=show-all&option=${encodeURIComponent('--x; y')}`);
+  const saved = await until('the snapshot saved', lines, async () => lines.find((l) => /^pixel-art: saved /.test(l)));
+  assert.match(saved, /\/my shot=1\.png$/);
+  assert.ok(lines.some((l) => l.includes('option "--x; y" is not NAME or NAME=VALUE')), lines.join('\n'));
+  await tab.close();
+});

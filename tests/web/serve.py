@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""serve.py DIR PORT: serves DIR on 127.0.0.1 with the two headers that make a
-page cross-origin isolated, which the engine's threads (SharedArrayBuffer)
-need. Prints the address once it listens. A file with a gzip'd copy beside
+"""serve.py DIR PORT [plain]: serves DIR on 127.0.0.1 with the two headers that
+make a page cross-origin isolated, which a page linked with threads
+(SharedArrayBuffer) needs; with "plain", without them, as most static hosts
+serve files. Prints the address once it listens. A file with a gzip'd copy beside
 it (NAME.gz, as scripts/web makes them) goes out compressed to a browser
 that takes gzip."""
 import functools
@@ -11,6 +12,7 @@ import sys
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
+    isolated = True
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, '.wasm': 'application/wasm'}
 
     def send_head(self):
@@ -27,8 +29,9 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         return super().send_head()
 
     def end_headers(self):
-        self.send_header('Cross-Origin-Opener-Policy', 'same-origin')
-        self.send_header('Cross-Origin-Embedder-Policy', 'require-corp')
+        if self.isolated:
+            self.send_header('Cross-Origin-Opener-Policy', 'same-origin')
+            self.send_header('Cross-Origin-Embedder-Policy', 'require-corp')
         self.send_header('Cache-Control', 'no-cache')
         super().end_headers()
 
@@ -38,6 +41,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 
 def main():
     folder, port = sys.argv[1], int(sys.argv[2])
+    Handler.isolated = sys.argv[3:4] != ['plain']
     server = http.server.ThreadingHTTPServer(('127.0.0.1', port), functools.partial(Handler, directory=folder))
     print(f'http://127.0.0.1:{server.server_address[1]}/', flush=True)
     server.serve_forever()

@@ -3,7 +3,7 @@
 // (SwiftShader's WebGL, no GPU) on a profile of its own, and a wait for
 // what a page shows, with a hang guard.
 'use strict';
-const { spawn } = require('node:child_process');
+const { execFileSync, spawn } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const puppeteer = require('puppeteer-core');
@@ -13,10 +13,12 @@ const WEB = path.join(ROOT, 'build', 'web');
 // Hang guards only: a page that never gets there fails instead of waiting.
 const GUARD_MS = 180000;
 
-// Serves build/web and starts the browser (its profile below OUT, ARGS
-// added to its command line): { base, browser, stop }.
-async function serveAndLaunch(out, args = []) {
-  const server = spawn('python3', [path.join(__dirname, 'serve.py'), WEB, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+// Serves FOLDER (build/web unless given; with the cross-origin isolation
+// headers unless ISOLATED is false) and starts the browser (its profile
+// below OUT, ARGS added to its command line): { base, browser, stop }.
+async function serveAndLaunch(out, args = [], isolated = true, folder = WEB) {
+  const server = spawn('python3', [path.join(__dirname, 'serve.py'), folder, '0', ...(isolated ? [] : ['plain'])],
+    { stdio: ['ignore', 'pipe', 'inherit'] });
   const base = await new Promise((resolve, reject) => {
     server.stdout.once('data', (d) => resolve(String(d).trim()));
     server.once('exit', (code) => reject(new Error(`serve.py ended (${code})`)));
@@ -54,4 +56,42 @@ async function until(what, lines, check) {
   }
 }
 
-module.exports = { ROOT, WEB, serveAndLaunch, until };
+// The dumps a script printed (see the page's shell): name -> { key: value }.
+function dumps(lines) {
+  const out = {};
+  for (const line of lines) {
+    const m = /^dump \/dumps\/(.+)\.plist\n([\s\S]*)$/.exec(line);
+    if (!m) continue;
+    const values = {};
+    for (const kv of m[2].matchAll(/<key>([^<]*)<\/key>\s*<string>([^<]*)<\/string>/g)) values[kv[1]] = kv[2];
+    out[m[1]] = values;
+  }
+  return out;
+}
+
+// A script's lines as a page address takes them.
+function script(lines) {
+  return encodeURIComponent(lines.join('\n'));
+}
+
+// Plays LINES as a script in the desktop's headless game at SIZE (568x320
+// unless given in ARGS) and seed 2 (extra launcher options in ARGS); its
+// screenshots and dumps go to OUT/NAME/.
+function native(out, name, lines, args = []) {
+  const program = process.env.WICK_NATIVE_TUMBLEWICK || path.join(ROOT, 'build', 'test', 'app', 'tumblewick');
+  const dir = path.join(out, name);
+  fs.mkdirSync(dir, { recursive: true });
+  const scriptFile = path.join(dir, 'script');
+  fs.writeFileSync(scriptFile, lines.join('\n') + '\n');
+  const size = args.includes('--size') ? [] : ['--size', '568x320'];
+  execFileSync(program, ['--headless', ...size, '--seed', '2', ...args, '--script', scriptFile,
+    '--screenshot-dir', dir], { stdio: 'inherit', env: { ...process.env, WICK_DATA_DIR: path.join(dir, 'data') } });
+  return dir;
+}
+
+// A dump the desktop wrote, as dumps() reads the page's.
+function nativeDump(dir, name) {
+  return dumps([`dump /dumps/${name}.plist\n${fs.readFileSync(path.join(dir, `${name}.plist`), 'utf8')}`])[name];
+}
+
+module.exports = { ROOT, WEB, serveAndLaunch, until, dumps, script, native, nativeDump };

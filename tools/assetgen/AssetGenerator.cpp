@@ -83,6 +83,7 @@ void AssetGenerator::run() {
         image(p);
     }
     image(NamedPicture{"Fuel Can.png", PickupArt::fuelCan()});
+    image(NamedPicture{"Icon.png", ScreenArt::appIcon(512)});
     fonts();
     PlistWriter::write(AnimationTable::table(), path("animations.plist"));
     sounds();

@@ -157,4 +157,15 @@ std::vector<NamedPicture> ScreenArt::screens() {
     return out;
 }
 
+Bitmap ScreenArt::appIcon(int size) {
+    Painter p(size, size);
+    p.roundRect(0, 0, size, size, 0);
+    p.fillVertical(palette::kSkyTop, palette::kSkyLow, 0, size);
+    // The shell inside the middle 60 %, where any launcher's mask keeps it.
+    p.translate(size / 2.0, size / 2.0);
+    p.scale(size * 0.006, size * 0.006);
+    Icons::shell(p);
+    return p.bitmap();
+}
+
 }  // namespace assetgen

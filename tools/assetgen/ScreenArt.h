@@ -12,6 +12,11 @@ namespace assetgen {
 class ScreenArt {
 public:
     static std::vector<NamedPicture> screens();
+    // The game's own icon, SIZE pixels square: the shell on the sky, the
+    // picture a home screen or an installed page shows. Its corners are
+    // square and it fills the square, so a launcher may cut it to its own
+    // shape.
+    static Bitmap appIcon(int size);
 };
 
 }  // namespace assetgen
