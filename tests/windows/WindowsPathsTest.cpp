@@ -23,12 +23,14 @@ bool isFolder(const std::string& path) {
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// A new folder below the system's temporary folder, '/'-separated.
+// A new, empty folder below the system's temporary folder, '/'-separated
+// (wine hands out the same process ids again: the time makes it new).
 std::string scratchFolder(const char* name) {
     wchar_t temp[MAX_PATH + 1];
     const DWORD n = GetTempPathW(MAX_PATH + 1, temp);
-    std::string folder = WindowsText::enginePath(std::wstring(temp, n)) + name + std::to_string(GetCurrentProcessId());
-    EXPECT_TRUE(HostPaths::makeDirectories(folder));
+    std::string folder = WindowsText::enginePath(std::wstring(temp, n)) + name +
+                         std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount64());
+    EXPECT_TRUE(CreateDirectoryW(WindowsText::wide(folder).c_str(), nullptr));
     return folder;
 }
 
@@ -68,7 +70,7 @@ TEST_F(WindowsPaths, UnicodeFolderNamesGoThroughTheWideCalls) {
     EXPECT_EQ(dir, base + "/" + name + "/");
     ASSERT_TRUE(isFolder(dir));
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(WindowsText::wide(base + "/Spiel*").c_str(), &found);
+    HANDLE search = FindFirstFileW(WindowsText::wide(base + "/S*").c_str(), &found);
     ASSERT_NE(search, INVALID_HANDLE_VALUE);
     EXPECT_EQ(std::wstring(found.cFileName), WindowsText::wide(name));
     FindClose(search);
