@@ -141,3 +141,33 @@ TEST_F(WindowsPaths, ProgramNameAndResourcesComeFromTheExecutable) {
     EXPECT_NE(problem.find("does not exist"), std::string::npos) << problem;
     EXPECT_EQ(HostPaths::takeResourceRootProblem(), "");
 }
+
+// A save whose folder was taken away while the program ran makes the folder
+// again and saves; a folder that is there and refuses is not made again.
+TEST_F(WindowsPaths, ASaveWhoseFolderIsGoneMakesItAgain) {
+    const std::string base = scratchFolder("wick-remake-");
+    const std::string file = base + "/gone/deeper/value.txt";
+    int tries = 0;
+    const auto write = [&] {
+        ++tries;
+        FILE* f = _wfopen(WindowsText::wide(file).c_str(), L"wb");
+        if (!f) {
+            return false;
+        }
+        std::fputs("7", f);
+        return std::fclose(f) == 0;
+    };
+    EXPECT_TRUE(HostPaths::saveRemakingFolder(file, write));
+    EXPECT_EQ(tries, 2);
+    EXPECT_TRUE(isFolder(base + "/gone/deeper"));
+    tries = 0;
+    EXPECT_FALSE(HostPaths::saveRemakingFolder(base + "/gone/deeper/bad<name", [&] {
+        ++tries;
+        return _wfopen(WindowsText::wide(base + "/gone/deeper/bad<name").c_str(), L"wb") != nullptr;
+    }));
+    EXPECT_EQ(tries, 1);
+    DeleteFileW(WindowsText::wide(file).c_str());
+    RemoveDirectoryW(WindowsText::wide(base + "/gone/deeper").c_str());
+    RemoveDirectoryW(WindowsText::wide(base + "/gone").c_str());
+    RemoveDirectoryW(WindowsText::wide(base).c_str());
+}

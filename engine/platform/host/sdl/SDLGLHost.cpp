@@ -138,39 +138,41 @@ bool SDLGLHost::init(const char* title, int width, int height, bool resizable, i
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | (resizable ? static_cast<Uint32>(SDL_WINDOW_RESIZABLE) : 0u);
     m_window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height, flags);
     m_context = m_window ? SDL_GL_CreateContext(m_window) : nullptr;
-    if (m_window && !m_context) {
-        // GLX offered the library but not the context: EGL may still.
-        WKLog("SDLGLHost: no GLES2 context through GLX (%s); trying EGL", SDL_GetError());
-        SDL_DestroyWindow(m_window);
+    // The window and its context made again, with the GL library loaded
+    // anew for the given kind of context.
+    auto reopen = [&](bool desktop) {
+        if (m_window) {
+            SDL_DestroyWindow(m_window);
+        }
+        m_window = nullptr;
+        m_context = nullptr;
         SDL_GL_UnloadLibrary();
         s_glLoaded = false;
-        SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
-        setContextAttributes(depthBits, stencilBits, m_desktopGL);
-        if (!loadGLLibrary(depthBits, stencilBits, m_desktopGL)) {
-            m_window = nullptr;
+        setContextAttributes(depthBits, stencilBits, desktop);
+        if (!loadGLLibrary(depthBits, stencilBits, desktop)) {
             return false;
         }
         m_window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height, flags);
         m_context = m_window ? SDL_GL_CreateContext(m_window) : nullptr;
+        return true;
+    };
+    if (m_window && !m_context) {
+        // GLX offered the library but not the context: EGL may still.
+        WKLog("SDLGLHost: no GLES2 context through GLX (%s); trying EGL", SDL_GetError());
+        SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+        if (!reopen(m_desktopGL)) {
+            return false;
+        }
     }
     if ((!m_window || !m_context) && !m_desktopGL) {
         // No GL ES at all (Windows without ANGLE, where SDL finds no ES
         // library): the same drawing on a desktop GL context.
         WKLog("SDLGLHost: no GL ES context (%s); taking desktop GL", SDL_GetError());
-        if (m_window) {
-            SDL_DestroyWindow(m_window);
-        }
-        SDL_GL_UnloadLibrary();
-        s_glLoaded = false;
         m_desktopGL = true;
         SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "0");
-        setContextAttributes(depthBits, stencilBits, true);
-        if (!loadGLLibrary(depthBits, stencilBits, true)) {
-            m_window = nullptr;
+        if (!reopen(true)) {
             return false;
         }
-        m_window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height, flags);
-        m_context = m_window ? SDL_GL_CreateContext(m_window) : nullptr;
     }
     if (!m_window) {
         WKLog("SDLGLHost: cannot open a window (%s)", SDL_GetError());

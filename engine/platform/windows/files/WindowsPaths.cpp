@@ -9,7 +9,6 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
-#include <cerrno>
 #include <cctype>
 #include <mutex>
 #include <set>
@@ -239,18 +238,6 @@ bool HostPaths::remakeFolderOf(const std::string& filePath) {
     const std::string folder = filePath.substr(0, slash);
     DWORD error = 0;
     return !isFolder(folder, &error) && error != 0 && makeDirectories(folder + "/");
-}
-
-bool HostPaths::saveRemakingFolder(const std::string& filePath, const std::function<bool()>& write) {
-    errno = 0;
-    if (write()) {
-        return true;
-    }
-    if (errno != ENOENT || !remakeFolderOf(filePath)) {
-        return false;
-    }
-    errno = 0;
-    return write();
 }
 
 // Each folder of the path in turn; a drive ("C:") or a server's share
