@@ -21,6 +21,12 @@ void wkglSetCurrentContextSource(unsigned int (*source)()) {
     s_currentContextSource = source;
 }
 
+bool wkglDesktopContext() {
+    // A GL ES context's version string starts "OpenGL ES" by definition.
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    return version && std::strncmp(version, "OpenGL ES", 9) != 0;
+}
+
 namespace {
 
 // Whether GL_EXTENSIONS names the extension as a whole word.

@@ -26,6 +26,11 @@ extern WKGLExtensionEntryPoints g_wkglExtensions;
 // engine/platform/WKGLFeatures.h).
 bool wkglLoadExtensions(void* (*getProcAddress)(const char* name));
 
+// Whether the current context is desktop OpenGL rather than GL ES (a host
+// takes one where no GL ES context is offered, as on Windows): shaders are
+// then compiled as desktop GLSL.
+bool wkglDesktopContext();
+
 // The GL context current on this thread, as the hosts number their contexts:
 // each context a host makes gets a number no other context ever gets, so a
 // context made after another one is gone never passes for it. 0 when no

@@ -42,7 +42,12 @@ const char* const kHeaderEnd = "//WK INCLUDES END\n\n";
 // at all): a uniform the two stages declare with different precisions earns
 // a linker warning each, which would stand before a link error of one's
 // own. The fragment stage's floats are medium after it, as they always were.
-const std::string& stageHeader(unsigned int type) {
+// On a desktop GL context (where no GL ES context is offered) the same
+// sources compile as GLSL 1.30, the first desktop version that takes the
+// precision statements; the compatibility profile keeps attribute, varying,
+// gl_FragColor and texture2D.
+const std::string& stageHeader(unsigned int type, bool desktop) {
+    static const std::string desktopVersion = "#version 130\n";
     static const std::string vertex = std::string("precision highp float;\n") + kUniformBlock + kHeaderEnd;
     static const std::string fragment = std::string(
                                             "#ifdef GL_FRAGMENT_PRECISION_HIGH\n"
@@ -51,6 +56,11 @@ const std::string& stageHeader(unsigned int type) {
                                             "precision mediump float;\n"
                                             "#endif\n") +
                                         kUniformBlock + "precision mediump float;\n" + kHeaderEnd;
+    static const std::string desktopVertex = desktopVersion + vertex;
+    static const std::string desktopFragment = desktopVersion + fragment;
+    if (desktop) {
+        return type == GL_VERTEX_SHADER ? desktopVertex : desktopFragment;
+    }
     return type == GL_VERTEX_SHADER ? vertex : fragment;
 }
 
@@ -99,8 +109,8 @@ std::string sourceTooLong(size_t bytes) {
 
 // Lines the fixed header puts before a source: a driver's line number less
 // these is the line of the file.
-int headerLines(unsigned int type) {
-    const std::string& header = stageHeader(type);
+int headerLines(unsigned int type, bool desktop) {
+    const std::string& header = stageHeader(type, desktop);
     return static_cast<int>(std::count(header.begin(), header.end(), '\n'));
 }
 
@@ -488,8 +498,9 @@ bool WKGLProgram::compileShader(unsigned int* shader, unsigned int type, const c
         WKLog("ERROR: %s", HostQuote::line(name + ": " + sourceTooLong(bytes), 400).c_str());
         return false;
     }
+    const bool desktop = wkglDesktopContext();
     const GLchar* sources[] = {
-        stageHeader(type).c_str(),
+        stageHeader(type, desktop).c_str(),
         source,
     };
     *shader = glCreateShader(type);
@@ -504,7 +515,7 @@ bool WKGLProgram::compileShader(unsigned int* shader, unsigned int type, const c
         std::string log = shaderInfoLog(*shader);
         if (!m_compilingName.empty()) {
             // One line, naming the file and its line.
-            const std::string line = compileErrorLine(m_compilingName, log, headerLines(type));
+            const std::string line = compileErrorLine(m_compilingName, log, headerLines(type, desktop));
             const std::string swapped = stageMismatch(type, source);
             WKLog("ERROR: %s",
                   HostQuote::line(swapped.empty() ? line : m_compilingName + ": " + swapped + line, 400).c_str());

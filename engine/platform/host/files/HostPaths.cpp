@@ -183,18 +183,6 @@ bool HostPaths::remakeFolderOf(const std::string& filePath) {
     return !HostFiles::exists(folder) && makeDirectories(folder + "/");
 }
 
-bool HostPaths::saveRemakingFolder(const std::string& filePath, const std::function<bool()>& write) {
-    errno = 0;
-    if (write()) {
-        return true;
-    }
-    if (errno != ENOENT || !remakeFolderOf(filePath)) {
-        return false;
-    }
-    errno = 0;
-    return write();
-}
-
 bool HostPaths::makeDirectories(const std::string& path) {
     std::string partial;
     size_t pos = 0;

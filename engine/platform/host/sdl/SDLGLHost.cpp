@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -29,7 +30,7 @@ std::unique_ptr<SDLGLHost> SDLGLHost::create(const char* title, int width, int h
 }
 
 SDLGLHost::SDLGLHost()
-    : m_window(nullptr), m_context(nullptr), m_usesEGL(false), m_glxGetCurrentContext(nullptr), m_textInput(false), m_active(true),
+    : m_window(nullptr), m_context(nullptr), m_usesEGL(false), m_desktopGL(false), m_glxGetCurrentContext(nullptr), m_textInput(false), m_active(true),
       m_background(false), m_resolveProgram(0), m_resolveTexture(0), m_resolveBuffer(0), m_resolveVertexArray(0),
       m_resolveTextureWidth(0), m_resolveTextureHeight(0), m_keepFrames(false), m_lastFrameWidth(0),
       m_lastFrameHeight(0) {
@@ -41,11 +42,17 @@ SDLGLHost::SDLGLHost()
 
 namespace {
 
-void setContextAttributes(int depthBits, int stencilBits) {
+// GL ES 2.0, or a desktop compatibility context of any version (which runs
+// the engine's ES 2.0 shaders as GLSL 1.30, see WKGLProgram).
+void setContextAttributes(int depthBits, int stencilBits, bool desktop) {
     SDL_GL_ResetAttributes();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    if (!desktop) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    } else {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    }
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
@@ -67,7 +74,7 @@ bool s_glxInUse = false;
 // through the X socket) and EGL otherwise. A display without GLX fails the
 // GLX load: SDL takes the hint that forces EGL only when its video starts,
 // so video is started again with it.
-bool loadGLLibrary(int depthBits, int stencilBits) {
+bool loadGLLibrary(int depthBits, int stencilBits, bool desktop) {
     if (s_glLoaded) {
         return true;
     }
@@ -79,7 +86,7 @@ bool loadGLLibrary(int depthBits, int stencilBits) {
             WKLog("SDLGLHost: no video (%s)", SDL_GetError());
             return false;
         }
-        setContextAttributes(depthBits, stencilBits);
+        setContextAttributes(depthBits, stencilBits, desktop);
         if (SDL_GL_LoadLibrary(nullptr) != 0) {
             WKLog("SDLGLHost: no GL library (%s)", SDL_GetError());
             return false;
@@ -119,29 +126,53 @@ bool SDLGLHost::init(const char* title, int width, int height, bool resizable, i
         return false;
     }
     // The window's framebuffer is the one the view draws into: it gets the
-    // depth and stencil the view asks for.
-    setContextAttributes(depthBits, stencilBits);
-    if (!loadGLLibrary(depthBits, stencilBits)) {
+    // depth and stencil the view asks for. WICK_GL_CONTEXT=desktop asks for
+    // desktop GL from the start.
+    const char* kind = std::getenv("WICK_GL_CONTEXT");
+    m_desktopGL = kind && std::strcmp(kind, "desktop") == 0;
+    setContextAttributes(depthBits, stencilBits, m_desktopGL);
+    if (!loadGLLibrary(depthBits, stencilBits, m_desktopGL)) {
         return false;
     }
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | (resizable ? static_cast<Uint32>(SDL_WINDOW_RESIZABLE) : 0u);
     m_window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height, flags);
     m_context = m_window ? SDL_GL_CreateContext(m_window) : nullptr;
-    if (m_window && !m_context) {
-        // GLX offered the library but not the context: EGL may still.
-        WKLog("SDLGLHost: no GLES2 context through GLX (%s); trying EGL", SDL_GetError());
-        SDL_DestroyWindow(m_window);
+    // The window and its context made again, with the GL library loaded
+    // anew for the given kind of context.
+    auto reopen = [&](bool desktop) {
+        if (m_window) {
+            SDL_DestroyWindow(m_window);
+        }
+        m_window = nullptr;
+        m_context = nullptr;
         SDL_GL_UnloadLibrary();
         s_glLoaded = false;
-        SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
-        setContextAttributes(depthBits, stencilBits);
-        if (!loadGLLibrary(depthBits, stencilBits)) {
-            m_window = nullptr;
+        setContextAttributes(depthBits, stencilBits, desktop);
+        if (!loadGLLibrary(depthBits, stencilBits, desktop)) {
             return false;
         }
         m_window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height, flags);
         m_context = m_window ? SDL_GL_CreateContext(m_window) : nullptr;
+        return true;
+    };
+    if (m_window && !m_context) {
+        // GLX offered the library but not the context: EGL may still.
+        WKLog("SDLGLHost: no GLES2 context through GLX (%s); trying EGL", SDL_GetError());
+        SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+        if (!reopen(m_desktopGL)) {
+            return false;
+        }
+    }
+    if ((!m_window || !m_context) && !m_desktopGL) {
+        // No GL ES at all (Windows without ANGLE, where SDL finds no ES
+        // library): the same drawing on a desktop GL context.
+        WKLog("SDLGLHost: no GL ES context (%s); taking desktop GL", SDL_GetError());
+        m_desktopGL = true;
+        SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "0");
+        if (!reopen(true)) {
+            return false;
+        }
     }
     if (!m_window) {
         WKLog("SDLGLHost: cannot open a window (%s)", SDL_GetError());
@@ -157,10 +188,17 @@ bool SDLGLHost::init(const char* title, int width, int height, bool resizable, i
         m_glxGetCurrentContext = reinterpret_cast<void* (*)()>(SDL_GL_GetProcAddress("glXGetCurrentContext"));
     }
     s_glxInUse = !m_usesEGL;
-    WKLog("SDLGLHost: GL ES context through %s", m_usesEGL ? "EGL" : "GLX");
+    WKLog("SDLGLHost: %s context through %s", m_desktopGL ? "desktop GL" : "GL ES", m_usesEGL ? "EGL" : "GLX");
     if (!makeCurrent()) {
         WKLog("SDLGLHost: cannot make the context current (%s)", SDL_GetError());
         return false;
+    }
+    if (m_desktopGL) {
+        // What GL ES does always: points take their size from the vertex
+        // stage and have gl_PointCoord.
+        glEnable(0x8642 /* GL_VERTEX_PROGRAM_POINT_SIZE */);
+        glEnable(0x8861 /* GL_POINT_SPRITE */);
+        glGetError();
     }
     // The frame driver paces frames by its own clock.
     SDL_GL_SetSwapInterval(0);
@@ -386,7 +424,9 @@ bool SDLGLHost::drawIntoWindow(unsigned int framebuffer, int width, int height) 
             "varying vec2 v_uv;\n"
             "void main() { v_uv = a_position * 0.5 + 0.5; gl_Position = vec4(a_position, 0.0, 1.0); }\n";
         static const char* fs =
+            "#ifdef GL_ES\n"
             "precision mediump float;\n"
+            "#endif\n"
             "uniform sampler2D u_texture;\n"
             "varying vec2 v_uv;\n"
             "void main() { gl_FragColor = texture2D(u_texture, v_uv); }\n";

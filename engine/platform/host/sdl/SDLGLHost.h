@@ -65,6 +65,9 @@ public:
     bool drawsToScreen() const override { return true; }
     // Whether the context came through EGL (else GLX).
     bool usesEGL() const { return m_usesEGL; }
+    // Whether the context is desktop GL (asked for by WICK_GL_CONTEXT=desktop,
+    // or taken where no GL ES context is offered) rather than GL ES 2.0.
+    bool usesDesktopGL() const { return m_desktopGL; }
     // The drawable's size in pixels.
     int width() const override;
     int height() const override;
@@ -150,6 +153,7 @@ private:
     SDL_Window* m_window;
     void* m_context;
     bool m_usesEGL;
+    bool m_desktopGL;
     void* (*m_glxGetCurrentContext)();
     bool m_textInput;
     bool m_active;

@@ -1,0 +1,100 @@
+# Shell helpers shared by the scripts that build the engine's libraries from
+# Debian's own source packages for another target (scripts/web for the
+# browser, scripts/windows for Windows). Sourced, not run.
+#
+# A script sets log(), defines its recipe (one row a library: name, Debian
+# source package, how it is built, options), what each library needs first,
+# and build_one NAME SRCDIR KIND ARGS..., then calls the functions below.
+
+# Private apt lists with deb-src lines, pinned to the machine's release, in
+# APTDIR (the machine's own apt setup is not touched). Sets APTOPTS and RELEASE.
+debsrc_lists() { # aptdir
+  local aptdir=$1
+  mkdir -p "$aptdir/lists/partial" "$aptdir/etc"
+  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+    sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources > "$aptdir/etc/src.sources"
+  else
+    grep -h '^deb ' /etc/apt/sources.list 2>/dev/null | sed 's/^deb /deb-src /' > "$aptdir/etc/src.list"
+  fi
+  APTOPTS=(-o APT::Sandbox::User=root -o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::sourceparts=$aptdir/etc" -o "Dir::State::Lists=$aptdir/lists")
+  RELEASE=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
+  if [ -z "$(ls "$aptdir/lists" 2>/dev/null | grep -i sources)" ] || [ -n "$(find "$aptdir/lists" -maxdepth 0 -mmin +1440)" ]; then
+    apt-get "${APTOPTS[@]}" update -qq
+    touch "$aptdir/lists"
+  fi
+}
+
+# The .dsc addresses of the source packages: what the cache key rests on.
+debsrc_uris() { # pkg...
+  local p
+  for p in "$@"; do apt-get "${APTOPTS[@]}" source --print-uris -qq "$p/$RELEASE" | grep -o "'[^']*\.dsc'"; done
+}
+
+# Fetches and unpacks the source packages' upstream tarballs into DIR, once.
+debsrc_unpack() { # dir pkg...
+  local dir=$1; shift
+  [ -f "$dir/.unpacked" ] && return 0
+  mkdir -p "$dir"
+  (cd "$dir" && for p in "$@"; do apt-get "${APTOPTS[@]}" source --download-only -qq "$p/$RELEASE" >/dev/null || exit 1; done &&
+    for f in *.orig.tar.*; do case $f in *.asc) ;; *) tar xf "$f";; esac; done && touch .unpacked)
+}
+
+# The top folder Debian's tarball of PKG unpacks to.
+srcdir_of() {
+  case $1 in libpng1.6) echo libpng-;; tiff) echo libtiff-;; libsdl2) echo SDL2-;; *) echo "$1-";; esac
+}
+
+# Writes $PREFIX/lib/pkgconfig/NAME.pc.
+write_pc() { # name version libs cflags [requires]
+  printf 'prefix=%s\nincludedir=${prefix}/include\nlibdir=${prefix}/lib\nName: %s\nDescription: %s\nVersion: %s\nRequires: %s\nLibs: -L${libdir} %s\nCflags: %s\n' \
+    "$PREFIX" "$1" "$1" "$2" "${5:-}" "$3" "$4" > "$PREFIX/lib/pkgconfig/$1.pc"
+}
+
+# Builds every row of RECIPE (a function printing the rows) not yet built in
+# $CACHE with build_one, side by side: a library starts once what NEEDS (a
+# function: NAME -> names) lists is built. Most of a cold build is spent in
+# configure checks, one process each. Resumable: what an interrupted run
+# fetched ($WORK/src) and built ($CACHE/built-NAME) is kept.
+deps_build_all() { # recipe needs
+  local recipe=$1 needs=$2
+  WORK=$CACHE.work
+  mkdir -p "$WORK/src" "$PREFIX/lib/pkgconfig" "$PREFIX/include"
+  # shellcheck disable=SC2086
+  debsrc_unpack "$WORK/src" $PKGS || { log "could not fetch the sources of:" $PKGS; return 1; }
+  local -A row=() running=()
+  local name pkg kind args dir need ready pid failed=
+  local todo=()
+  while read -r name pkg kind args; do
+    [ -f "$CACHE/built-$name" ] && continue
+    row[$name]="$pkg $kind $args"
+    todo+=("$name")
+  done < <($recipe)
+  while [ ${#todo[@]} -gt 0 ] || [ ${#running[@]} -gt 0 ]; do
+    local left=()
+    for name in "${todo[@]}"; do
+      ready=1
+      for need in $($needs "$name"); do [ -f "$CACHE/built-$need" ] || ready=; done
+      if [ -z "$ready" ] || [ -n "$failed" ]; then left+=("$name"); continue; fi
+      read -r pkg kind args <<< "${row[$name]}"
+      dir=/usr/include
+      [ "$kind" = system ] || dir=$(ls -d "$WORK/src/$(srcdir_of "$pkg")"*/ | head -1)
+      [ "$args" = "-" ] && args=
+      # Not under && or ||, where bash would ignore the set -e of the
+      # recipes' steps and a failed step could pass unseen.
+      # shellcheck disable=SC2086
+      (set +e; build_one "$name" "${dir%/}" "$kind" $args) &
+      running[$!]=$name
+    done
+    todo=("${left[@]}")
+    if [ ${#running[@]} -eq 0 ]; then
+      # Nothing can start: a library it needs failed.
+      [ -n "$failed" ] || failed="${todo[*]}"
+      break
+    fi
+    pid=
+    if wait -n -p pid "${!running[@]}"; then touch "$CACHE/built-${running[$pid]}"; else failed+=" ${running[$pid]}"; fi
+    unset "running[$pid]"
+  done
+  if [ -n "$failed" ]; then log "not built:$failed"; return 1; fi
+  rm -rf "$WORK"
+}
