@@ -79,6 +79,28 @@ int busNamed(const char* name) {
     return index;
 }
 
+// A cut-off that is not a number or is below 0 is refused (the filter in
+// place stays); the first is said. Unused cut-offs of a type are not looked
+// at.
+bool usableFilter(const Filter& filter) {
+    const bool low = filter.type == Filter::kHighPass || filter.type == Filter::kBandPass;
+    const bool high = filter.type == Filter::kLowPass || filter.type == Filter::kBandPass;
+    const float bad = low && !(filter.lowCutHz >= 0.0f) ? filter.lowCutHz
+                      : high && !(filter.highCutHz >= 0.0f) ? filter.highCutHz
+                                                             : 0.0f;
+    if (bad == 0.0f) {
+        return true;
+    }
+    static bool s_said = false;
+    if (!s_said) {
+        s_said = true;
+        wick::WKLog("WickAudio: a filter cut-off of %g Hz is refused (0 Hz or more): the filter stays as it was "
+                    "(said once)",
+                    static_cast<double>(bad));
+    }
+    return false;
+}
+
 wick::HostAudioFilter hostFilter(const Filter& filter) {
     wick::HostAudioFilter out;
     const float kHighCorner = 5000.0f;
@@ -177,7 +199,9 @@ void Sound::fadeTo(float volume, float seconds, bool stopAtEnd) {
 }
 
 void Sound::setFilter(const Filter& filter) {
-    wick::WAMixer::shared()->setFilter(m_id, hostFilter(filter));
+    if (usableFilter(filter)) {
+        wick::WAMixer::shared()->setFilter(m_id, hostFilter(filter));
+    }
 }
 
 void Sound::setPosition(const wick::WKPoint& point) {
@@ -347,7 +371,9 @@ void AudioEngine::setBusPaused(const char* bus, bool paused) {
 }
 
 void AudioEngine::setBusFilter(const char* bus, const Filter& filter) {
-    wick::WAMixer::shared()->setBusFilter(busNamed(bus), hostFilter(filter));
+    if (usableFilter(filter)) {
+        wick::WAMixer::shared()->setBusFilter(busNamed(bus), hostFilter(filter));
+    }
 }
 
 void AudioEngine::setBusReverb(const char* bus, float send) {
