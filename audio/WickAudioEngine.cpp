@@ -80,7 +80,7 @@ int busNamed(const char* name) {
 }
 
 // A cut-off that is not a number or is below 0 is refused (the filter in
-// place stays); the first is said. Unused cut-offs of a type are not looked
+// place stays); the first of each is said. Unused cut-offs of a type are not looked
 // at.
 bool usableFilter(const Filter& filter) {
     const bool low = filter.type == Filter::kHighPass || filter.type == Filter::kBandPass;
@@ -91,9 +91,10 @@ bool usableFilter(const Filter& filter) {
     if (bad == 0.0f) {
         return true;
     }
-    static bool s_said = false;
-    if (!s_said) {
-        s_said = true;
+    // Once for NaN, once for a cut-off below 0.
+    static bool s_said[2] = {false, false};
+    if (!s_said[std::isnan(bad) ? 0 : 1]) {
+        s_said[std::isnan(bad) ? 0 : 1] = true;
         wick::WKLog("WickAudio: a filter cut-off of %g Hz is refused (0 Hz or more): the filter stays as it was "
                     "(said once)",
                     static_cast<double>(bad));

@@ -31,18 +31,20 @@ bool finite(const WKRect& rect) {
     return finite(rect.origin) && std::isfinite(rect.size.width) && std::isfinite(rect.size.height);
 }
 
-// The kinds of mistake a camera says, each once.
+// The kinds of value a camera says a mistake in; each kind is said once
+// for each class of value (NaN, infinite, below 0, other): a value set
+// wrong every frame is one line, a different mistake in it another.
 enum Said : unsigned int {
-    kSaidZoom = 1u << 0,
-    kSaidPosition = 1u << 1,
-    kSaidRotation = 1u << 2,
-    kSaidOffset = 1u << 3,
-    kSaidSmoothing = 1u << 4,
-    kSaidDeadZone = 1u << 5,
-    kSaidLimits = 1u << 6,
-    kSaidSmallLimits = 1u << 7,
-    kSaidShake = 1u << 8,
-    kSaidFollowed = 1u << 9,
+    kSaidZoom,
+    kSaidPosition,
+    kSaidRotation,
+    kSaidOffset,
+    kSaidSmoothing,
+    kSaidDeadZone,
+    kSaidLimits,
+    kSaidSmallLimits,
+    kSaidShake,
+    kSaidFollowed,
 };
 
 // The cameras that run, in the order they entered.
@@ -111,8 +113,10 @@ bool WKCamera2D::init() {
 }
 
 void WKCamera2D::refuse(unsigned int kind, const char* what, double value, const char* then) {
-    if ((m_uSaid & kind) == 0) {
-        m_uSaid |= kind;
+    const unsigned int type = std::isnan(value) ? 0 : std::isinf(value) ? 1 : value < 0 ? 2 : 3;
+    const uint64_t bit = uint64_t{1} << (kind * 4 + type);
+    if ((m_uSaid & bit) == 0) {
+        m_uSaid |= bit;
         WKLog("WKCamera2D: %s %g: %s (said once)", what, value, then);
     }
 }

@@ -38,7 +38,7 @@ class WKTouch;
 // A value the camera cannot use (a zoom of 0, below or not a number, NaN
 // anywhere, a negative smoothing, limits of no size) is refused: the camera
 // keeps what it had and says the mistake in one line, once for each kind of
-// mistake a camera makes. Nothing given to it can make the world vanish.
+// mistake a camera makes (NaN, infinite, below 0, too small). Nothing given to it can make the world vanish.
 class WKCamera2D : public WKNode {
 public:
     WKCamera2D();
@@ -164,7 +164,7 @@ private:
     float drawnAlpha() const;
     // The view's centre held inside the limits (the offset taken into account).
     WKPoint centreWithinLimits(const WKPoint& centre) const;
-    // Says a refused value, once for each kind a camera is given.
+    // Says a refused value, once for each kind and class of value.
     void refuse(unsigned int kind, const char* what, double value, const char* then = "refused") ;
 
     WKPoint m_obPrevious;
@@ -194,7 +194,7 @@ private:
     WKSize m_obBuiltScreen;
     WKAffineTransform m_sView;
     unsigned long long m_uViewBuilds;
-    unsigned int m_uSaid;
+    uint64_t m_uSaid;
 };
 
 }  // namespace wick

@@ -29,7 +29,9 @@ void copiesCovering(float low, float high, float tile, int* first, int* last) {
     *last = std::min(*last, *first + kMostCopies - 1);
 }
 
-enum Said : unsigned int { kSaidFactor = 1u << 0, kSaidScroll = 1u << 1, kSaidRepeat = 1u << 2 };
+// Each kind of value is said once for each class of mistake in it (NaN,
+// infinite, below 0).
+enum Said : unsigned int { kSaidFactor, kSaidScroll, kSaidRepeat };
 
 bool finite(const WKPoint& point) {
     return std::isfinite(point.x) && std::isfinite(point.y);
@@ -40,8 +42,10 @@ bool finite(const WKPoint& point) {
 WKParallaxLayer::WKParallaxLayer() : m_pCamera(nullptr), m_uSaid(0) {}
 
 void WKParallaxLayer::refuse(unsigned int kind, const char* what, double value) {
-    if ((m_uSaid & kind) == 0) {
-        m_uSaid |= kind;
+    const unsigned int type = std::isnan(value) ? 0 : std::isinf(value) ? 1 : 2;
+    const unsigned int bit = 1u << (kind * 3 + type);
+    if ((m_uSaid & bit) == 0) {
+        m_uSaid |= bit;
         WKLog("WKParallaxLayer: %s %g: refused, the layer keeps what it had (said once)", what, value);
     }
 }

@@ -164,10 +164,11 @@ protected:
     WKScene* scene = nullptr;
 };
 
-// A click sent to a bus's reverb or echo rings on after it ends, far above
-// the floor a dry click leaves; with the send taken off, it is dry again.
-// The first send is set before any sound has started the engine, as a
-// program sets its buses up at launch.
+// A click sent to a bus's reverb rings on at once after it ends, and to
+// its echo comes back whole after a silence, each far above the floor a dry
+// click leaves; with the send taken off, the click is dry again. The first
+// send is set before any sound has started the engine, as a program sets
+// its buses up at launch.
 TEST_F(AudioMix, ReverbAndEchoSendsLeaveATail) {
     wick::AudioEngine::end();
     LogCapture log;
@@ -177,33 +178,45 @@ TEST_F(AudioMix, ReverbAndEchoSendsLeaveATail) {
     struct Case {
         const char* name;
         void (WickAudio::AudioEngine::*send)(const char*, float);
+        double ringFrom, ringTo;  // seconds from the click: the tail
+        bool quietBefore;         // nothing from the click's end to the tail
     };
-    std::vector<double> tails;
-    for (const Case& c : {Case{"reverb", &WickAudio::AudioEngine::setBusReverb},
-                          Case{"echo", &WickAudio::AudioEngine::setBusEcho}}) {
-        SCOPED_TRACE(c.name);
+    const Case cases[] = {{"reverb", &WickAudio::AudioEngine::setBusReverb, 0.04, 0.5, false},
+                          {"echo", &WickAudio::AudioEngine::setBusEcho, 0.1, 0.13, true}};
+    std::vector<Mix> mixes;
+    for (const Case& c : cases) {
         (audio()->*c.send)("wet", 1.0f);
         audio()->play("click.wav", wet);
-        tails.push_back(render(1.0).level(0.1, 0.6));
+        mixes.push_back(render(1.0));
         (audio()->*c.send)("wet", 0.0f);
         render(3.0);  // what rang dies away
     }
     audio()->play("click.wav", wet);
-    const double floor = render(1.0).level(0.1, 0.6);
-    EXPECT_LT(floor, 1e-3);
-    for (double tail : tails) {
-        EXPECT_GT(tail, 100 * std::max(floor, 1e-5)) << "a tail of " << tail << " over a floor of " << floor;
+    const Mix dry = render(1.0);
+    const double floor = std::max(dry.level(0.05, 0.6), 1e-5);
+    EXPECT_LT(floor, 1e-4);
+    for (size_t i = 0; i < mixes.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const double tail = mixes[i].level(cases[i].ringFrom, cases[i].ringTo);
+        EXPECT_GT(tail, 100 * floor) << "a tail of " << tail << " over a floor of " << floor;
+        if (cases[i].quietBefore) {
+            EXPECT_LT(mixes[i].level(0.04, 0.09), 1e-4);
+        } else {
+            EXPECT_GT(mixes[i].level(0.04, 0.09), 100 * floor);
+        }
     }
     EXPECT_EQ(log.count("no effects"), 0u);
 }
 
 // A low-pass on a sound or on its bus takes the highs off the sound as it
-// plays; taken off, the highs come back to the sound still playing.
+// plays; a cut-off of NaN or below 0 is named and refused; taken off, the
+// highs come back to the sound still playing.
 TEST_F(AudioMix, AFilterTakenOffLeavesTheSoundPlaying) {
     struct Case {
         const char* name;
         bool onBus;
     };
+    LogCapture log;
     for (const Case& c : {Case{"the sound's", false}, Case{"the bus's", true}}) {
         SCOPED_TRACE(c.name);
         PlayOptions options;
@@ -218,6 +231,13 @@ TEST_F(AudioMix, AFilterTakenOffLeavesTheSoundPlaying) {
         }
         const double filtered = render(0.2).highs(0.02);
         EXPECT_GT(Mix::db(dry, filtered), 20.0);
+        // A cut-off of NaN is refused: the low-pass stays.
+        if (c.onBus) {
+            audio()->setBusFilter("effects", Filter::highPass(-3.0f));
+        } else {
+            noise.setFilter(Filter::lowPass(NAN));
+        }
+        EXPECT_NEAR(Mix::db(render(0.2).highs(0.02), filtered), 0.0, 0.5);
         if (c.onBus) {
             audio()->setBusFilter("effects", Filter::none());
         } else {
@@ -226,6 +246,8 @@ TEST_F(AudioMix, AFilterTakenOffLeavesTheSoundPlaying) {
         EXPECT_NEAR(Mix::db(dry, render(0.2).highs(0.02)), 0.0, 0.5);
         noise.stop();
     }
+    EXPECT_EQ(log.count("a filter cut-off of nan Hz is refused"), 1u);
+    EXPECT_EQ(log.count("a filter cut-off of -3 Hz is refused"), 1u);
 }
 
 // Pausing a bus silences what plays on it and unpausing goes on with it;
