@@ -403,13 +403,6 @@ WKCamera2D::View WKCamera2D::drawnView() {
     view.screenShift = WKPoint(m_obOffset.x + shake.x, m_obOffset.y + shake.y);
     view.zoom = m_fZoom;
     view.rotation = m_fRotationX;
-    if (m_bHasLimits) {
-        // A shake moves the view too, but never past the limits.
-        const WKPoint centre(view.position.x - view.screenShift.x / m_fZoom,
-                             view.position.y - view.screenShift.y / m_fZoom);
-        const WKPoint inside = centreWithinLimits(centre);
-        view.position = WKPoint(view.position.x + inside.x - centre.x, view.position.y + inside.y - centre.y);
-    }
     view.snap = !m_bSubPixel && pixelPerfect();
     return view;
 }

@@ -77,10 +77,11 @@ public:
     void setSmoothing(float seconds);
     float getSmoothing() const { return m_fSmoothing; }
 
-    // A world rectangle the view never leaves, the offset and a shake
-    // included (a view wider than it is centred on it, said once). Not
-    // turned with the view. Limits of a negative or not finite size are
-    // refused.
+    // A world rectangle the view never leaves, whatever the offset (a view
+    // wider than it is centred on it, said once); a shake still moves the
+    // view by up to its amplitude about that, so it is felt at an edge too.
+    // Not turned with the view. Limits of a negative or not finite size
+    // are refused.
     void setLimits(const WKRect& world);
     void clearLimits();
     bool hasLimits() const { return m_bHasLimits; }

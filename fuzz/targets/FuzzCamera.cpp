@@ -12,13 +12,9 @@
 #include "engine/nodes/WKCamera2D.h"
 #include "engine/nodes/WKParallaxLayer.h"
 #include "engine/nodes/WKScene.h"
-#include "engine/platform/WKGL.h"
-#include "engine/platform/host/headless/HeadlessGLHost.h"
-#include "engine/platform/host/time/HostClock.h"
 #include "fuzz/FuzzEnv.h"
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/FuzzValues.h"
-#include "tests/support/StubEGLView.h"
 
 using namespace wick;
 
@@ -33,9 +29,7 @@ bool finite(const WKAffineTransform& t) {
 }
 
 void frame() {
-    s_clock.advance(1.0 / 30);
-    glBindFramebuffer(GL_FRAMEBUFFER, wkfuzz::Env::get().gl()->defaultFramebuffer());
-    WKDirector::sharedDirector()->mainLoop();
+    wkfuzz::drawFrame(&s_clock, 1.0 / 30);
 }
 
 void check(WKCamera2D* camera, WKParallaxLayer* layer) {
@@ -48,18 +42,7 @@ void check(WKCamera2D* camera, WKParallaxLayer* layer) {
 }  // namespace
 
 void wkfuzz::Target::setUp() {
-    HeadlessGLHost* host = wkfuzz::Env::get().startGL();
-    if (!host) {
-        return;
-    }
-    HostClock::setCurrent(&s_clock);
-    WKDirector* director = WKDirector::sharedDirector();
-    glBindFramebuffer(GL_FRAMEBUFFER, host->defaultFramebuffer());
-    director->setOpenGLView(new wktest::StubEGLView(host));
-    s_scene = WKScene::create();
-    s_scene->retain();
-    director->runWithScene(s_scene);
-    frame();
+    s_scene = wkfuzz::runEmptyScene(&s_clock);
 }
 
 void wkfuzz::Target::run(const uint8_t* data, size_t size) {

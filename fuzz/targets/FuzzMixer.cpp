@@ -20,16 +20,10 @@
 #include "audio/WickAudioEngine.h"
 #include "audio/host/HostAudioDevice.h"
 #include "audio/host/HostAudioPlayer.h"
-#include "engine/director/WKDirector.h"
 #include "engine/nodes/WKCamera2D.h"
-#include "engine/nodes/WKScene.h"
-#include "engine/platform/WKGL.h"
-#include "engine/platform/host/headless/HeadlessGLHost.h"
-#include "engine/platform/host/time/HostClock.h"
 #include "fuzz/FuzzEnv.h"
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/FuzzValues.h"
-#include "tests/support/StubEGLView.h"
 
 using namespace wick;
 using WickAudio::Filter;
@@ -70,9 +64,7 @@ std::vector<uint8_t> toneFile(int rate, int frames) {
 }
 
 void frameAndRender() {
-    s_clock.advance(1.0 / 60);
-    glBindFramebuffer(GL_FRAMEBUFFER, wkfuzz::Env::get().gl()->defaultFramebuffer());
-    WKDirector::sharedDirector()->mainLoop();
+    wkfuzz::drawFrame(&s_clock, 1.0 / 60);
     static std::vector<int16_t> block(static_cast<size_t>(HostAudioDevice::kLoopbackRate / 60 * 2));
     HostAudioPlayer::serviceAll();
     HostAudioDevice::render(block.data(), HostAudioDevice::kLoopbackRate / 60);
@@ -99,8 +91,7 @@ void check() {
 
 void wkfuzz::Target::setUp() {
     wkfuzz::Env& env = wkfuzz::Env::get();
-    HeadlessGLHost* host = env.startGL();
-    if (!host || !HostAudioDevice::loopbackAvailable()) {
+    if (!HostAudioDevice::loopbackAvailable()) {
         return;
     }
     const std::vector<uint8_t> tone = toneFile(22050, 2205);
@@ -108,13 +99,10 @@ void wkfuzz::Target::setUp() {
     const std::vector<uint8_t> music = toneFile(22050, 22050);
     env.put("music.wav", music.data(), music.size());
     HostAudioDevice::useLoopback(true);
-    HostClock::setCurrent(&s_clock);
-    WKDirector* director = WKDirector::sharedDirector();
-    glBindFramebuffer(GL_FRAMEBUFFER, host->defaultFramebuffer());
-    director->setOpenGLView(new wktest::StubEGLView(host));
-    s_scene = WKScene::create();
-    s_scene->retain();
-    director->runWithScene(s_scene);
+    s_scene = wkfuzz::runEmptyScene(&s_clock);
+    if (!s_scene) {
+        return;
+    }
     wick::AudioEngine::sharedEngine();
     WickAudio::AudioEngine::sharedEngine()->addBus("wet");
     frameAndRender();
@@ -219,9 +207,17 @@ void wkfuzz::Target::run(const uint8_t* data, size_t size) {
     check();
     audio->stopAllEffects();
     audio->stopBackgroundMusic();
+    // The next input starts from the mixer's own settings.
     for (const char* name : kBuses) {
         audio->setBusPaused(name, false);
+        audio->setBusMuted(name, false);
+        audio->setBusVolume(name, 1.0f);
+        audio->setBusFilter(name, Filter::none());
+        audio->setBusReverb(name, 0.0f);
+        audio->setBusEcho(name, 0.0f);
     }
+    audio->setMasterVolume(1.0f);
+    audio->setDistanceModel(0.0f, 0.0f, 1.0f);
     s_scene->removeChild(camera);
     wkfuzz::Env::get().drain();
 }

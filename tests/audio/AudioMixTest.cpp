@@ -11,6 +11,7 @@
 
 #include "audio/AudioEngine.h"
 #include "audio/WAAudioManager.h"
+#include "audio/WAMixer.h"
 #include "audio/WASoundEngine.h"
 #include "audio/WickAudioEngine.h"
 #include "audio/host/HostAudioDevice.h"
@@ -341,6 +342,15 @@ TEST_F(AudioMix, UnderACameraSoundIsHeardFromItsCentre) {
         EXPECT_NEAR(at, following, 0.5);
         EXPECT_NEAR(at, panned(c.pan), 0.5);
     }
+    // The listener is the world point at the screen's centre, an offset
+    // and a turn taken into account.
+    camera->setOffset(WKPoint(30, -10));
+    camera->setRotation(90);
+    const WKPoint centre = camera->screenToWorld(WKPoint(128, 128));
+    EXPECT_NEAR(WAMixer::shared()->listener().x, centre.x, 1e-3);
+    EXPECT_NEAR(WAMixer::shared()->listener().y, centre.y, 1e-3);
+    camera->setOffset(WKPoint(0, 0));
+    camera->setRotation(0);
     camera->setZoom(1.0f);
     badge->setPosition(WKPoint(64, 128));  // a quarter of the 256-point screen left
     frame();

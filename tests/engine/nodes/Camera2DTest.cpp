@@ -521,8 +521,8 @@ TEST_F(Camera2DTest, AShakeOfAnyFrequencyEndsAndStopShakeEndsItAtOnce) {
     const std::vector<uint32_t> shaken = wktest::readPixels(host, 0, 0, 256, 256);
     camera->stopShake();
     EXPECT_FALSE(camera->isShaking());
-    frame();
     EXPECT_EQ(camera->getShakeOffset().x, 0.0f);
+    frame(0.001);  // no step between: the view is back already
     EXPECT_EQ(host->readPixel(99, 99), kBlack);
     EXPECT_EQ(host->readPixel(100, 100), kRed);
     EXPECT_EQ(host->readPixel(155, 155), kRed);
@@ -530,8 +530,8 @@ TEST_F(Camera2DTest, AShakeOfAnyFrequencyEndsAndStopShakeEndsItAtOnce) {
     EXPECT_FALSE(shaken == wktest::readPixels(host, 0, 0, 256, 256));
 }
 
-// A world of one colour inside the limits: whatever the offset, zoom and
-// shake, the screen shows only the world, never what lies past its edges.
+// A world of one colour inside the limits: whatever the offset and zoom,
+// the screen shows only the world, never what lies past its edges.
 TEST_F(Camera2DTest, TheViewNeverShowsPastItsLimits) {
     camera->addChild(block(kRed, 0, 0, 1000, 600));
     camera->setLimits(WKRect(0, 0, 1000, 600));
@@ -541,39 +541,35 @@ TEST_F(Camera2DTest, TheViewNeverShowsPastItsLimits) {
         WKPoint position;
         WKPoint offset;
         float zoom;
-        bool shake;
     };
     const Case cases[] = {
-        {"left edge, offset right", WKPoint(0, 300), WKPoint(64, 0), 1.0f, false},
-        {"right edge, offset left", WKPoint(1000, 300), WKPoint(-64, 0), 1.0f, false},
-        {"bottom edge, offset up", WKPoint(500, 0), WKPoint(0, 64), 1.0f, false},
-        {"a corner zoomed in", WKPoint(-500, 900), WKPoint(50, -30), 2.0f, false},
-        {"at the edge, shaken", WKPoint(0, 0), WKPoint(20, 20), 1.0f, true},
+        {"left edge, offset right", WKPoint(0, 300), WKPoint(64, 0), 1.0f},
+        {"right edge, offset left", WKPoint(1000, 300), WKPoint(-64, 0), 1.0f},
+        {"bottom edge, offset up", WKPoint(500, 0), WKPoint(0, 64), 1.0f},
+        {"a corner zoomed in", WKPoint(-500, 900), WKPoint(50, -30), 2.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         camera->setZoom(c.zoom);
-        camera->setOffset(c.offset);
+        camera->setOffset(WKPoint(0, 0));
         camera->setPosition(c.position);
-        if (c.shake) {
-            camera->shake(40, 1.0f);
-        }
-        for (int i = 0; i < (c.shake ? 20 : 1); ++i) {
-            runSteps(1);
-            EXPECT_EQ(notOf(wktest::readPixels(host, 0, 0, 256, 256), kRed), 0) << "step " << i;
-        }
+        camera->setOffset(c.offset);  // held at once, before any step
+        frame(0.001);
+        EXPECT_EQ(notOf(wktest::readPixels(host, 0, 0, 256, 256), kRed), 0);
+        runSteps(1);
+        EXPECT_EQ(notOf(wktest::readPixels(host, 0, 0, 256, 256), kRed), 0);
         const WKRect seen = camera->visibleWorldRect();
         EXPECT_GE(seen.getMinX(), -1e-3f);
         EXPECT_GE(seen.getMinY(), -1e-3f);
         EXPECT_LE(seen.getMaxX(), 1000.001f);
         EXPECT_LE(seen.getMaxY(), 600.001f);
-        camera->stopShake();
     }
 }
 
 // A foreground layer (factor above 1) zooms further than the world as the
 // camera zooms out, never through 0 to a mirror: its red half stays left of
-// its green half, and a repeated strip still covers the screen.
+// its green half, and a repeated strip still covers the screen. A layer's
+// own scroll moves it further.
 TEST_F(Camera2DTest, AForegroundLayerZoomsWithoutTurningOver) {
     camera->setPosition(WKPoint(128, 128));
     for (float factor : {2.0f, 3.0f}) {
@@ -609,6 +605,15 @@ TEST_F(Camera2DTest, AForegroundLayerZoomsWithoutTurningOver) {
         scene->removeChild(strip);
         camera->setZoom(1.0f);
     }
+    // A layer's own scroll moves it on top of the camera's motion.
+    WKParallaxLayer* drifting = WKParallaxLayer::create(camera, WKPoint(0, 0));
+    drifting->addChild(block(kBlue, 100, 100, 10, 10));
+    drifting->setScroll(WKPoint(20, -10));
+    scene->addChild(drifting);
+    frame();
+    EXPECT_EQ(host->readPixel(80, 110), kBlue);
+    EXPECT_EQ(host->readPixel(79, 110), kBlack);
+    EXPECT_EQ(host->readPixel(80, 109), kBlack);
 }
 
 }  // namespace
