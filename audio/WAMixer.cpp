@@ -14,6 +14,7 @@
 #include "engine/base/WKLog.h"
 #include "engine/director/WKDirector.h"
 #include "engine/director/WKScheduler.h"
+#include "engine/nodes/WKCamera2D.h"
 #include "engine/nodes/WKNode.h"
 
 namespace wick {
@@ -39,6 +40,11 @@ WKSize screenSize() {
 WKPoint worldPosition(WKNode* node) {
     WKNode* parent = node->getParent();
     return parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
+}
+
+// The camera sound is heard from: none while a provider stands in.
+WKCamera2D* hearingCamera(bool provided) {
+    return provided ? nullptr : WKCamera2D::running();
 }
 
 // Two filters heard one after the other: the gains multiply, and a low
@@ -169,9 +175,14 @@ void WAMixer::setBusPaused(int bus, bool paused) {
             continue;
         }
         if (voice.kind == kMusic) {
+            // Music that played to its end before the pause stays ended.
             HostAudioPlayer* player = musicPlayer();
-            if (player) {
-                paused ? player->pause() : (void)player->play();
+            if (player && paused) {
+                voice.heldByBus = player->isPlaying();
+                player->pause();
+            } else if (player && voice.heldByBus) {
+                voice.heldByBus = false;
+                player->play();
             }
         } else {
             paused ? alSourcePause(voice.source) : alSourcePlay(voice.source);
@@ -185,6 +196,10 @@ bool WAMixer::busPaused(int bus) const {
 }
 
 bool WAMixer::effectsAvailable() {
+    // Asked before the first sound (a bus's reverb set at launch), the
+    // device is opened now: it is the device's answer that counts, not that
+    // none was open yet.
+    AudioEngine::sharedEngine();
     if (HostAudioEffects::available()) {
         return true;
     }
@@ -271,10 +286,7 @@ uint32_t WAMixer::playEffect(int soundId, int bus, float volume, float pitch, fl
     voice.stereo = stereo;
     voice.place = place;
     WK_SAFE_RETAIN(voice.place.follow);
-    if (voice.place.follow) {
-        voice.place.point = worldPosition(voice.place.follow);
-        voice.place.placed = true;
-    }
+    locate(voice.place);
     const ALuint source = engine->playSound(soundId, 0, pitch, 0.0f, 0.0f, loop, [&](ALuint s) {
         voice.source = s;
         apply(voice);
@@ -302,7 +314,7 @@ uint32_t WAMixer::playEffect(int soundId, int bus, float volume, float pitch, fl
         alGetError();
     }
     m_voices.push_back(voice);
-    if (voice.place.follow) {
+    if (voice.place.follow || (voice.place.placed && (m_listener || WKCamera2D::running()))) {
         needTicks();
     }
     return voice.id;
@@ -391,13 +403,13 @@ void WAMixer::applyPlace(Voice& voice, ALuint source) {
     float attenuation = 1.0f;
     if (voice.place.placed && !voice.stereo) {
         const WKSize screen = screenSize();
-        const WKPoint ear = listener();
-        const float dx = voice.place.point.x - ear.x;
-        const float dy = voice.place.point.y - ear.y;
-        pan = std::max(-1.0f, std::min(1.0f, dx / (screen.width * 0.5f)));
-        const float reference = m_reference > 0.0f ? m_reference : screen.width * 0.5f;
-        const float maximum = std::max(reference, m_maximum > 0.0f ? m_maximum : screen.width * 2.0f);
-        const float distance = std::min(maximum, std::sqrt(dx * dx + dy * dy));
+        float zoom = 1.0f;
+        const WKPoint heard = heardOffset(voice.place, &zoom);
+        pan = std::max(-1.0f, std::min(1.0f, heard.x / (screen.width * 0.5f)));
+        const float reference = m_reference > 0.0f ? m_reference : screen.width * 0.5f / zoom;
+        const float maximum = std::max(reference, m_maximum > 0.0f ? m_maximum : screen.width * 2.0f / zoom);
+        const float distance =
+            std::min(maximum, std::sqrt(heard.x * heard.x + heard.y * heard.y) / zoom);
         if (distance > reference) {
             attenuation = reference / (reference + m_rolloff * (distance - reference));
         }
@@ -425,11 +437,14 @@ void WAMixer::apply(Voice& voice) {
     alSourcei(voice.source, AL_LOOPING, voice.loop ? AL_TRUE : AL_FALSE);
     const HostAudioFilter filter = combined(voice);
     const Bus& bus = m_buses[static_cast<size_t>(voice.bus)];
-    if (filter.type != HostAudioFilter::kNone || bus.slots[0] || bus.slots[1]) {
+    // Once a filter or a send was put on the source, every change is put
+    // there too: taking one off must reach the sound playing.
+    if (filter.type != HostAudioFilter::kNone || bus.slots[0] || bus.slots[1] || voice.effected) {
         HostAudioEffects::setDirectFilter(voice.source, filter);
         for (int send = 0; send < 2; ++send) {
             HostAudioEffects::setSend(voice.source, send, bus.slots[send], bus.sends[send]);
         }
+        voice.effected = true;
     }
     alGetError();
 }
@@ -505,9 +520,8 @@ void WAMixer::setPlace(uint32_t id, const Place& place) {
         WK_SAFE_RETAIN(place.follow);
         WK_SAFE_RELEASE(voice->place.follow);
         voice->place = place;
-        if (voice->place.follow) {
-            voice->place.point = worldPosition(voice->place.follow);
-            voice->place.placed = true;
+        locate(voice->place);
+        if (voice->place.placed) {
             needTicks();
         }
         apply(*voice);
@@ -553,6 +567,7 @@ void WAMixer::resume(uint32_t id) {
     WAMixRecorder::sync();
     voice->paused = false;
     if (busPaused(voice->bus)) {
+        voice->heldByBus = voice->kind == kMusic;  // plays when the bus does
         return;
     }
     if (voice->kind == kMusic) {
@@ -641,9 +656,12 @@ void WAMixer::needTicks() {
 
 void WAMixer::update(float dt) {
     m_time += dt;
+    // A listener that can move (a camera, a provider) keeps placed sounds
+    // heard from where it stands.
+    const bool earMoves = m_listener || WKCamera2D::running();
     bool busy = false;
     for (const Voice& voice : m_voices) {
-        busy = busy || voice.fading || voice.place.follow;
+        busy = busy || voice.fading || voice.place.follow || (voice.place.placed && earMoves);
     }
     if (!WAMixRecorder::active()) {
         // Rendered to a file, fades move at the blocks' starts instead.
@@ -659,19 +677,22 @@ void WAMixer::update(float dt) {
 }
 
 void WAMixer::fixedUpdate(float /*step*/) {
-    // Followed nodes move in the world's steps: heard at each step's
-    // moment, the same at any frame rate.
+    // Followed nodes and the camera move in the world's steps: heard at
+    // each step's moment, the same at any frame rate.
+    const Ear now = ear();
+    const bool earMoved = !(now == m_heardEar);
+    m_heardEar = now;
     bool any = false;
     for (const Voice& voice : m_voices) {
-        any = any || voice.place.follow;
+        any = any || voice.place.follow || (earMoved && voice.place.placed);
     }
     if (!any) {
         return;
     }
     WAMixRecorder::sync();
     for (Voice& voice : m_voices) {
-        if (voice.place.follow && alive(voice)) {
-            voice.place.point = worldPosition(voice.place.follow);
+        if ((voice.place.follow || (earMoved && voice.place.placed)) && alive(voice)) {
+            locate(voice.place);
             apply(voice);
         }
     }
@@ -687,8 +708,71 @@ WKPoint WAMixer::listener() const {
     if (m_listener) {
         return m_listener();
     }
+    if (WKCamera2D* camera = hearingCamera(false)) {
+        return camera->getCentre();
+    }
     const WKSize screen = WKDirector::sharedDirector()->getWinSize();
     return WKPoint(screen.width * 0.5f, screen.height * 0.5f);
+}
+
+bool WAMixer::Ear::operator==(const Ear& other) const {
+    return camera == other.camera && position.x == other.position.x && position.y == other.position.y &&
+           offset.x == other.offset.x && offset.y == other.offset.y && zoom == other.zoom &&
+           rotation == other.rotation;
+}
+
+WAMixer::Ear WAMixer::ear() const {
+    Ear ear;
+    if (m_listener) {
+        ear.camera = this;
+        ear.position = m_listener();
+    } else if (WKCamera2D* camera = WKCamera2D::running()) {
+        ear.camera = camera;
+        ear.position = camera->getPosition();
+        ear.offset = camera->getOffset();
+        ear.zoom = camera->getZoom();
+        ear.rotation = camera->getRotation();
+    }
+    return ear;
+}
+
+void WAMixer::locate(Place& place) const {
+    if (!place.follow) {
+        return;
+    }
+    place.placed = true;
+    place.onScreen = true;
+    WKCamera2D* camera = hearingCamera(static_cast<bool>(m_listener));
+    if (camera) {
+        // Up to the camera: there the point is a world point.
+        WKPoint point = place.follow->getPosition();
+        WKNode* node = place.follow->getParent();
+        while (node && node != camera) {
+            point = WKPointApplyAffineTransform(point, node->nodeToParentTransform());
+            node = node->getParent();
+        }
+        if (node == camera) {
+            place.point = point;
+            place.onScreen = false;
+            return;
+        }
+    }
+    place.point = worldPosition(place.follow);
+}
+
+WKPoint WAMixer::heardOffset(const Place& place, float* zoom) const {
+    *zoom = 1.0f;
+    if (m_listener) {
+        const WKPoint ear = m_listener();
+        return WKPoint(place.point.x - ear.x, place.point.y - ear.y);
+    }
+    WKCamera2D* camera = hearingCamera(false);
+    if (camera && !place.onScreen) {
+        *zoom = camera->getZoom();
+        return camera->stepOffsetOnScreen(place.point);
+    }
+    const WKSize screen = WKDirector::sharedDirector()->getWinSize();
+    return WKPoint(place.point.x - screen.width * 0.5f, place.point.y - screen.height * 0.5f);
 }
 
 void WAMixer::setDistanceModel(float reference, float maximum, float rolloff) {

@@ -23,12 +23,21 @@ class WKNode;
 // A voice is an effect on one of the engine's sources, or the streamed
 // music. Its gain is its volume times its fade times its place's
 // attenuation times its bus's volume (0 while muted) times the master. A
-// sound's filter and its bus's are heard together. The listener is the
-// centre of the screen unless a provider is set (a camera gives its own
-// centre). Distance: full volume up to the reference distance, then
-// reference / (reference + rolloff x (d - reference)), d held at the
-// maximum distance; the pan is the horizontal offset over half the
-// screen's width, held to -1..1.
+// sound's filter and its bus's are heard together; taking one off takes it
+// off the sounds playing. A bus paused and unpaused goes on with what was
+// playing in it, nothing that had ended.
+//
+// The listener is the centre of the screen; under a running WKCamera2D (the
+// last entered) it is the camera's centre in world points, as the camera
+// stood after its last step (the same at any frame rate), and a point given
+// is a world point: a node under the camera is heard where it is in the
+// world, a node beside it (a heads-up display) where it is on the screen.
+// A provider, when set, gives the listener instead (world and screen alike).
+// Distance: full volume up to the reference distance, then
+// reference / (reference + rolloff x (d - reference)), d in world points
+// held at the maximum distance (0 for one takes it from the view: half and
+// twice its width in world points); the pan is the horizontal offset on the
+// screen over half the screen's width, held to -1..1.
 //
 // Nothing here runs each frame unless a sound fades or follows a node; a
 // bus with no filter or send touches no effect. Main thread.
@@ -39,6 +48,7 @@ public:
         bool placed = false;
         WKPoint point;
         WKNode* follow = nullptr;  // retained while followed
+        bool onScreen = false;     // point is a screen point (a node beside the camera)
     };
 
     static WAMixer* shared();
@@ -123,6 +133,8 @@ private:
         double fadeLength = 0.0;
         bool fading = false;
         bool stopAtFadeEnd = false;
+        bool effected = false;    // a filter or a send was put on its source
+        bool heldByBus = false;   // music playing when its bus paused
     };
     struct Bus {
         std::string name;
@@ -145,6 +157,22 @@ private:
     void applyBus(int bus);
     void applyPlace(Voice& voice, ALuint source);
     HostAudioFilter combined(const Voice& voice) const;
+    // Where a node is heard from: its world point under the running camera,
+    // else its screen point.
+    void locate(Place& place) const;
+    // A place as seen from the listener, in screen points, and the zoom
+    // that turns them into world points.
+    WKPoint heardOffset(const Place& place, float* zoom) const;
+    // What the listener stands on; changes re-place the sounds.
+    struct Ear {
+        const void* camera = nullptr;
+        WKPoint position;
+        WKPoint offset;
+        float zoom = 1.0f;
+        float rotation = 0.0f;
+        bool operator==(const Ear& other) const;
+    };
+    Ear ear() const;
     double now() const;
     void advanceFades(double time);
     void needTicks();
@@ -162,6 +190,7 @@ private:
     double m_time = 0.0;
     bool m_ticking = false;
     bool m_effectsSaid = false;
+    Ear m_heardEar;
 };
 
 }  // namespace wick

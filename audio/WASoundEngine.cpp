@@ -11,6 +11,7 @@
 #include "audio/WASoundSource.h"
 #include "audio/WAUtilities.h"
 #include "audio/host/HostAudioDevice.h"
+#include "engine/base/WKLog.h"
 #include "audio/host/HostAudioEffects.h"
 #include "engine/base/WKArray.h"
 #include "engine/base/WKBool.h"
@@ -130,6 +131,9 @@ bool WASoundEngine::_initOpenAL() {
     _device = HostAudioDevice::acquire();
     if (_device) {
         context = HostAudioDevice::createContext(_device);
+    }
+    if (!_device) {
+        WKLog("WickAudio: no audio device: sounds are not heard (to run without one, set ALSOFT_DRIVERS=null)");
     }
     if (!_device || !context) {
         if (_device) {

@@ -79,6 +79,29 @@ int busNamed(const char* name) {
     return index;
 }
 
+// A cut-off that is not a number or is below 0 is refused (the filter in
+// place stays); the first of each is said. Unused cut-offs of a type are not looked
+// at.
+bool usableFilter(const Filter& filter) {
+    const bool low = filter.type == Filter::kHighPass || filter.type == Filter::kBandPass;
+    const bool high = filter.type == Filter::kLowPass || filter.type == Filter::kBandPass;
+    const float bad = low && !(filter.lowCutHz >= 0.0f) ? filter.lowCutHz
+                      : high && !(filter.highCutHz >= 0.0f) ? filter.highCutHz
+                                                             : 0.0f;
+    if (bad == 0.0f) {
+        return true;
+    }
+    // Once for NaN, once for a cut-off below 0.
+    static bool s_said[2] = {false, false};
+    if (!s_said[std::isnan(bad) ? 0 : 1]) {
+        s_said[std::isnan(bad) ? 0 : 1] = true;
+        wick::WKLog("WickAudio: a filter cut-off of %g Hz is refused (0 Hz or more): the filter stays as it was "
+                    "(said once)",
+                    static_cast<double>(bad));
+    }
+    return false;
+}
+
 wick::HostAudioFilter hostFilter(const Filter& filter) {
     wick::HostAudioFilter out;
     const float kHighCorner = 5000.0f;
@@ -177,7 +200,9 @@ void Sound::fadeTo(float volume, float seconds, bool stopAtEnd) {
 }
 
 void Sound::setFilter(const Filter& filter) {
-    wick::WAMixer::shared()->setFilter(m_id, hostFilter(filter));
+    if (usableFilter(filter)) {
+        wick::WAMixer::shared()->setFilter(m_id, hostFilter(filter));
+    }
 }
 
 void Sound::setPosition(const wick::WKPoint& point) {
@@ -347,7 +372,9 @@ void AudioEngine::setBusPaused(const char* bus, bool paused) {
 }
 
 void AudioEngine::setBusFilter(const char* bus, const Filter& filter) {
-    wick::WAMixer::shared()->setBusFilter(busNamed(bus), hostFilter(filter));
+    if (usableFilter(filter)) {
+        wick::WAMixer::shared()->setBusFilter(busNamed(bus), hostFilter(filter));
+    }
 }
 
 void AudioEngine::setBusReverb(const char* bus, float send) {

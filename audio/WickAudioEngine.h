@@ -28,7 +28,8 @@ uint32_t getHashCodeOfTypeName(const char* typeName);
 // a cutoff keeps (cutoff / 5000)^2 of the highs, a high-pass at a cutoff
 // keeps (250 / cutoff)^2 of the lows, each held to 0..1, so a 1 kHz
 // low-pass takes about 28 dB off 5 kHz. Without the effects extension a
-// filter is said once and the sound plays dry.
+// filter is said once and the sound plays dry. A cut-off that is not a
+// number or is below 0 is refused (said once): the filter in place stays.
 struct Filter {
     enum Type { kNone, kLowPass, kHighPass, kBandPass };
     Type type = kNone;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -773,6 +774,67 @@ void scriptSeeds() {
 
 }  // namespace
 
+// Calls with values (fuzz/FuzzValues.h): an operation byte, then each
+// value as the four bytes of a float.
+struct Calls {
+    Bytes bytes;
+    Calls& op(uint8_t code) {
+        bytes.push_back(code);
+        return *this;
+    }
+    Calls& number(float value) {
+        uint8_t b[4];
+        std::memcpy(b, &value, 4);
+        bytes.insert(bytes.end(), b, b + 4);
+        return *this;
+    }
+};
+
+void cameraSeeds() {
+    const float nan = std::nanf("");
+    const float inf = HUGE_VALF;
+    // 0 zoom, 1 position, 2 offset, 3 turn, 4 smoothing, 5 dead zone,
+    // 6 limits, 7 no limits, 8 shake, 9 stop, 10 follow, 11-13 a layer's
+    // factor, repeat and scroll, 14 a frame.
+    save("camera", "follow-limits.bin",
+         Calls().op(1).number(100).number(100).op(6).number(0).number(0).number(500).number(300).op(4).number(0.2f)
+             .op(5).number(-20).number(-20).number(40).number(40).op(10).number(400).number(120).op(14).op(14)
+             .op(14).bytes);
+    save("camera", "zoom-parallax.bin",
+         Calls().op(0).number(0.5f).op(11).number(2).number(2).op(12).number(16).number(16).op(13).number(3)
+             .number(4).op(2).number(64).number(0).op(3).number(30).op(14).op(14).bytes);
+    save("camera", "shake.bin",
+         Calls().op(8).number(8).number(0.5f).number(1e30f).op(14).op(14).op(8).number(8).number(1).number(inf)
+             .op(14).op(9).op(14).bytes);
+    save("camera", "bad-values.bin",
+         Calls().op(0).number(nan).op(0).number(0).op(1).number(nan).number(1).op(4).number(-1).op(6).number(nan)
+             .number(0).number(1).number(1).op(10).number(nan).number(nan).op(11).number(nan).number(1).op(12)
+             .number(-5).number(0).op(14).op(14).bytes);
+}
+
+void mixerSeeds() {
+    const float nan = std::nanf("");
+    // 0 play, 1 play at, 2 play following, 3 music, 4-8 volume, decibels,
+    // pitch, pan, fade, 9 a filter, 10-17 the buses, master and distances,
+    // 18-19 place and follow, 20 pause or resume, 21 stop, 22 the camera,
+    // 23 a frame (the high bits choose the sound and the bus).
+    save("mixer", "play-and-shape.bin",
+         Calls().op(0).number(1).number(1).number(0).op(23).op(5).number(-12).op(8).number(0).number(0.1f)
+             .op(23).op(23).op(9).number(200).number(1000).op(23).bytes);
+    save("mixer", "buses.bin",
+         Calls().op(0 | 0x80).number(1).number(1).number(0.5f).op(14).number(1).op(15).number(0.5f).op(13 | 0x80)
+             .op(23).op(13).op(10).number(0.5f).op(12 | 0x80).op(23).op(3 | 0x80).op(23).op(16).number(0.3f)
+             .op(23).bytes);
+    save("mixer", "placed.bin",
+         Calls().op(22).number(1000).number(500).number(2).op(1).number(1064).number(500).op(2).number(900)
+             .number(400).op(17).number(10).number(1000).number(2).op(23).op(22).number(1100).number(500)
+             .number(1).op(23).op(19).op(23).bytes);
+    save("mixer", "bad-values.bin",
+         Calls().op(0).number(nan).number(nan).number(nan).op(4).number(nan).op(5).number(nan).op(8).number(nan)
+             .number(nan).op(9).number(nan).number(-1).op(17).number(nan).number(-1).number(nan).op(22)
+             .number(nan).number(nan).number(nan).op(23).bytes);
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s OUT_DIR\n", argv[0]);
@@ -801,5 +863,7 @@ int main(int argc, char** argv) {
     jsonHelperSeeds();
     scriptSeeds();
     shapingSeeds();
+    cameraSeeds();
+    mixerSeeds();
     return 0;
 }

@@ -92,7 +92,7 @@ HostAudioPlayer* HostAudioPlayer::createWithContentsOfFile(const std::string& pa
 bool HostAudioPlayer::openDevice(std::string* error) {
     ALCdevice* device = HostAudioDevice::acquire();
     if (!device) {
-        *error = "no audio device";
+        *error = "no audio device (to run without one, set ALSOFT_DRIVERS=null)";
         return false;
     }
     m_device = device;

@@ -1,7 +1,10 @@
 #include "engine/nodes/WKCamera2D.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "engine/base/WKLog.h"
 #include "engine/director/WKDirector.h"
 #include "engine/input/WKMouse.h"
 #include "engine/input/WKTouch.h"
@@ -18,6 +21,36 @@ const float kLanding = 0.01f;
 
 WKPoint lerp(const WKPoint& from, const WKPoint& to, float t) {
     return WKPoint(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t);
+}
+
+bool finite(const WKPoint& point) {
+    return std::isfinite(point.x) && std::isfinite(point.y);
+}
+
+bool finite(const WKRect& rect) {
+    return finite(rect.origin) && std::isfinite(rect.size.width) && std::isfinite(rect.size.height);
+}
+
+// The kinds of value a camera says a mistake in; each kind is said once
+// for each class of value (NaN, infinite, below 0, other): a value set
+// wrong every frame is one line, a different mistake in it another.
+enum Said : unsigned int {
+    kSaidZoom,
+    kSaidPosition,
+    kSaidRotation,
+    kSaidOffset,
+    kSaidSmoothing,
+    kSaidDeadZone,
+    kSaidLimits,
+    kSaidSmallLimits,
+    kSaidShake,
+    kSaidFollowed,
+};
+
+// The cameras that run, in the order they entered.
+std::vector<WKCamera2D*>& runningCameras() {
+    static std::vector<WKCamera2D*>* s_cameras = new std::vector<WKCamera2D*>();
+    return *s_cameras;
 }
 
 bool pixelPerfect() {
@@ -49,9 +82,12 @@ WKCamera2D::WKCamera2D()
       m_bViewBuilt(false),
       m_sBuiltView(),
       m_sView(WKAffineTransformMakeIdentity()),
-      m_uViewBuilds(0) {}
+      m_uViewBuilds(0),
+      m_uSaid(0) {}
 
 WKCamera2D::~WKCamera2D() {
+    std::vector<WKCamera2D*>& cameras = runningCameras();
+    cameras.erase(std::remove(cameras.begin(), cameras.end(), this), cameras.end());
     if (m_pFollowed) {
         m_pFollowed->release();
     }
@@ -76,7 +112,21 @@ bool WKCamera2D::init() {
     return true;
 }
 
+void WKCamera2D::refuse(unsigned int kind, const char* what, double value, const char* then) {
+    const unsigned int type = std::isnan(value) ? 0 : std::isinf(value) ? 1 : value < 0 ? 2 : 3;
+    const uint64_t bit = uint64_t{1} << (kind * 4 + type);
+    if ((m_uSaid & bit) == 0) {
+        m_uSaid |= bit;
+        WKLog("WKCamera2D: %s %g: %s (said once)", what, value, then);
+    }
+}
+
 void WKCamera2D::setPosition(const WKPoint& position) {
+    if (!finite(position)) {
+        refuse(kSaidPosition, "setPosition: a position of", std::isfinite(position.x) ? position.y : position.x,
+               "refused, the camera stays where it is");
+        return;
+    }
     const WKPoint inside = withinLimits(position);
     m_obPrevious = inside;
     WKNode::setPosition(inside);
@@ -85,15 +135,31 @@ void WKCamera2D::setPosition(const WKPoint& position) {
 void WKCamera2D::setPositionXY(float x, float y) { setPosition(WKPoint(x, y)); }
 
 void WKCamera2D::setZoom(float zoom) {
-    if (zoom > 0.0f) {
-        m_fZoom = zoom;
-        setPosition(m_obPosition);  // the limits for the new view size
+    if (!(zoom > 0.0f) || !std::isfinite(zoom)) {
+        refuse(kSaidZoom, "setZoom: a zoom of", zoom, "refused (a zoom is above 0), the zoom stays as it was");
+        return;
     }
+    m_fZoom = zoom;
+    setPosition(m_obPosition);  // the limits for the new view size
 }
 
-void WKCamera2D::setRotation(float degrees) { WKNode::setRotation(degrees); }
+void WKCamera2D::setRotation(float degrees) {
+    if (!std::isfinite(degrees)) {
+        refuse(kSaidRotation, "setRotation: a turn of", degrees, "refused, the turn stays as it was");
+        return;
+    }
+    WKNode::setRotation(degrees);
+}
 
-void WKCamera2D::setOffset(const WKPoint& offset) { m_obOffset = offset; }
+void WKCamera2D::setOffset(const WKPoint& offset) {
+    if (!finite(offset)) {
+        refuse(kSaidOffset, "setOffset: an offset of", std::isfinite(offset.x) ? offset.y : offset.x,
+               "refused, the offset stays as it was");
+        return;
+    }
+    m_obOffset = offset;
+    setPosition(m_obPosition);  // the limits for the view's new place
+}
 
 void WKCamera2D::follow(WKNode* target) {
     if (target) {
@@ -105,11 +171,35 @@ void WKCamera2D::follow(WKNode* target) {
     m_pFollowed = target;
 }
 
-void WKCamera2D::setDeadZone(const WKRect& zone) { m_obDeadZone = zone; }
+void WKCamera2D::setDeadZone(const WKRect& zone) {
+    if (!finite(zone) || zone.size.width < 0.0f || zone.size.height < 0.0f) {
+        refuse(kSaidDeadZone, "setDeadZone: a dead zone of width", zone.size.width,
+               "refused (NaN, infinite or a negative size), the dead zone stays as it was");
+        return;
+    }
+    m_obDeadZone = zone;
+}
 
-void WKCamera2D::setSmoothing(float seconds) { m_fSmoothing = seconds > 0.0f ? seconds : 0.0f; }
+void WKCamera2D::setSmoothing(float seconds) {
+    if (!(seconds >= 0.0f)) {
+        refuse(kSaidSmoothing, "setSmoothing: a smoothing of", seconds,
+               "refused (seconds, 0 or more), the smoothing stays as it was");
+        return;
+    }
+    m_fSmoothing = seconds;
+}
 
 void WKCamera2D::setLimits(const WKRect& world) {
+    if (!finite(world) || world.size.width < 0.0f || world.size.height < 0.0f) {
+        refuse(kSaidLimits, "setLimits: limits of width", world.size.width,
+               "refused (NaN, infinite or a negative size), the limits stay as they were");
+        return;
+    }
+    const WKSize screen = WKDirector::sharedDirector()->getWinSize();
+    if (world.size.width < screen.width / m_fZoom || world.size.height < screen.height / m_fZoom) {
+        refuse(kSaidSmallLimits, "setLimits: limits smaller than the view, of width", world.size.width,
+               "the view is centred on them");
+    }
     m_obLimits = world;
     m_bHasLimits = true;
     setPosition(m_obPosition);
@@ -118,7 +208,15 @@ void WKCamera2D::setLimits(const WKRect& world) {
 void WKCamera2D::clearLimits() { m_bHasLimits = false; }
 
 void WKCamera2D::shake(float amplitude, float seconds, float frequency) {
-    if (amplitude <= 0.0f || seconds <= 0.0f || frequency <= 0.0f) {
+    const float values[] = {amplitude, seconds, frequency};
+    for (float value : values) {
+        if (!(value >= 0.0f) || !std::isfinite(value)) {
+            refuse(kSaidShake, "shake: a value of", value,
+                   "refused (amplitude, seconds and frequency are finite, 0 or more), the shake is not started");
+            return;
+        }
+    }
+    if (amplitude == 0.0f || seconds == 0.0f) {
         return;
     }
     m_fShakeAmplitude = amplitude;
@@ -150,11 +248,38 @@ float WKCamera2D::nextRandom() {
 void WKCamera2D::onEnter() {
     WKNode::onEnter();
     scheduleFixedUpdate();
+    runningCameras().push_back(this);
 }
 
 void WKCamera2D::onExit() {
+    std::vector<WKCamera2D*>& cameras = runningCameras();
+    cameras.erase(std::remove(cameras.begin(), cameras.end(), this), cameras.end());
     unscheduleFixedUpdate();
     WKNode::onExit();
+}
+
+WKCamera2D* WKCamera2D::running() {
+    const std::vector<WKCamera2D*>& cameras = runningCameras();
+    return cameras.empty() ? nullptr : cameras.back();
+}
+
+WKPoint WKCamera2D::getCentre() const {
+    // The screen's centre is where the view shifted by the offset shows:
+    // that far back, turned and unzoomed into the world.
+    const float radians = m_fRotationX * kDegToRad;
+    const float c = std::cos(radians) / m_fZoom;
+    const float s = std::sin(radians) / m_fZoom;
+    return WKPoint(m_obPosition.x - (c * m_obOffset.x - s * m_obOffset.y),
+                   m_obPosition.y - (s * m_obOffset.x + c * m_obOffset.y));
+}
+
+WKPoint WKCamera2D::stepOffsetOnScreen(const WKPoint& world) const {
+    const float radians = -m_fRotationX * kDegToRad;
+    const float c = std::cos(radians) * m_fZoom;
+    const float s = std::sin(radians) * m_fZoom;
+    const float x = world.x - m_obPosition.x;
+    const float y = world.y - m_obPosition.y;
+    return WKPoint(m_obOffset.x + c * x - s * y, m_obOffset.y + s * x + c * y);
 }
 
 WKPoint WKCamera2D::followedPoint() {
@@ -192,6 +317,14 @@ WKPoint WKCamera2D::withinLimits(const WKPoint& position) const {
     if (!m_bHasLimits) {
         return position;
     }
+    // The limits bound what the screen shows, whose centre is the offset
+    // away from the camera's position.
+    const WKPoint shift(m_obOffset.x / m_fZoom, m_obOffset.y / m_fZoom);
+    const WKPoint centre = centreWithinLimits(WKPoint(position.x - shift.x, position.y - shift.y));
+    return WKPoint(centre.x + shift.x, centre.y + shift.y);
+}
+
+WKPoint WKCamera2D::centreWithinLimits(const WKPoint& position) const {
     const WKSize screen = WKDirector::sharedDirector()->getWinSize();
     const float halfWidth = screen.width * 0.5f / m_fZoom;
     const float halfHeight = screen.height * 0.5f / m_fZoom;
@@ -209,8 +342,13 @@ void WKCamera2D::fixedUpdate(float step) {
     m_obPrevious = m_obPosition;
     m_obPreviousShake = m_obShake;
     WKPoint position = m_obPosition;
-    if (m_pFollowed) {
-        const WKPoint goal = goalFor(followedPoint());
+    const WKPoint target = m_pFollowed ? followedPoint() : WKPointZero;
+    if (m_pFollowed && !finite(target)) {
+        // A followed node that went to NaN is not chased there.
+        refuse(kSaidFollowed, "follow: the followed node is at", std::isfinite(target.x) ? target.y : target.x,
+               "not followed there, the camera stays where it is");
+    } else if (m_pFollowed) {
+        const WKPoint goal = goalFor(target);
         if (m_fSmoothing > 0.0f) {
             position = lerp(position, goal, 1.0f - std::exp(-step / m_fSmoothing));
         } else {
@@ -238,12 +376,15 @@ void WKCamera2D::stepShake(float step) {
         return;
     }
     m_fShakePhase += step;
-    while (m_fShakePhase >= m_fShakePeriod) {
-        m_fShakePhase -= m_fShakePeriod;
+    if (m_fShakePhase >= m_fShakePeriod) {
+        // A new direction at most once a step: however high the frequency,
+        // the step draws one and ends.
+        m_fShakePhase = m_fShakePeriod > step ? std::fmod(m_fShakePhase, m_fShakePeriod) : 0.0f;
         m_obShakeFrom = m_obShakeTo;
         m_obShakeTo = WKPoint(nextRandom(), nextRandom());
     }
-    const WKPoint direction = lerp(m_obShakeFrom, m_obShakeTo, m_fShakePhase / m_fShakePeriod);
+    const WKPoint direction =
+        m_fShakePeriod > 0.0f ? lerp(m_obShakeFrom, m_obShakeTo, m_fShakePhase / m_fShakePeriod) : m_obShakeTo;
     const float size = m_fShakeAmplitude * m_fShakeLeft / m_fShakeSeconds;
     m_obShake = WKPoint(direction.x * size, direction.y * size);
 }

@@ -34,6 +34,11 @@ class WKTouch;
 //
 // A camera that stays still costs one comparison a frame: the view matrix is
 // rebuilt only when what is drawn changed (getViewBuilds counts it).
+//
+// A value the camera cannot use (a zoom of 0, below or not a number, NaN
+// anywhere, a negative smoothing, limits of no size) is refused: the camera
+// keeps what it had and says the mistake in one line, once for each kind of
+// mistake a camera makes (NaN, infinite, below 0, too small). Nothing given to it can make the world vanish.
 class WKCamera2D : public WKNode {
 public:
     WKCamera2D();
@@ -46,7 +51,8 @@ public:
     // within the limits).
     void setPosition(const WKPoint& position) override;
     void setPositionXY(float x, float y) override;
-    // How many screen points one world point takes; <= 0 is refused.
+    // How many screen points one world point takes; a zoom that is not a
+    // positive finite number is refused.
     void setZoom(float zoom);
     float getZoom() const { return m_fZoom; }
     // The world shows turned by degrees about the view's centre, clockwise
@@ -71,14 +77,19 @@ public:
     void setSmoothing(float seconds);
     float getSmoothing() const { return m_fSmoothing; }
 
-    // A world rectangle the view never leaves (a view wider than it is
-    // centred on it). Not turned with the view.
+    // A world rectangle the view never leaves, whatever the offset (a view
+    // wider than it is centred on it, said once); a shake still moves the
+    // view by up to its amplitude about that, so it is felt at an edge too.
+    // Not turned with the view. Limits of a negative or not finite size
+    // are refused.
     void setLimits(const WKRect& world);
     void clearLimits();
     bool hasLimits() const { return m_bHasLimits; }
 
     // Shakes the view by up to amplitude screen points, a new direction
-    // frequency times a second, decaying to nothing in seconds.
+    // frequency times a second (at most once a step), decaying to nothing
+    // in seconds. A value below 0 or not finite is refused; an amplitude or
+    // time of 0 shakes nothing.
     void shake(float amplitude, float seconds, float frequency = 30.0f);
     bool isShaking() const { return m_fShakeLeft > 0.0f; }
     // Ends a shake at once.
@@ -119,6 +130,16 @@ public:
     void onEnter() override;
     void onExit() override;
 
+    // The camera last entered that still runs (sound is heard from its
+    // centre); null when none runs.
+    static WKCamera2D* running();
+    // The world point at the centre of the screen after the last step (no
+    // shake, not drawn between steps): the same at any frame rate.
+    WKPoint getCentre() const;
+    // A world point as seen from the screen's centre after the last step, in
+    // screen points (turned and zoomed, no shake).
+    WKPoint stepOffsetOnScreen(const WKPoint& world) const;
+
     // Counted work: how many times the view matrix was built.
     unsigned long long getViewBuilds() const { return m_uViewBuilds; }
 
@@ -142,6 +163,10 @@ private:
     void stepShake(float step);
     float nextRandom();
     float drawnAlpha() const;
+    // The view's centre held inside the limits (the offset taken into account).
+    WKPoint centreWithinLimits(const WKPoint& centre) const;
+    // Says a refused value, once for each kind and class of value.
+    void refuse(unsigned int kind, const char* what, double value, const char* then = "refused") ;
 
     WKPoint m_obPrevious;
     WKPoint m_obOffset;
@@ -170,6 +195,7 @@ private:
     WKSize m_obBuiltScreen;
     WKAffineTransform m_sView;
     unsigned long long m_uViewBuilds;
+    uint64_t m_uSaid;
 };
 
 }  // namespace wick

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/WKLog.h"
 #include "engine/director/WKDirector.h"
 #include "engine/nodes/WKCamera2D.h"
 
@@ -16,8 +17,11 @@ const int kMostCopies = 64;
 
 // The first and last copy of a tile of this size that touch [low, high].
 void copiesCovering(float low, float high, float tile, int* first, int* last) {
-    if (tile <= 0.0f) {
-        *first = *last = 0;
+    *first = *last = 0;
+    // Past a billion tiles (or with no screen at all) there is nothing to
+    // count in an int: the layer is drawn once where it is.
+    const float most = 1e9f;
+    if (!(tile > 0.0f) || !(std::fabs(low / tile) < most) || !(std::fabs(high / tile) < most)) {
         return;
     }
     *first = static_cast<int>(std::floor(low / tile));
@@ -25,9 +29,52 @@ void copiesCovering(float low, float high, float tile, int* first, int* last) {
     *last = std::min(*last, *first + kMostCopies - 1);
 }
 
+// Each kind of value is said once for each class of mistake in it (NaN,
+// infinite, below 0).
+enum Said : unsigned int { kSaidFactor, kSaidScroll, kSaidRepeat };
+
+bool finite(const WKPoint& point) {
+    return std::isfinite(point.x) && std::isfinite(point.y);
+}
+
 }  // namespace
 
-WKParallaxLayer::WKParallaxLayer() : m_pCamera(nullptr) {}
+WKParallaxLayer::WKParallaxLayer() : m_pCamera(nullptr), m_uSaid(0) {}
+
+void WKParallaxLayer::refuse(unsigned int kind, const char* what, double value) {
+    const unsigned int type = std::isnan(value) ? 0 : std::isinf(value) ? 1 : 2;
+    const unsigned int bit = 1u << (kind * 3 + type);
+    if ((m_uSaid & bit) == 0) {
+        m_uSaid |= bit;
+        WKLog("WKParallaxLayer: %s %g: refused, the layer keeps what it had (said once)", what, value);
+    }
+}
+
+void WKParallaxLayer::setFactor(const WKPoint& factor) {
+    if (!finite(factor)) {
+        refuse(kSaidFactor, "setFactor: a factor of", std::isfinite(factor.x) ? factor.y : factor.x);
+        return;
+    }
+    m_obFactor = factor;
+}
+
+void WKParallaxLayer::setScroll(const WKPoint& scroll) {
+    if (!finite(scroll)) {
+        refuse(kSaidScroll, "setScroll: a scroll of", std::isfinite(scroll.x) ? scroll.y : scroll.x);
+        return;
+    }
+    m_obScroll = scroll;
+}
+
+void WKParallaxLayer::setRepeat(const WKSize& tile) {
+    if (!(tile.width >= 0.0f) || !(tile.height >= 0.0f) || !std::isfinite(tile.width) ||
+        !std::isfinite(tile.height)) {
+        refuse(kSaidRepeat, "setRepeat: a tile (0 or more each way) of width",
+               std::isfinite(tile.width) && tile.width >= 0.0f ? tile.height : tile.width);
+        return;
+    }
+    m_obTile = tile;
+}
 
 WKParallaxLayer::~WKParallaxLayer() {
     if (m_pCamera) {
@@ -46,7 +93,16 @@ WKParallaxLayer* WKParallaxLayer::create(WKCamera2D* camera, const WKPoint& fact
 }
 
 bool WKParallaxLayer::initWithCamera(WKCamera2D* camera, const WKPoint& factor) {
-    if (!camera || !WKNode::init()) {
+    if (!camera) {
+        WKLog("WKParallaxLayer::create: no camera given: no layer is made (a layer moves by a camera's motion)");
+        return false;
+    }
+    if (!finite(factor)) {
+        WKLog("WKParallaxLayer::create: a factor of %g: no layer is made",
+              static_cast<double>(std::isfinite(factor.x) ? factor.y : factor.x));
+        return false;
+    }
+    if (!WKNode::init()) {
         return false;
     }
     camera->retain();
@@ -65,7 +121,12 @@ WKAffineTransform WKParallaxLayer::layerTransform() {
     view.position = WKPoint(centreX + (view.position.x - centreX) * m_obFactor.x + m_obScroll.x,
                             centreY + (view.position.y - centreY) * m_obFactor.y + m_obScroll.y);
     view.screenShift = WKPoint(view.screenShift.x * m_obFactor.x, view.screenShift.y * m_obFactor.y);
-    view.zoom = 1.0f + (view.zoom - 1.0f) * m_obFactor.x;
+    // Raised to the factor, the zoom stays above 0 at any factor: a
+    // foreground layer zooms further than the world, never through 0.
+    view.zoom = std::pow(view.zoom, m_obFactor.x);
+    if (!(view.zoom > 0.0f) || !std::isfinite(view.zoom)) {
+        view.zoom = 1.0f;
+    }
     view.rotation *= m_obFactor.x;
     return WKCamera2D::viewTransform(view, screen);
 }

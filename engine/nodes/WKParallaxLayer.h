@@ -19,23 +19,29 @@ class WKCamera2D;
 // times as the screen needs, so a strip of background covers any scroll and
 // any zoom. Under kResolutionPixelPerfect the layer snaps to whole design
 // pixels as the camera does.
+//
+// A value the layer cannot use (NaN or an infinity, a negative repeat) is
+// refused with one line, once for each kind: the layer keeps what it had.
 class WKParallaxLayer : public WKNode {
 public:
     WKParallaxLayer();
     ~WKParallaxLayer() override;
-    // The camera is retained; null is refused (returns null).
+    // The camera is retained; null is refused (returns null, said).
     static WKParallaxLayer* create(WKCamera2D* camera, const WKPoint& factor);
     bool initWithCamera(WKCamera2D* camera, const WKPoint& factor);
 
-    void setFactor(const WKPoint& factor) { m_obFactor = factor; }
+    // Above 1 a layer moves more than the world (a foreground); its zoom
+    // is the camera's raised to the horizontal factor, so it never turns
+    // over or vanishes.
+    void setFactor(const WKPoint& factor);
     const WKPoint& getFactor() const { return m_obFactor; }
     // A scroll of the layer's own on top of the camera's, in layer points
     // (a background that drifts while the camera stands).
-    void setScroll(const WKPoint& scroll) { m_obScroll = scroll; }
+    void setScroll(const WKPoint& scroll);
     const WKPoint& getScroll() const { return m_obScroll; }
     // Repeats the children every tile.width horizontally and every
     // tile.height vertically; a side of 0 does not repeat that way.
-    void setRepeat(const WKSize& tile) { m_obTile = tile; }
+    void setRepeat(const WKSize& tile);
     const WKSize& getRepeat() const { return m_obTile; }
 
     WKAffineTransform nodeToParentTransform() override;
@@ -45,6 +51,7 @@ public:
 private:
     // The layer's matrix without the copy being drawn.
     WKAffineTransform layerTransform();
+    void refuse(unsigned int kind, const char* what, double value);
 
     WKCamera2D* m_pCamera;
     WKPoint m_obFactor;
@@ -52,6 +59,7 @@ private:
     WKSize m_obTile;
     // The copy of the tile being drawn, in layer points.
     WKPoint m_obCopy;
+    unsigned int m_uSaid;
 };
 
 }  // namespace wick

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "engine/textures/WKTexture2D.h"
 #include "tests/support/DirectorTestEnv.h"
 #include "tests/support/GLTestDraw.h"
+#include "tests/support/LogCapture.h"
 
 using namespace wick;
 
@@ -397,6 +400,220 @@ TEST_F(Camera2DTest, ParallaxLayersMoveByTheirFactorAndRepeatWithoutSeams) {
         }
         EXPECT_EQ(uncovered, 0);
     }
+}
+
+// Pixels of the frame that are not the colour.
+int notOf(const std::vector<uint32_t>& pixels, uint32_t colour) {
+    int n = 0;
+    for (uint32_t pixel : pixels) {
+        n += pixel != colour;
+    }
+    return n;
+}
+
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const float kInf = std::numeric_limits<float>::infinity();
+
+// Each value a camera or a layer cannot use is refused in one line, said
+// once however often it comes, and the world stays where it was drawn: a
+// block at the same pixels after every one.
+TEST_F(Camera2DTest, BadValuesAreNamedOnceAndTheWorldStays) {
+    // Each case on a camera and a layer of its own: each says a kind of
+    // mistake once.
+    WKCamera2D* view = nullptr;
+    WKParallaxLayer* layer = nullptr;
+    WKNode* lost = nullptr;
+    const auto fresh = [&] {
+        scene->removeAllChildren();
+        view = WKCamera2D::create();
+        scene->addChild(view);
+        view->addChild(block(kRed, 100, 100, 56, 56));
+        view->setPosition(WKPoint(128, 128));
+        layer = WKParallaxLayer::create(view, WKPoint(0.5f, 0.5f));
+        layer->addChild(block(kGreen, 10, 10, 20, 20));
+        scene->addChild(layer);
+        lost = WKNode::create();
+        view->addChild(lost);
+    };
+    WKCamera2D*& camera = view;
+    struct Case {
+        const char* name;
+        std::function<void()> call;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"zoom 0", [&] { camera->setZoom(0); }, "setZoom: a zoom of 0: refused"},
+        {"zoom below 0", [&] { camera->setZoom(-2); }, "setZoom: a zoom of -2: refused"},
+        {"zoom NaN", [&] { camera->setZoom(kNaN); }, "setZoom: a zoom of nan: refused"},
+        {"position NaN", [&] { camera->setPosition(WKPoint(kNaN, 3)); }, "setPosition: a position of nan"},
+        {"turn NaN", [&] { camera->setRotation(kNaN); }, "setRotation: a turn of nan"},
+        {"offset infinite", [&] { camera->setOffset(WKPoint(0, kInf)); }, "setOffset: an offset of inf"},
+        {"smoothing NaN", [&] { camera->setSmoothing(kNaN); }, "setSmoothing: a smoothing of nan"},
+        {"smoothing below 0", [&] { camera->setSmoothing(-1); }, "setSmoothing: a smoothing of -1"},
+        {"dead zone NaN", [&] { camera->setDeadZone(WKRect(0, 0, kNaN, 4)); }, "setDeadZone: a dead zone of width nan"},
+        {"limits NaN", [&] { camera->setLimits(WKRect(kNaN, 0, 500, 500)); }, "setLimits: limits of width 500: refused"},
+        {"limits of a negative size", [&] { camera->setLimits(WKRect(0, 0, -5, 500)); },
+         "setLimits: limits of width -5: refused"},
+        {"shake NaN", [&] { camera->shake(kNaN, 1); }, "shake: a value of nan: refused"},
+        {"shake of an endless frequency", [&] { camera->shake(8, 1, kInf); }, "shake: a value of inf: refused"},
+        {"a followed node at NaN",
+         [&] {
+             lost->setPosition(WKPoint(kNaN, kNaN));
+             camera->follow(lost);
+             runSteps(2);
+             camera->follow(nullptr);
+         },
+         "follow: the followed node is at nan"},
+        {"a layer's factor NaN", [&] { layer->setFactor(WKPoint(kNaN, 1)); }, "setFactor: a factor of nan: refused"},
+        {"a layer's scroll NaN", [&] { layer->setScroll(WKPoint(1, kNaN)); }, "setScroll: a scroll of nan: refused"},
+        {"a negative repeat", [&] { layer->setRepeat(WKSize(-16, 16)); }, "setRepeat: a tile (0 or more each way) of width -16"},
+        {"a layer of no camera", [&] { EXPECT_EQ(WKParallaxLayer::create(nullptr, WKPoint(1, 1)), nullptr); },
+         "WKParallaxLayer::create: no camera given"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        LogCapture log;
+        c.call();
+        c.call();
+        frame();
+        const std::vector<std::string> lines = log.lines();
+        ASSERT_EQ(lines.size(), c.said == std::string("WKParallaxLayer::create: no camera given") ? 2u : 1u);
+        EXPECT_NE(lines[0].find(c.said), std::string::npos) << lines[0];
+        EXPECT_EQ(host->readPixel(99, 99), kBlack);
+        EXPECT_EQ(host->readPixel(100, 100), kRed);
+        EXPECT_EQ(host->readPixel(155, 155), kRed);
+        EXPECT_EQ(host->readPixel(156, 156), kBlack);
+        EXPECT_EQ(host->readPixel(10, 10), kGreen);
+        EXPECT_EQ(host->readPixel(29, 29), kGreen);
+        EXPECT_EQ(host->readPixel(30, 30), kBlack);
+    }
+    // Limits smaller than the view are said and the view centred on them.
+    fresh();
+    LogCapture log;
+    camera->setLimits(WKRect(0, 0, 100, 100));
+    EXPECT_EQ(log.count("setLimits: limits smaller than the view, of width 100: the view is centred on them"), 1u);
+    frame();
+    EXPECT_EQ(host->readPixel(178, 178), kRed);  // the world's (50, 50) at the centre
+    EXPECT_EQ(host->readPixel(177, 177), kBlack);
+}
+
+// A shake of a huge frequency takes a step like any other and ends in its
+// time; stopShake puts the view back at once.
+TEST_F(Camera2DTest, AShakeOfAnyFrequencyEndsAndStopShakeEndsItAtOnce) {
+    camera->addChild(block(kRed, 100, 100, 56, 56));
+    camera->setPosition(WKPoint(128, 128));
+    camera->setDrawnBetweenSteps(false);
+    for (float frequency : {1e30f, 3.0e38f, 0.0f}) {
+        SCOPED_TRACE(frequency);
+        camera->shake(8, 0.25f, frequency);
+        ASSERT_TRUE(camera->isShaking());
+        runSteps(3);
+        EXPECT_TRUE(camera->isShaking());
+        EXPECT_LE(std::fabs(camera->getShakeOffset().x), 8.0f);
+        EXPECT_TRUE(std::isfinite(camera->getShakeOffset().y));
+        runSteps(12);
+        EXPECT_FALSE(camera->isShaking());
+    }
+    camera->shake(30, 5.0f);
+    runSteps(4);
+    frame();
+    const std::vector<uint32_t> shaken = wktest::readPixels(host, 0, 0, 256, 256);
+    camera->stopShake();
+    EXPECT_FALSE(camera->isShaking());
+    EXPECT_EQ(camera->getShakeOffset().x, 0.0f);
+    frame(0.001);  // no step between: the view is back already
+    EXPECT_EQ(host->readPixel(99, 99), kBlack);
+    EXPECT_EQ(host->readPixel(100, 100), kRed);
+    EXPECT_EQ(host->readPixel(155, 155), kRed);
+    EXPECT_EQ(host->readPixel(156, 156), kBlack);
+    EXPECT_FALSE(shaken == wktest::readPixels(host, 0, 0, 256, 256));
+}
+
+// A world of one colour inside the limits: whatever the offset and zoom,
+// the screen shows only the world, never what lies past its edges.
+TEST_F(Camera2DTest, TheViewNeverShowsPastItsLimits) {
+    camera->addChild(block(kRed, 0, 0, 1000, 600));
+    camera->setLimits(WKRect(0, 0, 1000, 600));
+    camera->setDrawnBetweenSteps(false);
+    struct Case {
+        const char* name;
+        WKPoint position;
+        WKPoint offset;
+        float zoom;
+    };
+    const Case cases[] = {
+        {"left edge, offset right", WKPoint(0, 300), WKPoint(64, 0), 1.0f},
+        {"right edge, offset left", WKPoint(1000, 300), WKPoint(-64, 0), 1.0f},
+        {"bottom edge, offset up", WKPoint(500, 0), WKPoint(0, 64), 1.0f},
+        {"a corner zoomed in", WKPoint(-500, 900), WKPoint(50, -30), 2.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        camera->setZoom(c.zoom);
+        camera->setOffset(WKPoint(0, 0));
+        camera->setPosition(c.position);
+        camera->setOffset(c.offset);  // held at once, before any step
+        frame(0.001);
+        EXPECT_EQ(notOf(wktest::readPixels(host, 0, 0, 256, 256), kRed), 0);
+        runSteps(1);
+        EXPECT_EQ(notOf(wktest::readPixels(host, 0, 0, 256, 256), kRed), 0);
+        const WKRect seen = camera->visibleWorldRect();
+        EXPECT_GE(seen.getMinX(), -1e-3f);
+        EXPECT_GE(seen.getMinY(), -1e-3f);
+        EXPECT_LE(seen.getMaxX(), 1000.001f);
+        EXPECT_LE(seen.getMaxY(), 600.001f);
+    }
+}
+
+// A foreground layer (factor above 1) zooms further than the world as the
+// camera zooms out, never through 0 to a mirror: its red half stays left of
+// its green half, and a repeated strip still covers the screen. A layer's
+// own scroll moves it further.
+TEST_F(Camera2DTest, AForegroundLayerZoomsWithoutTurningOver) {
+    camera->setPosition(WKPoint(128, 128));
+    for (float factor : {2.0f, 3.0f}) {
+        SCOPED_TRACE(factor);
+        WKParallaxLayer* front = WKParallaxLayer::create(camera, WKPoint(factor, factor));
+        front->addChild(block(kRed, 108, 118, 20, 20));
+        front->addChild(block(kGreen, 128, 118, 20, 20));
+        scene->addChild(front);
+        camera->setZoom(0.5f);
+        frame();
+        const float zoom = std::pow(0.5f, factor);  // the layer's
+        const int half = static_cast<int>(20 * zoom);
+        EXPECT_EQ(host->readPixel(128 - half, 128), kRed);
+        EXPECT_EQ(host->readPixel(128 + half - 1, 128), kGreen);
+        EXPECT_EQ(host->readPixel(128 - half - 2, 128), kBlack);
+        EXPECT_EQ(host->readPixel(128 + half + 1, 128), kBlack);
+        scene->removeChild(front);
+
+        WKParallaxLayer* strip = WKParallaxLayer::create(camera, WKPoint(factor, factor));
+        strip->addChild(block(kRed, 0, 0, 32, 64));
+        strip->addChild(block(kGreen, 32, 0, 32, 64));
+        strip->setRepeat(WKSize(64, 64));
+        scene->addChild(strip);
+        camera->setZoom(1.0f);
+        frame();
+        camera->setZoom(0.5f);
+        frame();
+        int uncovered = 0;
+        for (uint32_t pixel : wktest::readPixels(host, 0, 0, 256, 256)) {
+            uncovered += pixel != kRed && pixel != kGreen;
+        }
+        EXPECT_EQ(uncovered, 0);
+        scene->removeChild(strip);
+        camera->setZoom(1.0f);
+    }
+    // A layer's own scroll moves it on top of the camera's motion.
+    WKParallaxLayer* drifting = WKParallaxLayer::create(camera, WKPoint(0, 0));
+    drifting->addChild(block(kBlue, 100, 100, 10, 10));
+    drifting->setScroll(WKPoint(20, -10));
+    scene->addChild(drifting);
+    frame();
+    EXPECT_EQ(host->readPixel(80, 110), kBlue);
+    EXPECT_EQ(host->readPixel(79, 110), kBlack);
+    EXPECT_EQ(host->readPixel(80, 109), kBlack);
 }
 
 }  // namespace
