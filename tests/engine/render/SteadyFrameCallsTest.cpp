@@ -264,6 +264,44 @@ TEST_F(SteadyFrame, PlainSpritesWriteIntoTheRingsStorageOnceEachBufferHeldAFrame
     EXPECT_EQ(calls.count("glVertexAttribPointer"), 0) << calls.list();
 }
 
+// A buffer of the ring is written again three frames after the frame that
+// filled it, which the GPU may still be drawing: a mapping skips the
+// driver's wait only after a fence put after that frame has passed (one
+// wait a frame), and maps synchronised on a GL without fences. The runs of
+// one frame (two full, 682 quads each, then the rest) map ranges of their
+// own: the places a run filled are never written by the next run.
+TEST_F(SteadyFrame, ARingBufferIsMappedUnsynchronisedOnlyAfterItsFencePassed) {
+    if (!wkglHasMapBufferRange()) {
+        GTEST_SKIP() << "this GL maps no buffer ranges";
+    }
+    director->setProjection(kWKDirectorProjection2D);
+    const int kSprites = 1500;
+    wktest::GLCallCounter calls;
+    countSteadyFrame(layerOfSprites(kSprites, false), calls);
+    for (int i = 0; i < 3; ++i) {
+        frame();
+    }
+    const int runs = (kSprites + static_cast<int>(WKSpriteRun::kCapacity) - 1) / static_cast<int>(WKSpriteRun::kCapacity);
+    for (int i = 0; i < 6; ++i) {
+        calls.reset();
+        frame();
+        ASSERT_EQ(calls.count("glMapBufferRangeEXT"), runs) << calls.list();
+        const std::vector<std::pair<long, long>>& ranges = calls.mapRanges();
+        for (size_t r = 1; r < ranges.size(); ++r) {
+            EXPECT_GE(ranges[r].first, ranges[r - 1].first + ranges[r - 1].second)
+                << "run " << r << " maps over the places run " << r - 1 << " filled";
+        }
+        EXPECT_EQ(calls.count("unsynchronised map without a wait"), 0) << calls.list();
+        if (wkglHasFences()) {
+            EXPECT_EQ(calls.count("glFenceSync"), 1) << calls.list();
+            EXPECT_EQ(calls.count("glClientWaitSync"), 1) << calls.list();
+            EXPECT_EQ(calls.count("unsynchronised map after a wait"), runs) << calls.list();
+        } else {
+            EXPECT_EQ(calls.count("unsynchronised map after a wait"), 0) << calls.list();
+        }
+    }
+}
+
 // Sprites of two textures in turn, so that each is a run of its own: the
 // ring's buffer stays bound from one draw to the next and unit 0 stays
 // active, in runs and one by one; only the texture changes at each draw.
