@@ -543,7 +543,11 @@ void WKSpriteRun::begin(WKGLProgram* program, unsigned int texture, const wkBlen
     m_projection = *projections.top;
     m_projectionVersion = projections.version;
     m_atlasTriangles = atlasTriangles;
-    m_flat = atZero && WKShaderCache::sharedShaderCache()->writesTexelsAsSampled(program);
+    // Flat when nothing per corner but its place and texture coordinates is
+    // read: the engine's texture-alone program, or a program of one's own
+    // whose link left the colour attribute unread.
+    m_flat = atZero && (WKShaderCache::sharedShaderCache()->writesTexelsAsSampled(program) ||
+                        (program->drawsInWorldSpace() && !program->readsVertexColour()));
     m_capacity = capacityUnder(m_projection);
     // Copied: the node may change its values before the run is drawn.
     const WKUniformValues* values = WKUniformValues::drawing();

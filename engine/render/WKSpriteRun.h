@@ -279,9 +279,10 @@ private:
     Ring* m_mappedRing;
     unsigned int m_mappedFirst;
     unsigned int m_mappedPlaces;
-    // Whether the run is flat: drawn by the program that writes texels as
-    // sampled (no vertex colour read) from quads that all lie at z 0 in
-    // world space, so that each corner needs only its x, y and texture
+    // Whether the run is flat: drawn by a program that reads no vertex
+    // colour (the one that writes texels as sampled, or one of one's own
+    // that leaves "a_color" unread) from quads that all lie at z 0 in world
+    // space, so that each corner needs only its x, y and texture
     // coordinates, two thirds of the bytes to write and upload.
     bool m_flat;
     unsigned int m_count;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -139,4 +140,58 @@ TEST(ShelfPacker, GrowingWidensShelvesAndAddsRows) {
     EXPECT_LT(y, 32u);
     ASSERT_TRUE(packer.place(64, 30, &x, &y));
     EXPECT_EQ(y, 32u) << "a new shelf in the added rows";
+}
+
+// Cells freed side by side make one span again, whichever goes first: a
+// rectangle as wide as both takes their place on the shelf.
+TEST(ShelfPacker, NeighboursFreedMakeOneSpanAgain) {
+    for (const bool leftFirst : {true, false}) {
+        WKShelfPacker packer(64, 64);
+        unsigned int x[3] = {}, y[3] = {};
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(packer.place(20, 10, &x[i], &y[i]));
+        }
+        ASSERT_EQ(y[0], y[2]) << "one shelf";
+        const int first = leftFirst ? 0 : 1;
+        ASSERT_TRUE(packer.free(x[first], y[first], 20, 10));
+        ASSERT_TRUE(packer.free(x[1 - first], y[1 - first], 20, 10));
+        unsigned int wideX = 0, wideY = 0;
+        ASSERT_TRUE(packer.place(40, 10, &wideX, &wideY));
+        EXPECT_EQ(wideX, std::min(x[0], x[1])) << (leftFirst ? "left freed first" : "right freed first");
+        EXPECT_EQ(wideY, y[0]);
+    }
+}
+
+// A square wider than a strip holds shelves side by side: rectangles of one
+// size fill it across, not only its first strip.
+TEST(ShelfPacker, AWideSquareFillsEveryStrip) {
+    WKShelfPacker packer(128, 1024);
+    unsigned int placed = 0;
+    unsigned int x = 0, y = 0, rightmost = 0;
+    for (;;) {
+        while (!packer.place(100, 100, &x, &y) && packer.grow()) {
+        }
+        if (packer.placedCount() == placed) {
+            break;
+        }
+        ++placed;
+        rightmost = std::max(rightmost, x + 100);
+    }
+    EXPECT_EQ(packer.getSide(), 1024u);
+    EXPECT_EQ(placed, 90u) << "nine shelves 104 rows high, ten across";
+    EXPECT_GT(rightmost, 512u);
+}
+
+// A rectangle takes a shelf of its own class, or one taller by at most half
+// its height that has room, before it starts a shelf: a row in use costs
+// less than a new one.
+TEST(ShelfPacker, AShortRectangleTakesATallerShelfWithRoom) {
+    WKShelfPacker packer(64, 64);
+    unsigned int x = 0, y = 0;
+    ASSERT_TRUE(packer.place(10, 20, &x, &y));
+    ASSERT_TRUE(packer.place(10, 15, &x, &y));
+    EXPECT_EQ(y, 0u) << "on the shelf of 20";
+    EXPECT_EQ(packer.rowsInShelves(), 20u);
+    ASSERT_TRUE(packer.place(10, 12, &x, &y));
+    EXPECT_EQ(y, 20u) << "20 rows would waste more than half of 12";
 }
