@@ -9,8 +9,9 @@ each build given (default after=build/rel/bench/bunnymark) under
 `valgrind --tool=callgrind --separate-threads=yes --instr-atstart=no`,
 which counts only the K timed frames (the bunnymark switches the count on
 after its warm-up and a glFinish, and off after the timed frames'). Scenes:
-one texture, and four textures of the bunny's size given in turn
-(`--textures 4`). Per frame: the main thread's instructions (thread 1), the
+one texture, four textures of the bunny's size given in turn
+(`--textures 4`), and one texture drawn by a fragment file of one's own
+holding the engine's texture-only stage (`--own-fragment`, `--scenes own`). Per frame: the main thread's instructions (thread 1), the
 rasterisers' (every other thread: llvmpipe's), and the program's own code
 (the engine, linked in statically, and the bunnymark's loop; exclusive, so
 without the GL and C libraries), also per sprite. With --functions F, the
@@ -29,7 +30,8 @@ import tempfile
 
 import callgrind_file
 
-SCENES = {"one": ("one texture", []), "four": ("four textures in turn", ["--textures", "4"])}
+SCENES = {"one": ("one texture", []), "four": ("four textures in turn", ["--textures", "4"]),
+          "own": ("one texture, a fragment file of one's own (texture only)", ["--own-fragment"])}
 
 
 def without_parameters(name):

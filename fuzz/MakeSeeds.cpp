@@ -772,6 +772,52 @@ void scriptSeeds() {
     save("script", "window.script", text(window));
 }
 
+// Atlas packing: bytes the target reads as steps (place, free, grow).
+void atlasPackSeeds() {
+    save("atlas_pack", "places", Bytes{16, 128, 0, 20, 30, 1, 5, 5, 0, 90, 12, 2, 0, 4, 0x83, 0, 40, 40, 1, 3, 3});
+    save("atlas_pack", "grow-and-free", Bytes{8, 64, 0, 60, 60, 0x83, 0, 60, 60, 2, 0, 2, 0, 0x83, 1, 7, 9, 3, 0, 0, 9, 9});
+    Bytes many{32, 255};
+    for (int i = 0; i < 120; ++i) {
+        many.push_back(static_cast<uint8_t>(i % 3 == 2 ? 2 : i % 2));
+        many.push_back(static_cast<uint8_t>(i * 7));
+        many.push_back(static_cast<uint8_t>(i * 13));
+    }
+    save("atlas_pack", "churn", many);
+}
+
+// Shader files: a fragment file of one's own (first byte even), and a
+// vertex and a fragment file parted by a NUL byte (first byte odd).
+void shaderSeeds() {
+    const std::string fragment =
+        "#ifdef GL_ES\nprecision lowp float;\n#endif\nvarying vec4 v_fragmentColor;\nvarying vec2 v_texCoord;\n"
+        "uniform sampler2D WK_Texture0;\nuniform float u_time;\nvoid main() {\n"
+        "    vec4 c = texture2D(WK_Texture0, v_texCoord) * v_fragmentColor;\n"
+        "    gl_FragColor = vec4(c.rgb * (0.5 + 0.5 * sin(u_time)), c.a);\n}\n";
+    const std::string vertex =
+        "attribute vec4 a_position;\nattribute vec2 a_texCoord;\nattribute vec4 a_color;\n"
+        "uniform mat4 WK_PMatrix;\nuniform mat4 WK_MVMatrix;\nvarying vec4 v_fragmentColor;\n"
+        "varying vec2 v_texCoord;\nvoid main() {\n    gl_Position = WK_PMatrix * WK_MVMatrix * a_position;\n"
+        "    v_fragmentColor = a_color;\n    v_texCoord = a_texCoord;\n}\n";
+    save("shader", "fragment", text(std::string(1, '\0') + fragment));
+    save("shader", "both", text(std::string(1, '\1') + vertex + std::string(1, '\0') + fragment));
+    save("shader", "error-line", text(std::string(1, '\0') + "void main() {\n  gl_FragColor = vec4(1.0)\n}\n"));
+}
+
+// actions.txt: the game's own file, and a player's over it (parted by a
+// NUL byte).
+void inputActionsSeeds() {
+    const Bytes game = fileBytes(std::string(WICK_FUZZ_SOURCE_DIR) + "/app/actions.txt");
+    if (game.empty()) {
+        std::fprintf(stderr, "wick_fuzz_make_seeds: no app/actions.txt under %s\n", WICK_FUZZ_SOURCE_DIR);
+    }
+    save("input_actions", "game", game);
+    save("input_actions", "player",
+         text("jump: key space, key up, pad a\nleft: key left, pad dpleft, pad leftx-\nright: pad leftx+\n"
+              "# the player's\n" + std::string(1, '\0') + "jump: key j\njunp: key k\nleft: key spcae, mouse rigth\n"));
+    save("input_actions", "mistakes",
+         text("jump key space\nfire: key x,, key x\nfire: pad lefttriger\nsteer: pad leftx\nthrottle: pad leftx+\n"));
+}
+
 }  // namespace
 
 // Calls with values (fuzz/FuzzValues.h): an operation byte, then each
@@ -865,5 +911,8 @@ int main(int argc, char** argv) {
     shapingSeeds();
     cameraSeeds();
     mixerSeeds();
+    atlasPackSeeds();
+    shaderSeeds();
+    inputActionsSeeds();
     return 0;
 }

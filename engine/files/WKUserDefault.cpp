@@ -21,6 +21,7 @@
 #include "engine/platform/host/files/HostOutputCheck.h"
 #include "engine/platform/host/files/HostQuote.h"
 #include "engine/platform/host/files/HostPaths.h"
+#include "engine/support/wkUTF8.h"
 
 namespace wick {
 
@@ -104,9 +105,34 @@ void noteTextReadAsNumber(const char* key, const std::string& text, int number) 
 
 // Keys are named: an empty one (or none) is refused, said once per kind
 // of call so a loop does not fill the log.
+// Where the text stops being UTF-8 (its length when it all is).
+size_t notUTF8At(const char* text, size_t length) {
+    const UTF8* at = reinterpret_cast<const UTF8*>(text);
+    const UTF8* end = at + length;
+    isLegalUTF8String(&at, end);
+    return static_cast<size_t>(at - reinterpret_cast<const UTF8*>(text));
+}
+
+// A key, or a text value, that is not UTF-8 is refused, named once per key:
+// the store holds text, and bytes that are none would read back as other
+// text (or not at all) in another program or a later version.
+bool isUTF8Text(const char* call, const char* key, const std::string& text, bool isKey) {
+    const size_t at = notUTF8At(text.data(), text.size());
+    if (at == text.size()) {
+        return true;
+    }
+    static std::set<std::string> s_said;
+    if (s_said.insert(std::string(call) + (isKey ? "k" : "v") + key).second) {
+        WKLog("WKUserDefault::%s: %s %s is not UTF-8 text (byte %zu is not); nothing is set%s", call,
+              isKey ? "the key" : "the value for the key", HostQuote::quoted(key).c_str(), at,
+              isKey ? "" : " and the key keeps what it had");
+    }
+    return false;
+}
+
 bool keyTaken(const char* key, const char* call) {
     if (key && *key) {
-        return true;
+        return isUTF8Text(call, key, key, true);
     }
     static std::set<std::string> s_said;
     const char* what = key ? "an empty" : "a null";
@@ -721,7 +747,7 @@ void WKUserDefault::setIntegerForKey(const char* pKey, int value) {
 }
 
 void WKUserDefault::setStringForKey(const char* pKey, const std::string& value) {
-    if (keyTaken(pKey, "setStringForKey")) {
+    if (keyTaken(pKey, "setStringForKey") && isUTF8Text("setStringForKey", pKey, value, false)) {
         storeValue(pKey, WKUserDefaultValue::makeString(value));
         if (!s_bFrameLoop && m_nUpdateDepth == 0) {
             removeLegacyKey(pKey);

@@ -1,6 +1,7 @@
 #include "engine/input/WKInputActions.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <unordered_map>
@@ -14,6 +15,7 @@
 #include "engine/input/WKKeyboardDispatcher.h"
 #include "engine/input/WKMouse.h"
 #include "engine/input/WKMouseDispatcher.h"
+#include "engine/platform/host/files/HostFileWriter.h"
 #include "engine/platform/host/files/HostPaths.h"
 #include "engine/platform/host/files/HostQuote.h"
 
@@ -431,6 +433,51 @@ int WKInputActions::owner(const WKInputBinding& binding) const {
 
 bool WKInputActions::hasAction(const std::string& action) const {
     return find(action) != nullptr;
+}
+
+bool WKInputActions::setBindings(const std::string& action, const std::vector<WKInputBinding>& bindings) {
+    if (!find(action) || bindings.empty()) {
+        WKLog("WKInputActions::setBindings: %s %s", HostQuote::quoted(action).c_str(),
+              find(action) ? "is given no binding; it keeps its own" : "is no action the actions file defines");
+        return false;
+    }
+    std::string line = action + ":";
+    for (size_t i = 0; i < bindings.size(); ++i) {
+        line += (i ? ", " : " ") + bindings[i].text();
+    }
+    return overrideFromText(line + "\n", "setBindings");
+}
+
+std::string WKInputActions::playerFileText() const {
+    std::string text = "# The player's own bindings, read over the program's actions file.\n";
+    for (const Action& a : m_actions) {
+        if (a.bindings.empty()) {
+            continue;
+        }
+        text += a.name + ":";
+        for (size_t i = 0; i < a.bindings.size(); ++i) {
+            text += (i ? ", " : " ") + a.bindings[i].text();
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+bool WKInputActions::savePlayerFile(const std::string& name) const {
+    const std::string folder = HostPaths::dataDirectory(true);
+    if (folder.empty()) {
+        WKLog("WKInputActions::savePlayerFile: the player's bindings are not saved: there is no data folder");
+        return false;
+    }
+    const std::string path = folder + name;
+    const std::string text = playerFileText();
+    if (!HostFileWriter::writeFileAtomically(path, text.data(), text.size())) {
+        const std::string why = HostFileWriter::failureReason(errno);
+        WKLog("WKInputActions::savePlayerFile: the player's bindings are not saved to %s: %s",
+              HostQuote::quoted(path).c_str(), why.c_str());
+        return false;
+    }
+    return true;
 }
 
 std::vector<std::string> WKInputActions::actionNames() const {

@@ -78,6 +78,21 @@ public:
     // Both: the program's file, then the player's over it.
     bool load(const std::string& name = kFileName);
 
+    // A rebinding screen's calls. setBindings gives the action these
+    // bindings in place of its own, as a line of the player's file does (a
+    // binding another action had leaves it); false, with a log line, for an
+    // action no file defines or no binding. savePlayerFile writes every
+    // action's bindings now as the player's own file in the data folder
+    // (HostPaths::dataDirectory), one action a line as the program's file
+    // has them, whole or not at all (HostFileWriter::writeFileAtomically,
+    // as saved data is written), so the next load() reads them over the
+    // program's. False, with one log line naming the file and why, when it
+    // cannot be written.
+    bool setBindings(const std::string& action, const std::vector<WKInputBinding>& bindings);
+    bool savePlayerFile(const std::string& name = kFileName) const;
+    // The player's file as savePlayerFile writes it.
+    std::string playerFileText() const;
+
     // A file's first problems are logged, each in a line; the rest are
     // counted in one line after them.
     static const int kLoggedProblems = 10;

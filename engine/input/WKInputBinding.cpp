@@ -1,9 +1,11 @@
 #include "engine/input/WKInputBinding.h"
 
 #include <cctype>
+#include <set>
 #include <vector>
 
 #include "engine/platform/host/files/HostQuote.h"
+#include "engine/support/wkNearestName.h"
 
 namespace wick {
 
@@ -59,6 +61,32 @@ const char* nameOfCode(WKInputBinding::Kind kind, int code) {
     return "";
 }
 
+// Every name of the kind, for the nearest one to a mistaken name.
+std::set<std::string> namesOf(WKInputBinding::Kind kind) {
+    int count = 0;
+    int first = 0;
+    switch (kind) {
+        case WKInputBinding::kKey:
+            first = kWKKeyUnknown + 1;
+            count = kWKKeyCount;
+            break;
+        case WKInputBinding::kMouseButton:
+            count = kWKMouseButtonCount;
+            break;
+        case WKInputBinding::kPadButton:
+            count = kWKGamepadButtonCount;
+            break;
+        case WKInputBinding::kPadAxis:
+            count = kWKGamepadAxisCount;
+            break;
+    }
+    std::set<std::string> names;
+    for (int code = first; code < count; ++code) {
+        names.insert(nameOfCode(kind, code));
+    }
+    return names;
+}
+
 }  // namespace
 
 bool WKInputBinding::parse(const std::string& text, WKInputBinding* binding, std::string* problem) {
@@ -89,6 +117,15 @@ bool WKInputBinding::parse(const std::string& text, WKInputBinding* binding, std
     if (read.code < 0) {
         const char* what = read.kind == kKey ? "key" : read.kind == kMouseButton ? "mouse button" : "pad button or axis";
         *problem = HostQuote::quoted(text) + " names no " + what;
+        // The nearest name, as wkKeyCodeFromName offers it ("key spcae":
+        // did you mean "key space"?); a pad's buttons and axes both.
+        std::string nearest = wkNearestName(name, namesOf(read.kind));
+        if (nearest.empty() && read.kind == kPadButton) {
+            nearest = wkNearestName(name, namesOf(kPadAxis));
+        }
+        if (!nearest.empty()) {
+            *problem += " (did you mean \"" + parts[0] + " " + nearest + "\"?)";
+        }
         return false;
     }
     if (name != nameOfCode(read.kind, read.code)) {

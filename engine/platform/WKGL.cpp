@@ -2,6 +2,7 @@
 #include "engine/platform/WKGLFeatures.h"
 
 #include <cstring>
+#include <string>
 
 namespace wick {
 
@@ -87,7 +88,34 @@ bool wkglLoadExtensions(void* (*getProcAddress)(const char* name)) {
             g_wkglExtensions.mapBufferRange = nullptr;
         }
     }
+    // Fences: an extension of ES 2.0, a part of ES 3.0 (whose context an
+    // ES 2.0 program may be given) under other names.
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const char* suffix = nullptr;
+    if (contextLists("GL_APPLE_sync")) {
+        suffix = "APPLE";
+    } else if (version && std::strncmp(version, "OpenGL ES ", 10) == 0 && version[10] >= '3' && version[10] <= '9') {
+        suffix = "";
+    }
+    if (suffix) {
+        const std::string ending(suffix);
+        g_wkglExtensions.fenceSync =
+            reinterpret_cast<PFNGLFENCESYNCAPPLEPROC>(getProcAddress(("glFenceSync" + ending).c_str()));
+        g_wkglExtensions.clientWaitSync =
+            reinterpret_cast<PFNGLCLIENTWAITSYNCAPPLEPROC>(getProcAddress(("glClientWaitSync" + ending).c_str()));
+        g_wkglExtensions.deleteSync =
+            reinterpret_cast<PFNGLDELETESYNCAPPLEPROC>(getProcAddress(("glDeleteSync" + ending).c_str()));
+        if (!wkglHasFences()) {
+            g_wkglExtensions.fenceSync = nullptr;
+            g_wkglExtensions.clientWaitSync = nullptr;
+            g_wkglExtensions.deleteSync = nullptr;
+        }
+    }
     return wkglHasVertexArrays() && wkglHasMapBuffer();
+}
+
+bool wkglHasFences() {
+    return g_wkglExtensions.fenceSync && g_wkglExtensions.clientWaitSync && g_wkglExtensions.deleteSync;
 }
 
 bool wkglHasVertexArrays() {

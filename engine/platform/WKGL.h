@@ -16,6 +16,10 @@ struct WKGLExtensionEntryPoints {
     PFNGLMAPBUFFEROESPROC mapBuffer;
     PFNGLUNMAPBUFFEROESPROC unmapBuffer;
     PFNGLMAPBUFFERRANGEEXTPROC mapBufferRange;
+    // GL_APPLE_sync's, or OpenGL ES 3.0's calls of the same form and values.
+    PFNGLFENCESYNCAPPLEPROC fenceSync;
+    PFNGLCLIENTWAITSYNCAPPLEPROC clientWaitSync;
+    PFNGLDELETESYNCAPPLEPROC deleteSync;
 };
 
 extern WKGLExtensionEntryPoints g_wkglExtensions;
@@ -54,3 +58,6 @@ void wkGLFlushPendingDraws();
 #define glMapBufferOES ::wick::g_wkglExtensions.mapBuffer
 #define glUnmapBufferOES ::wick::g_wkglExtensions.unmapBuffer
 #define glMapBufferRangeEXT ::wick::g_wkglExtensions.mapBufferRange
+#define glFenceSyncAPPLE ::wick::g_wkglExtensions.fenceSync
+#define glClientWaitSyncAPPLE ::wick::g_wkglExtensions.clientWaitSync
+#define glDeleteSyncAPPLE ::wick::g_wkglExtensions.deleteSync

@@ -13,10 +13,13 @@ bool wkglHasVertexArrays();
 // Buffer mapping (GL_OES_mapbuffer; WebGL has none). Without it, vertices
 // go up through glBufferData.
 bool wkglHasMapBuffer();
-// A range of a buffer mapped, unsynchronised (GL_EXT_map_buffer_range; WebGL
-// has none): the long sprite runs write their corners straight into the
-// ring's storage, which no queued draw reads. Without it, they go up
-// through glBufferSubData.
+// A range of a buffer mapped (GL_EXT_map_buffer_range; WebGL has none): the
+// long sprite runs write their corners straight into the ring's storage.
+// Without it, they go up through glBufferSubData.
 bool wkglHasMapBufferRange();
+// Fences (GL_APPLE_sync, or an OpenGL ES 3 context): the sprite runs map a
+// buffer the GPU may still read from unsynchronised only once a fence put
+// after its last draw has passed. Without them, the driver waits itself.
+bool wkglHasFences();
 
 }  // namespace wick

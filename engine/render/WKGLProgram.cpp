@@ -563,6 +563,7 @@ bool WKGLProgram::link() {
         m_uProgram = 0;
         return false;
     }
+    m_bReadsVertexColour = glGetAttribLocation(m_uProgram, kWKAttributeNameColor) >= 0;
     return true;
 }
 
@@ -836,6 +837,7 @@ void WKGLProgram::takeLinkedFrom(WKGLProgram& other) {
     std::swap(m_bHasFragmentSource, other.m_bHasFragmentSource);
     m_attributes.swap(other.m_attributes);
     std::swap(m_bReady, other.m_bReady);
+    std::swap(m_bReadsVertexColour, other.m_bReadsVertexColour);
     m_kept.swap(other.m_kept);
     m_active.swap(other.m_active);
     m_textureUnits.clear();

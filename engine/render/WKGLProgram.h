@@ -131,6 +131,12 @@ public:
     // world space (so they join runs): true for programs from files.
     bool drawsInWorldSpace() const { return m_bDrawsInWorldSpace; }
     void setDrawsInWorldSpace(bool drawsInWorldSpace) { m_bDrawsInWorldSpace = drawsInWorldSpace; }
+    // Whether the linked program reads the vertex colour ("a_color" is an
+    // active attribute): one that does not (a fragment file that never
+    // reads v_fragmentColor, whose vertex stage then drops it) draws runs
+    // from corners without a colour, as the engine's texture-alone program
+    // does. True before a link.
+    bool readsVertexColour() const { return m_bReadsVertexColour; }
 
     // Either source may be NULL (that stage gets no shader). False, with the
     // compiler's log written out, when a given source does not compile.
@@ -259,6 +265,7 @@ private:
     std::string m_fragmentPath;
     std::string m_compilingName;
     bool m_bFromFiles;
+    bool m_bReadsVertexColour = true;
     bool m_bLastBuildFailed;
 };
 

@@ -543,7 +543,11 @@ void WKSpriteRun::begin(WKGLProgram* program, unsigned int texture, const wkBlen
     m_projection = *projections.top;
     m_projectionVersion = projections.version;
     m_atlasTriangles = atlasTriangles;
-    m_flat = atZero && WKShaderCache::sharedShaderCache()->writesTexelsAsSampled(program);
+    // Flat when nothing per corner but its place and texture coordinates is
+    // read: the engine's texture-alone program, or a program of one's own
+    // whose link left the colour attribute unread.
+    m_flat = atZero && (WKShaderCache::sharedShaderCache()->writesTexelsAsSampled(program) ||
+                        (program->drawsInWorldSpace() && !program->readsVertexColour()));
     m_capacity = capacityUnder(m_projection);
     // Copied: the node may change its values before the run is drawn.
     const WKUniformValues* values = WKUniformValues::drawing();
@@ -567,11 +571,15 @@ void WKSpriteRun::mapFlatRun() {
         // of the ring, and the places the run leaves go back at its draw.
         const unsigned int places = flatPlacesOf(m_capacity);
         const unsigned int first = reserve(*ring, places, true);
-        // Unsynchronised: the places are this frame's, fresh, and no draw
-        // queued before reads them (see reserve).
-        void* storage = glMapBufferRangeEXT(
-            GL_ARRAY_BUFFER, static_cast<GLintptr>(first) * kQuadBytes, static_cast<GLsizeiptr>(places) * kQuadBytes,
-            GL_MAP_WRITE_BIT_EXT | GL_MAP_INVALIDATE_RANGE_BIT_EXT | GL_MAP_UNSYNCHRONIZED_BIT_EXT);
+        // The places are this frame's, and no draw of this frame reads
+        // them; the frames that last drew from the buffer may still be on
+        // the GPU, so unsynchronised only once their fence has passed.
+        GLbitfield access = GL_MAP_WRITE_BIT_EXT | GL_MAP_INVALIDATE_RANGE_BIT_EXT;
+        if (bufferIsIdle(*ring)) {
+            access |= GL_MAP_UNSYNCHRONIZED_BIT_EXT;
+        }
+        void* storage = glMapBufferRangeEXT(GL_ARRAY_BUFFER, static_cast<GLintptr>(first) * kQuadBytes,
+                                            static_cast<GLsizeiptr>(places) * kQuadBytes, access);
         if (storage) {
             FlatVertex* out = static_cast<FlatVertex*>(storage);
             std::memcpy(out, m_flatVertices, m_count * kVerticesPerQuad * sizeof(FlatVertex));
@@ -587,12 +595,33 @@ void WKSpriteRun::mapFlatRun() {
     s_pending = true;
 }
 
-bool WKSpriteRun::unmapFlatRun() {
+bool WKSpriteRun::bufferIsIdle(Ring& ring) {
+    if (!wkglHasFences()) {
+        return false;
+    }
+    void*& fence = ring.fences[ring.current];
+    if (!fence) {
+        return true;
+    }
+    // A frame or more ago: almost always passed already. A GPU that has not
+    // finished it in a second gets a synchronised mapping instead.
+    const GLuint64 kSecond = 1000000000ull;
+    const GLenum waited =
+        glClientWaitSyncAPPLE(static_cast<GLsync>(fence), GL_SYNC_FLUSH_COMMANDS_BIT_APPLE, kSecond);
+    if (waited != GL_ALREADY_SIGNALED_APPLE && waited != GL_CONDITION_SATISFIED_APPLE) {
+        return false;
+    }
+    glDeleteSyncAPPLE(static_cast<GLsync>(fence));
+    fence = nullptr;
+    return true;
+}
+
+bool WKSpriteRun::unmapFlatRun(unsigned int quads) {
     Ring& ring = *m_mappedRing;
     m_mappedRing = nullptr;
     m_flatOut = m_flatVertices;
     // The places the run did not fill go back to the frame.
-    const unsigned int used = flatPlacesOf(m_count);
+    const unsigned int used = flatPlacesOf(quads);
     ring.next = m_mappedFirst + used;
     ring.frameQuads -= m_mappedPlaces - used;
     // Still bound: nothing reaches GL between a run's start and its draw.
@@ -665,6 +694,13 @@ unsigned int WKSpriteRun::reserve(Ring& ring, unsigned int count, bool flat) {
     const unsigned int frame = WKDirector::sharedDirector()->getTotalFrames();
     unsigned int wanted = 0;
     if (frame != ring.frame) {
+        if (wkglHasFences() && ring.frameQuads > 0) {
+            // After the last draw from the buffer the frame filled.
+            if (ring.fences[ring.current]) {
+                glDeleteSyncAPPLE(static_cast<GLsync>(ring.fences[ring.current]));
+            }
+            ring.fences[ring.current] = glFenceSyncAPPLE(GL_SYNC_GPU_COMMANDS_COMPLETE_APPLE, 0);
+        }
         ring.frame = frame;
         ring.current = (ring.current + 1) % kRingBuffers;
         ring.next = 0;
@@ -723,7 +759,7 @@ void WKSpriteRun::draw() {
         const unsigned int vertices = count * kVerticesPerQuad;
         if (m_mappedRing) {
             // Written in place: GL has them once its storage is given back.
-            if (unmapFlatRun()) {
+            if (unmapFlatRun(count)) {
                 glDrawArrays(GL_TRIANGLES, static_cast<GLint>(m_mappedFirst * kFlatVerticesPerPlace),
                              static_cast<GLsizei>(vertices));
             }

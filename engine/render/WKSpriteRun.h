@@ -163,6 +163,10 @@ private:
         unsigned int vertexBuffers[kRingBuffers];
         // Quads each buffer holds.
         unsigned int capacity[kRingBuffers];
+        // A fence (GLsync) put after the last draw of the frame that filled
+        // each buffer, until a mapping of the buffer has waited for it;
+        // null where none is pending or the context has no fences.
+        void* fences[kRingBuffers];
         // The buffer of the frame `frame`, its first quad not yet written,
         // and the quads the frame has written (in fresh storage too).
         unsigned int current;
@@ -186,8 +190,14 @@ private:
     // straight into the ring's buffer, mapped from the run's start to its
     // draw, rather than into m_flatVertices and copied across at the draw.
     void mapFlatRun();
-    // Gives the storage back to GL; false when its contents were lost.
-    bool unmapFlatRun();
+    // Gives the storage back to GL, the places the run's `quads` did not
+    // fill back to the frame; false when its contents were lost.
+    bool unmapFlatRun(unsigned int quads);
+    // Whether the current buffer may be mapped unsynchronised: no draw
+    // queued before this frame still reads it (its fence has passed, or it
+    // has none pending). False without fences, or when waiting timed out:
+    // the driver then waits itself.
+    static bool bufferIsIdle(Ring& ring);
 
     // Whether the program draws a quad moved to world space as it would the
     // quad under its matrix.
@@ -269,9 +279,10 @@ private:
     Ring* m_mappedRing;
     unsigned int m_mappedFirst;
     unsigned int m_mappedPlaces;
-    // Whether the run is flat: drawn by the program that writes texels as
-    // sampled (no vertex colour read) from quads that all lie at z 0 in
-    // world space, so that each corner needs only its x, y and texture
+    // Whether the run is flat: drawn by a program that reads no vertex
+    // colour (the one that writes texels as sampled, or one of one's own
+    // that leaves "a_color" unread) from quads that all lie at z 0 in world
+    // space, so that each corner needs only its x, y and texture
     // coordinates, two thirds of the bytes to write and upload.
     bool m_flat;
     unsigned int m_count;

@@ -22,7 +22,6 @@
 #include "engine/sprites/WKSpriteBatchNode.h"
 #include "engine/sprites/WKSpriteFrame.h"
 #include "engine/sprites/WKSpriteFrameCache.h"
-#include "engine/textures/WKAtlasPage.h"
 #include "engine/textures/WKTexture2D.h"
 #include "engine/textures/WKTextureAtlas.h"
 #include "engine/textures/WKTextureCache.h"
@@ -317,8 +316,8 @@ void WKSprite::setTextureCoords(const WKRect& rectInPoints) {
     if (!m_pobBatchNode && !m_pobTextureAtlas && tex->isInAtlasPage()) {
         rect.origin.x += static_cast<float>(tex->getPageX());
         rect.origin.y += static_cast<float>(tex->getPageY());
-        atlasWidth = static_cast<float>(WKAtlasPage::kSide);
-        atlasHeight = static_cast<float>(WKAtlasPage::kSide);
+        atlasWidth = static_cast<float>(tex->getPageSide());
+        atlasHeight = atlasWidth;
     }
 
     float left, right, top, bottom;

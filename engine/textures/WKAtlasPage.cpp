@@ -7,6 +7,7 @@
 #include "engine/platform/WKGL.h"
 #include "engine/render/WKSpriteRun.h"
 #include "engine/render/wkGLStateCache.h"
+#include "engine/textures/WKTexture2D.h"
 #include "engine/textures/wkGLErrors.h"
 
 namespace wick {
@@ -22,8 +23,8 @@ std::vector<WKAtlasPage*>& pages() {
 
 }  // namespace
 
-WKAtlasPage::WKAtlasPage(bool nearest)
-    : m_uName(0), m_uGeneration(0), m_bNearest(nearest), m_uShelvesEnd(0) {
+WKAtlasPage::WKAtlasPage(bool nearest, unsigned int side)
+    : m_uName(0), m_uGeneration(0), m_bNearest(nearest), m_packer(side, kSide) {
     pages().push_back(this);
 }
 
@@ -39,11 +40,21 @@ WKAtlasPage::~WKAtlasPage() {
 
 unsigned int WKAtlasPage::pageCount() { return static_cast<unsigned int>(pages().size()); }
 
+size_t WKAtlasPage::pageBytes() {
+    size_t bytes = 0;
+    for (const WKAtlasPage* page : pages()) {
+        if (page->m_uName != 0) {
+            bytes += static_cast<size_t>(page->getSide()) * page->getSide() * 4;
+        }
+    }
+    return bytes;
+}
+
 unsigned int WKAtlasPage::getName() const {
     return m_uGeneration == wkGLStateCacheGeneration() ? m_uName : 0;
 }
 
-bool WKAtlasPage::makeTexture() {
+bool WKAtlasPage::makeTexture(unsigned int side) {
     wkDrainGLErrors();
     GLuint name = 0;
     glGenTextures(1, &name);
@@ -56,7 +67,8 @@ bool WKAtlasPage::makeTexture() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     // Storage only: each picture is written into its cell as it comes.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kSide, kSide, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(side), static_cast<GLsizei>(side), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, nullptr);
     if (name == 0 || glGetError() != GL_NO_ERROR) {
         if (name != 0) {
             wkGLDeleteTexture(name);
@@ -68,54 +80,91 @@ bool WKAtlasPage::makeTexture() {
 }
 
 bool WKAtlasPage::fit(unsigned int width, unsigned int height, unsigned int* x, unsigned int* y) {
-    // The lowest shelf the cell fits on without wasting more than a third
-    // of the shelf's height; else a new shelf below the others.
-    Shelf* best = nullptr;
-    for (Shelf& shelf : m_shelves) {
-        if (shelf.height >= height && shelf.height * 2 <= height * 3 && kSide - shelf.used >= width &&
-            (!best || shelf.height < best->height)) {
-            best = &shelf;
-        }
-    }
-    if (!best) {
-        if (kSide - m_uShelvesEnd < height || width > kSide) {
+    while (!m_packer.place(width, height, x, y)) {
+        if (m_packer.getSide() >= kSide || !growTexture()) {
             return false;
         }
-        m_shelves.push_back(Shelf{m_uShelvesEnd, height, 0});
-        m_uShelvesEnd += height;
-        best = &m_shelves.back();
+        m_packer.grow();
     }
-    *x = best->used;
-    *y = best->y;
-    best->used += width;
     return true;
 }
 
-WKAtlasPage* WKAtlasPage::reserve(unsigned int width, unsigned int height, bool nearest, unsigned int* x,
-                                  unsigned int* y) {
+bool WKAtlasPage::growTexture() {
+    const unsigned int side = getSide();
+    // A run already queued samples the page by its old name.
+    WKSpriteRun::flush();
+    const unsigned int old = m_uName;
+    if (!makeTexture(std::min(side * 2, kSide))) {
+        m_uName = old;
+        return false;
+    }
+    const unsigned int made = m_uName;
+    m_uName = old;
+    unsigned int framebuffer = 0;
+    const unsigned int previous = bindForReading(&framebuffer);
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (ok) {
+        wkGLBindTexture2D(made);
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, static_cast<GLsizei>(side), static_cast<GLsizei>(side));
+        ok = glGetError() == GL_NO_ERROR;
+    }
+    wkGLBindFramebuffer(GL_FRAMEBUFFER, previous);
+    glDeleteFramebuffers(1, &framebuffer);
+    if (!ok) {
+        wkGLDeleteTexture(made);
+        return false;
+    }
+    wkGLDeleteTexture(old);
+    m_uName = made;
+    // Every picture here is at the same texels of a larger square: their
+    // sprites take their coordinates again.
+    for (WKTexture2D* owner : m_owners) {
+        owner->renewPlaceStamp();
+    }
+    return true;
+}
+
+WKAtlasPage* WKAtlasPage::reserve(unsigned int width, unsigned int height, bool nearest, WKTexture2D* owner,
+                                  unsigned int* x, unsigned int* y) {
     if (width == 0 || height == 0 || width > kLargestPicture || height > kLargestPicture) {
         return nullptr;
     }
     const unsigned int cellWidth = width + 2 * kBorder;
     const unsigned int cellHeight = height + 2 * kBorder;
     const unsigned int generation = wkGLStateCacheGeneration();
+    WKAtlasPage* found = nullptr;
     for (WKAtlasPage* page : pages()) {
         if (page->m_bNearest == nearest && page->m_uGeneration == generation && page->m_uName != 0 &&
             page->fit(cellWidth, cellHeight, x, y)) {
             page->retain();
-            *x += kBorder;
-            *y += kBorder;
-            return page;
+            found = page;
+            break;
         }
     }
-    WKAtlasPage* page = new WKAtlasPage(nearest);
-    if (!page->makeTexture() || !page->fit(cellWidth, cellHeight, x, y)) {
-        page->release();
-        return nullptr;
+    if (!found) {
+        // As small as the first cell allows: a page grows as pictures come.
+        const unsigned int needed = std::max(cellWidth, WKShelfPacker::shelfHeightFor(cellHeight));
+        unsigned int side = kFirstSide;
+        while (side < needed) {
+            side *= 2;
+        }
+        found = new WKAtlasPage(nearest, side);
+        if (!found->makeTexture(side) || !found->fit(cellWidth, cellHeight, x, y)) {
+            found->release();
+            return nullptr;
+        }
     }
+    found->m_owners.insert(owner);
     *x += kBorder;
     *y += kBorder;
-    return page;
+    return found;
+}
+
+void WKAtlasPage::giveBack(unsigned int x, unsigned int y, unsigned int width, unsigned int height,
+                           WKTexture2D* owner) {
+    m_packer.free(x - kBorder, y - kBorder, width + 2 * kBorder, height + 2 * kBorder);
+    m_owners.erase(owner);
+    release();
 }
 
 bool WKAtlasPage::write(unsigned int x, unsigned int y, unsigned int width, unsigned int height,

@@ -1,12 +1,16 @@
 #pragma once
 
-#include <vector>
+#include <cstddef>
+#include <unordered_set>
 
 #include "engine/base/WKObject.h"
+#include "engine/textures/WKShelfPacker.h"
 
 namespace wick {
 
-// One shared GL texture of kSide x kSide RGBA8888 pixels that small pictures
+class WKTexture2D;
+
+// One shared square GL texture of RGBA8888 pixels that small pictures
 // loaded through the texture cache are packed into as they load, so sprites
 // of different pictures on one page sample one texture and draw in one run.
 //
@@ -18,13 +22,20 @@ namespace wick {
 // linearly or to the nearest texel, never both: pictures of each filtering go
 // to pages of their own.
 //
-// Cells are packed on shelves (rows as tall as their first cell) and never
-// reused; a page lives while a picture holds it (each picture's texture
-// retains its page) and its GL texture goes with the last picture.
+// A page is as large as what it holds: it starts at kFirstSide (or the
+// power of two its first cell needs) and doubles, up to kSide, when a cell
+// finds no room; its pixels are copied across, and the pictures on it get
+// new place stamps, so sprites take their coordinates again. Cells lie on
+// shelves (WKShelfPacker); a cell given back is used again, so a program
+// that loads and frees pictures keeps the pages it needs at most at once.
+// A page lives while a picture holds it (each picture's texture retains
+// its page) and its GL texture goes with the last picture.
 // Main (GL) thread only.
 class WKAtlasPage : public WKObject {
 public:
+    // The largest side a page grows to, and the side it starts at.
     static constexpr unsigned int kSide = 2048;
+    static constexpr unsigned int kFirstSide = 128;
     static constexpr unsigned int kBorder = 2;
     // The largest side a picture may have to be put in a page.
     static constexpr unsigned int kLargestPicture = 256;
@@ -33,13 +44,18 @@ public:
 
     // A page of the filtering with room for a width x height picture, an
     // open one or a new one, the cell's top-left pixel (inside the border)
-    // in *x, *y; retained for the caller, who releases it with the picture.
-    // Null when the size is 0 or over kLargestPicture, or a new page cannot
-    // be made.
-    static WKAtlasPage* reserve(unsigned int width, unsigned int height, bool nearest, unsigned int* x,
-                                unsigned int* y);
-    // The number of pages that exist.
+    // in *x, *y; retained for the owner, who gives it back (giveBack) with
+    // the picture. The owner's place stamp is renewed whenever the page
+    // grows. Null when the size is 0 or over kLargestPicture, or a new page
+    // cannot be made.
+    static WKAtlasPage* reserve(unsigned int width, unsigned int height, bool nearest, WKTexture2D* owner,
+                                unsigned int* x, unsigned int* y);
+    // Frees the cell reserve gave the owner at x, y for a width x height
+    // picture, and releases the page (which may go with it).
+    void giveBack(unsigned int x, unsigned int y, unsigned int width, unsigned int height, WKTexture2D* owner);
+    // The number of pages that exist, and the bytes of GL storage they hold.
     static unsigned int pageCount();
+    static size_t pageBytes();
 
     // Writes straight RGBA rows (from the top, 4 bytes a pixel) into the
     // cell at x, y with its border. False when GL refuses the upload.
@@ -55,28 +71,29 @@ public:
 
     // The GL texture, or 0 in a context other than the one that made it.
     unsigned int getName() const;
+    // The page's side in texels (square).
+    unsigned int getSide() const { return m_packer.getSide(); }
     bool isNearest() const { return m_bNearest; }
 
 private:
-    explicit WKAtlasPage(bool nearest);
-    bool makeTexture();
-    // A cell of width x height (border included) on a shelf; false when the
-    // page is full for it.
+    WKAtlasPage(bool nearest, unsigned int side);
+    // Makes a texture of the side as the page's (m_uName); false, none
+    // left, when GL refuses.
+    bool makeTexture(unsigned int side);
+    // A cell of width x height (border included), the page grown for it
+    // when it has no room; false when it is full at kSide or cannot grow.
     bool fit(unsigned int width, unsigned int height, unsigned int* x, unsigned int* y);
+    // Doubles the texture, its pixels kept; false, nothing changed, when GL
+    // refuses.
+    bool growTexture();
     // Binds a framebuffer that reads this page; gives the binding to put back.
     unsigned int bindForReading(unsigned int* framebuffer);
-
-    struct Shelf {
-        unsigned int y;
-        unsigned int height;
-        unsigned int used;
-    };
 
     unsigned int m_uName;
     unsigned int m_uGeneration;
     bool m_bNearest;
-    std::vector<Shelf> m_shelves;
-    unsigned int m_uShelvesEnd;
+    WKShelfPacker m_packer;
+    std::unordered_set<WKTexture2D*> m_owners;
 };
 
 }  // namespace wick

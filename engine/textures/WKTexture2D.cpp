@@ -193,9 +193,21 @@ WKTexture2D::WKTexture2D()
 
 WKTexture2D::~WKTexture2D() {
     WK_SAFE_RELEASE(m_pShaderProgram);
-    WK_SAFE_RELEASE(m_pPage);
+    givePageBack();
     releaseGLTexture();
 }
+
+void WKTexture2D::givePageBack() {
+    if (m_pPage) {
+        WKAtlasPage* page = m_pPage;
+        m_pPage = nullptr;
+        page->giveBack(m_uPageX, m_uPageY, m_uPixelsWide, m_uPixelsHigh, this);
+    }
+}
+
+void WKTexture2D::renewPlaceStamp() { m_uPlaceStamp = nextPlaceStamp(); }
+
+unsigned int WKTexture2D::getPageSide() const { return m_pPage ? m_pPage->getSide() : 0; }
 
 unsigned int WKTexture2D::getName() {
     const bool current = m_uNameGeneration == wkGLStateCacheGeneration();
@@ -250,17 +262,17 @@ bool WKTexture2D::initInAtlasPage(WKImage* image) {
     }
     unsigned int x = 0;
     unsigned int y = 0;
-    WKAtlasPage* page = WKAtlasPage::reserve(width, height, false, &x, &y);
+    WKAtlasPage* page = WKAtlasPage::reserve(width, height, false, this, &x, &y);
     if (!page) {
         return false;
     }
     // Every image holds 4 bytes a pixel (alpha 255 without alpha), as the page.
     if (!page->write(x, y, width, height, image->getData())) {
-        page->release();
+        page->giveBack(x, y, width, height, this);
         return false;
     }
     releaseGLTexture();
-    WK_SAFE_RELEASE(m_pPage);
+    givePageBack();
     m_pPage = page;
     m_uPageX = x;
     m_uPageY = y;
@@ -304,22 +316,22 @@ void WKTexture2D::leaveAtlasPage() {
         return;
     }
     getName();
-    WK_SAFE_RELEASE_NULL(m_pPage);
+    givePageBack();
     m_uPlaceStamp = 0;
 }
 
 bool WKTexture2D::moveToPage(bool nearest) {
     unsigned int x = 0;
     unsigned int y = 0;
-    WKAtlasPage* page = WKAtlasPage::reserve(m_uPixelsWide, m_uPixelsHigh, nearest, &x, &y);
+    WKAtlasPage* page = WKAtlasPage::reserve(m_uPixelsWide, m_uPixelsHigh, nearest, this, &x, &y);
     if (!page) {
         return false;
     }
     if (!page->copyCell(m_pPage, m_uPageX, m_uPageY, x, y, m_uPixelsWide, m_uPixelsHigh)) {
-        page->release();
+        page->giveBack(x, y, m_uPixelsWide, m_uPixelsHigh, this);
         return false;
     }
-    m_pPage->release();
+    givePageBack();
     m_pPage = page;
     m_uPageX = x;
     m_uPageY = y;
@@ -429,7 +441,7 @@ bool WKTexture2D::initWithData(const void* data, WKTexture2DPixelFormat pixelFor
 
     releaseGLTexture();
     if (m_pPage) {
-        WK_SAFE_RELEASE_NULL(m_pPage);
+        givePageBack();
         m_uPlaceStamp = 0;
     }
     wkDrainGLErrors();

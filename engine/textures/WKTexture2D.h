@@ -62,11 +62,14 @@ public:
     virtual unsigned int getName();
     // The GL texture a drawer that knows pages samples: the page's for a
     // picture in one (where the picture lies at getPageX, getPageY of a
-    // WKAtlasPage::kSide square), else getName().
+    // square of getPageSide texels), else getName().
     unsigned int getDrawName();
     bool isInAtlasPage() const { return m_pPage != nullptr; }
     unsigned int getPageX() const { return m_uPageX; }
     unsigned int getPageY() const { return m_uPageY; }
+    // The side of the page the picture lies in (it grows as the page
+    // fills: the place stamp changes then); 0 for a texture of its own.
+    unsigned int getPageSide() const;
     // Names the picture's place: a stamp no other place ever had while it
     // lies in a page, 0 for a texture of its own. A drawer that keeps
     // texture coordinates takes them again when it differs from the stamp
@@ -241,6 +244,11 @@ protected:
     bool m_bNearest;
 
 private:
+    friend class WKAtlasPage;
+    // A new place stamp for the same place: the page grew around it.
+    void renewPlaceStamp();
+    // Gives the picture's cell back to its page and forgets the page.
+    void givePageBack();
     // Moves the picture to a page of the filtering; false (it stays) when
     // no page takes it.
     bool moveToPage(bool nearest);

@@ -209,7 +209,12 @@ WKTMXMapInfo* WKTMXMapInfo::createWithTMXFile(const char* tmxFile) {
         return info;
     }
     if (tmxFile) {
-        WKLog("WKTMXMapInfo: cannot read the map file %s", HostQuote::quoted(tmxFile).c_str());
+        // Where it was looked for and what was there: a missing file, a
+        // folder, no permission; or a file that is no map it can read.
+        WKFileUtils* files = WKFileUtils::sharedFileUtils();
+        const std::string path = files->pathToRead(tmxFile);
+        WKLog("WKTMXMapInfo: cannot read the map file %s: %s", HostQuote::quoted(tmxFile).c_str(),
+              WKFileUtils::unreadReason(tmxFile, path, "it is no tile map this reader takes").c_str());
     }
     delete info;
     return nullptr;

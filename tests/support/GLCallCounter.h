@@ -12,6 +12,8 @@
 
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/platform/WKGL.h"
 #include "engine/render/wkGLStateCache.h"
@@ -36,6 +38,14 @@ public:
         if (m_mapRange) {
             wick::g_wkglExtensions.mapBufferRange = &GLCallCounter::countedMapRange;
         }
+        m_fenceSync = wick::g_wkglExtensions.fenceSync;
+        m_clientWaitSync = wick::g_wkglExtensions.clientWaitSync;
+        s_realFenceSync = m_fenceSync;
+        s_realClientWaitSync = m_clientWaitSync;
+        if (m_fenceSync && m_clientWaitSync) {
+            wick::g_wkglExtensions.fenceSync = &GLCallCounter::countedFenceSync;
+            wick::g_wkglExtensions.clientWaitSync = &GLCallCounter::countedClientWaitSync;
+        }
     }
     ~GLCallCounter() {
         s_active = nullptr;
@@ -44,9 +54,16 @@ public:
         wick::g_wkglExtensions.mapBuffer = m_map;
         wick::g_wkglExtensions.unmapBuffer = m_unmap;
         wick::g_wkglExtensions.mapBufferRange = m_mapRange;
+        wick::g_wkglExtensions.fenceSync = m_fenceSync;
+        wick::g_wkglExtensions.clientWaitSync = m_clientWaitSync;
     }
 
-    void reset() { m_calls.clear(); }
+    void reset() {
+        m_calls.clear();
+        m_mapRanges.clear();
+    }
+    // The byte ranges (offset, length) of buffer ranges mapped, in order.
+    const std::vector<std::pair<long, long>>& mapRanges() const { return m_mapRanges; }
     int total() const {
         int n = 0;
         for (const auto& c : m_calls) n += c.second;
@@ -82,9 +99,26 @@ private:
         note("glMapBufferOES");
         return s_realMap(target, access);
     }
+    // An unsynchronised mapping is also counted by whether a fence was
+    // waited for since the last one was put: a frame's first such mapping
+    // comes after the wait for the frames that last drew from the buffer.
     static void* GL_APIENTRY countedMapRange(GLenum target, GLintptr offset, GLsizeiptr length, GLbitfield access) {
         note("glMapBufferRangeEXT");
+        if (s_active) s_active->m_mapRanges.emplace_back(static_cast<long>(offset), static_cast<long>(length));
+        if (access & GL_MAP_UNSYNCHRONIZED_BIT_EXT) {
+            note(s_waitedSinceFence ? "unsynchronised map after a wait" : "unsynchronised map without a wait");
+        }
         return s_realMapRange(target, offset, length, access);
+    }
+    static GLsync GL_APIENTRY countedFenceSync(GLenum condition, GLbitfield flags) {
+        note("glFenceSync");
+        s_waitedSinceFence = false;
+        return s_realFenceSync(condition, flags);
+    }
+    static GLenum GL_APIENTRY countedClientWaitSync(GLsync sync, GLbitfield flags, GLuint64 timeout) {
+        note("glClientWaitSync");
+        s_waitedSinceFence = true;
+        return s_realClientWaitSync(sync, flags, timeout);
     }
     static GLboolean GL_APIENTRY countedUnmap(GLenum target) {
         note("glUnmapBufferOES");
@@ -92,9 +126,15 @@ private:
     }
 
     std::map<std::string, int> m_calls;
+    std::vector<std::pair<long, long>> m_mapRanges;
     PFNGLMAPBUFFEROESPROC m_map;
     PFNGLUNMAPBUFFEROESPROC m_unmap;
     PFNGLMAPBUFFERRANGEEXTPROC m_mapRange;
+    PFNGLFENCESYNCAPPLEPROC m_fenceSync;
+    PFNGLCLIENTWAITSYNCAPPLEPROC m_clientWaitSync;
+    static inline PFNGLFENCESYNCAPPLEPROC s_realFenceSync = nullptr;
+    static inline PFNGLCLIENTWAITSYNCAPPLEPROC s_realClientWaitSync = nullptr;
+    static inline bool s_waitedSinceFence = true;
     static inline GLCallCounter* s_active = nullptr;
     static inline PFNGLMAPBUFFEROESPROC s_realMap = nullptr;
     static inline PFNGLUNMAPBUFFEROESPROC s_realUnmap = nullptr;

@@ -143,6 +143,32 @@ TEST_F(UserDefaultTest, TextReadAsANumberAndEmptyKeysAreSaidOnce) {
     EXPECT_EQ(values.size(), 5u);
 }
 
+// Text that is not UTF-8, as a value or a key, is refused and named once
+// per key: what was saved stays as it was, in memory and in the file.
+TEST_F(UserDefaultTest, TextThatIsNotUTF8IsRefusedAndNamedOnce) {
+    ud()->setStringForKey("name", "Zo\xc3\xab");
+    ASSERT_TRUE(ud()->flush());
+    LogCapture log;
+    for (int i = 0; i < 2; ++i) {
+        ud()->setStringForKey("name", "Zo\xc3");
+        ud()->setStringForKey("name", std::string("a\xff\0b", 4));
+        ud()->setStringForKey("bad\xed\xa0\x80key", "x");
+        ud()->setIntegerForKey("score\x80", 3);
+    }
+    EXPECT_EQ(ud()->getStringForKey("name"), "Zo\xc3\xab");
+    EXPECT_EQ(log.countExactly("WKUserDefault::setStringForKey: the value for the key \"name\" is not UTF-8 text (byte 2 "
+                               "is not); nothing is set and the key keeps what it had"),
+              1)
+        << (log.lines().empty() ? "" : log.lines()[0]);
+    EXPECT_EQ(log.count("WKUserDefault::setStringForKey: the key \"bad"), 1u);
+    EXPECT_EQ(log.count("WKUserDefault::setIntegerForKey: the key \"score"), 1u);
+    EXPECT_EQ(log.lines().size(), 3u) << "each key named once";
+    ASSERT_TRUE(ud()->flush());
+    reload();
+    EXPECT_EQ(ud()->getStringForKey("name"), "Zo\xc3\xab");
+    EXPECT_EQ(ud()->getIntegerForKey("score\x80", -1), -1);
+}
+
 TEST_F(UserDefaultTest, ValuesSurviveAnotherProcess) {
     ud()->setIntegerForKey("before", 1);
     pid_t pid = fork();

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -29,6 +32,22 @@ std::string summary(const WKInputActions& actions) {
         text += list;
     }
     return text;
+}
+
+// The names in a folder, sorted, without "." and "..".
+std::vector<std::string> listFolder(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (const dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..") {
+                names.push_back(name);
+            }
+        }
+        closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // Hears the actions as "+jump" and "-jump".
@@ -85,7 +104,8 @@ TEST(InputActions, ReadsGoodLinesAndNamesEachBadOneWithItsFileAndLine) {
          {"a.txt:1: \"jump now\" is no action's name: one is lower-case letters, digits, - and _",
           "a.txt:2: \"\" is no action's name: one is lower-case letters, digits, - and _"}},
         {"jump: key spcae, key Space, key space\n", "jump=key space",
-         {"a.txt:1: \"key spcae\" names no key", "a.txt:1: \"key Space\": names are lower case (key space)"}},
+         {"a.txt:1: \"key spcae\" names no key (did you mean \"key space\"?)",
+          "a.txt:1: \"key Space\": names are lower case (key space)"}},
         {"jump: mouse thumb, pad q, pad LeftX+, joy a, key\n", "jump=",
          {"a.txt:1: \"mouse thumb\" names no mouse button", "a.txt:1: \"pad q\" names no pad button or axis",
           "a.txt:1: \"pad LeftX+\": names are lower case (pad leftx+)",
@@ -327,7 +347,7 @@ TEST_F(InputActionsFilesTest, APlayersMistypedBindingLeavesNoActionUnboundUnsaid
     EXPECT_FALSE(actions.load());
     EXPECT_EQ(summary(actions), "jump=key space;fire=;pause=key x");
     const std::string file = m_data + "actions.txt";
-    EXPECT_EQ(actions.problems(), (std::vector<std::string>{file + ":1: \"key spcae\" names no key",
+    EXPECT_EQ(actions.problems(), (std::vector<std::string>{file + ":1: \"key spcae\" names no key (did you mean \"key space\"?)",
                                                             file + ":1: no binding of jump could be read: it keeps "
                                                                    "key space",
                                                             file + ":2: action fire is left without a binding"}));
@@ -353,4 +373,62 @@ TEST(InputActions, ManyProblemsAreSaidFirstFewThenCounted) {
               1);
     EXPECT_EQ(actions.actionNames().size(), 5000u);
     EXPECT_EQ(actions.actionFor(kWKKeyF1), "a1");
+}
+
+// A name no key, button or axis has is named with the nearest one, as
+// wkKeyCodeFromName names it; one far from every name is named alone.
+TEST_F(InputActionsTest, AnUnknownBindingNameOffersTheNearest) {
+    struct Case {
+        const char* line;
+        const char* problem;
+    };
+    const Case kCases[] = {
+        {"jump: key spcae\n", "a.txt:1: \"key spcae\" names no key (did you mean \"key space\"?)"},
+        {"fire: mouse rigth\n", "a.txt:1: \"mouse rigth\" names no mouse button (did you mean \"mouse right\"?)"},
+        {"left: pad dpelft\n", "a.txt:1: \"pad dpelft\" names no pad button or axis (did you mean \"pad dpleft\"?)"},
+        {"steer: pad lefty+\nthrottle: pad lefttriger\n",
+         "a.txt:2: \"pad lefttriger\" names no pad button or axis (did you mean \"pad lefttrigger\"?)"},
+        {"jump: key qqqqqqq\n", "a.txt:1: \"key qqqqqqq\" names no key"},
+    };
+    for (const Case& c : kCases) {
+        WKInputActions actions;
+        LogCapture log;
+        EXPECT_FALSE(actions.loadFromText(c.line, "a.txt")) << c.line;
+        EXPECT_EQ(actions.problems(), std::vector<std::string>{c.problem}) << c.line;
+        EXPECT_EQ(log.countExactly(c.problem), 1) << c.line;
+    }
+}
+
+// A rebinding screen's calls: bindings given to an action (leaving the
+// action that had one), then written as the player's own file, whole, which
+// the next load reads over the program's; a file that cannot be written is
+// named with why, and nothing is said saved.
+TEST_F(InputActionsFilesTest, ARebindingIsSavedAsThePlayersFileAndReadBack) {
+    put(m_root + "actions.txt", "jump: key space, pad a\nfire: key x, key k\npause: key p\n");
+    WKInputActions actions;
+    ASSERT_TRUE(actions.load());
+    EXPECT_TRUE(actions.setBindings("jump", {WKInputBinding::key(kWKKeyK), WKInputBinding::pad(kWKGamepadButtonB)}));
+    EXPECT_EQ(summary(actions), "jump=key k,pad b;fire=key x;pause=key p");
+    {
+        LogCapture log;
+        EXPECT_FALSE(actions.setBindings("jupm", {WKInputBinding::key(kWKKeyJ)}));
+        EXPECT_FALSE(actions.setBindings("pause", {}));
+        EXPECT_EQ(log.lines().size(), 2u);
+    }
+    ASSERT_TRUE(actions.savePlayerFile());
+
+    WKInputActions again;
+    EXPECT_TRUE(again.load()) << (again.problems().empty() ? "" : again.problems()[0]);
+    EXPECT_EQ(summary(again), "jump=key k,pad b;fire=key x;pause=key p");
+    EXPECT_EQ(again.actionFor(kWKKeySpace), "");
+    // Only the file, no temporary beside it.
+    EXPECT_EQ(listFolder(m_data), std::vector<std::string>{"actions.txt"});
+
+    // A folder in the file's place: refused, named, the folder untouched.
+    std::remove((m_data + "actions.txt").c_str());
+    ASSERT_EQ(mkdir((m_data + "actions.txt").c_str(), 0700), 0);
+    LogCapture log;
+    EXPECT_FALSE(actions.savePlayerFile());
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("\"" + m_data + "actions.txt\""), std::string::npos) << log.lines()[0];
 }

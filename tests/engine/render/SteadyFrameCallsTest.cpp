@@ -1,17 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/nodes/WKScene.h"
 #include "engine/platform/WKGLFeatures.h"
+#include "engine/render/WKGLProgram.h"
 #include "engine/render/WKRenderTexture.h"
 #include "engine/render/WKSpriteRun.h"
+#include "engine/render/wkShaders.h"
 #include "engine/platform/WKImage.h"
 #include "engine/sprites/WKSprite.h"
 #include "engine/sprites/WKSpriteBatchNode.h"
 #include "engine/textures/WKTexture2D.h"
 #include "tests/support/DirectorTestEnv.h"
 #include "tests/support/GLCallCounter.h"
+#include "tests/support/GLTestDraw.h"
 #include "tests/support/SpriteRunSwitch.h"
 #include "tests/support/TestImages.h"
 
@@ -262,6 +266,120 @@ TEST_F(SteadyFrame, PlainSpritesWriteIntoTheRingsStorageOnceEachBufferHeldAFrame
         EXPECT_EQ(calls.count("glBufferSubData"), kFrames * runs) << calls.list();
     }
     EXPECT_EQ(calls.count("glVertexAttribPointer"), 0) << calls.list();
+}
+
+// A buffer of the ring is written again three frames after the frame that
+// filled it, which the GPU may still be drawing: a mapping skips the
+// driver's wait only after a fence put after that frame has passed (one
+// wait a frame), and maps synchronised on a GL without fences. The runs of
+// one frame (two full, 682 quads each, then the rest) map ranges of their
+// own: the places a run filled are never written by the next run.
+TEST_F(SteadyFrame, ARingBufferIsMappedUnsynchronisedOnlyAfterItsFencePassed) {
+    if (!wkglHasMapBufferRange()) {
+        GTEST_SKIP() << "this GL maps no buffer ranges";
+    }
+    director->setProjection(kWKDirectorProjection2D);
+    const int kSprites = 1500;
+    wktest::GLCallCounter calls;
+    countSteadyFrame(layerOfSprites(kSprites, false), calls);
+    for (int i = 0; i < 3; ++i) {
+        frame();
+    }
+    const int runs = (kSprites + static_cast<int>(WKSpriteRun::kCapacity) - 1) / static_cast<int>(WKSpriteRun::kCapacity);
+    for (int i = 0; i < 6; ++i) {
+        calls.reset();
+        frame();
+        ASSERT_EQ(calls.count("glMapBufferRangeEXT"), runs) << calls.list();
+        const std::vector<std::pair<long, long>>& ranges = calls.mapRanges();
+        for (size_t r = 0; r < ranges.size(); ++r) {
+            // Room for a full run's corners, 6 of 16 bytes a quad.
+            EXPECT_GE(ranges[r].second, static_cast<long>(WKSpriteRun::kCapacity * 6 * 16)) << "run " << r;
+            if (r > 0) {
+                EXPECT_GE(ranges[r].first, ranges[r - 1].first + ranges[r - 1].second)
+                    << "run " << r << " maps over the places run " << r - 1 << " filled";
+            }
+        }
+        EXPECT_EQ(calls.count("unsynchronised map without a wait"), 0) << calls.list();
+        if (wkglHasFences()) {
+            EXPECT_EQ(calls.count("glFenceSync"), 1) << calls.list();
+            EXPECT_EQ(calls.count("glClientWaitSync"), 1) << calls.list();
+            EXPECT_EQ(calls.count("unsynchronised map after a wait"), runs) << calls.list();
+        } else {
+            EXPECT_EQ(calls.count("unsynchronised map after a wait"), 0) << calls.list();
+        }
+    }
+}
+
+// A program of one's own that reads no vertex colour (its fragment stage
+// never reads v_fragmentColor) draws its runs as the engine's texture-alone
+// program does: corners of x, y and texture coordinates written straight
+// into the ring (one mapping a run, no copy); one that reads the colour
+// keeps the full corners, copied. The pixels are those of each sprite drawn
+// on its own through the program.
+TEST_F(SteadyFrame, AProgramOfOnesOwnWithoutVertexColourDrawsFlatRuns) {
+    struct Case {
+        const char* what;
+        const char* fragment;
+        bool flat;
+    };
+    const Case kCases[] = {
+        {"no colour read", "uniform sampler2D WK_Texture0;\nvarying vec2 v_texCoord;\nvoid main() {\n"
+                           "    gl_FragColor = texture2D(WK_Texture0, v_texCoord).bgra;\n}\n", true},
+        {"colour read", "uniform sampler2D WK_Texture0;\nvarying vec4 v_fragmentColor;\nvarying vec2 v_texCoord;\n"
+                        "void main() {\n    gl_FragColor = texture2D(WK_Texture0, v_texCoord).bgra * v_fragmentColor;\n}\n",
+         false},
+    };
+    director->setProjection(kWKDirectorProjection2D);
+    std::vector<uint32_t> texels;
+    for (int i = 0; i < 16; ++i) {
+        texels.push_back(static_cast<uint32_t>(0x10 * i) << 24 | static_cast<uint32_t>(0xF0 - 0x0F * i) << 16 | 0x8000FFu);
+    }
+    WKTexture2D* texture = new WKTexture2D();
+    ASSERT_TRUE(texture->initWithData(texels.data(), kWKTexture2DPixelFormat_RGBA8888, 4, 4, WKSize(4, 4)));
+    texture->autorelease();
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        WKGLProgram* program = new WKGLProgram();
+        ASSERT_TRUE(program->initWithVertexShaderByteArray(wkPositionTextureColor_vert, c.fragment));
+        program->addAttribute(kWKAttributeNamePosition, kWKVertexAttrib_Position);
+        program->addAttribute(kWKAttributeNameColor, kWKVertexAttrib_Color);
+        program->addAttribute(kWKAttributeNameTexCoord, kWKVertexAttrib_TexCoords);
+        ASSERT_TRUE(program->link());
+        program->updateUniforms();
+        program->setDrawsInWorldSpace(true);
+        program->autorelease();
+        EXPECT_EQ(program->readsVertexColour(), !c.flat);
+
+        WKNode* layer = WKNode::create();
+        for (int i = 0; i < 300; ++i) {
+            WKSprite* s = WKSprite::createWithTexture(texture);
+            s->setShaderProgram(program);
+            s->setPosition(WKPoint(static_cast<float>(i % 30) * 7 + 3, static_cast<float>(i / 30) * 9 + 3));
+            s->setScale(1.0f + static_cast<float>(i % 3) * 0.7f);
+            layer->addChild(s);
+        }
+        wktest::GLCallCounter calls;
+        WKScene* scene = WKScene::create();
+        scene->addChild(layer);
+        director->runWithScene(scene);
+        frame();
+        frame();
+        calls.reset();
+        frame();
+        if (wkglHasMapBufferRange()) {
+            EXPECT_EQ(calls.count("glMapBufferRangeEXT"), c.flat ? 1 : 0) << calls.list();
+            EXPECT_EQ(calls.count("glBufferSubData"), c.flat ? 0 : 1) << calls.list();
+        }
+        const std::vector<uint32_t> inRuns = wktest::readPixels(host, 0, 0, 220, 100);
+        WKSpriteRun::setEnabled(false);
+        frame();
+        const std::vector<uint32_t> alone = wktest::readPixels(host, 0, 0, 220, 100);
+        WKSpriteRun::setEnabled(true);
+        EXPECT_EQ(inRuns, alone);
+        EXPECT_GT(std::count_if(inRuns.begin(), inRuns.end(), [](uint32_t p) { return (p & 0xFFFFFF00u) != 0; }),
+                  5000)
+            << "nothing drawn";
+    }
 }
 
 // Sprites of two textures in turn, so that each is a run of its own: the

@@ -296,3 +296,82 @@ TEST_F(AtlasPages, AReloadIsWrittenIntoThePageAndThePageGoesWithItsPictures) {
     cache()->removeTexture(b);
     EXPECT_EQ(WKAtlasPage::pageCount(), pagesBefore);
 }
+
+// A program that loads pictures and frees them, round after round, keeps the
+// pages the most it held at once needs: every round leaves the count and
+// bytes of pages the first left (a freed cell is used again).
+TEST_F(AtlasPages, PicturesLoadedAndFreedInRoundsKeepThePagesOneRoundNeeds) {
+    const unsigned int pagesBefore = WKAtlasPage::pageCount();
+    const size_t bytesBefore = WKAtlasPage::pageBytes();
+    putPNG("keep.png", 3, 3, std::vector<uint32_t>(9, 0x123456FFu));
+    WKTexture2D* keep = cache()->addImage("keep.png");
+    ASSERT_TRUE(keep && keep->isInAtlasPage()) << "the page stays while this picture lives";
+    const int kPerRound = 24;
+    for (int i = 0; i < kPerRound; ++i) {
+        putPNG("r" + std::to_string(i) + ".png", 100 + i, 90, pictureTexels(i, 100 + i, 90));
+    }
+    unsigned int pagesFirst = 0;
+    size_t bytesFirst = 0;
+    for (int round = 0; round < 12; ++round) {
+        std::vector<WKTexture2D*> loaded;
+        for (int i = 0; i < kPerRound; ++i) {
+            WKTexture2D* texture = cache()->addImage(("r" + std::to_string(i) + ".png").c_str());
+            ASSERT_TRUE(texture && texture->isInAtlasPage());
+            loaded.push_back(texture);
+        }
+        if (round == 0) {
+            pagesFirst = WKAtlasPage::pageCount();
+            bytesFirst = WKAtlasPage::pageBytes();
+        }
+        EXPECT_EQ(WKAtlasPage::pageCount(), pagesFirst) << "round " << round;
+        EXPECT_EQ(WKAtlasPage::pageBytes(), bytesFirst) << "round " << round;
+        for (WKTexture2D* texture : loaded) {
+            cache()->removeTexture(texture);
+        }
+        WKPoolManager::sharedPoolManager()->pop();
+    }
+    EXPECT_EQ(WKAtlasPage::pageCount(), pagesBefore + 1) << "the kept picture's page";
+    // 24 cells of about 110 x 94 fit a page of 1024: the page is sized to them.
+    EXPECT_LE(bytesFirst - bytesBefore, size_t{1024} * 1024 * 4);
+    cache()->removeTexture(keep);
+    EXPECT_EQ(WKAtlasPage::pageCount(), pagesBefore);
+}
+
+// A page is as large as what it holds: one small picture takes a small
+// page, and the page grows as pictures come, the pictures already on it
+// showing the same pixels after (copied across, their sprites' coordinates
+// taken again for the larger square).
+TEST_F(AtlasPages, APageIsSizedToItsPicturesAndGrowsKeepingThem) {
+    const size_t bytesBefore = WKAtlasPage::pageBytes();
+    putPNG("first.png", kSide, kSide, pictureTexels(1));
+    WKTexture2D* first = cache()->addImage("first.png");
+    ASSERT_TRUE(first && first->isInAtlasPage());
+    const unsigned int side = first->getPageSide();
+    EXPECT_EQ(side, WKAtlasPage::kFirstSide);
+    EXPECT_EQ(WKAtlasPage::pageBytes(), bytesBefore + size_t{side} * side * 4);
+
+    WKSprite* sprite = WKSprite::createWithTexture(first);
+    sprite->retain();
+    sprite->setAnchorPoint(WKPointZero);
+    sprite->setPosition(WKPoint(5.0f, 5.0f));
+    sprite->setScale(6.3f);
+    auto draw = [&] {
+        clear();
+        sprite->visit();
+        WKSpriteRun::flush();
+        return region(0, 0, 60, 60);
+    };
+    const std::vector<uint32_t> before = draw();
+
+    std::vector<WKTexture2D*> more;
+    for (int i = 0; i < 8; ++i) {
+        putPNG("big" + std::to_string(i) + ".png", 120, 100, pictureTexels(i, 120, 100));
+        more.push_back(cache()->addImage(("big" + std::to_string(i) + ".png").c_str()));
+        ASSERT_TRUE(more.back() && more.back()->isInAtlasPage());
+    }
+    ASSERT_TRUE(first->isInAtlasPage());
+    EXPECT_GT(first->getPageSide(), side) << "the page grew";
+    EXPECT_EQ(more.back()->getDrawName(), first->getDrawName()) << "one page holds them all";
+    EXPECT_EQ(draw(), before) << "the first picture's pixels after the page grew";
+    sprite->release();
+}

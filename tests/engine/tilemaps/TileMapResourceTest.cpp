@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -190,6 +191,14 @@ TEST_F(TileMapResource, RefusedPartsOfAMapAreLogged) {
     LogCapture log;
     EXPECT_EQ(WKTMXTiledMap::create("absent.tmx"), nullptr);
     EXPECT_EQ(log.count("cannot read the map file \"absent.tmx\""), 1u);
+    // Where it was looked for, and why it was not read.
+    EXPECT_EQ(log.count("cannot read the map file \"absent.tmx\": nothing is at \"" + m_root + "absent.tmx\""), 1u)
+        << log.lines()[0];
+    ASSERT_EQ(mkdir((m_root + "folder.tmx").c_str(), 0700), 0);
+    LogCapture folderLog;
+    EXPECT_EQ(WKTMXTiledMap::create("folder.tmx"), nullptr);
+    EXPECT_EQ(folderLog.count("cannot read the map file \"folder.tmx\": \"" + m_root + "folder.tmx\": it is "), 1u)
+        << ::testing::PrintToString(folderLog.lines());
 }
 
 }  // namespace
