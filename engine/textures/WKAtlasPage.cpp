@@ -39,6 +39,17 @@ WKAtlasPage::~WKAtlasPage() {
 
 unsigned int WKAtlasPage::pageCount() { return static_cast<unsigned int>(pages().size()); }
 
+float WKAtlasPage::filledFraction() {
+    if (pages().empty()) {
+        return 0.0f;
+    }
+    double rows = 0.0;
+    for (const WKAtlasPage* page : pages()) {
+        rows += page->m_uShelvesEnd;
+    }
+    return static_cast<float>(rows / (static_cast<double>(kSide) * static_cast<double>(pages().size())));
+}
+
 unsigned int WKAtlasPage::getName() const {
     return m_uGeneration == wkGLStateCacheGeneration() ? m_uName : 0;
 }
