@@ -107,7 +107,8 @@ void WKStatsOverlay::refresh(bool textNow) {
     const WKSize visible = view ? view->getVisibleSize() : director->getWinSize();
     const WKPoint origin = view ? view->getVisibleOrigin() : WKPoint(0, 0);
 
-    const float textHigh = kTextUnits * static_cast<float>(kTextLines) * 1.2f;
+    // A line of the text takes about 1.25 of its size: room for 1.35.
+    const float textHigh = kTextUnits * static_cast<float>(kTextLines) * 1.35f;
     m_panelSize = WKSize(kPanelUnitsWide * unit, (kGraphUnitsHigh + textHigh + 3 * kMargin) * unit);
     const float left = origin.x;
     const float top = origin.y + visible.height;

@@ -261,6 +261,13 @@ public:
     // program that drives its frames itself calls it before its first
     // frame. Nothing without --watch; once only.
     void startWatching();
+    // Starts what --stats, --trace and --warn-slow-frames ask for (and the
+    // statistics' resident memory); finishFrameStats writes the trace
+    // (false when it could not be written, said in a line). run() calls
+    // both; a program that drives its frames itself calls them around its
+    // frames.
+    void startFrameStats();
+    bool finishFrameStats();
     // Ends the director and the frame driver, then drops the view and the
     // host. Safe to call twice.
     void close();
@@ -338,10 +345,6 @@ private:
     std::unique_ptr<HeadlessGamepads> m_headlessPads;
     std::unique_ptr<WKFrameTrace> m_trace;
     int m_residentReader = 0;
-    // Starts what --stats, --trace and --warn-slow-frames ask for; writes
-    // the trace (false when it could not be written, said in a line).
-    void startFrameStats();
-    bool finishFrameStats();
     // Headless, SIGTERM and SIGINT quit as a window's close does.
     std::unique_ptr<HeadlessQuitSignals> m_quitSignals;
     std::unique_ptr<EAGLView> m_view;

@@ -163,14 +163,14 @@ TEST_F(FrameStatsTest, ThePanelDrawsOverTheSceneInTwoDrawsItDoesNotCount) {
     EXPECT_GE(own, 1u);
     EXPECT_LE(own, 2u);
     const std::vector<uint8_t> with = host->readPixels(0, 0, 256, 256);
-    // The panel: 300 x 192 pixels at the top left (rows from the bottom),
+    // The panel: 300 x 207 pixels at the top left (rows from the bottom),
     // wider than this surface.
     int dark = 0, bright = 0, changedOutside = 0;
     std::set<uint32_t> colours;
     for (int y = 0; y < 256; ++y) {
         for (int x = 0; x < 256; ++x) {
             const size_t i = 4 * static_cast<size_t>(y * 256 + x);
-            const bool inPanel = y >= 256 - 192;
+            const bool inPanel = y >= 256 - 207;
             if (!inPanel) {
                 changedOutside += with[i] != without[i] || with[i + 1] != without[i + 1] || with[i + 2] != without[i + 2];
                 continue;
@@ -184,7 +184,7 @@ TEST_F(FrameStatsTest, ThePanelDrawsOverTheSceneInTwoDrawsItDoesNotCount) {
         }
     }
     EXPECT_EQ(changedOutside, 0);
-    EXPECT_GT(dark, 256 * 192 / 2) << "the panel's dark ground";
+    EXPECT_GT(dark, 256 * 207 / 2) << "the panel's dark ground";
     EXPECT_GT(bright, 200) << "the text, white over the panel";
     EXPECT_GE(colours.size(), 5u) << "bars in the phases' colours";
 }

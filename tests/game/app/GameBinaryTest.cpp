@@ -1531,14 +1531,14 @@ TEST_F(GameBinaryTest, TheStatsPanelOverTheDemoAndItsTrace) {
     ASSERT_EQ(w, 1136);
     ASSERT_EQ(h, 640);
     ASSERT_EQ(a.size(), b.size());
-    // The panel at 1x: 300 pixels wide, 192 high, at the top left.
+    // The panel at 1x: 300 pixels wide, 207 high, at the top left.
     int changedOutside = 0, dark = 0, white = 0;
     std::set<uint32_t> graphColours;
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const uint32_t p = b[static_cast<size_t>(y) * w + x];
             const int r = p & 0xff, g = (p >> 8) & 0xff, bl = (p >> 16) & 0xff;
-            if (x >= 300 || y >= 192) {
+            if (x >= 300 || y >= 207) {
                 changedOutside += p != a[static_cast<size_t>(y) * w + x];
                 continue;
             }
@@ -1550,7 +1550,7 @@ TEST_F(GameBinaryTest, TheStatsPanelOverTheDemoAndItsTrace) {
         }
     }
     EXPECT_EQ(changedOutside, 0) << "the scene under the panel is the same elsewhere";
-    EXPECT_GT(dark, 300 * 192 / 2) << "the panel's ground";
+    EXPECT_GT(dark, 300 * 207 / 2) << "the panel's ground";
     EXPECT_GT(white, 300) << "the text";
     EXPECT_GE(graphColours.size(), 4u) << "the graph's bars and budget line";
 
