@@ -1,11 +1,33 @@
 #include "app/AppDelegate.h"
 
 #include "engine/director/WKDirector.h"
+#include "engine/input/WKKeyboardDelegate.h"
+#include "engine/input/WKKeyboardDispatcher.h"
+#include "game/core/GameActions.h"
 #include "engine/platform/linux/WKEGLView.h"
 #include "game/core/AEGameManager.h"
 #include "game/core/GameAudio.h"
 #include "game/screens/GameMenu.h"
 #include "game/services/PlatformServices.h"
+
+namespace {
+
+// The "stats" action (F3 unless the player's actions.txt moves it) shows or
+// hides the frame statistics on every screen.
+class StatsKey : public wick::WKKeyboardDelegate {
+public:
+    void keyPressed(wick::WKKeyCode code) override {
+        if (GameActions::shared().actionFor(code) == "stats") {
+            wick::WKDirector* director = wick::WKDirector::sharedDirector();
+            director->setShowsFrameStats(!director->isShowingFrameStats());
+        }
+    }
+    bool swallowsKey(wick::WKKeyCode /*code*/) override { return false; }
+};
+
+StatsKey s_statsKey;
+
+}  // namespace
 
 AppDelegate::AppDelegate() {}
 
@@ -48,6 +70,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     view->setDesignResolutionSize(screen.designSize.width, screen.designSize.height, wick::kResolutionShowAll);
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0 / 60);
+    if (wick::WKKeyboardDispatcher* keys = director->getKeyboardDispatcher()) {
+        keys->addDelegate(&s_statsKey);
+    }
     director->runWithScene(GameMenu::scene());
     PlatformServices::getInstance()->signIn();
     return true;

@@ -415,6 +415,7 @@ void GameLaunch::runScriptThen(std::function<void(int)> done) {
     m_runner.reset(new ScriptRunner(options));
     m_runner->loadEvents(std::move(m_scriptEvents));
     m_pLauncher->startWatching();
+    m_pLauncher->startFrameStats();
     if (!m_runner->start()) {
         std::fprintf(stderr, "tumblewick: the game cannot start\n");
         m_controller.reset();
@@ -435,6 +436,9 @@ void GameLaunch::runScriptThen(std::function<void(int)> done) {
             const int reason = errno;
             std::fprintf(stderr, "tumblewick: cannot save %s: %s\n", wick::WKLauncher::quoted(ran.screenshot).c_str(),
                          reason != 0 ? wick::HostFileWriter::failureReason(reason).c_str() : "no frame was drawn");
+            status = 1;
+        }
+        if (!m_pLauncher->finishFrameStats()) {
             status = 1;
         }
         m_controller.reset();

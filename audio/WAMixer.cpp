@@ -13,6 +13,7 @@
 #include "audio/host/HostAudioDevice.h"
 #include "engine/base/WKLog.h"
 #include "engine/director/WKDirector.h"
+#include "engine/director/WKFrameStats.h"
 #include "engine/director/WKScheduler.h"
 #include "engine/nodes/WKCamera2D.h"
 #include "engine/nodes/WKNode.h"
@@ -94,9 +95,34 @@ WAMixer::WAMixer() {
         m_buses.push_back(bus);
     }
     WAMixRecorder::setBlockHook(&WAMixer::blockStarts);
+    m_statsReader = WKFrameStats::addStateReader([this](WKFrameState* state) {
+        state->soundsPlaying = countPlaying(&state->soundsPerBus);
+    });
+}
+
+int WAMixer::countPlaying(std::vector<std::pair<std::string, int>>* perBus) {
+    prune();
+    std::vector<int> counts(m_buses.size(), 0);
+    int total = 0;
+    for (Voice& voice : m_voices) {
+        if (isPlaying(voice.id)) {
+            ++total;
+            if (voice.bus >= 0 && static_cast<size_t>(voice.bus) < counts.size()) {
+                ++counts[static_cast<size_t>(voice.bus)];
+            }
+        }
+    }
+    if (perBus) {
+        perBus->clear();
+        for (size_t i = 0; i < m_buses.size(); ++i) {
+            perBus->emplace_back(m_buses[i].name, counts[i]);
+        }
+    }
+    return total;
 }
 
 WAMixer::~WAMixer() {
+    WKFrameStats::removeStateReader(m_statsReader);
     for (Voice& voice : m_voices) {
         WK_SAFE_RELEASE(voice.place.follow);
     }

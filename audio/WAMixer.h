@@ -111,6 +111,10 @@ public:
     void update(float dt) override;
     void fixedUpdate(float step) override;
 
+    // Sounds playing now (not paused, on a bus not paused), in all and on
+    // each bus by name: the frame statistics' figures (WKFrameStats).
+    int countPlaying(std::vector<std::pair<std::string, int>>* perBus);
+
 private:
     struct Voice {
         uint32_t id = 0;
@@ -180,6 +184,7 @@ private:
 
     std::vector<Bus> m_buses;
     std::vector<Voice> m_voices;
+    int m_statsReader = 0;
     uint32_t m_nextId = 1;
     uint32_t m_musicSerial = 0;
     float m_master = 1.0f;

@@ -608,9 +608,9 @@ int main(int argc, char** argv) {
         }
     };
 
-    // The draw counter runs on from frame to frame unless the director shows
-    // its statistics: the timed frames' draws are its difference.
-    auto drawsSoFar = [&]() { return engine ? g_uNumberOfDraws : ceiling.draws(); };
+    // The raw program counts its own draws; the engine's are read from the
+    // director's frame statistics once the timed frames are done.
+    auto drawsSoFar = [&]() { return engine ? 0u : ceiling.draws(); };
     for (int i = 0; i < o.warmup; ++i) runFrame();
     glFinish();
     CALLGRIND_START_INSTRUMENTATION;
@@ -622,7 +622,9 @@ int main(int argc, char** argv) {
     for (int i = 0; i < o.k; ++i) runFrame();
     glFinish();
     const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const unsigned int draws = drawsSoFar() - drawsBefore;
+    // The engine's timed frames draw alike: the last one's figures stand for each.
+    const WKFrameStatsReport stats = engine ? director->getFrameStats() : WKFrameStatsReport();
+    const unsigned int draws = engine ? stats.frame.draws * static_cast<unsigned int>(o.k) : drawsSoFar() - drawsBefore;
     const unsigned long long orphans = s_orphans - orphansBefore;
     const unsigned long long binds = s_binds - bindsBefore;
     const unsigned long long units = s_units - unitsBefore;
@@ -635,6 +637,14 @@ int main(int argc, char** argv) {
         total, total * 1000.0 / o.k, o.k / total, static_cast<double>(draws) / o.k,
         static_cast<double>(orphans) / o.k, static_cast<double>(binds) / o.k, static_cast<double>(units) / o.k,
         o.files ? 1 : 0, static_cast<int>(WKAtlasPage::pageCount()), scene.loadMicroseconds());
+    if (engine) {
+        const WKFrameFigures& f = stats.frame;
+        std::printf("frame_stats: quads=%u vertices=%u texture_changes=%u program_changes=%u fixed_steps=%u "
+                    "draw_ms=%.3f present_ms=%.3f cpu_ms=%.3f textures=%u texture_bytes=%llu\n",
+                    f.quads, f.vertices, f.textureChanges, f.programChanges, f.fixedSteps,
+                    f.phaseMs[kWKFramePhaseDraw], f.phaseMs[kWKFramePhasePresent], f.cpuMs, stats.state.textures,
+                    stats.state.textureBytes);
+    }
     std::fflush(stdout);
 
     if (director) {

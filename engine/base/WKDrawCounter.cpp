@@ -3,5 +3,6 @@
 namespace wick {
 
 unsigned int g_uNumberOfDraws = 0;
+WKDrawWork g_wkDrawWork = {0, 0, 0, 0, 0};
 
 }  // namespace wick

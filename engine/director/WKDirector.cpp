@@ -14,7 +14,9 @@
 #include "engine/base/WKPoolManager.h"
 #include "engine/files/WKFileUtils.h"
 #include "engine/files/WKUserDefault.h"
+#include "engine/director/WKFrameStats.h"
 #include "engine/director/WKScheduler.h"
+#include "engine/director/WKStatsOverlay.h"
 #include "engine/files/WKResourceWatcher.h"
 #include "engine/input/WKAccelerometer.h"
 #include "engine/input/WKGamepadDispatcher.h"
@@ -55,6 +57,9 @@ WKDisplayLinkDirector* s_SharedDirector = nullptr;
 bool s_sceneChanged = false;
 
 const unsigned int kStatsBufferSize = 10;
+// The statistics panel, made when first shown and kept while the director lives.
+WKStatsOverlay* s_statsOverlay = nullptr;
+bool s_showsFrameStats = false;
 // The interval of a paused director: frames keep coming, slowly.
 const double kPausedAnimationInterval = 0.25;
 
@@ -588,6 +593,9 @@ void WKDirector::calculateDeltaTime() {
 }
 
 void WKDirector::drawScene() {
+    // A frame not begun by the frame loop (a test's, a host's own) is
+    // begun and ended here.
+    const bool ownFrame = WKFrameStats::beginFrame();
     if (m_pKeyboardDispatcher) {
         m_pKeyboardDispatcher->beginFrame();
     }
@@ -599,13 +607,17 @@ void WKDirector::drawScene() {
     }
     calculateDeltaTime();
     WKLayer::nameUnenteredInputLayers(m_fDeltaTime);
+    WKFrameStats::markPhase(kWKFramePhaseInput);
     // Files changed on disk first: the frame's fixed steps and updates
     // then all work on the new data.
     WKResourceWatcher::takeChangesIfWatching();
+    WKFrameStats::markPhase(kWKFramePhaseWatch);
 
     if (!m_bPaused) {
+        // The scheduler marks the end of the fixed steps.
         m_pScheduler->update(m_fDeltaTime);
     }
+    WKFrameStats::markPhase(kWKFramePhaseUpdate);
 
     // Stencil is cleared with depth although nothing keeps it between frames
     // (a clipping layout sets its own bit before it tests it): the two share
@@ -631,6 +643,7 @@ void WKDirector::drawScene() {
     // The scene's last sprites are drawn before the statistics count the
     // frame's draws and before the frame is shown.
     wkGLFlushPendingDraws();
+    WKFrameStats::takeDrawing();
     if (m_bDisplayStats) {
         showStats();
     }
@@ -643,16 +656,22 @@ void WKDirector::drawScene() {
         design->end();
         showPixelPerfect(design);
     }
+    drawStatsOverlay();
+    WKFrameStats::markPhase(kWKFramePhaseDraw);
 
     m_uTotalFrames++;
     // Fixed updates made from here to the next frame's steps owe nothing.
     m_pScheduler->frameEnded();
 
     presentFrame();
+    WKFrameStats::markPhase(kWKFramePhasePresent);
 
     if (m_bDisplayStats) {
         const float spf = static_cast<float>(hostNow() - m_dLastUpdate);
         m_fSecondsPerFrame = spf > 0.0f ? spf : 0.0f;
+    }
+    if (ownFrame) {
+        WKFrameStats::endFrame(m_uTotalFrames);
     }
 }
 
@@ -732,6 +751,32 @@ void WKDirector::presentFrame() {
     }
 }
 
+WKFrameStatsReport WKDirector::getFrameStats() { return WKFrameStats::report(); }
+
+void WKDirector::setShowsFrameStats(bool shows) { s_showsFrameStats = shows; }
+
+bool WKDirector::isShowingFrameStats() { return s_showsFrameStats; }
+
+void WKDirector::drawStatsOverlay() {
+    if (!s_showsFrameStats) {
+        return;
+    }
+    if (!s_statsOverlay) {
+        s_statsOverlay = WKStatsOverlay::create();
+        WK_SAFE_RETAIN(s_statsOverlay);
+        if (!s_statsOverlay) {
+            s_showsFrameStats = false;
+            WKLog("WKDirector: the frame statistics panel could not be made: not shown");
+            return;
+        }
+    }
+    s_statsOverlay->refresh();
+    wmGLPushMatrix();
+    s_statsOverlay->visit();
+    wkGLFlushPendingDraws();
+    wmGLPopMatrix();
+}
+
 void WKDirector::showStats() {
     m_uFrames++;
     m_fAccumDt += m_fDeltaTime;
@@ -745,15 +790,14 @@ void WKDirector::showStats() {
             m_fAccumDt = 0.0f;
             formatStat(m_pszFPS, "%.1f", static_cast<double>(m_fFrameRate));
             m_pFPSLabel->setString(m_pszFPS);
-            formatStat(m_pszFPS, "%4lu", static_cast<unsigned long>(g_uNumberOfDraws));
+            // The scene's draws of this frame, taken before these labels drew.
+            formatStat(m_pszFPS, "%4lu", static_cast<unsigned long>(WKFrameStats::drawsTaken()));
             m_pDrawsLabel->setString(m_pszFPS);
         }
         m_pDrawsLabel->visit();
         m_pFPSLabel->visit();
         m_pSPFLabel->visit();
     }
-
-    g_uNumberOfDraws = 0;
 }
 
 void WKDirector::createStatsLabel() {
@@ -831,6 +875,7 @@ void WKDirector::purgeDirector() {
     WK_SAFE_RELEASE_NULL(m_pSPFLabel);
     WK_SAFE_RELEASE_NULL(m_pDrawsLabel);
     WK_SAFE_RELEASE_NULL(m_pPixelPerfectTexture);
+    WK_SAFE_RELEASE_NULL(s_statsOverlay);
 
     purgeFntConfigurationCache();
     wkDrawFree();
@@ -877,6 +922,7 @@ void WKDisplayLinkDirector::mainLoop() {
         // Destroys this director: nothing may follow.
         purgeDirector();
     } else if (!m_bInvalid) {
+        const bool ownFrame = WKFrameStats::beginFrame();
         drawScene();
         WKPoolManager::sharedPoolManager()->pop();
         // The values set during the frame are saved in one write.
@@ -887,6 +933,9 @@ void WKDisplayLinkDirector::mainLoop() {
             // the heap's holes for the rest of the play.
             s_sceneChanged = false;
             HostMemory::giveBackFreed();
+        }
+        if (ownFrame) {
+            WKFrameStats::endFrame(m_uTotalFrames);
         }
     }
 }

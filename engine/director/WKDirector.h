@@ -7,6 +7,7 @@
 #include "engine/base/WKGeometry.h"
 #include "engine/base/TypeInfo.h"
 #include "engine/base/WKObject.h"
+#include "engine/director/WKFrameStats.h"
 
 struct wmMat4;
 
@@ -180,6 +181,16 @@ public:
     // handler), as the frame shown is the one before.
     std::string saveScreenshot(const char* name);
 
+    // The frame statistics: the last frame's times by phase and its
+    // drawing work, the mean and worst over the last second's frames, and
+    // the state of the moment (textures, pages, sounds, saves, memory).
+    // See WKFrameStats.h for each figure's meaning.
+    WKFrameStatsReport getFrameStats();
+    // The statistics panel over the scene (WKStatsOverlay): a graph of the
+    // last frames' times by phase against the budget, and the figures.
+    void setShowsFrameStats(bool shows);
+    bool isShowingFrameStats();
+
     // Builds the statistics labels: frames per second, seconds per frame and
     // draw calls, character-map labels over the built-in digits image kept
     // in the texture cache under "wk_fps_images" (cells of 12 x 32 texture
@@ -201,6 +212,7 @@ protected:
     void purgeDirector();
     void setNextScene();
     void showStats();
+    void drawStatsOverlay();
     void calculateDeltaTime();
     void presentFrame();
     // Under kResolutionPixelPerfect, the texture of the design size the

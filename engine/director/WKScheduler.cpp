@@ -7,6 +7,7 @@
 #include "engine/base/WKLog.h"
 #include "engine/base/wkObjectArray.h"
 #include "engine/director/WKAudioClock.h"
+#include "engine/director/WKFrameStats.h"
 
 // The tables and lists are plain C records: have uthash stop the process
 // with a log line when it cannot allocate.
@@ -570,6 +571,8 @@ void WKScheduler::update(float dt) {
     }
 
     runFixedSteps(dt);
+    WKFrameStats::setFixedSteps(m_uStepsThisFrame);
+    WKFrameStats::markPhase(kWKFramePhaseFixedSteps);
     callSet(m_updates, dt, false);
 
     for (wkSchedulerTimerElement* elt = m_pHashForTimers; elt != nullptr;) {

@@ -241,6 +241,10 @@ void WKUserDefault::registerForkHandlers() {
     });
 }
 
+unsigned int WKUserDefault::savesInFlight() {
+    return s_pUserDefault && s_pUserDefault->isDirty() ? 1u : 0u;
+}
+
 WKUserDefault* WKUserDefault::sharedUserDefault() {
     if (!s_pUserDefault) {
         initXMLFilePath();

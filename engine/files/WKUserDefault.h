@@ -180,6 +180,10 @@ public:
     void endUpdates();
 
     static WKUserDefault* sharedUserDefault();
+    // 1 while the shared store holds values not in its file yet (waiting
+    // for the frame's end, handed to the writer or being written), else 0;
+    // 0 with no store (none is made to answer).
+    static unsigned int savesInFlight();
     // For the launcher, once it has set the program's name: a shared
     // instance loaded under another folder is loaded again from the folder
     // the name gives, keeping the values set and not yet saved, when it has

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/director/WKFrameStats.h"
 #include "engine/files/WKUserDefault.h"
 #include "engine/platform/host/files/HostFileWriter.h"
 #include "engine/platform/host/files/HostFolderLock.h"
@@ -392,7 +393,12 @@ void WKUserDefaultWriter::saveOnce(std::unique_lock<std::mutex>* held) {
     m_bWorking = true;
     WKUserDefaultFile::Values changes = m_inFlight;
     lock.unlock();
+    const double savedFrom = WKFrameStats::isRecordingWork() ? WKFrameStats::wallNow() : -1.0;
     const SaveResult result = save(&changes);
+    if (savedFrom >= 0.0) {
+        // The writer's thread is the trace's thread 1 ("saves").
+        WKFrameStats::noteWork("save", "saves", savedFrom, WKFrameStats::wallNow(), m_bOnMainThread ? 0 : 1);
+    }
     lock.lock();
     // What was not saved waits under what was handed since.
     for (const auto& value : changes) {

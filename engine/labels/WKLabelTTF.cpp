@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/WKDrawCounter.h"
 #include "engine/base/WKLog.h"
 #include "engine/director/WKDirector.h"
 #include "engine/render/WKShaderCache.h"
@@ -336,6 +337,7 @@ bool WKLabelTTF::updateTexture() {
     } else if (!badSize) {
         m_badSizeSaid = false;
     }
+    ++g_wkDrawWork.labelsShaped;
     WKTexture2D* texture = new WKTexture2D();
     // On a dense display the text is rendered at the pixels' size and shown
     // at its size in points: one texel to a pixel, sharp, not a 1x bitmap

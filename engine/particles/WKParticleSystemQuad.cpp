@@ -283,6 +283,7 @@ void WKParticleSystemQuad::draw() {
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m_uParticleIndex * kIndicesPerQuad), GL_UNSIGNED_SHORT,
                    nullptr);
     WK_INCREMENT_GL_DRAWS(1);
+    WK_COUNT_QUADS(m_uParticleIndex, m_uParticleIndex * 4);
 }
 
 // ---- total and batch --------------------------------------------------------

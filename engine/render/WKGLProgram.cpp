@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/base/WKLog.h"
+#include "engine/director/WKFrameStats.h"
 #include "engine/director/WKDirector.h"
 #include "engine/files/WKFileUtils.h"
 #include "engine/files/WKResourceWatcher.h"
@@ -508,7 +509,10 @@ bool WKGLProgram::compileShader(unsigned int* shader, unsigned int type, const c
         return false;
     }
     glShaderSource(*shader, 2, sources, nullptr);
-    onCompilerStack([&] { glCompileShader(*shader); });
+    {
+        const WKFrameStats::WorkScope traced("shader compile", "shader", 0);
+        onCompilerStack([&] { glCompileShader(*shader); });
+    }
     GLint status = GL_FALSE;
     glGetShaderiv(*shader, GL_COMPILE_STATUS, &status);
     if (status != GL_TRUE) {
@@ -539,7 +543,10 @@ bool WKGLProgram::link() {
     if (!m_uProgram) {
         return false;
     }
-    onCompilerStack([&] { glLinkProgram(m_uProgram); });
+    {
+        const WKFrameStats::WorkScope traced("shader link", "shader", 0);
+        onCompilerStack([&] { glLinkProgram(m_uProgram); });
+    }
     discardShaders();
     GLint status = GL_FALSE;
     glGetProgramiv(m_uProgram, GL_LINK_STATUS, &status);

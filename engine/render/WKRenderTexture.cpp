@@ -51,9 +51,16 @@ void pointTargetAfterChange() {
 
 }  // namespace
 
-WKRenderTexture::WKRenderTexture() = default;
+namespace {
+unsigned int s_liveRenderTextures = 0;
+}  // namespace
+
+WKRenderTexture::WKRenderTexture() { ++s_liveRenderTextures; }
+
+unsigned int WKRenderTexture::liveCount() { return s_liveRenderTextures; }
 
 WKRenderTexture::~WKRenderTexture() {
+    --s_liveRenderTextures;
     if (m_bBegun) {
         // Released while begun: the drawing goes back where it came from,
         // and no begun texture inside it may keep drawing into (or the

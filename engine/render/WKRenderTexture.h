@@ -69,6 +69,8 @@ class WKSprite;
 // Main (GL) thread only.
 class WKRenderTexture : public WKNode {
 public:
+    // Render textures alive (main thread).
+    static unsigned int liveCount();
     WKRenderTexture();
     ~WKRenderTexture() override;
 

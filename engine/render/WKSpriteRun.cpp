@@ -643,6 +643,7 @@ void WKSpriteRun::drawOnItsOwn(const wkV3F_C4B_T2F_Quad& quad, unsigned int text
     glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(first * kQuadBytes), sizeof(quad), &quad);
     glDrawArrays(GL_TRIANGLE_STRIP, static_cast<GLint>(first * kVerticesPerQuad), 4);
     WK_INCREMENT_GL_DRAWS(1);
+    WK_COUNT_QUADS(1, 4);
 }
 
 WKSpriteRun::Ring* WKSpriteRun::ring() {
@@ -777,6 +778,7 @@ void WKSpriteRun::draw() {
             glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first * kVerticesPerQuad), static_cast<GLsizei>(vertices));
         }
         WK_INCREMENT_GL_DRAWS(1);
+        WK_COUNT_QUADS(count, vertices);
     }
     program->release();
 }

@@ -1,5 +1,6 @@
 #include "engine/render/wkGLStateCache.h"
 
+#include "engine/base/WKDrawCounter.h"
 #include "engine/platform/WKGL.h"
 #include "engine/platform/WKGLFeatures.h"
 #include "engine/render/WKSpriteRun.h"
@@ -159,6 +160,7 @@ void wkGLUseProgram(unsigned int program) {
     WKSpriteRun::flush();
     if (program != s_current->cache.currentProgram) {
         s_current->cache.currentProgram = program;
+        ++g_wkDrawWork.programChanges;
         noteCall("glUseProgram");
         glUseProgram(program);
     }
@@ -220,6 +222,7 @@ void wkGLBindTexture2DN(unsigned int textureUnit, unsigned int textureId) {
         noteCall("glActiveTexture");
         glActiveTexture(GL_TEXTURE0 + textureUnit);
     }
+    ++g_wkDrawWork.textureChanges;
     noteCall("glBindTexture");
     glBindTexture(GL_TEXTURE_2D, textureId);
 }

@@ -50,6 +50,15 @@ size_t WKAtlasPage::pageBytes() {
     return bytes;
 }
 
+float WKAtlasPage::filledFraction() {
+    double taken = 0.0, area = 0.0;
+    for (const WKAtlasPage* page : pages()) {
+        taken += static_cast<double>(page->m_packer.areaInShelves());
+        area += static_cast<double>(page->getSide()) * page->getSide();
+    }
+    return area > 0.0 ? static_cast<float>(taken / area) : 0.0f;
+}
+
 unsigned int WKAtlasPage::getName() const {
     return m_uGeneration == wkGLStateCacheGeneration() ? m_uName : 0;
 }

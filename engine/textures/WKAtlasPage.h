@@ -56,6 +56,9 @@ public:
     // The number of pages that exist, and the bytes of GL storage they hold.
     static unsigned int pageCount();
     static size_t pageBytes();
+    // How much of the pages' area shelves have taken, 0 to 1 (0 with no
+    // page): a page fills by shelves, so this is what is no longer free.
+    static float filledFraction();
 
     // Writes straight RGBA rows (from the top, 4 bytes a pixel) into the
     // cell at x, y with its border. False when GL refuses the upload.

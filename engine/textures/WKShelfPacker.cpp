@@ -295,4 +295,8 @@ bool WKShelfPacker::grow() {
     return true;
 }
 
+size_t WKShelfPacker::areaInShelves() const {
+    return static_cast<size_t>(m_rowsInShelves) * std::min(m_side, m_stripWidth);
+}
+
 }  // namespace wick

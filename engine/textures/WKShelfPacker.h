@@ -59,6 +59,8 @@ public:
     size_t placedCount() const { return m_placedCount; }
     // Rows the shelves hold.
     unsigned int rowsInShelves() const { return m_rowsInShelves; }
+    // The area the shelves cover: what is no longer free for another height.
+    size_t areaInShelves() const;
     // The height of the shelf a rectangle of this height goes on.
     static unsigned int shelfHeightFor(unsigned int height);
 

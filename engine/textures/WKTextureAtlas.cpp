@@ -305,6 +305,7 @@ void WKTextureAtlas::drawNumberOfQuads(unsigned int n, unsigned int start) {
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_SHORT,
                        reinterpret_cast<const void*>(kIndexBytesPerQuad * first));
         WK_INCREMENT_GL_DRAWS(1);
+        WK_COUNT_QUADS(count, count * 4);
     }
 }
 

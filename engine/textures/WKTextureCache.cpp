@@ -4,6 +4,7 @@
 
 #include "engine/base/WKDictionary.h"
 #include "engine/base/WKLog.h"
+#include "engine/director/WKFrameStats.h"
 #include "engine/files/WKFileUtils.h"
 #include "engine/files/WKResourceWatcher.h"
 #include "engine/platform/WKImage.h"
@@ -288,6 +289,7 @@ void WKTextureCache::removeTextureForKey(const char* textureKeyName) {
 }
 
 void WKTextureCache::removeUnusedTextures() {
+    const WKFrameStats::WorkScope traced("texture collection", "textures", 0);
     removeWhere(m_pTextures, [](WKObject* texture) { return texture->retainCount() == 1; });
 }
 
@@ -300,6 +302,19 @@ void WKTextureCache::removeTexture(WKTexture2D* texture) {
 
 unsigned int WKTextureCache::getTextureCount() const {
     return m_pTextures->count();
+}
+
+unsigned long long WKTextureCache::getTextureBytes() const {
+    unsigned long long bytes = 0;
+    WKDictElement* element = nullptr;
+    WK_DICT_FOREACH(m_pTextures, element) {
+        WKTexture2D* texture = static_cast<WKTexture2D*>(element->getObject());
+        if (texture->getName() != 0 && !texture->isInAtlasPage()) {
+            bytes += static_cast<unsigned long long>(texture->getPixelsWide()) * texture->getPixelsHigh() *
+                     WKTexture2D::bitsPerPixelForFormat(texture->getPixelFormat()) / 8;
+        }
+    }
+    return bytes;
 }
 
 }  // namespace wick

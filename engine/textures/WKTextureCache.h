@@ -80,6 +80,10 @@ public:
     bool reloadTexture(const std::string& fullPath);
 
     unsigned int getTextureCount() const;
+    // The GL memory of the cached textures, in bytes: each texture's pixels
+    // at its format's size (a picture held in an atlas page counts in its
+    // page, see WKAtlasPage, not here).
+    unsigned long long getTextureBytes() const;
 
     // Why the last image that could not be loaded was refused ("no such
     // file", a decoder's reason, ...).

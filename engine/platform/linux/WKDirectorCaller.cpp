@@ -5,6 +5,7 @@
 
 #include "engine/director/WKAudioClock.h"
 #include "engine/director/WKDirector.h"
+#include "engine/director/WKFrameStats.h"
 #include "engine/files/WKUserDefault.h"
 #include "engine/platform/host/gl/GLHost.h"
 #include "engine/platform/host/queues/HostMainQueue.h"
@@ -60,7 +61,10 @@ WKDirectorCaller::WKDirectorCaller()
     : m_host(nullptr), m_events(nullptr), m_viewListener(nullptr), m_router(this), m_virtualClock(false),
       m_previousClock(nullptr), m_interval(1), m_refreshRate(kIntervalRefreshesPerSecond), m_swapPaces(false),
       m_linkActive(false), m_nextDue(0.0), m_frameLimit(0), m_loopFrames(0),
-      m_stopRequested(false), m_running(false), m_destroyRequested(false) {}
+      m_stopRequested(false), m_running(false), m_destroyRequested(false) {
+    // Frame statistics are on the machine's clocks, the virtual clock apart.
+    WKFrameStats::setClocks(&HostClock::realSeconds, &HostClock::threadCpuSeconds);
+}
 
 WKDirectorCaller::~WKDirectorCaller() {
     if (m_virtualClock && HostClock::current() == &m_clock) {
@@ -152,10 +156,15 @@ bool WKDirectorCaller::runOneFrame() {
     if (!frameWanted()) {
         return false;
     }
+    // The frame, for its statistics, starts with its events.
+    const bool ownFrame = WKFrameStats::beginFrame();
     if (m_events) {
         m_events->pumpEvents(&m_router);
     }
     if (m_stopRequested || !m_linkActive) {
+        if (ownFrame) {
+            WKFrameStats::endFrame(0);  // nothing drawn: not recorded
+        }
         return false;
     }
     const double period = framePeriod();
@@ -170,7 +179,10 @@ bool WKDirectorCaller::runOneFrame() {
         // already; only one far too early (the swap did not wait) sleeps.
         const double wakeAt = m_swapPaces ? m_nextDue - period / 2.0 : m_nextDue;
         if (now < wakeAt) {
+            // The wait for the frame's time is no part of the frame.
+            WKFrameStats::markPhase(kWKFramePhaseInput);
             std::this_thread::sleep_for(std::chrono::duration<double>(wakeAt - now));
+            WKFrameStats::skipWait();
             now = realNow();
         }
         m_nextDue += period;
@@ -179,6 +191,9 @@ bool WKDirectorCaller::runOneFrame() {
         }
     }
     doCaller();
+    if (ownFrame) {
+        WKFrameStats::endFrame(WKDirector::sharedDirector()->getTotalFrames());
+    }
     ++m_loopFrames;
     return frameWanted();
 }

@@ -15,6 +15,8 @@
 #include "engine/base/WKPoolManager.h"
 #include "engine/director/WKAudioClock.h"
 #include "engine/director/WKDirector.h"
+#include "engine/director/WKFrameStats.h"
+#include "engine/director/WKFrameTrace.h"
 #include "engine/files/WKFileUtils.h"
 #include "engine/files/WKResourceWatcher.h"
 #include "engine/files/WKUserDefault.h"
@@ -28,6 +30,7 @@
 #include "engine/platform/host/headless/HeadlessGLHost.h"
 #include "engine/platform/host/headless/HeadlessGamepads.h"
 #include "engine/platform/host/headless/HeadlessQuitSignals.h"
+#include "engine/platform/host/memory/HostMemory.h"
 #include "engine/platform/host/sdl/SDLGLHost.h"
 #include "engine/platform/host/time/HostFramePacing.h"
 #include "engine/platform/linux/WKApplication.h"
@@ -144,7 +147,15 @@ const SharedOption kSharedOptions[] = {
     {"--watch", nullptr, "take shader, picture and other resource files again when they change while running"},
     {"--audio-out", "FILE", "headless: write the sound mix to FILE (WAV, 48000 Hz, 16-bit stereo) instead of playing it, "
                             "the same samples at any --fps"},
+    {"--stats", nullptr, "show the frame statistics over the scene: a graph of the frame times by phase and the counters"},
+    {"--trace", "FILE", "write every frame's phases to FILE after the run, as Chrome's trace event format (JSON, at "
+                        "most 32 MiB)"},
+    {"--warn-slow-frames", "[FACTOR]", "name in the log each frame over FACTOR (default 2, above 0 to 1000) times "
+                                       "its budget, with its slowest phase"},
 };
+
+// The factor --warn-slow-frames takes when given alone.
+const double kDefaultSlowFactor = 2.0;
 
 const SharedOption* sharedOption(const std::string& name) {
     for (const SharedOption& option : kSharedOptions) {
@@ -246,7 +257,8 @@ std::string WKLauncher::usage() const {
     std::string text = "usage: " + m_shownName +
                        " [--headless | --window] [--frames N] [--size WxH]\n"
                        "       [--screenshot FILE] [--tap X,Y]... [--fullscreen] [--resizable]\n"
-                       "       [--title TEXT] [--icon FILE] [--vsync] [--fps N] [--audio-out FILE]";
+                       "       [--title TEXT] [--icon FILE] [--vsync] [--fps N] [--audio-out FILE]\n"
+                       "       [--stats] [--trace FILE] [--warn-slow-frames [FACTOR]]";
     // The program's own options go on, wrapped to lines of at most 79.
     size_t lineStart = text.rfind('\n') + 1;
     for (const ExtraOption& option : m_extraOptions) {
@@ -289,7 +301,7 @@ int WKLauncher::refuse(const std::string& what) const {
 
 std::string WKLauncher::parseSharedOption(const std::string& name, const char* value) {
     const SharedOption* option = sharedOption(name);
-    if (option->valueName && !value) {
+    if (option->valueName && option->valueName[0] != '[' && !value) {
         return "needs a value, " + std::string(option->valueName) + ": " + option->help;
     }
     if (name == "--headless") {
@@ -324,6 +336,23 @@ std::string WKLauncher::parseSharedOption(const std::string& name, const char* v
         m_options.frameRate = static_cast<unsigned int>(rate);
     } else if (name == "--watch") {
         m_options.watchResources = true;
+    } else if (name == "--stats") {
+        m_options.showStats = true;
+    } else if (name == "--trace") {
+        if (!value[0]) {
+            return "\"\" is not a file name";
+        }
+        m_options.trace = value;
+    } else if (name == "--warn-slow-frames") {
+        m_options.warnSlowFrames = kDefaultSlowFactor;
+        if (value) {
+            char* end = nullptr;
+            const double factor = std::strtod(value, &end);
+            if (end == value || *end != '\0' || !(factor > 0.0 && factor <= 1000.0)) {
+                return quoted(value) + " is not a factor: a decimal number above 0, at most 1000";
+            }
+            m_options.warnSlowFrames = factor;
+        }
     } else if (name == "--audio-out") {
         if (!value[0]) {
             return "\"\" is not a file name";
@@ -436,6 +465,13 @@ bool WKLauncher::checkAfterReading() {
             return false;
         }
     }
+    if (!m_options.trace.empty()) {
+        const std::string problem = HostOutputCheck::outputPathProblem(m_options.trace);
+        if (!problem.empty()) {
+            refuse("--trace: cannot write " + quoted(m_options.trace) + ": " + problem);
+            return false;
+        }
+    }
     // The screenshot is written after the whole run: a file that could not
     // be is refused now, with the system's reason, not after every frame.
     if (!m_options.screenshot.empty()) {
@@ -461,8 +497,12 @@ bool WKLauncher::parseArguments(int argc, char** argv) {
         }
         std::string problem;
         if (const SharedOption* shared = sharedOption(name)) {
-            problem = parseSharedOption(name, shared->valueName ? next : nullptr);
-            i += shared->valueName ? 1 : 0;
+            // A value in brackets may be left out: the next argument is
+            // its value unless it is an option.
+            const bool optional = shared->valueName && shared->valueName[0] == '[';
+            const bool takes = shared->valueName && (!optional || (next && std::strncmp(next, "--", 2) != 0));
+            problem = parseSharedOption(name, takes ? next : nullptr);
+            i += takes ? 1 : 0;
             sawHeadless = sawHeadless || name == "--headless";
             sawWindow = sawWindow || name == "--window";
             if (sawHeadless && sawWindow) {
@@ -658,6 +698,7 @@ void WKLauncher::runThen(WKApplication& app, std::function<void(int)> done) {
     const bool tapsFirst = !m_options.taps.empty() && (frames == 0 || frames > before);
     WKDirectorCaller::sharedDirectorCaller()->setFrameLimit(tapsFirst ? before : frames);
     startWatching();
+    startFrameStats();
     if (!app.launch()) {
         // The application has said why, or should have: this line is sure.
         std::fprintf(stderr, "%s: the application did not start (its applicationDidFinishLaunching returned false)\n",
@@ -717,6 +758,11 @@ void WKLauncher::endRun(unsigned int drawn, const std::function<void(int)>& done
     m_framesRun = drawn;
     // The mix up to the world's last moment goes into its file now.
     const int mixStatus = finishMix();
+    if (!finishFrameStats()) {
+        done(1);
+        return;
+    }
+
     if (m_options.screenshot.empty()) {
         done(mixStatus);
         return;
@@ -742,6 +788,41 @@ int WKLauncher::finishMix() const {
     std::fprintf(stderr, "%s: cannot write the mix to %s: %s\n", m_shownName.c_str(),
                  quoted(WKAudioClock::outputPath()).c_str(), problem.c_str());
     return 1;
+}
+
+void WKLauncher::startFrameStats() {
+    if (m_residentReader == 0) {
+        m_residentReader =
+            WKFrameStats::addStateReader([](WKFrameState* state) { state->residentBytes = HostMemory::residentBytes(); });
+    }
+    if (m_options.showStats) {
+        WKDirector::sharedDirector()->setShowsFrameStats(true);
+    }
+    WKFrameStats::setWarnSlowFrames(m_options.warnSlowFrames);
+    if (!m_options.trace.empty() && !m_trace) {
+        m_trace.reset(new WKFrameTrace());
+        m_trace->start();
+    }
+}
+
+bool WKLauncher::finishFrameStats() {
+    if (!m_trace) {
+        return true;
+    }
+    m_trace->stop();
+    const std::string json = m_trace->json();
+    const unsigned int frames = m_trace->frames();
+    m_trace.reset();
+    errno = 0;
+    if (!HostFileWriter::writeFileAtomically(m_options.trace, json.data(), json.size())) {
+        const int reason = errno;
+        std::fprintf(stderr, "%s: --trace: cannot write %s: %s\n", m_shownName.c_str(), quoted(m_options.trace).c_str(),
+                     HostFileWriter::failureReason(reason).c_str());
+        return false;
+    }
+    std::fprintf(stderr, "%s: --trace: %u frames written to %s (%zu bytes)\n", m_shownName.c_str(), frames,
+                 quoted(m_options.trace, HostQuote::kPathBytes).c_str(), json.size());
+    return true;
 }
 
 void WKLauncher::startWatching() {

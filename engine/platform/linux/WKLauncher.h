@@ -13,6 +13,8 @@
 
 namespace wick {
 
+class WKFrameTrace;
+
 class GLHost;
 class HeadlessGLHost;
 class HeadlessGamepads;
@@ -97,6 +99,16 @@ struct WKLaunchOptions {
     // to FILE after the run (WKAudioClock): the same run writes the same
     // file at any --fps.
     std::string audioOut;
+    // --stats: the frame statistics panel over the scene from the first
+    // frame (WKDirector::setShowsFrameStats).
+    bool showStats = false;
+    // --trace FILE: every frame's phases, as Chrome's trace event format,
+    // written to FILE after the run (WKFrameTrace).
+    std::string trace;
+    // --warn-slow-frames [FACTOR]: a frame over FACTOR (default 2) times
+    // its budget is named in the log (WKFrameStats::setWarnSlowFrames); 0,
+    // off.
+    double warnSlowFrames = 0.0;
 };
 
 // The start-up every program shares: it reads the common options, picks a
@@ -249,6 +261,13 @@ public:
     // program that drives its frames itself calls it before its first
     // frame. Nothing without --watch; once only.
     void startWatching();
+    // Starts what --stats, --trace and --warn-slow-frames ask for (and the
+    // statistics' resident memory); finishFrameStats writes the trace
+    // (false when it could not be written, said in a line). run() calls
+    // both; a program that drives its frames itself calls them around its
+    // frames.
+    void startFrameStats();
+    bool finishFrameStats();
     // Ends the director and the frame driver, then drops the view and the
     // host. Safe to call twice.
     void close();
@@ -333,6 +352,8 @@ private:
     std::unique_ptr<HeadlessGLHost> m_headlessHost;
     std::unique_ptr<SDLGLHost> m_windowHost;
     std::unique_ptr<HeadlessGamepads> m_headlessPads;
+    std::unique_ptr<WKFrameTrace> m_trace;
+    int m_residentReader = 0;
     // Headless, SIGTERM and SIGINT quit as a window's close does.
     std::unique_ptr<HeadlessQuitSignals> m_quitSignals;
     std::unique_ptr<EAGLView> m_view;

@@ -7,6 +7,7 @@
 #include "engine/actions/WKActionManager.h"
 #include "engine/base/WKConfiguration.h"
 #include "engine/director/WKDirector.h"
+#include "engine/director/WKFrameStats.h"
 #include "engine/director/WKScheduler.h"
 #include "engine/nodes/WKNode.h"
 #include "engine/nodes/WKScene.h"
@@ -387,7 +388,7 @@ TEST_F(DirectorTest, ConvertToGLFollowsTheProjection) {
     EXPECT_EQ(after.mat[0], projection.mat[0]);
 }
 
-TEST_F(DirectorTest, StatisticsResetTheDrawCounterEveryFrame) {
+TEST_F(DirectorTest, TheDrawCounterIsTheFramesWithOrWithoutStatistics) {
     RecordingScene* scene = makeScene("s");
     QuadNode* quad = new QuadNode(1, 1, 1);
     quad->setContentSize(WKSize(8, 8));
@@ -395,14 +396,20 @@ TEST_F(DirectorTest, StatisticsResetTheDrawCounterEveryFrame) {
     quad->release();
     director->runWithScene(scene);
 
-    g_uNumberOfDraws = 0;
+    g_uNumberOfDraws = 7;
     frame();
     frame();
-    EXPECT_EQ(g_uNumberOfDraws, 2u);  // nothing resets it while statistics are off
+    // Set back at each frame's start whether statistics show or not.
+    EXPECT_EQ(g_uNumberOfDraws, 1u);
+    EXPECT_EQ(WKFrameStats::lastFrame().draws, 1u);
 
     director->setDisplayStats(true);
     frame();
-    EXPECT_EQ(g_uNumberOfDraws, 0u);
+    // The labels' draws come after the frame's figures were taken.
+    EXPECT_EQ(WKFrameStats::lastFrame().draws, 1u);
+    EXPECT_GT(g_uNumberOfDraws, 1u);
+    frame();
+    EXPECT_EQ(WKFrameStats::lastFrame().draws, 1u);
     scene->release();
 }
 

@@ -9,6 +9,7 @@
 
 #include "engine/base/WKDrawCounter.h"
 #include "engine/director/WKDirector.h"
+#include "engine/director/WKFrameStats.h"
 #include "engine/director/WKScheduler.h"
 #include "engine/input/WKTouch.h"
 #include "engine/nodes/WKCamera2D.h"
@@ -347,14 +348,12 @@ TEST_F(Camera2DTest, AStillCameraCostsNothingAndAMovingOneNoDraws) {
         frame();
     }
     EXPECT_EQ(camera->getViewBuilds(), builds);
-    const unsigned int stillDraws = g_uNumberOfDraws;
     frame();
-    const unsigned int stillFrame = g_uNumberOfDraws - stillDraws;
+    const unsigned int stillFrame = WKFrameStats::lastFrame().draws;
     camera->setPosition(WKPoint(3.5f, 1.25f));
-    const unsigned int before = g_uNumberOfDraws;
     frame();
     EXPECT_EQ(stillFrame, 1u);  // the 20 sprites in one run
-    EXPECT_EQ(g_uNumberOfDraws - before, stillFrame);
+    EXPECT_EQ(WKFrameStats::lastFrame().draws, stillFrame);
     EXPECT_EQ(camera->getViewBuilds(), builds + 1);
 }
 

@@ -713,6 +713,26 @@ std::string screenshotAndPixels(WKScene* scene) {
     return path;
 }
 
+int frameStatistics(WKFrameStatsReport* read) {
+    // README: frame-statistics
+    WKDirector* director = WKDirector::sharedDirector();
+    director->setShowsFrameStats(true);                         // the panel over the scene
+    const WKFrameStatsReport stats = director->getFrameStats();
+    const WKFrameFigures& last = stats.frame;                   // the last frame drawn
+    WKLog("%.2f ms (cpu %.2f), update %.2f ms, %u draws, %u quads, %u fixed steps", last.wallMs, last.cpuMs,
+          last.phaseMs[kWKFramePhaseUpdate], last.draws, last.quads, last.fixedSteps);
+    WKLog("mean %.2f ms, worst %.2f ms of %u frames; %u textures in %llu bytes", stats.mean.wallMs,
+          stats.worst.wallMs, stats.windowFrames, stats.state.textures, stats.state.textureBytes);
+    const int watch = WKFrameStats::addListener([](const WKFrameFigures& f) {  // each frame as it ends
+        if (f.wallMs > 20.0) {
+            WKLog("frame %u slow in %s", f.frame, wkFramePhaseName(f.slowestPhase()));
+        }
+    });
+    // README: end
+    *read = stats;
+    return watch;
+}
+
 // The first indented block after `heading` in a page of docs/, as a file
 // written from it would hold it.
 std::string docsBlock(const std::string& page, const std::string& heading) {
@@ -1043,6 +1063,28 @@ TEST_F(CoreCallsDoc, ScreenshotAndPixels) {
     EXPECT_EQ(pixel(100, 140), 0xFFFFFFFFu);
     unsetenv("WICK_DATA_DIR");
     WKFileUtils::purgeFileUtils();
+}
+
+// The figures read are the frames': the shapes' one draw and the panel
+// shown after, its own draws left out; the listener hears each frame.
+TEST_F(CoreCallsDoc, FrameStatistics) {
+    drawShapes(scene);
+    frame();
+    frame();
+    WKFrameStatsReport stats;
+    const int watch = frameStatistics(&stats);
+    EXPECT_EQ(stats.frame.draws, 1u);
+    EXPECT_EQ(stats.frame.frame, WKDirector::sharedDirector()->getTotalFrames());
+    EXPECT_GE(stats.windowFrames, 2u);
+    unsigned int heard = 0;
+    const int count = WKFrameStats::addListener([&heard](const WKFrameFigures& f) { heard = f.frame; });
+    frame();
+    EXPECT_EQ(heard, WKDirector::sharedDirector()->getTotalFrames());
+    EXPECT_EQ(WKFrameStats::lastFrame().draws, 1u) << "the panel's draws are not the scene's";
+    EXPECT_TRUE(WKDirector::sharedDirector()->isShowingFrameStats());
+    WKFrameStats::removeListener(count);
+    WKFrameStats::removeListener(watch);
+    WKDirector::sharedDirector()->setShowsFrameStats(false);
 }
 
 // The pixel-perfect policy in a frame smaller than the design: shown at

@@ -7,6 +7,7 @@
 
 #include <dirent.h>
 #include <png.h>
+#include <rapidjson/document.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -1602,4 +1603,129 @@ TEST_F(GameBinaryTest, AKilledRunLeavesAReadableMix) {
     // Samples past the header's count are at most one frame's sync behind.
     EXPECT_LE(bytes.size() - 44u - counted, 48000u * 4u / 10u);
     EXPECT_EQ(riff, counted + 36u);
+}
+
+// The demo script up to its pause, and a screenshot at 10 s.
+std::string demoToTenSeconds(const std::string& path) {
+    std::istringstream demo(slurp(repositoryRoot() + "scripts/demo.script"));
+    std::string kept;
+    std::string line;
+    while (std::getline(demo, line)) {
+        if (!line.empty() && line[0] != '#' && std::atof(line.c_str()) <= 9.8) {
+            kept += line + "\n";
+        }
+    }
+    return writeScript(path, kept + "10.0 screenshot at-10s\n");
+}
+
+// With --stats the screenshot at 10 s has the panel in its top-left
+// corner (a dark ground, white text, bars in the phases' colours) and the
+// scene everywhere else as in the run without it; --trace of the same run
+// holds one complete frame event for each drawn frame, numbered on, with
+// its phases inside and summing to it.
+TEST_F(GameBinaryTest, TheStatsPanelOverTheDemoAndItsTrace) {
+    const std::string script = demoToTenSeconds(data.file("ten.script"));
+    const std::string plain = data.file("plain");
+    const std::string stats = data.file("stats");
+    mkdir(plain.c_str(), 0755);
+    mkdir(stats.c_str(), 0755);
+    const std::vector<std::string> common = {"--headless", "--size", "1136x640", "--seed", "2", "--frames", "610",
+                                             "--script", script};
+    std::vector<std::string> without = common;
+    without.insert(without.end(), {"--screenshot-dir", plain});
+    ASSERT_EQ(runGame(without, data), 0) << "see " << data.file("game.log");
+    const std::string trace = data.file("t.json");
+    std::vector<std::string> with = common;
+    with.insert(with.end(), {"--screenshot-dir", stats, "--stats", "--trace", trace});
+    ASSERT_EQ(runGame(with, data), 0) << "see " << data.file("game.log");
+    EXPECT_NE(slurp(data.file("game.log")).find("--trace: 610 frames written to"), std::string::npos);
+
+    int w = 0, h = 0, w2 = 0, h2 = 0;
+    const std::vector<uint32_t> a = pixelsOf(plain + "/at-10s.png", &w, &h);
+    const std::vector<uint32_t> b = pixelsOf(stats + "/at-10s.png", &w2, &h2);
+    ASSERT_EQ(w, 1136);
+    ASSERT_EQ(h, 640);
+    ASSERT_EQ(a.size(), b.size());
+    // The panel at 1x: 300 pixels wide, 207 high, at the top left.
+    int changedOutside = 0, dark = 0, white = 0;
+    std::set<uint32_t> graphColours;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const uint32_t p = b[static_cast<size_t>(y) * w + x];
+            const int r = p & 0xff, g = (p >> 8) & 0xff, bl = (p >> 16) & 0xff;
+            if (x >= 300 || y >= 207) {
+                changedOutside += p != a[static_cast<size_t>(y) * w + x];
+                continue;
+            }
+            dark += r < 100 && g < 100 && bl < 100;
+            white += r > 220 && g > 220 && bl > 220;
+            if (y >= 4 && y < 64) {
+                graphColours.insert((p & 0xf0f0f0u));
+            }
+        }
+    }
+    EXPECT_EQ(changedOutside, 0) << "the scene under the panel is the same elsewhere";
+    EXPECT_GT(dark, 300 * 207 / 2) << "the panel's ground";
+    EXPECT_GT(white, 300) << "the text";
+    EXPECT_GE(graphColours.size(), 4u) << "the graph's bars and budget line";
+
+    const std::string json = slurp(trace);
+    rapidjson::Document doc;
+    ASSERT_FALSE(doc.Parse(json.c_str()).HasParseError()) << json.substr(0, 400);
+    ASSERT_TRUE(doc.HasMember("traceEvents") && doc["traceEvents"].IsArray());
+    unsigned int frames = 0;
+    double start = 0, end = 0, phases = 0;
+    int badSums = 0, outside = 0;
+    auto closeFrame = [&]() {
+        if (frames > 0 && std::fabs(phases - (end - start)) > 0.05 * (end - start) + 1e-3) {
+            ++badSums;
+        }
+    };
+    for (const rapidjson::Value& e : doc["traceEvents"].GetArray()) {
+        if (std::string(e["ph"].GetString()) != "X" || e["tid"].GetInt() != 0) {
+            continue;
+        }
+        const std::string cat = e["cat"].GetString();
+        const double ts = e["ts"].GetDouble(), dur = e["dur"].GetDouble();
+        if (cat == "frame") {
+            closeFrame();
+            ++frames;
+            EXPECT_EQ(e["args"]["frame"].GetUint(), frames);
+            start = ts;
+            end = ts + dur;
+            phases = 0;
+        } else if (cat == "phase") {
+            outside += ts < start - 1e-3 || ts + dur > end + 1e-3;
+            phases += dur;
+        }
+    }
+    closeFrame();
+    EXPECT_EQ(frames, 610u);
+    EXPECT_EQ(badSums, 0);
+    EXPECT_EQ(outside, 0);
+}
+
+// The trace at another rate: a frame event for each frame; a slow-frame
+// factor names frames in the log only when asked for, and a factor that is
+// not one is refused.
+TEST_F(GameBinaryTest, TraceAtThirtyFramesAndSlowFrameLines) {
+    const std::string trace = data.file("t30.json");
+    ASSERT_EQ(runGame({"--headless", "--fps", "30", "--frames", "45", "--trace", trace}, data), 0)
+        << "see " << data.file("game.log");
+    const std::string json = slurp(trace);
+    rapidjson::Document doc;
+    ASSERT_FALSE(doc.Parse(json.c_str()).HasParseError());
+    unsigned int frames = 0;
+    for (const rapidjson::Value& e : doc["traceEvents"].GetArray()) {
+        frames += std::string(e["name"].GetString()) == "frame";
+    }
+    EXPECT_EQ(frames, 45u);
+    EXPECT_EQ(slurp(data.file("game.log")).find("slowest phase"), std::string::npos) << "off by default";
+    // Every frame takes longer than a millionth of its budget.
+    ASSERT_EQ(runGame({"--headless", "--frames", "10", "--warn-slow-frames", "0.000001"}, data), 0);
+    EXPECT_NE(slurp(data.file("game.log")).find("times its budget of 16.67 ms; slowest phase: "), std::string::npos);
+    GameRun apart;
+    apart.apart = true;
+    EXPECT_EQ(runGame({"--headless", "--frames", "10", "--warn-slow-frames", "0"}, data, apart), 2);
+    EXPECT_NE(slurp(data.file("err.log")).find("--warn-slow-frames: \"0\" is not a factor"), std::string::npos);
 }

@@ -20,6 +20,9 @@ public:
     // Nothing where the allocator has no such call (the browser) or is
     // replaced (a sanitizer's).
     static void giveBackFreed();
+    // The process's resident memory in bytes (the pages it holds in RAM);
+    // -1 where the platform does not say.
+    static long long residentBytes();
 };
 
 }  // namespace wick

@@ -14,6 +14,11 @@ public:
     static HostClock* current();
     // Installs a clock (not owned); NULL returns to the monotonic clock.
     static void setCurrent(HostClock* clock);
+    // The calling thread's CPU time in seconds, from an arbitrary origin;
+    // where the platform has no such clock (a page), the monotonic clock.
+    static double threadCpuSeconds();
+    // The monotonic clock's seconds, whatever clock is installed.
+    static double realSeconds();
 };
 
 // The system's monotonic clock.
