@@ -95,6 +95,7 @@ private:
     float m_placedRotation = 0.0f;
     float m_previousX = 0.0f, m_previousY = 0.0f, m_previousAngle = 0.0f;
     bool m_oneWay = false;
+    bool m_settled = false;  // asleep, its node at its place
 };
 
 }  // namespace extension

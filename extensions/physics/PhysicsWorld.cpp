@@ -252,6 +252,10 @@ void PhysicsWorld::jointGone(b2Joint* joint) {
 void PhysicsWorld::fixedUpdate(float step) {
     syncFromNodes();
     for (PhysicsBody* body : m_bodies) {
+        // A sleeping body whose node stands at its place moves no more.
+        if (body->m_settled && !body->m_body->IsAwake()) {
+            continue;
+        }
         const b2Transform& t = body->m_body->GetTransform();
         body->m_previousX = t.p.x;
         body->m_previousY = t.p.y;
@@ -332,6 +336,18 @@ void PhysicsWorld::placeNodes(float alpha) {
         b2Body* b = body->m_body;
         if (b->GetType() == b2_staticBody) {
             continue;
+        }
+        if (!b->IsAwake()) {
+            // Asleep: the node goes to the body's place once and stays.
+            if (body->m_settled) {
+                continue;
+            }
+            body->m_previousX = b->GetPosition().x;
+            body->m_previousY = b->GetPosition().y;
+            body->m_previousAngle = b->GetAngle();
+            body->m_settled = true;
+        } else {
+            body->m_settled = false;
         }
         const b2Vec2& p = b->GetPosition();
         const float angle = b->GetAngle();
