@@ -228,8 +228,8 @@ void PhysicsWorld::removeBody(PhysicsBody* body) {
     // Unnamed first, so that the contacts its end closes say nothing.
     b->GetUserData().pointer = 0;
     if (m_world->IsLocked()) {
-        // Inside a step (a pre-solve filter): Box2D cannot let it go yet.
-        b->SetEnabled(false) ;
+        // Inside a step (a pre-solve filter): Box2D can neither let it go
+        // nor disable it yet; it ends the step unnamed and goes after it.
         m_doomed.push_back(b);
     } else {
         m_world->DestroyBody(b);

@@ -235,6 +235,11 @@ TEST_F(PhysicsWorldTest, ContactsAreDeliveredAfterTheStep) {
 }
 
 TEST_F(PhysicsWorldTest, SensorsCountWhatEntersAndLeaves) {
+    // The bodies first: Box2D then names the sensor second in each pair.
+    for (int i = 0; i < 3; ++i) {
+        addBody(WKPoint(40.0f + 50.0f * static_cast<float>(i), 200), PhysicsShape::circle(6));
+    }
+    addBody(WKPoint(500, 200), PhysicsShape::circle(6));  // falls beside it
     PhysicsShape zone = PhysicsShape::box(WKSize(200, 40));
     zone.sensor = true;
     WKNode* sensor = addBody(WKPoint(100, 100), zone, BodyType::Static);
@@ -247,10 +252,6 @@ TEST_F(PhysicsWorldTest, SensorsCountWhatEntersAndLeaves) {
         }
         EXPECT_FALSE(c.kind == PhysicsContact::Kind::Begin && (c.a == sensor || c.b == sensor)) << "it collided";
     });
-    for (int i = 0; i < 3; ++i) {
-        addBody(WKPoint(40.0f + 50.0f * static_cast<float>(i), 200), PhysicsShape::circle(6));
-    }
-    addBody(WKPoint(500, 200), PhysicsShape::circle(6));  // falls beside it
     stepTo(120);
     EXPECT_EQ(entered, 3);
     EXPECT_EQ(left, 3);
@@ -260,10 +261,12 @@ TEST_F(PhysicsWorldTest, SensorsCountWhatEntersAndLeaves) {
 // leaves right after it, and nothing dangles.
 TEST_F(PhysicsWorldTest, RemovingANodeInsideThePreSolveFilter) {
     WKNode* box = addBody(WKPoint(100, 40), PhysicsShape::box(WKSize(16, 16)));
+    // Some steps after the touch began (its event delivered, so nothing
+    // else holds the node), the node goes inside the step.
     int calls = 0;
     world->setPreSolveFilter([&](PhysicsBody* a, PhysicsBody* b, const WKPoint&) {
-        ++calls;
-        if (a->getNode() == box || b->getNode() == box) {
+        if (++calls == 5 && (a->getNode() == box || b->getNode() == box)) {
+            EXPECT_TRUE(world->isStepping());
             box->removeFromParent();
         }
         return true;
@@ -271,7 +274,7 @@ TEST_F(PhysicsWorldTest, RemovingANodeInsideThePreSolveFilter) {
     int events = 0;
     world->setContactListener([&](const PhysicsContact&) { ++events; });
     stepTo(60);
-    EXPECT_GE(calls, 1);
+    EXPECT_EQ(calls, 5);
     EXPECT_EQ(world->getB2World()->GetBodyCount(), 1);
     EXPECT_EQ(events, 1);  // its begin, recorded before the filter ran
 }
