@@ -235,12 +235,12 @@ TEST_F(PhysicsWorldTest, ContactsAreDeliveredAfterTheStep) {
 }
 
 TEST_F(PhysicsWorldTest, SensorsCountWhatEntersAndLeaves) {
-    // The bodies first: Box2D then names the sensor second in each pair.
+    // Boxes into a round sensor: Box2D names the box first in such a pair.
     for (int i = 0; i < 3; ++i) {
-        addBody(WKPoint(40.0f + 50.0f * static_cast<float>(i), 200), PhysicsShape::circle(6));
+        addBody(WKPoint(80.0f + 20.0f * static_cast<float>(i), 200), PhysicsShape::box(WKSize(10, 10)));
     }
-    addBody(WKPoint(500, 200), PhysicsShape::circle(6));  // falls beside it
-    PhysicsShape zone = PhysicsShape::box(WKSize(200, 40));
+    addBody(WKPoint(500, 200), PhysicsShape::box(WKSize(10, 10)));  // falls beside it
+    PhysicsShape zone = PhysicsShape::circle(40);
     zone.sensor = true;
     WKNode* sensor = addBody(WKPoint(100, 100), zone, BodyType::Static);
     int entered = 0, left = 0;
@@ -324,6 +324,7 @@ TEST_F(PhysicsWorldTest, RaysAndQueriesAnswerWithNodes) {
     EXPECT_EQ(in[0], near);
     EXPECT_EQ(in[1], far);
     EXPECT_EQ(world->queryRect(WKRect(0, 0, 640, 12)).size(), 1u);  // the floor alone
+    EXPECT_TRUE(world->queryRect(WKRect(308, 108, 10, 10)).empty());  // the circle's bounds, not the circle
 }
 
 TEST_F(PhysicsWorldTest, JointsHoldTheirBodies) {
