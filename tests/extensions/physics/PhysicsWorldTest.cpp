@@ -143,6 +143,23 @@ TEST_F(PhysicsWorldTest, PausedWithItsNodeAndOutOfTheScene) {
     world->release();
 }
 
+// A node taken out of the scene and kept: its body rests out of the world
+// (no fall, no touch) until the node is back.
+TEST_F(PhysicsWorldTest, ABodyWaitsWhileItsNodeIsOutOfTheScene) {
+    WKNode* node = addBody(WKPoint(100, 300), PhysicsShape::circle(8));
+    WKNode* ball = addBody(WKPoint(100, 200), PhysicsShape::circle(8));
+    node->retain();
+    node->removeFromParentWithCleanup(false);
+    stepTo(90);
+    EXPECT_EQ(PhysicsBody::of(node)->getPosition().y, 300.0f);
+    EXPECT_TRUE(world->queryPoint(WKPoint(100, 300)).empty());
+    EXPECT_LT(ball->getPositionY(), 30.0f);
+    world->addChild(node);
+    node->release();
+    stepTo(world->getStepCount() + 10);
+    EXPECT_LT(PhysicsBody::of(node)->getPosition().y, 300.0f);
+}
+
 // Two worlds in one scene, each on its own gravity.
 TEST_F(PhysicsWorldTest, SeveralWorldsStepApart) {
     PhysicsWorld* up = PhysicsWorld::create(WKPoint(0, 320), 32.0f);
