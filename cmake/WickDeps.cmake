@@ -54,4 +54,7 @@ set(WICK_PC_REQUIRES
 if(WICK_TEXT_SHAPING)
   list(APPEND WICK_PC_REQUIRES harfbuzz fribidi libunibreak)
 endif()
+if(WICK_PHYSICS)
+  list(APPEND WICK_PC_REQUIRES box2d)
+endif()
 set(WICK_PC_LIBS_PRIVATE -pthread)

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks that the README's example code is the code a test runs.
 
-Usage: check_readme_examples.py README TEST_SOURCE
+Usage: check_readme_examples.py README TEST_SOURCE...
 
 In the test source, each example sits between a line "// README: NAME" and
 a line "// README: end". In the README, the comment
@@ -53,12 +53,14 @@ def readme_examples(text):
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) < 3:
         sys.exit(__doc__)
     with open(sys.argv[1], encoding="utf-8") as f:
         readme = readme_examples(f.read())
-    with open(sys.argv[2], encoding="utf-8") as f:
-        tested = test_examples(f.read())
+    tested = {}
+    for source in sys.argv[2:]:
+        with open(source, encoding="utf-8") as f:
+            tested.update(test_examples(f.read()))
     failed = False
     for name in sorted(set(readme) | set(tested)):
         if name not in tested:
