@@ -225,9 +225,11 @@ private:
         }
     }
 
+    // Never destroyed: a delegate that outlives main (a static one) still
+    // leaves the lists from its destructor, whatever the order statics go.
     static std::vector<WKInputDelegateList*>& liveLists() {
-        static std::vector<WKInputDelegateList*> s_lists;
-        return s_lists;
+        static std::vector<WKInputDelegateList*>* s_lists = new std::vector<WKInputDelegateList*>();
+        return *s_lists;
     }
 
     void applyQueued() {
