@@ -1,7 +1,5 @@
 #include "audio/host/HostWaveFile.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
@@ -67,9 +65,10 @@ bool HostWaveFile::writeHeader() {
     put16(header + 34, 16u);
     std::memcpy(header + 36, "data", 4);
     put32(header + 40, data);
-    // Written where it stands, past the stream's buffer: the samples before
-    // it were flushed first.
-    if (std::fflush(m_file) != 0 || pwrite(fileno(m_file), header, sizeof header, 0) != static_cast<ssize_t>(sizeof header)) {
+    // The samples reach the system before the header that counts them.
+    if (std::fflush(m_file) != 0 || std::fseek(m_file, 0, SEEK_SET) != 0 ||
+        std::fwrite(header, 1, sizeof header, m_file) != sizeof header || std::fflush(m_file) != 0 ||
+        std::fseek(m_file, 0, SEEK_END) != 0) {
         m_error = errno != 0 ? errno : EIO;
         return false;
     }
