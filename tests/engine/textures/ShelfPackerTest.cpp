@@ -195,3 +195,33 @@ TEST(ShelfPacker, AShortRectangleTakesATallerShelfWithRoom) {
     ASSERT_TRUE(packer.place(10, 12, &x, &y));
     EXPECT_EQ(y, 20u) << "20 rows would waste more than half of 12";
 }
+
+// A full square refuses a rectangle; once one of its rectangles goes, one
+// of that size takes its place.
+TEST(ShelfPacker, AFullSquareTakesARectangleOnceAnotherWent) {
+    WKShelfPacker packer(64, 64);
+    std::vector<Placed> placed;
+    Placed p{0, 0, 20, 20};
+    while (packer.place(p.w, p.h, &p.x, &p.y)) {
+        placed.push_back(p);
+    }
+    ASSERT_EQ(placed.size(), 9u);
+    EXPECT_FALSE(packer.place(20, 20, &p.x, &p.y)) << "still full";
+    ASSERT_TRUE(packer.free(placed[4].x, placed[4].y, 20, 20));
+    ASSERT_TRUE(packer.place(20, 20, &p.x, &p.y));
+    EXPECT_EQ(p.x, placed[4].x);
+    EXPECT_EQ(p.y, placed[4].y);
+}
+
+// A width refused says nothing of a narrower one: it still takes the room
+// the shelves have left.
+TEST(ShelfPacker, ANarrowerRectangleFitsWhereAWiderOneWasRefused) {
+    WKShelfPacker packer(64, 64);
+    unsigned int x = 0, y = 0;
+    for (int row = 0; row < 3; ++row) {
+        ASSERT_TRUE(packer.place(40, 20, &x, &y));
+    }
+    EXPECT_FALSE(packer.place(30, 20, &x, &y)) << "24 left on each shelf, 4 rows below";
+    ASSERT_TRUE(packer.place(24, 20, &x, &y));
+    EXPECT_EQ(x, 40u);
+}
