@@ -215,6 +215,13 @@ test('as a phone: turned to landscape the menu is the desktop\'s, touches reach 
 
   await tab.setViewport(PORTRAIT);
   await until('the canvas turned back', lines, async () => (await canvas()) === '1170,2532,390,844');
+  // A phone with a notch above and a home bar below: the canvas keeps out
+  // of them.
+  const cdp = await tab.createCDPSession();
+  await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: { top: 47, bottom: 34, left: 0, right: 0 } });
+  await ask('window.dispatchEvent(new Event("resize"))');
+  await until('the canvas inside the safe area', lines, async () => (await canvas()) === '1170,2289,390,763');
+  assert.strictEqual(await ask('canvas.getBoundingClientRect().top'), 47);
   const at = Number(latest(lines).distance);
   const later = await until('the run going on', lines, async () => {
     const now = latest(lines);

@@ -11,7 +11,7 @@ const puppeteer = require('puppeteer-core');
 const ROOT = path.resolve(__dirname, '..', '..');
 const WEB = path.join(ROOT, 'build', 'web');
 // Hang guards only: a page that never gets there fails instead of waiting.
-const GUARD_MS = 180000;
+const GUARD_MS = Number(process.env.WICK_WEB_GUARD_MS) || 180000;
 
 // Serves FOLDER (build/web unless given; with the cross-origin isolation
 // headers unless ISOLATED is false) and starts the browser (its profile
