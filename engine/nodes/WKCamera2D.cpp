@@ -23,12 +23,29 @@ WKPoint lerp(const WKPoint& from, const WKPoint& to, float t) {
     return WKPoint(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t);
 }
 
-bool finite(const WKPoint& point) {
-    return std::isfinite(point.x) && std::isfinite(point.y);
+// How far from the origin a world point, a size or a shake may reach: past
+// it a view's matrix would overflow to infinity (the world vanishing) once
+// zoomed, so a value beyond it is refused as NaN is.
+const float kFarthest = 1e9f;
+// The zooms a view can be drawn at.
+const float kLeastZoom = 1e-6f;
+const float kMostZoom = 1e6f;
+
+bool reachable(float value) {
+    return value >= -kFarthest && value <= kFarthest;  // false for NaN
 }
 
-bool finite(const WKRect& rect) {
-    return finite(rect.origin) && std::isfinite(rect.size.width) && std::isfinite(rect.size.height);
+// The first of two values that is not reachable (the one to name).
+float worst(float a, float b) {
+    return reachable(a) ? b : a;
+}
+
+bool reachable(const WKPoint& point) {
+    return reachable(point.x) && reachable(point.y);
+}
+
+bool reachable(const WKRect& rect) {
+    return reachable(rect.origin) && reachable(rect.size.width) && reachable(rect.size.height);
 }
 
 // The kinds of value a camera says a mistake in; each kind is said once
@@ -122,9 +139,9 @@ void WKCamera2D::refuse(unsigned int kind, const char* what, double value, const
 }
 
 void WKCamera2D::setPosition(const WKPoint& position) {
-    if (!finite(position)) {
-        refuse(kSaidPosition, "setPosition: a position of", std::isfinite(position.x) ? position.y : position.x,
-               "refused, the camera stays where it is");
+    if (!reachable(position)) {
+        refuse(kSaidPosition, "setPosition: a position of", worst(position.x, position.y),
+               "refused (NaN or beyond a billion points), the camera stays where it is");
         return;
     }
     const WKPoint inside = withinLimits(position);
@@ -135,8 +152,9 @@ void WKCamera2D::setPosition(const WKPoint& position) {
 void WKCamera2D::setPositionXY(float x, float y) { setPosition(WKPoint(x, y)); }
 
 void WKCamera2D::setZoom(float zoom) {
-    if (!(zoom > 0.0f) || !std::isfinite(zoom)) {
-        refuse(kSaidZoom, "setZoom: a zoom of", zoom, "refused (a zoom is above 0), the zoom stays as it was");
+    if (!(zoom >= kLeastZoom && zoom <= kMostZoom)) {
+        refuse(kSaidZoom, "setZoom: a zoom of", zoom,
+               "refused (a zoom is above 0, from a millionth to a million), the zoom stays as it was");
         return;
     }
     m_fZoom = zoom;
@@ -152,9 +170,9 @@ void WKCamera2D::setRotation(float degrees) {
 }
 
 void WKCamera2D::setOffset(const WKPoint& offset) {
-    if (!finite(offset)) {
-        refuse(kSaidOffset, "setOffset: an offset of", std::isfinite(offset.x) ? offset.y : offset.x,
-               "refused, the offset stays as it was");
+    if (!reachable(offset)) {
+        refuse(kSaidOffset, "setOffset: an offset of", worst(offset.x, offset.y),
+               "refused (NaN or beyond a billion points), the offset stays as it was");
         return;
     }
     m_obOffset = offset;
@@ -172,9 +190,9 @@ void WKCamera2D::follow(WKNode* target) {
 }
 
 void WKCamera2D::setDeadZone(const WKRect& zone) {
-    if (!finite(zone) || zone.size.width < 0.0f || zone.size.height < 0.0f) {
+    if (!reachable(zone) || zone.size.width < 0.0f || zone.size.height < 0.0f) {
         refuse(kSaidDeadZone, "setDeadZone: a dead zone of width", zone.size.width,
-               "refused (NaN, infinite or a negative size), the dead zone stays as it was");
+               "refused (NaN, beyond a billion points or a negative size), the dead zone stays as it was");
         return;
     }
     m_obDeadZone = zone;
@@ -190,9 +208,9 @@ void WKCamera2D::setSmoothing(float seconds) {
 }
 
 void WKCamera2D::setLimits(const WKRect& world) {
-    if (!finite(world) || world.size.width < 0.0f || world.size.height < 0.0f) {
+    if (!reachable(world) || world.size.width < 0.0f || world.size.height < 0.0f) {
         refuse(kSaidLimits, "setLimits: limits of width", world.size.width,
-               "refused (NaN, infinite or a negative size), the limits stay as they were");
+               "refused (NaN, beyond a billion points or a negative size), the limits stay as they were");
         return;
     }
     const WKSize screen = WKDirector::sharedDirector()->getWinSize();
@@ -210,9 +228,10 @@ void WKCamera2D::clearLimits() { m_bHasLimits = false; }
 void WKCamera2D::shake(float amplitude, float seconds, float frequency) {
     const float values[] = {amplitude, seconds, frequency};
     for (float value : values) {
-        if (!(value >= 0.0f) || !std::isfinite(value)) {
-            refuse(kSaidShake, "shake: a value of", value,
-                   "refused (amplitude, seconds and frequency are finite, 0 or more), the shake is not started");
+        if (!(value >= 0.0f) || !std::isfinite(value) || !reachable(amplitude)) {
+            refuse(kSaidShake, "shake: a value of", reachable(amplitude) ? value : amplitude,
+                   "refused (amplitude, seconds and frequency are finite, 0 or more, the amplitude within a "
+                   "billion points), the shake is not started");
             return;
         }
     }
@@ -343,9 +362,9 @@ void WKCamera2D::fixedUpdate(float step) {
     m_obPreviousShake = m_obShake;
     WKPoint position = m_obPosition;
     const WKPoint target = m_pFollowed ? followedPoint() : WKPointZero;
-    if (m_pFollowed && !finite(target)) {
+    if (m_pFollowed && !reachable(target)) {
         // A followed node that went to NaN is not chased there.
-        refuse(kSaidFollowed, "follow: the followed node is at", std::isfinite(target.x) ? target.y : target.x,
+        refuse(kSaidFollowed, "follow: the followed node is at", worst(target.x, target.y),
                "not followed there, the camera stays where it is");
     } else if (m_pFollowed) {
         const WKPoint goal = goalFor(target);
@@ -385,7 +404,7 @@ void WKCamera2D::stepShake(float step) {
     }
     const WKPoint direction =
         m_fShakePeriod > 0.0f ? lerp(m_obShakeFrom, m_obShakeTo, m_fShakePhase / m_fShakePeriod) : m_obShakeTo;
-    const float size = m_fShakeAmplitude * m_fShakeLeft / m_fShakeSeconds;
+    const float size = m_fShakeAmplitude * (m_fShakeLeft / m_fShakeSeconds);  // the ratio first: no overflow
     m_obShake = WKPoint(direction.x * size, direction.y * size);
 }
 

@@ -36,7 +36,8 @@ class WKTouch;
 // rebuilt only when what is drawn changed (getViewBuilds counts it).
 //
 // A value the camera cannot use (a zoom of 0, below or not a number, NaN
-// anywhere, a negative smoothing, limits of no size) is refused: the camera
+// anywhere, a point beyond a billion world points, a negative smoothing,
+// limits of no size) is refused: the camera
 // keeps what it had and says the mistake in one line, once for each kind of
 // mistake a camera makes (NaN, infinite, below 0, too small). Nothing given to it can make the world vanish.
 class WKCamera2D : public WKNode {
@@ -51,8 +52,8 @@ public:
     // within the limits).
     void setPosition(const WKPoint& position) override;
     void setPositionXY(float x, float y) override;
-    // How many screen points one world point takes; a zoom that is not a
-    // positive finite number is refused.
+    // How many screen points one world point takes; a zoom outside a
+    // millionth to a million (0, below 0, NaN) is refused.
     void setZoom(float zoom);
     float getZoom() const { return m_fZoom; }
     // The world shows turned by degrees about the view's centre, clockwise

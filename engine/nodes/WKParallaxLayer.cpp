@@ -33,8 +33,17 @@ void copiesCovering(float low, float high, float tile, int* first, int* last) {
 // infinite, below 0).
 enum Said : unsigned int { kSaidFactor, kSaidScroll, kSaidRepeat };
 
-bool finite(const WKPoint& point) {
-    return std::isfinite(point.x) && std::isfinite(point.y);
+// Past these a layer's matrix would overflow to infinity once zoomed: the
+// farthest scroll or tile (points) and the largest factor.
+const float kFarthest = 1e9f;
+const float kLargestFactor = 1000.0f;
+
+bool within(float value, float most) {
+    return value >= -most && value <= most;  // false for NaN
+}
+
+bool within(const WKPoint& point, float most) {
+    return within(point.x, most) && within(point.y, most);
 }
 
 }  // namespace
@@ -51,26 +60,28 @@ void WKParallaxLayer::refuse(unsigned int kind, const char* what, double value) 
 }
 
 void WKParallaxLayer::setFactor(const WKPoint& factor) {
-    if (!finite(factor)) {
-        refuse(kSaidFactor, "setFactor: a factor of", std::isfinite(factor.x) ? factor.y : factor.x);
+    if (!within(factor, kLargestFactor)) {
+        refuse(kSaidFactor, "setFactor: a factor (up to 1000 each way) of",
+               within(factor.x, kLargestFactor) ? factor.y : factor.x);
         return;
     }
     m_obFactor = factor;
 }
 
 void WKParallaxLayer::setScroll(const WKPoint& scroll) {
-    if (!finite(scroll)) {
-        refuse(kSaidScroll, "setScroll: a scroll of", std::isfinite(scroll.x) ? scroll.y : scroll.x);
+    if (!within(scroll, kFarthest)) {
+        refuse(kSaidScroll, "setScroll: a scroll (up to a billion points) of",
+               within(scroll.x, kFarthest) ? scroll.y : scroll.x);
         return;
     }
     m_obScroll = scroll;
 }
 
 void WKParallaxLayer::setRepeat(const WKSize& tile) {
-    if (!(tile.width >= 0.0f) || !(tile.height >= 0.0f) || !std::isfinite(tile.width) ||
-        !std::isfinite(tile.height)) {
+    if (!(tile.width >= 0.0f) || !(tile.height >= 0.0f) || !within(tile.width, kFarthest) ||
+        !within(tile.height, kFarthest)) {
         refuse(kSaidRepeat, "setRepeat: a tile (0 or more each way) of width",
-               std::isfinite(tile.width) && tile.width >= 0.0f ? tile.height : tile.width);
+               tile.width >= 0.0f && within(tile.width, kFarthest) ? tile.height : tile.width);
         return;
     }
     m_obTile = tile;
@@ -97,9 +108,9 @@ bool WKParallaxLayer::initWithCamera(WKCamera2D* camera, const WKPoint& factor) 
         WKLog("WKParallaxLayer::create: no camera given: no layer is made (a layer moves by a camera's motion)");
         return false;
     }
-    if (!finite(factor)) {
-        WKLog("WKParallaxLayer::create: a factor of %g: no layer is made",
-              static_cast<double>(std::isfinite(factor.x) ? factor.y : factor.x));
+    if (!within(factor, kLargestFactor)) {
+        WKLog("WKParallaxLayer::create: a factor (up to 1000 each way) of %g: no layer is made",
+              static_cast<double>(within(factor.x, kLargestFactor) ? factor.y : factor.x));
         return false;
     }
     if (!WKNode::init()) {
@@ -123,10 +134,10 @@ WKAffineTransform WKParallaxLayer::layerTransform() {
     view.screenShift = WKPoint(view.screenShift.x * m_obFactor.x, view.screenShift.y * m_obFactor.y);
     // Raised to the factor, the zoom stays above 0 at any factor: a
     // foreground layer zooms further than the world, never through 0.
+    // Held to the camera's own range of zooms, so a large factor cannot
+    // overflow the matrix either.
     view.zoom = std::pow(view.zoom, m_obFactor.x);
-    if (!(view.zoom > 0.0f) || !std::isfinite(view.zoom)) {
-        view.zoom = 1.0f;
-    }
+    view.zoom = view.zoom >= 1e-6f ? (view.zoom <= 1e6f ? view.zoom : 1e6f) : 1e-6f;
     view.rotation *= m_obFactor.x;
     return WKCamera2D::viewTransform(view, screen);
 }

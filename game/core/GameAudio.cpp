@@ -43,9 +43,10 @@ unsigned int GameAudio::playEffectFrom(const char* fileName, wick::WKNode* node)
     if (!node) {
         return playEffect(fileName);
     }
-    wick::WKNode* parent = node->getParent();
-    const wick::WKPoint at = parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
-    return playEffectAt(fileName, at.x, at.y);
+    // Its screen point would be heard from the wrong place once the camera
+    // moves: the mixer places the node itself.
+    record("playEffect", fileName);
+    return facade()->playFollowing(fileName, node).id();
 }
 
 unsigned int GameAudio::playInterfaceEffect(const char* fileName) {

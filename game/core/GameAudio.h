@@ -28,9 +28,12 @@ public:
     static void unloadEffect(const char* fileName);
     // The id of the sound (0 when it cannot play), for stopEffect.
     static unsigned int playEffect(const char* fileName);
-    // Heard from a point of the screen (design points).
+    // Heard from a point of the world (design points; under the run's
+    // camera, the camera's world).
     static unsigned int playEffectAt(const char* fileName, float x, float y);
-    // Heard from where the node is on the screen (the middle for null).
+    // Heard from where the node is, following it while it plays: in the
+    // camera's world when the node is under the camera, else on the screen
+    // (the middle for null).
     static unsigned int playEffectFrom(const char* fileName, wick::WKNode* node);
     // A menu's sound, on the interface bus.
     static unsigned int playInterfaceEffect(const char* fileName);

@@ -444,7 +444,17 @@ TEST_F(Camera2DTest, BadValuesAreNamedOnceAndTheWorldStays) {
         {"zoom 0", [&] { camera->setZoom(0); }, "setZoom: a zoom of 0: refused"},
         {"zoom below 0", [&] { camera->setZoom(-2); }, "setZoom: a zoom of -2: refused"},
         {"zoom NaN", [&] { camera->setZoom(kNaN); }, "setZoom: a zoom of nan: refused"},
+        {"zoom of a billion", [&] { camera->setZoom(1e9f); }, "setZoom: a zoom of 1e+09: refused"},
         {"position NaN", [&] { camera->setPosition(WKPoint(kNaN, 3)); }, "setPosition: a position of nan"},
+        {"position past a billion", [&] { camera->setPosition(WKPoint(3, 1e30f)); }, "setPosition: a position of 1e+30"},
+        {"a shake too large and too long",
+         [&] {
+             camera->shake(3000, 1e38f, 9000);  // its size once overflowed to infinity
+             runSteps(2);
+             camera->stopShake();
+             camera->shake(1e30f, 1);
+         },
+         "shake: a value of 1e+30: refused"},
         {"turn NaN", [&] { camera->setRotation(kNaN); }, "setRotation: a turn of nan"},
         {"offset infinite", [&] { camera->setOffset(WKPoint(0, kInf)); }, "setOffset: an offset of inf"},
         {"smoothing NaN", [&] { camera->setSmoothing(kNaN); }, "setSmoothing: a smoothing of nan"},
@@ -463,8 +473,8 @@ TEST_F(Camera2DTest, BadValuesAreNamedOnceAndTheWorldStays) {
              camera->follow(nullptr);
          },
          "follow: the followed node is at nan"},
-        {"a layer's factor NaN", [&] { layer->setFactor(WKPoint(kNaN, 1)); }, "setFactor: a factor of nan: refused"},
-        {"a layer's scroll NaN", [&] { layer->setScroll(WKPoint(1, kNaN)); }, "setScroll: a scroll of nan: refused"},
+        {"a layer's factor NaN", [&] { layer->setFactor(WKPoint(kNaN, 1)); }, "setFactor: a factor (up to 1000 each way) of nan: refused"},
+        {"a layer's scroll NaN", [&] { layer->setScroll(WKPoint(1, kNaN)); }, "setScroll: a scroll (up to a billion points) of nan: refused"},
         {"a negative repeat", [&] { layer->setRepeat(WKSize(-16, 16)); }, "setRepeat: a tile (0 or more each way) of width -16"},
         {"a layer of no camera", [&] { EXPECT_EQ(WKParallaxLayer::create(nullptr, WKPoint(1, 1)), nullptr); },
          "WKParallaxLayer::create: no camera given"},
