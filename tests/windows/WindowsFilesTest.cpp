@@ -6,6 +6,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -73,6 +74,7 @@ std::vector<std::string> namesIn(const std::string& folder) {
         }
     } while (FindNextFileW(search, &found));
     FindClose(search);
+    std::sort(names.begin(), names.end());
     return names;
 }
 
@@ -97,6 +99,8 @@ TEST(WindowsFileWriter, AWriteKilledBeforeItsRenameLeavesTheFileWhole) {
     const std::string folder = scratchFolder("wick-killed-");
     const std::string path = folder + "defaults.plist";
     ASSERT_TRUE(save(path, "score=1"));
+    // A file of the user's whose name only starts as a temporary's does.
+    ASSERT_TRUE(save(folder + "defaults.plist.tmp-notes", "mine"));
 
     wchar_t self[MAX_PATH];
     ASSERT_GT(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
@@ -117,16 +121,18 @@ TEST(WindowsFileWriter, AWriteKilledBeforeItsRenameLeavesTheFileWhole) {
 
     // The killed writer's temporary is there, the file as it was.
     EXPECT_EQ(readFile(path), "score=1");
-    std::vector<std::string> names = namesIn(folder);
-    ASSERT_EQ(names.size(), 2u);
-    const std::string left = names[0] == "defaults.plist" ? names[1] : names[0];
+    std::string left;
+    for (const std::string& name : namesIn(folder)) {
+        left = name.size() == std::string("defaults.plist.tmp-XXXXXX").size() ? name : left;
+    }
+    EXPECT_EQ(namesIn(folder).size(), 3u);
     EXPECT_TRUE(HostFileWriter::isTemporaryName(left, "defaults.plist")) << left;
     EXPECT_EQ(readFile(folder + left), "score=9");
 
     // The next save takes the file's place and removes what the kill left.
     ASSERT_TRUE(save(path, "score=2"));
     EXPECT_EQ(readFile(path), "score=2");
-    EXPECT_EQ(namesIn(folder), std::vector<std::string>{"defaults.plist"});
+    EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"defaults.plist", "defaults.plist.tmp-notes"}));
 }
 
 TEST(WindowsFileWriter, ATemporaryAWriterHoldsIsNotRemovedByAnother) {
@@ -150,6 +156,9 @@ TEST(WindowsFileWriter, ASaveThatCannotBeMadeFailsByName) {
     const HANDLE holder = CreateFileW(WindowsText::wide(folder + "locked.plist").c_str(), GENERIC_READ, 0, nullptr,
                                       OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    // A file the user made read-only.
+    ASSERT_TRUE(save(folder + "kept.plist", "score=1"));
+    ASSERT_TRUE(SetFileAttributesW(WindowsText::wide(folder + "kept.plist").c_str(), FILE_ATTRIBUTE_READONLY));
     struct Case {
         std::string path;
         int error;
@@ -158,6 +167,7 @@ TEST(WindowsFileWriter, ASaveThatCannotBeMadeFailsByName) {
         {folder + "a-folder", EISDIR, "it is a folder, not a regular file"},
         {folder + "missing/defaults.plist", ENOENT, ""},
         {folder + "locked.plist", 0, ""},
+        {folder + "kept.plist", EACCES, "it is marked read-only"},
     };
     for (const Case& c : cases) {
         errno = 0;
@@ -176,8 +186,8 @@ TEST(WindowsFileWriter, ASaveThatCannotBeMadeFailsByName) {
     }
     CloseHandle(holder);
     EXPECT_EQ(readFile(folder + "locked.plist"), "score=1");
-    std::vector<std::string> names = namesIn(folder);
-    EXPECT_EQ(names.size(), 2u);
+    EXPECT_EQ(readFile(folder + "kept.plist"), "score=1");
+    EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"a-folder", "kept.plist", "locked.plist"}));
 }
 
 TEST(WindowsFolderLock, ASecondHolderIsRefusedAndTheHolderIsNamed) {

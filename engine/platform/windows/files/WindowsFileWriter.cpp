@@ -8,7 +8,8 @@
 // keeps its temporary: the next writer removes only those a killed writer
 // left. On Windows a Temporary's folder is -1 and its names are whole paths.
 // Only a regular file or nothing is replaced: a folder, a link or a device
-// at the path fails the write (EISDIR, EPERM) and stays as it is.
+// at the path fails the write (EISDIR, EPERM) and stays as it is, and so
+// does a file marked read-only (EACCES).
 #include "engine/platform/host/files/HostFileWriter.h"
 
 #include <fcntl.h>
@@ -71,6 +72,12 @@ std::string notReplaceable(const std::string& path, int* error) {
     if (attributes & FILE_ATTRIBUTE_DEVICE) {
         *error = EPERM;
         return "it is a device, not a regular file";
+    }
+    // Windows refuses to replace a file marked read-only; asked first, so
+    // the refusal says so whatever the file system would do.
+    if (attributes & FILE_ATTRIBUTE_READONLY) {
+        *error = EACCES;
+        return "it is marked read-only";
     }
     return std::string();
 }
