@@ -52,7 +52,11 @@ BOOL WINAPI heard(DWORD event) {
 HeadlessQuitSignals::HeadlessQuitSignals(HostEventSource* events) : m_events(events), m_heard(false) {
     s_pending = 0;
     s_heard = false;
-    s_runEnded = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (!s_runEnded) {
+        s_runEnded = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    } else {
+        ResetEvent(s_runEnded);
+    }
     SetConsoleCtrlHandler(heard, TRUE);
 }
 
