@@ -19,6 +19,8 @@ namespace wick {
 // run has not ended by then (a program stuck before its next frame, which
 // a supervisor's SIGTERM is meant to end, still ends). The previous
 // handlers come back when it goes. One at a time.
+// On Windows the console's Ctrl+C, Ctrl+Break and closing stand for them
+// (SIGINT, SIGBREAK, SIGTERM), heard through SetConsoleCtrlHandler.
 class HeadlessQuitSignals : public HostEventSource {
 public:
     explicit HeadlessQuitSignals(HostEventSource* events);
@@ -47,8 +49,10 @@ private:
     HostEventSource* m_events;
     // A signal was passed on as a quit.
     bool m_heard;
+#ifndef _WIN32
     struct sigaction m_previousTerm;
     struct sigaction m_previousInt;
+#endif
 };
 
 }  // namespace wick

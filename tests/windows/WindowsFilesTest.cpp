@@ -1,0 +1,239 @@
+// The host's file services on Windows, run under wine: whole-file saves
+// (a kill mid-write never replaces the file), the data folder's locks, and
+// named failures where a save cannot be made.
+#include <gtest/gtest.h>
+
+#include <io.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "engine/platform/host/files/HostFileWriter.h"
+#include "engine/platform/host/files/HostFolderLock.h"
+#include "engine/platform/windows/text/WindowsText.h"
+
+using namespace wick;
+
+namespace {
+
+// The program started again with this set writes a temporary of the file it
+// names and is killed before the temporary takes the file's place.
+const char* const kKilledWrite = "WICK_TEST_KILLED_WRITE";
+
+const bool s_killedWriteChild = [] {
+    const std::string path = WindowsText::environment(kKilledWrite);
+    if (path.empty()) {
+        return false;
+    }
+    HostFileWriter::Temporary temporary;
+    if (HostFileWriter::createTemporary(path, &temporary)) {
+        const std::string half = "score=9";
+        HostFileWriter::writeAll(temporary.fd, half.data(), half.size());
+        FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(temporary.fd)));
+    }
+    TerminateProcess(GetCurrentProcess(), 9);
+    return true;
+}();
+
+std::string scratchFolder(const char* name) {
+    wchar_t temp[MAX_PATH + 1];
+    const DWORD n = GetTempPathW(MAX_PATH + 1, temp);
+    std::string folder = WindowsText::enginePath(std::wstring(temp, n)) + name +
+                         std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount64()) + "/";
+    EXPECT_TRUE(CreateDirectoryW(WindowsText::wide(folder).c_str(), nullptr));
+    return folder;
+}
+
+std::string readFile(const std::string& path) {
+    const HANDLE h = CreateFileW(WindowsText::wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                 OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        return "<none>";
+    }
+    char bytes[256];
+    DWORD got = 0;
+    ReadFile(h, bytes, sizeof(bytes), &got, nullptr);
+    CloseHandle(h);
+    return std::string(bytes, got);
+}
+
+std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW(WindowsText::wide(folder + "*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        return names;
+    }
+    do {
+        const std::string name = WindowsText::utf8(found.cFileName);
+        if (name != "." && name != "..") {
+            names.push_back(name);
+        }
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool save(const std::string& path, const std::string& value) {
+    return HostFileWriter::writeFileAtomically(path, value.data(), value.size());
+}
+
+}  // namespace
+
+TEST(WindowsFileWriter, AValueSavedIsReadBackAndNoTemporaryStays) {
+    const std::string folder = scratchFolder("wick-save-");
+    const std::string path = folder + "defaults.plist";
+    ASSERT_TRUE(save(path, "score=1"));
+    EXPECT_EQ(readFile(path), "score=1");
+    ASSERT_TRUE(save(path, "score=42"));
+    EXPECT_EQ(readFile(path), "score=42");
+    EXPECT_EQ(namesIn(folder), std::vector<std::string>{"defaults.plist"});
+}
+
+TEST(WindowsFileWriter, AWriteKilledBeforeItsRenameLeavesTheFileWhole) {
+    ASSERT_FALSE(s_killedWriteChild);
+    const std::string folder = scratchFolder("wick-killed-");
+    const std::string path = folder + "defaults.plist";
+    ASSERT_TRUE(save(path, "score=1"));
+    // A file of the user's whose name only starts as a temporary's does.
+    ASSERT_TRUE(save(folder + "defaults.plist.tmp-notes", "mine"));
+
+    wchar_t self[MAX_PATH];
+    ASSERT_GT(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
+    _wputenv_s(WindowsText::wide(kKilledWrite).c_str(), WindowsText::wide(path).c_str());
+    std::wstring command = L"\"" + std::wstring(self) + L"\" --gtest_filter=None";
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION child = {};
+    const BOOL started = CreateProcessW(self, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &child);
+    _wputenv_s(WindowsText::wide(kKilledWrite).c_str(), L"");
+    ASSERT_TRUE(started);
+    ASSERT_EQ(WaitForSingleObject(child.hProcess, 60000), WAIT_OBJECT_0);
+    DWORD code = 0;
+    GetExitCodeProcess(child.hProcess, &code);
+    CloseHandle(child.hProcess);
+    CloseHandle(child.hThread);
+    EXPECT_EQ(code, 9u);
+
+    // The killed writer's temporary is there, the file as it was.
+    EXPECT_EQ(readFile(path), "score=1");
+    std::string left;
+    for (const std::string& name : namesIn(folder)) {
+        left = name.size() == std::string("defaults.plist.tmp-XXXXXX").size() ? name : left;
+    }
+    EXPECT_EQ(namesIn(folder).size(), 3u);
+    EXPECT_TRUE(HostFileWriter::isTemporaryName(left, "defaults.plist")) << left;
+    EXPECT_EQ(readFile(folder + left), "score=9");
+
+    // The next save takes the file's place and removes what the kill left.
+    ASSERT_TRUE(save(path, "score=2"));
+    EXPECT_EQ(readFile(path), "score=2");
+    EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"defaults.plist", "defaults.plist.tmp-notes"}));
+}
+
+TEST(WindowsFileWriter, ATemporaryAWriterHoldsIsNotRemovedByAnother) {
+    const std::string folder = scratchFolder("wick-held-");
+    const std::string path = folder + "shot.png";
+    HostFileWriter::Temporary held;
+    ASSERT_TRUE(HostFileWriter::createTemporary(path, &held));
+    ASSERT_EQ(HostFileWriter::writeAll(held.fd, "first", 5), 0);
+    ASSERT_TRUE(save(path, "second"));
+    ASSERT_TRUE(HostFileWriter::replaceWithTemporary(&held));
+    EXPECT_EQ(readFile(path), "first");
+    EXPECT_EQ(namesIn(folder), std::vector<std::string>{"shot.png"});
+}
+
+// Each case: false, an errno and a reason, the file as it was, no temporary.
+TEST(WindowsFileWriter, ASaveThatCannotBeMadeFailsByName) {
+    const std::string folder = scratchFolder("wick-refused-");
+    ASSERT_TRUE(CreateDirectoryW(WindowsText::wide(folder + "a-folder").c_str(), nullptr));
+    ASSERT_TRUE(save(folder + "locked.plist", "score=1"));
+    // Another program holds the file open and shares nothing.
+    const HANDLE holder = CreateFileW(WindowsText::wide(folder + "locked.plist").c_str(), GENERIC_READ, 0, nullptr,
+                                      OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    // A file the user made read-only.
+    ASSERT_TRUE(save(folder + "kept.plist", "score=1"));
+    ASSERT_TRUE(SetFileAttributesW(WindowsText::wide(folder + "kept.plist").c_str(), FILE_ATTRIBUTE_READONLY));
+    struct Case {
+        std::string path;
+        int error;
+        const char* reason;
+    } cases[] = {
+        {folder + "a-folder", EISDIR, "it is a folder, not a regular file"},
+        {folder + "missing/defaults.plist", ENOENT, ""},
+        {folder + "locked.plist", 0, ""},
+        {folder + "kept.plist", EACCES, "it is marked read-only"},
+    };
+    for (const Case& c : cases) {
+        errno = 0;
+        EXPECT_FALSE(save(c.path, "score=2")) << c.path;
+        const int error = errno;
+        EXPECT_NE(error, 0) << c.path;
+        if (c.error != 0) {
+            EXPECT_EQ(error, c.error) << c.path;
+        }
+        const std::string reason = HostFileWriter::failureReason(error);
+        EXPECT_FALSE(reason.empty()) << c.path;
+        EXPECT_EQ(reason.find('\n'), std::string::npos) << reason;
+        if (*c.reason) {
+            EXPECT_EQ(reason, c.reason);
+        }
+    }
+    CloseHandle(holder);
+    EXPECT_EQ(readFile(folder + "locked.plist"), "score=1");
+    EXPECT_EQ(readFile(folder + "kept.plist"), "score=1");
+    EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"a-folder", "kept.plist", "locked.plist"}));
+}
+
+TEST(WindowsFolderLock, ASecondHolderIsRefusedAndTheHolderIsNamed) {
+    const std::string folder = scratchFolder("wick-lock-");
+    std::string problem;
+    const int first = HostFolderLock::open(folder, &problem);
+    const int second = HostFolderLock::open(folder, &problem);
+    ASSERT_GE(first, 0) << problem;
+    ASSERT_GE(second, 0) << problem;
+    EXPECT_TRUE(HostFolderLock::locksExclude(first, folder));
+
+    ASSERT_TRUE(HostFolderLock::tryLock(first, HostFolderLock::kRunning, true));
+    errno = 0;
+    EXPECT_FALSE(HostFolderLock::tryLock(second, HostFolderLock::kRunning, true));
+    EXPECT_EQ(errno, EAGAIN);
+    EXPECT_FALSE(HostFolderLock::lockWithin(second, HostFolderLock::kRunning, 20));
+    EXPECT_TRUE(HostFolderLock::heldByAnother(second, HostFolderLock::kRunning));
+    EXPECT_EQ(HostFolderLock::holder(second, HostFolderLock::kRunning),
+              "process " + std::to_string(GetCurrentProcessId()) + " (\"wick_windows_tests\")");
+    EXPECT_TRUE(HostFolderLock::signerLives(HostFolderLock::signer(second, HostFolderLock::kRunning)));
+    // Another region is free; a shared one is shared.
+    EXPECT_TRUE(HostFolderLock::tryLock(second, HostFolderLock::kSaving, true));
+    HostFolderLock::unlock(second, HostFolderLock::kSaving);
+    EXPECT_TRUE(HostFolderLock::tryLock(first, HostFolderLock::kPresent, false));
+    EXPECT_TRUE(HostFolderLock::tryLock(second, HostFolderLock::kPresent, false));
+
+    // Released, or its holder gone, the lock is the other's.
+    HostFolderLock::unlock(first, HostFolderLock::kRunning);
+    EXPECT_EQ(HostFolderLock::signer(second, HostFolderLock::kRunning), 0);
+    ASSERT_TRUE(HostFolderLock::tryLock(second, HostFolderLock::kRunning, true));
+    _close(second);
+    EXPECT_TRUE(HostFolderLock::tryLock(first, HostFolderLock::kRunning, true));
+    EXPECT_TRUE(HostFolderLock::stillInPlace(first, folder, &problem));
+    _close(first);
+}
+
+TEST(WindowsFolderLock, AFolderInTheLockFilesPlaceIsNamedThenCleared) {
+    const std::string folder = scratchFolder("wick-lockplace-");
+    ASSERT_TRUE(CreateDirectoryW(WindowsText::wide(folder + HostFolderLock::kFileName).c_str(), nullptr));
+    std::string problem;
+    errno = 0;
+    EXPECT_EQ(HostFolderLock::open(folder, &problem), -1);
+    EXPECT_EQ(errno, EISDIR);
+    EXPECT_EQ(problem, "it is a folder, not a regular file");
+    ASSERT_TRUE(HostFolderLock::clearPlace(folder, &problem));
+    const int fd = HostFolderLock::open(folder, &problem);
+    EXPECT_GE(fd, 0) << problem;
+    _close(fd);
+}
