@@ -174,7 +174,8 @@ TEST_F(FrameStatsTest, ThePanelDrawsOverTheSceneInTwoDrawsItDoesNotCount) {
             const size_t i = 4 * static_cast<size_t>(y * 256 + x);
             const bool inPanel = y >= 256 - 207;
             if (!inPanel) {
-                changedOutside += with[i] != without[i] || with[i + 1] != without[i + 1] || with[i + 2] != without[i + 2];
+                changedOutside +=
+                    with[i] != without[i] || with[i + 1] != without[i + 1] || with[i + 2] != without[i + 2];
                 continue;
             }
             dark += with[i] < 90 && with[i + 1] < 90 && with[i + 2] < 90;

@@ -1595,7 +1595,10 @@ TEST_F(GameBinaryTest, TheStatsPanelOverTheDemoAndItsTrace) {
 // not one is refused.
 TEST_F(GameBinaryTest, TraceAtThirtyFramesAndSlowFrameLines) {
     const std::string trace = data.file("t30.json");
-    ASSERT_EQ(runGame({"--headless", "--fps", "30", "--frames", "45", "--trace", trace}, data), 0)
+    // Its last frame goes to the test's folder, not the current one.
+    const std::string shot = data.file("last.png");
+    ASSERT_EQ(runGame({"--headless", "--fps", "30", "--frames", "45", "--trace", trace, "--screenshot", shot}, data),
+              0)
         << "see " << data.file("game.log");
     const std::string json = slurp(trace);
     rapidjson::Document doc;
@@ -1607,7 +1610,8 @@ TEST_F(GameBinaryTest, TraceAtThirtyFramesAndSlowFrameLines) {
     EXPECT_EQ(frames, 45u);
     EXPECT_EQ(slurp(data.file("game.log")).find("slowest phase"), std::string::npos) << "off by default";
     // Every frame takes longer than a millionth of its budget.
-    ASSERT_EQ(runGame({"--headless", "--frames", "10", "--warn-slow-frames", "0.000001"}, data), 0);
+    ASSERT_EQ(runGame({"--headless", "--frames", "10", "--warn-slow-frames", "0.000001", "--screenshot", shot}, data),
+              0);
     EXPECT_NE(slurp(data.file("game.log")).find("times its budget of 16.67 ms; slowest phase: "), std::string::npos);
     GameRun apart;
     apart.apart = true;
