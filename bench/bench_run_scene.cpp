@@ -44,6 +44,7 @@
 #include "engine/base/WKArray.h"
 #include "engine/base/WKDrawCounter.h"
 #include "engine/director/WKDirector.h"
+#include "engine/director/WKFrameStats.h"
 #include "engine/files/WKFileUtils.h"
 #include "engine/nodes/WKScene.h"
 #include "engine/platform/linux/WKFileUtilsLinux.h"
@@ -280,11 +281,12 @@ int main(int argc, char** argv) {
     const double wallStart = seconds(CLOCK_MONOTONIC);
     long long draws = 0;
     long long glCalls = 0;
-    // The engine's counter runs on from frame to frame while the director
-    // shows no statistics: the measured frames' draws are its difference.
-    const unsigned int engineDrawsBefore = wick::g_uNumberOfDraws;
+    // The measured frames' draws, as the director's frame statistics count
+    // each frame's.
     std::map<std::string, long long> byName;
     unsigned int engineDraws = 0;
+    const int counting =
+        wick::WKFrameStats::addListener([&engineDraws](const wick::WKFrameFigures& f) { engineDraws += f.draws; });
     {
         wickbench::GLCallTally tally;
         for (unsigned int i = 0; i < settings.frames; ++i) {
@@ -294,7 +296,7 @@ int main(int argc, char** argv) {
             mainPerFrame.push_back(seconds(CLOCK_THREAD_CPUTIME_ID) - before);
         }
         draws = tally.count("glDrawElements") + tally.count("glDrawArrays");
-        engineDraws = wick::g_uNumberOfDraws - engineDrawsBefore;
+        wick::WKFrameStats::removeListener(counting);
         glCalls = tally.total();
         byName = tally.calls();
     }

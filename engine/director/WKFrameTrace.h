@@ -19,7 +19,8 @@ namespace wick {
 // Main thread only.
 class WKFrameTrace {
 public:
-    // At 60 frames a second about 20 minutes of frames.
+    // About 860 bytes a frame (3.1 MB a minute at 60 frames a second): ten
+    // minutes of frames.
     static const size_t kMostBytes = 32u * 1024u * 1024u;
 
     WKFrameTrace() = default;

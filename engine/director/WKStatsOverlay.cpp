@@ -73,7 +73,8 @@ std::string WKStatsOverlay::describe(const WKFrameStatsReport& r) {
     }
     char resident[32] = "-";
     if (s.residentBytes >= 0) {
-        std::snprintf(resident, sizeof resident, "%.1f MB", megabytes(static_cast<unsigned long long>(s.residentBytes)));
+        std::snprintf(resident, sizeof resident, "%.1f MB",
+                      megabytes(static_cast<unsigned long long>(s.residentBytes)));
     }
     // Lines of at most 46 characters: the panel is 300 units wide, a
     // character of the 10-unit monospace text about 6.
@@ -164,7 +165,8 @@ void WKStatsOverlay::refresh(bool textNow) {
         }
     }
     const float budgetY = graphBottom + graphHigh / 2.0f;
-    m_graph->drawRect(WKPoint(graphLeft, budgetY - 0.5f * unit), WKPoint(graphLeft + barWide * kGraphFrames, budgetY + 0.5f * unit),
+    m_graph->drawRect(WKPoint(graphLeft, budgetY - 0.5f * unit),
+                      WKPoint(graphLeft + barWide * kGraphFrames, budgetY + 0.5f * unit),
                       wkc4f(1.0f, 1.0f, 1.0f, 0.85f), 0.0f, wkc4f(0, 0, 0, 0));
 }
 

@@ -155,7 +155,9 @@ TEST_F(FrameStatsTest, ThePanelDrawsOverTheSceneInTwoDrawsItDoesNotCount) {
     frame();
     const std::vector<uint8_t> without = host->readPixels(0, 0, 256, 256);
     director->setShowsFrameStats(true);
-    for (int i = 0; i < 5; ++i) {
+    // Frames enough for the bars, the newest at the graph's right, to reach
+    // into this 256-pixel surface.
+    for (int i = 0; i < 60; ++i) {
         frame();
     }
     EXPECT_EQ(WKFrameStats::lastFrame().draws, 4u) << "the white layer and the node's 3";
@@ -172,7 +174,8 @@ TEST_F(FrameStatsTest, ThePanelDrawsOverTheSceneInTwoDrawsItDoesNotCount) {
             const size_t i = 4 * static_cast<size_t>(y * 256 + x);
             const bool inPanel = y >= 256 - 207;
             if (!inPanel) {
-                changedOutside += with[i] != without[i] || with[i + 1] != without[i + 1] || with[i + 2] != without[i + 2];
+                changedOutside +=
+                    with[i] != without[i] || with[i + 1] != without[i + 1] || with[i + 2] != without[i + 2];
                 continue;
             }
             dark += with[i] < 90 && with[i + 1] < 90 && with[i + 2] < 90;
@@ -251,7 +254,7 @@ TEST_F(FrameStatsTest, ATraceHoldsEachFrameWithItsPhasesInside) {
     const rapidjson::Value& events = doc["traceEvents"];
     ASSERT_TRUE(events.IsArray());
     int frames = 0, phases = 0, saves = 0;
-    double frameStart = 0, frameEnd = 0, phaseSum = 0;
+    double frameStart = 0, frameEnd = 0, phaseSum = 0, phaseEnd = 0;
     for (const rapidjson::Value& e : events.GetArray()) {
         const std::string name = e["name"].GetString();
         if (std::string(e["ph"].GetString()) != "X") {
@@ -267,12 +270,15 @@ TEST_F(FrameStatsTest, ATraceHoldsEachFrameWithItsPhasesInside) {
             frameStart = ts;
             frameEnd = ts + dur;
             phaseSum = 0;
+            phaseEnd = ts;
             EXPECT_EQ(e["args"]["draws"].GetUint(), 3u);
         } else if (name == "save") {
             ++saves;
             EXPECT_EQ(e["tid"].GetInt(), 1);
         } else {
             ++phases;
+            EXPECT_NEAR(ts, phaseEnd, 1e-3) << name << ": each phase starts where the one before ended";
+            phaseEnd = ts + dur;
             EXPECT_GE(ts, frameStart - 1e-6) << name;
             EXPECT_LE(ts + dur, frameEnd + 1e-3) << name;
             phaseSum += dur;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/base/WKDrawCounter.h"
+#include "engine/director/WKFrameStats.h"
 #include "engine/labels/WKLabelAtlas.h"
 #include "engine/labels/WKLabelTTF.h"
 #include "engine/nodes/WKCamera.h"
@@ -295,9 +296,8 @@ protected:
         WKSpriteRun::setEnabled(runs);
         m_scene->addChild(root);
         frame();
-        const unsigned int before = g_uNumberOfDraws;
         frame();
-        *draws = g_uNumberOfDraws - before;
+        *draws = WKFrameStats::lastFrame().draws;
         std::vector<uint8_t> pixels = host->readPixels(0, 0, host->width(), host->height());
         WKSpriteRun::setEnabled(true);
         return pixels;
@@ -538,9 +538,8 @@ TEST_F(SpriteRun, AFadeBetweenScenesOfSpritesDrawsTheSamePixels) {
         frame(0.1);
         frame(0.1);
         frame(0.2);  // the cover part-way in over the outgoing scene
-        const unsigned int before = g_uNumberOfDraws;
         frame(0.0);
-        draws[runs] = g_uNumberOfDraws - before;
+        draws[runs] = WKFrameStats::lastFrame().draws;
         frames[runs] = host->readPixels(0, 0, host->width(), host->height());
         WKSpriteRun::setEnabled(true);
         // The fade to its end, so that it hands over and lets go of both.

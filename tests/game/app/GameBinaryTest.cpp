@@ -1605,8 +1605,8 @@ TEST_F(GameBinaryTest, AKilledRunLeavesAReadableMix) {
     EXPECT_EQ(riff, counted + 36u);
 }
 
-// The demo script up to its pause, and a screenshot at 10 s.
-std::string demoToTenSeconds(const std::string& path) {
+// The demo script up to its pause, the lines given, and a screenshot at 10 s.
+std::string demoToTenSeconds(const std::string& path, const std::string& more = "") {
     std::istringstream demo(slurp(repositoryRoot() + "scripts/demo.script"));
     std::string kept;
     std::string line;
@@ -1615,11 +1615,11 @@ std::string demoToTenSeconds(const std::string& path) {
             kept += line + "\n";
         }
     }
-    return writeScript(path, kept + "10.0 screenshot at-10s\n");
+    return writeScript(path, kept + more + "10.0 screenshot at-10s\n");
 }
 
-// With --stats the screenshot at 10 s has the panel in its top-left
-// corner (a dark ground, white text, bars in the phases' colours) and the
+// With --stats, or F3 pressed by the script, the screenshot at 10 s has the
+// panel in its top-left corner (a dark ground, white text, bars in the phases' colours) and the
 // scene everywhere else as in the run without it; --trace of the same run
 // holds one complete frame event for each drawn frame, numbered on, with
 // its phases inside and summing to it.
@@ -1640,34 +1640,46 @@ TEST_F(GameBinaryTest, TheStatsPanelOverTheDemoAndItsTrace) {
     ASSERT_EQ(runGame(with, data), 0) << "see " << data.file("game.log");
     EXPECT_NE(slurp(data.file("game.log")).find("--trace: 610 frames written to"), std::string::npos);
 
-    int w = 0, h = 0, w2 = 0, h2 = 0;
+    // F3 (the "stats" action) in the script instead of --stats.
+    const std::string keyed = data.file("keyed");
+    mkdir(keyed.c_str(), 0755);
+    std::vector<std::string> byKey = common;
+    byKey[byKey.size() - 1] = demoToTenSeconds(data.file("f3.script"), "9.9 key f3\n");
+    byKey.insert(byKey.end(), {"--screenshot-dir", keyed});
+    ASSERT_EQ(runGame(byKey, data), 0) << "see " << data.file("game.log");
+
+    int w = 0, h = 0;
     const std::vector<uint32_t> a = pixelsOf(plain + "/at-10s.png", &w, &h);
-    const std::vector<uint32_t> b = pixelsOf(stats + "/at-10s.png", &w2, &h2);
     ASSERT_EQ(w, 1136);
     ASSERT_EQ(h, 640);
-    ASSERT_EQ(a.size(), b.size());
-    // The panel at 1x: 300 pixels wide, 207 high, at the top left.
-    int changedOutside = 0, dark = 0, white = 0;
-    std::set<uint32_t> graphColours;
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            const uint32_t p = b[static_cast<size_t>(y) * w + x];
-            const int r = p & 0xff, g = (p >> 8) & 0xff, bl = (p >> 16) & 0xff;
-            if (x >= 300 || y >= 207) {
-                changedOutside += p != a[static_cast<size_t>(y) * w + x];
-                continue;
-            }
-            dark += r < 100 && g < 100 && bl < 100;
-            white += r > 220 && g > 220 && bl > 220;
-            if (y >= 4 && y < 64) {
-                graphColours.insert((p & 0xf0f0f0u));
+    for (const std::string& shown : {stats, keyed}) {
+        SCOPED_TRACE(shown);
+        int w2 = 0, h2 = 0;
+        const std::vector<uint32_t> b = pixelsOf(shown + "/at-10s.png", &w2, &h2);
+        ASSERT_EQ(a.size(), b.size());
+        // The panel at 1x: 300 pixels wide, 207 high, at the top left.
+        int changedOutside = 0, dark = 0, white = 0;
+        std::set<uint32_t> graphColours;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const uint32_t p = b[static_cast<size_t>(y) * w + x];
+                const int r = p & 0xff, g = (p >> 8) & 0xff, bl = (p >> 16) & 0xff;
+                if (x >= 300 || y >= 207) {
+                    changedOutside += p != a[static_cast<size_t>(y) * w + x];
+                    continue;
+                }
+                dark += r < 100 && g < 100 && bl < 100;
+                white += r > 220 && g > 220 && bl > 220;
+                if (y >= 4 && y < 64) {
+                    graphColours.insert((p & 0xf0f0f0u));
+                }
             }
         }
+        EXPECT_EQ(changedOutside, 0) << "the scene under the panel is the same elsewhere";
+        EXPECT_GT(dark, 300 * 207 / 2) << "the panel's ground";
+        EXPECT_GT(white, 300) << "the text";
+        EXPECT_GE(graphColours.size(), 4u) << "the graph's bars and budget line";
     }
-    EXPECT_EQ(changedOutside, 0) << "the scene under the panel is the same elsewhere";
-    EXPECT_GT(dark, 300 * 207 / 2) << "the panel's ground";
-    EXPECT_GT(white, 300) << "the text";
-    EXPECT_GE(graphColours.size(), 4u) << "the graph's bars and budget line";
 
     const std::string json = slurp(trace);
     rapidjson::Document doc;
@@ -1710,7 +1722,10 @@ TEST_F(GameBinaryTest, TheStatsPanelOverTheDemoAndItsTrace) {
 // not one is refused.
 TEST_F(GameBinaryTest, TraceAtThirtyFramesAndSlowFrameLines) {
     const std::string trace = data.file("t30.json");
-    ASSERT_EQ(runGame({"--headless", "--fps", "30", "--frames", "45", "--trace", trace}, data), 0)
+    // Its last frame goes to the test's folder, not the current one.
+    const std::string shot = data.file("last.png");
+    ASSERT_EQ(runGame({"--headless", "--fps", "30", "--frames", "45", "--trace", trace, "--screenshot", shot}, data),
+              0)
         << "see " << data.file("game.log");
     const std::string json = slurp(trace);
     rapidjson::Document doc;
@@ -1722,7 +1737,8 @@ TEST_F(GameBinaryTest, TraceAtThirtyFramesAndSlowFrameLines) {
     EXPECT_EQ(frames, 45u);
     EXPECT_EQ(slurp(data.file("game.log")).find("slowest phase"), std::string::npos) << "off by default";
     // Every frame takes longer than a millionth of its budget.
-    ASSERT_EQ(runGame({"--headless", "--frames", "10", "--warn-slow-frames", "0.000001"}, data), 0);
+    ASSERT_EQ(runGame({"--headless", "--frames", "10", "--warn-slow-frames", "0.000001", "--screenshot", shot}, data),
+              0);
     EXPECT_NE(slurp(data.file("game.log")).find("times its budget of 16.67 ms; slowest phase: "), std::string::npos);
     GameRun apart;
     apart.apart = true;
