@@ -161,12 +161,28 @@ void WKCamera2D::setZoom(float zoom) {
     setPosition(m_obPosition);  // the limits for the new view size
 }
 
-void WKCamera2D::setRotation(float degrees) {
-    if (!std::isfinite(degrees)) {
-        refuse(kSaidRotation, "setRotation: a turn of", degrees, "refused, the turn stays as it was");
-        return;
+bool WKCamera2D::turnable(float degrees) {
+    // A layer turns by the camera's turn times its factor: a turn finite
+    // alone could overflow there, so a turn is held to a billion degrees
+    // as a point is to a billion points.
+    if (!reachable(degrees)) {
+        refuse(kSaidRotation, "setRotation: a turn of", degrees,
+               "refused (NaN or beyond a billion degrees), the turn stays as it was");
+        return false;
     }
-    WKNode::setRotation(degrees);
+    return true;
+}
+
+void WKCamera2D::setRotation(float degrees) {
+    if (turnable(degrees)) {
+        WKNode::setRotation(degrees);
+    }
+}
+
+void WKCamera2D::setRotationX(float degrees) {
+    if (turnable(degrees)) {
+        WKNode::setRotationX(degrees);
+    }
 }
 
 void WKCamera2D::setOffset(const WKPoint& offset) {

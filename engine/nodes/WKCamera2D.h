@@ -36,7 +36,8 @@ class WKTouch;
 // rebuilt only when what is drawn changed (getViewBuilds counts it).
 //
 // A value the camera cannot use (a zoom of 0, below or not a number, NaN
-// anywhere, a point beyond a billion world points, a negative smoothing,
+// anywhere, a point beyond a billion world points, a turn beyond a billion
+// degrees, a negative smoothing,
 // limits of no size) is refused: the camera
 // keeps what it had and says the mistake in one line, once for each kind of
 // mistake a camera makes (NaN, infinite, below 0, too small). Nothing given to it can make the world vanish.
@@ -59,6 +60,8 @@ public:
     // The world shows turned by degrees about the view's centre, clockwise
     // positive as a node turns.
     void setRotation(float degrees) override;
+    // The view's turn too (setRotation sets it).
+    void setRotationX(float degrees) override;
     // Where on the screen, from its centre, the camera's position shows.
     void setOffset(const WKPoint& offset);
     const WKPoint& getOffset() const { return m_obOffset; }
@@ -166,6 +169,8 @@ private:
     float drawnAlpha() const;
     // The view's centre held inside the limits (the offset taken into account).
     WKPoint centreWithinLimits(const WKPoint& centre) const;
+    // False, said once, for a turn NaN or beyond a billion degrees.
+    bool turnable(float degrees);
     // Says a refused value, once for each kind and class of value.
     void refuse(unsigned int kind, const char* what, double value, const char* then = "refused") ;
 

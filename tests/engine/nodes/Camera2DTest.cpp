@@ -456,6 +456,13 @@ TEST_F(Camera2DTest, BadValuesAreNamedOnceAndTheWorldStays) {
          },
          "shake: a value of 1e+30: refused"},
         {"turn NaN", [&] { camera->setRotation(kNaN); }, "setRotation: a turn of nan"},
+        {"a turn finite alone that a layer's factor overflowed",
+         [&] {
+             layer->setFactor(WKPoint(100, 0.5f));
+             camera->setRotation(-4.5e36f);
+         },
+         "setRotation: a turn of -4.5e+36: refused"},
+        {"a turn past a billion degrees", [&] { camera->setRotationX(2e9f); }, "setRotation: a turn of 2e+09: refused"},
         {"offset infinite", [&] { camera->setOffset(WKPoint(0, kInf)); }, "setOffset: an offset of inf"},
         {"smoothing NaN", [&] { camera->setSmoothing(kNaN); }, "setSmoothing: a smoothing of nan"},
         {"smoothing below 0", [&] { camera->setSmoothing(-1); }, "setSmoothing: a smoothing of -1"},
