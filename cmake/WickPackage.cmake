@@ -44,7 +44,10 @@ function(wick_package_headers)
   foreach(folder ${ARGN})
     install(DIRECTORY ${PROJECT_SOURCE_DIR}/${folder}/
       DESTINATION ${WICK_INSTALL_INCLUDEDIR}/${folder}
-      FILES_MATCHING PATTERN "*.h")
+      FILES_MATCHING PATTERN "*.h"
+      # Windows' own forms of the host's services are the platform layer's
+      # inside, behind the host's headers, and need Windows' headers.
+      REGEX "/platform/windows/" EXCLUDE)
   endforeach()
 endfunction()
 
