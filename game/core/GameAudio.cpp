@@ -1,6 +1,7 @@
 #include "game/core/GameAudio.h"
 
 #include "audio/WickAudioEngine.h"
+#include "engine/nodes/WKCamera2D.h"
 #include "engine/nodes/WKNode.h"
 
 namespace {
@@ -43,10 +44,18 @@ unsigned int GameAudio::playEffectFrom(const char* fileName, wick::WKNode* node)
     if (!node) {
         return playEffect(fileName);
     }
-    // Its screen point would be heard from the wrong place once the camera
-    // moves: the mixer places the node itself.
-    record("playEffect", fileName);
-    return facade()->playFollowing(fileName, node).id();
+    // Heard from where the node stands as the sound starts, in the camera's
+    // world when the node is under the camera (a screen point would be heard
+    // from the wrong place once the camera moves). Not followed: a node is
+    // drawn between the world's steps, and a place read off it each step
+    // would differ with the frame rate; the start is a step's own moment.
+    wick::WKPoint at = node->getPosition();
+    wick::WKNode* parent = node->getParent();
+    while (parent && !dynamic_cast<wick::WKCamera2D*>(parent)) {
+        at = wick::WKPointApplyAffineTransform(at, parent->nodeToParentTransform());
+        parent = parent->getParent();
+    }
+    return playEffectAt(fileName, at.x, at.y);
 }
 
 unsigned int GameAudio::playInterfaceEffect(const char* fileName) {

@@ -31,9 +31,8 @@ public:
     // Heard from a point of the world (design points; under the run's
     // camera, the camera's world).
     static unsigned int playEffectAt(const char* fileName, float x, float y);
-    // Heard from where the node is, following it while it plays: in the
-    // camera's world when the node is under the camera, else on the screen
-    // (the middle for null).
+    // Heard from where the node is as it starts: in the camera's world when
+    // the node is under the camera, else on the screen (the middle for null).
     static unsigned int playEffectFrom(const char* fileName, wick::WKNode* node);
     // A menu's sound, on the interface bus.
     static unsigned int playInterfaceEffect(const char* fileName);

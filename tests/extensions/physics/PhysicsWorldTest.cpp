@@ -171,11 +171,16 @@ TEST_F(PhysicsWorldTest, SeveralWorldsStepApart) {
     ASSERT_NE(PhysicsBody::create(rising), nullptr);
     EXPECT_EQ(PhysicsBody::of(rising)->getWorld(), up);
     PhysicsBody::of(rising)->addShape(PhysicsShape::circle(8));
+    // The scene's world is owed the steps of the frame its scene entered in;
+    // from the next frame on the two step together.
+    frame();
+    const long long worldBefore = world->getStepCount(), upBefore = up->getStepCount();
     stepTo(20);
     frame();
     EXPECT_LT(falling->getPositionY(), 290.0f);
     EXPECT_GT(rising->getPositionY(), 310.0f);
-    EXPECT_EQ(up->getStepCount(), world->getStepCount());
+    EXPECT_EQ(up->getStepCount() - upBefore, world->getStepCount() - worldBefore);
+    EXPECT_GT(up->getStepCount() - upBefore, 15);
 }
 
 // The body goes with its node; the world's end leaves nodes safe.
