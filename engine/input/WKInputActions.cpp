@@ -341,8 +341,15 @@ bool WKInputActions::overrideFromText(const std::string& text, const std::string
                     }
                 }
             }
-            // The holders are taken out as the index is made again below.
-            m_byBinding.erase(holders);
+            // Those that gave it up leave the index; the others of the same
+            // key (another side of an axis, the action given here) stay in
+            // it, so a later line finds them to take from.
+            std::vector<std::pair<WKInputBinding, size_t>>& held = holders->second;
+            held.erase(std::remove_if(held.begin(), held.end(),
+                                      [&](const std::pair<WKInputBinding, size_t>& holder) {
+                                          return &m_actions[holder.second] != own && holder.first.overlaps(b);
+                                      }),
+                       held.end());
         }
         if (own) {
             own->bindings = given.bindings;

@@ -432,3 +432,19 @@ TEST_F(InputActionsFilesTest, ARebindingIsSavedAsThePlayersFileAndReadBack) {
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_NE(log.lines()[0].find("\"" + m_data + "actions.txt\""), std::string::npos) << log.lines()[0];
 }
+
+// A player's file that moves both sides of an axis: each binding ends on
+// one action, and the file the player's bindings are saved as reads back
+// the same (the side a line did not touch was once lost from the index and
+// kept by its old action as well).
+TEST(InputActions, APlayersFileMovingBothSidesOfAnAxisLeavesEachOnOneAction) {
+    WKInputActions actions;
+    ASSERT_TRUE(actions.loadFromText("a: pad leftx+\nb: pad leftx-\nc: key x\n", "actions.txt"));
+    LogCapture log;
+    actions.overrideFromText("c: pad leftx-\nb: pad leftx+\n", "player/actions.txt");
+    EXPECT_EQ(summary(actions), "a=;b=pad leftx+;c=pad leftx-");
+    WKInputActions back;
+    EXPECT_TRUE(back.loadFromText(actions.playerFileText(), "saved"));
+    EXPECT_EQ(summary(back), "b=pad leftx+;c=pad leftx-");
+    EXPECT_EQ(back.playerFileText(), actions.playerFileText());
+}
