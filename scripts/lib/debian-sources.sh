@@ -6,6 +6,22 @@
 # source package, how it is built, options), what each library needs first,
 # and build_one NAME SRCDIR KIND ARGS..., then calls the functions below.
 
+# Two builds at once (two clones, a test run beside a developer's build)
+# share the cache: its apt lists, its sources and its work folders. The
+# first to come fetches and builds; the other waits for it, then finds the
+# libraries built. Held on file descriptor 8 until cache_unlock.
+cache_lock() { # cache root
+  mkdir -p "$1"
+  exec 8>"$1/.lock"
+  if ! flock -n 8; then
+    log "waiting for another build of the libraries in $1"
+    flock 8
+  fi
+}
+cache_unlock() {
+  exec 8>&-
+}
+
 # Private apt lists with deb-src lines, pinned to the machine's release, in
 # APTDIR (the machine's own apt setup is not touched). Sets APTOPTS and RELEASE.
 debsrc_lists() { # aptdir
