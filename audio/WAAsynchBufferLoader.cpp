@@ -4,7 +4,9 @@
 #include "audio/WADefinitions.h"
 #include "audio/WASoundEngine.h"
 #include "engine/base/WKArray.h"
+#include "engine/director/WKFrameStats.h"
 #include "engine/platform/host/queues/HostNotificationCenter.h"
+#include "engine/platform/host/queues/HostThreadRules.h"
 
 namespace wick {
 
@@ -26,11 +28,15 @@ void WAAsynchBufferLoader::main() {
     if (!_soundEngine) {
         return;
     }
+    // The loader's own thread, but where sound runs from the main thread's
+    // frames (a page).
+    const int row = HostThreadRules::soundOnMainThread() ? WKFrameStats::kWorkMain : WKFrameStats::kWorkLoader;
     float progress = 0.0f;
     _soundEngine->setAsynchLoadProgress(progress);
     if (!_loadRequests.empty()) {
         float step = 1.0f / static_cast<float>(_loadRequests.size());
         for (const auto& request : _loadRequests) {
+            const WKFrameStats::WorkScope traced("sound load", "load", row, request.second.c_str());
             _soundEngine->loadBuffer(request.first, request.second);
             progress += step;
             _soundEngine->setAsynchLoadProgress(progress);

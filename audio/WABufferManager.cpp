@@ -1,6 +1,7 @@
 #include "audio/WABufferManager.h"
 
 #include "audio/WASoundEngine.h"
+#include "engine/director/WKFrameStats.h"
 
 namespace wick {
 
@@ -32,7 +33,12 @@ int WABufferManager::bufferForFile(const std::string& filePath, bool create) {
     } else {
         soundId = _nextBufferId++;
     }
-    if (_soundEngine->loadBuffer(soundId, filePath)) {
+    bool loaded = false;
+    {
+        const WKFrameStats::WorkScope traced("sound load", "load", WKFrameStats::kWorkMain, filePath.c_str());
+        loaded = _soundEngine->loadBuffer(soundId, filePath);
+    }
+    if (loaded) {
         _loadedBuffers[filePath] = soundId;
         return soundId;
     }

@@ -82,7 +82,7 @@ private:
 
 // Every entry point of GL ES 2.0, counted and passed on.
 #define WICK_BENCH_GL_PASS(ret, name, params, args)                                          \
-    extern "C" ret GL_APIENTRY name params {                                                 \
+    extern "C" ret GL_APIENTRY(name) params {                                               \
         wickbench::GLCallTally::note(#name);                                                 \
         static ret(GL_APIENTRY * real) params = reinterpret_cast<ret(GL_APIENTRY*) params>( \
             dlsym(RTLD_NEXT, #name));                                                        \

@@ -114,7 +114,7 @@ unsigned long long s_units = 0;
 
 // Stands in front of the GL library's (the engine is linked statically):
 // counts the uploads that give a buffer fresh storage, then passes each on.
-extern "C" void GL_APIENTRY glBufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage) {
+extern "C" void GL_APIENTRY(glBufferData)(GLenum target, GLsizeiptr size, const void* data, GLenum usage) {
     static auto real = reinterpret_cast<void(GL_APIENTRY*)(GLenum, GLsizeiptr, const void*, GLenum)>(
         dlsym(RTLD_NEXT, "glBufferData"));
     if (!data) {
@@ -125,13 +125,13 @@ extern "C" void GL_APIENTRY glBufferData(GLenum target, GLsizeiptr size, const v
 
 // The same for two calls a draw once repeated: binding a buffer and making a
 // texture unit active.
-extern "C" void GL_APIENTRY glBindBuffer(GLenum target, GLuint buffer) {
+extern "C" void GL_APIENTRY(glBindBuffer)(GLenum target, GLuint buffer) {
     static auto real = reinterpret_cast<void(GL_APIENTRY*)(GLenum, GLuint)>(dlsym(RTLD_NEXT, "glBindBuffer"));
     ++s_binds;
     real(target, buffer);
 }
 
-extern "C" void GL_APIENTRY glActiveTexture(GLenum unit) {
+extern "C" void GL_APIENTRY(glActiveTexture)(GLenum unit) {
     static auto real = reinterpret_cast<void(GL_APIENTRY*)(GLenum)>(dlsym(RTLD_NEXT, "glActiveTexture"));
     ++s_units;
     real(unit);
@@ -639,9 +639,9 @@ int main(int argc, char** argv) {
         o.files ? 1 : 0, static_cast<int>(WKAtlasPage::pageCount()), scene.loadMicroseconds());
     if (engine) {
         const WKFrameFigures& f = stats.frame;
-        std::printf("frame_stats: quads=%u vertices=%u texture_changes=%u program_changes=%u fixed_steps=%u "
-                    "draw_ms=%.3f present_ms=%.3f cpu_ms=%.3f textures=%u texture_bytes=%llu\n",
-                    f.quads, f.vertices, f.textureChanges, f.programChanges, f.fixedSteps,
+        std::printf("frame_stats: quads=%u vertices=%u texture_changes=%u program_changes=%u gl_calls=%u "
+                    "fixed_steps=%u draw_ms=%.3f present_ms=%.3f cpu_ms=%.3f textures=%u texture_bytes=%llu\n",
+                    f.quads, f.vertices, f.textureChanges, f.programChanges, f.glCalls, f.fixedSteps,
                     f.phaseMs[kWKFramePhaseDraw], f.phaseMs[kWKFramePhasePresent], f.cpuMs, stats.state.textures,
                     stats.state.textureBytes);
     }

@@ -644,10 +644,12 @@ void WKDirector::drawScene() {
     // frame's draws and before the frame is shown.
     wkGLFlushPendingDraws();
     WKFrameStats::takeDrawing();
+    WKFrameStats::beginUncountedGL();
     if (m_bDisplayStats) {
         showStats();
     }
     wkGLFlushPendingDraws();
+    WKFrameStats::endUncountedGL();
     wmGLPopMatrix();
     if (design) {
         // A render texture the scene left begun would keep the design's end
@@ -770,11 +772,13 @@ void WKDirector::drawStatsOverlay() {
             return;
         }
     }
+    WKFrameStats::beginUncountedGL();
     s_statsOverlay->refresh();
     wmGLPushMatrix();
     s_statsOverlay->visit();
     wkGLFlushPendingDraws();
     wmGLPopMatrix();
+    WKFrameStats::endUncountedGL();
 }
 
 void WKDirector::showStats() {

@@ -10,6 +10,7 @@
 #include "engine/base/WKLog.h"
 #include "engine/director/WKDirector.h"
 #include "engine/files/WKUserDefault.h"
+#include "engine/platform/WKGL.h"
 #include "engine/render/WKRenderTexture.h"
 #include "engine/textures/WKAtlasPage.h"
 #include "engine/textures/WKTextureCache.h"
@@ -37,6 +38,9 @@ struct Record {
     bool drew = false;
     double lastMark = 0.0;
     double cpuStart = 0.0;
+    unsigned int glCallsAtStart = 0;
+    unsigned int glCallsUncounted = 0;
+    unsigned int glCallsUncountedFrom = 0;
     WKFrameFigures current;
     WKFrameFigures last;
 
@@ -132,6 +136,8 @@ bool WKFrameStats::beginFrame() {
     r.lastMark = r.wall();
     r.cpuStart = r.cpu();
     r.current.startSeconds = r.lastMark;
+    r.glCallsAtStart = g_wkglCalls;
+    r.glCallsUncounted = 0;
     clearDrawCounts();
     return true;
 }
@@ -175,6 +181,15 @@ void WKFrameStats::takeDrawing() {
     r.current.labelsShaped = g_wkDrawWork.labelsShaped;
 }
 
+void WKFrameStats::beginUncountedGL() {
+    record().glCallsUncountedFrom = g_wkglCalls;
+}
+
+void WKFrameStats::endUncountedGL() {
+    Record& r = record();
+    r.glCallsUncounted += g_wkglCalls - r.glCallsUncountedFrom;
+}
+
 void WKFrameStats::endFrame(unsigned int frameNumber) {
     Record& r = record();
     if (!r.open) {
@@ -187,6 +202,8 @@ void WKFrameStats::endFrame(unsigned int frameNumber) {
     }
     WKFrameFigures& f = r.current;
     f.frame = frameNumber;
+    // Unsigned differences: right across the counter's wrap too.
+    f.glCalls = g_wkglCalls - r.glCallsAtStart - r.glCallsUncounted;
     for (double ms : f.phaseMs) {
         f.wallMs += ms;
     }
@@ -235,7 +252,7 @@ WKFrameStatsReport WKFrameStats::report() {
         WKFrameFigures& mean = out.mean;
         WKFrameFigures& worst = out.worst;
         // Sums of the counters fit: at most kWindowFrames of them.
-        double steps = 0, draws = 0, quads = 0, vertices = 0, textures = 0, programs = 0, labels = 0;
+        double steps = 0, draws = 0, quads = 0, vertices = 0, textures = 0, programs = 0, labels = 0, glCalls = 0;
         for (size_t i = from; i < frames.size(); ++i) {
             const WKFrameFigures& f = frames[i];
             mean.wallMs += f.wallMs;
@@ -253,6 +270,7 @@ WKFrameStatsReport WKFrameStats::report() {
             textures += f.textureChanges;
             programs += f.programChanges;
             labels += f.labelsShaped;
+            glCalls += f.glCalls;
             worst.fixedSteps = std::max(worst.fixedSteps, f.fixedSteps);
             worst.draws = std::max(worst.draws, f.draws);
             worst.quads = std::max(worst.quads, f.quads);
@@ -260,6 +278,7 @@ WKFrameStatsReport WKFrameStats::report() {
             worst.textureChanges = std::max(worst.textureChanges, f.textureChanges);
             worst.programChanges = std::max(worst.programChanges, f.programChanges);
             worst.labelsShaped = std::max(worst.labelsShaped, f.labelsShaped);
+            worst.glCalls = std::max(worst.glCalls, f.glCalls);
         }
         const double n = out.windowFrames;
         mean.wallMs /= n;
@@ -276,6 +295,7 @@ WKFrameStatsReport WKFrameStats::report() {
         mean.textureChanges = rounded(textures);
         mean.programChanges = rounded(programs);
         mean.labelsShaped = rounded(labels);
+        mean.glCalls = rounded(glCalls);
         mean.frame = worst.frame = r.last.frame;
         mean.startSeconds = worst.startSeconds = r.last.startSeconds;
     }
@@ -333,13 +353,14 @@ void WKFrameStats::setRecordingWork(bool recording) {
 bool WKFrameStats::isRecordingWork() { return s_recordingWork.load(std::memory_order_relaxed); }
 
 void WKFrameStats::noteWork(const char* name, const char* category, double startSeconds, double endSeconds,
-                            int thread) {
+                            int thread, const char* detail) {
     if (!isRecordingWork()) {
         return;
     }
     std::lock_guard<std::mutex> hold(workLock());
     if (workNoted().size() < kMostWorkKept) {
-        workNoted().push_back(Work{name ? name : "", category ? category : "", startSeconds, endSeconds, thread});
+        workNoted().push_back(Work{name ? name : "", category ? category : "", startSeconds, endSeconds, thread,
+                                    detail ? detail : ""});
     }
 }
 

@@ -42,6 +42,11 @@ struct WKFrameFigures {
     unsigned int textureChanges = 0;
     unsigned int programChanges = 0;
     unsigned int labelsShaped = 0;
+    // Every GL call made from the frame's start to its end, the drawing's and
+    // the rest (uploads, reads, deletes, the present's), but the statistics'
+    // own (the panel): counted where the engine reaches GL
+    // (engine/platform/WKGL.h).
+    unsigned int glCalls = 0;
 
     // The slowest phase.
     WKFramePhase slowestPhase() const;
@@ -107,6 +112,10 @@ public:
     static void skipWait();
     static void setFixedSteps(unsigned int steps);
     static void takeDrawing();
+    // The GL calls between these two are left out of the frame's (the
+    // statistics drawing themselves). They do not nest.
+    static void beginUncountedGL();
+    static void endUncountedGL();
     // The draws takeDrawing took in the open frame.
     static unsigned int drawsTaken();
     static void endFrame(unsigned int frameNumber);
@@ -128,28 +137,32 @@ public:
     // Work done apart from the frame (a save written by the writer thread, a
     // file loaded, a shader compiled, textures collected): kept for the
     // trace while one is recording (isRecordingWork), else nothing. Times
-    // are wallNow() seconds; thread is a small number naming the thread
-    // (0 the main thread).
+    // are wallNow() seconds; thread names the trace's row of the thread that
+    // did it (kWorkMain, kWorkSaves, kWorkLoader); detail (may be null) is
+    // what it was done to, a file's name.
+    enum WorkThread { kWorkMain = 0, kWorkSaves = 1, kWorkLoader = 2 };
     struct Work {
         std::string name;
         std::string category;
         double startSeconds;
         double endSeconds;
         int thread;
+        std::string detail;
     };
     static void setRecordingWork(bool recording);
     static bool isRecordingWork();
     static void noteWork(const char* name, const char* category, double startSeconds, double endSeconds,
-                         int thread);
-    // Notes the work of its own lifetime, when a trace records.
+                         int thread, const char* detail = nullptr);
+    // Notes the work of its own lifetime, when a trace records. The name,
+    // category and detail are kept by pointer: they outlive the scope.
     class WorkScope {
     public:
-        WorkScope(const char* name, const char* category, int thread)
-            : m_name(name), m_category(category), m_thread(thread),
+        WorkScope(const char* name, const char* category, int thread, const char* detail = nullptr)
+            : m_name(name), m_category(category), m_detail(detail), m_thread(thread),
               m_start(isRecordingWork() ? wallNow() : -1.0) {}
         ~WorkScope() {
             if (m_start >= 0.0) {
-                noteWork(m_name, m_category, m_start, wallNow(), m_thread);
+                noteWork(m_name, m_category, m_start, wallNow(), m_thread, m_detail);
             }
         }
         WorkScope(const WorkScope&) = delete;
@@ -158,6 +171,7 @@ public:
     private:
         const char* m_name;
         const char* m_category;
+        const char* m_detail;
         int m_thread;
         double m_start;
     };

@@ -69,9 +69,9 @@ bool WKFrameTrace::start() {
         char args[256];
         std::snprintf(args, sizeof args,
                       "\"frame\":%u,\"cpu_ms\":%.3f,\"fixed_steps\":%u,\"draws\":%u,\"quads\":%u,\"vertices\":%u,"
-                      "\"texture_changes\":%u,\"program_changes\":%u,\"labels_shaped\":%u",
+                      "\"texture_changes\":%u,\"program_changes\":%u,\"labels_shaped\":%u,\"gl_calls\":%u",
                       f.frame, f.cpuMs, f.fixedSteps, f.draws, f.quads, f.vertices, f.textureChanges,
-                      f.programChanges, f.labelsShaped);
+                      f.programChanges, f.labelsShaped, f.glCalls);
         std::string events = completeEvent("frame", "frame", start, 1000.0 * f.wallMs, 0, args);
         double at = start;
         for (int p = 0; p < kWKFramePhaseCount; ++p) {
@@ -110,7 +110,7 @@ void WKFrameTrace::takeWork() {
         }
         add(completeEvent(work.name, work.category.empty() ? "work" : work.category.c_str(),
                           1e6 * (work.startSeconds - m_origin), 1e6 * (work.endSeconds - work.startSeconds),
-                          work.thread, ""));
+                          work.thread, work.detail.empty() ? "" : "\"file\":\"" + escaped(work.detail) + "\""));
     }
 }
 
@@ -135,7 +135,8 @@ std::string WKFrameTrace::json() {
         "{\"displayTimeUnit\":\"ms\",\"traceEvents\":[\n"
         "{\"name\":\"process_name\",\"ph\":\"M\",\"pid\":1,\"tid\":0,\"args\":{\"name\":\"wick\"}},\n"
         "{\"name\":\"thread_name\",\"ph\":\"M\",\"pid\":1,\"tid\":0,\"args\":{\"name\":\"main\"}},\n"
-        "{\"name\":\"thread_name\",\"ph\":\"M\",\"pid\":1,\"tid\":1,\"args\":{\"name\":\"saves\"}}";
+        "{\"name\":\"thread_name\",\"ph\":\"M\",\"pid\":1,\"tid\":1,\"args\":{\"name\":\"saves\"}},\n"
+        "{\"name\":\"thread_name\",\"ph\":\"M\",\"pid\":1,\"tid\":2,\"args\":{\"name\":\"loader\"}}";
     if (!m_events.empty()) {
         out += ",\n";
         out += m_events;

@@ -6,8 +6,9 @@
 namespace wick {
 
 // A recording of every frame's phases, and of the work done apart from the
-// frames (saves on the writer's thread, shader compiles, textures
-// collected), as Chrome's trace event format: a JSON object whose
+// frames (WKFrameStats::noteWork: loads, shader compiles, textures
+// collected, saves), each on its thread's row (tid 0 the main thread, 1 the
+// writer's, 2 the loader's), as Chrome's trace event format: a JSON object whose
 // "traceEvents" hold, for each drawn frame, one complete event ("ph": "X")
 // named "frame" and its phases inside it, one after another from the
 // frame's start, each lasting its measured wall time (so they sum to the
@@ -19,7 +20,7 @@ namespace wick {
 // Main thread only.
 class WKFrameTrace {
 public:
-    // About 860 bytes a frame (3.1 MB a minute at 60 frames a second): ten
+    // About 880 bytes a frame (3.2 MB a minute at 60 frames a second): ten
     // minutes of frames.
     static const size_t kMostBytes = 32u * 1024u * 1024u;
 

@@ -84,7 +84,7 @@ std::string WKStatsOverlay::describe(const WKFrameStatsReport& r) {
                   "mean %.2f ms  budget %.2f  steps %u\n"
                   "input %.2f watch %.2f fixed %.2f update %.2f\n"
                   "draw %.2f present %.2f end %.2f\n"
-                  "draws %u quads %u vertices %u\n"
+                  "draws %u quads %u vertices %u GL %u\n"
                   "texture binds %u programs %u labels %u\n"
                   "textures %u %.1f MB  pages %u %.0f%% full\n"
                   "render textures %u  saves %u\n"
@@ -93,9 +93,10 @@ std::string WKStatsOverlay::describe(const WKFrameStatsReport& r) {
                   f.wallMs, f.cpuMs, r.worst.wallMs, m.wallMs, r.budgetMs, f.fixedSteps,
                   f.phaseMs[kWKFramePhaseInput], f.phaseMs[kWKFramePhaseWatch], f.phaseMs[kWKFramePhaseFixedSteps],
                   f.phaseMs[kWKFramePhaseUpdate], f.phaseMs[kWKFramePhaseDraw], f.phaseMs[kWKFramePhasePresent],
-                  f.phaseMs[kWKFramePhaseEnd], f.draws, f.quads, f.vertices, f.textureChanges, f.programChanges,
-                  f.labelsShaped, s.textures, megabytes(s.textureBytes + s.atlasPageBytes), s.atlasPages,
-                  100.0 * static_cast<double>(s.atlasFilled), s.renderTextures, s.savesInFlight, sounds, resident);
+                  f.phaseMs[kWKFramePhaseEnd], f.draws, f.quads, f.vertices, f.glCalls, f.textureChanges,
+                  f.programChanges, f.labelsShaped, s.textures, megabytes(s.textureBytes + s.atlasPageBytes),
+                  s.atlasPages, 100.0 * static_cast<double>(s.atlasFilled), s.renderTextures, s.savesInFlight, sounds,
+                  resident);
     return text;
 }
 

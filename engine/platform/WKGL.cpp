@@ -7,6 +7,7 @@
 namespace wick {
 
 WKGLExtensionEntryPoints g_wkglExtensions = {};
+unsigned int g_wkglCalls = 0;
 
 namespace {
 

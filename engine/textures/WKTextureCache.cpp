@@ -104,6 +104,9 @@ WKTexture2D* WKTextureCache::addImage(const char* path, bool mayShareAtlas) {
         return texture;
     }
 
+    // Read, decoded and taken to GL here, on the main thread: one event in a
+    // trace, the upload inside it another.
+    const WKFrameStats::WorkScope traced("texture load", "load", WKFrameStats::kWorkMain, path);
     // The loader is chosen by the end of the name: a folder called "x.pvr"
     // says nothing about the files in it.
     if (WKFileUtils::nameEndsWith(key, ".pvr") || WKFileUtils::nameEndsWith(key, ".pvr.ccz") ||
@@ -119,7 +122,13 @@ WKTexture2D* WKTextureCache::addImage(const char* path, bool mayShareAtlas) {
     }
     WKTexture2D* result = nullptr;
     WKTexture2D* texture = new WKTexture2D();
-    if ((mayShareAtlas && m_bAtlasEnabled && WKLaunchCheck::hasGLContext() && texture->initInAtlasPage(image)) || texture->initWithImage(image)) {
+    bool made = false;
+    {
+        const WKFrameStats::WorkScope upload("texture upload", "load", WKFrameStats::kWorkMain, path);
+        made = (mayShareAtlas && m_bAtlasEnabled && WKLaunchCheck::hasGLContext() && texture->initInAtlasPage(image)) ||
+               texture->initWithImage(image);
+    }
+    if (made) {
         result = store(texture, key);
     } else if (!WKLaunchCheck::hasGLContext()) {
         // The file is fine: the program loads before its launcher.

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include <atomic>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/audio/AudioTestSupport.h"
@@ -10,6 +13,7 @@
 #include "audio/WABufferManager.h"
 #include "audio/WASoundEngine.h"
 #include "engine/base/WKArray.h"
+#include "engine/director/WKFrameTrace.h"
 #include "engine/platform/host/queues/HostNotificationCenter.h"
 #include "tests/support/TempDir.h"
 
@@ -191,4 +195,38 @@ TEST_F(AudioBufferManager, EngineWaitsForItsLoadsBeforeGoingAway) {
     WK_SAFE_RELEASE_NULL(m_manager);
     WK_SAFE_RELEASE_NULL(m_engine);
     EXPECT_EQ(1, m_completions.load());
+}
+
+// Under a trace, each sound loaded is an event naming its file: on the
+// loader's row (2) when loaded in the background, on the main thread's (0)
+// when the buffer manager loads it.
+TEST_F(AudioBufferManager, TracedLoadsLandOnTheirThreadsRows) {
+    WKFrameTrace trace;
+    ASSERT_TRUE(trace.start());
+    WKArray* requests = new WKArray(2);
+    requests->addObject(WABufferLoadRequest::create(0, file("a")));
+    requests->addObject(WABufferLoadRequest::create(1, file("b")));
+    m_engine->loadBuffersAsynchronously(requests);
+    requests->release();
+    ASSERT_TRUE(audiotest::waitFor([&] { return m_completions.load() == 1; }));
+    EXPECT_EQ(0, load("c"));
+    trace.stop();
+
+    rapidjson::Document doc;
+    const std::string json = trace.json();
+    ASSERT_FALSE(doc.Parse(json.c_str()).HasParseError()) << json;
+    std::vector<std::pair<int, std::string>> loads;
+    bool loaderNamed = false;
+    for (const rapidjson::Value& e : doc["traceEvents"].GetArray()) {
+        const std::string name = e["name"].GetString();
+        loaderNamed |= name == "thread_name" && e["tid"].GetInt() == 2 &&
+                       std::string(e["args"]["name"].GetString()) == "loader";
+        if (name == "sound load") {
+            EXPECT_GE(e["dur"].GetDouble(), 0.0);
+            loads.emplace_back(e["tid"].GetInt(), e["args"]["file"].GetString());
+        }
+    }
+    EXPECT_TRUE(loaderNamed);
+    const std::vector<std::pair<int, std::string>> expected = {{2, file("a")}, {2, file("b")}, {0, file("c")}};
+    EXPECT_EQ(loads, expected) << json;
 }

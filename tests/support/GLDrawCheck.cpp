@@ -21,6 +21,11 @@ Function real(const char* name) {
     return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
 }
 
+void getVertexAttribiv(GLuint index, GLenum name, GLint* value) {
+    static auto get = real<void(GL_APIENTRY*)(GLuint, GLenum, GLint*)>("glGetVertexAttribiv");
+    get(index, name, value);
+}
+
 GLint integer(GLenum name) {
     static auto get = real<void(GL_APIENTRY*)(GLenum, GLint*)>("glGetIntegerv");
     GLint value = 0;
@@ -33,8 +38,9 @@ GLint bufferSize(GLenum target, GLenum binding, GLuint buffer) {
     static auto bind = real<void(GL_APIENTRY*)(GLenum, GLuint)>("glBindBuffer");
     const GLint was = integer(binding);
     bind(target, buffer);
+    static auto get = real<void(GL_APIENTRY*)(GLenum, GLenum, GLint*)>("glGetBufferParameteriv");
     GLint size = 0;
-    glGetBufferParameteriv(target, GL_BUFFER_SIZE, &size);
+    get(target, GL_BUFFER_SIZE, &size);
     bind(target, static_cast<GLuint>(was));
     return size;
 }
@@ -70,22 +76,23 @@ std::string glDrawSourceProblems(int first, int count, int indexSize, const void
     for (GLint i = 0; i < attributes; ++i) {
         const GLuint a = static_cast<GLuint>(i);
         GLint enabled = 0;
-        glGetVertexAttribiv(a, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+        getVertexAttribiv(a, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
         if (!enabled) {
             continue;
         }
         GLint buffer = 0;
-        glGetVertexAttribiv(a, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &buffer);
+        getVertexAttribiv(a, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &buffer);
         if (buffer == 0) {
             problems += " attribute " + std::to_string(i) + " is enabled with no buffer (client memory);";
             continue;
         }
         GLint size = 0, type = 0, stride = 0;
-        glGetVertexAttribiv(a, GL_VERTEX_ATTRIB_ARRAY_SIZE, &size);
-        glGetVertexAttribiv(a, GL_VERTEX_ATTRIB_ARRAY_TYPE, &type);
-        glGetVertexAttribiv(a, GL_VERTEX_ATTRIB_ARRAY_STRIDE, &stride);
+        getVertexAttribiv(a, GL_VERTEX_ATTRIB_ARRAY_SIZE, &size);
+        getVertexAttribiv(a, GL_VERTEX_ATTRIB_ARRAY_TYPE, &type);
+        getVertexAttribiv(a, GL_VERTEX_ATTRIB_ARRAY_STRIDE, &stride);
         void* pointer = nullptr;
-        glGetVertexAttribPointerv(a, GL_VERTEX_ATTRIB_ARRAY_POINTER, &pointer);
+        static auto pointerOf = real<void(GL_APIENTRY*)(GLuint, GLenum, void**)>("glGetVertexAttribPointerv");
+        pointerOf(a, GL_VERTEX_ATTRIB_ARRAY_POINTER, &pointer);
         const uint64_t offset = reinterpret_cast<uintptr_t>(pointer);
         const uint64_t element = static_cast<uint64_t>(size) * componentBytes(type);
         const uint64_t step = stride ? static_cast<uint64_t>(stride) : element;

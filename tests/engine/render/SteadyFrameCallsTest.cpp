@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/director/WKFrameStats.h"
+#include "engine/labels/WKLabelTTF.h"
+#include "engine/nodes/WKLayerColor.h"
 #include "engine/nodes/WKScene.h"
 #include "engine/platform/WKGLFeatures.h"
 #include "engine/render/WKGLProgram.h"
@@ -407,4 +410,47 @@ TEST_F(SteadyFrame, InterleavedTexturesRebindNeitherTheRingNorTheUnit) {
     EXPECT_EQ(calls.count("glDrawArrays"), kSprites) << calls.list();
     EXPECT_EQ(calls.count("glActiveTexture"), 0) << calls.list();
     EXPECT_LE(calls.count("glBindBuffer"), 2) << calls.list();
+}
+
+// The frame statistics' GL call count is every call the frame made, as the
+// stand-ins in front of the GL library count them: the frame a scene enters
+// (its label's text made, the first draws), one with the label's text
+// changed, and a steady one, with sprites, a coloured layer, a label and a
+// render texture drawn into each frame.
+TEST_F(SteadyFrame, FrameStatisticsCountEveryGLCallTheFrameMakes) {
+    WKTexture2D* texture = whiteTexture();
+    WKRenderTexture* rt = WKRenderTexture::create(32, 32);
+    ASSERT_NE(rt, nullptr);
+    WKSprite* red = WKSprite::createWithTexture(texture);
+    red->setColor(wkc3(255, 0, 0));
+    red->setScale(8);
+    red->retain();
+    WKNode* layer = layerOfSprites(30, true);
+    layer->addChild(WKLayerColor::createWithColorSize(wkc4(0, 0, 255, 128), 50, 50));
+    layer->addChild(DrawsIntoTexture::create(rt, red));
+    layer->addChild(rt);
+    WKLabelTTF* label = WKLabelTTF::create("GL calls", "Arial", 12);
+    ASSERT_NE(label, nullptr);
+    label->setPosition(WKPoint(60, 100));
+    layer->addChild(label);
+    WKScene* scene = WKScene::create();
+    scene->addChild(layer);
+
+    wktest::GLCallCounter calls;
+    director->runWithScene(scene);
+    const char* const cases[] = {"the scene enters", "a label's new text", "steady"};
+    for (const char* which : cases) {
+        SCOPED_TRACE(which);
+        if (which == cases[1]) {
+            label->setString("new text");
+        }
+        // The frame alone: the view's framebuffer is bound already.
+        clock.advance(1.0 / 60);
+        calls.reset();
+        director->mainLoop();
+        const unsigned int counted = WKFrameStats::lastFrame().glCalls;
+        EXPECT_GT(counted, 10u);
+        EXPECT_EQ(counted, static_cast<unsigned int>(calls.total())) << calls.list();
+    }
+    red->release();
 }

@@ -719,8 +719,8 @@ int frameStatistics(WKFrameStatsReport* read) {
     director->setShowsFrameStats(true);                         // the panel over the scene
     const WKFrameStatsReport stats = director->getFrameStats();
     const WKFrameFigures& last = stats.frame;                   // the last frame drawn
-    WKLog("%.2f ms (cpu %.2f), update %.2f ms, %u draws, %u quads, %u fixed steps", last.wallMs, last.cpuMs,
-          last.phaseMs[kWKFramePhaseUpdate], last.draws, last.quads, last.fixedSteps);
+    WKLog("%.2f ms (cpu %.2f), update %.2f ms, %u draws, %u quads, %u GL calls, %u fixed steps", last.wallMs,
+          last.cpuMs, last.phaseMs[kWKFramePhaseUpdate], last.draws, last.quads, last.glCalls, last.fixedSteps);
     WKLog("mean %.2f ms, worst %.2f ms of %u frames; %u textures in %llu bytes", stats.mean.wallMs,
           stats.worst.wallMs, stats.windowFrames, stats.state.textures, stats.state.textureBytes);
     const int watch = WKFrameStats::addListener([](const WKFrameFigures& f) {  // each frame as it ends

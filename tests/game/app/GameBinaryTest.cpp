@@ -1693,16 +1693,28 @@ TEST_F(GameBinaryTest, TheStatsPanelOverTheDemoAndItsTrace) {
             ++badSums;
         }
     };
+    // The work apart from the frames, by thread row and name; the loads
+    // name their files.
+    std::set<std::pair<int, std::string>> work;
+    int namelessLoads = 0, framesWithoutGL = 0;
     for (const rapidjson::Value& e : doc["traceEvents"].GetArray()) {
-        if (std::string(e["ph"].GetString()) != "X" || e["tid"].GetInt() != 0) {
+        if (std::string(e["ph"].GetString()) != "X") {
             continue;
         }
         const std::string cat = e["cat"].GetString();
+        if (cat != "frame" && cat != "phase") {
+            work.emplace(e["tid"].GetInt(), e["name"].GetString());
+            namelessLoads += cat == "load" && !(e.HasMember("args") && e["args"].HasMember("file"));
+        }
+        if (e["tid"].GetInt() != 0) {
+            continue;
+        }
         const double ts = e["ts"].GetDouble(), dur = e["dur"].GetDouble();
         if (cat == "frame") {
             closeFrame();
             ++frames;
             EXPECT_EQ(e["args"]["frame"].GetUint(), frames);
+            framesWithoutGL += e["args"]["gl_calls"].GetUint() == 0;
             start = ts;
             end = ts + dur;
             phases = 0;
@@ -1715,6 +1727,14 @@ TEST_F(GameBinaryTest, TheStatsPanelOverTheDemoAndItsTrace) {
     EXPECT_EQ(frames, 610u);
     EXPECT_EQ(badSums, 0);
     EXPECT_EQ(outside, 0);
+    EXPECT_EQ(framesWithoutGL, 0);
+    std::string seen;
+    for (const auto& w : work) seen += std::to_string(w.first) + " " + w.second + "\n";
+    for (const char* name : {"texture load", "texture upload", "shader compile", "shader link", "sound load",
+                             "texture collection"}) {
+        EXPECT_EQ(work.count({0, name}), 1u) << name << " on the main thread's row; seen:\n" << seen;
+    }
+    EXPECT_EQ(namelessLoads, 0);
 }
 
 // The trace at another rate: a frame event for each frame; a slow-frame
