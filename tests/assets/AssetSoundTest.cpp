@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include <unistd.h>
@@ -183,6 +184,9 @@ struct OtherCoding {
     const char* option;
     const char* extension;
 };
+
+// Named by its option in the test's name (not by its bytes).
+void PrintTo(const OtherCoding& coding, std::ostream* os) { *os << coding.option; }
 
 class AssetSoundsWithoutMp3 : public AssetSounds, public ::testing::WithParamInterface<OtherCoding> {};
 
