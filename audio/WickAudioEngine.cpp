@@ -26,16 +26,18 @@ namespace WickAudio {
 namespace {
 
 // The file a sound's name plays from. Where the decoder reads no MP3 (the
-// web build's), the game's MP3 names are played from the WAV files of the
-// same names that its resources hold instead.
+// web build's), the game's MP3 names are played from the Ogg Vorbis or WAV
+// files of the same names that its resources hold instead.
 std::string fullPath(const char* path) {
     wick::WKFileUtils* files = wick::WKFileUtils::sharedFileUtils();
     const size_t length = path ? std::strlen(path) : 0;
     if (length > 4 && strcasecmp(path + length - 4, ".mp3") == 0 && !wick::HostAudioFile::readsMp3()) {
-        const std::string wav = std::string(path, length - 4) + ".wav";
-        const std::string found = files->fullPathForFilename(wav.c_str());
-        if (files->isFileExist(found)) {
-            return found;
+        for (const char* other : {".ogg", ".wav"}) {
+            const std::string name = std::string(path, length - 4) + other;
+            const std::string found = files->fullPathForFilename(name.c_str());
+            if (files->isFileExist(found)) {
+                return found;
+            }
         }
     }
     return files->fullPathForFilename(path);

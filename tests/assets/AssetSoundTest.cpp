@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include <unistd.h>
@@ -171,22 +172,40 @@ TEST_F(AssetSounds, MusicLoopsWithoutAJump) {
     }
 }
 
-// The web build's sounds (assetgen --wav-sounds): each MP3 as a WAV of its
-// name, the effects in 16-bit PCM (what the effect reader takes from a .wav),
-// the music in IMA ADPCM (decoded by the player), decoding through the
-// engine to the MP3's channels, rate and exact length (the padding of the
-// last ADPCM block is not played) and to the same waveform within the
-// codings' noise; the music loops as seamlessly, also when streamed in
-// pieces and started over.
-TEST_F(AssetSounds, WavSoundsForTheWebMatchTheirMp3s) {
+// The sounds for a decoder without MP3 (the web build's): each MP3 as a file
+// of its name in another coding, WAV (assetgen --wav-sounds: the effects in
+// 16-bit PCM, what the effect reader takes from a .wav, the music in IMA
+// ADPCM, decoded by the player) or Ogg Vorbis (assetgen --web, what the page
+// ships), decoding through the engine to the MP3's channels, rate and exact
+// length (the padding of the last ADPCM block or Vorbis packet is not
+// played) and to the same waveform within the codings' noise; the music
+// loops as seamlessly, also when streamed in pieces and started over.
+struct OtherCoding {
+    const char* option;
+    const char* extension;
+};
+
+// Named by its option in the test's name (not by its bytes).
+void PrintTo(const OtherCoding& coding, std::ostream* os) { *os << coding.option; }
+
+class AssetSoundsWithoutMp3 : public AssetSounds, public ::testing::WithParamInterface<OtherCoding> {};
+
+INSTANTIATE_TEST_SUITE_P(Codings, AssetSoundsWithoutMp3,
+                         ::testing::Values(OtherCoding{"--wav-sounds", ".wav"}, OtherCoding{"--web", ".ogg"}),
+                         [](const ::testing::TestParamInfo<OtherCoding>& info) {
+                             return std::string(info.param.extension + 1);
+                         });
+
+TEST_P(AssetSoundsWithoutMp3, MatchTheirMp3s) {
     TempDir tmp;
-    const std::string out = tmp.file("wav");
-    const std::string command = std::string("'") + TUMBLEWICK_ASSETGEN + "' --wav-sounds '" + out + "' > /dev/null";
+    const std::string out = tmp.file("other");
+    const std::string command =
+        std::string("'") + TUMBLEWICK_ASSETGEN + "' " + GetParam().option + " '" + out + "' > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     for (const assettable::Sound& s : assettable::sounds()) {
         SCOPED_TRACE(s.name);
-        const std::string wav = out + "/" + s.name.substr(0, s.name.size() - 4) + ".wav";
-        EXPECT_NE(access((out + "/" + s.name).c_str(), F_OK), 0) << "no MP3 beside the WAV files";
+        const std::string wav = out + "/" + s.name.substr(0, s.name.size() - 4) + GetParam().extension;
+        EXPECT_NE(access((out + "/" + s.name).c_str(), F_OK), 0) << "no MP3 beside the other files";
         const Decoded w = decode(wav, s.seconds > 0 ? &WAReadAudioFile : &WAReadConvertedFile);
         const Decoded m = decode(m_root + s.name);
         ASSERT_GT(w.frames(), 0);

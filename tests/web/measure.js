@@ -1,6 +1,7 @@
 // Prints each page's download (bytes over the wire, as served by serve.py)
 // and its time to the first frame drawn, in headless Chromium:
-//   node tests/web/measure.js   (after bash scripts/web)
+//   node tests/web/measure.js [FOLDER]   (after bash scripts/web; FOLDER
+//   holds the pages' folders, build/web by default)
 'use strict';
 const { spawn } = require('node:child_process');
 const fs = require('node:fs');
@@ -9,7 +10,7 @@ const path = require('node:path');
 const puppeteer = require('puppeteer-core');
 
 (async () => {
-  const web = path.resolve(__dirname, '..', '..', 'build', 'web');
+  const web = process.argv[2] ? path.resolve(process.argv[2]) : path.resolve(__dirname, '..', '..', 'build', 'web');
   const server = spawn('python3', [path.join(__dirname, 'serve.py'), web, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
   const base = await new Promise((resolve) => server.stdout.once('data', (d) => resolve(String(d).trim())));
   const browser = await puppeteer.launch({
@@ -31,7 +32,7 @@ const puppeteer = require('puppeteer-core');
         await Promise.race([crashed,
           tab.waitForFunction(() => window.Module && Module.wickFirstFrameMs, { timeout: 300000, polling: 200 })]);
         const ms = await tab.evaluate(() => Module.wickFirstFrameMs);
-        console.log(`${page}: ${(bytes / 1e6).toFixed(2)} MB downloaded, first frame at ${Math.round(ms)} ms`);
+        console.log(`${page}: ${(bytes / 1e6).toFixed(3)} MB downloaded, first frame at ${Math.round(ms)} ms`);
       } catch (e) {
         // One page that never draws does not hide the other's numbers.
         console.log(`${page}: ${(bytes / 1e6).toFixed(2)} MB downloaded, no first frame (${e.message})`);

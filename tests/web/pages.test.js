@@ -228,17 +228,21 @@ test('the canvas follows the window at a device pixel ratio of 2, sharp', async 
   await tab.close();
 });
 
-// The page's sounds are WAV files its decoder reads (it has no MP3 codec).
-// Read from the page's OpenAL (emscripten's, over WebAudio): the menu's
-// music in the mix that reaches the output (an analyser on the context's
-// output node) with its stream's source playing, and the click's effect
-// started with its sound in its buffer. A silent page fails all three.
+// The page's sounds are Ogg Vorbis files its decoder reads (it has no MP3
+// codec), and no other coding of them is in the page. Read from the page's
+// OpenAL (emscripten's, over WebAudio): the menu's music in the mix that
+// reaches the output (an analyser on the context's output node) with its
+// stream's source playing, and the click's effect started with its sound in
+// its buffer. A silent page fails all three.
 test('music and an effect play in the page', async () => {
   const watch = Array.from({ length: 40 }, (_, i) => `${(0.5 + i / 2).toFixed(1)} dump w${i}`);
   const { tab, lines } = await open('tumblewick', `size=568x320&seed=2&script=${script(watch)}`, 568, 320);
   await until('the menu', lines, async () => dumps(lines).w1);
   await until('the page\'s OpenAL context', lines, () => tab.evaluate(
     () => typeof AL !== 'undefined' && Object.keys(AL.contexts).length > 0));
+  const sounds = await tab.evaluate(() => Module.FS.readdir('/Resources').filter((f) => /\.(ogg|wav|mp3)$/.test(f)));
+  assert.ok(sounds.includes('Main Menu Theme.ogg') && sounds.includes('MainMenuselect.ogg'), sounds.join(', '));
+  assert.deepStrictEqual(sounds.filter((f) => !f.endsWith('.ogg')), []);
   await tab.evaluate(() => {
     const peak = (buffers) => Math.max(0, ...buffers.map((b) => {
       let p = 0;

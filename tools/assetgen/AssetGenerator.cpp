@@ -14,6 +14,7 @@
 #include "tools/assetgen/HeroArt.h"
 #include "tools/assetgen/Mp3Writer.h"
 #include "tools/assetgen/MusicComposer.h"
+#include "tools/assetgen/OggWriter.h"
 #include "tools/assetgen/PickupArt.h"
 #include "tools/assetgen/PlistWriter.h"
 #include "tools/assetgen/PngWriter.h"
@@ -22,6 +23,7 @@
 #include "tools/assetgen/SoundEffects.h"
 #include "tools/assetgen/TextFile.h"
 #include "tools/assetgen/WavWriter.h"
+#include "tools/assetgen/WebpWriter.h"
 
 namespace assetgen {
 
@@ -41,10 +43,19 @@ std::vector<NamedPicture> join(std::vector<NamedPicture> a, std::vector<NamedPic
     return a;
 }
 
+// The painted full-screen backgrounds: soft gradients and hills, where lossy
+// WebP at this quality shows no edge or band (tests/assets checks how near
+// each stays to its PNG); everything with hard edges, text or small
+// sprites is lossless.
+const char* const kLossyPictures[] = {
+    "NewBg480x320.png", "NewBg854x480.png", "NewBg2048x640.png", "NewBg2048x786.png",
+    "mainMenuBackground.png", "mainMenuBackground-ipad.png", "mainMenuBackground_iphone5.png",
+    "FinishScreen.png", "FinishScreen-ipad.png", "FinishScreen_iphone5.png"};
+const int kLossyQuality = 90;
+
 }  // namespace
 
-AssetGenerator::AssetGenerator(const std::string& outputDir, bool wavSounds)
-    : m_dir(outputDir), m_wavSounds(wavSounds) {
+AssetGenerator::AssetGenerator(const std::string& outputDir, Kind kind) : m_dir(outputDir), m_kind(kind) {
     if (!m_dir.empty() && m_dir.back() != '/') {
         m_dir += '/';
     }
@@ -96,11 +107,25 @@ void AssetGenerator::sheet(const std::string& plist, const std::string& texture,
         packer.add(f.name, f.picture, mode);
     }
     const Sheet packed = packer.pack(texture);
-    PngWriter::write(packed.texture, path(texture));
+    picture(packed.texture, texture);
     PlistWriter::write(packed.toPlist(), path(plist));
 }
 
-void AssetGenerator::image(const NamedPicture& picture) { PngWriter::write(picture.picture, path(picture.name)); }
+void AssetGenerator::image(const NamedPicture& named) { picture(named.picture, named.name); }
+
+void AssetGenerator::picture(const Bitmap& bitmap, const std::string& name) {
+    if (m_kind != kWeb || name == "Icon.png") {
+        PngWriter::write(bitmap, path(name));
+        return;
+    }
+    for (const char* lossy : kLossyPictures) {
+        if (name == lossy) {
+            WebpWriter::writeLossy(bitmap, kLossyQuality, path(name));
+            return;
+        }
+    }
+    WebpWriter::writeLossless(bitmap, path(name));
+}
 
 void AssetGenerator::fonts() {
     FontStyle gold;
@@ -114,7 +139,7 @@ void AssetGenerator::fonts() {
     gold.maxSize = 40;
     const BakedFont big = FontBaker::bake(gold, "BigGold_Font.png");
     TextFile::write(big.fnt, path("BigGold_Font.fnt"));
-    PngWriter::write(big.page, path("BigGold_Font.png"));
+    picture(big.page, "BigGold_Font.png");
 
     FontStyle blue;
     blue.top = palette::kWhite;
@@ -127,22 +152,26 @@ void AssetGenerator::fonts() {
     blue.maxSize = 44;
     const BakedFont distance = FontBaker::bake(blue, "Distance_font.png");
     TextFile::write(distance.fnt, path("Distance_font.fnt"));
-    PngWriter::write(distance.page, path("Distance_font.png"));
+    picture(distance.page, "Distance_font.png");
 }
 
 void AssetGenerator::sounds() {
-    auto write = [this](const NamedSound& s, int kbps, WavWriter::Coding coding) {
-        if (m_wavSounds) {
+    // Vorbis quality 0.3 is about 100 kbit/s for stereo music; the effects,
+    // short and sharp, keep 0.4.
+    auto write = [this](const NamedSound& s, int kbps, WavWriter::Coding coding, float vorbisQuality) {
+        if (m_kind == kWavSounds) {
             WavWriter::write(s.sound, coding, path(WavWriter::wavName(s.name)));
+        } else if (m_kind == kWeb) {
+            OggWriter::write(s.sound, vorbisQuality, path(OggWriter::oggName(s.name)));
         } else {
             Mp3Writer::write(s.sound, kbps, path(s.name));
         }
     };
     for (const NamedSound& s : SoundEffects::effects()) {
-        write(s, 96, WavWriter::kPcm16);
+        write(s, 96, WavWriter::kPcm16, 0.4f);
     }
     for (const NamedSound& s : MusicComposer::music()) {
-        write(s, 128, WavWriter::kImaAdpcm);
+        write(s, 128, WavWriter::kImaAdpcm, 0.3f);
     }
 }
 
