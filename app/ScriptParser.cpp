@@ -143,6 +143,10 @@ std::string withEnding(const std::string& name, const std::string& ending) {
     return name + ending;
 }
 
+// The longest file name of the file systems a game is saved on (Linux's
+// NAME_MAX, NTFS's limit), in bytes.
+const size_t kLongestName = 255;
+
 // A capture's name becomes a file name in the output folder: no folders,
 // nothing hidden, no control bytes (a NUL would cut the name short), and
 // short enough that the writers' temporary name for it
@@ -157,7 +161,7 @@ const char* nameProblem(const std::string& name, const char* ending) {
             return "holds a control byte";
         }
     }
-    if (withEnding(name, ending).size() + wick::HostFileWriter::kTemporaryExtraLength > NAME_MAX) {
+    if (withEnding(name, ending).size() + wick::HostFileWriter::kTemporaryExtraLength > kLongestName) {
         return "is longer than a file name may be";
     }
     return nullptr;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/base/WKLog.h"
+#include "engine/files/WKFileUtils.h"
 #include "engine/platform/host/files/HostFiles.h"
 #include "engine/platform/host/files/HostQuote.h"
 #include "engine/platform/host/files/HostPaths.h"
@@ -14,9 +15,10 @@ namespace wick {
 namespace {
 
 // The path of a relative name inside the resource folder, whatever is there;
-// an absolute or empty name unchanged.
+// an absolute (as the system's file utilities tell: "C:/" on Windows) or
+// empty name unchanged.
 std::string resourcePathOf(const std::string& relPath) {
-    if (!relPath.empty() && relPath[0] == '/') {
+    if (!relPath.empty() && WKFileUtils::sharedFileUtils()->isAbsolutePath(relPath)) {
         return relPath;
     }
     // Split into components; the last is the resource's name, the others its

@@ -5,7 +5,42 @@ include(${CMAKE_CURRENT_LIST_DIR}/WickWeb.cmake)
 # In the browser, GL, EGL and OpenAL are the compiler's own (linked by
 # wick_web_page) and fonts come from a table of bundled faces.
 set(WICK_BROWSER_MODULES EGL GLESV2 OPENAL FONTCONFIG)
-if(EMSCRIPTEN)
+# On Windows (mingw-w64, bash scripts/windows) the libraries are the static
+# ones scripts/windows builds into WICK_WINDOWS_LIBRARIES: GL is
+# opengl32.dll with the engine's own loader of the names beyond GL 1.1
+# (engine/platform/windows/gl), OpenAL is OpenAL32.dll when the game starts
+# (engine/platform/windows/audio: headers only here), fonts come bundled; no EGL.
+if(WIN32)
+  set(WICK_WINDOWS_LIBRARIES "" CACHE PATH "The prefix of the libraries built for Windows (bash scripts/windows --print-prefix)")
+  if(WICK_WINDOWS_LIBRARIES)
+    set(ENV{PKG_CONFIG_LIBDIR} "${WICK_WINDOWS_LIBRARIES}/lib/pkgconfig")
+    set(ENV{PKG_CONFIG_PATH} "")
+  endif()
+  foreach(module EGL GLESV2 OPENAL FONTCONFIG)
+    if(NOT TARGET PkgConfig::${module})
+      add_library(PkgConfig::${module} INTERFACE IMPORTED)
+    endif()
+  endforeach()
+  # The Khronos and OpenAL headers declare their functions for linking
+  # against import libraries unless told they are defined in the program.
+  # GL ES 3's header too (multisampling, where the context has it), which
+  # the libraries' prefix lacks: Debian's libgles-dev's, as the prefix's
+  # GLES2 and KHR are.
+  file(COPY /usr/include/GLES3 DESTINATION ${PROJECT_BINARY_DIR}/windows-include)
+  set_target_properties(PkgConfig::GLESV2 PROPERTIES INTERFACE_COMPILE_DEFINITIONS KHRONOS_STATIC
+    INTERFACE_INCLUDE_DIRECTORIES "${WICK_WINDOWS_LIBRARIES}/include;${PROJECT_BINARY_DIR}/windows-include"
+    INTERFACE_LINK_LIBRARIES opengl32)
+  # M_PI and the other constants of <cmath>, which mingw-w64 gives in a
+  # strict standard mode only when asked.
+  add_compile_definitions(_USE_MATH_DEFINES)
+  # C99's printf (%zu, %lld) from mingw-w64's own implementation, not the
+  # old msvcrt.dll's. GCC still checks a printf-like format against
+  # msvcrt's, which knows no %zu: those checks are the Linux build's.
+  add_compile_definitions(__USE_MINGW_ANSI_STDIO=1)
+  add_compile_options(-Wno-format)
+  set_target_properties(PkgConfig::OPENAL PROPERTIES INTERFACE_COMPILE_DEFINITIONS AL_LIBTYPE_STATIC
+    INTERFACE_INCLUDE_DIRECTORIES "${WICK_WINDOWS_LIBRARIES}/include")
+elseif(EMSCRIPTEN)
   foreach(module ${WICK_BROWSER_MODULES})
     if(NOT TARGET PkgConfig::${module})
       add_library(PkgConfig::${module} INTERFACE IMPORTED)

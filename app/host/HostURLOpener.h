@@ -24,4 +24,11 @@ public:
     // what the player's taps asked the platform to open (tests read it).
     static const std::vector<std::string>& requests();
     static void clearRequests();
+
+private:
+    // Hands an accepted address to the system's opener, started without a
+    // shell; false (the reason logged) when it cannot be started. On Linux
+    // xdg-open (HostURLLaunch.cpp), on Windows the shell's own
+    // (app/host/windows).
+    static bool launch(const std::string& url);
 };

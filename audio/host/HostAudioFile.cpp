@@ -12,6 +12,16 @@
 
 namespace wick {
 
+// Windows has no sockets or block devices in its file system.
+#ifdef _WIN32
+#ifndef S_ISSOCK
+#define S_ISSOCK(mode) false
+#endif
+#ifndef S_ISBLK
+#define S_ISBLK(mode) false
+#endif
+#endif
+
 namespace {
 
 // Whether the decoder's log says the chunk of samples (WAV "data", AIFF

@@ -1,7 +1,5 @@
 #include "game/core/GameRandom.h"
 
-#include <sys/random.h>
-
 #include <chrono>
 #include <random>
 
@@ -24,11 +22,14 @@ RandomState& state() {
 }
 
 uint32_t systemSeed() {
-    uint32_t value = 0;
-    if (getrandom(&value, sizeof(value), 0) == static_cast<ssize_t>(sizeof(value))) {
-        return value;
+    // The system's entropy on every system (getrandom on Linux, rand_s on
+    // Windows), through the standard library.
+    try {
+        std::random_device device;
+        return static_cast<uint32_t>(device());
+    } catch (const std::exception&) {
     }
-    // Only a kernel without getrandom gets here; the clock still varies the runs.
+    // Only a system with no entropy to give gets here; the clock still varies the runs.
     return static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 

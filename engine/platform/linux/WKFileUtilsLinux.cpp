@@ -26,6 +26,16 @@ std::string WKFileUtilsLinux::getWritablePath() {
 }
 
 bool WKFileUtilsLinux::isAbsolutePath(const std::string& strPath) {
+#ifdef _WIN32
+    // Windows' paths from a drive's root ("C:/", "C:\") and from the
+    // current drive's or a server's ("\\server\share").
+    const bool drive = strPath.size() >= 3 && ((strPath[0] >= 'A' && strPath[0] <= 'Z') ||
+                                               (strPath[0] >= 'a' && strPath[0] <= 'z')) &&
+                       strPath[1] == ':' && (strPath[2] == '/' || strPath[2] == '\\');
+    if (drive || (!strPath.empty() && strPath[0] == '\\')) {
+        return true;
+    }
+#endif
     return !strPath.empty() && strPath[0] == '/';
 }
 

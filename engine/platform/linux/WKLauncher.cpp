@@ -183,6 +183,9 @@ WKLauncher::WKLauncher(const std::string& programName)
     // its number to the next file opened, and the log (standard output)
     // would be written into that file: a saved game's temporary among
     // them. Each one missing is opened on /dev/null instead.
+    // (Windows' C runtime opens the three streams of every program itself,
+    // on NUL when it has no console.)
+#ifndef _WIN32
     for (int stream = STDIN_FILENO; stream <= STDERR_FILENO; ++stream) {
         if (fcntl(stream, F_GETFD) != -1 || errno != EBADF) {
             continue;
@@ -192,6 +195,7 @@ WKLauncher::WKLauncher(const std::string& programName)
         // the number open gives.
         ::open("/dev/null", stream == STDIN_FILENO ? O_RDONLY : O_WRONLY);
     }
+#endif
     // The program's saved data and cache go in folders of its own name;
     // saved data read before this goes there too (or stays where it was
     // saved, said in a line).

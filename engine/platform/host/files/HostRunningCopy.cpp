@@ -18,7 +18,37 @@ const char* const HostRunningCopy::kMarkName = HostFolderLock::kFileName;
 
 namespace {
 
-typedef std::pair<dev_t, ino_t> FolderKey;
+typedef std::pair<unsigned long long, unsigned long long> FolderKey;
+
+// The folder's device and inode, with links followed; on Windows, whose
+// stat has no inodes, its volume and file index.
+bool folderKey(const std::string& folder, FolderKey* key) {
+#ifdef _WIN32
+    HostFiles::Stamp stamp;
+    if (!HostFiles::stamp(folder, &stamp)) {
+        return false;
+    }
+    *key = FolderKey(stamp.device, stamp.inode);
+#else
+    struct stat st;
+    if (stat(folder.c_str(), &st) != 0) {
+        return false;
+    }
+    *key = FolderKey(st.st_dev, st.st_ino);
+#endif
+    return true;
+}
+
+// Something other than a regular file at the path (links not followed).
+bool notAFileAt(const std::string& path) {
+#ifdef _WIN32
+    struct stat there;
+    return stat(path.c_str(), &there) == 0 && !S_ISREG(there.st_mode);
+#else
+    struct stat there;
+    return lstat(path.c_str(), &there) == 0 && !S_ISREG(there.st_mode);
+#endif
+}
 
 // The folders this process holds. Never destroyed: the locks must outlive every static that may
 // save at exit.
@@ -75,11 +105,10 @@ HostRunningCopy::Claim HostRunningCopy::claim(const std::string& folder, bool ma
         }
         return answer(kUnknown, std::string("the folder cannot be made: ") + std::strerror(errno), why);
     }
-    struct stat st;
-    if (stat(folder.c_str(), &st) != 0) {
+    FolderKey key;
+    if (!folderKey(folder, &key)) {
         return answer(kUnknown, std::strerror(errno), why);
     }
-    const FolderKey key(st.st_dev, st.st_ino);
     if (claims().count(key) != 0) {
         return answer(kAlone, std::string(), why);
     }
@@ -87,8 +116,7 @@ HostRunningCopy::Claim HostRunningCopy::claim(const std::string& folder, bool ma
     const int fd = HostFolderLock::open(folder, &problem);
     if (fd < 0) {
         const int error = errno;
-        struct stat there;
-        const bool inTheWay = lstat((folder + kMarkName).c_str(), &there) == 0 && !S_ISREG(there.st_mode);
+        const bool inTheWay = notAFileAt(folder + kMarkName);
         const std::string cannot = cannotLockWords(error);
         return inTheWay || cannot.empty() ? answer(kUnknown, problem, why) : answer(kCannotLock, cannot, why);
     }
@@ -122,11 +150,11 @@ HostRunningCopy::Claim HostRunningCopy::claim(const std::string& folder, bool ma
 
 HostRunningCopy::Claim HostRunningCopy::keepClaim(const std::string& folder, std::string* why) {
     std::lock_guard<std::mutex> lock(claimLock());
-    struct stat st;
-    if (stat(folder.c_str(), &st) != 0) {
+    FolderKey key;
+    if (!folderKey(folder, &key)) {
         return answer(kUnknown, std::strerror(errno), why);
     }
-    const auto held = claims().find(FolderKey(st.st_dev, st.st_ino));
+    const auto held = claims().find(key);
     std::string found;
     if (held == claims().end() || HostFolderLock::stillInPlace(held->second, folder, &found)) {
         return answer(kAlone, std::string(), why);

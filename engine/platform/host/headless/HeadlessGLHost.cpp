@@ -1,18 +1,12 @@
 #include "engine/platform/host/headless/HeadlessGLHost.h"
 
-#include <EGL/egl.h>
-#include <EGL/eglext.h>
-
 #include <cstring>
 
 #include "engine/base/WKLog.h"
 #include "engine/platform/WKGL.h"
+#include "engine/platform/host/headless/HeadlessContext.h"
 
 namespace wick {
-
-static void* eglLoader(const char* name) {
-    return reinterpret_cast<void*>(eglGetProcAddress(name));
-}
 
 static bool hasExtension(const char* list, const char* name) {
     if (!list) {
@@ -36,8 +30,8 @@ std::unique_ptr<HeadlessGLHost> HeadlessGLHost::create(int width, int height, in
 }
 
 HeadlessGLHost::HeadlessGLHost(int width, int height)
-    : m_width(width), m_height(height), m_display(EGL_NO_DISPLAY), m_context(EGL_NO_CONTEXT),
-      m_surface(EGL_NO_SURFACE), m_framebuffer(0), m_colorRenderbuffer(0), m_colorTexture(0), m_depthRenderbuffer(0),
+    : m_width(width), m_height(height), m_display(nullptr), m_context(nullptr),
+      m_surface(nullptr), m_framebuffer(0), m_colorRenderbuffer(0), m_colorTexture(0), m_depthRenderbuffer(0),
       m_depthFormat(0), m_fullscreen(false), m_windowedWidth(width), m_windowedHeight(height),
       m_desktopWidth(kDesktopWidth), m_desktopHeight(kDesktopHeight),
       m_presentCount(0), m_readBackCount(0), m_frameRead(true),
@@ -70,59 +64,15 @@ bool HeadlessGLHost::init(int depthBits, int stencilBits) {
               stencilBits);
         return false;
     }
-    EGLDisplay display = EGL_NO_DISPLAY;
-    bool surfaceless = false;
-    const char* clientExts = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
-    if (hasExtension(clientExts, "EGL_MESA_platform_surfaceless")) {
-        auto getPlatformDisplay =
-            reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-        if (getPlatformDisplay) {
-            display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, nullptr, nullptr);
-            surfaceless = display != EGL_NO_DISPLAY;
-        }
-    }
-    EGLint major = 0, minor = 0;
-    if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor)) {
-        surfaceless = false;
-        display = eglGetDisplay(EGL_DEFAULT_DISPLAY);
-        if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor)) {
-            WKLog("HeadlessGLHost: no EGL display (error 0x%x)", eglGetError());
-            return false;
-        }
-    }
-    m_display = display;
-    eglBindAPI(EGL_OPENGL_ES_API);
-
-    const EGLint configAttribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
-                                    EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_NONE};
-    EGLConfig config = nullptr;
-    EGLint numConfigs = 0;
-    if (!eglChooseConfig(display, configAttribs, &config, 1, &numConfigs) || numConfigs < 1) {
-        // Surfaceless displays may offer configs without pbuffer support; the
-        // context draws into its own framebuffer anyway.
-        const EGLint anyAttribs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_NONE};
-        if (!eglChooseConfig(display, anyAttribs, &config, 1, &numConfigs) || numConfigs < 1) {
-            WKLog("HeadlessGLHost: no GLES2 config (error 0x%x)", eglGetError());
-            return false;
-        }
-    }
-    const EGLint contextAttribs[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
-    EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttribs);
-    if (context == EGL_NO_CONTEXT) {
-        WKLog("HeadlessGLHost: cannot create a GLES2 context (error 0x%x)", eglGetError());
+    if (!HeadlessContext::create(&m_display, &m_context, &m_surface)) {
         return false;
     }
-    m_context = context;
-    if (!surfaceless) {
-        const EGLint pbufferAttribs[] = {EGL_WIDTH, 1, EGL_HEIGHT, 1, EGL_NONE};
-        m_surface = eglCreatePbufferSurface(display, config, pbufferAttribs);
-    }
     if (!makeCurrent()) {
-        WKLog("HeadlessGLHost: cannot make the context current (error 0x%x)", eglGetError());
+        WKLog("HeadlessGLHost: cannot make the context current");
         return false;
     }
     // Array objects and buffer mapping are used where the context has them.
-    wkglLoadExtensions(eglLoader);
+    wkglLoadExtensions(HeadlessContext::procAddress);
 
     glGenFramebuffers(1, &m_framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
@@ -177,10 +127,10 @@ bool HeadlessGLHost::init(int depthBits, int stencilBits) {
 }
 
 HeadlessGLHost::~HeadlessGLHost() {
-    if (m_display == EGL_NO_DISPLAY) {
+    if (!m_display) {
         return;
     }
-    if (m_context != EGL_NO_CONTEXT && makeCurrent()) {
+    if (m_context && makeCurrent()) {
         // Sprites still held back are this context's: drawn now, not in the
         // next context made current.
         wkGLFlushPendingDraws();
@@ -189,20 +139,14 @@ HeadlessGLHost::~HeadlessGLHost() {
         if (m_colorTexture) glDeleteTextures(1, &m_colorTexture);
         if (m_depthRenderbuffer) glDeleteRenderbuffers(1, &m_depthRenderbuffer);
     }
-    eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (s_lastCurrent == this) {
         s_lastCurrent = nullptr;
     }
-    if (m_surface != EGL_NO_SURFACE) eglDestroySurface(m_display, m_surface);
-    if (m_context != EGL_NO_CONTEXT) eglDestroyContext(m_display, m_context);
-    // The display is left initialised: EGL displays are process-wide and
-    // terminating one under a later host of the same process would break it.
+    HeadlessContext::destroy(m_display, m_context, m_surface);
 }
 
 bool HeadlessGLHost::isCurrent() const {
-    return s_lastCurrent == this && eglGetCurrentContext() == static_cast<EGLContext>(m_context) &&
-           eglGetCurrentDisplay() == static_cast<EGLDisplay>(m_display) &&
-           eglGetCurrentSurface(EGL_DRAW) == static_cast<EGLSurface>(m_surface);
+    return s_lastCurrent == this && HeadlessContext::isCurrent(m_display, m_context, m_surface);
 }
 
 bool HeadlessGLHost::makeCurrent() {
@@ -210,13 +154,13 @@ bool HeadlessGLHost::makeCurrent() {
     // already current still costs the driver a flush. Another host taking
     // the thread (even through GLX) leaves the last-current mark or EGL's
     // own current context changed, so the switch then happens.
-    if (m_context != EGL_NO_CONTEXT && isCurrent()) {
+    if (m_context && isCurrent()) {
         return true;
     }
     // Sprites held back belong to the context current until now: drawn
     // after the switch they would land in this one, with names of the other.
     wkGLFlushPendingDraws();
-    if (eglMakeCurrent(m_display, m_surface, m_surface, m_context) != EGL_TRUE) {
+    if (!HeadlessContext::makeCurrent(m_display, m_context, m_surface)) {
         return false;
     }
     s_lastCurrent = this;

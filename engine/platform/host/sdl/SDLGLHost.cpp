@@ -1,7 +1,20 @@
 #include "engine/platform/host/sdl/SDLGLHost.h"
 
-#include <EGL/egl.h>
 #include <SDL.h>
+#ifdef _WIN32
+// Windows has no EGL: every context is SDL's own (WGL), so the checks below
+// for a context made through EGL (the headless host's on Linux) find none.
+typedef void* EGLContext;
+typedef void* EGLDisplay;
+typedef void* EGLSurface;
+#define EGL_NO_CONTEXT nullptr
+#define EGL_NO_SURFACE nullptr
+static EGLContext eglGetCurrentContext() { return EGL_NO_CONTEXT; }
+static EGLDisplay eglGetCurrentDisplay() { return nullptr; }
+static unsigned int eglMakeCurrent(EGLDisplay, EGLSurface, EGLSurface, EGLContext) { return 0; }
+#else
+#include <EGL/egl.h>
+#endif
 
 #include <climits>
 #include <cstdlib>

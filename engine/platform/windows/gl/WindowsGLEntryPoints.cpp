@@ -180,3 +180,8 @@ WK_GL(void, glVertexAttrib4f, (GLuint index, GLfloat x, GLfloat y, GLfloat z, GL
 WK_GL(void, glVertexAttrib4fv, (GLuint index, const GLfloat *v), (index, v))
 WK_GL(void, glVertexAttribPointer, (GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride, const void *pointer), (index, size, type, normalized, stride, pointer))
 WK_GL(void, glViewport, (GLint x, GLint y, GLsizei width, GLsizei height), (x, y, width, height))
+
+// GL ES 3.0's (and desktop GL 3.0's) two that the renderer's multisampled
+// framebuffer uses, where the context has them.
+WK_GL(void, glBlitFramebuffer, (GLint srcX0, GLint srcY0, GLint srcX1, GLint srcY1, GLint dstX0, GLint dstY0, GLint dstX1, GLint dstY1, GLbitfield mask, GLenum filter), (srcX0, srcY0, srcX1, srcY1, dstX0, dstY0, dstX1, dstY1, mask, filter))
+WK_GL(void, glRenderbufferStorageMultisample, (GLenum target, GLsizei samples, GLenum internalformat, GLsizei width, GLsizei height), (target, samples, internalformat, width, height))
