@@ -98,6 +98,27 @@ test('every value flush() acknowledged is there after the page is reloaded at ra
   await context.close();
 });
 
+// A page closed between frames: the number set in its last frame waits
+// for the next frame's save, which never comes; the page saves it as it
+// is closed (pagehide).
+test('a page closed between frames keeps what it set and did not flush', async () => {
+  const context = await pages.browser.createBrowserContext();
+  for (let round = 0; round < 6; ++round) {
+    const lines = [];
+    const tab = await openTrial(context, '&option=no-flush', lines);
+    await until('the start', lines, async () => starts(lines).length > 0);
+    const sets = () => lines.map((l) => /^set (\d+)$/.exec(l)).filter(Boolean).map((m) => Number(m[1]));
+    await until('a few sets', lines, async () => sets().length >= random(3, 20));
+    await tab.close();
+    const again = [];
+    const next = await openTrial(context, '', again);
+    await until('the start again', again, async () => starts(again).length > 0);
+    assert.deepStrictEqual(lost(starts(again)[0], sets()), [], `round ${round}: set and lost at the close`);
+    await next.close();
+  }
+  await context.close();
+});
+
 // A browser killed outright (SIGKILL) loses what its storage had not
 // written out yet: every value IndexedDB held by then (the page's
 // "wicksaved") must be there on the next start from the same profile; what

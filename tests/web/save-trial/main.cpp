@@ -2,14 +2,16 @@
 // flush() answered true, for a test that reloads the page and kills the
 // browser at random moments (tests/web/saves.test.js).
 //
-//   save-trial [--reload-after N]
+//   save-trial [--reload-after N] [--no-flush]
 //
 // Each frame sets the key "kJ" (J the number modulo kKeys) to the next
 // number, flushes, and prints "ack NUMBER" when flush() answered true. At
 // its start it prints "start k0=V k1=V ...", what the store loaded, and goes
 // on from the highest. --reload-after N loads the page again, without that
 // option, right after the first flush that acknowledged N or more returned
-// (in the same call, before the browser gets its thread back).
+// (in the same call, before the browser gets its thread back). --no-flush
+// sets the numbers without flushing and prints "set N" after each: the
+// store saves them a frame later, or when the page is hidden or closed.
 #include <emscripten.h>
 
 #include <cstdio>
@@ -24,6 +26,7 @@ namespace {
 
 const int kKeys = 8;
 long s_reloadAfter = -1;
+bool s_noFlush = false;
 
 class Saver : public WKNode {
 public:
@@ -51,6 +54,11 @@ public:
         ++m_number;
         WKUserDefault* defaults = WKUserDefault::sharedUserDefault();
         defaults->setIntegerForKey(("k" + std::to_string(m_number % kKeys)).c_str(), m_number);
+        if (s_noFlush) {
+            std::printf("set %d\n", m_number);
+            std::fflush(stdout);
+            return;
+        }
         if (!defaults->flush()) {
             return;
         }
@@ -89,6 +97,10 @@ int main(int argc, char** argv) {
     WKLauncher launcher("save-trial");
     launcher.addOption("--reload-after", "N", "reload the page right after acknowledging N", [](const char* value) {
         s_reloadAfter = std::strtol(value, nullptr, 10);
+        return true;
+    });
+    launcher.addOption("--no-flush", nullptr, "set the numbers without flushing", [](const char*) {
+        s_noFlush = true;
         return true;
     });
     if (!launcher.parseArguments(argc, argv)) {
