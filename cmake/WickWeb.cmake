@@ -62,6 +62,8 @@ function(wick_web_page target)
     -sMAX_WEBGL_VERSION=2
     -sFORCE_FILESYSTEM=1 -lidbfs.js
     "SHELL:-s EXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency']"
+    # The page saves what is set when it is hidden or closed (shell.html).
+    "SHELL:-s EXPORTED_FUNCTIONS=['_main','_wick_web_store_saves']"
     -lEGL -lGL -lopenal)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${PAGE_SHELL})
   if(PAGE_NAME AND PAGE_ICON)

@@ -245,6 +245,8 @@ unsigned int WKUserDefault::savesInFlight() {
     return s_pUserDefault && s_pUserDefault->isDirty() ? 1u : 0u;
 }
 
+WKUserDefault* WKUserDefault::sharedUserDefaultIfAny() { return s_pUserDefault; }
+
 WKUserDefault* WKUserDefault::sharedUserDefault() {
     if (!s_pUserDefault) {
         initXMLFilePath();

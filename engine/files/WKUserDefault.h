@@ -180,6 +180,8 @@ public:
     void endUpdates();
 
     static WKUserDefault* sharedUserDefault();
+    // The shared store when one is loaded, else null (none is made).
+    static WKUserDefault* sharedUserDefaultIfAny();
     // 1 while the shared store holds values not in its file yet (waiting
     // for the frame's end, handed to the writer or being written), else 0;
     // 0 with no store (none is made to answer).

@@ -75,6 +75,31 @@ public:
     // the density, 1 (the default) where the platform has no such display.
     // Text is rendered at its size in points times this (WKLabelTTF).
     virtual float pixelsPerPoint() const { return 1.0f; }
+    // The screen's orientation a full screen asked by the player keeps.
+    enum FullscreenOrientation {
+        // As the player holds it.
+        kFullscreenAsHeld = 0,
+        // Sideways, where the screen can be locked (a phone's browser).
+        kFullscreenLandscape = 1,
+    };
+    // Full screen asked by the player: call it from the handler of the
+    // player's touch, click or key (a settings screen's button), as a
+    // browser grants full screen only to a page the player has just
+    // touched. In a page the page goes full screen and, with
+    // kFullscreenLandscape, the screen is locked sideways where the
+    // browser allows it; a lock the browser refuses (a desktop browser, a
+    // headless one: NotSupportedError) is named in one line, once a page,
+    // and the game goes on in full screen as the screen is held. Asked
+    // with no recent input of the player's, the page asks at the player's
+    // next touch, click or key, in one line. On the desktop the window
+    // goes full screen (no lock: a desktop does not turn). False where
+    // nothing could be asked (no window, a browser without full screen:
+    // one line), true once asked (the browser answers later: the new size
+    // comes as a resize).
+    virtual bool requestFullscreenFromInput(FullscreenOrientation orientation) {
+        (void)orientation;
+        return false;
+    }
 
     virtual const WKSize& getFrameSize() const;
     // Sets the frame size and, with it, the design resolution size.

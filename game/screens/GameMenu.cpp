@@ -9,6 +9,7 @@
 #include "engine/nodes/WKMenu.h"
 #include "engine/nodes/WKMenuItemSprite.h"
 #include "engine/nodes/WKScene.h"
+#include "engine/platform/WKEGLViewProtocol.h"
 #include "engine/sprites/WKSprite.h"
 #include "engine/sprites/WKSpriteFrameCache.h"
 #include "engine/textures/WKTextureCache.h"
@@ -88,6 +89,7 @@ GameMenu::GameMenu()
       facebookItem(nullptr),
       soundItem(nullptr),
       highScoreItem(nullptr),
+      fullscreenItem(nullptr),
       volumesLabel(nullptr),
       chosenVolume(0) {
     isLeavingMenu = false;
@@ -155,9 +157,14 @@ void GameMenu::buildMenu() {
                            menu_selector(GameMenu::onHighScore), 850, 250, 0.0f);
     wick::WKMenuItemSprite* settings = button(frameSprite("setting.png"), frameSprite("setting1.png"),
                                               menu_selector(GameMenu::onSettings), 850, 170, menuScale);
+    // Words, not art: the button sheet has no full-screen picture.
+    wick::WKLabelBMFont* fullscreenText = GameplayArt::label("Full screen", "BigGold_Font.fnt");
+    wick::WKLabelBMFont* fullscreenPressed = GameplayArt::label("Full screen", "BigGold_Font.fnt");
+    fullscreenPressed->setColor(wick::wkc3(255, 255, 160));
+    fullscreenItem = button(fullscreenText, fullscreenPressed, menu_selector(GameMenu::onFullscreen), 690, 450, 0.0f);
 
     menu = wick::WKMenu::create(play, moreGames, rate, twitterItem, facebookItem, soundItem, settings, highScoreItem,
-                                static_cast<wick::WKMenuItem*>(nullptr));
+                                fullscreenItem, static_cast<wick::WKMenuItem*>(nullptr));
     menu->setPosition(wick::WKPointZero);
     // The closed panel's buttons are shrunk to nothing: off, so that the
     // keys and the pad walk past them.
@@ -307,15 +314,24 @@ void GameMenu::onSound(wick::WKObject* sender) {
 }
 
 void GameMenu::setPanelButtonsEnabled(bool enabled) {
-    wick::WKMenuItemSprite* panelButtons[] = {twitterItem, facebookItem, soundItem, highScoreItem};
+    wick::WKMenuItemSprite* panelButtons[] = {twitterItem, facebookItem, soundItem, highScoreItem, fullscreenItem};
     for (wick::WKMenuItemSprite* item : panelButtons) {
         item->setEnabled(enabled);
     }
 }
 
+// Called from the tap's handler, as a browser grants full screen only to a
+// page the player has just touched.
+void GameMenu::onFullscreen(wick::WKObject* /*sender*/) {
+    GameAudio::playInterfaceEffect(kSelectEffect);
+    if (wick::WKEGLViewProtocol* view = wick::WKDirector::sharedDirector()->getOpenGLView()) {
+        view->requestFullscreenFromInput(wick::WKEGLViewProtocol::kFullscreenLandscape);
+    }
+}
+
 void GameMenu::onSettings(wick::WKObject* sender) {
     GameAudio::playInterfaceEffect(kSelectEffect);
-    wick::WKMenuItemSprite* panelButtons[] = {twitterItem, facebookItem, soundItem, highScoreItem};
+    wick::WKMenuItemSprite* panelButtons[] = {twitterItem, facebookItem, soundItem, highScoreItem, fullscreenItem};
     setPanelButtonsEnabled(!isSettingsOpen);
     if (!isSettingsOpen) {
         scalePanelNode(settingsBackground,

@@ -16,7 +16,8 @@ class WKSprite;
 // The main menu: the first screen and the one the game returns to. A play
 // button that opens the store, more games and rating, and a settings button
 // that opens a small panel with the Twitter, Facebook, sound and high-score
-// buttons. Plays the main-menu theme and keeps the banner hidden. Its
+// buttons and a full-screen button (the screen held sideways where it can
+// be locked: a phone's browser; the engine's requestFullscreenFromInput). Plays the main-menu theme and keeps the banner hidden. Its
 // buttons are walked by the arrow keys and a pad's d-pad as well (the
 // engine's menu); the panel's only while it is open. The open panel shows
 // the player's three volumes (GameSoundSettings), one of them chosen: the
@@ -45,7 +46,8 @@ public:
     void onHighScore(wick::WKObject* sender);
     void onSound(wick::WKObject* sender);
     void onSettings(wick::WKObject* sender);
-    // The settings panel's four buttons on or off (off while it is closed).
+    void onFullscreen(wick::WKObject* sender);
+    // The settings panel's five buttons on or off (off while it is closed).
     void setPanelButtonsEnabled(bool enabled);
     void keyPressed(wick::WKKeyCode code) override;
     void gamepadButtonPressed(int pad, wick::WKGamepadButton button) override;
@@ -65,6 +67,7 @@ public:
     wick::WKMenuItemSprite* facebookItem;
     wick::WKMenuItemSprite* soundItem;
     wick::WKMenuItemSprite* highScoreItem;
+    wick::WKMenuItemSprite* fullscreenItem;
     // The three volumes, shown while the panel is open; the one chosen.
     wick::WKLabelBMFont* volumesLabel;
     int chosenVolume;

@@ -233,6 +233,56 @@ test('as a phone: turned to landscape the menu is the desktop\'s, touches reach 
 
 // A page whose files do not arrive whole says why in the page, in one
 // sentence, rather than showing a black canvas.
+// The settings screen's full-screen button, tapped: the game asks the
+// engine (requestFullscreenFromInput) from the tap's handler, and the page
+// asks the browser for full screen and, once in it, the landscape lock.
+// A stand-in wrapped around the browser's two calls records them and
+// passes them on: headless Chromium grants full screen and refuses the lock
+// (NotSupportedError), which the page names once while the game goes on.
+function recordFullscreen() {
+  window.wickAsked = [];
+  const enter = Element.prototype.requestFullscreen;
+  Element.prototype.requestFullscreen = function (options) {
+    window.wickAsked.push(`fullscreen ${navigator.userActivation.isActive ? 'in' : 'outside'} a gesture`);
+    return enter.call(this, options);
+  };
+  const lock = ScreenOrientation.prototype.lock;
+  ScreenOrientation.prototype.lock = function (orientation) {
+    window.wickAsked.push(`lock ${orientation}${document.fullscreenElement ? ' in full screen' : ''}`);
+    return lock.call(this, orientation);
+  };
+}
+
+test('the settings screen\'s full-screen button asks full screen and a landscape lock from a tap', async () => {
+  const { tab, lines, ask } = await open(`size=568x320&seed=2&script=${script(watch(60))}`,
+    { width: 568, height: 320, deviceScaleFactor: 1, hasTouch: true }, recordFullscreen);
+  // The menu's layout: 960 x 640 reference points, y up, on the game's
+  // 480 x 320 design, shown whole in the 568 x 320 page (bars of 44).
+  const at = (x, y) => [44 + 480 * x / 960, 320 * (1 - y / 640)];
+  const afterDumps = async (what, n) => {
+    const from = Number((await until('a dump', lines, async () => latest(lines))).name.slice(1));
+    return until(what, lines, async () => (Number(latest(lines).name.slice(1)) >= from + n ? latest(lines) : null));
+  };
+  await afterDumps('the menu', 1);
+  // The settings button opens the panel (half a second).
+  await tab.touchscreen.tap(...at(850, 170));
+  await afterDumps('the panel open', 2);
+  assert.strictEqual(await ask('String(window.wickAsked)'), '', 'asked before the button');
+  await tab.touchscreen.tap(...at(690, 450));
+  await until('full screen and the lock asked', lines,
+    async () => (await ask('window.wickAsked.length')) >= 2);
+  assert.strictEqual(await ask('String(window.wickAsked)'), 'fullscreen in a gesture,lock landscape in full screen');
+  assert.ok(await ask('document.fullscreenElement !== null'), 'not in full screen');
+  await until('the refusal named', lines, async () => lines.some((l) => /^the screen turns as the player holds it \(NotSupportedError\)$/.test(l)));
+  // The game goes on: two dumps later, the menu still there; the refusal
+  // said once, however many locks were asked.
+  const later = await afterDumps('the game going on', 2);
+  assert.strictEqual(later.scene, 'GameMenu');
+  assert.strictEqual(lines.filter((l) => /the screen turns as the player holds it/.test(l)).length, 1, lines.join('\n'));
+  assert.ok(!lines.some((l) => /^full screen:|pageerror/.test(l)), lines.filter((l) => /^full screen:|pageerror/.test(l)).join('\n'));
+  await tab.close();
+});
+
 test('a page that cannot start says why in the page', async () => {
   const wasm = fs.readFileSync(path.join(require('./serving').WEB, 'tumblewick', 'tumblewick.wasm'));
   for (const [what, file, answer, says] of [

@@ -25,14 +25,7 @@ async function serveAndLaunch(out, args = [], isolated = true, folder = WEB) {
   });
   let browser;
   try {
-    browser = await puppeteer.launch({
-      executablePath: '/usr/bin/chromium',
-      headless: true,
-      userDataDir: fs.mkdtempSync(path.join(out, 'profile-')),
-      args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-        '--disable-background-networking', '--disable-component-update', '--disable-sync',
-        '--enable-unsafe-swiftshader', ...args],
-    });
+    browser = await launch(fs.mkdtempSync(path.join(out, 'profile-')), args);
   } catch (e) {
     server.kill();
     throw e;
@@ -42,6 +35,19 @@ async function serveAndLaunch(out, args = [], isolated = true, folder = WEB) {
     server.kill();
   };
   return { base, browser, stop };
+}
+
+// Debian's headless chromium on the profile folder PROFILE (ARGS added to
+// its command line).
+function launch(profile, args = []) {
+  return puppeteer.launch({
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    userDataDir: profile,
+    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync',
+      '--enable-unsafe-swiftshader', ...args],
+  });
 }
 
 // CHECK's first truthy answer, asked every quarter second; past the guard
@@ -94,4 +100,4 @@ function nativeDump(dir, name) {
   return dumps([`dump /dumps/${name}.plist\n${fs.readFileSync(path.join(dir, `${name}.plist`), 'utf8')}`])[name];
 }
 
-module.exports = { ROOT, WEB, serveAndLaunch, until, dumps, script, native, nativeDump };
+module.exports = { ROOT, WEB, serveAndLaunch, launch, until, dumps, script, native, nativeDump };

@@ -220,6 +220,14 @@ bool EAGLView::setFullscreen(bool fullscreen) {
     return true;
 }
 
+bool EAGLView::requestFullscreenFromInput(bool landscape) {
+    if (!m_host || !m_host->requestFullscreenFromInput(landscape)) {
+        return false;
+    }
+    setNeedsLayout();
+    return true;
+}
+
 bool EAGLView::isFullscreen() const { return m_host && m_host->isFullscreen(); }
 
 void EAGLView::surfaceResized(int width, int height) {

@@ -129,6 +129,8 @@ public:
     bool resizeSurface(int width, int height);
     bool setFullscreen(bool fullscreen);
     bool isFullscreen() const;
+    // Full screen from the player's input (GLHost::requestFullscreenFromInput).
+    bool requestFullscreenFromInput(bool landscape);
     // Asks for a layout before the next frame (the frame driver runs it).
     void setNeedsLayout() { m_needsLayout = true; }
     void layoutIfNeeded();

@@ -161,6 +161,12 @@ WKSize WKEGLView::getWindowSizeInPoints() const {
     return WKSize(pixels.width / scale, pixels.height / scale);
 }
 
+bool WKEGLView::requestFullscreenFromInput(FullscreenOrientation orientation) {
+    EAGLView* platformView = EAGLView::sharedEGLView();
+    WKGuard(platformView, "WKEGLView::requestFullscreenFromInput: there is no window yet");
+    return platformView && platformView->requestFullscreenFromInput(orientation == kFullscreenLandscape);
+}
+
 bool WKEGLView::isFullscreen() const {
     const EAGLView* platformView = EAGLView::sharedEGLView();
     return platformView && platformView->isFullscreen();

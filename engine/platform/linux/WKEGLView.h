@@ -48,6 +48,9 @@ public:
     // the application hears it (applicationScreenSizeChanged).
     bool setFullscreen(bool fullscreen);
     bool isFullscreen() const;
+    // See WKEGLViewProtocol: in a page the browser's full screen and
+    // orientation lock, on the desktop setFullscreen(true).
+    bool requestFullscreenFromInput(FullscreenOrientation orientation) override;
 
     // The window's title, icon and vertical sync while the program runs;
     // each false where there is no window yet (the launch options choose

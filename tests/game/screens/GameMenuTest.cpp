@@ -12,6 +12,7 @@
 #include "audio/AudioEngine.h"
 #include "engine/nodes/WKMenu.h"
 #include "engine/nodes/WKMenuItemSprite.h"
+#include "engine/platform/WKEGLViewProtocol.h"
 #include "engine/textures/WKTextureCache.h"
 #include "game/screens/AEStoreMenu.h"
 #include "game/screens/GameMenu.h"
@@ -29,7 +30,7 @@ protected:
     }
 
     // The menu's items in their order: play, more games, rate, Twitter,
-    // Facebook, sound, settings, high score.
+    // Facebook, sound, settings, high score, full screen.
     wick::WKMenuItemSprite* item(int index) const {
         return dynamic_cast<wick::WKMenuItemSprite*>(menu->menu->getChildren()->objectAtIndex(index));
     }
@@ -100,13 +101,14 @@ TEST_F(GameMenuTest, SettingsPanelOpensToTheWindowAndClosesToNothing) {
     setDeviceClass(false, true, false);
     openMenu(1024, 768);
     wick::WKMenuItemSprite* panelButtons[] = {menu->twitterItem, menu->facebookItem, menu->soundItem,
-                                              menu->highScoreItem};
+                                              menu->highScoreItem, menu->fullscreenItem};
     for (wick::WKMenuItemSprite* button : panelButtons) {
         EXPECT_EQ(button->getScale(), 0.0f);
     }
     // Closed, the panel's buttons cannot be touched where they lie.
     tapAt(layout(850, 250).x, layout(850, 250).y);
     tapAt(layout(850, 430).x, layout(850, 430).y);
+    tapAt(layout(690, 450).x, layout(690, 450).y);
     EXPECT_EQ(audio.count("playEffect MainMenuselect.mp3"), 0);
     EXPECT_TRUE(HostURLOpener::requests().empty());
 
@@ -161,6 +163,22 @@ TEST_F(GameMenuTest, EachButtonClicksThenDoesItsJob) {
         ASSERT_GT(audio.calls.size(), before);
         EXPECT_EQ(audio.calls[before], "playEffect MainMenuselect.mp3");
     }
+}
+
+// The panel's full-screen button asks the view for full screen from the
+// tap (held sideways where a browser can lock it): on the desktop the
+// window's full screen, headless the 1920 x 1080 desktop.
+TEST_F(GameMenuTest, FullScreenButtonTakesTheScreenFromTheTap) {
+    openMenu();
+    tapNode(settings());
+    frames(32);
+    audio.calls.clear();
+    tapAt(layout(690, 450).x, layout(690, 450).y);
+    frames(2);
+    const wick::WKSize frame = wick::WKDirector::sharedDirector()->getOpenGLView()->getFrameSize();
+    EXPECT_EQ(frame.width, 1920.0f);
+    EXPECT_EQ(frame.height, 1080.0f);
+    EXPECT_EQ(audio.count("playEffect MainMenuselect.mp3"), 1);
 }
 
 TEST_F(GameMenuTest, MutedSoundOutlastsTheMenuAndUnmutingRestartsTheTheme) {

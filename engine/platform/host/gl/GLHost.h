@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/host/gl/HostPageFullscreen.h"
+
 namespace wick {
 
 // A real OpenGL ES 2.0 context with somewhere to draw, as the platform gives
@@ -55,6 +57,16 @@ public:
         return false;
     }
     virtual bool isFullscreen() const { return false; }
+    // Full screen asked from the player's touch, click or key, sideways
+    // where LANDSCAPE and the screen can be locked: the page's own full
+    // screen where the platform has one (HostPageFullscreen, a browser's),
+    // else setFullscreen(true).
+    virtual bool requestFullscreenFromInput(bool landscape) {
+        if (HostPageFullscreen::available()) {
+            return HostPageFullscreen::request(landscape);
+        }
+        return setFullscreen(true);
+    }
     // The window's title, its icon (RGBA, straight alpha, top row first, as
     // small as the caller made it) and whether the swap waits for vertical
     // sync, each at any time; false where the host cannot.
