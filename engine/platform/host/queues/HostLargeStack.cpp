@@ -51,9 +51,11 @@ void enter() {
 
 }  // namespace
 
-bool HostLargeStack::run(const std::function<void()>& call, size_t bytes) {
+bool HostLargeStack::run(const std::function<void()>& call, size_t asked) {
     const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
-    bytes = (bytes + page - 1) / page * page;
+    // Never changed once set: getcontext below returns twice, and a value
+    // changed between the two returns may be lost in a register.
+    const size_t bytes = (asked + page - 1) / page * page;
     // The lowest page stays unmapped for access: a recursion past the stack
     // faults there instead of writing over whatever lies below.
     void* mapping = ::mmap(nullptr, bytes + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
