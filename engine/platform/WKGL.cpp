@@ -31,15 +31,19 @@ bool wkglDesktopContext() {
 
 namespace {
 
-// Whether GL_EXTENSIONS names the extension as a whole word.
 bool contextLists(const char* extension) {
-    const char* all = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    if (!all) {
+    return wkglListsExtension(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), extension);
+}
+
+}  // namespace
+
+bool wkglListsExtension(const char* list, const char* extension) {
+    if (!list) {
         return false;
     }
     const size_t length = std::strlen(extension);
-    for (const char* at = std::strstr(all, extension); at; at = std::strstr(at + 1, extension)) {
-        const bool starts = at == all || at[-1] == ' ';
+    for (const char* at = std::strstr(list, extension); at; at = std::strstr(at + 1, extension)) {
+        const bool starts = at == list || at[-1] == ' ';
         const bool ends = at[length] == '\0' || at[length] == ' ';
         if (starts && ends) {
             return true;
@@ -47,8 +51,6 @@ bool contextLists(const char* extension) {
     }
     return false;
 }
-
-}  // namespace
 
 bool wkglLoadExtensions(void* (*getProcAddress)(const char* name)) {
     g_wkglExtensions = {};

@@ -35,6 +35,10 @@ extern unsigned int g_wkglCalls;
 // when either is missing; the engine draws without them (see
 // engine/platform/WKGLFeatures.h).
 bool wkglLoadExtensions(void* (*getProcAddress)(const char* name));
+// Whether a space-separated extension list (GL's, EGL's) names the
+// extension as a whole word, not as the start of a longer name. A null
+// list names none.
+bool wkglListsExtension(const char* list, const char* extension);
 
 // Whether the current context is desktop OpenGL rather than GL ES (a host
 // takes one where no GL ES context is offered, as on Windows): shaders are

@@ -32,15 +32,8 @@ bool contextHasMultisample() {
 
 // Whether the context can draw into a BGRA colour texture.
 bool contextHasBGRATextures() {
-    const char* list = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    const char* name = "GL_EXT_texture_format_BGRA8888";
-    const size_t length = std::strlen(name);
-    for (const char* p = list ? std::strstr(list, name) : nullptr; p; p = std::strstr(p + 1, name)) {
-        if ((p == list || p[-1] == ' ') && (p[length] == ' ' || p[length] == '\0')) {
-            return true;
-        }
-    }
-    return false;
+    return wkglListsExtension(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)),
+                              "GL_EXT_texture_format_BGRA8888");
 }
 
 // Deletes a GL object that exists and zeroes its name.

@@ -6,34 +6,16 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
-#include <cstring>
-
 #include "engine/base/WKLog.h"
+#include "engine/platform/WKGL.h"
 
 namespace wick {
-
-namespace {
-
-bool hasExtension(const char* list, const char* name) {
-    if (!list) {
-        return false;
-    }
-    size_t len = std::strlen(name);
-    for (const char* p = std::strstr(list, name); p; p = std::strstr(p + 1, name)) {
-        if ((p == list || p[-1] == ' ') && (p[len] == ' ' || p[len] == '\0')) {
-            return true;
-        }
-    }
-    return false;
-}
-
-}  // namespace
 
 bool HeadlessContext::create(void** displayOut, void** contextOut, void** surfaceOut) {
     EGLDisplay display = EGL_NO_DISPLAY;
     bool surfaceless = false;
     const char* clientExts = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
-    if (hasExtension(clientExts, "EGL_MESA_platform_surfaceless")) {
+    if (wkglListsExtension(clientExts, "EGL_MESA_platform_surfaceless")) {
         auto getPlatformDisplay =
             reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
         if (getPlatformDisplay) {

@@ -8,19 +8,6 @@
 
 namespace wick {
 
-static bool hasExtension(const char* list, const char* name) {
-    if (!list) {
-        return false;
-    }
-    size_t len = std::strlen(name);
-    for (const char* p = std::strstr(list, name); p; p = std::strstr(p + 1, name)) {
-        if ((p == list || p[-1] == ' ') && (p[len] == ' ' || p[len] == '\0')) {
-            return true;
-        }
-    }
-    return false;
-}
-
 std::unique_ptr<HeadlessGLHost> HeadlessGLHost::create(int width, int height, int depthBits, int stencilBits) {
     std::unique_ptr<HeadlessGLHost> host(new HeadlessGLHost(width, height));
     if (!host->init(depthBits, stencilBits)) {
@@ -80,7 +67,7 @@ bool HeadlessGLHost::init(int depthBits, int stencilBits) {
     // screen-aligned rectangles on a fast path only into BGRA, the layout of
     // a window's buffer, so frames cost what a window's cost. Read back as
     // RGBA, the bytes are the same.
-    if (hasExtension(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), "GL_EXT_texture_format_BGRA8888")) {
+    if (wkglListsExtension(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), "GL_EXT_texture_format_BGRA8888")) {
         GLint unit = 0;
         GLint bound = 0;
         glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
