@@ -66,6 +66,26 @@ write_pc() { # name version libs cflags [requires]
     "$PREFIX" "$1" "$1" "$2" "${5:-}" "$3" "$4" > "$PREFIX/lib/pkgconfig/$1.pc"
 }
 
+# Box2D is compiled from its sources without its own CMake build, so no
+# CMake package comes with it: this writes the one find_package(box2d)
+# reads, an imported box2d::box2d on $PREFIX/lib/libbox2d.a (found from
+# wherever the prefix is moved to) with the version rule "the same major,
+# not older", as $PREFIX/lib/cmake/box2d/box2dConfig{,Version}.cmake.
+write_box2d_package() { # version
+  mkdir -p "$PREFIX/lib/cmake/box2d"
+  printf '%s\n' 'if(NOT TARGET box2d::box2d)' \
+    '  get_filename_component(_box2d_prefix "${CMAKE_CURRENT_LIST_DIR}/../../.." ABSOLUTE)' \
+    '  add_library(box2d::box2d STATIC IMPORTED)' \
+    '  set_target_properties(box2d::box2d PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${_box2d_prefix}/include"' \
+    '    IMPORTED_LINK_INTERFACE_LANGUAGES CXX IMPORTED_LOCATION "${_box2d_prefix}/lib/libbox2d.a")' \
+    '  unset(_box2d_prefix)' 'endif()' > "$PREFIX/lib/cmake/box2d/box2dConfig.cmake"
+  printf '%s\n' "set(PACKAGE_VERSION $1)" \
+    "if(PACKAGE_FIND_VERSION VERSION_GREATER PACKAGE_VERSION OR (PACKAGE_FIND_VERSION AND NOT PACKAGE_FIND_VERSION_MAJOR EQUAL ${1%%.*}))" \
+    '  set(PACKAGE_VERSION_COMPATIBLE FALSE)' 'else()' '  set(PACKAGE_VERSION_COMPATIBLE TRUE)' \
+    '  if(PACKAGE_FIND_VERSION VERSION_EQUAL PACKAGE_VERSION)' '    set(PACKAGE_VERSION_EXACT TRUE)' '  endif()' 'endif()' \
+    > "$PREFIX/lib/cmake/box2d/box2dConfigVersion.cmake"
+}
+
 # Builds every row of RECIPE (a function printing the rows) not yet built in
 # $CACHE with build_one, side by side: a library starts once what NEEDS (a
 # function: NAME -> names) lists is built. Most of a cold build is spent in
