@@ -787,10 +787,13 @@ void WKLauncher::endRun(unsigned int drawn, const std::function<void(int)>& done
                                   : m_windowHost->saveLastFrame(m_options.screenshot);
     if (!saved) {
         const int reason = errno;
+        // A window reads back its last frame alone: a run that ended before
+        // it (the window closed) has none to save.
+        const std::string why = reason != 0 ? HostFileWriter::failureReason(reason)
+                                : drawn == 0 ? "no frame was drawn"
+                                             : "the run ended before its last frame, and no earlier one was read back";
         std::fprintf(stderr, "%s: cannot save %s: %s\n", m_shownName.c_str(), quoted(m_options.screenshot).c_str(),
-                     reason != 0           ? HostFileWriter::failureReason(reason).c_str()
-                     : drawn == 0          ? "no frame was drawn"
-                                           : "the window showed its last frame before the run's end, unread");
+                     why.c_str());
         done(1);
         return;
     }
