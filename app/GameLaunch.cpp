@@ -411,6 +411,8 @@ void GameLaunch::runScriptThen(std::function<void(int)> done) {
     options.seeded = m_bSeeded;
     options.seed = m_nSeed;
     options.outputDir = m_screenshotDir;
+    // --screenshot saves the frame the script ends on.
+    options.keepFinalFrame = !launchOptions.screenshot.empty();
     options.startUp = [application] { return application->launchOnView(); };
     m_runner.reset(new ScriptRunner(options));
     m_runner->loadEvents(std::move(m_scriptEvents));

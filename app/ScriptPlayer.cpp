@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <utility>
 
@@ -32,6 +33,7 @@ void ScriptPlayer::load(std::vector<ScriptEvent>&& events) {
 
 void ScriptPlayer::rewind() {
     m_next = 0;
+    m_waitedFor = SIZE_MAX;
     m_coming = 1;
     m_heldInputs.clear();
     m_fingerLifts.clear();
@@ -95,6 +97,14 @@ bool ScriptPlayer::dispatchDue(long long shown, double rate, unsigned int coming
             askWindowSize();
             return true;
         }
+        // A screenshot of a frame the window did not read waits for the
+        // next frame, which is read; once only, so a window that cannot
+        // read its frames fails the capture rather than hold the script.
+        if (event.kind == ScriptEvent::kScreenshot && m_waitedFor != m_next && !m_stage->shownFrameKept()) {
+            m_waitedFor = m_next;
+            askWindowSize();
+            return true;
+        }
         ++m_next;
         if (!event.isCapture()) {
             inputDue = std::min(inputDue, due);
@@ -111,6 +121,24 @@ bool ScriptPlayer::dispatchDue(long long shown, double rate, unsigned int coming
     }
     askWindowSize();
     return !m_heldInputs.empty();
+}
+
+ScriptPlayer::CapturesDue ScriptPlayer::capturesDue(long long shown, double rate) const {
+    CapturesDue due{false, false};
+    if (m_captureFailed) {
+        return due;
+    }
+    // As dispatchDue takes them: the captures next in the script, due by
+    // the frame; an input before a capture makes it wait for a frame.
+    for (size_t i = m_next; i < m_events.size(); ++i) {
+        const ScriptEvent& event = m_events[i];
+        if (!event.isCapture() || captureFrameAt(event.time, rate) > shown) {
+            return due;
+        }
+        due.screenshot = due.screenshot || event.kind == ScriptEvent::kScreenshot;
+    }
+    due.last = settled();
+    return due;
 }
 
 bool ScriptPlayer::betweenSteps(unsigned int ran, bool last) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <vector>
 
@@ -36,6 +38,10 @@ public:
         virtual bool capture(const ScriptEvent& event) = 0;
         // Asks the window for a new size; it reports the size itself.
         virtual void resizeWindow(int width, int height) = 0;
+        // Whether the frame last drawn can still be read: a window reads
+        // back only the frames a capture wants, and on the real clock a
+        // capture may come due only after its frame was shown.
+        virtual bool shownFrameKept() const { return true; }
     };
 
     explicit ScriptPlayer(Stage* stage) : m_stage(stage) {}
@@ -85,6 +91,16 @@ public:
         return m_heldInputs.empty() && m_fingerLifts.empty() && m_keyLifts.empty() && m_source.pendingCount() == 0;
     }
     bool captureFailed() const { return m_captureFailed; }
+    // What the captures that dispatchDue would take once the clock shows
+    // the frame need, asked before that frame is shown: whether one is a
+    // screenshot (the frame's pixels must be read before the swap), and
+    // whether nothing of the script is left after them (the script ends
+    // with the frame).
+    struct CapturesDue {
+        bool screenshot;
+        bool last;
+    };
+    CapturesDue capturesDue(long long shown, double rate) const;
 
     // ---- what the commands' rows make -----------------------------------
     // A host event for the coming frame.
@@ -158,6 +174,8 @@ private:
     // The time of the line being played.
     double m_playing = 0.0;
     size_t m_next = 0;
+    // The screenshot that waited a frame for its frame to be read.
+    size_t m_waitedFor = SIZE_MAX;
     ScriptEventSource m_source;
     // The frame the coming events of dispatchDue go with.
     unsigned int m_coming = 1;

@@ -113,8 +113,6 @@ bool ScriptRunner::start() {
         // widget layouts clip with the stencil.
         launch.depthFormat = AppController::kViewDepthFormat;
     }
-    // Screenshots in a window too.
-    m_launcher->options().keepLastFrame = true;
     if (!m_launcher->open()) {
         wick::WKLog("ScriptRunner: the launcher cannot open a %d x %d surface", m_options.width, m_options.height);
         m_ownLauncher.reset();
@@ -127,6 +125,9 @@ bool ScriptRunner::start() {
     // frame's time each frame. A desktop window's game runs on the real
     // clock, as a player's does, and so does its script.
     const bool frameClock = m_launcher->replaysOnFrameClock();
+    // A window reads back only the frames the script's screenshots take
+    // (reading one waits for the whole frame to be drawn).
+    m_launcher->setFrameWanted([this] { return wantsFramePixels(); });
     if (frameClock) {
         driver->virtualClock()->set(kClockOrigin);
     }
@@ -187,6 +188,7 @@ void ScriptRunner::finish() {
         return;
     }
     m_started = false;
+    m_launcher->setFrameWanted(nullptr);
     GameAudio::setRecorder(nullptr);
     // The launcher ends the director and the frame driver in the host's
     // context, then lets go of the view and the host.
@@ -300,11 +302,52 @@ bool ScriptRunner::wantsFrame(double seconds) {
     if (m_player.captureFailed()) {
         return false;
     }
-    return seconds >= 0.0 ? shownFrame() < ScriptPlayer::frameAt(seconds, frameRate()) : more || !m_player.settled();
+    m_until = seconds;
+    const bool wanted =
+        seconds >= 0.0 ? shownFrame() < ScriptPlayer::frameAt(seconds, frameRate()) : more || !m_player.settled();
+    if (wanted) {
+        return true;
+    }
+    // Once at most: a window that reads nothing (no pixels to read) must
+    // not hold the script forever.
+    if (!m_drewForFinalFrame && finalFrameMissing()) {
+        m_drewForFinalFrame = true;
+        return true;
+    }
+    return false;
+}
+
+bool ScriptRunner::wantsFramePixels() const {
+    if (!m_started) {
+        return false;
+    }
+    const double rate = frameRate();
+    // The clock's frame once this one is shown: on the frames' clock the
+    // frame moved it on as it began. On the real clock it is read now,
+    // before the swap: a swap that ends in the clock's next frame leaves
+    // the capture due then to the next frame drawn, which is read.
+    const long long shown = shownFrame();
+    const ScriptPlayer::CapturesDue due = m_player.capturesDue(shown, rate);
+    if (due.screenshot) {
+        return true;
+    }
+    if (!m_options.keepFinalFrame) {
+        return false;
+    }
+    return m_until >= 0.0 ? shown >= ScriptPlayer::frameAt(m_until, rate) : due.last;
+}
+
+bool ScriptRunner::finalFrameMissing() const {
+    return m_options.keepFinalFrame && !m_player.captureFailed() && !shownFrameKept() && m_frames > 0;
+}
+
+bool ScriptRunner::shownFrameKept() const {
+    return !m_launcher || m_launcher->isHeadless() || !m_launcher->lastFrame().empty();
 }
 
 void ScriptRunner::playUntilThen(double seconds, std::function<void(unsigned int)> done) {
     const unsigned int before = m_frames;
+    m_drewForFinalFrame = false;
     auto finished = [this, before, done] { done(m_frames - before); };
     if (!wantsFrame(seconds)) {
         finished();

@@ -66,6 +66,11 @@ public:
         // Headless: the sound mix written to this file (the launcher's
         // --audio-out); empty plays it.
         std::string audioOut;
+        // The frame the script ends on is read back in a window too, for a
+        // screenshot of it taken after the run (the launcher's
+        // --screenshot). A window reads back no other frame but those its
+        // screenshots show (headless, any frame is read when asked for).
+        bool keepFinalFrame = false;
         // The first scene, run once the director has its view.
         std::function<wick::WKScene*()> firstScene;
         // Replaces the default start-up (director, view, design size equal
@@ -143,7 +148,10 @@ public:
     // The state now, and the dumps taken by the script.
     ScriptDump dumpNow(const std::string& name);
     const std::vector<ScriptDump>& dumps() const { return m_dumps; }
-    // The last frame drawn: RGBA, bottom row first, width x height.
+    // The last frame drawn: RGBA, bottom row first, width x height. In a
+    // window, empty unless the frame was read back: a screenshot was due
+    // with it, it was the script's last with keepFinalFrame, or the
+    // launcher keeps every frame (WKLaunchOptions::keepLastFrame).
     const std::vector<uint8_t>& lastFrame() const;
     bool saveScreenshot(const std::string& path) const;
     // The path a capture of that name is written to.
@@ -169,12 +177,20 @@ private:
     // The frame the clock shows: its seconds since the start at the frame
     // rate, rounded.
     long long shownFrame() const;
+    // Asked by a window just before it shows a frame: whether a screenshot
+    // will take the frame, or it ends the script with keepFinalFrame.
+    bool wantsFramePixels() const;
+    // The script would stop here with keepFinalFrame, but the window did
+    // not read the frame it stops on (on the real clock the last frame is
+    // known only once shown).
+    bool finalFrameMissing() const;
 
     // Where the script plays, for the player.
     void surfaceSize(int* width, int* height) const override;
     bool isHeadless() const override;
     bool capture(const ScriptEvent& event) override;
     void resizeWindow(int width, int height) override;
+    bool shownFrameKept() const override;
 
     Options m_options;
     ScriptPlayer m_player;
@@ -186,4 +202,9 @@ private:
     double m_startTime = 0.0;
     unsigned int m_frames = 0;
     bool m_started = false;
+    // Where the playing stretch stops: seconds of the clock, or below 0
+    // until the script has played out.
+    double m_until = -1.0;
+    // A frame drawn only to read the script's last one (finalFrameMissing).
+    bool m_drewForFinalFrame = false;
 };

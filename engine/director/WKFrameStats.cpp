@@ -41,6 +41,7 @@ struct Record {
     unsigned int glCallsAtStart = 0;
     unsigned int glCallsUncounted = 0;
     unsigned int glCallsUncountedFrom = 0;
+    unsigned int pixelReadsAtStart = 0;
     WKFrameFigures current;
     WKFrameFigures last;
 
@@ -137,6 +138,7 @@ bool WKFrameStats::beginFrame() {
     r.cpuStart = r.cpu();
     r.current.startSeconds = r.lastMark;
     r.glCallsAtStart = g_wkglCalls;
+    r.pixelReadsAtStart = g_wkglPixelReads;
     r.glCallsUncounted = 0;
     clearDrawCounts();
     return true;
@@ -204,6 +206,7 @@ void WKFrameStats::endFrame(unsigned int frameNumber) {
     f.frame = frameNumber;
     // Unsigned differences: right across the counter's wrap too.
     f.glCalls = g_wkglCalls - r.glCallsAtStart - r.glCallsUncounted;
+    f.pixelReads = g_wkglPixelReads - r.pixelReadsAtStart;
     for (double ms : f.phaseMs) {
         f.wallMs += ms;
     }
@@ -252,7 +255,7 @@ WKFrameStatsReport WKFrameStats::report() {
         WKFrameFigures& mean = out.mean;
         WKFrameFigures& worst = out.worst;
         // Sums of the counters fit: at most kWindowFrames of them.
-        double steps = 0, draws = 0, quads = 0, vertices = 0, textures = 0, programs = 0, labels = 0, glCalls = 0;
+        double steps = 0, draws = 0, quads = 0, vertices = 0, textures = 0, programs = 0, labels = 0, glCalls = 0, pixelReads = 0;
         for (size_t i = from; i < frames.size(); ++i) {
             const WKFrameFigures& f = frames[i];
             mean.wallMs += f.wallMs;
@@ -271,6 +274,7 @@ WKFrameStatsReport WKFrameStats::report() {
             programs += f.programChanges;
             labels += f.labelsShaped;
             glCalls += f.glCalls;
+            pixelReads += f.pixelReads;
             worst.fixedSteps = std::max(worst.fixedSteps, f.fixedSteps);
             worst.draws = std::max(worst.draws, f.draws);
             worst.quads = std::max(worst.quads, f.quads);
@@ -279,6 +283,7 @@ WKFrameStatsReport WKFrameStats::report() {
             worst.programChanges = std::max(worst.programChanges, f.programChanges);
             worst.labelsShaped = std::max(worst.labelsShaped, f.labelsShaped);
             worst.glCalls = std::max(worst.glCalls, f.glCalls);
+            worst.pixelReads = std::max(worst.pixelReads, f.pixelReads);
         }
         const double n = out.windowFrames;
         mean.wallMs /= n;
@@ -296,6 +301,7 @@ WKFrameStatsReport WKFrameStats::report() {
         mean.programChanges = rounded(programs);
         mean.labelsShaped = rounded(labels);
         mean.glCalls = rounded(glCalls);
+        mean.pixelReads = rounded(pixelReads);
         mean.frame = worst.frame = r.last.frame;
         mean.startSeconds = worst.startSeconds = r.last.startSeconds;
     }

@@ -47,6 +47,9 @@ struct WKFrameFigures {
     // own (the panel): counted where the engine reaches GL
     // (engine/platform/WKGL.h).
     unsigned int glCalls = 0;
+    // Of those, the frame's pixels read back (glReadPixels): a read waits
+    // for the drawing to finish, so only a frame someone asks for is read.
+    unsigned int pixelReads = 0;
 
     // The slowest phase.
     WKFramePhase slowestPhase() const;

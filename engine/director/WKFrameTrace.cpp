@@ -66,12 +66,13 @@ bool WKFrameTrace::start() {
             m_origin = f.startSeconds;
         }
         const double start = 1e6 * (f.startSeconds - m_origin);
-        char args[256];
+        char args[384];
         std::snprintf(args, sizeof args,
                       "\"frame\":%u,\"cpu_ms\":%.3f,\"fixed_steps\":%u,\"draws\":%u,\"quads\":%u,\"vertices\":%u,"
-                      "\"texture_changes\":%u,\"program_changes\":%u,\"labels_shaped\":%u,\"gl_calls\":%u",
+                      "\"texture_changes\":%u,\"program_changes\":%u,\"labels_shaped\":%u,\"gl_calls\":%u,"
+                      "\"pixel_reads\":%u",
                       f.frame, f.cpuMs, f.fixedSteps, f.draws, f.quads, f.vertices, f.textureChanges,
-                      f.programChanges, f.labelsShaped, f.glCalls);
+                      f.programChanges, f.labelsShaped, f.glCalls, f.pixelReads);
         std::string events = completeEvent("frame", "frame", start, 1000.0 * f.wallMs, 0, args);
         double at = start;
         for (int p = 0; p < kWKFramePhaseCount; ++p) {

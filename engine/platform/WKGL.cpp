@@ -8,6 +8,7 @@ namespace wick {
 
 WKGLExtensionEntryPoints g_wkglExtensions = {};
 unsigned int g_wkglCalls = 0;
+unsigned int g_wkglPixelReads = 0;
 
 namespace {
 

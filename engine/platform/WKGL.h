@@ -29,6 +29,10 @@ extern WKGLExtensionEntryPoints g_wkglExtensions;
 // statistics (WKFrameStats) take the difference over a frame; nothing else
 // writes it.
 extern unsigned int g_wkglCalls;
+// Of those, the glReadPixels calls: a read waits for the frame's drawing to
+// finish (the whole frame, on a software rasteriser or in a page), so the
+// frame statistics count them apart.
+extern unsigned int g_wkglPixelReads;
 
 // Resolves the extension entry points through the given loader (the host's
 // eglGetProcAddress), for the extensions GL_EXTENSIONS lists. Returns false
@@ -171,7 +175,7 @@ void wkGLFlushPendingDraws();
 #define glLinkProgram(...) WKGL_COUNTED(::glLinkProgram(__VA_ARGS__))
 #define glPixelStorei(...) WKGL_COUNTED(::glPixelStorei(__VA_ARGS__))
 #define glPolygonOffset(...) WKGL_COUNTED(::glPolygonOffset(__VA_ARGS__))
-#define glReadPixels(...) WKGL_COUNTED(::glReadPixels(__VA_ARGS__))
+#define glReadPixels(...) WKGL_COUNTED((++::wick::g_wkglPixelReads, ::glReadPixels(__VA_ARGS__)))
 #define glReleaseShaderCompiler() WKGL_COUNTED(::glReleaseShaderCompiler())
 #define glRenderbufferStorage(...) WKGL_COUNTED(::glRenderbufferStorage(__VA_ARGS__))
 #define glSampleCoverage(...) WKGL_COUNTED(::glSampleCoverage(__VA_ARGS__))

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "engine/base/WKPoolManager.h"
 #include "engine/director/WKAudioClock.h"
@@ -601,7 +602,7 @@ bool WKLauncher::open() {
         m_windowHost = SDLGLHost::create(m_options.title.c_str(), m_options.width, m_options.height,
                                          m_options.resizable, depthBits, stencilBits);
         if (m_windowHost) {
-            m_windowHost->setKeepsFrames(m_options.keepLastFrame || !m_options.screenshot.empty());
+            m_windowHost->setKeepsFrames(m_options.keepLastFrame);
             dressWindow();
         }
         host = m_windowHost.get();
@@ -703,6 +704,16 @@ void WKLauncher::runThen(WKApplication& app, std::function<void(int)> done) {
     WKDirectorCaller::sharedDirectorCaller()->setFrameLimit(tapsFirst ? before : frames);
     startWatching();
     startFrameStats();
+    if (m_windowHost && !m_options.screenshot.empty() && !m_options.keepLastFrame) {
+        // The screenshot is of the run's last frame: only that one is read
+        // back. A run without an end (until the window is closed) cannot
+        // tell its last frame before it is gone, so it keeps every one.
+        if (frames == 0) {
+            m_windowHost->setKeepsFrames(true);
+        } else {
+            m_windowHost->setFrameWanted([frames] { return WKDirector::sharedDirector()->getTotalFrames() >= frames; });
+        }
+    }
     if (!app.launch()) {
         // The application has said why, or should have: this line is sure.
         std::fprintf(stderr, "%s: the application did not start (its applicationDidFinishLaunching returned false)\n",
@@ -776,8 +787,13 @@ void WKLauncher::endRun(unsigned int drawn, const std::function<void(int)>& done
                                   : m_windowHost->saveLastFrame(m_options.screenshot);
     if (!saved) {
         const int reason = errno;
+        // A window reads back its last frame alone: a run that ended before
+        // it (the window closed) has none to save.
+        const std::string why = reason != 0 ? HostFileWriter::failureReason(reason)
+                                : drawn == 0 ? "no frame was drawn"
+                                             : "the run ended before its last frame, and no earlier one was read back";
         std::fprintf(stderr, "%s: cannot save %s: %s\n", m_shownName.c_str(), quoted(m_options.screenshot).c_str(),
-                     reason != 0 ? HostFileWriter::failureReason(reason).c_str() : "no frame was drawn");
+                     why.c_str());
         done(1);
         return;
     }
@@ -878,6 +894,12 @@ HostEventSource* WKLauncher::headlessEvents() const {
 
 GLHost* WKLauncher::host() const {
     return m_headless ? static_cast<GLHost*>(m_headlessHost.get()) : static_cast<GLHost*>(m_windowHost.get());
+}
+
+void WKLauncher::setFrameWanted(std::function<bool()> check) {
+    if (m_windowHost) {
+        m_windowHost->setFrameWanted(std::move(check));
+    }
 }
 
 const std::vector<uint8_t>& WKLauncher::lastFrame() const {

@@ -84,8 +84,12 @@ struct WKLaunchOptions {
     const char* pixelFormat = kEAGLColorFormatRGBA8;
     unsigned int depthFormat = 0;
     // Keep a copy of every frame a window shows, so lastFrame works in a
-    // window too (a screenshot asks for it by itself). Headless, lastFrame
-    // reads the frame back when it is asked for, so nothing is kept.
+    // window at any moment. It costs every frame a read-back, which waits
+    // for the frame to be drawn (most of a frame's time on a software
+    // rasteriser, or in a page): a program that knows which frames it reads
+    // says so instead (WKLauncher::setFrameWanted), and --screenshot with
+    // --frames reads the last frame alone. Headless, lastFrame reads the
+    // frame back when it is asked for, so nothing is kept either way.
     bool keepLastFrame = false;
     // --watch: files the program reads through the engine's caches (shaders
     // from files, pictures, sprite-sheet lists, particle files, bitmap
@@ -295,9 +299,14 @@ public:
     // frames itself calls it once at its end.
     int finishMix() const;
 
+    // A window reads back the frames check answers true for, asked just
+    // before each is shown (with keepLastFrame, every frame is read
+    // anyway); null asks for none. Headless, nothing: any frame is read
+    // when asked for.
+    void setFrameWanted(std::function<bool()> check);
     // The last frame presented, RGBA with the bottom row first; empty when
-    // none was kept. Headless, it is read back on the first ask after a
-    // frame, so ask between frames.
+    // it was not kept (in a window, a frame not read back). Headless, it is
+    // read back on the first ask after a frame, so ask between frames.
     const std::vector<uint8_t>& lastFrame() const;
     int lastFrameWidth() const;
     int lastFrameHeight() const;

@@ -493,6 +493,112 @@ TEST_F(GameBinaryTest, LargeIconsRunInAWindowToTheEnd) {
     }
 }
 
+// Reading a window's frame back waits for the whole frame to be drawn,
+// so a window reads only the frames a screenshot takes. Over a scripted run
+// in a window, at two rates, the trace counts one read of the pixels, in
+// the frame the script's one screenshot took, and one more in the last
+// frame when --screenshot saves it; without a script, --frames with
+// --screenshot reads the last frame alone. Each picture is the headless
+// run's menu.
+TEST_F(GameBinaryTest, AWindowReadsBackOnlyTheFramesItsScreenshotsTake) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !display[0]) {
+        GTEST_SKIP() << "no X display";
+    }
+    GameRun run;
+    run.environment = {{"DISPLAY", display}};
+    // A dump first, at the same time: it needs no pixels. The times leave
+    // the window's first frame (its start-up, seconds long under the
+    // sanitizers) well behind.
+    const std::string script =
+        writeScript(data.file("menu.script"), "3.0 dump menu\n3.0 screenshot menu\n6.0 dump end\n");
+    const std::string headless = data.file("headless");
+    mkdir(headless.c_str(), 0755);
+    ASSERT_EQ(runGame({"--headless", "--size", "568x320", "--seed", "2", "--script", script, "--screenshot-dir",
+                       headless},
+                      data),
+              0)
+        << slurp(data.file("game.log"));
+    int w = 0, h = 0;
+    const std::vector<uint32_t> want = pixelsOf(headless + "/menu.png", &w, &h);
+    ASSERT_EQ(w, 568);
+    ASSERT_EQ(h, 320);
+
+    const struct {
+        const char* fps;
+        bool script;
+        bool finalShot;
+    } cases[] = {{"60", true, true}, {"30", true, false}, {"60", false, true}};
+    for (const auto& c : cases) {
+        const std::string name = std::string(c.script ? "script" : "plain") + c.fps + (c.finalShot ? "final" : "");
+        SCOPED_TRACE(name);
+        const std::string shots = data.file(name);
+        mkdir(shots.c_str(), 0755);
+        const std::string trace = shots + "/trace.json";
+        std::vector<std::string> arguments = {"--window", "--size", "568x320", "--fps", c.fps, "--seed", "2",
+                                              "--trace", trace};
+        if (c.script) {
+            arguments.insert(arguments.end(), {"--script", script, "--screenshot-dir", shots});
+        } else {
+            arguments.insert(arguments.end(), {"--frames", "90"});
+        }
+        if (c.finalShot) {
+            arguments.insert(arguments.end(), {"--screenshot", shots + "/final.png"});
+        }
+        ASSERT_EQ(runGame(arguments, data, run), 0) << slurp(data.file("game.log"));
+        rapidjson::Document doc;
+        const std::string json = slurp(trace);
+        ASSERT_FALSE(doc.Parse(json.c_str()).HasParseError()) << json.substr(0, 400);
+        unsigned int frames = 0, lastFrame = 0;
+        std::vector<unsigned int> readIn;
+        for (const rapidjson::Value& e : doc["traceEvents"].GetArray()) {
+            if (std::string(e["name"].GetString()) != "frame") {
+                continue;
+            }
+            ++frames;
+            lastFrame = e["args"]["frame"].GetUint();
+            for (unsigned int n = e["args"]["pixel_reads"].GetUint(); n > 0; --n) {
+                readIn.push_back(lastFrame);
+            }
+        }
+        EXPECT_GE(frames, 30u);
+        std::vector<std::string> pictures;
+        if (c.script) {
+            // The screenshot's frame, at 3 s of 6, then the last if saved.
+            ASSERT_EQ(readIn.size(), c.finalShot ? 2u : 1u) << "frames read back over " << frames << " frames";
+            EXPECT_LT(readIn[0], lastFrame);
+            pictures.push_back(shots + "/menu.png");
+            EXPECT_EQ(dumpValue(shots + "/menu.plist", "scene"), dumpValue(headless + "/menu.plist", "scene"));
+        } else {
+            EXPECT_EQ(frames, 90u);
+            ASSERT_EQ(readIn.size(), 1u);
+        }
+        if (c.finalShot) {
+            EXPECT_EQ(readIn.back(), lastFrame);
+            pictures.push_back(shots + "/final.png");
+        }
+        for (const std::string& picture : pictures) {
+            SCOPED_TRACE(picture);
+            int w2 = 0, h2 = 0;
+            const std::vector<uint32_t> got = pixelsOf(picture, &w2, &h2);
+            ASSERT_EQ(w2, w);
+            ASSERT_EQ(h2, h);
+            // The menu stands still: the window's frame on the real clock
+            // is the headless one's, near enough.
+            double difference = 0.0;
+            for (size_t i = 0; i < want.size(); ++i) {
+                for (int shift = 0; shift < 24; shift += 8) {
+                    const int a = static_cast<int>((want[i] >> shift) & 0xff);
+                    const int b = static_cast<int>((got[i] >> shift) & 0xff);
+                    difference += std::abs(a - b);
+                }
+            }
+            EXPECT_LT(difference / (3.0 * want.size()), 1.0) << "mean channel difference against the headless menu";
+            EXPECT_GE(coloursOf(picture), 8);
+        }
+    }
+}
+
 // The one-copy rule fails closed: with a folder where the data folder's
 // lock file should be, the game refuses to start with one line naming it
 // and what to do, status 1, before it reads or writes any saved data.

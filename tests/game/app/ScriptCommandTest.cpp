@@ -34,7 +34,11 @@ public:
         said.push_back("window " + std::to_string(width) + "x" + std::to_string(height));
     }
 
+    bool shownFrameKept() const override { return kept; }
+
     bool headless = true;
+    // Whether the window read the frame it showed last.
+    bool kept = true;
     std::vector<std::string> said;
 };
 
@@ -149,6 +153,52 @@ TEST(ScriptCommandTest, EachCommandMakesTheHostEventsOfItsRow) {
     for (int kind = ScriptEvent::kTap; kind <= ScriptEvent::kResize; ++kind) {
         EXPECT_EQ(ScriptCommand::of(static_cast<ScriptEvent::Kind>(kind)).kind, kind);
     }
+}
+
+// A window reads back only the frames screenshots take: before a frame is
+// shown the player says whether the captures due with it take its pixels
+// and whether the script ends with it. A screenshot of a frame the window
+// did not read waits one frame, and one only.
+TEST(ScriptCommandTest, TheCapturesDueSayWhetherAFramesPixelsAreWanted) {
+    const struct {
+        const char* script;
+        long long shown;
+        bool screenshot;
+        bool last;
+    } cases[] = {
+        {"1 screenshot s\n", 59, false, false},
+        {"1 screenshot s\n", 60, true, true},
+        {"1 dump d\n1 screenshot s\n", 60, true, true},
+        {"1 dump d\n", 60, false, true},
+        {"1 dump d\n2 screenshot s\n", 60, false, false},
+        // An input first: the capture after it waits for the next frame.
+        {"1 tap 0.5 0.5\n1 screenshot s\n", 60, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.script) + " at frame " + std::to_string(c.shown));
+        std::vector<ScriptEvent> events;
+        std::string error;
+        ASSERT_TRUE(ScriptParser::parse(c.script, &events, &error)) << error;
+        StubStage stage;
+        ScriptPlayer player(&stage);
+        player.load(std::move(events));
+        const ScriptPlayer::CapturesDue due = player.capturesDue(c.shown, 60.0);
+        EXPECT_EQ(due.screenshot, c.screenshot);
+        EXPECT_EQ(due.last, c.last);
+    }
+    std::vector<ScriptEvent> events;
+    std::string error;
+    ASSERT_TRUE(ScriptParser::parse("0 screenshot s\n0 dump d\n", &events, &error)) << error;
+    StubStage unread;
+    unread.kept = false;
+    ScriptPlayer player(&unread);
+    player.load(std::move(events));
+    EXPECT_TRUE(player.dispatchDue(1, 60.0, 2));
+    EXPECT_TRUE(unread.said.empty());
+    EXPECT_TRUE(player.capturesDue(2, 60.0).screenshot);
+    // Still unread a frame later: taken (the stage fails it) rather than held.
+    EXPECT_FALSE(player.dispatchDue(2, 60.0, 3));
+    EXPECT_EQ(unread.said, (std::vector<std::string>{"capture s", "capture d"}));
 }
 
 // Times are seconds: an input at t reaches frame round(t x rate) at any

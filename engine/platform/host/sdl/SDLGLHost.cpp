@@ -552,21 +552,33 @@ bool SDLGLHost::drawIntoWindow(unsigned int framebuffer, int width, int height) 
 
 bool SDLGLHost::present() {
     // The view draws straight into the window's framebuffer: nothing to
-    // copy, nothing to ask GL.
-    if (m_keepFrames) {
+    // copy, nothing to ask GL, unless someone wants this frame's pixels.
+    // The swap leaves the back buffer undefined, so the read is now or
+    // never; the check is asked only when nothing else wants the frame.
+    const bool wanted = m_keepFrames || m_keepNext || (m_frameWanted && m_frameWanted());
+    m_keepNext = false;
+    m_lastFrameRead = false;
+    if (wanted) {
         const int w = width(), h = height();
         if (w > 0 && h > 0) {
             m_lastFrame = readPixels(0, 0, w, h);
             m_lastFrameWidth = w;
             m_lastFrameHeight = h;
+            m_lastFrameRead = true;
+            ++m_readBackCount;
         }
     }
     SDL_GL_SwapWindow(m_window);
     return true;
 }
 
+const std::vector<uint8_t>& SDLGLHost::lastFrame() const {
+    static const std::vector<uint8_t> s_none;
+    return m_lastFrameRead ? m_lastFrame : s_none;
+}
+
 bool SDLGLHost::shownFrame(std::vector<uint8_t>* rgba, int* width, int* height) {
-    if (m_lastFrame.empty()) {
+    if (lastFrame().empty()) {
         return false;
     }
     *rgba = m_lastFrame;
@@ -576,7 +588,7 @@ bool SDLGLHost::shownFrame(std::vector<uint8_t>* rgba, int* width, int* height) 
 }
 
 bool SDLGLHost::saveLastFrame(const std::string& path) const {
-    if (m_lastFrame.empty()) {
+    if (lastFrame().empty()) {
         return false;
     }
     return wkSavePixelsAsPNG(path, m_lastFrame.data(), m_lastFrameWidth, m_lastFrameHeight);

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/platform/host/gl/GLHost.h"
@@ -123,15 +125,24 @@ public:
     uint32_t windowID() const;
     SDL_Window* window() const { return m_window; }
 
-    // With keeping on, each present first copies the bound framebuffer's
-    // frame at the window's size (RGBA, bottom row first) for read-back and
-    // saving.
+    // A window's frame is gone once swapped, and reading it back waits for
+    // the whole frame to be drawn (most of a frame's time on a software
+    // rasteriser or in a page), so a present copies the bound framebuffer's
+    // frame at the window's size (RGBA, bottom row first) only when it is
+    // wanted: every frame with keeping on, the one after keepNextFrame, or
+    // one the wanted check, asked just before the swap, answers true for.
     void setKeepsFrames(bool keep) { m_keepFrames = keep; }
-    const std::vector<uint8_t>& lastFrame() const { return m_lastFrame; }
-    int lastFrameWidth() const { return m_lastFrameWidth; }
-    int lastFrameHeight() const { return m_lastFrameHeight; }
+    void keepNextFrame() { m_keepNext = true; }
+    void setFrameWanted(std::function<bool()> wanted) { m_frameWanted = std::move(wanted); }
+    // The copy of the frame last presented; empty when that frame was not
+    // read back (an older copy is never passed off as it).
+    const std::vector<uint8_t>& lastFrame() const;
+    int lastFrameWidth() const { return m_lastFrameRead ? m_lastFrameWidth : 0; }
+    int lastFrameHeight() const { return m_lastFrameRead ? m_lastFrameHeight : 0; }
     bool saveLastFrame(const std::string& path) const;
-    // The kept copy; false when frames are not kept.
+    // How many presented frames were read back.
+    unsigned int readBackCount() const { return m_readBackCount; }
+    // The copy; false when the frame last presented was not read back.
     bool shownFrame(std::vector<uint8_t>* rgba, int* width, int* height) override;
 
 private:
@@ -174,6 +185,11 @@ private:
     int m_resolveTextureHeight;
 
     bool m_keepFrames;
+    bool m_keepNext = false;
+    std::function<bool()> m_frameWanted;
+    // Whether the frame last presented was read into m_lastFrame.
+    bool m_lastFrameRead = false;
+    unsigned int m_readBackCount = 0;
     int m_modifiers = 0;
     // The system cursors made so far, by WKSystemCursor value.
     static const int kCursorShapes = 16;
