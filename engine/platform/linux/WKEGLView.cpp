@@ -171,10 +171,9 @@ bool hasWindowToSize(const char* call, const char* what) {
         return true;
     }
     WKLaunchCheck::nameBeforeLauncher(
-        call, std::string("there is no window yet (the launcher makes it), so ") + what +
-                  ": the launch options choose the window's size (WKLaunchOptions::width and height, --size); make "
-                  "the WKLauncher first and size the design resolution in the application's "
-                  "applicationDidFinishLaunching");
+        call, std::string("there is no window yet (the launcher opens it when it runs), so ") + what +
+                  ": the launch options choose the window's size (WKLaunchOptions::width and height, --size), and "
+                  "the design resolution is set from the application's applicationDidFinishLaunching on");
     return false;
 }
 
