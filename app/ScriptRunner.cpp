@@ -134,8 +134,7 @@ bool ScriptRunner::start() {
     // The script's events come first, then the host's own (a window's).
     wick::GLHost* host = m_launcher->host();
     ScriptEventSource& source = m_player.source();
-    source.window = m_launcher->isHeadless() ? m_launcher->headlessEvents()
-                                             : dynamic_cast<wick::HostEventSource*>(host);
+    source.window = m_launcher->events();
     driver->setHost(host, &source, frameClock);
 
     if (m_options.seeded) {

@@ -12,6 +12,7 @@
 
 #include "audio/AudioEngine.h"
 #include "audio/WABufferManager.h"
+#include "audio/WADefinitions.h"
 #include "audio/WAMixRecorder.h"
 #include "audio/WAMixer.h"
 #include "audio/WASoundEngine.h"
@@ -19,6 +20,7 @@
 #include "engine/base/TypeInfo.h"
 #include "engine/base/WKLog.h"
 #include "engine/files/WKFileUtils.h"
+#include "engine/platform/WKLaunchCheck.h"
 #include "engine/platform/host/files/HostQuote.h"
 
 namespace WickAudio {
@@ -41,6 +43,22 @@ std::string fullPath(const char* path) {
         }
     }
     return files->fullPathForFilename(path);
+}
+
+// Whether a call that takes a sound's file can find it: the names are
+// looked up through the file utilities, which the launcher installs. A call
+// before it is named once (for each call) and does nothing, where the
+// lookup would stop the program.
+bool findsFiles(const char* call) {
+    if (wick::WKFileUtils::isAvailable()) {
+        return true;
+    }
+    wick::WKLaunchCheck::nameBeforeLauncher(
+        call,
+        "called before the launcher installed the file utilities, so no sound file can be found and nothing is "
+        "played or loaded: make the WKLauncher first and use sounds from the application's "
+        "applicationDidFinishLaunching on (a program without the launcher calls WKFileUtilsLinux::install() first)");
+    return false;
 }
 
 // A value held to its range; the first one outside for each kind of value
@@ -129,8 +147,7 @@ wick::HostAudioFilter hostFilter(const Filter& filter) {
     return out;
 }
 
-Sound playWith(AudioEngine* engine, const char* path, const PlayOptions& options,
-               const wick::WAMixer::Place& place);
+Sound playWith(const char* call, const char* path, const PlayOptions& options, const wick::WAMixer::Place& place);
 
 }  // namespace
 
@@ -222,8 +239,10 @@ void Sound::follow(wick::WKNode* node) {
 
 namespace {
 
-Sound playWith(AudioEngine* /*engine*/, const char* path, const PlayOptions& options,
-               const wick::WAMixer::Place& place) {
+Sound playWith(const char* call, const char* path, const PlayOptions& options, const wick::WAMixer::Place& place) {
+    if (!findsFiles(call)) {
+        return Sound();
+    }
     wick::WAMixRecorder::sync();
     wick::AudioEngine* inner = wick::AudioEngine::sharedEngine();
     wick::WABufferManager* buffers = wick::AudioEngine::bufferManager();
@@ -273,10 +292,16 @@ long AudioEngine::getClassTypeInfo() {
 }
 
 void AudioEngine::preloadBackgroundMusic(const char* pszFilePath) {
+    if (!findsFiles("WickAudio::AudioEngine::preloadBackgroundMusic")) {
+        return;
+    }
     wick::AudioEngine::sharedEngine()->preloadBackgroundMusic(fullPath(pszFilePath));
 }
 
 void AudioEngine::playBackgroundMusic(const char* pszFilePath, bool bLoop) {
+    if (!findsFiles("WickAudio::AudioEngine::playBackgroundMusic")) {
+        return;
+    }
     wick::AudioEngine::sharedEngine()->playBackgroundMusic(fullPath(pszFilePath), bLoop);
 }
 
@@ -309,6 +334,9 @@ void AudioEngine::setEffectsVolume(float volume) {
 }
 
 unsigned int AudioEngine::playEffect(const char* pszFilePath, bool bLoop) {
+    if (!findsFiles("WickAudio::AudioEngine::playEffect")) {
+        return wick::kWAPlayRefused;
+    }
     return wick::AudioEngine::sharedEngine()->playEffect(fullPath(pszFilePath), bLoop);
 }
 
@@ -317,29 +345,35 @@ unsigned int AudioEngine::playEffect(const char* pszFilePath) {
 }
 
 unsigned int AudioEngine::playEffect(const char* pszFilePath, bool bLoop, float pitch, float pan, float gain) {
+    if (!findsFiles("WickAudio::AudioEngine::playEffect")) {
+        return wick::kWAPlayRefused;
+    }
     return wick::AudioEngine::sharedEngine()->playEffect(fullPath(pszFilePath), bLoop,
                                                          inRange("a pitch", pitch, 0.5f, 2.0f),
                                                          inRange("a pan", pan, -1.0f, 1.0f), clampVolume(gain));
 }
 
 Sound AudioEngine::play(const char* pszFilePath, const PlayOptions& options) {
-    return playWith(this, pszFilePath, options, wick::WAMixer::Place());
+    return playWith("WickAudio::AudioEngine::play", pszFilePath, options, wick::WAMixer::Place());
 }
 
 Sound AudioEngine::playAt(const char* pszFilePath, const wick::WKPoint& point, const PlayOptions& options) {
     wick::WAMixer::Place place;
     place.placed = true;
     place.point = point;
-    return playWith(this, pszFilePath, options, place);
+    return playWith("WickAudio::AudioEngine::playAt", pszFilePath, options, place);
 }
 
 Sound AudioEngine::playFollowing(const char* pszFilePath, wick::WKNode* node, const PlayOptions& options) {
     wick::WAMixer::Place place;
     place.follow = node;
-    return playWith(this, pszFilePath, options, place);
+    return playWith("WickAudio::AudioEngine::playFollowing", pszFilePath, options, place);
 }
 
 Sound AudioEngine::playMusic(const char* pszFilePath, bool bLoop) {
+    if (!findsFiles("WickAudio::AudioEngine::playMusic")) {
+        return Sound();
+    }
     wick::AudioEngine* inner = wick::AudioEngine::sharedEngine();
     inner->playBackgroundMusic(fullPath(pszFilePath), bLoop);
     if (!inner->isBackgroundMusicPlaying()) {
@@ -412,10 +446,16 @@ void AudioEngine::stopEffect(unsigned int nSoundId) {
 }
 
 void AudioEngine::preloadEffect(const char* pszFilePath) {
+    if (!findsFiles("WickAudio::AudioEngine::preloadEffect")) {
+        return;
+    }
     wick::AudioEngine::sharedEngine()->preloadEffect(fullPath(pszFilePath));
 }
 
 void AudioEngine::unloadEffect(const char* pszFilePath) {
+    if (!findsFiles("WickAudio::AudioEngine::unloadEffect")) {
+        return;
+    }
     wick::AudioEngine::sharedEngine()->unloadEffect(fullPath(pszFilePath));
 }
 

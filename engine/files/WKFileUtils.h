@@ -50,6 +50,10 @@ public:
     // that is logged, naming the call that was missing, and the process
     // aborts.
     static WKFileUtils* sharedFileUtils();
+    // Whether sharedFileUtils can answer: the platform's utilities are
+    // installed (the launcher does it). A caller that can refuse, rather
+    // than stop the program, asks first.
+    static bool isAvailable() { return s_sharedFileUtils != nullptr || s_platformFactory != nullptr; }
     // Destroys the shared instance; the next sharedFileUtils makes a fresh one
     // with the default lists.
     static void purgeFileUtils();

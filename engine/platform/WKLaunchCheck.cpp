@@ -1,6 +1,8 @@
 #include "engine/platform/WKLaunchCheck.h"
 
 #include <atomic>
+#include <mutex>
+#include <set>
 
 #include "engine/base/WKLog.h"
 #include "engine/platform/WKGL.h"
@@ -21,6 +23,20 @@ void WKLaunchCheck::logBeforeLauncher(const char* what) {
           "files, textures and scenes in your application's applicationDidFinishLaunching (a program without the "
           "launcher calls WKFileUtilsLinux::install() and makes its GL context current first)",
           what);
+}
+
+void WKLaunchCheck::nameBeforeLauncher(const char* call, const std::string& line) {
+    // Never destroyed: a call from an exit handler may come after the
+    // statics of this file are gone.
+    static std::mutex* s_lock = new std::mutex();
+    static std::set<std::string>* s_named = new std::set<std::string>();
+    {
+        std::lock_guard<std::mutex> lock(*s_lock);
+        if (!s_named->insert(call ? call : "").second) {
+            return;
+        }
+    }
+    WKLog("%s: %s", call ? call : "", line.c_str());
 }
 
 }  // namespace wick

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace wick {
 
 // The engine works once its launcher (WKLauncher) has installed the file
@@ -17,6 +19,13 @@ public:
     // (what: "a texture is made"), and to make the launcher first and load in
     // applicationDidFinishLaunching.
     static void logBeforeLauncher(const char* what);
+    // Logs `line` the first time `call` ("WKEGLView::setFrameSize") is made
+    // before the launcher has made what it needs (the file utilities, the
+    // window), once in the process for each call: the call does nothing
+    // (or answers nothing) until then, and a call in every frame would
+    // repeat the same mistake. A call from the exit handlers (the saved
+    // data's flush at exit) may still ask: what it keeps is never destroyed.
+    static void nameBeforeLauncher(const char* call, const std::string& line);
 };
 
 }  // namespace wick

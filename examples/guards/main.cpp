@@ -7,6 +7,8 @@
 //
 // it makes, in order:
 //   - full screen asked before the window exists;
+//   - the frame's size set before the window exists (the launch options
+//     choose it: --size);
 //   - a content scale factor set after the design resolution;
 //   - a label added to a sprite batch node;
 //   - a 640 x 480 pixel-perfect design on the 320 x 240 frame;
@@ -111,6 +113,8 @@ int main(int argc, char** argv) {
     // Before the launcher runs there is no window to put full screen.
     std::printf("guards: setFullscreen before the window: %s\n",
                 WKEGLView::sharedOpenGLView()->setFullscreen(true) ? "taken" : "refused");
+    // Nor one to size: the size is --size's, and the call is named.
+    WKEGLView::sharedOpenGLView()->setFrameSize(640, 480);
     GuardsApp app;
     const int status = launcher.run(app);
     std::printf("guards: done\n");

@@ -118,6 +118,10 @@ EAGLView* EAGLView::sharedEGLView() {
     return s_sharedView;
 }
 
+bool EAGLView::anyMade() {
+    return s_nextSerial > 1;
+}
+
 unsigned int EAGLView::convertPixelFormat(const char* pixelFormat) {
     if (pixelFormat && std::strcmp(pixelFormat, kEAGLColorFormatRGB565) == 0) {
         return GL_RGB565;

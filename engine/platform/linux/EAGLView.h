@@ -88,6 +88,9 @@ public:
 
     // The last view made, or NULL.
     static EAGLView* sharedEGLView();
+    // Whether a view has been made in this process (a launcher opened):
+    // false only before the first.
+    static bool anyMade();
 
     // "EAGLColorFormat565" -> GL_RGB565; anything else (NULL too) -> GL_RGBA8_OES.
     static unsigned int convertPixelFormat(const char* pixelFormat);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/base/WKLog.h"
+#include "engine/platform/WKLaunchCheck.h"
 #include "engine/platform/host/gl/GLHost.h"
 #include "engine/platform/linux/EAGLView.h"
 #include "engine/platform/linux/WKDirectorCaller.h"
@@ -48,7 +49,7 @@ void WKEGLView::followPlatformView() {
     m_uPlatformSerial = platformView ? platformView->serial() : 0;
     const float width = platformView ? static_cast<float>(platformView->getWidth()) : 0.0f;
     const float height = platformView ? static_cast<float>(platformView->getHeight()) : 0.0f;
-    setFrameSize(width, height);
+    WKEGLViewProtocol::setFrameSize(width, height);
     m_fScaleX = m_fScaleY = 1.0f;
     m_obViewPortRect = WKRectZero;
     m_eResolutionPolicy = kResolutionUnKnown;
@@ -159,6 +160,42 @@ WKSize WKEGLView::getWindowSizeInPoints() const {
     const WKSize pixels = getFrameSize();
     const float scale = pixelsPerPoint();
     return WKSize(pixels.width / scale, pixels.height / scale);
+}
+
+namespace {
+
+// Whether the window is there to size; a call before it is named once.
+bool hasWindowToSize(const char* call, const char* what) {
+    // After a launcher closed its window the call is no mistake of order.
+    if (EAGLView::sharedEGLView() || EAGLView::anyMade()) {
+        return true;
+    }
+    WKLaunchCheck::nameBeforeLauncher(
+        call, std::string("there is no window yet (the launcher opens it when it runs), so ") + what +
+                  ": the launch options choose the window's size (WKLaunchOptions::width and height, --size), and "
+                  "the design resolution is set from the application's applicationDidFinishLaunching on");
+    return false;
+}
+
+}  // namespace
+
+const WKSize& WKEGLView::getFrameSize() const {
+    hasWindowToSize("WKEGLView::getFrameSize", "the frame reads 0 x 0");
+    return WKEGLViewProtocol::getFrameSize();
+}
+
+void WKEGLView::setFrameSize(float width, float height) {
+    if (!hasWindowToSize("WKEGLView::setFrameSize", "the size is not kept")) {
+        return;
+    }
+    WKEGLViewProtocol::setFrameSize(width, height);
+}
+
+void WKEGLView::setDesignResolutionSize(float width, float height, ResolutionPolicy resolutionPolicy) {
+    if (!hasWindowToSize("WKEGLView::setDesignResolutionSize", "the design resolution is not kept")) {
+        return;
+    }
+    WKEGLViewProtocol::setDesignResolutionSize(width, height, resolutionPolicy);
 }
 
 bool WKEGLView::requestFullscreenFromInput(FullscreenOrientation orientation) {

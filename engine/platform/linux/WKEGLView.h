@@ -72,6 +72,17 @@ public:
     float pixelsPerPoint() const override;
     WKSize getWindowSizeInPoints() const;
 
+    // The frame's size is the window's: with no window yet (before the
+    // launcher opens it) a size set here would be replaced by the window's,
+    // a design resolution fitted into no frame would be lost the same way,
+    // and the frame reads 0 x 0. Each is named in one line, once in the
+    // process (the launch options choose the size: WKLaunchOptions::width
+    // and height, --size; a design resolution is set from the
+    // application's applicationDidFinishLaunching on).
+    const WKSize& getFrameSize() const override;
+    void setFrameSize(float width, float height) override;
+    void setDesignResolutionSize(float width, float height, ResolutionPolicy resolutionPolicy) override;
+
     // Both scales = factor, then the platform view lays itself out. Only
     // before a design resolution is set (false, logged in every build,
     // otherwise).

@@ -606,7 +606,14 @@ bool WKLauncher::open() {
             dressWindow();
         }
         host = m_windowHost.get();
-        events = m_windowHost.get();
+        if (m_windowHost) {
+            // A signal ends a window's run as it ends a headless one: at the
+            // next frame, as the window's close does; and, as SDL's own
+            // handlers are off, a second one (or the alarm) ends a program
+            // that a display no longer answering holds before that frame.
+            m_quitSignals.reset(new HeadlessQuitSignals(m_windowHost.get()));
+            events = m_quitSignals.get();
+        }
     }
     if (!host) {
         std::fprintf(stderr, "%s: no GL host\n", m_shownName.c_str());
@@ -889,7 +896,14 @@ HostEventSource* WKLauncher::headlessEvents() const {
     if (!m_headless) {
         return nullptr;
     }
-    return m_quitSignals ? static_cast<HostEventSource*>(m_quitSignals.get()) : m_queue.get();
+    return events();
+}
+
+HostEventSource* WKLauncher::events() const {
+    if (m_quitSignals) {
+        return m_quitSignals.get();
+    }
+    return m_headless ? static_cast<HostEventSource*>(m_queue.get()) : static_cast<HostEventSource*>(m_windowHost.get());
 }
 
 GLHost* WKLauncher::host() const {

@@ -289,9 +289,12 @@ public:
     // The headless host's event queue (NULL in a window): what is pushed is
     // delivered before the next frame.
     HostEventQueue* eventQueue() const { return m_headless ? m_queue.get() : nullptr; }
-    // The headless run's event source: the queue, with SIGTERM and SIGINT
-    // heard as a quit request (NULL in a window). A caller that pumps the
-    // events itself pumps this one, or no signal ends its run.
+    // The run's event source once open: the headless queue or the window's
+    // events, with SIGTERM and SIGINT heard as a quit request (see
+    // HeadlessQuitSignals). A caller that pumps the events itself pumps this
+    // one, or no signal ends its run.
+    HostEventSource* events() const;
+    // The same, headless only (NULL in a window).
     HostEventSource* headlessEvents() const;
     // Completes the --audio-out file: 0, or 1 with a line on standard error
     // naming the file and the system's reason when the mix could not be
@@ -363,7 +366,8 @@ private:
     std::unique_ptr<HeadlessGamepads> m_headlessPads;
     std::unique_ptr<WKFrameTrace> m_trace;
     int m_residentReader = 0;
-    // Headless, SIGTERM and SIGINT quit as a window's close does.
+    // SIGTERM and SIGINT quit as a window's close does, headless or in a
+    // window.
     std::unique_ptr<HeadlessQuitSignals> m_quitSignals;
     std::unique_ptr<EAGLView> m_view;
     unsigned int m_framesRun;

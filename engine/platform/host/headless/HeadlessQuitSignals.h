@@ -8,12 +8,14 @@
 
 namespace wick {
 
-// SIGTERM and SIGINT for a run with no window: while one of these lives,
+// SIGTERM and SIGINT for a run, with no window or around a window's events
+// (the launcher makes one for either; the window host leaves the signals to
+// it, see SDLGLHost): while one of these lives,
 // either signal asks the program to quit as a window's close does (the
 // frame driver hears kQuitRequested at its next pump, the saved data is
 // flushed and the run ends the usual way, atexit handlers and the store's
 // thread included) instead of ending the process where it stands. It is
-// the headless run's event source: it passes every other event through
+// the run's event source: it passes every other event through
 // from the source it wraps. A second signal of either kind ends the process as it
 // would have, and so does SIGALRM kQuitSeconds after the first when the
 // run has not ended by then (a program stuck before its next frame, which

@@ -87,6 +87,15 @@ bool s_glxInUse = false;
 // through the X socket) and EGL otherwise. A display without GLX fails the
 // GLX load: SDL takes the hint that forces EGL only when its video starts,
 // so video is started again with it.
+// SDL's own SIGINT and SIGTERM handlers only queue a quit event, which a
+// program blocked on a display that stopped answering never reads, and they
+// stay for a second signal, so nothing would end it. The launcher hears the
+// signals itself (HeadlessQuitSignals), as headless. Read when SDL's events
+// start: set before every start of SDL here.
+void leaveSignalsAlone() {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+}
+
 bool loadGLLibrary(int depthBits, int stencilBits, bool desktop) {
     if (s_glLoaded) {
         return true;
@@ -116,6 +125,7 @@ bool SDLGLHost::init(const char* title, int width, int height, bool resizable, i
         WKLog("SDLGLHost: invalid size %dx%d", width, height);
         return false;
     }
+    leaveSignalsAlone();
     // Each pointer is reported once: mouse as mouse, fingers as fingers.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -771,6 +781,7 @@ std::string SDLGLHost::title() const {
 std::string SDLGLHost::keyPrintedName(int keyCode) const { return SDLInputMap::printedName(keyCode); }
 
 std::string SDLGLHost::keyPrintedNameWithoutWindow(int keyCode) {
+    leaveSignalsAlone();
     // SDL reads the keyboard's layout when its video starts.
     const bool running = SDL_WasInit(SDL_INIT_VIDEO) != 0;
     if (!running && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
