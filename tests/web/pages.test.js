@@ -357,7 +357,7 @@ test('the page\'s frames are the browser\'s animation frames, the thread free be
 // was, and goes on: a click still reaches it and the next screen is drawn.
 // No error in the console, no GL call with an object of the lost context.
 test('a WebGL context lost and given back shows the same picture, and the page goes on', async () => {
-  const watch = Array.from({ length: 120 }, (_, i) => `${(0.5 + i / 2).toFixed(1)} dump w${i}`);
+  const watch = Array.from({ length: 400 }, (_, i) => `${(0.5 + i / 2).toFixed(1)} dump w${i}`);
   const { tab, lines } = await open('tumblewick', `size=568x320&seed=2&script=${script(watch)}`, 568, 320);
   const kinds = [];
   tab.on('console', (m) => kinds.push([m.type(), m.text()]));
@@ -384,21 +384,22 @@ test('a WebGL context lost and given back shows the same picture, and the page g
     window.wickLoseContext = gl.getExtension('WEBGL_lose_context');
     window.wickLoseContext.loseContext();
   });
-  await until('the engine hearing of the loss', lines, async () => lines.some((l) => /^GL context lost/.test(l)));
+  await until('the engine hearing of the loss', lines, async () => lines.some((l) => /Wick: GL context lost/.test(l)));
   assert.strictEqual(await tab.evaluate(() => Module.ctx.isContextLost()), true);
   // Lost for a while: the menu's clock stands still meanwhile.
   await new Promise((r) => setTimeout(r, 1000));
   await tab.evaluate(() => window.wickLoseContext.restoreContext());
-  const back = await until('the objects made again', lines, async () => lines.find((l) => /^GL context back:/.test(l)));
+  const back = await until('the objects made again', lines, async () => lines.find((l) => /Wick: GL context back:/.test(l)));
   assert.ok(!/empty/.test(back), back);
   assert.strictEqual(await tab.evaluate(() => Module.ctx.isContextLost()), false);
-  // Frames drawn after it: dumps go on being taken.
-  const seen = Object.keys(dumps(lines)).length;
-  await until('frames after the context came back', lines, async () => Object.keys(dumps(lines)).length >= seen + 2);
+  // The first frames after it, against the last before the loss.
   const after = await shot('context-after.png');
   const [mean, colours] = compare(after, before);
   assert.ok(colours >= 500, `${colours} colours in the menu after the context came back`);
   assert.ok(mean < 3, `mean channel difference ${mean} from the menu before the context was lost`);
+  // Frames go on: dumps go on being taken.
+  const seen = Object.keys(dumps(lines)).length;
+  await until('frames after the context came back', lines, async () => Object.keys(dumps(lines)).length >= seen + 2);
 
   // The page goes on: the play button's click takes it to the store.
   const menu = latest().scene;
