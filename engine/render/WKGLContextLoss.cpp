@@ -40,10 +40,12 @@ bool WKGLContextLoss::makeObjectsAgain() {
     // Every name the engine holds is of the generation that went with the
     // context: forgotten, never deleted (a name may mean a new object now).
     wkGLInvalidateStateCache();
-    // Pages first: the pictures in them are written into the new ones.
-    WKAtlasPage::makePagesAgain(s_lostGeneration);
+    // Textures first, while the pages still name the lost generation (which
+    // tells the pictures in them); then the pages, each writing its
+    // pictures into its new texture.
     unsigned int empty = 0;
     const unsigned int made = WKTexture2D::makeTexturesAgain(s_lostGeneration, &empty);
+    WKAtlasPage::makePagesAgain(s_lostGeneration);
     if (empty > 0) {
         WKLog("GL context back: %u textures made again, %u of them empty (no pixels kept for them)", made, empty);
     } else {

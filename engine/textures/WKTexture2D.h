@@ -252,8 +252,8 @@ private:
     // Makes the GL texture of every live texture made under lostGeneration
     // again in the current GL state from the pixels it kept (see
     // WKGLContextLoss): the number made, and in *empty how many of them had
-    // no pixels kept and came back empty. Pictures in atlas pages are the
-    // pages' to write (WKAtlasPage::makePagesAgain, first).
+    // no pixels kept and came back empty (pictures in atlas pages counted).
+    // Their pages write those pictures, after (WKAtlasPage::makePagesAgain).
     static unsigned int makeTexturesAgain(unsigned int lostGeneration, unsigned int* empty);
     // A texture of its own made again; false when it came back empty.
     bool makeAgainFromKeptPixels();
