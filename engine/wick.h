@@ -133,6 +133,7 @@
 #include "engine/platform/WKTextEntryHost.h"
 #include "engine/platform/WKTextRenderer.h"
 #include "engine/render/WKDrawNode.h"
+#include "engine/render/WKGLContextLoss.h"
 #include "engine/render/WKGLContextSlots.h"
 #include "engine/render/WKGLProgram.h"
 #include "engine/render/WKGrabber.h"

@@ -36,6 +36,7 @@
 #include "engine/platform/WKImage.h"
 #include "engine/platform/host/memory/HostMemory.h"
 #include "engine/platform/host/time/HostClock.h"
+#include "engine/render/WKGLContextLoss.h"
 #include "engine/render/WKRenderTexture.h"
 #include "engine/render/WKShaderCache.h"
 #include "engine/render/wkDrawingPrimitives.h"
@@ -925,7 +926,16 @@ void WKDisplayLinkDirector::mainLoop() {
         m_bPurgeDirectorInNextLoop = false;
         // Destroys this director: nothing may follow.
         purgeDirector();
-    } else if (!m_bInvalid) {
+    } else if (!m_bInvalid && !WKGLContextLoss::isLost()) {
+        // No GL call while the context is away, and no update: the game's
+        // clock stands still as a hidden page's does.
+        if (WKGLContextLoss::makeObjectsAgain()) {
+            // Back with the engine's objects made again: the GL defaults go
+            // into the new context, and the frame draws the scene as it
+            // stood, the time away being no part of the game's.
+            setGLDefaultValues();
+            m_dLastUpdate = hostNow();
+        }
         const bool ownFrame = WKFrameStats::beginFrame();
         drawScene();
         WKPoolManager::sharedPoolManager()->pop();

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/base/WKLog.h"
 #include "engine/platform/WKGL.h"
 #include "engine/render/WKSpriteRun.h"
 #include "engine/render/wkGLStateCache.h"
@@ -57,6 +58,28 @@ float WKAtlasPage::filledFraction() {
         area += static_cast<double>(page->getSide()) * page->getSide();
     }
     return area > 0.0 ? static_cast<float>(taken / area) : 0.0f;
+}
+
+void WKAtlasPage::makePagesAgain(unsigned int lostGeneration) {
+    for (WKAtlasPage* page : pages()) {
+        if (page->m_uName == 0 || page->m_uGeneration != lostGeneration) {
+            continue;
+        }
+        // The old name is the lost context's: forgotten, not deleted.
+        page->m_uName = 0;
+        if (!page->makeTexture(page->getSide())) {
+            WKLog("atlas page: GL made no %u x %u texture again; its %zu pictures are not drawn", page->getSide(),
+                  page->getSide(), page->m_owners.size());
+            continue;
+        }
+        for (WKTexture2D* owner : page->m_owners) {
+            const size_t bytes = static_cast<size_t>(owner->m_uPixelsWide) * owner->m_uPixelsHigh * 4;
+            if (owner->m_pPage == page && owner->m_keptPixels.size() >= bytes) {
+                page->write(owner->m_uPageX, owner->m_uPageY, owner->m_uPixelsWide, owner->m_uPixelsHigh,
+                            owner->m_keptPixels.data());
+            }
+        }
+    }
 }
 
 unsigned int WKAtlasPage::getName() const {

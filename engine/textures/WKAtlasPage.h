@@ -72,8 +72,16 @@ public:
     // picture at x, y; 0 when it cannot be made (another context, GL refused).
     unsigned int copyOut(unsigned int x, unsigned int y, unsigned int width, unsigned int height);
 
+    // Makes every page whose texture was made under lostGeneration (a GL
+    // context that was lost, see WKGLContextLoss) again in the current GL
+    // state, and writes each picture on it at its place from the pixels
+    // the picture kept; a picture that kept none is left empty.
+    static void makePagesAgain(unsigned int lostGeneration);
+
     // The GL texture, or 0 in a context other than the one that made it.
     unsigned int getName() const;
+    // The GL state (wkGLStateCacheGeneration) the texture was made under.
+    unsigned int getGeneration() const { return m_uGeneration; }
     // The page's side in texels (square).
     unsigned int getSide() const { return m_packer.getSide(); }
     bool isNearest() const { return m_bNearest; }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <new>
+#include <unordered_set>
 #include <utility>
 
 #include "engine/base/WKConfiguration.h"
@@ -11,6 +12,7 @@
 #include "engine/director/WKDirector.h"
 #include "engine/platform/WKGL.h"
 #include "engine/platform/WKImage.h"
+#include "engine/render/WKGLContextLoss.h"
 #include "engine/render/WKGLProgram.h"
 #include "engine/render/WKShaderCache.h"
 #include "engine/render/WKSpriteRun.h"
@@ -66,6 +68,24 @@ unsigned int maxTextureSize() {
 unsigned int nextPlaceStamp() {
     static unsigned int s_lastStamp = 0;
     return ++s_lastStamp;
+}
+
+// Every texture that exists, not retained: the ones a context given back
+// empty makes again.
+std::unordered_set<WKTexture2D*>& liveTextures() {
+    static std::unordered_set<WKTexture2D*> s_textures;
+    return s_textures;
+}
+
+// The unpack alignment rows of this many bytes allow.
+GLint rowAlignment(uint64_t bytesPerRow) {
+    if (bytesPerRow % 8 == 0) {
+        return 8;
+    }
+    if (bytesPerRow % 4 == 0) {
+        return 4;
+    }
+    return bytesPerRow % 2 == 0 ? 2 : 1;
 }
 
 
@@ -189,9 +209,12 @@ WKTexture2D::WKTexture2D()
       m_uPageX(0),
       m_uPageY(0),
       m_uPlaceStamp(0),
-      m_bNearest(false) {}
+      m_bNearest(false) {
+    liveTextures().insert(this);
+}
 
 WKTexture2D::~WKTexture2D() {
+    liveTextures().erase(this);
     WK_SAFE_RELEASE(m_pShaderProgram);
     givePageBack();
     releaseGLTexture();
@@ -241,6 +264,8 @@ void WKTexture2D::setOwnFilter(bool nearest) {
                                           : (nearest ? GL_NEAREST : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, nearest ? GL_NEAREST : GL_LINEAR);
+    m_keptParameters[0] = static_cast<unsigned int>(minFilter);
+    m_keptParameters[1] = nearest ? GL_NEAREST : GL_LINEAR;
 }
 
 bool WKTexture2D::initInAtlasPage(WKImage* image) {
@@ -287,6 +312,9 @@ bool WKTexture2D::initInAtlasPage(WKImage* image) {
     m_bHasPremultipliedAlpha = image->isPremultipliedAlpha();
     m_bHasMipmaps = false;
     m_bOnlyOpaqueTexels = imageIsOpaque(image);
+    m_keptPixels.clear();
+    keepPixels(image->getData(), static_cast<size_t>(width) * height * 4, kWKTexture2DPixelFormat_RGBA8888);
+    m_keptParameters[0] = m_keptParameters[1] = m_keptParameters[2] = m_keptParameters[3] = 0;
     setShaderProgram(WKShaderCache::sharedShaderCache()->programForKey(kWKShader_PositionTexture));
     return true;
 }
@@ -308,6 +336,8 @@ bool WKTexture2D::rewriteInPage(WKImage* image) {
     }
     m_bHasPremultipliedAlpha = image->isPremultipliedAlpha();
     m_bOnlyOpaqueTexels = imageIsOpaque(image);
+    keepPixels(image->getData(), static_cast<size_t>(m_uPixelsWide) * m_uPixelsHigh * 4,
+               kWKTexture2DPixelFormat_RGBA8888);
     return true;
 }
 
@@ -430,14 +460,7 @@ bool WKTexture2D::initWithData(const void* data, WKTexture2DPixelFormat pixelFor
     }
 
     const uint64_t bytesPerRow = static_cast<uint64_t>(pixelsWide) * bitsPerPixelForFormat(pixelFormat) / 8;
-    GLint alignment = 1;
-    if (bytesPerRow % 8 == 0) {
-        alignment = 8;
-    } else if (bytesPerRow % 4 == 0) {
-        alignment = 4;
-    } else if (bytesPerRow % 2 == 0) {
-        alignment = 2;
-    }
+    const GLint alignment = rowAlignment(bytesPerRow);
 
     releaseGLTexture();
     if (m_pPage) {
@@ -472,8 +495,111 @@ bool WKTexture2D::initWithData(const void* data, WKTexture2DPixelFormat pixelFor
     m_bHasMipmaps = false;
     m_bNearest = false;
     m_bOnlyOpaqueTexels = formatIsOpaque(pixelFormat);
+    // Without data (a render texture's storage) there is nothing to keep:
+    // such a texture comes back as new storage.
+    m_keptPixels.clear();
+    if (data) {
+        keepPixels(data, static_cast<size_t>(bytesPerRow * pixelsHigh), pixelFormat);
+    }
+    m_keptParameters[0] = m_keptParameters[1] = m_keptParameters[2] = m_keptParameters[3] = 0;
     setShaderProgram(WKShaderCache::sharedShaderCache()->programForKey(kWKShader_PositionTexture));
     return true;
+}
+
+void WKTexture2D::keepPixels(const void* data, size_t bytes, WKTexture2DPixelFormat format) {
+    if (!WKGLContextLoss::texturesKeepPixels() || !data) {
+        m_keptPixels.clear();
+        return;
+    }
+    const unsigned char* from = static_cast<const unsigned char*>(data);
+    m_keptPixels.assign(from, from + bytes);
+    m_eKeptFormat = format;
+}
+
+bool WKTexture2D::makeAgainFromKeptPixels() {
+    const unsigned int generation = wkGLStateCacheGeneration();
+    const bool kept = !m_keptPixels.empty();
+    const WKTexture2DPixelFormat format = kept ? m_eKeptFormat : m_ePixelFormat;
+    m_uName = 0;
+    GLUpload upload;
+    if (!uploadFor(format, &upload) || m_uPixelsWide == 0 || m_uPixelsHigh == 0) {
+        // Compressed pixels (a PVR file's) are not kept.
+        return false;
+    }
+    const uint64_t bytesPerRow = static_cast<uint64_t>(m_uPixelsWide) * bitsPerPixelForFormat(format) / 8;
+    if (kept && m_keptPixels.size() < bytesPerRow * m_uPixelsHigh) {
+        return false;
+    }
+    wkDrainGLErrors();
+    glPixelStorei(GL_UNPACK_ALIGNMENT, rowAlignment(bytesPerRow));
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    if (name == 0) {
+        return false;
+    }
+    m_uName = name;
+    m_uNameGeneration = generation;
+    wkGLBindTexture2D(m_uName);
+    // The filtering and wrapping it was given; else what setOwnFilter gives.
+    const bool mipmaps = m_bHasMipmaps && kept;
+    const GLint minFilter = m_keptParameters[0] != 0 ? static_cast<GLint>(m_keptParameters[0])
+                            : mipmaps ? (m_bNearest ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_NEAREST)
+                                      : (m_bNearest ? GL_NEAREST : GL_LINEAR);
+    const GLint magFilter =
+        m_keptParameters[1] != 0 ? static_cast<GLint>(m_keptParameters[1]) : (m_bNearest ? GL_NEAREST : GL_LINEAR);
+    const GLint wrapS = m_keptParameters[2] != 0 ? static_cast<GLint>(m_keptParameters[2]) : GL_CLAMP_TO_EDGE;
+    const GLint wrapT = m_keptParameters[3] != 0 ? static_cast<GLint>(m_keptParameters[3]) : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrapS);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapT);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(upload.format), static_cast<GLsizei>(m_uPixelsWide),
+                 static_cast<GLsizei>(m_uPixelsHigh), 0, upload.format, upload.type,
+                 kept ? m_keptPixels.data() : nullptr);
+    if (mipmaps) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+    }
+    if (glGetError() != GL_NO_ERROR) {
+        releaseGLTexture();
+        return false;
+    }
+    return kept;
+}
+
+unsigned int WKTexture2D::makeTexturesAgain(unsigned int lostGeneration, unsigned int* empty) {
+    unsigned int made = 0;
+    unsigned int cameEmpty = 0;
+    // Only the textures of the lost context: another context's keep theirs.
+    std::vector<WKTexture2D*> lost;
+    for (WKTexture2D* texture : liveTextures()) {
+        const bool ownLost = texture->m_uName != 0 && texture->m_uNameGeneration == lostGeneration;
+        const bool pageLost = texture->m_pPage && texture->m_pPage->getGeneration() == lostGeneration;
+        if (ownLost || pageLost) {
+            lost.push_back(texture);
+        }
+    }
+    for (WKTexture2D* texture : lost) {
+        ++made;
+        bool whole;
+        if (texture->m_pPage) {
+            // Its page writes the picture again (WKAtlasPage::makePagesAgain);
+            // a texture of its own, for code sampling it alone, is copied
+            // from the page again when asked for.
+            if (texture->m_uNameGeneration == lostGeneration) {
+                texture->m_uName = 0;
+            }
+            whole = !texture->m_keptPixels.empty();
+        } else {
+            whole = texture->makeAgainFromKeptPixels();
+        }
+        if (!whole) {
+            ++cameEmpty;
+        }
+    }
+    if (empty) {
+        *empty = cameEmpty;
+    }
+    return made;
 }
 
 void WKTexture2D::takePixelsFrom(WKTexture2D* other) {
@@ -511,6 +637,10 @@ void WKTexture2D::takePixelsFrom(WKTexture2D* other) {
     std::swap(m_bHasPremultipliedAlpha, other->m_bHasPremultipliedAlpha);
     std::swap(m_bHasMipmaps, other->m_bHasMipmaps);
     std::swap(m_bOnlyOpaqueTexels, other->m_bOnlyOpaqueTexels);
+    // The pixels kept for a lost context go with the pixels; the parameters
+    // stay with the texture, as they do in GL.
+    std::swap(m_keptPixels, other->m_keptPixels);
+    std::swap(m_eKeptFormat, other->m_eKeptFormat);
     if (keepParameters) {
         wkGLBindTexture2D(m_uName);
         if (hadMipmaps && !m_bHasMipmaps) {
@@ -658,6 +788,8 @@ void WKTexture2D::adoptLoadedTexture(unsigned int name, unsigned int width, unsi
     m_tContentSize = WKSize(static_cast<float>(m_uPixelsWide), static_cast<float>(m_uPixelsHigh));
     m_bHasPremultipliedAlpha = premultiplied;
     m_bOnlyOpaqueTexels = false;
+    // Compressed pixels are not kept: such a texture comes back empty.
+    m_keptPixels.clear();
 }
 
 bool WKTexture2D::initWithPVRFile(const char* file) {
@@ -740,6 +872,10 @@ void WKTexture2D::setTexParameters(unsigned int minFilter, unsigned int magFilte
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(magFilter));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(wrapS));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(wrapT));
+    m_keptParameters[0] = minFilter;
+    m_keptParameters[1] = magFilter;
+    m_keptParameters[2] = wrapS;
+    m_keptParameters[3] = wrapT;
 }
 
 void WKTexture2D::generateMipmap() {

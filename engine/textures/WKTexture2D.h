@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
 #include "engine/base/WKGeometry.h"
 #include "engine/base/WKObject.h"
 #include "engine/textures/wkFontDefinition.h"
@@ -245,6 +248,24 @@ protected:
 
 private:
     friend class WKAtlasPage;
+    friend class WKGLContextLoss;
+    // Makes the GL texture of every live texture made under lostGeneration
+    // again in the current GL state from the pixels it kept (see
+    // WKGLContextLoss): the number made, and in *empty how many of them had
+    // no pixels kept and came back empty (pictures in atlas pages counted).
+    // Their pages write those pictures, after (WKAtlasPage::makePagesAgain).
+    static unsigned int makeTexturesAgain(unsigned int lostGeneration, unsigned int* empty);
+    // A texture of its own made again; false when it came back empty.
+    bool makeAgainFromKeptPixels();
+    // Keeps the bytes of an upload, while textures keep their pixels.
+    void keepPixels(const void* data, size_t bytes, WKTexture2DPixelFormat format);
+    // What the texture was last made of, while textures keep their pixels
+    // (WKGLContextLoss::setTexturesKeepPixels): the tightly packed bytes
+    // uploaded and their format (for a picture in an atlas page, its RGBA),
+    // and the filtering and wrapping set since (0: none set).
+    std::vector<unsigned char> m_keptPixels;
+    WKTexture2DPixelFormat m_eKeptFormat = kWKTexture2DPixelFormat_RGBA8888;
+    unsigned int m_keptParameters[4] = {0, 0, 0, 0};
     // A new place stamp for the same place: the page grew around it.
     void renewPlaceStamp();
     // Gives the picture's cell back to its page and forgets the page.

@@ -349,3 +349,67 @@ test('the page\'s frames are the browser\'s animation frames, the thread free be
   assert.strictEqual(await tab.evaluate(() => typeof Asyncify), 'undefined');
   await tab.close();
 });
+
+// The browser takes the page's WebGL context away (as a phone does with a
+// tab put aside, or a GPU reset) and gives it back empty: the page asks for
+// it back, draws nothing and runs no game time meanwhile, then makes its
+// shaders, textures, atlas pages and buffers again and shows the menu as it
+// was, and goes on: a click still reaches it and the next screen is drawn.
+// No error in the console, no GL call with an object of the lost context.
+test('a WebGL context lost and given back shows the same picture, and the page goes on', async () => {
+  const watch = Array.from({ length: 400 }, (_, i) => `${(0.5 + i / 2).toFixed(1)} dump w${i}`);
+  const { tab, lines } = await open('tumblewick', `size=568x320&seed=2&script=${script(watch)}`, 568, 320);
+  const kinds = [];
+  tab.on('console', (m) => kinds.push([m.type(), m.text()]));
+  await until('the menu', lines, async () => dumps(lines).w3);
+  const shot = async (name) => {
+    const file = path.join(OUT, name);
+    await tab.screenshot({ path: file });
+    return file;
+  };
+  const compare = (a, b) => execFileSync('python3', [path.join(__dirname, 'compare.py'), a, b]).toString()
+    .match(/mean (\S+) colours (\d+)/).slice(1).map(Number);
+
+  const latest = () => {
+    const all = dumps(lines);
+    const names = Object.keys(all).filter((n) => /^w\d+$/.test(n)).sort((a, b) => a.slice(1) - b.slice(1));
+    return names.length ? all[names[names.length - 1]] : null;
+  };
+
+  const before = await shot('context-before.png');
+  // What the console says from the loss on.
+  const from = kinds.length;
+  await tab.evaluate(() => {
+    const gl = Module.ctx;
+    window.wickLoseContext = gl.getExtension('WEBGL_lose_context');
+    window.wickLoseContext.loseContext();
+  });
+  await until('the engine hearing of the loss', lines, async () => lines.some((l) => /Wick: GL context lost/.test(l)));
+  assert.strictEqual(await tab.evaluate(() => Module.ctx.isContextLost()), true);
+  // Lost for a while: the menu's clock stands still meanwhile.
+  await new Promise((r) => setTimeout(r, 1000));
+  await tab.evaluate(() => window.wickLoseContext.restoreContext());
+  const back = await until('the objects made again', lines, async () => lines.find((l) => /Wick: GL context back:/.test(l)));
+  assert.ok(!/empty/.test(back), back);
+  assert.strictEqual(await tab.evaluate(() => Module.ctx.isContextLost()), false);
+  // The first frames after it, against the last before the loss.
+  const after = await shot('context-after.png');
+  const [mean, colours] = compare(after, before);
+  assert.ok(colours >= 500, `${colours} colours in the menu after the context came back`);
+  assert.ok(mean < 3, `mean channel difference ${mean} from the menu before the context was lost`);
+  // Frames go on: dumps go on being taken.
+  const seen = Object.keys(dumps(lines)).length;
+  await until('frames after the context came back', lines, async () => Object.keys(dumps(lines)).length >= seen + 2);
+
+  // The page goes on: the play button's click takes it to the store.
+  const menu = latest().scene;
+  await tab.mouse.click(240, 195);
+  await until('the next screen after a click', lines, async () => latest().scene !== menu);
+  const [, storeColours] = compare(await shot('context-store.png'), before);
+  assert.ok(storeColours >= 500, `${storeColours} colours on the screen after the click`);
+
+  const bad = kinds.slice(from).filter(([type, text]) => type === 'error' || /INVALID_|pageerror|GL_INVALID/.test(text));
+  assert.deepStrictEqual(bad, [], 'errors in the console');
+  assert.ok(!lines.some((l) => /^pageerror/.test(l)), lines.filter((l) => /^pageerror/.test(l)).join('\n'));
+  await tab.close();
+});

@@ -6,7 +6,14 @@
 
 namespace wick {
 
+// WebContextLoss.cpp.
+void webWatchContextLoss();
+
 namespace {
+
+// At start, before the program makes any GL object: the page watches for
+// its WebGL context going and coming back.
+[[maybe_unused]] const bool s_watching = (webWatchContextLoss(), true);
 
 // The frames now running: the step each animation frame calls, and what
 // follows the last.
