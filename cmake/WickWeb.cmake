@@ -61,9 +61,10 @@ function(wick_web_page target)
     # without the compiler's emulation of client-memory arrays.
     -sMAX_WEBGL_VERSION=2
     -sFORCE_FILESYSTEM=1 -lidbfs.js
-    "SHELL:-s EXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency']"
-    # The page saves what is set when it is hidden or closed (shell.html).
-    "SHELL:-s EXPORTED_FUNCTIONS=['_main','_wick_web_store_saves']"
+    "SHELL:-s EXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency','ccall']"
+    # The page saves what is set when it is hidden or closed, and its
+    # wickSaveTrace() hands the frame trace over as a download (shell.html).
+    "SHELL:-s EXPORTED_FUNCTIONS=['_main','_wick_web_store_saves','_wick_web_save_trace']"
     -lEGL -lGL -lopenal)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${PAGE_SHELL})
   if(PAGE_NAME AND PAGE_ICON)

@@ -4,6 +4,8 @@
 
 #include "engine/base/WKLog.h"
 #include "engine/director/WKFrameStats.h"
+#include "engine/platform/host/files/HostPageDownload.h"
+#include "engine/platform/host/files/HostQuote.h"
 
 namespace wick {
 
@@ -46,7 +48,33 @@ std::string completeEvent(const std::string& name, const char* category, double 
 
 }  // namespace
 
+const char* const WKFrameTrace::kDownloadName = "trace.json";
+
 WKFrameTrace::~WKFrameTrace() { stop(); }
+
+WKFrameTrace* WKFrameTrace::recording() { return s_recording; }
+
+bool WKFrameTrace::saveForDownload(const std::string& name) {
+    const std::string shown = HostPageDownload::fileName(name, kDownloadName);
+    if (!HostPageDownload::available()) {
+        WKLog("WKFrameTrace: cannot hand the trace over as the download %s: the program runs in no web page (the "
+              "launcher's --trace FILE writes it to a file after the run)",
+              HostQuote::quoted(shown).c_str());
+        return false;
+    }
+    // What the frames ended so far left apart from them goes in too.
+    if (m_listener != 0) {
+        takeWork();
+    }
+    const std::string document = json();
+    if (!HostPageDownload::offer(name, kDownloadName, document.data(), document.size(), "application/json")) {
+        WKLog("WKFrameTrace: the browser refused the download %s of the trace", HostQuote::quoted(shown).c_str());
+        return false;
+    }
+    WKLog("WKFrameTrace: %u frames handed to the browser as the download %s (%zu bytes)", m_frames,
+          HostQuote::quoted(shown).c_str(), document.size());
+    return true;
+}
 
 bool WKFrameTrace::start() {
     if (m_listener != 0) {

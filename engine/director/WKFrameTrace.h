@@ -45,6 +45,20 @@ public:
     // The whole document as recorded so far.
     std::string json();
 
+    // The name a trace handed to a page's browser takes unless one is given.
+    static const char* const kDownloadName;
+    // In a web page: the document as recorded so far goes to the browser as
+    // a download named name's last part (kDownloadName when empty), which
+    // the browser saves as it saves any download (HostPageDownload); the
+    // recording goes on. One line says how many frames went and the
+    // bytes. False, in one line, where the program runs in no page (the
+    // desktop writes a trace to its file: the launcher's --trace FILE) or
+    // when the browser refused.
+    bool saveForDownload(const std::string& name = std::string());
+    // The trace that records now (started and not stopped), or null: what
+    // the page's wickSaveTrace() saves.
+    static WKFrameTrace* recording();
+
 private:
     void add(const std::string& event);
     void takeWork();

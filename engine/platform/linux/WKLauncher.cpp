@@ -25,6 +25,7 @@
 #include "engine/platform/host/files/HostFileWriter.h"
 #include "engine/platform/host/events/HostGamepadControl.h"
 #include "engine/platform/host/files/HostOutputCheck.h"
+#include "engine/platform/host/files/HostPageDownload.h"
 #include "engine/platform/host/files/HostPaths.h"
 #include "engine/platform/host/files/HostQuote.h"
 #include "engine/platform/host/files/HostRunningCopy.h"
@@ -150,7 +151,7 @@ const SharedOption kSharedOptions[] = {
                             "the same samples at any --fps"},
     {"--stats", nullptr, "show the frame statistics over the scene: a graph of the frame times by phase and the counters"},
     {"--trace", "FILE", "write every frame's phases to FILE after the run, as Chrome's trace event format (JSON, at "
-                        "most 32 MiB)"},
+                        "most 32 MiB); in a web page FILE is only the name of the download the browser is handed"},
     {"--warn-slow-frames", "[FACTOR]", "name in the log each frame over FACTOR (default 2, above 0 to 1000) times "
                                        "its budget, with its slowest phase"},
 };
@@ -470,7 +471,9 @@ bool WKLauncher::checkAfterReading() {
             return false;
         }
     }
-    if (!m_options.trace.empty()) {
+    // In a page the trace goes to the browser as a download: its name is
+    // only the name suggested there, never a path written to.
+    if (!m_options.trace.empty() && !HostPageDownload::available()) {
         const std::string problem = HostOutputCheck::outputPathProblem(m_options.trace);
         if (!problem.empty()) {
             refuse("--trace: cannot write " + quoted(m_options.trace) + ": " + problem);
@@ -837,6 +840,11 @@ bool WKLauncher::finishFrameStats() {
         return true;
     }
     m_trace->stop();
+    if (HostPageDownload::available()) {
+        const bool handed = m_trace->saveForDownload(m_options.trace);
+        m_trace.reset();
+        return handed;
+    }
     const std::string json = m_trace->json();
     const unsigned int frames = m_trace->frames();
     m_trace.reset();
@@ -850,6 +858,15 @@ bool WKLauncher::finishFrameStats() {
     std::fprintf(stderr, "%s: --trace: %u frames written to %s (%zu bytes)\n", m_shownName.c_str(), frames,
                  quoted(m_options.trace, HostQuote::kPathBytes).c_str(), json.size());
     return true;
+}
+
+bool WKLauncher::saveTrace(const std::string& name) {
+    if (!m_trace) {
+        std::fprintf(stderr, "%s: no trace is recording to save: start the program with --trace FILE (a web page with "
+                     "trace in its address)\n", m_shownName.c_str());
+        return false;
+    }
+    return m_trace->saveForDownload(name.empty() ? m_options.trace : name);
 }
 
 void WKLauncher::startWatching() {

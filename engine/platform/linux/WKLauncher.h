@@ -107,7 +107,10 @@ struct WKLaunchOptions {
     // frame (WKDirector::setShowsFrameStats).
     bool showStats = false;
     // --trace FILE: every frame's phases, as Chrome's trace event format,
-    // written to FILE after the run (WKFrameTrace).
+    // written to FILE after the run (WKFrameTrace). In a web page FILE is
+    // the name of the download the browser is handed after the run (its
+    // last part: no path is written; WKFrameTrace::saveForDownload), and
+    // saveTrace hands over what was recorded so far at any time.
     std::string trace;
     // --warn-slow-frames [FACTOR]: a frame over FACTOR (default 2) times
     // its budget is named in the log (WKFrameStats::setWarnSlowFrames); 0,
@@ -266,12 +269,20 @@ public:
     // frame. Nothing without --watch; once only.
     void startWatching();
     // Starts what --stats, --trace and --warn-slow-frames ask for (and the
-    // statistics' resident memory); finishFrameStats writes the trace
-    // (false when it could not be written, said in a line). run() calls
+    // statistics' resident memory); finishFrameStats writes the trace, in
+    // a web page hands it to the browser as a download (false when it
+    // could not be, said in a line). run() calls
     // both; a program that drives its frames itself calls them around its
     // frames.
     void startFrameStats();
     bool finishFrameStats();
+    // In a web page: hands the trace recorded so far (--trace, the page's
+    // address's trace) to the browser as a download named name's last part
+    // (when empty, --trace's name; WKFrameTrace::saveForDownload); the
+    // recording goes on. The page's wickSaveTrace() does the same. False,
+    // in one line, when no trace records or the program runs in no page (on
+    // the desktop the trace goes to --trace's file after the run).
+    bool saveTrace(const std::string& name = std::string());
     // Ends the director and the frame driver, then drops the view and the
     // host. Safe to call twice.
     void close();

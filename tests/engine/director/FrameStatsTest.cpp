@@ -303,3 +303,19 @@ TEST_F(FrameStatsTest, ATraceHoldsEachFrameWithItsPhasesInside) {
     rapidjson::Document cutDoc;
     EXPECT_FALSE(cutDoc.Parse(cut.c_str()).HasParseError());
 }
+
+// The trace that records is the one the page's save call finds; on the
+// desktop there is no page to hand it to, which one line says.
+TEST_F(FrameStatsTest, ATraceIsFoundWhileItRecordsAndNeedsAPageToDownload) {
+    EXPECT_EQ(WKFrameTrace::recording(), nullptr);
+    WKFrameTrace trace;
+    ASSERT_TRUE(trace.start());
+    EXPECT_EQ(WKFrameTrace::recording(), &trace);
+    frame();
+    LogCapture log;
+    EXPECT_FALSE(trace.saveForDownload("../t.json"));
+    EXPECT_EQ(log.count("cannot hand the trace over as the download \"t.json\": the program runs in no web page"), 1u);
+    EXPECT_TRUE(trace.isRecording());
+    trace.stop();
+    EXPECT_EQ(WKFrameTrace::recording(), nullptr);
+}

@@ -672,6 +672,31 @@ TEST(Launcher, HelpListsEveryOptionOnStandardOutput) {
     }
 }
 
+// A program's save of the trace needs a trace recording and a page: on the
+// desktop each refusal is one line, and --trace's file is written after the
+// run as before.
+TEST_F(LauncherRun, SavingTheTraceNeedsARecordingAndAPage) {
+    TempDir dir;
+    FoldersUnder folders(dir);
+    const std::string file = dir.path() + "t.json";
+    WKLauncher launcher("launcher-test");
+    ASSERT_TRUE(parse(launcher, {"--headless", "--trace", file}));
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(launcher.saveTrace());
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("launcher-test: no trace is recording to save"),
+              std::string::npos);
+    launcher.startFrameStats();
+    {
+        LogCapture log;
+        EXPECT_FALSE(launcher.saveTrace("mine.json"));
+        EXPECT_EQ(log.count("the download \"mine.json\": the program runs in no web page"), 1u);
+    }
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(launcher.finishFrameStats());
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(HostFiles::isRegularFile(file));
+}
+
 // Headless: the frames run on the virtual clock, the taps land once the
 // scene runs, and the last frame is read back (it alone) and saved.
 TEST_F(LauncherRun, HeadlessRunsTheApplicationTapsAndSavesTheScreenshot) {
