@@ -573,11 +573,13 @@ void WKSpriteRun::mapFlatRun() {
         const unsigned int first = reserve(*ring, places, true);
         // The places are this frame's, and no draw of this frame reads
         // them; the frames that last drew from the buffer may still be on
-        // the GPU, so unsynchronised only once their fence has passed.
-        GLbitfield access = GL_MAP_WRITE_BIT_EXT | GL_MAP_INVALIDATE_RANGE_BIT_EXT;
-        if (bufferIsIdle(*ring)) {
-            access |= GL_MAP_UNSYNCHRONIZED_BIT_EXT;
-        }
+        // the GPU, so the mapping is synchronised: the driver waits for
+        // them where it must (invalidating the range lets it skip a copy).
+        // A fence a frame would let it skip that wait, but Mesa's software
+        // GL was seen to keep the storage of every texture deleted while
+        // fences were being made (each deleted as soon as it had passed, or
+        // not), so a game's freed screens stayed resident.
+        const GLbitfield access = GL_MAP_WRITE_BIT_EXT | GL_MAP_INVALIDATE_RANGE_BIT_EXT;
         void* storage = glMapBufferRangeEXT(GL_ARRAY_BUFFER, static_cast<GLintptr>(first) * kQuadBytes,
                                             static_cast<GLsizeiptr>(places) * kQuadBytes, access);
         if (storage) {
@@ -593,27 +595,6 @@ void WKSpriteRun::mapFlatRun() {
         }
     }
     s_pending = true;
-}
-
-bool WKSpriteRun::bufferIsIdle(Ring& ring) {
-    if (!wkglHasFences()) {
-        return false;
-    }
-    void*& fence = ring.fences[ring.current];
-    if (!fence) {
-        return true;
-    }
-    // A frame or more ago: almost always passed already. A GPU that has not
-    // finished it in a second gets a synchronised mapping instead.
-    const GLuint64 kSecond = 1000000000ull;
-    const GLenum waited =
-        glClientWaitSyncAPPLE(static_cast<GLsync>(fence), GL_SYNC_FLUSH_COMMANDS_BIT_APPLE, kSecond);
-    if (waited != GL_ALREADY_SIGNALED_APPLE && waited != GL_CONDITION_SATISFIED_APPLE) {
-        return false;
-    }
-    glDeleteSyncAPPLE(static_cast<GLsync>(fence));
-    fence = nullptr;
-    return true;
 }
 
 bool WKSpriteRun::unmapFlatRun(unsigned int quads) {
@@ -695,13 +676,6 @@ unsigned int WKSpriteRun::reserve(Ring& ring, unsigned int count, bool flat) {
     const unsigned int frame = WKDirector::sharedDirector()->getTotalFrames();
     unsigned int wanted = 0;
     if (frame != ring.frame) {
-        if (wkglHasFences() && ring.frameQuads > 0) {
-            // After the last draw from the buffer the frame filled.
-            if (ring.fences[ring.current]) {
-                glDeleteSyncAPPLE(static_cast<GLsync>(ring.fences[ring.current]));
-            }
-            ring.fences[ring.current] = glFenceSyncAPPLE(GL_SYNC_GPU_COMMANDS_COMPLETE_APPLE, 0);
-        }
         ring.frame = frame;
         ring.current = (ring.current + 1) % kRingBuffers;
         ring.next = 0;

@@ -163,10 +163,6 @@ private:
         unsigned int vertexBuffers[kRingBuffers];
         // Quads each buffer holds.
         unsigned int capacity[kRingBuffers];
-        // A fence (GLsync) put after the last draw of the frame that filled
-        // each buffer, until a mapping of the buffer has waited for it;
-        // null where none is pending or the context has no fences.
-        void* fences[kRingBuffers];
         // The buffer of the frame `frame`, its first quad not yet written,
         // and the quads the frame has written (in fresh storage too).
         unsigned int current;
@@ -193,11 +189,6 @@ private:
     // Gives the storage back to GL, the places the run's `quads` did not
     // fill back to the frame; false when its contents were lost.
     bool unmapFlatRun(unsigned int quads);
-    // Whether the current buffer may be mapped unsynchronised: no draw
-    // queued before this frame still reads it (its fence has passed, or it
-    // has none pending). False without fences, or when waiting timed out:
-    // the driver then waits itself.
-    static bool bufferIsIdle(Ring& ring);
 
     // Whether the program draws a quad moved to world space as it would the
     // quad under its matrix.

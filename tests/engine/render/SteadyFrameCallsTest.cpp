@@ -272,12 +272,11 @@ TEST_F(SteadyFrame, PlainSpritesWriteIntoTheRingsStorageOnceEachBufferHeldAFrame
 }
 
 // A buffer of the ring is written again three frames after the frame that
-// filled it, which the GPU may still be drawing: a mapping skips the
-// driver's wait only after a fence put after that frame has passed (one
-// wait a frame), and maps synchronised on a GL without fences. The runs of
-// one frame (two full, 682 quads each, then the rest) map ranges of their
-// own: the places a run filled are never written by the next run.
-TEST_F(SteadyFrame, ARingBufferIsMappedUnsynchronisedOnlyAfterItsFencePassed) {
+// filled it, which the GPU may still be drawing: every mapping is
+// synchronised (the driver waits where it must) and no fence is made. The
+// runs of one frame (two full, 682 quads each, then the rest) map ranges of
+// their own: the places a run filled are never written by the next run.
+TEST_F(SteadyFrame, ARingBufferIsMappedSynchronisedInRangesOfItsOwn) {
     if (!wkglHasMapBufferRange()) {
         GTEST_SKIP() << "this GL maps no buffer ranges";
     }
@@ -303,13 +302,8 @@ TEST_F(SteadyFrame, ARingBufferIsMappedUnsynchronisedOnlyAfterItsFencePassed) {
             }
         }
         EXPECT_EQ(calls.count("unsynchronised map without a wait"), 0) << calls.list();
-        if (wkglHasFences()) {
-            EXPECT_EQ(calls.count("glFenceSync"), 1) << calls.list();
-            EXPECT_EQ(calls.count("glClientWaitSync"), 1) << calls.list();
-            EXPECT_EQ(calls.count("unsynchronised map after a wait"), runs) << calls.list();
-        } else {
-            EXPECT_EQ(calls.count("unsynchronised map after a wait"), 0) << calls.list();
-        }
+        EXPECT_EQ(calls.count("unsynchronised map after a wait"), 0) << calls.list();
+        EXPECT_EQ(calls.count("glFenceSync"), 0) << calls.list();
     }
 }
 
