@@ -17,9 +17,9 @@ bool wkglHasMapBuffer();
 // long sprite runs write their corners straight into the ring's storage.
 // Without it, they go up through glBufferSubData.
 bool wkglHasMapBufferRange();
-// Fences (GL_APPLE_sync, or an OpenGL ES 3 context): the sprite runs map a
-// buffer the GPU may still read from unsynchronised only once a fence put
-// after its last draw has passed. Without them, the driver waits itself.
+// Fences (GL_APPLE_sync, or an OpenGL ES 3 context). The sprite runs make
+// none and map their ranges synchronised: with a fence made each frame,
+// Mesa's software GL kept the storage of every texture deleted afterwards.
 bool wkglHasFences();
 
 }  // namespace wick
