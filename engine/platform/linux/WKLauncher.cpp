@@ -715,14 +715,11 @@ void WKLauncher::runThen(WKApplication& app, std::function<void(int)> done) {
     startWatching();
     startFrameStats();
     if (m_windowHost && !m_options.screenshot.empty() && !m_options.keepLastFrame) {
-        // The screenshot is of the run's last frame: only that one is read
-        // back. A run without an end (until the window is closed) cannot
-        // tell its last frame before it is gone, so it keeps every one.
-        if (frames == 0) {
-            m_windowHost->setKeepsFrames(true);
-        } else {
-            m_windowHost->setFrameWanted([frames] { return WKDirector::sharedDirector()->getTotalFrames() >= frames; });
-        }
+        // The screenshot is of the run's last frame. A window may be closed
+        // or quit at any frame, --frames or not, so its last frame cannot
+        // be told before it is gone: it keeps every one. A script, which
+        // knows the frames it captures, asks for those alone.
+        m_windowHost->setKeepsFrames(true);
     }
     if (!app.launch()) {
         // The application has said why, or should have: this line is sure.
