@@ -24,14 +24,24 @@ cache_unlock() {
 
 # Private apt lists with deb-src lines, pinned to the machine's release, in
 # APTDIR (the machine's own apt setup is not touched). Sets APTOPTS and RELEASE.
+# The next release's sources are listed too, but taken only where a recipe
+# names them (PKG/SUITE): the mirror here keeps no source of a few of the
+# release's own packages (libunibreak, openal-soft), and keeps the next's.
+DEBSRC_NEXT=trixie
 debsrc_lists() { # aptdir
-  local aptdir=$1
+  local aptdir=$1 lists
   mkdir -p "$aptdir/lists/partial" "$aptdir/etc"
   if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-    sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources > "$aptdir/etc/src.sources"
+    lists=$(sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources
+      printf '\nTypes: deb-src\nURIs: http://deb.debian.org/debian\nSuites: %s\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' "$DEBSRC_NEXT")
+    rm -f "$aptdir/etc/src.list"
+    [ "$lists" = "$(cat "$aptdir/etc/src.sources" 2>/dev/null)" ] || { printf '%s\n' "$lists" > "$aptdir/etc/src.sources"; rm -rf "$aptdir/lists"; }
   else
-    grep -h '^deb ' /etc/apt/sources.list 2>/dev/null | sed 's/^deb /deb-src /' > "$aptdir/etc/src.list"
+    lists=$(grep -h '^deb ' /etc/apt/sources.list 2>/dev/null | sed 's/^deb /deb-src /'
+      echo "deb-src http://deb.debian.org/debian $DEBSRC_NEXT main")
+    [ "$lists" = "$(cat "$aptdir/etc/src.list" 2>/dev/null)" ] || { printf '%s\n' "$lists" > "$aptdir/etc/src.list"; rm -rf "$aptdir/lists"; }
   fi
+  mkdir -p "$aptdir/lists/partial"
   APTOPTS=(-o APT::Sandbox::User=root -o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::sourceparts=$aptdir/etc" -o "Dir::State::Lists=$aptdir/lists")
   RELEASE=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
   if [ -z "$(ls "$aptdir/lists" 2>/dev/null | grep -i sources)" ] || [ -n "$(find "$aptdir/lists" -maxdepth 0 -mmin +1440)" ]; then
@@ -40,10 +50,36 @@ debsrc_lists() { # aptdir
   fi
 }
 
+# PKG as apt-get source takes it: pinned to the machine's release unless
+# the recipe names a suite (PKG/SUITE).
+debsrc_spec() { # pkg
+  case $1 in */*) echo "$1" ;; *) echo "$1/$RELEASE" ;; esac
+}
+
 # The .dsc addresses of the source packages: what the cache key rests on.
 debsrc_uris() { # pkg...
   local p
-  for p in "$@"; do apt-get "${APTOPTS[@]}" source --print-uris -qq "$p/$RELEASE" | grep -o "'[^']*\.dsc'"; done
+  for p in "$@"; do apt-get "${APTOPTS[@]}" source --print-uris -qq "$(debsrc_spec "$p")" | grep -o "'[^']*\.dsc'"; done
+}
+
+# Where the mirror keeps a package's upstream tarball but not the rest of
+# its source package (.dsc, Debian's changes), the tarball alone, checked
+# against the SHA256 the signed Sources index gives for it.
+debsrc_fetch_orig() { # pkg
+  local uri file size sum got=0
+  # Listed from / : apt leaves out what the current folder already holds.
+  while read -r uri file size sum; do
+    case $file in *.orig.tar.*) ;; *) continue ;; esac
+    case $file in *.asc) continue ;; esac
+    uri=${uri//\'/}
+    curl -fsS -o "$file.part" "$uri" || { rm -f "$file.part"; return 1; }
+    if [ "$(sha256sum < "$file.part" | cut -d' ' -f1)" != "${sum#SHA256:}" ]; then
+      echo "debian-sources: $file does not match the SHA256 of Debian's index" >&2
+      rm -f "$file.part"; return 1
+    fi
+    mv "$file.part" "$file"; got=1
+  done < <(cd / && apt-get "${APTOPTS[@]}" source --print-uris -qq "$(debsrc_spec "$1")")
+  [ "$got" = 1 ]
 }
 
 # Fetches and unpacks the source packages' upstream tarballs into DIR, once.
@@ -51,13 +87,15 @@ debsrc_unpack() { # dir pkg...
   local dir=$1; shift
   [ -f "$dir/.unpacked" ] && return 0
   mkdir -p "$dir"
-  (cd "$dir" && for p in "$@"; do apt-get "${APTOPTS[@]}" source --download-only -qq "$p/$RELEASE" >/dev/null || exit 1; done &&
+  (cd "$dir" && for p in "$@"; do
+      apt-get "${APTOPTS[@]}" source --download-only -qq "$(debsrc_spec "$p")" >/dev/null 2>&1 || debsrc_fetch_orig "$p" || exit 1
+    done &&
     for f in *.orig.tar.*; do case $f in *.asc) ;; *) tar xf "$f";; esac; done && touch .unpacked)
 }
 
 # The top folder Debian's tarball of PKG unpacks to.
 srcdir_of() {
-  case $1 in libpng1.6) echo libpng-;; tiff) echo libtiff-;; libsdl2) echo SDL2-;; *) echo "$1-";; esac
+  case ${1%%/*} in libpng1.6) echo libpng-;; tiff) echo libtiff-;; libsdl2) echo SDL2-;; *) echo "${1%%/*}-";; esac
 }
 
 # Writes $PREFIX/lib/pkgconfig/NAME.pc.
