@@ -17,6 +17,14 @@ if(WICK_SANITIZE)
   add_compile_options(-fsanitize=address,undefined,pointer-overflow -fno-omit-frame-pointer
                       -fno-sanitize-recover=undefined,pointer-overflow)
   add_link_options(${WICK_SANITIZE_LINK_OPTIONS})
+  # The build's own programs are linked at a fixed address: a sanitized
+  # test program is position-independent otherwise, and the loader then
+  # relocates millions of its pointers (the sanitizers' source locations
+  # and globals) at each start, about 0.4 s of CPU in each of the ~2000
+  # test processes. The sanitizers check the same either way; the
+  # libraries stay position-independent, and the installed ones carry no
+  # such option.
+  add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
 endif()
 
 # The fuzz build: the whole engine instrumented for libFuzzer's coverage and
