@@ -134,14 +134,16 @@ const Installed* findStyled(const std::string& family, const char* style) {
 // What a name Windows has no face of stands for, each list best first.
 const char* const kSans[] = {"Segoe UI", "Arial", "Tahoma", "Microsoft Sans Serif", "Verdana", "DejaVu Sans", nullptr};
 const char* const kSerif[] = {"Times New Roman", "Georgia", "Cambria", "DejaVu Serif", nullptr};
+// Helvetica's metric twins first, as fontconfig answers it on Linux.
+const char* const kHelvetica[] = {"Arial", "Nimbus Sans", "NimbusSans-Regular", "Liberation Sans", "Segoe UI", "Tahoma", "DejaVu Sans", nullptr};
 const char* const kMono[] = {"Consolas", "Courier New", "Lucida Console", "DejaVu Sans Mono", nullptr};
 struct Alias {
     const char* name;
     const char* const* faces;
 };
 const Alias kAliases[] = {
-    {"sans-serif", kSans}, {"sans", kSans},          {"system-ui", kSans}, {"Helvetica", kSans},
-    {"Helvetica Neue", kSans}, {"Nimbus Sans", kSans}, {"serif", kSerif},    {"Times", kSerif},
+    {"sans-serif", kSans}, {"sans", kSans},          {"system-ui", kSans}, {"Helvetica", kHelvetica},
+    {"Helvetica Neue", kHelvetica}, {"Nimbus Sans", kHelvetica}, {"serif", kSerif},    {"Times", kSerif},
     {"monospace", kMono},  {"mono", kMono},          {"Courier", kMono},
 };
 
