@@ -135,7 +135,8 @@ const Installed* findStyled(const std::string& family, const char* style) {
 const char* const kSans[] = {"Segoe UI", "Arial", "Tahoma", "Microsoft Sans Serif", "Verdana", "DejaVu Sans", nullptr};
 const char* const kSerif[] = {"Times New Roman", "Georgia", "Cambria", "DejaVu Serif", nullptr};
 // Helvetica's metric twins first, as fontconfig answers it on Linux.
-const char* const kHelvetica[] = {"Arial", "Nimbus Sans", "NimbusSans-Regular", "Liberation Sans", "Segoe UI", "Tahoma", "DejaVu Sans", nullptr};
+const char* const kHelvetica[] = {"Arial",    "Nimbus Sans", "NimbusSans-Regular", "Liberation Sans",
+                                  "Segoe UI", "Tahoma",      "DejaVu Sans",        nullptr};
 const char* const kMono[] = {"Consolas", "Courier New", "Lucida Console", "DejaVu Sans Mono", nullptr};
 struct Alias {
     const char* name;
