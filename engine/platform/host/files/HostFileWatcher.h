@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -81,7 +82,7 @@ private:
     // Where a descriptor is not enough (Windows: a handle, a buffer and a
     // read in flight for each folder), the system's own state.
     struct Native;
-    Native* m_native = nullptr;
+    std::unique_ptr<Native> m_native;
     // Watch descriptor -> folder, and folder -> watch descriptor.
     std::unordered_map<int, std::string> m_folders;
     std::unordered_map<std::string, int> m_watches;

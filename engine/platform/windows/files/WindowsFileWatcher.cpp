@@ -69,7 +69,6 @@ HostFileWatcher::~HostFileWatcher() {
         for (auto& watch : m_native->watches) {
             close(&watch.second);
         }
-        delete m_native;
     }
 }
 
@@ -91,7 +90,7 @@ bool HostFileWatcher::watchFolder(const std::string& folder, std::string* reason
         return true;
     }
     if (!m_native) {
-        m_native = new Native();
+        m_native.reset(new Native());
     }
     Watch watch;
     // Shared for deleting too: watching a folder never stops anyone from
