@@ -13,6 +13,9 @@ namespace wick {
 
 const char* const HostFileWatcher::kWatchLimitSetting = "fs.inotify.max_user_watches";
 
+// The inotify descriptor is all the system's state here.
+struct HostFileWatcher::Native {};
+
 HostFileWatcher::HostFileWatcher() : m_fd(-1), m_work(0) {}
 
 HostFileWatcher::~HostFileWatcher() {

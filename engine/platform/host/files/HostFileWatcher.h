@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -78,6 +79,10 @@ private:
     void watchLostFolders(uint64_t nowMs);
 
     int m_fd;
+    // Where a descriptor is not enough (Windows: a handle, a buffer and a
+    // read in flight for each folder), the system's own state.
+    struct Native;
+    std::unique_ptr<Native> m_native;
     // Watch descriptor -> folder, and folder -> watch descriptor.
     std::unordered_map<int, std::string> m_folders;
     std::unordered_map<std::string, int> m_watches;
