@@ -122,7 +122,7 @@ for (const fps of [60, 30]) {
     const waited = lines.find((l) => /was asked for before it arrived: the page waited \d+ ms/.test(l));
     assert.ok(waited, `the page did not wait for the later files:\n${lines.slice(-30).join('\n')}`);
     assert.ok(Number(/waited (\d+) ms/.exec(waited)[1]) >= 1000, waited);
-    const missing = lines.filter((l) => /cannot load|could not be downloaded|pageerror/.test(l));
+    const missing = lines.filter((l) => /cannot load|not in the frame cache|no frame|could not be downloaded|pageerror/.test(l));
     assert.deepStrictEqual(missing, []);
     const dir = nativeIn(OUT, `run-${fps}`, play, ['--fps', String(fps)]);
     for (const name of ['run1', 'run2']) {
