@@ -61,6 +61,11 @@ function(wick_web_page target)
   elseif(PAGE_RESOURCES)
     list(APPEND preload "SHELL:--preload-file ${PAGE_RESOURCES}@/Resources")
   endif()
+  if(NOT PAGE_FIRST)
+    # Nor is a package of an earlier build's later files left to be shipped.
+    add_custom_command(TARGET ${target} PRE_LINK
+      COMMAND ${CMAKE_COMMAND} -E rm -f $<TARGET_FILE_DIR:${target}>/${target}.later.data VERBATIM)
+  endif()
   foreach(font ${PAGE_FONTS})
     if(EXISTS ${font})
       list(APPEND preload "SHELL:--preload-file ${font}@${font}")
