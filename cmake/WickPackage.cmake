@@ -74,6 +74,7 @@ function(wick_package_install)
     DESTINATION ${WICK_INSTALL_CMAKEDIR})
   install(FILES ${PROJECT_SOURCE_DIR}/cmake/web/shell.html ${PROJECT_SOURCE_DIR}/cmake/web/offline.cmake
     ${PROJECT_SOURCE_DIR}/cmake/web/offline.js.in
+    ${PROJECT_SOURCE_DIR}/cmake/web/later.py
     DESTINATION ${WICK_INSTALL_CMAKEDIR}/web)
   if(EMSCRIPTEN)
     # A web build installs the toolchain file a program of one's own is

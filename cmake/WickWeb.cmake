@@ -1,10 +1,14 @@
 # The browser build (emcmake cmake, or Emscripten's toolchain file): what the
 # engine and every program on it are compiled and linked with there, and
-#   wick_web_page(target RESOURCES dir [FONTS file...] [SHELL file] [THREADS]
+#   wick_web_page(target RESOURCES dir [FIRST list] [FONTS file...] [SHELL file] [THREADS]
 #                 [NAME text ICON png [ORIENTATION landscape|portrait|any]])
 # which makes the target a page: TARGET.html (the page), .js, .wasm and .data
 # (the resource folder, preloaded as /Resources, and the font files at their
-# own paths). With a NAME and an ICON (a 512 x 512 PNG, made by the build or
+# own paths). With FIRST (a file naming, one a line, the resource files the
+# first screen reads) only those are preloaded: the rest go into
+# TARGET.later.data, which the page fetches after its first frame
+# (cmake/web/later.py; the page's shell waits for a file asked before it has
+# arrived). With a NAME and an ICON (a 512 x 512 PNG, made by the build or
 # not) the page can be installed and starts offline: TARGET.webmanifest,
 # TARGET.icon.png and TARGET.offline.js (a service worker keeping the page's
 # files) are made beside it. Installed with the engine, so a program of one's own calls it
@@ -27,7 +31,7 @@ set(WICK_WEB_SHELL ${CMAKE_CURRENT_LIST_DIR}/web/shell.html)
 set(WICK_WEB_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 function(wick_web_page target)
-  cmake_parse_arguments(PAGE "THREADS" "RESOURCES;SHELL;NAME;ICON;ORIENTATION" "FONTS" ${ARGN})
+  cmake_parse_arguments(PAGE "THREADS" "RESOURCES;SHELL;NAME;ICON;ORIENTATION;FIRST" "FONTS" ${ARGN})
   if(PAGE_THREADS OR WICK_WEB_THREADS)
     target_link_options(${target} PRIVATE -pthread -sPTHREAD_POOL_SIZE=8)
   endif()
@@ -42,8 +46,25 @@ function(wick_web_page target)
       /usr/share/fonts/opentype/urw-base35/NimbusSans-Bold.otf)
   endif()
   set(preload)
-  if(PAGE_RESOURCES)
+  if(PAGE_RESOURCES AND PAGE_FIRST)
+    # Split again at each link, so the two never hold an earlier build's files.
+    find_program(WICK_PYTHON3 python3 REQUIRED)
+    # Beside the page's own files, not among them.
+    set(stage ${CMAKE_CURRENT_BINARY_DIR}/${target}-split/first)
+    set(index ${CMAKE_CURRENT_BINARY_DIR}/${target}-split/later.js)
+    add_custom_command(TARGET ${target} PRE_LINK
+      COMMAND ${WICK_PYTHON3} ${WICK_WEB_CMAKE_DIR}/web/later.py ${PAGE_RESOURCES} ${PAGE_FIRST} ${stage}
+        $<TARGET_FILE_DIR:${target}>/${target}.later.data ${index} ${target}.later.data
+      VERBATIM)
+    list(APPEND preload "SHELL:--preload-file ${stage}@/Resources" "SHELL:--pre-js ${index}")
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${PAGE_FIRST} ${WICK_WEB_CMAKE_DIR}/web/later.py)
+  elseif(PAGE_RESOURCES)
     list(APPEND preload "SHELL:--preload-file ${PAGE_RESOURCES}@/Resources")
+  endif()
+  if(NOT PAGE_FIRST)
+    # Nor is a package of an earlier build's later files left to be shipped.
+    add_custom_command(TARGET ${target} PRE_LINK
+      COMMAND ${CMAKE_COMMAND} -E rm -f $<TARGET_FILE_DIR:${target}>/${target}.later.data VERBATIM)
   endif()
   foreach(font ${PAGE_FONTS})
     if(EXISTS ${font})

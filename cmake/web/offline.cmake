@@ -32,7 +32,7 @@ endif()
 
 set(files)
 set(hashes)
-foreach(suffix html js wasm data worker.js webmanifest icon.png)
+foreach(suffix html js wasm data later.data worker.js webmanifest icon.png)
   if(EXISTS "${DIR}/${TARGET}.${suffix}")
     if(NOT suffix STREQUAL "html")
       list(APPEND files "'${TARGET}.${suffix}'")

@@ -1,7 +1,9 @@
 // Prints each page's download (bytes over the wire, as served by serve.py)
-// and its time to the first frame drawn, in headless Chromium:
-//   node tests/web/measure.js [FOLDER]   (after bash scripts/web; FOLDER
-//   holds the pages' folders, build/web by default)
+// before its first frame drawn, the time to that frame, in headless
+// Chromium, and what the page fetched after it (its later files):
+//   node tests/web/measure.js [FOLDER] [--mbit N]   (after bash scripts/web;
+//   FOLDER holds the pages' folders, build/web by default; --mbit N holds
+//   the browser's network to N megabits a second each way)
 'use strict';
 const { spawn } = require('node:child_process');
 const fs = require('node:fs');
@@ -10,7 +12,10 @@ const path = require('node:path');
 const puppeteer = require('puppeteer-core');
 
 (async () => {
-  const web = process.argv[2] ? path.resolve(process.argv[2]) : path.resolve(__dirname, '..', '..', 'build', 'web');
+  const options = process.argv.slice(2);
+  const at = options.indexOf('--mbit');
+  const mbit = at >= 0 ? Number(options.splice(at, 2)[1]) : 0;
+  const web = options[0] ? path.resolve(options[0]) : path.resolve(__dirname, '..', '..', 'build', 'web');
   const server = spawn('python3', [path.join(__dirname, 'serve.py'), web, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
   const base = await new Promise((resolve) => server.stdout.once('data', (d) => resolve(String(d).trim())));
   const browser = await puppeteer.launch({
@@ -23,8 +28,19 @@ const puppeteer = require('puppeteer-core');
     for (const page of ['first-program', 'tumblewick']) {
       const tab = await browser.newPage();
       await tab.setViewport({ width: 568, height: 320 });
-      let bytes = 0;
-      tab.on('response', async (r) => { bytes += Number(r.headers()['content-length'] || 0); });
+      if (mbit > 0) {
+        const cdp = await tab.createCDPSession();
+        await cdp.send('Network.enable');
+        await cdp.send('Network.emulateNetworkConditions',
+          { offline: false, latency: 20, downloadThroughput: mbit * 125000, uploadThroughput: mbit * 125000 });
+      }
+      // The later files are asked for only after the first frame.
+      let bytes = 0, later = 0;
+      tab.on('response', async (r) => {
+        const n = Number(r.headers()['content-length'] || 0);
+        if (/\.later\.data$/.test(new URL(r.url()).pathname)) later += n;
+        else bytes += n;
+      });
       const crashed = new Promise((resolve, reject) => tab.on('pageerror', reject));
       crashed.catch(() => {});
       await tab.goto(`${base}${page}/index.html?size=568x320`);
@@ -32,7 +48,8 @@ const puppeteer = require('puppeteer-core');
         await Promise.race([crashed,
           tab.waitForFunction(() => window.Module && Module.wickFirstFrameMs, { timeout: 300000, polling: 200 })]);
         const ms = await tab.evaluate(() => Module.wickFirstFrameMs);
-        console.log(`${page}: ${(bytes / 1e6).toFixed(3)} MB downloaded, first frame at ${Math.round(ms)} ms`);
+        console.log(`${page}: ${(bytes / 1e6).toFixed(3)} MB downloaded, first frame at ${Math.round(ms)} ms` +
+          (later ? `, then ${(later / 1e6).toFixed(3)} MB of later files` : ''));
       } catch (e) {
         // One page that never draws does not hide the other's numbers.
         console.log(`${page}: ${(bytes / 1e6).toFixed(2)} MB downloaded, no first frame (${e.message})`);

@@ -29,8 +29,15 @@ void onAnimationFrame(void*) {
     s_inFrame = true;
     const bool more = s_step();
     if (++s_callbacks == 1) {
-        // The page's time to its first frame, for whoever measures the start.
-        EM_ASM(Module.wickFirstFrameMs = performance.now());
+        // The page's time to its first frame, for whoever measures the start;
+        // and the page's shell hears of it, to fetch then what the first
+        // screen did not need.
+        // clang-format off
+        EM_ASM({
+            Module.wickFirstFrameMs = performance.now();
+            if (typeof Module.wickAfterFirstFrame === 'function') Module.wickAfterFirstFrame();
+        });
+        // clang-format on
     }
     if (!more) {
         // Taken out first: done may hand over the next stretch of frames.
