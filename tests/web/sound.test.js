@@ -140,7 +140,8 @@ test('a reverb or an echo send leaves a tail after the sound in the page; a dry 
     const level = dB(rms(tail), rms(burst));
     console.log(`${send}: the burst at ${rms(burst).toFixed(4)} RMS, its tail ${level.toFixed(1)} dB below it`);
     assert.ok(rms(burst) > 0.02, `${send}: the burst is heard (${rms(burst)})`);
-    if (send === 'none') assert.ok(level < -80, `dry, the burst leaves a tail ${level} dB below it`);
+    // Dry, only the 16-bit output's dither is left (about -80 dB).
+    if (send === 'none') assert.ok(level < -60, `dry, the burst leaves a tail ${level} dB below it`);
     else assert.ok(level > -40, `${send}: the tail is ${level} dB below the burst`);
   }
 });
