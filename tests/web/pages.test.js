@@ -239,8 +239,10 @@ test('music and an effect play in the page', async () => {
   const watch = Array.from({ length: 40 }, (_, i) => `${(0.5 + i / 2).toFixed(1)} dump w${i}`);
   const quiet = ['3.0 tap 0.885 0.734', ...Array.from({ length: 10 }, (_, i) => `${(3.5 + 0.1 * i).toFixed(1)} key minus`),
     '4.8 tap 0.885 0.734', '5.0 dump quiet'];
-  const { tab, lines } = await open('tumblewick', `size=568x320&seed=2&script=${script([...watch.slice(0, 5), ...quiet])}`,
-    568, 320);
+  // At the settings' own test size (its button's place is the desktop's
+  // there).
+  const played = script([...watch.slice(0, 5), ...quiet]);
+  const { tab, lines } = await open('tumblewick', `size=1136x640&seed=2&frames=900&script=${played}`, 1136, 640);
   await until('the menu', lines, async () => dumps(lines).w1);
   await until('the page\'s sound output', lines, () => tab.evaluate(() => !!Module.wickSoundOutput));
   const sounds = await tab.evaluate(() => Module.FS.readdir('/Resources').filter((f) => /\.(ogg|wav|mp3)$/.test(f)));
@@ -275,7 +277,7 @@ test('music and an effect play in the page', async () => {
   assert.strictEqual(settled.musicVolume, '0');
   await new Promise((r) => setTimeout(r, 1000));
   const at = await tab.evaluate(() => Module.wickSoundOutput.written);
-  await tab.mouse.click(240, 195);
+  await tab.mouse.click(480, 390);
   const peaks = await until('half a second mixed after the click', lines, () => tab.evaluate((from) => {
     const t = window.wickTap;
     if (t.upto < from + 24000) return null;
