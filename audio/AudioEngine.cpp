@@ -11,6 +11,7 @@
 #include "audio/WAMixer.h"
 #include "audio/WASoundEngine.h"
 #include "audio/WASoundSource.h"
+#include "audio/host/HostAudioLiveMix.h"
 
 namespace wick {
 
@@ -68,6 +69,7 @@ void AudioEngine::end() {
     std::lock_guard<std::recursive_mutex> lock(classLock());
     // A mix rendered to a file is complete before its device closes.
     WAMixRecorder::finish();
+    HostAudioLiveMix::stop();
     WAMixer::reset();
     s_audioManager = nullptr;
     WAAudioManager::end();
@@ -96,8 +98,10 @@ AudioEngine::~AudioEngine() {
 }
 
 bool AudioEngine::init() {
-    // Rendered to a file: the device the manager opens is the loopback one.
+    // Rendered to a file, or by the engine itself in a page: the device the
+    // manager opens is the loopback one.
     const bool recording = WAMixRecorder::prepare();
+    const bool live = !recording && HostAudioLiveMix::prepare();
     s_audioManager = WAAudioManager::sharedManager();
     s_soundEngine = s_audioManager->soundEngine();
     WK_SAFE_RELEASE_NULL(s_bufferManager);
@@ -107,6 +111,9 @@ bool AudioEngine::init() {
     enabled_ = true;
     if (recording) {
         WAMixRecorder::start();
+    }
+    if (live) {
+        HostAudioLiveMix::start();
     }
     return true;
 }

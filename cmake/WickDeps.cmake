@@ -2,9 +2,11 @@
 find_package(PkgConfig REQUIRED)
 find_package(ZLIB REQUIRED)
 include(${CMAKE_CURRENT_LIST_DIR}/WickWeb.cmake)
-# In the browser, GL, EGL and OpenAL are the compiler's own (linked by
-# wick_web_page) and fonts come from a table of bundled faces.
-set(WICK_BROWSER_MODULES EGL GLESV2 OPENAL FONTCONFIG)
+# In the browser, GL and EGL are the compiler's own (linked by
+# wick_web_page), OpenAL is OpenAL Soft from the libraries' prefix (the
+# engine mixes the page's sound itself: its filters, reverb and echo) and
+# fonts come from a table of bundled faces.
+set(WICK_BROWSER_MODULES EGL GLESV2 FONTCONFIG)
 # On Windows (mingw-w64, bash scripts/windows) the libraries are the static
 # ones scripts/windows builds into WICK_WINDOWS_LIBRARIES: GL is
 # opengl32.dll with the engine's own loader of the names beyond GL 1.1
@@ -46,6 +48,7 @@ elseif(EMSCRIPTEN)
       add_library(PkgConfig::${module} INTERFACE IMPORTED)
     endif()
   endforeach()
+  pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
 else()
   pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
   pkg_check_modules(GLESV2 REQUIRED IMPORTED_TARGET glesv2)

@@ -86,7 +86,7 @@ function(wick_web_page target)
     # The page saves what is set when it is hidden or closed, and its
     # wickSaveTrace() hands the frame trace over as a download (shell.html).
     "SHELL:-s EXPORTED_FUNCTIONS=['_main','_wick_web_store_saves','_wick_web_save_trace']"
-    -lEGL -lGL -lopenal)
+    -lEGL -lGL)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${PAGE_SHELL})
   if(PAGE_NAME AND PAGE_ICON)
     if(NOT PAGE_ORIENTATION)

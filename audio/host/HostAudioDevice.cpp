@@ -1,12 +1,7 @@
 #include "audio/host/HostAudioDevice.h"
 
-// The browser's OpenAL has neither the loopback device nor the effects
-// extension: there nothing is rendered and sounds play dry.
-#ifndef __EMSCRIPTEN__
 #include <AL/alext.h>
 #include <AL/efx.h>
-#define WICK_AUDIO_EXTENSIONS 1
-#endif
 
 #include <mutex>
 
@@ -20,7 +15,6 @@ int s_holds = 0;
 bool s_loopback = false;
 bool s_deviceIsLoopback = false;
 
-#ifdef WICK_AUDIO_EXTENSIONS
 // The loopback calls are an extension: looked up, never linked, so a
 // library without them still loads the engine.
 struct LoopbackCalls {
@@ -57,11 +51,6 @@ ALCdevice* openLoopback() {
     }
     return device;
 }
-#else
-ALCdevice* openLoopback() {
-    return nullptr;
-}
-#endif
 
 }  // namespace
 
@@ -106,7 +95,6 @@ ALCcontext* HostAudioDevice::createContext(ALCdevice* device) {
     }
     ALCint attributes[16];
     int n = 0;
-#ifdef WICK_AUDIO_EXTENSIONS
     bool loopback = false;
     {
         std::lock_guard<std::mutex> lock(s_mutex);
@@ -128,17 +116,12 @@ ALCcontext* HostAudioDevice::createContext(ALCdevice* device) {
         attributes[n++] = ALC_MAX_AUXILIARY_SENDS;
         attributes[n++] = 2;
     }
-#endif
     attributes[n] = 0;
     return alcCreateContext(device, attributes);
 }
 
 bool HostAudioDevice::loopbackAvailable() {
-#ifdef WICK_AUDIO_EXTENSIONS
     return loopbackCalls().open != nullptr;
-#else
-    return false;
-#endif
 }
 
 void HostAudioDevice::useLoopback(bool loopback) {
@@ -156,13 +139,8 @@ bool HostAudioDevice::render(int16_t* out, int frames) {
     if (!s_device || !s_deviceIsLoopback || frames <= 0) {
         return false;
     }
-#ifdef WICK_AUDIO_EXTENSIONS
     loopbackCalls().render(s_device, out, frames);
     return true;
-#else
-    (void)out;
-    return false;
-#endif
 }
 
 bool HostAudioDevice::effectsAvailable(ALCdevice* device) {

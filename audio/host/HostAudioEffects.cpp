@@ -1,29 +1,6 @@
 #include "audio/host/HostAudioEffects.h"
 
 #include <AL/alc.h>
-
-namespace wick {
-
-#ifdef __EMSCRIPTEN__
-// The browser's OpenAL has no effects extension: every sound plays dry.
-bool HostAudioEffects::available() {
-    return false;
-}
-
-bool HostAudioEffects::setDirectFilter(ALuint, const HostAudioFilter&) {
-    return false;
-}
-
-ALuint HostAudioEffects::createSlot(Kind) {
-    return 0;
-}
-
-void HostAudioEffects::deleteSlot(ALuint) {}
-
-void HostAudioEffects::setSend(ALuint, int, ALuint, float) {}
-#else
-}  // namespace wick
-
 #include <AL/efx.h>
 
 namespace wick {
@@ -182,6 +159,5 @@ void HostAudioEffects::setSend(ALuint source, int send, ALuint slot, float level
     }
     alGetError();
 }
-#endif
 
 }  // namespace wick

@@ -12,7 +12,7 @@ const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { ROOT, WEB, serveAndLaunch, until, dumps, script, native: nativeIn, nativeDump } = require('./serving');
+const { ROOT, WEB, serveAndLaunch, until, dumps, script, native: nativeIn, nativeDump, tapSound } = require('./serving');
 
 const OUT = fs.mkdtempSync(path.join(os.tmpdir(), 'wick-web-'));
 
@@ -230,70 +230,64 @@ test('the canvas follows the window at a device pixel ratio of 2, sharp', async 
 
 // The page's sounds are Ogg Vorbis files its decoder reads (it has no MP3
 // codec), and no other coding of them is in the page. Read from the page's
-// OpenAL (emscripten's, over WebAudio): the menu's music in the mix that
-// reaches the output (an analyser on the context's output node) with its
-// stream's source playing, and the click's effect started with its sound in
-// its buffer. A silent page fails all three.
+// sound output (the engine's own mix, played through Web Audio): the menu's
+// music in what reaches the output (an analyser on the output's node) and
+// in the mix handed over; then, the music's volume set to 0 in the
+// settings, the play button's click effect alone in the mix. A silent page
+// fails all three.
 test('music and an effect play in the page', async () => {
   const watch = Array.from({ length: 40 }, (_, i) => `${(0.5 + i / 2).toFixed(1)} dump w${i}`);
-  const { tab, lines } = await open('tumblewick', `size=568x320&seed=2&script=${script(watch)}`, 568, 320);
+  const quiet = ['3.0 tap 0.885 0.734', ...Array.from({ length: 10 }, (_, i) => `${(3.5 + 0.1 * i).toFixed(1)} key minus`),
+    '4.8 tap 0.885 0.734', '5.0 dump quiet'];
+  // At the settings' own test size (its button's place is the desktop's
+  // there).
+  const played = script([...watch.slice(0, 5), ...quiet]);
+  const { tab, lines } = await open('tumblewick', `size=1136x640&seed=2&frames=900&script=${played}`, 1136, 640);
   await until('the menu', lines, async () => dumps(lines).w1);
-  await until('the page\'s OpenAL context', lines, () => tab.evaluate(
-    () => typeof AL !== 'undefined' && Object.keys(AL.contexts).length > 0));
+  await until('the page\'s sound output', lines, () => tab.evaluate(() => !!Module.wickSoundOutput));
   const sounds = await tab.evaluate(() => Module.FS.readdir('/Resources').filter((f) => /\.(ogg|wav|mp3)$/.test(f)));
   assert.ok(sounds.includes('Main Menu Theme.ogg') && sounds.includes('MainMenuselect.ogg'), sounds.join(', '));
   assert.deepStrictEqual(sounds.filter((f) => !f.endsWith('.ogg')), []);
-  await tab.evaluate(() => {
-    const peak = (buffers) => Math.max(0, ...buffers.map((b) => {
-      let p = 0;
-      for (let c = 0; c < b.numberOfChannels; ++c) for (const v of b.getChannelData(c)) p = Math.max(p, Math.abs(v));
-      return p;
-    }));
-    window.wickPeak = peak;
-    // Every source started from now on, with what its buffers hold.
-    window.wickStarts = [];
-    const setState = AL.setSourceState;
-    AL.setSourceState = function (src, state) {
-      if (state === 0x1012 /* AL_PLAYING */) {
-        const buffers = src.bufQueue.map((q) => q.audioBuf).filter(Boolean);
-        window.wickStarts.push({ buffers: buffers.length, seconds: buffers.reduce((t, b) => t + b.duration, 0),
-          peak: peak(buffers) });
-      }
-      return setState.apply(this, arguments);
-    };
-    window.wickOutputs = Object.values(AL.contexts).map((ctx) => {
-      const analyser = ctx.audioCtx.createAnalyser();
-      analyser.fftSize = 2048;
-      ctx.gain.connect(analyser);
-      return analyser;
-    });
-  });
-  // The loudest sample that reached the output over about two seconds.
+  await tab.evaluate(tapSound);
+  // The loudest sample that reached the output over about two seconds, and
+  // the loudest of the mix handed over meanwhile.
   const output = await tab.evaluate(async () => {
+    const out = Module.wickSoundOutput;
+    const analyser = out.context.createAnalyser();
+    analyser.fftSize = 2048;
+    out.node.connect(analyser);
     let loudest = 0;
     const samples = new Float32Array(2048);
     for (let i = 0; i < 40; ++i) {
-      for (const a of window.wickOutputs) {
-        a.getFloatTimeDomainData(samples);
-        for (const v of samples) loudest = Math.max(loudest, Math.abs(v));
-      }
+      analyser.getFloatTimeDomainData(samples);
+      for (const v of samples) loudest = Math.max(loudest, Math.abs(v));
       await new Promise((r) => setTimeout(r, 50));
     }
-    return loudest;
+    const mixed = [...window.wickTap.left, ...window.wickTap.right].reduce((p, v) => Math.max(p, Math.abs(v)), 0);
+    return { loudest, mixed, state: out.context.state };
   });
-  const music = await tab.evaluate(() => Object.values(AL.contexts).flatMap((ctx) => Object.values(ctx.sources))
-    .filter((s) => s && s.state === 0x1012 && s.bufQueue.length > 1)
-    .map((s) => ({ state: s.context.audioCtx.state, peak: window.wickPeak(s.bufQueue.map((q) => q.audioBuf).filter(Boolean)) })));
-  assert.ok(music.length >= 1 && music[0].peak > 0.01, `the music's stream: ${JSON.stringify(music)}`);
-  assert.strictEqual(music[0].state, 'running');
-  assert.ok(output > 0.005, `the loudest sample the page put out: ${output}`);
+  assert.strictEqual(output.state, 'running');
+  assert.ok(output.mixed > 0.01, `the loudest sample of the menu's mix: ${output.mixed}`);
+  assert.ok(output.loudest > 0.005, `the loudest sample the page put out: ${output.loudest}`);
 
-  // The play button's click effect ("MainMenuselect", 0.1 s).
-  await tab.mouse.click(240, 195);
-  const effect = await until('the click\'s effect started', lines, () => tab.evaluate(
-    () => window.wickStarts.find((s) => s.buffers === 1 && s.seconds > 0.05 && s.seconds < 0.2)))
-    .catch(async (e) => { throw new Error(`${e.message}\nsources started: ${JSON.stringify(await tab.evaluate(() => window.wickStarts))}`); });
-  assert.ok(effect.peak > 0.05, `the effect's buffer: ${JSON.stringify(effect)}`);
+  // The music at 0, the play button's click effect ("MainMenuselect",
+  // 0.1 s) is the mix's only sound: silence before the click, the effect
+  // within half a second after it.
+  const settled = await until('the music set to 0', lines, async () => dumps(lines).quiet);
+  assert.strictEqual(settled.musicVolume, '0');
+  await new Promise((r) => setTimeout(r, 1000));
+  const at = await tab.evaluate(() => Module.wickSoundOutput.written);
+  await tab.mouse.click(480, 390);
+  const peaks = await until('half a second mixed after the click', lines, () => tab.evaluate((from) => {
+    const t = window.wickTap;
+    if (t.upto < from + 24000) return null;
+    const peak = (a, b) => [...t.left.slice(a - t.from, b - t.from), ...t.right.slice(a - t.from, b - t.from)]
+      .reduce((p, v) => Math.max(p, Math.abs(v)), 0);
+    return { before: peak(from - 12000, from), after: peak(from, from + 24000), lost: t.lost };
+  }, at));
+  assert.strictEqual(peaks.lost, 0);
+  assert.ok(peaks.before < 0.002, `the mix before the click, the music at 0: ${JSON.stringify(peaks)}`);
+  assert.ok(peaks.after > 0.05, `the click's effect in the mix: ${JSON.stringify(peaks)}`);
   await tab.close();
 });
 

@@ -90,13 +90,14 @@ function suspendedAudio() {
 
 test('as a phone: silent until the first touch, the music heard after it, and the game running meanwhile', async () => {
   const { tab, lines, ask } = await open(`seed=2&script=${script(watch(60))}`, PORTRAIT, suspendedAudio);
-  await until('the page\'s OpenAL context', lines,
-    () => ask('typeof AL !== "undefined" && Object.keys(AL.contexts).length > 0'));
+  await until('the page\'s sound output', lines, () => ask('!!(self.Module && Module.wickSoundOutput)'));
+  // Every audio context of the page, and the engine's output: what its mix
+  // handed over and what was played of it.
   const audio = () => ask(`(() => {
-    const contexts = Object.values(AL.contexts).map((c) => c.audioCtx);
-    const music = Object.values(AL.contexts).flatMap((c) => Object.values(c.sources))
-      .filter((s) => s && s.state === 0x1012 && s.bufQueue.length > 1).length;
-    return { states: contexts.map((c) => c.state).join(), time: Math.max(...contexts.map((c) => c.currentTime)), music };
+    const contexts = window.wickAudioContexts;
+    const out = Module.wickSoundOutput;
+    return { states: contexts.map((c) => c.state).join(), time: Math.max(...contexts.map((c) => c.currentTime)),
+      pushed: out.pushed, played: out.played };
   })()`);
   // The frames go on while the sound waits: two dumps a second apart.
   const first = await until('a dump', lines, async () => latest(lines));
@@ -107,7 +108,9 @@ test('as a phone: silent until the first touch, the music heard after it, and th
   const before = await audio();
   assert.match(before.states, /^suspended(,suspended)*$/, `before a touch: ${JSON.stringify(before)}`);
   assert.strictEqual(before.time, 0, `the audio clock ran before a touch: ${JSON.stringify(before)}`);
-  assert.ok(before.music >= 1, `no music started by the game: ${JSON.stringify(before)}`);
+  // The mix waits with the context: a lead rendered, nothing played, and
+  // no more rendered while nothing plays.
+  assert.ok(before.pushed > 0 && before.pushed <= 16384 && before.played === 0, `before a touch: ${JSON.stringify(before)}`);
 
   // A touch on the bar below the game's picture, where nothing is.
   await tab.touchscreen.tap(195, 820);
@@ -115,15 +118,13 @@ test('as a phone: silent until the first touch, the music heard after it, and th
   // few.
   await until('the sound running after the touch, with the music', lines, async () => {
     const now = await audio();
-    return /^running(,running)*$/.test(now.states) && now.time > 0.2 && now.music >= 1 ? now : null;
+    return /^running(,running)*$/.test(now.states) && now.time > 0.2 && now.played > 0 ? now : null;
   });
   const loudest = await ask(`(async () => {
-    const analysers = Object.values(AL.contexts).map((c) => {
-      const a = c.audioCtx.createAnalyser();
-      a.fftSize = 2048;
-      c.gain.connect(a);
-      return a;
-    });
+    const out = Module.wickSoundOutput;
+    const analysers = [out.context.createAnalyser()];
+    analysers[0].fftSize = 2048;
+    out.node.connect(analysers[0]);
     let loudest = 0;
     const samples = new Float32Array(2048);
     for (let i = 0; i < 40; ++i) {

@@ -100,4 +100,37 @@ function nativeDump(dir, name) {
   return dumps([`dump /dumps/${name}.plist\n${fs.readFileSync(path.join(dir, `${name}.plist`), 'utf8')}`])[name];
 }
 
-module.exports = { ROOT, WEB, serveAndLaunch, launch, until, dumps, script, native, nativeDump };
+// Run in a page (before it starts, or once its sound plays): every frame the
+// engine hands its sound output from then on is copied out of the output's
+// ring (window.wickTap.left/right; the output's frame N at N - from), and
+// each dump the script prints (and a trial page's "burst") marks how many
+// frames had been handed over by then: the frames after the mark were
+// mixed after it.
+function tapSound() {
+  const playing = window.Module && window.Module.wickSoundOutput;
+  const tap = { left: [], right: [], from: playing ? playing.written : 0, upto: 0, lost: 0, marks: {} };
+  tap.upto = tap.from;
+  window.wickTap = tap;
+  const log = console.log;
+  console.log = function (...args) {
+    const out = window.Module && window.Module.wickSoundOutput;
+    const m = /^(?:dump \/dumps\/([^.]+)\.plist|(burst)$)/.exec(String(args[0]));
+    if (m && out) tap.marks[m[1] || m[2]] = out.written;
+    return log.apply(this, args);
+  };
+  setInterval(() => {
+    const out = window.Module && window.Module.wickSoundOutput;
+    if (!out) return;
+    if (out.written - tap.upto > out.capacity) {
+      tap.lost += out.written - out.capacity - tap.upto;
+      tap.upto = out.written - out.capacity;
+    }
+    for (; tap.upto < out.written; ++tap.upto) {
+      const slot = tap.upto % out.capacity;
+      tap.left.push(out.left[slot]);
+      tap.right.push(out.right[slot]);
+    }
+  }, 40);
+}
+
+module.exports = { ROOT, WEB, serveAndLaunch, launch, until, dumps, script, native, nativeDump, tapSound };

@@ -95,11 +95,6 @@ EGLSurface eglCreatePbufferSurface(EGLDisplay display, EGLConfig config, const E
     return EGL_NO_SURFACE;
 }
 
-/* One current OpenAL context for every thread. */
-#include <AL/alc.h>
-ALCboolean alcSetThreadContext(ALCcontext* context) { return alcMakeContextCurrent(context); }
-ALCcontext* alcGetThreadContext(void) { return alcGetCurrentContext(); }
-
 /* No other programs in a page: opening a link through one fails, and the
  * caller says so. */
 #include <spawn.h>

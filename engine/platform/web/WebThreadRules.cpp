@@ -2,8 +2,8 @@
 
 namespace wick {
 
-// The browser's OpenAL is JavaScript over the page's audio context, which
-// only the page's main thread has.
+// The page's sound is mixed on its main thread between frames, and handed
+// to its audio context, which only the main thread has.
 bool HostThreadRules::soundOnMainThread() { return true; }
 
 // The browser's file system lives on the page's main thread.
