@@ -287,15 +287,20 @@ TEST_F(UserDefaultWriterTest, DamageIsWrittenOverOnlyOnceItsCopyIsKept) {
     struct Case {
         const char* what;
         bool atStart;
+        // Nothing of it can be read: no value waits, only the file's
+        // replacement.
+        bool garbage;
     };
-    for (const Case c : {Case{"met by a save", false}, Case{"met at the start", true}}) {
+    for (const Case c : {Case{"met by a save", false, false}, Case{"met at the start", true, false},
+                         Case{"met at the start, no value read", true, true}}) {
         SCOPED_TRACE(c.what);
         startFromOld();
         for (int n = 1; n <= 6; ++n) {
             unlink(aside(n).c_str());
         }
         const std::string whole = slurp(store());
-        const std::string damaged = whole.substr(0, whole.rfind("end "));
+        const std::string damaged = c.garbage ? std::string("\x01\x02 not a defaults file")
+                                              : whole.substr(0, whole.rfind("end "));
         LogCapture log;
         if (c.atStart) {
             // The copy is kept at the start; the saves that would replace
@@ -303,7 +308,7 @@ TEST_F(UserDefaultWriterTest, DamageIsWrittenOverOnlyOnceItsCopyIsKept) {
             put(store(), damaged);
             HostFileFaults::armEvery(HostFileFaults::kWrite, ENOSPC);
         }
-        EXPECT_EQ(ud()->getIntegerForKey("CollectedShells"), 132);
+        EXPECT_EQ(ud()->getIntegerForKey("CollectedShells", -1), c.garbage ? -1 : 132);
         if (c.atStart) {
             EXPECT_FALSE(ud()->flush());
             EXPECT_FALSE(ud()->flush());
@@ -319,8 +324,12 @@ TEST_F(UserDefaultWriterTest, DamageIsWrittenOverOnlyOnceItsCopyIsKept) {
         EXPECT_TRUE(ud()->flush());
         WKUserDefaultFile::Values values;
         EXPECT_EQ(onDisk(&values), WKUserDefaultFile::kWhole);
-        EXPECT_EQ(values["CollectedShells"].integer, c.atStart ? 132 : 133);
-        EXPECT_EQ(values["gamesPlayed"].integer, 2);
+        if (c.garbage) {
+            EXPECT_TRUE(values.empty());
+        } else {
+            EXPECT_EQ(values["CollectedShells"].integer, c.atStart ? 132 : 133);
+            EXPECT_EQ(values["gamesPlayed"].integer, 2);
+        }
         EXPECT_EQ(slurp(aside(1)), damaged);
     }
 }
