@@ -295,6 +295,60 @@ TEST_F(UserDefaultTest, DamagedFileFallsBackAndIsKeptAside) {
     }
 }
 
+// Values set between beginUpdates and endUpdates reach the file together:
+// a flush inside the pair, at any depth, saves nothing and says why once;
+// the one after the outermost endUpdates saves them all.
+TEST_F(UserDefaultTest, AFlushInsideUpdatesSavesNothingUntilTheyEnd) {
+    ud()->setIntegerForKey("before", 1);
+    ASSERT_TRUE(ud()->flush());
+    LogCapture log;
+    for (int depth = 1; depth <= 2; ++depth) {
+        SCOPED_TRACE("depth " + std::to_string(depth));
+        for (int d = 0; d < depth; ++d) {
+            ud()->beginUpdates();
+        }
+        const std::string first = "first" + std::to_string(depth);
+        const std::string second = "second" + std::to_string(depth);
+        ud()->setIntegerForKey(first.c_str(), depth);
+        EXPECT_FALSE(ud()->flush());
+        ud()->setIntegerForKey(second.c_str(), depth);
+        EXPECT_FALSE(ud()->flush());
+        WKUserDefaultFile::Values values;
+        EXPECT_EQ(fileStatus(&values, false), WKUserDefaultFile::kWhole);
+        EXPECT_EQ(values.count(first) + values.count(second), 0u) << "saved inside the pair";
+        for (int d = 0; d < depth; ++d) {
+            ud()->endUpdates();
+        }
+        EXPECT_TRUE(ud()->flush());
+        EXPECT_EQ(fileStatus(&values, false), WKUserDefaultFile::kWhole);
+        EXPECT_EQ(values[first].integer, depth);
+        EXPECT_EQ(values[second].integer, depth);
+    }
+    EXPECT_EQ(log.count("flush was called between beginUpdates and endUpdates"), 2u)
+        << ::testing::PrintToString(log.lines());
+}
+
+// A damaged file's values are newer than those of the copy kept before
+// it: the copy fills in only what the damaged file lost.
+TEST_F(UserDefaultTest, AKeptCopyFillsInOnlyWhatTheDamagedFileLost) {
+    ud()->setIntegerForKey("a", 1);
+    ud()->setIntegerForKey("b", 2);
+    ud()->setIntegerForKey("c", 3);
+    reload();
+    put(aside(1), slurp(store()));
+    ud()->setIntegerForKey("a", 10);
+    reload();
+    const std::string whole = slurp(store());
+    // Cut inside b's line: a (10) is all the file still gives.
+    put(store(), whole.substr(0, whole.find("i b ") + 3));
+    LogCapture log;
+    EXPECT_EQ(ud()->getIntegerForKey("a", -1), 10);
+    EXPECT_EQ(ud()->getIntegerForKey("b", -1), 2);
+    EXPECT_EQ(ud()->getIntegerForKey("c", -1), 3);
+    EXPECT_EQ(log.count("the game starts with the 1 values it could read and 2 more from the kept copy"), 1u);
+    EXPECT_EQ(fileStatus(), WKUserDefaultFile::kWhole);
+}
+
 // Every damaged file gets its own kept copy; past the bound the oldest go
 // first, each with a log line. A copy kept by older builds under the bare
 // suffix counts as the oldest.

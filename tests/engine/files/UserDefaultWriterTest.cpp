@@ -279,6 +279,61 @@ TEST_F(UserDefaultWriterTest, ADiskFullAfterDamageKeepsTheLastValues) {
     EXPECT_EQ(values["gamesPlayed"].integer, 2);
 }
 
+// A damaged file is never written over before its copy is kept: met by a
+// save whose copy cannot be flushed to the disk, it stays as it is, and the
+// values wait. Met at the start, it is replaced by the first save that
+// succeeds, with nothing set since, however many failed before.
+TEST_F(UserDefaultWriterTest, DamageIsWrittenOverOnlyOnceItsCopyIsKept) {
+    struct Case {
+        const char* what;
+        bool atStart;
+        // Nothing of it can be read: no value waits, only the file's
+        // replacement.
+        bool garbage;
+    };
+    for (const Case c : {Case{"met by a save", false, false}, Case{"met at the start", true, false},
+                         Case{"met at the start, no value read", true, true}}) {
+        SCOPED_TRACE(c.what);
+        startFromOld();
+        for (int n = 1; n <= 6; ++n) {
+            unlink(aside(n).c_str());
+        }
+        const std::string whole = slurp(store());
+        const std::string damaged = c.garbage ? std::string("\x01\x02 not a defaults file")
+                                              : whole.substr(0, whole.rfind("end "));
+        LogCapture log;
+        if (c.atStart) {
+            // The copy is kept at the start; the saves that would replace
+            // the file fail.
+            put(store(), damaged);
+            HostFileFaults::armEvery(HostFileFaults::kWrite, ENOSPC);
+        }
+        EXPECT_EQ(ud()->getIntegerForKey("CollectedShells", -1), c.garbage ? -1 : 132);
+        if (c.atStart) {
+            EXPECT_FALSE(ud()->flush());
+            EXPECT_FALSE(ud()->flush());
+        } else {
+            put(store(), damaged);
+            HostFileFaults::armEvery(HostFileFaults::kFolderFlush, EIO);
+            ud()->setIntegerForKey("CollectedShells", 133);
+            EXPECT_FALSE(ud()->flush());
+            EXPECT_EQ(log.count("no copy of it can be kept aside"), 1u) << ::testing::PrintToString(log.lines());
+        }
+        EXPECT_EQ(slurp(store()), damaged) << "written over";
+        HostFileFaults::disarm();
+        EXPECT_TRUE(ud()->flush());
+        WKUserDefaultFile::Values values;
+        EXPECT_EQ(onDisk(&values), WKUserDefaultFile::kWhole);
+        if (c.garbage) {
+            EXPECT_TRUE(values.empty());
+        } else {
+            EXPECT_EQ(values["CollectedShells"].integer, c.atStart ? 132 : 133);
+            EXPECT_EQ(values["gamesPlayed"].integer, 2);
+        }
+        EXPECT_EQ(slurp(aside(1)), damaged);
+    }
+}
+
 // Each system call of a save fails in turn, N = 1 ... all: after each the
 // file is whole and holds the old values or the new, the new whenever the
 // program was told they were saved, and a failure is named in a line. The

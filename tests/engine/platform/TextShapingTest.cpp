@@ -432,6 +432,49 @@ TEST(TextShaping, AChangedTextRendersOnlyItsNewGlyphs) {
     EXPECT_EQ(WKTextRenderer::glyphsRendered() - before, 1u);  // the outline of 0; its fill is kept
 }
 
+// One text asked at two sizes is shaped and drawn at each size, the
+// glyphs of its fallback face too: the smaller, measured first and drawn
+// after the larger, has ink as tall as its size makes it.
+TEST(TextShaping, OneTextAtTwoSizesIsDrawnAtEach) {
+    const int small = 29, large = 53;  // sizes no other test draws at
+    WKTextRenderer atSmall;
+    WKTextRenderer atLarge;
+    ASSERT_TRUE(atSmall.init(wktest::kDejaVuSansFile, small));
+    ASSERT_TRUE(atLarge.init(wktest::kDejaVuSansFile, large));
+    const int kWidth = 256, kHeight = 96;
+    // A Latin ascender and descender, and a Devanagari ka from a fallback.
+    const char* const kText = "Hg\xe0\xa4\x95";
+    // Rows with any ink, and the glyphs the draw rendered.
+    auto draw = [&](const WKTextRenderer& r, int* rendered) {
+        std::vector<unsigned char> rgba(static_cast<size_t>(kWidth) * kHeight * 4, 0);
+        const size_t before = WKTextRenderer::glyphsRendered();
+        EXPECT_TRUE(r.drawText(kText, rgba.data(), kWidth, kHeight, WKRect(0, 0, kWidth, kHeight), 1, WKTextStyle()));
+        *rendered = static_cast<int>(WKTextRenderer::glyphsRendered() - before);
+        int rows = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            const auto row = rgba.begin() + static_cast<std::ptrdiff_t>(y) * kWidth * 4;
+            rows += std::any_of(row, row + kWidth * 4, [](unsigned char c) { return c != 0; }) ? 1 : 0;
+        }
+        return rows;
+    };
+    const WKSize measured = atSmall.calculateStringSize(kText, 0, 0);
+    int renderedLarge = 0, renderedSmall = 0;
+    const int inkLarge = draw(atLarge, &renderedLarge);
+    const int inkSmall = draw(atSmall, &renderedSmall);
+    EXPECT_GT(renderedLarge, 0);
+    EXPECT_NEAR(inkSmall, inkLarge * small / large, 2) << inkSmall << " rows of ink at " << small << ", " << inkLarge
+                                                       << " at " << large;
+    EXPECT_LT(measured.height, atLarge.calculateStringSize(kText, 0, 0).height);
+
+    // A text too long to be remembered among the short ones is kept on its
+    // own: asked at the other size, it is set again at that size.
+    const std::string longText(60000, 'm');
+    const float narrow = atSmall.calculateStringSize(longText.c_str(), 0, 0).width;
+    const float wide = atLarge.calculateStringSize(longText.c_str(), 0, 0).width;
+    EXPECT_NEAR(wide / narrow, static_cast<float>(large) / small, 0.15f) << narrow << " wide at " << small << ", "
+                                                                          << wide << " at " << large;
+}
+
 // A line wraps between flags, never inside one: a flag is two regional
 // indicators, paired from the start of their run.
 TEST(TextShaping, ALineWrapsBetweenFlagsNeverInsideOne) {

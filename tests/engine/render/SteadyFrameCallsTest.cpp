@@ -307,6 +307,59 @@ TEST_F(SteadyFrame, ARingBufferIsMappedSynchronisedInRangesOfItsOwn) {
     }
 }
 
+// A frame of many short runs (twenty of 40 sprites, two textures in turn)
+// takes no more of the ring than its quads fill: every run maps a range
+// that starts where the run before ended, the frame's ranges fit the
+// buffer's first storage, and no buffer is given fresh storage in the
+// steady frames. The ring turns through its buffers, one a frame, so a
+// buffer is written again only three frames after it was drawn from.
+TEST_F(SteadyFrame, ManyShortRunsShareTheRingAndItTurnsEachFrame) {
+    if (!wkglHasMapBufferRange()) {
+        GTEST_SKIP() << "this GL maps no buffer ranges";
+    }
+    director->setProjection(kWKDirectorProjection2D);
+    const int kRuns = 20;
+    const int kPerRun = 40;
+    WKTexture2D* textures[2] = {whiteTexture(), premultipliedWhiteTexture()};
+    WKNode* layer = WKNode::create();
+    for (int i = 0; i < kRuns * kPerRun; ++i) {
+        WKSprite* s = WKSprite::createWithTexture(textures[(i / kPerRun) % 2]);
+        s->setPosition(WKPoint(static_cast<float>(i % 50) * 4 + 2, static_cast<float>(i / 50) * 5 + 2));
+        layer->addChild(s);
+    }
+    wktest::GLCallCounter calls;
+    countSteadyFrame(layer, calls);
+    for (int i = 0; i < 3; ++i) {
+        frame();
+    }
+    // A quad's place in the ring: six corners of 24 bytes.
+    const long kPlace = 6 * 24;
+    std::vector<GLint> buffers;
+    calls.reset();
+    for (int f = 0; f < 6; ++f) {
+        calls.reset();
+        frame();
+        GLint bound = 0;
+        glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &bound);
+        buffers.push_back(bound);
+        EXPECT_EQ(calls.count("glBufferData"), 0) << "frame " << f << "\n" << calls.list();
+        const std::vector<std::pair<long, long>>& ranges = calls.mapRanges();
+        ASSERT_EQ(static_cast<int>(ranges.size()), kRuns) << calls.list();
+        // Six corners of 16 bytes a quad, in whole places.
+        const long filled = (kPerRun * 6 * 16 + kPlace - 1) / kPlace * kPlace;
+        for (size_t r = 1; r < ranges.size(); ++r) {
+            EXPECT_EQ(ranges[r].first, ranges[r - 1].first + filled) << "frame " << f << ", run " << r;
+        }
+        EXPECT_LE(ranges.back().first + ranges.back().second, 1024 * kPlace) << "frame " << f;
+    }
+    for (size_t f = 0; f + 3 < buffers.size(); ++f) {
+        EXPECT_EQ(buffers[f], buffers[f + 3]) << "frame " << f;
+    }
+    EXPECT_NE(buffers[0], buffers[1]);
+    EXPECT_NE(buffers[1], buffers[2]);
+    EXPECT_NE(buffers[0], buffers[2]);
+}
+
 // A program of one's own that reads no vertex colour (its fragment stage
 // never reads v_fragmentColor) draws its runs as the engine's texture-alone
 // program does: corners of x, y and texture coordinates written straight

@@ -375,3 +375,78 @@ TEST_F(AtlasPages, APageIsSizedToItsPicturesAndGrowsKeepingThem) {
     EXPECT_EQ(draw(), before) << "the first picture's pixels after the page grew";
     sprite->release();
 }
+
+// A page that grows keeps every picture it held, wherever it lay: sixteen
+// pictures fill the first page (four shelves of four), the seventeenth
+// makes it grow, and each of the sixteen draws the pixels it drew before.
+TEST_F(AtlasPages, EveryPictureOfAFullPageSurvivesItsGrowth) {
+    const int kPicture = 24;  // cells of 28: four across a side of 128
+    std::vector<WKSprite*> sprites;
+    unsigned int side = 0;
+    for (int i = 0; i < 16; ++i) {
+        const std::string name = "full" + std::to_string(i) + ".png";
+        putPNG(name, kPicture, kPicture, pictureTexels(i, kPicture, kPicture));
+        WKTexture2D* texture = cache()->addImage(name.c_str());
+        ASSERT_TRUE(texture && texture->isInAtlasPage());
+        if (i == 0) {
+            side = texture->getPageSide();
+            ASSERT_EQ(side, WKAtlasPage::kFirstSide) << "the fixture needs a fresh page";
+        }
+        ASSERT_EQ(texture->getPageSide(), side) << "picture " << i << " made the page grow early";
+        WKSprite* sprite = WKSprite::createWithTexture(texture);
+        sprite->retain();
+        sprite->setAnchorPoint(WKPointZero);
+        sprite->setPosition(WKPoint(static_cast<float>(2 + (i % 8) * 30), static_cast<float>(2 + (i / 8) * 30)));
+        sprites.push_back(sprite);
+    }
+    auto draw = [&] {
+        clear();
+        for (WKSprite* sprite : sprites) {
+            sprite->visit();
+        }
+        WKSpriteRun::flush();
+        return region(0, 0, 244, 64);
+    };
+    const std::vector<uint32_t> before = draw();
+    putPNG("more.png", kPicture, kPicture, pictureTexels(16, kPicture, kPicture));
+    WKTexture2D* more = cache()->addImage("more.png");
+    ASSERT_TRUE(more && more->isInAtlasPage());
+    EXPECT_EQ(more->getDrawName(), sprites[0]->getTexture()->getDrawName()) << "another page was made";
+    EXPECT_EQ(sprites[15]->getTexture()->getPageSide(), side * 2);
+    const std::vector<uint32_t> after = draw();
+    int differing = 0;
+    for (size_t i = 0; i < before.size(); ++i) {
+        if (!texturetest::nearColour(before[i], after[i], 1) && differing++ < 5) {
+            ADD_FAILURE() << "pixel " << i % 244 << "," << i / 244 << ": before " << hex(before[i]) << ", after "
+                          << hex(after[i]);
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    for (WKSprite* sprite : sprites) {
+        sprite->release();
+    }
+}
+
+// A page that goes while a run of its pictures waits (the last sprite of
+// a picture removed in the middle of a frame) has the run drawn first: the
+// sprite's pixels are there, not those of a deleted texture.
+TEST_F(AtlasPages, APageThatGoesDrawsTheRunWaitingOnItFirst) {
+    const unsigned int pagesBefore = WKAtlasPage::pageCount();
+    putPNG("last.png", 4, 4, std::vector<uint32_t>(16, 0x20C040FFu));
+    WKTexture2D* texture = cache()->addImage("last.png", true);
+    ASSERT_TRUE(texture && texture->isInAtlasPage());
+    ASSERT_EQ(WKAtlasPage::pageCount(), pagesBefore + 1) << "the fixture needs a page of its own";
+    WKSprite* sprite = WKSprite::createWithTexture(texture);
+    sprite->retain();
+    sprite->setAnchorPoint(WKPointZero);
+    sprite->setScale(5.0f);
+    clear();
+    WKSpriteRun::beginTree();
+    sprite->visit();
+    sprite->release();
+    cache()->removeTexture(texture);
+    WKPoolManager::sharedPoolManager()->pop();
+    EXPECT_EQ(WKAtlasPage::pageCount(), pagesBefore) << "the page outlived its picture";
+    WKSpriteRun::endTree();
+    EXPECT_EQ(pixel(10, 10), 0x20C040FFu);
+}

@@ -28,6 +28,7 @@
 #include "engine/platform/host/files/HostPaths.h"
 #include "engine/platform/host/files/HostQuote.h"
 #include "engine/platform/host/files/HostRunningCopy.h"
+#include "engine/platform/host/headless/HeadlessQuitSignals.h"
 #include "engine/platform/linux/WKDirectorCaller.h"
 #include "engine/platform/linux/WKLauncher.h"
 #include "tests/support/DirectorTestEnv.h"
@@ -1043,6 +1044,72 @@ TEST_F(LauncherRun, ASecondSignalOfEitherKindEndsTheRunAtOnce) {
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == second)
             << (WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status))
                                     : "status " + std::to_string(WEXITSTATUS(status)));
+    }
+}
+
+namespace {
+
+volatile sig_atomic_t g_previousHeard = 0;
+void previousHandler(int signo) { g_previousHeard = signo; }
+
+sighandler_t handlerOf(int signo) {
+    struct sigaction now;
+    sigaction(signo, nullptr, &now);
+    return now.sa_handler;
+}
+
+class QuitsHeard : public HostEventListener {
+public:
+    void handle(const HostEvent& event) override { quits += event.type == HostEvent::kQuitRequested ? 1 : 0; }
+    int quits = 0;
+};
+
+}  // namespace
+
+// In the process itself, for either signal: it is passed on as one quit at
+// the next pump (not at every pump after), both signals are left to their
+// default for the second, an alarm stands for a run that never pumps
+// again, and once the run is over the alarm is off and the handlers the
+// program had before are back.
+TEST(LauncherSignals, ASignalIsOneQuitAndTheRunLeavesTheHandlersAsItFoundThem) {
+    for (const int signo : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signo == SIGTERM ? "SIGTERM" : "SIGINT");
+        const int other = signo == SIGTERM ? SIGINT : SIGTERM;
+        struct sigaction previous;
+        std::memset(&previous, 0, sizeof(previous));
+        previous.sa_handler = previousHandler;
+        sigemptyset(&previous.sa_mask);
+        struct sigaction termBefore, intBefore;
+        ASSERT_EQ(sigaction(SIGTERM, &previous, &termBefore), 0);
+        ASSERT_EQ(sigaction(SIGINT, &previous, &intBefore), 0);
+        g_previousHeard = 0;
+        {
+            HostEventQueue queue;
+            QuitsHeard heard;
+            HeadlessQuitSignals signals(&queue);
+            signals.pumpEvents(&heard);
+            EXPECT_EQ(heard.quits, 0);
+            ASSERT_EQ(raise(signo), 0);
+            EXPECT_EQ(g_previousHeard, 0) << "the program's own handler took the signal";
+            EXPECT_EQ(HeadlessQuitSignals::pendingSignal(), signo);
+            EXPECT_EQ(handlerOf(signo), SIG_DFL) << "a second one would not end the run";
+            EXPECT_EQ(handlerOf(other), SIG_DFL) << "a second one of the other kind would not end the run";
+            const unsigned int left = alarm(0);
+            EXPECT_GT(left, 0u) << "no alarm for a run that never pumps again";
+            const unsigned int bound = HeadlessQuitSignals::kQuitSeconds;
+            EXPECT_LE(left, bound);
+            alarm(left);
+            signals.pumpEvents(&heard);
+            signals.pumpEvents(&heard);
+            signals.pumpEvents(&heard);
+            EXPECT_EQ(heard.quits, 1);
+            EXPECT_EQ(HeadlessQuitSignals::pendingSignal(), 0);
+        }
+        EXPECT_EQ(alarm(0), 0u) << "the alarm outlived the run";
+        EXPECT_EQ(handlerOf(SIGTERM), previousHandler);
+        EXPECT_EQ(handlerOf(SIGINT), previousHandler);
+        sigaction(SIGTERM, &termBefore, nullptr);
+        sigaction(SIGINT, &intBefore, nullptr);
     }
 }
 
