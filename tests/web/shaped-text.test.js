@@ -90,7 +90,7 @@ test('the page\'s Arabic, Japanese and Devanagari look as the desktop\'s', (t) =
       ...box.map(String)]).toString().match(/mean (\S+) colours (\d+)/).slice(1).map(Number);
     // Glyphs set otherwise (letters unjoined, reversed, empty boxes) move
     // most of a box's ink.
-    assert.ok(mean < 4, `${script}: mean channel difference ${mean} against the desktop's`);
+    assert.ok(mean < 2, `${script}: mean channel difference ${mean} against the desktop's`);
     assert.ok(colours >= 8, `${script}: ${colours} colours in the page's box (no text drawn?)`);
   }
 });
