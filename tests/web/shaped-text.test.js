@@ -34,7 +34,12 @@ test.before(async () => {
   tab.on('pageerror', (e) => lines.push(`pageerror: ${e.message}`));
   await tab.goto(`${pages.base}shaped-text/index.html?size=640x360`);
   const checks = () => lines.filter((l) => /^(ok|FAILED): /.test(l));
-  await until('the program\'s checks', lines, async () => checks().length >= CHECKS);
+  await until('the program\'s checks', lines, async () => {
+    // A page that stopped says no more: fail at once.
+    const stopped = lines.find((l) => l.startsWith('pageerror'));
+    if (stopped) throw new Error(`the page stopped: ${stopped}\n${lines.join('\n')}`);
+    return checks().length >= CHECKS;
+  });
   // Past frame 50 the frame holds still but for the caret's blinking.
   const shot = path.join(OUT, 'page.png');
   await tab.screenshot({ path: shot });
