@@ -73,6 +73,7 @@ function(wick_package_install)
     ${PROJECT_SOURCE_DIR}/cmake/WickWeb.cmake
     DESTINATION ${WICK_INSTALL_CMAKEDIR})
   install(FILES ${PROJECT_SOURCE_DIR}/cmake/web/shell.html ${PROJECT_SOURCE_DIR}/cmake/web/offline.cmake
+    ${PROJECT_SOURCE_DIR}/cmake/web/script-faces.py
     ${PROJECT_SOURCE_DIR}/cmake/web/offline.js.in
     ${PROJECT_SOURCE_DIR}/cmake/web/later.py
     DESTINATION ${WICK_INSTALL_CMAKEDIR}/web)

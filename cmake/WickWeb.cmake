@@ -1,6 +1,6 @@
 # The browser build (emcmake cmake, or Emscripten's toolchain file): what the
 # engine and every program on it are compiled and linked with there, and
-#   wick_web_page(target RESOURCES dir [FIRST list] [FONTS file...] [SHELL file] [THREADS]
+#   wick_web_page(target RESOURCES dir [FIRST list] [FONTS file...] [TEXT file...] [SHELL file] [THREADS]
 #                 [NAME text ICON png [ORIENTATION landscape|portrait|any]])
 # which makes the target a page: TARGET.html (the page), .js, .wasm and .data
 # (the resource folder, preloaded as /Resources, and the font files at their
@@ -8,7 +8,11 @@
 # first screen reads) only those are preloaded: the rest go into
 # TARGET.later.data, which the page fetches after its first frame
 # (cmake/web/later.py; the page's shell waits for a file asked before it has
-# arrived). With a NAME and an ICON (a 512 x 512 PNG, made by the build or
+# arrived). TEXT names the files holding the text the program shows (its
+# sources, its strings): a face for a script the default faces lack
+# (Devanagari, Chinese and Japanese) is bundled only when that text holds
+# the script, cut down to the characters it uses where Debian's hb-subset
+# (libharfbuzz-bin) is installed. With a NAME and an ICON (a 512 x 512 PNG, made by the build or
 # not) the page can be installed and starts offline: TARGET.webmanifest,
 # TARGET.icon.png and TARGET.offline.js (a service worker keeping the page's
 # files) are made beside it. Installed with the engine, so a program of one's own calls it
@@ -29,9 +33,14 @@ add_compile_options(-pthread)
 option(WICK_WEB_THREADS "Link the web pages with threads (they then need a cross-origin isolated server)" OFF)
 set(WICK_WEB_SHELL ${CMAKE_CURRENT_LIST_DIR}/web/shell.html)
 set(WICK_WEB_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
+# A face for each script the default faces lack: its code points, its
+# Debian file (the path the engine looks for it at in the page).
+set(WICK_WEB_SCRIPT_FACES
+  "0900-097F,1CD0-1CFF,A8E0-A8FF /usr/share/fonts/truetype/lohit-devanagari/Lohit-Devanagari.ttf"
+  "2E80-2FFF,3000-30FF,31F0-31FF,3400-4DBF,4E00-9FFF,F900-FAFF,FF00-FFEF /usr/share/fonts/truetype/wqy/wqy-microhei.ttc")
 
 function(wick_web_page target)
-  cmake_parse_arguments(PAGE "THREADS" "RESOURCES;SHELL;NAME;ICON;ORIENTATION;FIRST" "FONTS" ${ARGN})
+  cmake_parse_arguments(PAGE "THREADS" "RESOURCES;SHELL;NAME;ICON;ORIENTATION;FIRST" "FONTS;TEXT" ${ARGN})
   if(PAGE_THREADS OR WICK_WEB_THREADS)
     target_link_options(${target} PRIVATE -pthread -sPTHREAD_POOL_SIZE=8)
   endif()
@@ -71,6 +80,25 @@ function(wick_web_page target)
       list(APPEND preload "SHELL:--preload-file ${font}@${font}")
     endif()
   endforeach()
+  if(PAGE_TEXT)
+    # Chosen when the build is configured: an edited text configures it again.
+    find_package(Python3 REQUIRED COMPONENTS Interpreter)
+    string(JOIN ";" faces ${WICK_WEB_SCRIPT_FACES})
+    execute_process(COMMAND ${Python3_EXECUTABLE} ${WICK_WEB_CMAKE_DIR}/web/script-faces.py
+        ${CMAKE_CURRENT_BINARY_DIR}/${target}-faces "${faces}" ${PAGE_TEXT}
+      OUTPUT_VARIABLE bundled RESULT_VARIABLE failed)
+    if(failed)
+      message(FATAL_ERROR "wick_web_page(${target}): the faces of the scripts in ${PAGE_TEXT} could not be made")
+    endif()
+    string(REPLACE "\n" ";" bundled "${bundled}")
+    foreach(face ${bundled})
+      if(face MATCHES "^(.+)\\|(.+)$")
+        list(APPEND preload "SHELL:--preload-file ${CMAKE_MATCH_1}@${CMAKE_MATCH_2}")
+        set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_MATCH_1})
+      endif()
+    endforeach()
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PAGE_TEXT})
+  endif()
   set_target_properties(${target} PROPERTIES SUFFIX .html)
   target_link_options(${target} PRIVATE
     ${preload}

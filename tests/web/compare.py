@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""compare.py A.png B.png: the mean difference per colour channel between two
-pictures of one size, and the number of colours in the first. Prints
-"mean DIFF colours N"; exits 1 when the sizes differ."""
+"""compare.py A.png B.png [X Y W H]: the mean difference per colour channel
+between two pictures of one size (within the box of W x H pixels whose top
+left is X, Y, when given), and the number of colours in the first (there).
+Prints "mean DIFF colours N"; exits 1 when the sizes differ."""
 import os
 import sys
 
@@ -15,6 +16,11 @@ def main():
     if (wa, ha) != (wb, hb):
         print(f'compare: {sys.argv[1]} is {wa}x{ha}, {sys.argv[2]} is {wb}x{hb}', file=sys.stderr)
         return 1
+    if len(sys.argv) == 7:
+        x, y, w, h = (int(v) for v in sys.argv[3:7])
+        a = [row[x:x + w] for row in a[y:y + h]]
+        b = [row[x:x + w] for row in b[y:y + h]]
+        wa, ha = w, h
     total = sum(abs(x - y) for ra, rb in zip(a, b) for pa, pb in zip(ra, rb) for x, y in zip(pa, pb))
     colours = len({p for row in a for p in row})
     print(f'mean {total / (wa * ha * 3):.2f} colours {colours}')
