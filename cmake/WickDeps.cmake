@@ -10,19 +10,20 @@ set(WICK_BROWSER_MODULES EGL GLESV2 FONTCONFIG)
 # On Windows (mingw-w64, bash scripts/windows) the libraries are the static
 # ones scripts/windows builds into WICK_WINDOWS_LIBRARIES: GL is
 # opengl32.dll with the engine's own loader of the names beyond GL 1.1
-# (engine/platform/windows/gl), OpenAL is OpenAL32.dll when the game starts
-# (engine/platform/windows/audio: headers only here), fonts come bundled; no EGL.
+# (engine/platform/windows/gl), OpenAL Soft is linked in, fonts come
+# bundled; no EGL.
 if(WIN32)
   set(WICK_WINDOWS_LIBRARIES "" CACHE PATH "The prefix of the libraries built for Windows (bash scripts/windows --print-prefix)")
   if(WICK_WINDOWS_LIBRARIES)
     set(ENV{PKG_CONFIG_LIBDIR} "${WICK_WINDOWS_LIBRARIES}/lib/pkgconfig")
     set(ENV{PKG_CONFIG_PATH} "")
   endif()
-  foreach(module EGL GLESV2 OPENAL FONTCONFIG)
+  foreach(module EGL GLESV2 FONTCONFIG)
     if(NOT TARGET PkgConfig::${module})
       add_library(PkgConfig::${module} INTERFACE IMPORTED)
     endif()
   endforeach()
+  pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
   # The Khronos and OpenAL headers declare their functions for linking
   # against import libraries unless told they are defined in the program.
   # GL ES 3's header too (multisampling, where the context has it), which
@@ -40,8 +41,6 @@ if(WIN32)
   # msvcrt's, which knows no %zu: those checks are the Linux build's.
   add_compile_definitions(__USE_MINGW_ANSI_STDIO=1)
   add_compile_options(-Wno-format)
-  set_target_properties(PkgConfig::OPENAL PROPERTIES INTERFACE_COMPILE_DEFINITIONS AL_LIBTYPE_STATIC
-    INTERFACE_INCLUDE_DIRECTORIES "${WICK_WINDOWS_LIBRARIES}/include")
 elseif(EMSCRIPTEN)
   foreach(module ${WICK_BROWSER_MODULES})
     if(NOT TARGET PkgConfig::${module})

@@ -6,7 +6,9 @@ mean difference per channel, since the two draw through different GL
 drivers (wine's desktop GL and EGL's GL ES on the same Mesa) and their
 fonts may be rasterised at other offsets.
 
-    compare_runs.py LINUX_DIR WINDOWS_DIR [--shots NAME,...] [--dumps NAME,...] [--limit 10]
+    compare_runs.py LINUX_DIR WINDOWS_DIR [--shots NAME,...] [--dumps NAME,...] [--limit 10] [--rows N]
+
+(--rows N: only the top N rows of each screenshot.)
 
 Exits 1, naming each file that differs or is missing."""
 import struct
@@ -76,7 +78,7 @@ def mean_difference(a, b):
 
 def main(argv):
     args = argv[1:]
-    options = {'--shots': '01-main-menu', '--dumps': 'game-over,home', '--limit': '10'}
+    options = {'--shots': '01-main-menu', '--dumps': 'game-over,home', '--limit': '10', '--rows': '0'}
     dirs = []
     while args:
         arg = args.pop(0)
@@ -114,6 +116,10 @@ def main(argv):
         if a[:2] != b[:2]:
             problems.append(f'screenshot {name}: {b[0]}x{b[1]} on Windows, {a[0]}x{a[1]} on Linux')
             continue
+        rows = int(options['--rows'])
+        if rows:
+            a = (a[0], min(rows, a[1]), a[2], a[3][:rows])
+            b = (b[0], min(rows, b[1]), b[2], b[3][:rows])
         diff = mean_difference(a, b)
         print(f'screenshot {name}: mean channel difference {diff:.2f} (limit {limit:g})')
         if diff >= limit:
