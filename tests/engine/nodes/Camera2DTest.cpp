@@ -720,6 +720,12 @@ TEST_F(Camera2DTest, LimitsHoldAZoomAtAnEdgeAndAShakeDecays) {
     const WKPoint shown = camera->worldToScreen(WKPoint(500, 300));
     EXPECT_NEAR(shown.x, 158, 1e-3);
     EXPECT_NEAR(shown.y, 108, 1e-3);
+    // What the screen shows of the world: from the screen's corner, moved
+    // back by the offset.
+    const WKRect seen = camera->visibleWorldRect();
+    EXPECT_NEAR(seen.getMinX(), 500 - 128 - 30, 1e-3);
+    EXPECT_NEAR(seen.getMinY(), 300 - 128 + 20, 1e-3);
+    EXPECT_NEAR(camera->screenToWorld(WKPoint(0, 0)).x, seen.getMinX(), 1e-3);
     camera->setOffset(WKPoint(0, 0));
     camera->shake(8, 1.0f, 30);
     // The most it moves either way in its first 12 steps and in its last 12.
