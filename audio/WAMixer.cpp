@@ -492,7 +492,10 @@ bool WAMixer::isPaused(uint32_t id) {
 void WAMixer::setVolume(uint32_t id, float volume) {
     if (Voice* voice = find(id)) {
         WAMixRecorder::sync();
+        // The volume heard from now on: a fade running ends, and what it
+        // had faded goes with it.
         voice->volume = unitGain(volume);
+        voice->fade = 1.0f;
         voice->fading = false;
         apply(*voice);
     }
@@ -612,6 +615,10 @@ void WAMixer::fade(uint32_t id, float to, float seconds, bool stopAtEnd) {
         return;
     }
     WAMixRecorder::sync();
+    // From the volume heard now to the one asked for: the volume set before
+    // is folded into the fade, so a sound at half faded to full ends at full.
+    voice->fade *= voice->volume;
+    voice->volume = 1.0f;
     voice->fadeFrom = voice->fade;
     voice->fadeTo = unitGain(to);
     voice->fadeStart = now();

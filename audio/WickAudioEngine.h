@@ -71,8 +71,9 @@ public:
     void stop();
     void pause();
     void resume();
-    // From the present volume to `volume` over the seconds; with stopAtEnd
-    // the sound ends there (a fade out).
+    // From the volume heard now (whatever set it) to `volume` over the
+    // seconds; with stopAtEnd the sound ends there (a fade out). A volume
+    // set during a fade ends the fade.
     void fadeTo(float volume, float seconds, bool stopAtEnd = false);
     void setFilter(const Filter& filter);
     // Heard from a point in the world (design points) or from a node as it

@@ -11,12 +11,14 @@
 
 #include "audio/AudioEngine.h"
 #include "audio/WAAudioManager.h"
+#include "audio/WAMixRecorder.h"
 #include "audio/WAMixer.h"
 #include "audio/WASoundEngine.h"
 #include "audio/WickAudioEngine.h"
 #include "audio/host/HostAudioDevice.h"
 #include "audio/host/HostAudioPlayer.h"
 #include "audio/host/HostAudioSession.h"
+#include "engine/director/WKAudioClock.h"
 #include "engine/files/WKFileUtils.h"
 #include "engine/nodes/WKCamera2D.h"
 #include "engine/nodes/WKScene.h"
@@ -374,6 +376,232 @@ TEST_F(AudioMix, UnderACameraSoundIsHeardFromItsCentre) {
     audio()->playAt("tone.wav", WKPoint(1128, 600));
     const double far = render(0.1, true).level();
     EXPECT_NEAR(Mix::db(far, near), 20 * std::log10(10.0 / 190.0), 1.0);
+}
+
+// What plays on a bus is scaled at once by the bus's volume (linear or in
+// decibels) and the master's, silenced while the bus is muted, and left
+// alone by another bus's volume; the music stream on its bus alike.
+TEST_F(AudioMix, BusAndMasterVolumesScaleWhatPlays) {
+    struct Case {
+        const char* name;
+        const char* file;
+        std::function<void()> set, undo;
+        double db;  // from the sound at full; NAN for silence
+    };
+    auto* engine = audio();
+    const Case cases[] = {
+        {"a bus at half", "tone.wav", [engine] { engine->setBusVolume("effects", 0.5f); },
+         [engine] { engine->setBusVolume("effects", 1.0f); }, 20 * std::log10(0.5)},
+        {"a bus 12 dB down", "tone.wav", [engine] { engine->setBusVolumeDb("effects", -12.0f); },
+         [engine] { engine->setBusVolume("effects", 1.0f); }, -12.0},
+        {"the master at a quarter", "tone.wav", [engine] { engine->setMasterVolume(0.25f); },
+         [engine] { engine->setMasterVolume(1.0f); }, 20 * std::log10(0.25)},
+        {"a bus muted", "tone.wav", [engine] { engine->setBusMuted("effects", true); },
+         [engine] { engine->setBusMuted("effects", false); }, NAN},
+        {"another bus turned down", "tone.wav", [engine] { engine->setBusVolume("interface", 0.1f); },
+         [engine] { engine->setBusVolume("interface", 1.0f); }, 0.0},
+        {"the music bus at half", "music.wav", [engine] { engine->setBusVolume("music", 0.5f); },
+         [engine] { engine->setBusVolume("music", 1.0f); }, 20 * std::log10(0.5)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayOptions options;
+        options.loop = true;
+        const bool music = std::string(c.file) == "music.wav";
+        Sound sound = music ? audio()->playMusic(c.file, true) : audio()->play(c.file, options);
+        ASSERT_TRUE(sound.isPlaying());
+        const double full = render(0.2).level(0.05);
+        c.set();
+        const double changed = render(0.2).level(0.05);
+        if (std::isnan(c.db)) {
+            EXPECT_LT(changed, 1e-4);
+        } else {
+            EXPECT_NEAR(Mix::db(changed, full), c.db, 0.3);
+        }
+        c.undo();
+        EXPECT_NEAR(Mix::db(render(0.2).level(0.05), full), 0.0, 0.3);
+        sound.stop();
+        render(0.1);
+    }
+}
+
+// A sound paused by its own call stays paused when its bus is unpaused; one
+// resumed while its bus is paused, or started on it, waits for the bus.
+TEST_F(AudioMix, APausedSoundAndAPausedBusAreKeptApart) {
+    PlayOptions options;
+    options.loop = true;
+    Sound tone = audio()->play("tone.wav", options);
+    tone.pause();
+    audio()->setBusPaused("effects", true);
+    audio()->setBusPaused("effects", false);
+    EXPECT_LT(render(0.1).level(0.02), 1e-4);
+    EXPECT_TRUE(tone.isPaused());
+
+    audio()->setBusPaused("effects", true);
+    tone.resume();
+    EXPECT_LT(render(0.1).level(0.02), 1e-4);
+    audio()->play("click.wav");
+    EXPECT_LT(render(0.1).level(0.02), 1e-4);
+    audio()->setBusPaused("effects", false);
+    const Mix after = render(0.1);
+    EXPECT_GT(after.level(0.02), 0.1);
+    EXPECT_GT(after.level(0.0, 0.02), after.level(0.03, 0.1) * 1.2);  // the click, on top of the tone
+    tone.stop();
+}
+
+// A low-pass on a sound and one on its bus are heard one after the other:
+// together they take off more highs than either alone. A 2.5 kHz cut-off
+// is a shelf of a quarter (12 dB) over the highs, which the measure of the
+// highs (weighted up 24 dB an octave) shows twice over.
+TEST_F(AudioMix, ASoundsFilterAndItsBussAreHeardTogether) {
+    PlayOptions options;
+    options.loop = true;
+    Sound noise = audio()->play("noise.wav", options);
+    const double dry = render(0.2).highs(0.02);
+    noise.setFilter(Filter::lowPass(2500.0f));
+    const double sound = render(0.2).highs(0.02);
+    EXPECT_NEAR(Mix::db(dry, sound), 24.0, 2.0);
+    audio()->setBusFilter("effects", Filter::lowPass(2500.0f));
+    const double both = render(0.2).highs(0.02);
+    EXPECT_GT(Mix::db(sound, both), 8.0);
+    noise.setFilter(Filter::none());
+    EXPECT_NEAR(Mix::db(sound, render(0.2).highs(0.02)), 0.0, 1.0);  // the bus's alone
+    noise.stop();
+}
+
+// Straight above the listener (no pan), as loud as the distance model
+// says: the distance held at the maximum, a rolloff of 0 keeping full
+// volume, and the model taken from the view when 0, in world points under
+// a zoomed camera.
+TEST_F(AudioMix, TheDistanceModelHoldsAtTheMaximumAndUnderAZoom) {
+    WKCamera2D* camera = WKCamera2D::create();
+    scene->addChild(camera);
+    camera->setPosition(WKPoint(128, 128));
+    frame();
+    struct Case {
+        const char* name;
+        float reference, maximum, rolloff, zoom;
+        float above;  // world points above the camera's centre
+        double db;    // from the same sound at the centre
+    };
+    const Case cases[] = {
+        {"held at the maximum", 10, 100, 1, 1, 400, 20 * std::log10(10.0 / 100.0)},
+        {"a rolloff of 0", 10, 1000, 0, 1, 300, 0.0},
+        {"from the view", 0, 0, 1, 1, 256, 20 * std::log10(128.0 / 256.0)},
+        {"from the view, held at twice its width", 0, 0, 1, 1, 2000, 20 * std::log10(128.0 / 512.0)},
+        {"from the view zoomed in twice", 0, 0, 1, 2, 128, 20 * std::log10(64.0 / 128.0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        audio()->setDistanceModel(c.reference, c.maximum, c.rolloff);
+        camera->setZoom(c.zoom);
+        frame();
+        audio()->playAt("tone.wav", WKPoint(128, 128));
+        const double centre = render(0.1, true).level();
+        render(0.5);
+        audio()->playAt("tone.wav", WKPoint(128, 128 + c.above));
+        const double heard = render(0.1, true).level();
+        render(0.5);
+        EXPECT_NEAR(Mix::db(heard, centre), c.db, 0.5);
+    }
+}
+
+// A fade goes from the volume heard now, whatever set it (a volume, a fade
+// before); a volume set during a fade ends it there; a long fade takes its
+// whole time.
+TEST_F(AudioMix, AFadeGoesFromTheVolumeHeardNow) {
+    PlayOptions options;
+    options.loop = true;
+    Sound probe = audio()->play("tone.wav", options);
+    const double full = render(0.1).level(0.03);
+    probe.stop();
+    render(0.1);
+    struct Case {
+        const char* name;
+        float volume;                       // played at
+        std::function<void(Sound&)> start;  // the fade (and what comes before)
+        double wait;                        // seconds of frames after it
+        std::function<void(Sound&)> then;   // a call after the wait
+        double heard;                       // the volume heard 0.1 s on
+    };
+    const Case cases[] = {
+        {"up from half", 0.5f, [](Sound& s) { s.fadeTo(1.0f, 0.2f); }, 0.3, nullptr, 1.0},
+        {"up from 12 dB down", 1.0f,
+         [](Sound& s) {
+             s.setVolumeDb(-12.0f);
+             s.fadeTo(0.5f, 0.1f);
+         },
+         0.3, nullptr, 0.5},
+        {"on from where the last fade left it", 1.0f,
+         [](Sound& s) {
+             s.fadeTo(0.5f, 0.0f);
+             s.fadeTo(0.25f, 0.5f);
+         },
+         0.25, nullptr, 0.35},
+        {"a volume set mid-fade", 1.0f, [](Sound& s) { s.fadeTo(0.0f, 1.0f); }, 0.2,
+         [](Sound& s) { s.setVolume(0.7f); }, 0.7},
+        {"a quarter of the way down", 1.0f, [](Sound& s) { s.fadeTo(0.0f, 1.0f); }, 0.2, nullptr, 0.75},
+        {"two seconds long", 1.0f, [](Sound& s) { s.fadeTo(0.0f, 2.0f); }, 0.95, nullptr, 0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        options.volume = c.volume;
+        Sound tone = audio()->play("tone.wav", options);
+        render(0.05, true);
+        c.start(tone);
+        render(c.wait, true);
+        if (c.then) {
+            c.then(tone);
+        }
+        EXPECT_NEAR(Mix::db(render(0.1, true).level(0.0, 0.1), full), 20 * std::log10(c.heard), 1.0);
+        tone.stop();
+        render(0.1);
+    }
+}
+
+// Written to a file (the launcher's --audio-out) as the frames run, a fade
+// moves through the mix on the file's own time: halfway, half the level;
+// at its end the sound has ended.
+TEST_F(AudioMix, AMixWrittenToAFileFadesOnItsOwnTime) {
+    const std::string path = m_dir.file("mix.wav");
+    wick::AudioEngine::end();
+    WKAudioClock::setOutput(path, 60);
+    PlayOptions options;
+    options.loop = true;
+    Sound tone = audio()->play("tone.wav", options);
+    const auto frames = [this](int n) {
+        for (int i = 0; i < n; ++i) {
+            WKAudioClock::frameBegun();
+            frame(1.0 / 60);
+        }
+    };
+    const bool recording = WAMixRecorder::active();
+    frames(30);
+    tone.fadeTo(0.0f, 0.5f, true);
+    frames(42);
+    std::string problem;
+    const bool written = WKAudioClock::finish(&problem);
+    WKAudioClock::setOutput("", 60);
+    ASSERT_TRUE(recording);
+    ASSERT_TRUE(written) << problem;
+    SF_INFO info = {};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    ASSERT_NE(file, nullptr);
+    std::vector<int16_t> samples(static_cast<size_t>(info.frames * info.channels));
+    sf_readf_short(file, samples.data(), info.frames);
+    sf_close(file);
+    ASSERT_EQ(info.channels, 2);
+    EXPECT_EQ(info.frames, 72 * kRate / 60);
+    Mix mix;
+    for (size_t i = 0; i + 1 < samples.size(); i += 2) {
+        mix.left.push_back(samples[i] / 32768.0);
+        mix.right.push_back(samples[i + 1] / 32768.0);
+    }
+    const double full = mix.level(0.1, 0.45);
+    EXPECT_GT(full, 0.1);
+    EXPECT_NEAR(Mix::db(mix.level(0.73, 0.77), full), 20 * std::log10(0.5), 1.0);
+    EXPECT_LT(mix.level(1.05), 1e-4);
+    EXPECT_FALSE(tone.isPlaying());
 }
 
 }  // namespace

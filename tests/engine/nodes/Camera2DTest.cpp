@@ -632,4 +632,224 @@ TEST_F(Camera2DTest, AForegroundLayerZoomsWithoutTurningOver) {
     EXPECT_EQ(host->readPixel(80, 109), kBlack);
 }
 
+// Where a followed node shows on the screen: held at the dead zone's edge
+// it crossed, above and below as beside, the zone in screen points under a
+// zoom.
+TEST_F(Camera2DTest, AFollowedNodeShowsAtTheDeadZonesEdge) {
+    struct Case {
+        const char* name;
+        WKPoint target;  // a world point; the camera starts at (100, 128)
+        float zoom;
+        WKPoint shown;  // where the target shows, from the screen's centre
+    };
+    const Case cases[] = {
+        {"inside", WKPoint(110, 138), 1.0f, WKPoint(10, 10)},
+        {"above its top edge", WKPoint(100, 200), 1.0f, WKPoint(0, 20)},
+        {"below its bottom edge", WKPoint(100, 60), 1.0f, WKPoint(0, -20)},
+        {"past its right edge zoomed in twice", WKPoint(150, 128), 2.0f, WKPoint(40, 0)},
+        {"past its left edge zoomed out", WKPoint(-100, 128), 0.5f, WKPoint(-30, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        camera->follow(nullptr);
+        camera->setZoom(c.zoom);
+        camera->setPosition(WKPoint(100, 128));
+        camera->setDeadZone(WKRect(-30, -20, 70, 40));
+        WKNode* target = WKNode::create();
+        target->setPosition(c.target);
+        camera->addChild(target);
+        camera->follow(target);
+        runSteps(3);
+        frame(0.001);
+        const WKPoint shown = camera->worldToScreen(c.target);
+        EXPECT_NEAR(shown.x - 128, c.shown.x, 1e-3);
+        EXPECT_NEAR(shown.y - 128, c.shown.y, 1e-3);
+        camera->follow(nullptr);
+        camera->removeChild(target);
+    }
+}
+
+// On a screen wider than it is tall (256 x 128 design points, each drawn 1
+// x 2 pixels), the camera's position shows at the centre, and limits hold
+// the view by its own width and height: at the world's bottom edge its
+// first row shows at the screen's bottom.
+TEST_F(Camera2DTest, AWideScreenCentresAndLimitsTheViewByItsOwnSize) {
+    WKEGLViewProtocol* view = director->getOpenGLView();
+    view->setDesignResolutionSize(256, 128, kResolutionExactFit);
+    camera->addChild(block(kRed, 0, 0, 1000, 600));
+    camera->addChild(block(kBlue, 0, 0, 1000, 4));     // the world's bottom rows
+    camera->addChild(block(kGreen, 496, 296, 8, 8));   // around (500, 300)
+    camera->setDrawnBetweenSteps(false);
+    camera->setPosition(WKPoint(500, 300));
+    frame(0.001);
+    // Design (128, 64) is pixel (128, 128).
+    EXPECT_EQ(host->readPixel(124, 120), kGreen);
+    EXPECT_EQ(host->readPixel(131, 135), kGreen);
+    EXPECT_EQ(host->readPixel(123, 128), kRed);
+    EXPECT_EQ(host->readPixel(128, 119), kRed);
+    camera->setLimits(WKRect(0, 0, 1000, 600));
+    camera->setPosition(WKPoint(500, 0));
+    frame(0.001);
+    EXPECT_EQ(host->readPixel(128, 0), kBlue);
+    EXPECT_EQ(host->readPixel(128, 7), kBlue);
+    EXPECT_EQ(host->readPixel(128, 8), kRed);
+    EXPECT_NEAR(camera->getPosition().y, 64.0f, 1e-3);
+    view->setDesignResolutionSize(256, 256, kResolutionExactFit);
+}
+
+// A zoom changed at the world's edge keeps the view inside its limits at
+// once; inside them an offset moves the view and not the camera; a shake
+// shrinks to nothing over its time.
+TEST_F(Camera2DTest, LimitsHoldAZoomAtAnEdgeAndAShakeDecays) {
+    camera->addChild(block(kRed, 0, 0, 1000, 600));
+    camera->setLimits(WKRect(0, 0, 1000, 600));
+    camera->setDrawnBetweenSteps(false);
+    camera->setPosition(WKPoint(128, 128));
+    for (float zoom : {0.5f, 0.43f, 2.0f}) {
+        SCOPED_TRACE(zoom);
+        camera->setZoom(zoom);
+        frame(0.001);
+        EXPECT_EQ(notOf(wktest::readPixels(host, 0, 0, 256, 256), kRed), 0);
+    }
+    camera->setZoom(1.0f);
+    camera->setOffset(WKPoint(30, -20));
+    camera->setPosition(WKPoint(500, 300));
+    frame(0.001);
+    EXPECT_EQ(camera->getPosition().x, 500.0f);
+    EXPECT_EQ(camera->getPosition().y, 300.0f);
+    const WKPoint shown = camera->worldToScreen(WKPoint(500, 300));
+    EXPECT_NEAR(shown.x, 158, 1e-3);
+    EXPECT_NEAR(shown.y, 108, 1e-3);
+    // What the screen shows of the world: from the screen's corner, moved
+    // back by the offset.
+    const WKRect seen = camera->visibleWorldRect();
+    EXPECT_NEAR(seen.getMinX(), 500 - 128 - 30, 1e-3);
+    EXPECT_NEAR(seen.getMinY(), 300 - 128 + 20, 1e-3);
+    EXPECT_NEAR(camera->screenToWorld(WKPoint(0, 0)).x, seen.getMinX(), 1e-3);
+    camera->setOffset(WKPoint(0, 0));
+    camera->shake(8, 1.0f, 30);
+    // The most it moves either way in its first 12 steps and in its last 12.
+    float early = 0, late = 0;
+    for (int i = 0; i < 58; ++i) {
+        runSteps(1);
+        const float size = std::fabs(camera->getShakeOffset().x) + std::fabs(camera->getShakeOffset().y);
+        if (i < 12) {
+            early = std::max(early, size);
+        } else if (i >= 46) {
+            late = std::max(late, size);
+        }
+    }
+    EXPECT_GT(early, 4.0f);
+    EXPECT_LT(late, 2 * 8 * 14 / 60.0f);  // the last 12 steps: under 14/60 of the amplitude each way
+}
+
+// Each layer takes its factor of each motion: of the camera's offset, of
+// its vertical motion by the vertical factor, of its turn (a layer at 0
+// does not turn); a tile repeated one way only is repeated that way.
+TEST_F(Camera2DTest, ALayerTakesItsFactorOfEachMotion) {
+    camera->setPosition(WKPoint(128, 128));
+    struct Case {
+        const char* name;
+        WKPoint factor;
+        std::function<void()> move, back;
+        WKPoint at;  // where the block's bottom left shows after the move
+    };
+    WKCamera2D* cam = camera;
+    const Case cases[] = {
+        {"half of an offset", WKPoint(0.5f, 0.5f), [cam] { cam->setOffset(WKPoint(40, 0)); },
+         [cam] { cam->setOffset(WKPoint(0, 0)); }, WKPoint(120, 100)},
+        {"a quarter of a motion up", WKPoint(0.5f, 0.25f), [cam] { cam->setPosition(WKPoint(128, 168)); },
+         [cam] { cam->setPosition(WKPoint(128, 128)); }, WKPoint(100, 90)},
+        {"none of a turn", WKPoint(0.0f, 0.0f), [cam] { cam->setRotation(90); }, [cam] { cam->setRotation(0); },
+         WKPoint(100, 100)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WKParallaxLayer* layer = WKParallaxLayer::create(camera, c.factor);
+        layer->addChild(block(kBlue, 100, 100, 10, 10));
+        scene->addChild(layer);
+        c.move();
+        frame(0.001);
+        const int x = static_cast<int>(c.at.x), y = static_cast<int>(c.at.y);
+        EXPECT_EQ(host->readPixel(x, y), kBlue);
+        EXPECT_EQ(host->readPixel(x + 9, y + 9), kBlue);
+        EXPECT_EQ(host->readPixel(x - 1, y), kBlack);
+        EXPECT_EQ(host->readPixel(x, y - 1), kBlack);
+        c.back();
+        scene->removeChild(layer);
+    }
+    // A strip 8 points tall, repeated every 16 points across only.
+    WKParallaxLayer* strip = WKParallaxLayer::create(camera, WKPoint(0.3f, 1.0f));
+    strip->addChild(block(kRed, 0, 100, 8, 8));
+    strip->addChild(block(kGreen, 8, 100, 8, 8));
+    strip->setRepeat(WKSize(16, 0));
+    scene->addChild(strip);
+    camera->setPosition(WKPoint(-517.3f, 128));
+    frame(0.001);
+    const std::vector<uint32_t> row = wktest::readPixels(host, 0, 104, 256, 1);
+    int uncovered = 0;
+    for (uint32_t pixel : row) {
+        uncovered += pixel != kRed && pixel != kGreen;
+    }
+    EXPECT_EQ(uncovered, 0);
+    EXPECT_EQ(host->readPixel(40, 120), kBlack);
+}
+
+// Pixel-perfect (a 64 x 36 design at 4x), the view snaps to the nearest
+// whole design pixel, not the one below: a still block's edge at design x
+// 50 shows where the camera's fraction rounds it.
+TEST_F(Camera2DTest, ASnappedViewRoundsToTheNearestPixel) {
+    WKEGLViewProtocol* view = director->getOpenGLView();
+    view->setFrameSize(256, 256);
+    view->setDesignResolutionSize(64, 36, kResolutionPixelPerfect);  // 256 x 144 at (0, 56)
+    ASSERT_EQ(view->getPixelPerfectFactor(), 4);
+    camera->addChild(block(kGreen, 50, 4, 3, 3));
+    camera->setDrawnBetweenSteps(false);
+    struct Snap {
+        float cameraX;
+        int edge;  // frame pixels
+    };
+    for (const Snap& s : {Snap{50.4f, 128}, Snap{50.6f, 124}, Snap{49.3f, 132}}) {
+        SCOPED_TRACE(s.cameraX);
+        camera->setPosition(WKPoint(s.cameraX, 10));
+        frame(0.001);
+        const std::vector<uint32_t> row = wktest::readPixels(host, 0, 56 + 4 * 13 + 1, 256, 1);
+        int edge = -1;
+        for (size_t x = 0; x < row.size() && edge < 0; ++x) {
+            edge = row[x] == kGreen ? static_cast<int>(x) : -1;
+        }
+        EXPECT_EQ(edge, s.edge);
+    }
+    view->setFrameSize(256, 256);
+    view->setDesignResolutionSize(256, 256, kResolutionExactFit);
+}
+
+// Drawn between its steps, a shake moves the view on every frame, not only
+// at the steps, and stopShake puts it back at once there too.
+TEST_F(Camera2DTest, AShakeDrawnBetweenStepsMovesEachFrameAndStopsAtOnce) {
+    camera->addChild(block(kRed, 100, 100, 56, 56));
+    camera->setPosition(WKPoint(128, 128));
+    camera->shake(30, 5.0f);
+    runSteps(2);
+    std::vector<uint32_t> last = wktest::readPixels(host, 0, 0, 256, 256);
+    int moved = 0, still = 0;
+    for (int i = 0; i < 30; ++i) {
+        const unsigned long long steps = director->getScheduler()->getFixedStepCount();
+        frame(1.0 / 144);
+        const std::vector<uint32_t> now = wktest::readPixels(host, 0, 0, 256, 256);
+        if (director->getScheduler()->getFixedStepCount() == steps) {
+            (now == last ? still : moved) += 1;
+        }
+        last = now;
+    }
+    EXPECT_GT(moved, 2 * still);
+    frame(1.0 / 144);
+    camera->stopShake();
+    frame(0.001);
+    EXPECT_EQ(host->readPixel(99, 99), kBlack);
+    EXPECT_EQ(host->readPixel(100, 100), kRed);
+    EXPECT_EQ(host->readPixel(155, 155), kRed);
+    EXPECT_EQ(host->readPixel(156, 156), kBlack);
+}
+
 }  // namespace
