@@ -12,20 +12,12 @@
 
 #include "engine/platform/host/files/HostFileWatcher.h"
 #include "engine/platform/windows/text/WindowsText.h"
+#include "tests/windows/WindowsScratch.h"
 
 using wick::HostFileWatcher;
 using wick::WindowsText;
 
 namespace {
-
-std::string scratch(const char* name) {
-    wchar_t temp[MAX_PATH + 1];
-    const DWORD n = GetTempPathW(MAX_PATH + 1, temp);
-    const std::string folder = WindowsText::enginePath(std::wstring(temp, n)) + name +
-                               std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount64());
-    EXPECT_TRUE(CreateDirectoryW(WindowsText::wide(folder).c_str(), nullptr));
-    return folder;
-}
 
 void makeFile(const std::string& path, const char* bytes = "x") {
     const HANDLE h = CreateFileW(WindowsText::wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
@@ -72,7 +64,7 @@ const uint64_t kStart = 1000000;
 // A file written is handed on once it is quiet; one renamed into place at
 // once, before the quiet time; nothing is handed on twice.
 TEST(WindowsFileWatcher, HandsOnAWriteWhenQuietAndARenameAtOnce) {
-    const std::string folder = scratch("wick-watch-");
+    const std::string folder = wick::windowstest::scratchFolder("wick-watch-");
     HostFileWatcher watcher;
     std::string reason;
     ASSERT_TRUE(watcher.watchFolder(folder, &reason)) << reason;
@@ -102,7 +94,7 @@ TEST(WindowsFileWatcher, HandsOnAWriteWhenQuietAndARenameAtOnce) {
 // open, though RemoveDirectoryW says it went; a removal is found the same
 // way, by the folder's name and its handle's pending delete.)
 TEST(WindowsFileWatcher, HearsAFolderRenamedAwayAndMadeAgain) {
-    const std::string folder = scratch("wick-art-");
+    const std::string folder = wick::windowstest::scratchFolder("wick-art-");
     HostFileWatcher watcher;
     std::string reason;
     ASSERT_TRUE(watcher.watchFolder(folder, &reason)) << reason;
@@ -149,7 +141,7 @@ TEST(WindowsFileWatcher, NamesAFileGoneAndHowOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string folder = scratch("wick-gone-");
+        const std::string folder = wick::windowstest::scratchFolder("wick-gone-");
         const std::string path = folder + "/sheet.plist";
         HostFileWatcher watcher;
         std::string reason;
@@ -174,7 +166,7 @@ TEST(WindowsFileWatcher, NamesAFileGoneAndHowOnce) {
 // and the work counted grows with their number, not its square.
 TEST(WindowsFileWatcher, TakesThousandsOfNewFilesOnceInLinearWork) {
     const size_t kFiles = 3000;
-    const std::string folder = scratch("wick-many-");
+    const std::string folder = wick::windowstest::scratchFolder("wick-many-");
     HostFileWatcher watcher;
     std::string reason;
     ASSERT_TRUE(watcher.watchFolder(folder, &reason)) << reason;
@@ -195,7 +187,7 @@ TEST(WindowsFileWatcher, AMissingFolderIsRefusedByName) {
     HostFileWatcher watcher;
     std::string reason;
     bool limit = true;
-    EXPECT_FALSE(watcher.watchFolder(scratch("wick-none-") + "/missing", &reason, &limit));
+    EXPECT_FALSE(watcher.watchFolder(wick::windowstest::scratchFolder("wick-none-") + "/missing", &reason, &limit));
     EXPECT_FALSE(limit);
     EXPECT_FALSE(reason.empty());
     EXPECT_EQ(reason.find('\n'), std::string::npos) << reason;

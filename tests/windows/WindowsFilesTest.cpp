@@ -14,6 +14,7 @@
 #include "engine/platform/host/files/HostFileWriter.h"
 #include "engine/platform/host/files/HostFolderLock.h"
 #include "engine/platform/windows/text/WindowsText.h"
+#include "tests/windows/WindowsScratch.h"
 
 using namespace wick;
 
@@ -38,46 +39,6 @@ const bool s_killedWriteChild = [] {
     return true;
 }();
 
-std::string scratchFolder(const char* name) {
-    wchar_t temp[MAX_PATH + 1];
-    const DWORD n = GetTempPathW(MAX_PATH + 1, temp);
-    std::string folder = WindowsText::enginePath(std::wstring(temp, n)) + name +
-                         std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount64()) + "/";
-    EXPECT_TRUE(CreateDirectoryW(WindowsText::wide(folder).c_str(), nullptr));
-    return folder;
-}
-
-std::string readFile(const std::string& path) {
-    const HANDLE h = CreateFileW(WindowsText::wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                 OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        return "<none>";
-    }
-    char bytes[256];
-    DWORD got = 0;
-    ReadFile(h, bytes, sizeof(bytes), &got, nullptr);
-    CloseHandle(h);
-    return std::string(bytes, got);
-}
-
-std::vector<std::string> namesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAW found;
-    const HANDLE search = FindFirstFileW(WindowsText::wide(folder + "*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) {
-        return names;
-    }
-    do {
-        const std::string name = WindowsText::utf8(found.cFileName);
-        if (name != "." && name != "..") {
-            names.push_back(name);
-        }
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 bool save(const std::string& path, const std::string& value) {
     return HostFileWriter::writeFileAtomically(path, value.data(), value.size());
 }
@@ -85,18 +46,18 @@ bool save(const std::string& path, const std::string& value) {
 }  // namespace
 
 TEST(WindowsFileWriter, AValueSavedIsReadBackAndNoTemporaryStays) {
-    const std::string folder = scratchFolder("wick-save-");
+    const std::string folder = windowstest::scratchFolder("wick-save-") + "/";
     const std::string path = folder + "defaults.plist";
     ASSERT_TRUE(save(path, "score=1"));
-    EXPECT_EQ(readFile(path), "score=1");
+    EXPECT_EQ(windowstest::readFile(path), "score=1");
     ASSERT_TRUE(save(path, "score=42"));
-    EXPECT_EQ(readFile(path), "score=42");
-    EXPECT_EQ(namesIn(folder), std::vector<std::string>{"defaults.plist"});
+    EXPECT_EQ(windowstest::readFile(path), "score=42");
+    EXPECT_EQ(windowstest::namesIn(folder), std::vector<std::string>{"defaults.plist"});
 }
 
 TEST(WindowsFileWriter, AWriteKilledBeforeItsRenameLeavesTheFileWhole) {
     ASSERT_FALSE(s_killedWriteChild);
-    const std::string folder = scratchFolder("wick-killed-");
+    const std::string folder = windowstest::scratchFolder("wick-killed-") + "/";
     const std::string path = folder + "defaults.plist";
     ASSERT_TRUE(save(path, "score=1"));
     // A file of the user's whose name only starts as a temporary's does.
@@ -120,36 +81,36 @@ TEST(WindowsFileWriter, AWriteKilledBeforeItsRenameLeavesTheFileWhole) {
     EXPECT_EQ(code, 9u);
 
     // The killed writer's temporary is there, the file as it was.
-    EXPECT_EQ(readFile(path), "score=1");
+    EXPECT_EQ(windowstest::readFile(path), "score=1");
     std::string left;
-    for (const std::string& name : namesIn(folder)) {
+    for (const std::string& name : windowstest::namesIn(folder)) {
         left = name.size() == std::string("defaults.plist.tmp-XXXXXX").size() ? name : left;
     }
-    EXPECT_EQ(namesIn(folder).size(), 3u);
+    EXPECT_EQ(windowstest::namesIn(folder).size(), 3u);
     EXPECT_TRUE(HostFileWriter::isTemporaryName(left, "defaults.plist")) << left;
-    EXPECT_EQ(readFile(folder + left), "score=9");
+    EXPECT_EQ(windowstest::readFile(folder + left), "score=9");
 
     // The next save takes the file's place and removes what the kill left.
     ASSERT_TRUE(save(path, "score=2"));
-    EXPECT_EQ(readFile(path), "score=2");
-    EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"defaults.plist", "defaults.plist.tmp-notes"}));
+    EXPECT_EQ(windowstest::readFile(path), "score=2");
+    EXPECT_EQ(windowstest::namesIn(folder), (std::vector<std::string>{"defaults.plist", "defaults.plist.tmp-notes"}));
 }
 
 TEST(WindowsFileWriter, ATemporaryAWriterHoldsIsNotRemovedByAnother) {
-    const std::string folder = scratchFolder("wick-held-");
+    const std::string folder = windowstest::scratchFolder("wick-held-") + "/";
     const std::string path = folder + "shot.png";
     HostFileWriter::Temporary held;
     ASSERT_TRUE(HostFileWriter::createTemporary(path, &held));
     ASSERT_EQ(HostFileWriter::writeAll(held.fd, "first", 5), 0);
     ASSERT_TRUE(save(path, "second"));
     ASSERT_TRUE(HostFileWriter::replaceWithTemporary(&held));
-    EXPECT_EQ(readFile(path), "first");
-    EXPECT_EQ(namesIn(folder), std::vector<std::string>{"shot.png"});
+    EXPECT_EQ(windowstest::readFile(path), "first");
+    EXPECT_EQ(windowstest::namesIn(folder), std::vector<std::string>{"shot.png"});
 }
 
 // Each case: false, an errno and a reason, the file as it was, no temporary.
 TEST(WindowsFileWriter, ASaveThatCannotBeMadeFailsByName) {
-    const std::string folder = scratchFolder("wick-refused-");
+    const std::string folder = windowstest::scratchFolder("wick-refused-") + "/";
     ASSERT_TRUE(CreateDirectoryW(WindowsText::wide(folder + "a-folder").c_str(), nullptr));
     ASSERT_TRUE(save(folder + "locked.plist", "score=1"));
     // Another program holds the file open and shares nothing.
@@ -185,13 +146,13 @@ TEST(WindowsFileWriter, ASaveThatCannotBeMadeFailsByName) {
         }
     }
     CloseHandle(holder);
-    EXPECT_EQ(readFile(folder + "locked.plist"), "score=1");
-    EXPECT_EQ(readFile(folder + "kept.plist"), "score=1");
-    EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"a-folder", "kept.plist", "locked.plist"}));
+    EXPECT_EQ(windowstest::readFile(folder + "locked.plist"), "score=1");
+    EXPECT_EQ(windowstest::readFile(folder + "kept.plist"), "score=1");
+    EXPECT_EQ(windowstest::namesIn(folder), (std::vector<std::string>{"a-folder", "kept.plist", "locked.plist"}));
 }
 
 TEST(WindowsFolderLock, ASecondHolderIsRefusedAndTheHolderIsNamed) {
-    const std::string folder = scratchFolder("wick-lock-");
+    const std::string folder = windowstest::scratchFolder("wick-lock-") + "/";
     std::string problem;
     const int first = HostFolderLock::open(folder, &problem);
     const int second = HostFolderLock::open(folder, &problem);
@@ -225,7 +186,7 @@ TEST(WindowsFolderLock, ASecondHolderIsRefusedAndTheHolderIsNamed) {
 }
 
 TEST(WindowsFolderLock, AFolderInTheLockFilesPlaceIsNamedThenCleared) {
-    const std::string folder = scratchFolder("wick-lockplace-");
+    const std::string folder = windowstest::scratchFolder("wick-lockplace-") + "/";
     ASSERT_TRUE(CreateDirectoryW(WindowsText::wide(folder + HostFolderLock::kFileName).c_str(), nullptr));
     std::string problem;
     errno = 0;

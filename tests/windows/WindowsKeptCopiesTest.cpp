@@ -10,19 +10,11 @@
 
 #include "engine/platform/host/files/HostKeptCopies.h"
 #include "engine/platform/windows/text/WindowsText.h"
+#include "tests/windows/WindowsScratch.h"
 
 using namespace wick;
 
 namespace {
-
-std::string scratch(const char* name) {
-    wchar_t temp[MAX_PATH + 1];
-    const DWORD n = GetTempPathW(MAX_PATH + 1, temp);
-    const std::string folder = WindowsText::enginePath(std::wstring(temp, n)) + name +
-                               std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount64()) + "/";
-    EXPECT_TRUE(CreateDirectoryW(WindowsText::wide(folder).c_str(), nullptr));
-    return folder;
-}
 
 void put(const std::string& path, const std::string& bytes) {
     const HANDLE h = CreateFileW(WindowsText::wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
@@ -32,43 +24,12 @@ void put(const std::string& path, const std::string& bytes) {
     CloseHandle(h);
 }
 
-std::string slurp(const std::string& path) {
-    const HANDLE h = CreateFileW(WindowsText::wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                 nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        return "<none>";
-    }
-    char bytes[256];
-    DWORD got = 0;
-    ReadFile(h, bytes, sizeof(bytes), &got, nullptr);
-    CloseHandle(h);
-    return std::string(bytes, got);
-}
-
-std::vector<std::string> namesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAW found;
-    const HANDLE search = FindFirstFileW(WindowsText::wide(folder + "*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) {
-        return names;
-    }
-    do {
-        const std::string name = WindowsText::utf8(found.cFileName);
-        if (name != "." && name != "..") {
-            names.push_back(name);
-        }
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 }  // namespace
 
 // A file moved aside takes the number after the highest in use, never one
 // that is there; past the bound the oldest go (the bare name first).
 TEST(WindowsKeptCopies, MoveAsideNumbersPastTheCopiesAndPrunesTheOldest) {
-    const std::string folder = scratch("wick-aside-");
+    const std::string folder = windowstest::scratchFolder("wick-aside-") + "/";
     const std::string path = folder + "UserDefault.xml";
     put(path + ".corrupt", "oldest");
     put(path + ".corrupt-2", "second");
@@ -77,30 +38,30 @@ TEST(WindowsKeptCopies, MoveAsideNumbersPastTheCopiesAndPrunesTheOldest) {
     EXPECT_EQ(aside.error, 0);
     EXPECT_EQ(aside.kept, path + ".corrupt-3");
     EXPECT_EQ(aside.removed, std::vector<std::string>{path + ".corrupt"});
-    EXPECT_EQ(slurp(path + ".corrupt-3"), "damaged");
-    EXPECT_EQ(slurp(path + ".corrupt-2"), "second");
-    EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"UserDefault.xml.corrupt-2", "UserDefault.xml.corrupt-3"}));
+    EXPECT_EQ(windowstest::readFile(path + ".corrupt-3"), "damaged");
+    EXPECT_EQ(windowstest::readFile(path + ".corrupt-2"), "second");
+    EXPECT_EQ(windowstest::namesIn(folder), (std::vector<std::string>{"UserDefault.xml.corrupt-2", "UserDefault.xml.corrupt-3"}));
 
     // Nothing to move: named, and nothing else changes.
     const HostKeptCopies::AsideResult none = HostKeptCopies::moveAside(path, ".corrupt", 2);
     EXPECT_EQ(none.error, ENOENT);
     EXPECT_TRUE(none.kept.empty());
-    EXPECT_EQ(namesIn(folder).size(), 2u);
+    EXPECT_EQ(windowstest::namesIn(folder).size(), 2u);
 }
 
 // A copy kept in place leaves the file where it is; the same damage found
 // again keeps nothing more, new damage gets the next number, and prune and
 // newest see them all.
 TEST(WindowsKeptCopies, KeepCopyLeavesTheFileAndKeepsEachDamageOnce) {
-    const std::string folder = scratch("wick-keep-");
+    const std::string folder = windowstest::scratchFolder("wick-keep-") + "/";
     const std::string path = folder + "UserDefault.kv";
     put(path, "damaged 1");
     HostKeptCopies::AsideResult kept = HostKeptCopies::keepCopy(path, ".corrupt");
     ASSERT_EQ(kept.error, 0);
     EXPECT_EQ(kept.kept, path + ".corrupt-1");
     EXPECT_FALSE(kept.already);
-    EXPECT_EQ(slurp(path), "damaged 1");
-    EXPECT_EQ(slurp(path + ".corrupt-1"), "damaged 1");
+    EXPECT_EQ(windowstest::readFile(path), "damaged 1");
+    EXPECT_EQ(windowstest::readFile(path + ".corrupt-1"), "damaged 1");
 
     kept = HostKeptCopies::keepCopy(path, ".corrupt");
     EXPECT_TRUE(kept.already);
@@ -114,11 +75,11 @@ TEST(WindowsKeptCopies, KeepCopyLeavesTheFileAndKeepsEachDamageOnce) {
     ASSERT_EQ(kept.error, 0);
     EXPECT_FALSE(kept.already);
     EXPECT_EQ(kept.kept, path + ".corrupt-2");
-    EXPECT_EQ(slurp(path + ".corrupt-1"), "damaged 1");
-    EXPECT_EQ(slurp(path + ".corrupt-2"), "damaged 2");
+    EXPECT_EQ(windowstest::readFile(path + ".corrupt-1"), "damaged 1");
+    EXPECT_EQ(windowstest::readFile(path + ".corrupt-2"), "damaged 2");
     EXPECT_EQ(HostKeptCopies::newest(path, ".corrupt"), path + ".corrupt-2");
 
     EXPECT_EQ(HostKeptCopies::prune(path, ".corrupt", 1), std::vector<std::string>{path + ".corrupt-1"});
-    EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"UserDefault.kv", "UserDefault.kv.corrupt-2"}));
+    EXPECT_EQ(windowstest::namesIn(folder), (std::vector<std::string>{"UserDefault.kv", "UserDefault.kv.corrupt-2"}));
     EXPECT_TRUE(HostKeptCopies::prune(path, ".corrupt", 1).empty());
 }

@@ -9,6 +9,7 @@
 
 #include "engine/platform/host/files/HostPaths.h"
 #include "engine/platform/windows/text/WindowsText.h"
+#include "tests/windows/WindowsScratch.h"
 
 using namespace wick;
 
@@ -21,17 +22,6 @@ void setEnv(const char* name, const std::string& value) {
 bool isFolder(const std::string& path) {
     const DWORD a = GetFileAttributesW(WindowsText::wide(path).c_str());
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-// A new, empty folder below the system's temporary folder, '/'-separated
-// (wine hands out the same process ids again: the time makes it new).
-std::string scratchFolder(const char* name) {
-    wchar_t temp[MAX_PATH + 1];
-    const DWORD n = GetTempPathW(MAX_PATH + 1, temp);
-    std::string folder = WindowsText::enginePath(std::wstring(temp, n)) + name +
-                         std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount64());
-    EXPECT_TRUE(CreateDirectoryW(WindowsText::wide(folder).c_str(), nullptr));
-    return folder;
 }
 
 class WindowsPaths : public ::testing::Test {
@@ -63,7 +53,7 @@ TEST_F(WindowsPaths, SavedDataAndCacheLiveInTheKnownFolders) {
 // A name in any script reaches the file system as it is: the folder made
 // for it is found by its UTF-16 name, and a file saved there is read back.
 TEST_F(WindowsPaths, UnicodeFolderNamesGoThroughTheWideCalls) {
-    const std::string base = scratchFolder("wick-unicode-");
+    const std::string base = windowstest::scratchFolder("wick-unicode-");
     const std::string name = "Spielstand-\xC3\xBC-\xE6\x97\xA5\xE6\x9C\xAC-\xF0\x9F\x98\x80";
     setEnv("WICK_DATA_DIR", base + "/" + name);
     const std::string dir = HostPaths::dataDirectory(true);
@@ -114,7 +104,7 @@ TEST_F(WindowsPaths, FolderNamesWindowsRefusesAreNoProgramsFolder) {
 }
 
 TEST_F(WindowsPaths, MakingFoldersFailsWhereWindowsRefuses) {
-    const std::string base = scratchFolder("wick-make-");
+    const std::string base = windowstest::scratchFolder("wick-make-");
     EXPECT_TRUE(HostPaths::makeDirectories(base + "/a/b/c/"));
     EXPECT_TRUE(isFolder(base + "/a/b/c"));
     EXPECT_FALSE(HostPaths::makeDirectories(base + "/bad<name/x"));
@@ -145,7 +135,7 @@ TEST_F(WindowsPaths, ProgramNameAndResourcesComeFromTheExecutable) {
 // A save whose folder was taken away while the program ran makes the folder
 // again and saves; a folder that is there and refuses is not made again.
 TEST_F(WindowsPaths, ASaveWhoseFolderIsGoneMakesItAgain) {
-    const std::string base = scratchFolder("wick-remake-");
+    const std::string base = windowstest::scratchFolder("wick-remake-");
     const std::string file = base + "/gone/deeper/value.txt";
     int tries = 0;
     const auto write = [&] {

@@ -21,29 +21,6 @@ namespace wick {
 
 namespace {
 
-// The number of a kept copy's name: "<stem>-N" with N decimal digits and no
-// leading zero; the bare stem (a copy kept by older builds) is 0, and so is
-// a number of more digits than one holds (put there by hand or by a run
-// that counted past it): both are the oldest, the first to be pruned.
-// False for any other name.
-bool asideNumber(const std::string& name, const std::string& stem, unsigned long long* number) {
-    if (name.compare(0, stem.size(), stem) != 0) {
-        return false;
-    }
-    if (name.size() == stem.size()) {
-        *number = 0;
-        return true;
-    }
-    const size_t first = stem.size() + 1;
-    const size_t digits = name.size() - first;
-    if (name[stem.size()] != '-' || digits == 0 || name[first] == '0' ||
-        name.find_first_not_of("0123456789", first) != std::string::npos) {
-        return false;
-    }
-    *number = digits > 18 ? 0 : std::strtoull(name.c_str() + first, nullptr, 10);
-    return true;
-}
-
 // The bound on names tried past the first: a folder that cannot be listed
 // would need this many copies kept already before a file stays in place.
 const unsigned long long kAsideTries = 1000;
@@ -75,7 +52,7 @@ Copies listCopies(const std::string& folder, const std::string& stem) {
     if (DIR* dir = opendir(folder.empty() ? "." : folder.c_str())) {
         while (const dirent* entry = readdir(dir)) {
             unsigned long long number = 0;
-            if (asideNumber(entry->d_name, stem, &number)) {
+            if (HostKeptCopies::copyNumber(entry->d_name, stem, &number)) {
                 copies.emplace_back(number, folder + entry->d_name);
             }
         }
@@ -262,11 +239,6 @@ std::string HostKeptCopies::newest(const std::string& path, const std::string& s
     copyNames(path, suffix, &folder, &stem);
     const Copies copies = listCopies(folder, stem);
     return copies.empty() ? std::string() : copies.back().second;
-}
-
-bool HostKeptCopies::isKeptCopyName(const std::string& name, const std::string& file, const std::string& suffix) {
-    unsigned long long number = 0;
-    return !suffix.empty() && asideNumber(name, file + suffix, &number);
 }
 
 }  // namespace wick

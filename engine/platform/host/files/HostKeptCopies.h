@@ -58,6 +58,13 @@ public:
     // name file with this suffix: "<file><suffix>" or "<file><suffix>-N"
     // (any number of digits).
     static bool isKeptCopyName(const std::string& name, const std::string& file, const std::string& suffix);
+    // The number of a kept copy's name: "<stem>-N" with N decimal digits
+    // and no leading zero; the bare stem (a copy kept by older builds) is 0,
+    // and so is a number of more digits than one holds (put there by hand
+    // or by a run that counted past it): both are the oldest, the first to
+    // be pruned. False for any other name. The same on every system, so a
+    // folder moved between them keeps its copies' order.
+    static bool copyNumber(const std::string& name, const std::string& stem, unsigned long long* number);
 };
 
 }  // namespace wick
