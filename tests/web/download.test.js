@@ -1,7 +1,10 @@
 // The game's page within the first download a game portal allows (5 MB):
-// every file of build/web/tumblewick as a browser gets it from a server
-// that sends it compressed (its .gz beside it, as scripts/web writes and
-// serve.py sends, or else gzip -9 of it). Needs build/web (bash scripts/web).
+// every file of build/web/tumblewick the page fetches before its first
+// frame, as a browser gets it from a server that sends it compressed (its
+// .gz beside it, as scripts/web writes and serve.py sends, or else gzip -9
+// of it). The later files (TARGET.later.data) come after the first frame,
+// in the background (tests/web/later.test.js): they are said beside the
+// total, not counted in it. Needs build/web (bash scripts/web).
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
@@ -25,11 +28,13 @@ function download(page) {
   return sizes;
 }
 
-test('the game\'s page downloads in at most 5 MB compressed', () => {
+test('the game\'s page downloads in at most 5 MB compressed before its first frame', (t) => {
   const sizes = download('tumblewick');
-  for (const part of ['index.html', 'tumblewick.js', 'tumblewick.wasm', 'tumblewick.data']) {
+  for (const part of ['index.html', 'tumblewick.js', 'tumblewick.wasm', 'tumblewick.data', 'tumblewick.later.data']) {
     assert.ok(part in sizes, `${part} is in the page's folder: ${Object.keys(sizes).join(', ')}`);
   }
-  const total = Object.values(sizes).reduce((a, b) => a + b, 0);
-  assert.ok(total <= LIMIT, `${total} bytes compressed (over ${LIMIT}): ${JSON.stringify(sizes)}`);
+  const whole = Object.values(sizes).reduce((a, b) => a + b, 0);
+  const first = whole - sizes['tumblewick.later.data'];
+  t.diagnostic(`first download ${first} bytes, with the later files ${whole}: ${JSON.stringify(sizes)}`);
+  assert.ok(first <= LIMIT, `${first} bytes compressed before the first frame (over ${LIMIT}): ${JSON.stringify(sizes)}`);
 });
