@@ -88,7 +88,13 @@ start() { { "$PROGRAM" trial "p$1" "$ACKS" >>"$WORK/p$1.out" 2>&1 & } 2>/dev/nul
 for slot in 0 1 2 3; do start "$slot"; done
 kills=0
 end=$((SECONDS + SECONDS_WANTED))
-while [ "$SECONDS" -lt "$end" ]; do
+# A start counts once the program has said what it read back. On a busy
+# machine a program can take longer to start than it is left alive, so the
+# trial goes on past SECONDS until five starts have been seen (up to ten
+# times SECONDS): its length follows the work done, not the wall clock.
+give_up=$((SECONDS + 10 * SECONDS_WANTED))
+starts_seen() { cat "$WORK"/p?.out 2>/dev/null | grep -c '^start: lost ' || true; }
+while [ "$SECONDS" -lt "$end" ] || { [ "$SECONDS" -lt "$give_up" ] && [ "$(starts_seen)" -le 4 ]; }; do
   sleep "$(printf '0.%03d' $((RANDOM % 450 + 50)))"
   slot=$((RANDOM % 4))
   kill -KILL "${pids[$slot]}" 2>/dev/null || true
