@@ -52,3 +52,15 @@ inline std::string slurp(const std::string& path) {
     std::fclose(in);
     return text;
 }
+
+// Whether anything is at path, a link followed (a dangling link is nothing).
+inline bool pathExists(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+// Whether anything is at path itself, a link counted as it stands.
+inline bool entryExists(const std::string& path) {
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0;
+}

@@ -55,11 +55,6 @@ std::string repositoryRoot() {
     return root[0] == '/' ? root : std::string(TUMBLEWICK_RESOURCE_DIR) + "/../../" + root;
 }
 
-bool exists(const std::string& path) {
-    struct stat info;
-    return stat(path.c_str(), &info) == 0;
-}
-
 std::string writeScript(const std::string& path, const std::string& text) {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (f) {
@@ -298,7 +293,7 @@ std::vector<std::pair<std::string, std::string>> sanitizerOptionsIn(const std::s
 class GameBinaryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!exists(gameBinary()) || !exists(std::string(TUMBLEWICK_RESOURCE_DIR) + "/menu_Buttons.plist")) {
+        if (!pathExists(gameBinary()) || !pathExists(std::string(TUMBLEWICK_RESOURCE_DIR) + "/menu_Buttons.plist")) {
             GTEST_SKIP() << "the game is not built: " << gameBinary();
         }
     }
@@ -397,10 +392,10 @@ TEST_F(GameBinaryTest, ASecondCopyOnTheDataFolderRefusesToStart) {
     ASSERT_GT(first, 0);
     // Waits for the first copy's menu, not for a time: the bound only keeps
     // a copy that never gets there from hanging the suite.
-    for (int waited = 0; waited < 600000 && !exists(shots + "/01-main-menu.png"); ++waited) {
+    for (int waited = 0; waited < 600000 && !pathExists(shots + "/01-main-menu.png"); ++waited) {
         usleep(1000);
     }
-    ASSERT_TRUE(exists(shots + "/01-main-menu.png"));
+    ASSERT_TRUE(pathExists(shots + "/01-main-menu.png"));
     // Its own logs elsewhere, on the first's data folder.
     TempDir other;
     GameRun second = apart;
@@ -618,7 +613,7 @@ TEST_F(GameBinaryTest, AnUnusableLockFileRefusesTheGame) {
                                                wick::WKLauncher::quoted(lock, 240) +
                                                " cannot be used (it is a folder, not a regular file); remove it or "
                                                "make it a file this user may read and write, then start again\n");
-    EXPECT_FALSE(exists(data.file("saved/UserDefault.kv")));
+    EXPECT_FALSE(pathExists(data.file("saved/UserDefault.kv")));
 }
 
 // Through the menus into a run at a frame size.
@@ -707,7 +702,7 @@ TEST_F(GameBinaryTest, BadCommandLinesEndWithStatusTwoBeforeTheGameStarts) {
         EXPECT_LT(text.size(), 4096u);  // a long token is cut in the message
         // Nothing started: no frame, no saved progress.
         EXPECT_EQ(text.find("surface size"), std::string::npos);
-        EXPECT_FALSE(exists(data.file("saved")));
+        EXPECT_FALSE(pathExists(data.file("saved")));
     }
 }
 
@@ -826,7 +821,7 @@ TEST_F(GameBinaryTest, ARefusedCommandLineSaysWhatIsWrong) {
         SCOPED_TRACE(c.arguments[0] + (c.arguments.size() > 1 ? " " + c.arguments[1] : ""));
         expectRefused(c.arguments, c.first);
         // Nothing started: no saved progress; no output touched.
-        EXPECT_FALSE(exists(data.file("saved")));
+        EXPECT_FALSE(pathExists(data.file("saved")));
         EXPECT_EQ(kindAt(device), deviceKind);
         EXPECT_EQ(kindAt(fifo), static_cast<mode_t>(S_IFIFO));
         EXPECT_EQ(kindAt(link), static_cast<mode_t>(S_IFLNK));
@@ -902,10 +897,10 @@ TEST_F(GameBinaryTest, AFIFOPutAtACapturesPathDuringTheRunIsLeftAndSaid) {
     // 19.5 s of game time later. The bound (polls of at least 1 ms, 10
     // minutes or more) only keeps a run that never gets there from hanging
     // the suite.
-    for (int waited = 0; waited < 600000 && !exists(shots + "/first.plist"); ++waited) {
+    for (int waited = 0; waited < 600000 && !pathExists(shots + "/first.plist"); ++waited) {
         usleep(1000);
     }
-    ASSERT_TRUE(exists(shots + "/first.plist"));
+    ASSERT_TRUE(pathExists(shots + "/first.plist"));
     ASSERT_EQ(mkfifo((shots + "/second.png").c_str(), 0644), 0);
     EXPECT_EQ(waitForGame(game), 1);
     EXPECT_EQ(slurp(data.file("err.log")), "tumblewick: line 2: the screenshot " +
@@ -933,15 +928,15 @@ TEST_F(GameBinaryTest, WatchBesideAScriptTakesAChangedResource) {
     ASSERT_GT(game, 0);
     // The bounds (polls of at least 1 ms, 10 minutes or more) only keep a
     // run that never gets there from hanging the suite.
-    for (int waited = 0; waited < 600000 && !exists(shots + "/first.plist"); ++waited) {
+    for (int waited = 0; waited < 600000 && !pathExists(shots + "/first.plist"); ++waited) {
         usleep(1000);
     }
-    ASSERT_TRUE(exists(shots + "/first.plist"));
+    ASSERT_TRUE(pathExists(shots + "/first.plist"));
     const std::string sheet = resources + "/menu_Buttons.plist";
     writeScript(sheet + ".part", "<plist><dict><key>broken");
     ASSERT_EQ(std::rename((sheet + ".part").c_str(), sheet.c_str()), 0);
     bool named = false;
-    for (int waited = 0; waited < 600000 && !named && !exists(shots + "/never.plist"); ++waited) {
+    for (int waited = 0; waited < 600000 && !named && !pathExists(shots + "/never.plist"); ++waited) {
         named = slurp(data.file("game.log")).find("menu_Buttons.plist") != std::string::npos;
         usleep(1000);
     }
@@ -950,7 +945,7 @@ TEST_F(GameBinaryTest, WatchBesideAScriptTakesAChangedResource) {
     writeScript(sheet + ".part", good);
     ASSERT_EQ(std::rename((sheet + ".part").c_str(), sheet.c_str()), 0);
     bool readsAgain = false;
-    for (int waited = 0; waited < 600000 && !readsAgain && !exists(shots + "/never.plist"); ++waited) {
+    for (int waited = 0; waited < 600000 && !readsAgain && !pathExists(shots + "/never.plist"); ++waited) {
         readsAgain = slurp(data.file("game.log")).find("menu_Buttons.plist\" reads again") != std::string::npos;
         usleep(1000);
     }
@@ -1120,7 +1115,7 @@ TEST_F(GameBinaryTest, HelpListsEveryOptionAndEndsWithStatusZero) {
             EXPECT_NE(out.find(line), std::string::npos) << line;
         }
         EXPECT_EQ(slurp(data.file("err.log")), "");
-        EXPECT_FALSE(exists(data.file("saved")));
+        EXPECT_FALSE(pathExists(data.file("saved")));
     }
     // A usage nobody can read is no success: standard output closed.
     GameRun closed;
@@ -1164,7 +1159,7 @@ TEST_F(GameBinaryTest, AWriteRefusedDuringTheRunEndsWithStatusOneAndTheReason) {
         EXPECT_EQ(runGame(c.arguments, data, bounded), 1);
         const std::string err = slurp(data.file("err.log"));
         EXPECT_NE(err.find(c.says + "\n"), std::string::npos) << err.substr(0, 4000);
-        EXPECT_FALSE(exists(shots + "/menu.png"));
+        EXPECT_FALSE(pathExists(shots + "/menu.png"));
         EXPECT_EQ(namesIn(shots), std::vector<std::string>());
     }
 }
@@ -1660,7 +1655,7 @@ TEST_F(GameBinaryTest, ASignalEndsAScriptedRunAtItsNextFrame) {
                                      run);
         ASSERT_GT(game, 0);
         // The bound only keeps a run that never gets there from hanging the suite.
-        for (int waited = 0; waited < 600000 && !exists(shots + "/four.plist"); ++waited) {
+        for (int waited = 0; waited < 600000 && !pathExists(shots + "/four.plist"); ++waited) {
             usleep(1000);
         }
         ASSERT_EQ(kill(game, signo), 0);
@@ -1692,7 +1687,7 @@ TEST_F(GameBinaryTest, AKilledRunLeavesAReadableMix) {
                                  data);
     ASSERT_GT(game, 0);
     // The bound only keeps a run that never gets there from hanging the suite.
-    for (int waited = 0; waited < 600000 && !exists(shots + "/two.plist"); ++waited) {
+    for (int waited = 0; waited < 600000 && !pathExists(shots + "/two.plist"); ++waited) {
         usleep(1000);
     }
     ASSERT_EQ(kill(game, SIGKILL), 0);

@@ -29,11 +29,6 @@ void put(const std::string& path, const std::string& text) {
     std::fclose(f);
 }
 
-bool exists(const std::string& path) {
-    struct stat st;
-    return lstat(path.c_str(), &st) == 0;
-}
-
 // Runs the game headless with the environment given (and nothing else of
 // the test's but PATH), standard error into err; its exit status.
 int runGame(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
@@ -124,7 +119,7 @@ TEST(GameOutputGuard, AnOutputIsRefusedWhenTheDataFolderIsNamedThroughAMissingOn
         const std::string text = slurp(err);
         EXPECT_EQ(text.substr(0, text.find('\n')), c.refusal);
         EXPECT_EQ(slurp(c.file), "kept as it is");
-        EXPECT_FALSE(exists(dir.file("missing"))) << "the game made the missing folder";
+        EXPECT_FALSE(entryExists(dir.file("missing"))) << "the game made the missing folder";
     }
 }
 
@@ -139,7 +134,7 @@ TEST(GameOutputGuard, WithoutHomeTheGameRefusesToStartNamingTheVariable) {
     EXPECT_EQ(text.substr(0, text.find('\n')),
               "tumblewick: HOME is not set, so the saved data has no folder: set WICK_DATA_DIR (or HOME) to a folder "
               "of this user's");
-    EXPECT_FALSE(exists(dir.file("shot.png")));
+    EXPECT_FALSE(entryExists(dir.file("shot.png")));
 }
 
 #endif  // TUMBLEWICK_RESOURCE_DIR

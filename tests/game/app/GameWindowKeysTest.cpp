@@ -27,11 +27,6 @@
 
 namespace {
 
-bool exists(const std::string& path) {
-    struct stat info;
-    return stat(path.c_str(), &info) == 0;
-}
-
 // A script of dumps every quarter second, d0004 (at 1 s) to the end, with a
 // tap at each of the times given (in order, the first after 1 s) at the
 // fractions given; the game ends with it.
@@ -67,7 +62,7 @@ protected:
         if (const char* why = wktest::whyNoXDriver()) {
             GTEST_SKIP() << why;
         }
-        if (!exists(gameBinary())) {
+        if (!pathExists(gameBinary())) {
             GTEST_SKIP() << "the game is not built: " << gameBinary();
         }
         shots = data.file("shots");
@@ -113,7 +108,7 @@ protected:
         for (int quarter = 4 * 60; quarter >= 4; --quarter) {
             char name[32];
             std::snprintf(name, sizeof(name), "/d%04d.plist", quarter);
-            if (exists(shots + name)) {
+            if (pathExists(shots + name)) {
                 return shots + name;
             }
         }

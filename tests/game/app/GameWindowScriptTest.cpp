@@ -26,11 +26,6 @@
 
 namespace {
 
-bool exists(const std::string& path) {
-    struct stat info;
-    return stat(path.c_str(), &info) == 0;
-}
-
 // Into a run through the menus, with time between the taps for a busy
 // machine to load each screen; then a jump a second and a dump every half
 // second until the end: a window's run starts when its screens have
@@ -64,7 +59,7 @@ protected:
         if (!std::getenv("DISPLAY")) {
             GTEST_SKIP() << "no X display (run under xvfb-run)";
         }
-        if (!exists(gameBinary())) {
+        if (!pathExists(gameBinary())) {
             GTEST_SKIP() << "the game is not built: " << gameBinary();
         }
         script = data.file("run.script");

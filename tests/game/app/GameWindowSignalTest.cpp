@@ -28,11 +28,6 @@
 
 namespace {
 
-bool exists(const std::string& path) {
-    struct stat info;
-    return stat(path.c_str(), &info) == 0;
-}
-
 // A dump a second from 1 s to 300 s, then the end: far past any signal.
 const int kLastDump = 300;
 
@@ -45,7 +40,7 @@ std::string dumpName(int second) {
 class GameWindowSignal : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!exists(gameBinary())) {
+        if (!pathExists(gameBinary())) {
             GTEST_SKIP() << "the game is not built: " << gameBinary();
         }
         if (server.display().empty()) {
@@ -96,7 +91,7 @@ protected:
     // The newest dump's second, 0 for none yet.
     int newestDump() const {
         for (int second = kLastDump; second >= 1; --second) {
-            if (exists(shots + "/" + dumpName(second))) {
+            if (pathExists(shots + "/" + dumpName(second))) {
                 return second;
             }
         }
@@ -153,7 +148,7 @@ TEST_F(GameWindowSignal, SigtermEndsAWindowsScriptedRunAtItsNextFrame) {
     EXPECT_EQ(waitForEnd(), 0) << "see " << data.file("game.log");
     // A frame may write the dumps due in it; the run may not go on.
     EXPECT_LE(newestDump(), atSignal + 3);
-    ASSERT_TRUE(exists(data.file("final.plist"))) << "see " << data.file("game.log");
+    ASSERT_TRUE(pathExists(data.file("final.plist"))) << "see " << data.file("game.log");
     EXPECT_EQ(dumpValue(data.file("final.plist"), "scene"), dumpValue(shots + "/" + dumpName(atSignal), "scene"));
     wick::WKUserDefaultFile::Values saved;
     ASSERT_EQ(wick::WKUserDefaultFile::read(data.file("saved/UserDefault.kv"), &saved),

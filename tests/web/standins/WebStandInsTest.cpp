@@ -36,11 +36,6 @@ std::string slurp(const std::string& path) {
 
 void put(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 
-bool exists(const std::string& path) {
-    struct stat st;
-    return lstat(path.c_str(), &st) == 0;
-}
-
 // The calls below reach the stand-in, not the C library's renameat2.
 TEST(WebRename, IsThisProgramsOwn) {
     Dl_info info;
@@ -60,7 +55,7 @@ TEST(WebRename, NoReplaceRefusesAnOccupiedPathAndMovesToAFreeOne) {
     EXPECT_EQ(slurp(a), "new");
     EXPECT_EQ(slurp(b), "old");
     EXPECT_EQ(renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, c.c_str(), kNoReplace), 0);
-    EXPECT_FALSE(exists(a));
+    EXPECT_FALSE(entryExists(a));
     EXPECT_EQ(slurp(c), "new");
 }
 
@@ -72,14 +67,14 @@ TEST(WebRename, ExchangeSwapsTwoFilesAndLeavesNothingAside) {
     ASSERT_EQ(renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), kExchange), 0);
     EXPECT_EQ(slurp(a), "second");
     EXPECT_EQ(slurp(b), "first");
-    EXPECT_FALSE(exists(b + ".exchange-0"));
+    EXPECT_FALSE(entryExists(b + ".exchange-0"));
     // A file by the name it would put one of them aside under is left alone.
     put(b + ".exchange-0", "bystander");
     ASSERT_EQ(renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), kExchange), 0);
     EXPECT_EQ(slurp(a), "first");
     EXPECT_EQ(slurp(b), "second");
     EXPECT_EQ(slurp(b + ".exchange-0"), "bystander");
-    EXPECT_FALSE(exists(b + ".exchange-1"));
+    EXPECT_FALSE(entryExists(b + ".exchange-1"));
     // With nothing at either end it fails as the kernel does, and changes nothing.
     errno = 0;
     EXPECT_EQ(renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, (dir.path() + "/none").c_str(), kExchange), -1);
@@ -178,7 +173,7 @@ TEST(WebFonts, EveryNameGetsABundledFace) {
         for (const char* style : {static_cast<const char*>(nullptr), "Bold"}) {
             wick::HostFontMatch match;
             ASSERT_TRUE(wick::hostMatchFont(name, style, &match)) << name;
-            EXPECT_TRUE(exists(match.file)) << name << ": " << match.file;
+            EXPECT_TRUE(entryExists(match.file)) << name << ": " << match.file;
             EXPECT_FALSE(match.family.empty()) << name;
         }
     }
