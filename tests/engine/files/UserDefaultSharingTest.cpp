@@ -345,6 +345,9 @@ TEST_F(UserDefaultSharingTest, ALockFileThatCannotBeUsedRefusesTheSave) {
 TEST_F(UserDefaultSharingTest, AFileDamagedBetweenTwoSavesIsKeptAsideAndItsValuesSurvive) {
     WKUserDefault* defaults = WKUserDefault::sharedUserDefault();
     defaults->setIntegerForKey("mine", 1);
+    // Saved before the other starts, so that no line of meeting it comes
+    // with the flush below on a busy machine.
+    ASSERT_TRUE(defaults->flush());
     EXPECT_EQ(waitFor(startWriter([] {
                   WKUserDefault* theirs = WKUserDefault::sharedUserDefault();
                   for (const char* key : {"a", "b", "c", "d"}) {
@@ -393,6 +396,10 @@ TEST_F(UserDefaultSharingTest, TheLastToSetKeepsItWhateverThisProgramsCopyHolds)
 TEST_F(UserDefaultSharingTest, TheRefusalFallsOnTheValueThatMakesTheFileTooLarge) {
     WKUserDefault* defaults = WKUserDefault::sharedUserDefault();
     defaults->setIntegerForKey("best", 1);
+    // This program's first save is made before the other starts: on a busy
+    // machine it could otherwise meet the other's lock, and the line saying
+    // so would come with the flush below.
+    ASSERT_TRUE(defaults->flush());
     const size_t large = WKUserDefaultFile::kLargestText - 100;
     EXPECT_EQ(waitFor(startWriter([large] {
                   WKUserDefault::sharedUserDefault()->setStringForKey("blob", std::string(large, 'x'));
@@ -403,7 +410,8 @@ TEST_F(UserDefaultSharingTest, TheRefusalFallsOnTheValueThatMakesTheFileTooLarge
         LogCapture quiet;
         defaults->setIntegerForKey("best", 2);
         defaults->flush();
-        EXPECT_TRUE(quiet.lines().empty());
+        const std::vector<std::string>& said = quiet.lines();
+        EXPECT_TRUE(said.empty()) << said.front();
     }
     LogCapture log;
     defaults->setStringForKey("name", std::string(1000, 'n'));
