@@ -95,3 +95,11 @@ if(WICK_PHYSICS)
   list(APPEND WICK_PC_REQUIRES box2d)
 endif()
 set(WICK_PC_LIBS_PRIVATE -pthread)
+set(WICK_PC_CFLAGS)
+if(WIN32)
+  # On Windows GL is opengl32.dll and there is no EGL or fontconfig;
+  # RapidJSON is headers alone beside the libraries' (no .pc file).
+  list(REMOVE_ITEM WICK_PC_REQUIRES egl glesv2 fontconfig RapidJSON)
+  list(APPEND WICK_PC_LIBS_PRIVATE -lopengl32 -lshell32 -lole32)
+  set(WICK_PC_CFLAGS " -DKHRONOS_STATIC")
+endif()

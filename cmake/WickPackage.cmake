@@ -86,6 +86,11 @@ function(wick_package_install)
     configure_file(${PROJECT_SOURCE_DIR}/cmake/web/toolchain.cmake.in ${PROJECT_BINARY_DIR}/web-toolchain.cmake @ONLY)
     install(FILES ${PROJECT_BINARY_DIR}/web-toolchain.cmake DESTINATION ${WICK_INSTALL_CMAKEDIR}/web
       RENAME toolchain.cmake)
+  elseif(WIN32)
+    # A Windows build installs its toolchain file too, with the libraries
+    # the engine links, so that the install stands alone.
+    include(${PROJECT_SOURCE_DIR}/cmake/WickWindowsPackage.cmake)
+    wick_package_windows()
   endif()
 endfunction()
 
