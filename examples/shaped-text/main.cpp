@@ -24,6 +24,10 @@
 //    indicators once ended the program), and deleting backwards takes a
 //    flag whole.
 //
+// After the checks the field stays in focus: what is typed into it (in a
+// window) is said on a line of its own, "typed into the field: \"...\"",
+// each time it changes.
+//
 // The fonts are those scripts/setup installs: Nimbus Sans (fonts-urw-base35),
 // DejaVu Sans, Lohit Devanagari and WenQuanYi Micro Hei.
 
@@ -226,10 +230,27 @@ public:
             m_pField->insertText(kPasted, static_cast<int>(sizeof kPasted - 1));
         } else if (m_nFrames == 50) {
             checkPasted();
+            m_strChecked = m_pField->getString();
+            m_strTyped.clear();
+        } else if (m_nFrames > 50) {
+            sayTyped();
         }
     }
 
 private:
+    // What was typed after the checks, when it changed.
+    void sayTyped() {
+        const std::string now = m_pField->getString();
+        const std::string typed = now.compare(0, m_strChecked.size(), m_strChecked) == 0
+                                      ? now.substr(m_strChecked.size())
+                                      : now;
+        if (typed != m_strTyped) {
+            m_strTyped = typed;
+            std::printf("typed into the field: \"%s\"\n", typed.c_str());
+            std::fflush(stdout);
+        }
+    }
+
     void checkAvatar() {
         const float width = m_pAvatar->getContentSize().width;
         // Its ink ends inside the kerned width: laid out letter by letter
@@ -341,6 +362,8 @@ private:
 
     int m_nFrames = 0;
     WKTextFieldTTF* m_pField = nullptr;
+    std::string m_strChecked;
+    std::string m_strTyped;
     WKLabelTTF* m_pAvatar = nullptr;
     WKLabelTTF* m_pJapanese = nullptr;
     size_t m_nShaped = 0;

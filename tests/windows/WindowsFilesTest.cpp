@@ -39,6 +39,43 @@ const bool s_killedWriteChild = [] {
     return true;
 }();
 
+// The program started again with this set holds the data folder it names
+// as a store does (its presence shared), says so by a file "held" in it,
+// and waits to be ended.
+const char* const kPresentHolder = "WICK_TEST_PRESENT_HOLDER";
+
+const bool s_presentHolderChild = [] {
+    const std::string folder = WindowsText::environment(kPresentHolder);
+    if (folder.empty()) {
+        return false;
+    }
+    std::string problem;
+    const int fd = HostFolderLock::open(folder, &problem);
+    if (fd >= 0 && HostFolderLock::tryLock(fd, HostFolderLock::kPresent, false)) {
+        CloseHandle(CreateFileW(WindowsText::wide(folder + "held").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0,
+                                nullptr));
+        Sleep(120000);
+    }
+    TerminateProcess(GetCurrentProcess(), 9);
+    return true;
+}();
+
+// This test program started again with name=value in its environment.
+PROCESS_INFORMATION startSelf(const char* name, const std::string& value) {
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    _wputenv_s(WindowsText::wide(name).c_str(), WindowsText::wide(value).c_str());
+    std::wstring command = L"\"" + std::wstring(self) + L"\" --gtest_filter=None";
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION child = {};
+    if (!CreateProcessW(self, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &child)) {
+        child.hProcess = nullptr;
+    }
+    _wputenv_s(WindowsText::wide(name).c_str(), L"");
+    return child;
+}
+
 bool save(const std::string& path, const std::string& value) {
     return HostFileWriter::writeFileAtomically(path, value.data(), value.size());
 }
@@ -197,4 +234,51 @@ TEST(WindowsFolderLock, AFolderInTheLockFilesPlaceIsNamedThenCleared) {
     const int fd = HostFolderLock::open(folder, &problem);
     EXPECT_GE(fd, 0) << problem;
     _close(fd);
+}
+
+// Every store holds the folder's presence shared, and asks whether another
+// holds it too: its own hold is never another's (Windows grants no
+// exclusive lock over a shared one, the asker's own included); another open
+// of the lock file, here or in another process, is, until it lets go.
+TEST(WindowsFolderLock, APresenceIsAnothersOnlyWhileAnotherHoldsIt) {
+    ASSERT_FALSE(s_presentHolderChild);
+    const std::string folder = windowstest::scratchFolder("wick-present-") + "/";
+    std::string problem;
+    const int first = HostFolderLock::open(folder, &problem);
+    ASSERT_GE(first, 0) << problem;
+    ASSERT_TRUE(HostFolderLock::tryLock(first, HostFolderLock::kPresent, false));
+    EXPECT_FALSE(HostFolderLock::heldByAnother(first, HostFolderLock::kPresent));
+    EXPECT_FALSE(HostFolderLock::heldByAnother(first, HostFolderLock::kPresent)) << "asked twice";
+
+    const int second = HostFolderLock::open(folder, &problem);
+    ASSERT_GE(second, 0) << problem;
+    ASSERT_TRUE(HostFolderLock::tryLock(second, HostFolderLock::kPresent, false));
+    EXPECT_TRUE(HostFolderLock::heldByAnother(first, HostFolderLock::kPresent));
+    EXPECT_TRUE(HostFolderLock::heldByAnother(second, HostFolderLock::kPresent));
+    HostFolderLock::unlock(second, HostFolderLock::kPresent);
+    EXPECT_FALSE(HostFolderLock::heldByAnother(first, HostFolderLock::kPresent));
+    _close(second);
+
+    // Another process: seen while it holds the folder, not once it is gone
+    // (its locks go with it, however it ends).
+    const PROCESS_INFORMATION child = startSelf(kPresentHolder, folder);
+    ASSERT_NE(child.hProcess, nullptr);
+    for (int waited = 0; waited < 60000 && windowstest::readFile(folder + "held") == "<none>"; waited += 20) {
+        Sleep(20);
+    }
+    EXPECT_NE(windowstest::readFile(folder + "held"), "<none>");
+    EXPECT_TRUE(HostFolderLock::heldByAnother(first, HostFolderLock::kPresent));
+    TerminateProcess(child.hProcess, 0);
+    EXPECT_EQ(WaitForSingleObject(child.hProcess, 60000), WAIT_OBJECT_0);
+    CloseHandle(child.hProcess);
+    CloseHandle(child.hThread);
+    EXPECT_FALSE(HostFolderLock::heldByAnother(first, HostFolderLock::kPresent));
+    // An exclusive holder is another's too, the presence's question unchanged.
+    EXPECT_TRUE(HostFolderLock::tryLock(first, HostFolderLock::kRunning, true));
+    const int third = HostFolderLock::open(folder, &problem);
+    ASSERT_GE(third, 0) << problem;
+    EXPECT_TRUE(HostFolderLock::heldByAnother(third, HostFolderLock::kRunning));
+    EXPECT_FALSE(HostFolderLock::heldByAnother(third, HostFolderLock::kSaving));
+    _close(third);
+    _close(first);
 }

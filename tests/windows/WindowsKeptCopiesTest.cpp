@@ -2,12 +2,17 @@
 // the file, never one written over, the oldest pruned past the bound.
 #include <gtest/gtest.h>
 
+#include <io.h>
 #include <windows.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "engine/platform/host/files/HostFileWriter.h"
+#include "engine/platform/host/files/HostFiles.h"
 #include "engine/platform/host/files/HostKeptCopies.h"
 #include "engine/platform/windows/text/WindowsText.h"
 #include "tests/windows/WindowsScratch.h"
@@ -82,4 +87,40 @@ TEST(WindowsKeptCopies, KeepCopyLeavesTheFileAndKeepsEachDamageOnce) {
     EXPECT_EQ(HostKeptCopies::prune(path, ".corrupt", 1), std::vector<std::string>{path + ".corrupt-1"});
     EXPECT_EQ(windowstest::namesIn(folder), (std::vector<std::string>{"UserDefault.kv", "UserDefault.kv.corrupt-2"}));
     EXPECT_TRUE(HostKeptCopies::prune(path, ".corrupt", 1).empty());
+}
+
+// The writer's recovery as it runs: the damaged file is stamped (and that
+// stamp held) when it is read, a copy is kept aside, then a whole file is
+// saved in its place, and saved again; another program's save over it
+// succeeds as well.
+TEST(WindowsKeptCopies, ASaveAfterACopyIsKeptAsideReplacesTheDamagedFile) {
+    const std::string folder = windowstest::scratchFolder("wick-recover-") + "/";
+    const std::string path = folder + "UserDefault.kv";
+    put(path, "damaged");
+    HostFiles::Stamp stamp;
+    int held = -1;
+    ASSERT_TRUE(HostFiles::stampHeld(path, &stamp, &held));
+    const HostKeptCopies::AsideResult kept = HostKeptCopies::keepCopy(path, ".corrupt");
+    ASSERT_EQ(kept.error, 0);
+    ASSERT_TRUE(HostFiles::stampHeld(path, &stamp, &held));
+    for (const char* value : {"score=1", "score=2"}) {
+        ASSERT_TRUE(HostFileWriter::writeFileAtomically(path, value, std::strlen(value)))
+            << HostFileWriter::failureReason(errno);
+        EXPECT_EQ(windowstest::readFile(path), value);
+        HostFiles::Stamp now;
+        ASSERT_TRUE(HostFiles::stampHeld(path, &now, &held));
+        EXPECT_FALSE(now == stamp) << "a new file has a stamp of its own";
+        stamp = now;
+    }
+    // Another program's save, while this one holds its stamp.
+    put(path + ".new", "score=3");
+    EXPECT_TRUE(MoveFileExW(WindowsText::wide(path + ".new").c_str(), WindowsText::wide(path).c_str(),
+                            MOVEFILE_REPLACE_EXISTING))
+        << WindowsText::errorMessage(GetLastError());
+    EXPECT_EQ(windowstest::readFile(path), "score=3");
+    EXPECT_EQ(windowstest::readFile(path + ".corrupt-1"), "damaged");
+    if (held >= 0) {
+        _close(held);
+    }
+    EXPECT_EQ(windowstest::namesIn(folder), (std::vector<std::string>{"UserDefault.kv", "UserDefault.kv.corrupt-1"}));
 }

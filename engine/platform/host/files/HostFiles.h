@@ -62,7 +62,8 @@ public:
     // given to another file, so an equal stamp later is the same file and
     // not a successor that got the number back within one clock tick.
     // One that cannot be opened (not readable) is stamped by its path
-    // alone, and nothing is held.
+    // alone, and nothing is held. On Windows nothing is ever held (an open
+    // file cannot be replaced there, and NTFS's index is not given back).
     static bool stampHeld(const std::string& path, Stamp* stamp, int* held);
 
     static bool renameFile(const std::string& from, const std::string& to);

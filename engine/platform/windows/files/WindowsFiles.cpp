@@ -195,23 +195,19 @@ bool HostFiles::stampHeld(const std::string& path, Stamp* stamp, int* held) {
         _close(*held);
         *held = -1;
     }
-    // Held open, the file keeps its index: and while it is open, Windows
-    // lets another program rename or delete it (FILE_SHARE_DELETE).
+    // Nothing is held open: Windows refuses to replace a file that any
+    // handle has open, however it is shared (ERROR_ACCESS_DENIED), so a
+    // handle kept here would fail this program's next save over the file
+    // and every other program's. Nor is one needed: NTFS numbers a file
+    // by its record and that record's use count (the index's high 16
+    // bits), so a successor that gets the record back has another index.
     const HANDLE handle = openForStamp(path, true);
     if (handle == INVALID_HANDLE_VALUE) {
         return HostFiles::stamp(path, stamp);
     }
-    if (!stampHandle(handle, stamp)) {
-        CloseHandle(handle);
-        return HostFiles::stamp(path, stamp);
-    }
-    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
-    if (fd < 0) {
-        CloseHandle(handle);
-        return true;
-    }
-    *held = fd;
-    return true;
+    const bool done = stampHandle(handle, stamp);
+    CloseHandle(handle);
+    return done || HostFiles::stamp(path, stamp);
 }
 
 bool HostFiles::renameFile(const std::string& from, const std::string& to) {

@@ -4,6 +4,10 @@
 // not share it, and it goes with the handle however the process ends.
 // Windows refuses reads of bytes another handle locked, so the ranges
 // locked lie far past the signatures (region * 256), which any opener reads.
+// Windows grants no exclusive lock over a shared one, the same handle's own
+// included, so whether another holds a region this handle holds shared is
+// told by marks: each shared holder also locks one byte of the region's
+// marks exclusively, and another holder is a mark this handle cannot lock.
 #include "engine/platform/host/files/HostFolderLock.h"
 
 #include <fcntl.h>
@@ -14,6 +18,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <utility>
 
 #include "engine/platform/host/files/HostQuote.h"
 #include "engine/platform/windows/files/WindowsFileErrors.h"
@@ -28,6 +35,24 @@ namespace {
 const DWORD kRegionBytes = 256;
 // Where the locked ranges start: beyond any signature.
 const DWORD kLockedFrom = 0x40000000;
+
+// The marks of shared holders: kMarks bytes a region, past the locked ranges.
+const DWORD kMarksFrom = 0x48000000;
+const DWORD kMarks = 64;
+
+// The mark each handle holds for a region it holds shared. A handle holds
+// one shared lock a region; a record left by a handle closed without its
+// unlock (its locks went with it) is replaced when its number comes back.
+// Made at first use: a lock may be taken before this file's statics are.
+struct Marks {
+    std::mutex mutex;
+    std::map<std::pair<HANDLE, int>, DWORD> held;
+};
+
+Marks& marks() {
+    static Marks* made = new Marks;
+    return *made;
+}
 
 HANDLE handleOf(int fd) {
     return reinterpret_cast<HANDLE>(_get_osfhandle(fd));
@@ -44,15 +69,14 @@ OVERLAPPED at(DWORD offset) {
 std::atomic<bool> s_grantEveryLock(false);
 #endif
 
-bool lockRange(int fd, HostFolderLock::Region region, bool exclusive) {
-#ifndef NDEBUG
-    if (s_grantEveryLock.load()) {
-        return true;
-    }
-#endif
-    OVERLAPPED place = at(kLockedFrom + static_cast<DWORD>(region));
-    if (LockFileEx(handleOf(fd), LOCKFILE_FAIL_IMMEDIATELY | (exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0), 0, 1, 0,
-                   &place)) {
+DWORD markAt(HostFolderLock::Region region, DWORD mark) {
+    return kMarksFrom + static_cast<DWORD>(region) * kMarks + mark;
+}
+
+// One byte locked without waiting: false with errno (EAGAIN: another holds it).
+bool lockByte(HANDLE handle, DWORD offset, bool exclusive) {
+    OVERLAPPED place = at(offset);
+    if (LockFileEx(handle, LOCKFILE_FAIL_IMMEDIATELY | (exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0), 0, 1, 0, &place)) {
         return true;
     }
     const DWORD error = GetLastError();
@@ -60,9 +84,69 @@ bool lockRange(int fd, HostFolderLock::Region region, bool exclusive) {
     return false;
 }
 
+void unlockByte(HANDLE handle, DWORD offset) {
+    OVERLAPPED place = at(offset);
+    UnlockFileEx(handle, 0, 1, 0, &place);
+}
+
+bool lockRange(int fd, HostFolderLock::Region region, bool exclusive) {
+#ifndef NDEBUG
+    if (s_grantEveryLock.load()) {
+        return true;
+    }
+#endif
+    const HANDLE handle = handleOf(fd);
+    if (!lockByte(handle, kLockedFrom + static_cast<DWORD>(region), exclusive)) {
+        return false;
+    }
+    if (!exclusive) {
+        // The first free mark. With none free (kMarks holders) the handle
+        // holds no mark, and every question finds another holder.
+        std::lock_guard<std::mutex> lock(marks().mutex);
+        marks().held.erase(std::make_pair(handle, static_cast<int>(region)));
+        for (DWORD mark = 0; mark < kMarks; ++mark) {
+            if (lockByte(handle, markAt(region, mark), true)) {
+                marks().held[std::make_pair(handle, static_cast<int>(region))] = mark;
+                break;
+            }
+        }
+    }
+    return true;
+}
+
 void unlockRange(int fd, HostFolderLock::Region region) {
-    OVERLAPPED place = at(kLockedFrom + static_cast<DWORD>(region));
-    UnlockFileEx(handleOf(fd), 0, 1, 0, &place);
+    const HANDLE handle = handleOf(fd);
+    unlockByte(handle, kLockedFrom + static_cast<DWORD>(region));
+    std::lock_guard<std::mutex> lock(marks().mutex);
+    const auto held = marks().held.find(std::make_pair(handle, static_cast<int>(region)));
+    if (held != marks().held.end()) {
+        unlockByte(handle, markAt(region, held->second));
+        marks().held.erase(held);
+    }
+}
+
+// Whether another handle holds the region shared, this handle holding it
+// shared too: a mark not its own it cannot lock. False when the handle
+// holds the region no such way (its question is an exclusive lock's).
+bool anotherMarked(int fd, HostFolderLock::Region region, bool* another) {
+    const HANDLE handle = handleOf(fd);
+    std::lock_guard<std::mutex> lock(marks().mutex);
+    const auto held = marks().held.find(std::make_pair(handle, static_cast<int>(region)));
+    if (held == marks().held.end()) {
+        return false;
+    }
+    *another = false;
+    for (DWORD mark = 0; mark < kMarks && !*another; ++mark) {
+        if (mark == held->second) {
+            continue;
+        }
+        if (lockByte(handle, markAt(region, mark), true)) {
+            unlockByte(handle, markAt(region, mark));
+        } else {
+            *another = errno == EAGAIN;
+        }
+    }
+    return true;
 }
 
 std::string readRegion(int fd, HostFolderLock::Region region) {
@@ -209,6 +293,10 @@ void HostFolderLock::unlock(int fd, Region region) {
 }
 
 bool HostFolderLock::heldByAnother(int fd, Region region) {
+    bool another = false;
+    if (anotherMarked(fd, region, &another)) {
+        return another;
+    }
     if (!lockRange(fd, region, true)) {
         return errno == EAGAIN;
     }

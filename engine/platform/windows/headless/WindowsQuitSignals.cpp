@@ -67,10 +67,14 @@ HeadlessQuitSignals::~HeadlessQuitSignals() {
         DeleteTimerQueueTimer(nullptr, s_watchdog, nullptr);
         s_watchdog = nullptr;
     }
-    SetConsoleCtrlHandler(heard, FALSE);
+    // The run is over before the handler goes: a handler waiting on the
+    // console's closing is let go first, since the system holds its lock
+    // on the handlers while one runs (SetConsoleCtrlHandler would wait out
+    // the handler's bound, and Windows then end the process unfinished).
     if (s_runEnded) {
         SetEvent(s_runEnded);
     }
+    SetConsoleCtrlHandler(heard, FALSE);
     s_pending = 0;
 }
 
