@@ -126,6 +126,13 @@ bool SDLGLHost::init(const char* title, int width, int height, bool resizable, i
         return false;
     }
     leaveSignalsAlone();
+    // Windows sizes windows in pixels and stretches a program that does not
+    // say it knows each monitor's density: blurred on a 150 % screen. With
+    // SDL's scaled coordinates the process is per-monitor aware, the window
+    // is sized in points and its drawable is the monitor's pixels, as the
+    // view expects on every system (other systems ignore the hint). Read
+    // when SDL's video starts.
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_SCALING, "1");
     // Each pointer is reported once: mouse as mouse, fingers as fingers.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
