@@ -21,10 +21,6 @@ namespace wick {
 
 namespace {
 
-// The bound on names tried past the first: a folder that cannot be listed
-// would need this many copies kept already before a file stays in place.
-const unsigned long long kAsideTries = 1000;
-
 // Renames from to "to" only when nothing has that name (EEXIST otherwise).
 // A file system without the exclusive rename gets an exclusive hard link
 // and the old name dropped; one without hard links too fails, and the
@@ -43,12 +39,9 @@ int renameExclusively(const std::string& from, const std::string& to) {
     return 0;
 }
 
-// A kept copy: its number and its path.
-typedef std::vector<std::pair<unsigned long long, std::string>> Copies;
-
 // The copies of stem the folder lists, lowest number first.
-Copies listCopies(const std::string& folder, const std::string& stem) {
-    Copies copies;
+std::vector<std::pair<unsigned long long, std::string>> listCopies(const std::string& folder, const std::string& stem) {
+    std::vector<std::pair<unsigned long long, std::string>> copies;
     if (DIR* dir = opendir(folder.empty() ? "." : folder.c_str())) {
         while (const dirent* entry = readdir(dir)) {
             unsigned long long number = 0;
@@ -62,24 +55,6 @@ Copies listCopies(const std::string& folder, const std::string& stem) {
     return copies;
 }
 
-// Renames path to the first free "<folder><stem>-N" from first on: 0 and
-// the copy added to copies, else the error.
-int keepUnderNextNumber(const std::string& path, const std::string& folder, const std::string& stem,
-                        unsigned long long first, Copies* copies, std::string* kept) {
-    // A name the listing did not show may still be taken (the folder could
-    // not be listed, or a copy was made since): the rename never replaces
-    // it, the next number is tried instead.
-    int error = EEXIST;
-    for (unsigned long long next = first; error == EEXIST && next - first <= kAsideTries; ++next) {
-        *kept = folder + stem + "-" + std::to_string(next);
-        error = renameExclusively(path, *kept);
-        if (error == 0) {
-            copies->emplace_back(next, *kept);
-        }
-    }
-    return error;
-}
-
 }  // namespace
 
 HostKeptCopies::AsideResult HostKeptCopies::moveAside(const std::string& path, const std::string& suffix,
@@ -90,9 +65,9 @@ HostKeptCopies::AsideResult HostKeptCopies::moveAside(const std::string& path, c
     const std::string stem = path.substr(folder.size()) + suffix;
 
     Copies copies = listCopies(folder, stem);
-    const unsigned long long first = copies.empty() ? 1 : copies.back().first + 1;
     std::string kept;
-    const int error = keepUnderNextNumber(path, folder, stem, first, &copies, &kept);
+    const int error = placeUnderNextNumber(
+        folder, stem, &copies, [&path](const std::string& name) { return renameExclusively(path, name); }, &kept);
     if (error != 0) {
         result.error = error;
         return result;
@@ -196,21 +171,15 @@ HostKeptCopies::AsideResult HostKeptCopies::keepCopy(const std::string& path, co
     std::string folder;
     std::string stem;
     copyNames(path, suffix, &folder, &stem);
-    const Copies copies = listCopies(folder, stem);
+    Copies copies = listCopies(folder, stem);
     if (!copies.empty() && sameFile(path, copies.back().second)) {
         result.kept = copies.back().second;
         result.already = true;
         return result;
     }
-    const unsigned long long first = copies.empty() ? 1 : copies.back().first + 1;
-    int error = EEXIST;
-    for (unsigned long long next = first; error == EEXIST && next - first <= kAsideTries; ++next) {
-        const std::string name = folder + stem + "-" + std::to_string(next);
-        error = keepExclusively(path, name);
-        if (error == 0) {
-            result.kept = name;
-        }
-    }
+    const int error = placeUnderNextNumber(
+        folder, stem, &copies, [&path](const std::string& name) { return keepExclusively(path, name); },
+        &result.kept);
     if (error != 0) {
         result.error = error;
         return result;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace wick {
@@ -65,6 +67,19 @@ public:
     // be pruned. False for any other name. The same on every system, so a
     // folder moved between them keeps its copies' order.
     static bool copyNumber(const std::string& name, const std::string& stem, unsigned long long* number);
+
+private:
+    // A kept copy: its number and its path (each system lists its own).
+    typedef std::vector<std::pair<unsigned long long, std::string>> Copies;
+    // Hands place the names "<folder><stem>-N", N from one past the newest
+    // of copies on, while it answers EEXIST (a name the listing did not
+    // show may still be taken: the folder could not be listed, or a copy
+    // was made since; nothing is ever replaced), for at most 1000 names
+    // past the first: place's last answer, and on 0 the name made in kept
+    // and added to copies. The same on every system; the move or copy that
+    // place makes is the system's own.
+    static int placeUnderNextNumber(const std::string& folder, const std::string& stem, Copies* copies,
+                                    const std::function<int(const std::string&)>& place, std::string* kept);
 };
 
 }  // namespace wick

@@ -2,6 +2,7 @@
 // and list them are the system's own).
 #include "engine/platform/host/files/HostKeptCopies.h"
 
+#include <cerrno>
 #include <cstdlib>
 
 namespace wick {
@@ -22,6 +23,25 @@ bool HostKeptCopies::copyNumber(const std::string& name, const std::string& stem
     }
     *number = digits > 18 ? 0 : std::strtoull(name.c_str() + first, nullptr, 10);
     return true;
+}
+
+int HostKeptCopies::placeUnderNextNumber(const std::string& folder, const std::string& stem, Copies* copies,
+                                         const std::function<int(const std::string&)>& place, std::string* kept) {
+    // The bound on names tried past the first: a folder that cannot be
+    // listed would need this many copies kept already before a file stays
+    // in place.
+    const unsigned long long kTries = 1000;
+    const unsigned long long first = copies->empty() ? 1 : copies->back().first + 1;
+    int error = EEXIST;
+    for (unsigned long long next = first; error == EEXIST && next - first <= kTries; ++next) {
+        const std::string name = folder + stem + "-" + std::to_string(next);
+        error = place(name);
+        if (error == 0) {
+            *kept = name;
+            copies->emplace_back(next, name);
+        }
+    }
+    return error;
 }
 
 bool HostKeptCopies::isKeptCopyName(const std::string& name, const std::string& file, const std::string& suffix) {

@@ -22,11 +22,6 @@ namespace wick {
 
 namespace {
 
-// The bound on names tried past the first, as on Linux.
-const unsigned long long kAsideTries = 1000;
-
-typedef std::vector<std::pair<unsigned long long, std::string>> Copies;
-
 // The folder of path (ending in '/' or '\', or "" for a bare name) and the
 // stem of its copies' names.
 void copyNames(const std::string& path, const std::string& suffix, std::string* folder, std::string* stem) {
@@ -38,8 +33,9 @@ void copyNames(const std::string& path, const std::string& suffix, std::string* 
 // The copies of stem the folder lists, lowest number first. Windows
 // compares names without case; the copies are the engine's own names, so
 // they are matched as written.
-Copies listCopies(const std::string& folder, const std::string& stem) {
-    Copies copies;
+std::vector<std::pair<unsigned long long, std::string>> listCopies(const std::string& folder,
+                                                                  const std::string& stem) {
+    std::vector<std::pair<unsigned long long, std::string>> copies;
     WIN32_FIND_DATAW found;
     const HANDLE search = FindFirstFileW(WindowsText::wide((folder.empty() ? "./" : folder) + "*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) {
@@ -161,16 +157,9 @@ HostKeptCopies::AsideResult HostKeptCopies::moveAside(const std::string& path, c
     std::string stem;
     copyNames(path, suffix, &folder, &stem);
     Copies copies = listCopies(folder, stem);
-    const unsigned long long first = copies.empty() ? 1 : copies.back().first + 1;
-    int error = EEXIST;
-    for (unsigned long long next = first; error == EEXIST && next - first <= kAsideTries; ++next) {
-        const std::string name = folder + stem + "-" + std::to_string(next);
-        error = renameExclusively(path, name);
-        if (error == 0) {
-            result.kept = name;
-            copies.emplace_back(next, name);
-        }
-    }
+    const int error = placeUnderNextNumber(
+        folder, stem, &copies, [&path](const std::string& name) { return renameExclusively(path, name); },
+        &result.kept);
     if (error != 0) {
         result.error = error;
         return result;
@@ -189,21 +178,15 @@ HostKeptCopies::AsideResult HostKeptCopies::keepCopy(const std::string& path, co
     std::string folder;
     std::string stem;
     copyNames(path, suffix, &folder, &stem);
-    const Copies copies = listCopies(folder, stem);
+    Copies copies = listCopies(folder, stem);
     if (!copies.empty() && sameFile(path, copies.back().second)) {
         result.kept = copies.back().second;
         result.already = true;
         return result;
     }
-    const unsigned long long first = copies.empty() ? 1 : copies.back().first + 1;
-    int error = EEXIST;
-    for (unsigned long long next = first; error == EEXIST && next - first <= kAsideTries; ++next) {
-        const std::string name = folder + stem + "-" + std::to_string(next);
-        error = keepExclusively(path, name);
-        if (error == 0) {
-            result.kept = name;
-        }
-    }
+    const int error = placeUnderNextNumber(
+        folder, stem, &copies, [&path](const std::string& name) { return keepExclusively(path, name); },
+        &result.kept);
     // Windows gives no handle on a folder to flush its entries with: the
     // new name stands as the file system keeps it (NTFS journals it).
     result.error = error;
