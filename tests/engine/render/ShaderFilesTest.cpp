@@ -539,7 +539,14 @@ TEST(HostFileWatcher, TakesAFileOnceWhole) {
         EXPECT_TRUE(watcher.takeChanged(t + 10).empty());
         std::ofstream(dir.file("b.txt"), std::ios::app) << "second step";
         EXPECT_TRUE(watcher.takeChanged(t + 60).empty());
+        EXPECT_TRUE(watcher.takeChanged(t + 60 + HostFileWatcher::kQuietMilliseconds - 1).empty());
         whole = watcher.takeChanged(t + 60 + HostFileWatcher::kQuietMilliseconds);
+        EXPECT_EQ(whole, std::vector<std::string>{folder + "/b.txt"});
+        // Written again later: handed on again, once.
+        std::ofstream(dir.file("b.txt"), std::ios::app) << "third step";
+        const uint64_t later = t + 1000;
+        EXPECT_TRUE(watcher.takeChanged(later).empty());
+        whole = watcher.takeChanged(later + HostFileWatcher::kQuietMilliseconds);
         EXPECT_EQ(whole, std::vector<std::string>{folder + "/b.txt"});
     }
     EXPECT_FALSE(holdsFileWatcher());
